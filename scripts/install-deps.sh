@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the editor and its tests need, but only those missing, so a second
+# run costs a dpkg query and nothing more.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build pkg-config
+  # libraries the program links or loads at run time
+  libsdl1.2-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libraw-dev liblcms2-dev
+  libfreetype-dev fonts-dejavu-core libaspell-dev aspell-en libopenexr-dev
+  libcurl4-openssl-dev libx11-dev libxfixes-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test headless. Unit tests use SDL's dummy video driver; the
+# end-to-end tests get a private Xvfb display that this script starts and stops itself.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$here/build}"
+bash "$here/scripts/build.sh"
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+if command -v Xvfb >/dev/null; then
+  for n in $(seq 91 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      export GAVRO_TEST_DISPLAY=":$n"
+      break
+    fi
+  done
+fi
+
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 "$@"

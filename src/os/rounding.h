@@ -1,0 +1,35 @@
+// The one rounding rule of the program: nearest integer, exact halves to the even neighbour, NaN to
+// zero, and the result clamped to the range of the target. Casts and std::round are never used where
+// a value is meant to be rounded.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+// Rounds to the nearest integer (ties to even) and clamps to [lo, hi]; NaN gives 0 clamped.
+inline int64_t round_even_clamped(long double v, int64_t lo, int64_t hi) {
+  if (std::isnan(v)) v = 0;
+  if (v <= static_cast<long double>(lo)) return lo;
+  if (v >= static_cast<long double>(hi)) return hi;
+  return static_cast<int64_t>(std::nearbyintl(v));
+}
+
+// Rounds to the nearest value of the integer type T (ties to even), clamped to T's range.
+template <typename T>
+inline T round_even(long double v) {
+  return static_cast<T>(round_even_clamped(v, static_cast<int64_t>(std::numeric_limits<T>::min()),
+                                           static_cast<int64_t>(std::numeric_limits<T>::max())));
+}
+
+inline int32_t round_int(long double v) { return round_even<int32_t>(v); }
+inline uint8_t round_byte(long double v) { return round_even<uint8_t>(v); }
+
+// Opacity in percent to transparency (0 opaque, 255 invisible), integers only: 50 % gives 127.
+inline uint8_t percent_to_transparency(int percent) {
+  if (percent < 0) percent = 0;
+  if (percent > 100) percent = 100;
+  int scaled = percent * 255;  // the exact value is scaled / 100
+  int q = scaled / 100, r = scaled % 100;
+  if (r > 50 || (r == 50 && (q & 1))) ++q;
+  return static_cast<uint8_t>(255 - q);
+}
