@@ -1,0 +1,127 @@
+// Generator of the interface font file "unicx86.dat": renders DejaVu faces through FreeType into the
+// program's own bitmap-font layout (a 144-byte face table, then per face its 32-byte glyph records and
+// its coverage block). Run by the build; usage: interface_font <output> <font folder>.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Which typeface serves which face number, and at what pixel size. Face 0 is the ordinary text,
+// 1 bold, 2 italic, 3 headings, 4 a narrower text face, 5 fixed pitch (chat and source views),
+// 6 small labels and readouts, 7 window titles and tabs, 8 a serif text face.
+struct tfacechoice {
+  const char* file;
+  int pixels;
+};
+const tfacechoice faces[9] = {
+    {"DejaVuSans.ttf", 11},          {"DejaVuSans-Bold.ttf", 11},
+    {"DejaVuSans-Oblique.ttf", 11},  {"DejaVuSans-Bold.ttf", 13},
+    {"DejaVuSansCondensed.ttf", 11}, {"DejaVuSansMono.ttf", 11},
+    {"DejaVuSansCondensed.ttf", 9},  {"DejaVuSansCondensed-Bold.ttf", 11},
+    {"DejaVuSerif.ttf", 11},
+};
+
+// Code points U+0020 up to and including this one: Latin, Greek, Cyrillic, general punctuation,
+// currency signs, letter-like symbols and arrows.
+const uint32_t last_code_point = 0x2212;
+
+void put32(std::vector<uint8_t>& v, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
+}
+void putf(std::vector<uint8_t>& v, float f) {
+  uint32_t x;
+  std::memcpy(&x, &f, 4);
+  put32(v, x);
+}
+
+struct tface_out {
+  std::vector<uint8_t> glyphs;
+  std::vector<uint8_t> coverage;
+  uint32_t count = 0;
+};
+
+bool render_face(FT_Library lib, const std::string& path, int pixels, tface_out& out) {
+  FT_Face face;
+  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) {
+    std::fprintf(stderr, "interface_font: cannot open %s\n", path.c_str());
+    return false;
+  }
+  FT_Set_Pixel_Sizes(face, 0, pixels);
+  for (uint32_t cp = 32; cp <= last_code_point; ++cp) {
+    int32_t w = 0, h = 0, yoff = 0;
+    float advance = 0, xoff = 0;
+    uint32_t offset = uint32_t(out.coverage.size());
+    FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (index != 0 || cp == 32) {
+      if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
+        FT_GlyphSlot g = face->glyph;
+        const FT_Bitmap& bm = g->bitmap;
+        advance = float(g->advance.x) / 64.0f;
+        if (bm.pixel_mode == FT_PIXEL_MODE_GRAY && bm.width > 0 && bm.rows > 0) {
+          w = int32_t(bm.width);
+          h = int32_t(bm.rows);
+          xoff = float(g->bitmap_left);
+          yoff = -g->bitmap_top;
+          for (int r = 0; r < h; ++r) {
+            const uint8_t* row = bm.buffer + r * bm.pitch;
+            out.coverage.insert(out.coverage.end(), row, row + w);
+          }
+        }
+      }
+    }
+    put32(out.glyphs, uint32_t(w));
+    put32(out.glyphs, uint32_t(h));
+    put32(out.glyphs, offset);
+    put32(out.glyphs, uint32_t(yoff));
+    putf(out.glyphs, advance);
+    putf(out.glyphs, xoff);
+    put32(out.glyphs, 0);
+    put32(out.glyphs, 0);
+    ++out.count;
+  }
+  FT_Done_Face(face);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: interface_font <output file> <font folder>\n");
+    return 2;
+  }
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib) != 0) return 1;
+  tface_out out[9];
+  for (int f = 0; f < 9; ++f)
+    if (!render_face(lib, std::string(argv[2]) + "/" + faces[f].file, faces[f].pixels, out[f])) return 1;
+  FT_Done_FreeType(lib);
+
+  std::vector<uint8_t> file;
+  for (int f = 0; f < 9; ++f) {
+    put32(file, 0);
+    put32(file, out[f].count);
+    put32(file, 0);
+    put32(file, uint32_t(out[f].coverage.size()));
+  }
+  for (int f = 0; f < 9; ++f) {
+    file.insert(file.end(), out[f].glyphs.begin(), out[f].glyphs.end());
+    file.insert(file.end(), out[f].coverage.begin(), out[f].coverage.end());
+  }
+  std::string tmp = std::string(argv[1]) + ".tmp";
+  FILE* fp = std::fopen(tmp.c_str(), "wb");
+  if (!fp) return 1;
+  bool ok = std::fwrite(file.data(), 1, file.size(), fp) == file.size();
+  ok = (std::fclose(fp) == 0) && ok;
+  if (!ok || std::rename(tmp.c_str(), argv[1]) != 0) {
+    std::remove(tmp.c_str());
+    return 1;
+  }
+  return 0;
+}
