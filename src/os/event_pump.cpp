@@ -1,0 +1,234 @@
+// The event pump: SDL events into the input state, the window-system routing point and
+// the 250 ms timer with its slow tick.
+#include "os/event_pump.h"
+
+#include <cstring>
+
+bool (*tablet_reader_hook)(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) = nullptr;
+int32_t message_filter_on = 0;
+bool (*message_filter)(const SDL_SysWMmsg* msg) = nullptr;
+void (*screen_resize_hook)(int32_t width, int32_t height) = nullptr;
+
+SDL_TimerID timer_id = nullptr;
+std::atomic<int32_t> tick_counter{0};
+
+namespace {
+
+twindoweventhandler window_event_handlers[max_window_event_handlers] = {};
+int32_t window_event_handler_count = 0;
+
+// Posts one of the program's user events; safe from any thread (SDL_PushEvent takes SDL's lock).
+void post_user_event(uint8_t type, int32_t code) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = type;
+  ev.user.type = type;
+  ev.user.code = code;
+  SDL_PushEvent(&ev);
+}
+
+bool handler_registered(twindoweventhandler handler) {
+  for (int32_t i = 0; i < window_event_handler_count; ++i)
+    if (window_event_handlers[i] == handler) return true;
+  return false;
+}
+
+// Who consumed a window-system event.
+enum troute { routed_nowhere, routed_by_filter, routed_by_handler };
+
+// The routing point: the scanner's filter while it is on, then the handlers in order.
+troute route(const SDL_SysWMmsg* msg) {
+  if (!msg) return routed_nowhere;
+  if (message_filter_on && message_filter && message_filter(msg)) return routed_by_filter;
+  // A snapshot, so that handlers may register or remove handlers while the event is routed; one
+  // removed meanwhile is not called any more.
+  twindoweventhandler snapshot[max_window_event_handlers];
+  int32_t count = window_event_handler_count;
+  std::memcpy(snapshot, window_event_handlers, sizeof snapshot);
+  for (int32_t i = 0; i < count; ++i) {
+    if (!handler_registered(snapshot[i])) continue;
+    if (snapshot[i](msg)) return routed_by_handler;
+  }
+  return routed_nowhere;
+}
+
+// The bit that a Shift, Ctrl or Alt key adds to modifier_word; 0 for every other key.
+int32_t modifier_key_bit(int32_t symbol) {
+  switch (symbol) {
+    case SDLK_RSHIFT: return mod_right_shift;  // 303
+    case SDLK_LSHIFT: return mod_left_shift;   // 304
+    case SDLK_RCTRL: return mod_right_ctrl;    // 305
+    case SDLK_LCTRL: return mod_left_ctrl;     // 306
+    case SDLK_RALT: return mod_right_alt;      // 307
+    case SDLK_LALT: return mod_left_alt;       // 308
+    default: return 0;
+  }
+}
+
+void key_down(const SDL_keysym& keysym) {
+  key_released = 0;
+  int32_t symbol = keysym.sym;
+  int32_t unicode = keysym.unicode;
+  if (symbol >= SDLK_KP0 && symbol <= SDLK_KP9) {  // keypad digits arrive as "0".."9"
+    symbol = '0' + (symbol - SDLK_KP0);
+    unicode = symbol;
+  }
+  last_key_event.symbol = symbol;
+  last_key_event.unicode = unicode;
+  last_key_event.modifiers = keysym.mod;
+  last_key_event.character = static_cast<uint8_t>(unicode & 0xFF);
+  int32_t bit = modifier_key_bit(symbol);
+  if (bit != 0) {
+    modifier_word |= bit;  // added once, however often the key repeats
+    return;
+  }
+  queue_key(last_key_event);  // dropped when 1024 keys wait
+}
+
+void button_down(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: mouse_left = -1; break;
+    case SDL_BUTTON_MIDDLE: mouse_middle = -1; break;
+    case SDL_BUTTON_RIGHT: mouse_right = -1; break;
+    case SDL_BUTTON_WHEELUP: post_user_event(event_wheel, 1); break;
+    case SDL_BUTTON_WHEELDOWN: post_user_event(event_wheel, -1); break;
+    default: break;
+  }
+}
+
+void button_up(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: mouse_left = 0; break;
+    case SDL_BUTTON_MIDDLE: mouse_middle = 0; break;
+    case SDL_BUTTON_RIGHT: mouse_right = 0; break;
+    default: break;
+  }
+}
+
+// Handles one event by its type (the event table). Returns false only when the
+// scanner's filter consumed a window-system event (no pointer sample is taken then).
+bool handle_event(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_ACTIVEEVENT:
+      SDL_SetModState(KMOD_NONE);
+      if ((ev.active.state & SDL_APPMOUSEFOCUS) && ev.active.gain == 0) {
+        mouse_x = -1;
+        mouse_y = -1;
+      }
+      break;
+    case SDL_KEYDOWN: key_down(ev.key.keysym); break;
+    case SDL_KEYUP:
+      key_released = -1;
+      modifier_word = 0;  // the whole word, whichever key was released
+      break;
+    case SDL_MOUSEMOTION:
+      mouse_x = ev.motion.x;
+      mouse_y = ev.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN: button_down(ev.button.button); break;
+    case SDL_MOUSEBUTTONUP: button_up(ev.button.button); break;
+    case SDL_QUIT: quit_requested = -1; break;
+    case SDL_SYSWMEVENT:
+      if (ev.syswm.msg && route(ev.syswm.msg) == routed_by_filter)
+        return false;
+      break;
+    case SDL_VIDEORESIZE:
+      if (screen_resize_hook) screen_resize_hook(ev.resize.w, ev.resize.h);
+      break;
+    default:
+      if (ev.type == event_wheel) mouse_wheel = ev.user.code;
+      else if (ev.type == event_tick) timer_tick = -1;
+      else if (ev.type == event_slow_tick) slow_tick = -1;
+      break;
+  }
+  return true;
+}
+
+// Appends a pointer sample while a stroke asks for them, unless it repeats the newest one.
+void take_pointer_sample() {
+  if (!pen_sampling || pen_sample_count >= max_pen_samples) return;
+  tpensample s{mouse_x, mouse_y, mouse_wheel, pen_pressure, mouse_left, mouse_right};
+  if (!pen_samples.empty()) {
+    const tpensample& last = pen_samples.back();
+    if (last.x == s.x && last.y == s.y && last.wheel == s.wheel && last.pressure == s.pressure &&
+        last.left == s.left && last.right == s.right)
+      return;
+  }
+  queue_pen_sample(s);
+}
+
+}  // namespace
+
+void set_screen_resize_hook(void (*proc)(int32_t width, int32_t height)) {
+  screen_resize_hook = proc;
+}
+
+bool add_window_event_handler(twindoweventhandler handler) {
+  if (!handler || handler_registered(handler) ||
+      window_event_handler_count >= max_window_event_handlers)
+    return false;
+  window_event_handlers[window_event_handler_count++] = handler;
+  return true;
+}
+
+bool remove_window_event_handler(twindoweventhandler handler) {
+  for (int32_t i = 0; i < window_event_handler_count; ++i) {
+    if (window_event_handlers[i] != handler) continue;
+    for (int32_t j = i + 1; j < window_event_handler_count; ++j)
+      window_event_handlers[j - 1] = window_event_handlers[j];
+    window_event_handlers[--window_event_handler_count] = nullptr;
+    return true;
+  }
+  return false;
+}
+
+bool route_window_event(const SDL_SysWMmsg* msg) { return route(msg) != routed_nowhere; }
+
+void enable_window_system_events() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+uint32_t timer_callback(uint32_t interval, void* param) {
+  post_user_event(event_tick, 0);
+  if (tick_counter.fetch_add(1) + 1 >= ticks_per_slow_tick) {
+    tick_counter.store(0);
+    post_user_event(event_slow_tick, 0);
+  }
+  return tick_interval_ms;
+}
+
+SDL_TimerID add_timer(uint32_t interval_ms, SDL_NewTimerCallback proc, void* param) {
+  return SDL_AddTimer(interval_ms, proc, param);
+}
+
+void reset_ticks() {
+  slow_tick = 0;
+  tick_counter.store(0);
+}
+
+void stop_event_timer() {
+  if (timer_id && SDL_WasInit(SDL_INIT_TIMER)) SDL_RemoveTimer(timer_id);
+  timer_id = nullptr;
+  tick_counter.store(0);
+}
+
+void processmessages() {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  mouse_wheel = 0;
+  // The first call starts the timer (a call made before SDL's timer is up tries again next time).
+  if (!timer_id) timer_id = add_timer(tick_interval_ms, timer_callback, nullptr);
+  for (;;) {
+    if (tablet_reader_hook) {
+      int32_t x = 0, y = 0, buttons = 0;
+      float pressure = 0.0f;
+      if (tablet_reader_hook(x, y, buttons, pressure)) pen_pressure = pressure;
+    }
+    // Block only in the first wait and only when no key is queued.
+    bool got = key_queue_count == 0 ? SDL_WaitEvent(&ev) == 1 : SDL_PollEvent(&ev) == 1;
+    if (got && handle_event(ev)) take_pointer_sample();
+    if (!SDL_PollEvent(nullptr)) break;
+  }
+}
+
+void poll_messages() {
+  if (SDL_PollEvent(nullptr)) processmessages();
+}

@@ -1,0 +1,90 @@
+// The event pump: the only place that takes events from SDL and from the window system
+// and turns them into the input state of input_state.h; owner of the program's one timer (a tick
+// every 250 ms, a slow tick every fourth tick). The main loop, every modal loop and long operations
+// that poll for Esc call processmessages or poll_messages; nothing else reads SDL events.
+//
+// Window-system events: SDL 1.2 hands the X11 events it does not handle itself over as
+// SDL_SYSWMEVENT (once SDL_EventState (SDL_SYSWMEVENT, SDL_ENABLE) is on). They all reach one
+// routing point, route_window_event, which offers each to the scanner's message filter while it is
+// on and then to the registered handlers (clipboard, dropped files, display changes...).
+#pragma once
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "os/input_state.h"
+
+// The program's user events (SDL_USEREVENT + 2 .. + 4).
+constexpr uint8_t event_wheel = SDL_USEREVENT + 2;      // user.code = wheel step (+1 away, -1 towards)
+constexpr uint8_t event_tick = SDL_USEREVENT + 3;       // every 250 ms
+constexpr uint8_t event_slow_tick = SDL_USEREVENT + 4;  // after every fourth tick
+
+// Interval of the timer in milliseconds, and ticks per slow tick.
+constexpr uint32_t tick_interval_ms = 250;
+constexpr int32_t ticks_per_slow_tick = 4;
+
+// ---- Hooks that higher units fill (nil = absent) ----
+
+// Tablet reader (wintab_read_packet), installed by the tablet start-up and removed at its
+// shut-down; called once per event taken. Only the pressure of a true result is used.
+extern bool (*tablet_reader_hook)(int32_t& x, int32_t& y, int32_t& buttons, float& pressure);
+
+// The scanner's event filter, on while an acquisition runs: each window-system event
+// is offered to it first; a true result means the filter consumed it and nobody else sees it.
+extern int32_t message_filter_on;
+extern bool (*message_filter)(const SDL_SysWMmsg* msg);
+
+// The screen-resize hook: called at once with the new size on a video-resize event
+// (and by the full-screen switch); the start-up installs video_resize.
+// A resize event without a hook changes nothing.
+extern void (*screen_resize_hook)(int32_t width, int32_t height);
+void set_screen_resize_hook(void (*proc)(int32_t width, int32_t height));
+
+// ---- Routing of window-system events ----
+
+// A handler of window-system events (on X11 msg->event.xevent, see SDL_syswm.h). Returns true when
+// it consumed the event; the remaining handlers then do not see it. Handlers set the notices of
+// input_state.h themselves (files_dropped with drop_handle, display_changed, font_changed) and may
+// post SDL events. msg points into SDL's queue and is valid only during the call.
+using twindoweventhandler = bool (*)(const SDL_SysWMmsg* msg);
+constexpr int32_t max_window_event_handlers = 16;
+
+// Registers a handler at the end of the list. A nil handler, one already registered or a full list
+// is refused (false).
+bool add_window_event_handler(twindoweventhandler handler);
+// Removes a registered handler; false when it was not registered. Safe from inside a handler.
+bool remove_window_event_handler(twindoweventhandler handler);
+// The routing point: the scanner's filter while message_filter_on is set, then the handlers in
+// registration order until one consumes the event. True when somebody consumed it.
+bool route_window_event(const SDL_SysWMmsg* msg);
+// Lets SDL hand window-system events over (SDL_EventState (SDL_SYSWMEVENT, SDL_ENABLE)). The mode
+// setting calls it before the first call of the pump. Beware: SDL 1.2's SDL_EventState
+// discards every event still pending, so the pump itself never calls it.
+void enable_window_system_events();
+
+// ---- Timer ----
+
+// The periodic timer (nil until the first call of processmessages) and its count of ticks since the
+// last slow tick (counted on SDL's timer thread, cleared on the GUI thread).
+extern SDL_TimerID timer_id;
+extern std::atomic<int32_t> tick_counter;
+
+// The SDL timer procedure: posts a tick; counts it; at the fourth, clears the count and posts a slow
+// tick. Returns 250 so that the timer keeps running. Runs on SDL's timer thread.
+uint32_t timer_callback(uint32_t interval, void* param);
+// Starts an SDL timer (SDL_AddTimer); nil when it could not be started.
+SDL_TimerID add_timer(uint32_t interval_ms, SDL_NewTimerCallback proc, void* param);
+// Clears slow_tick and tick_counter, so that the next slow tick comes four ticks later.
+void reset_ticks();
+// Removes the pump's timer (when SDL's timer is still up) and forgets it, so that the next call of
+// processmessages after a restart of SDL starts a new one. For the GUI library's shut-down.
+void stop_event_timer();
+
+// ---- The pump ----
+
+// Handles at least one event, waiting for it when no key is queued, then every event already
+// pending. Starts the timer on its first call.
+void processmessages();
+// Calls processmessages only when an SDL event is already waiting, so it never blocks.
+void poll_messages();

@@ -1,0 +1,541 @@
+// The event pump under SDL's dummy video driver: SDL events pushed with SDL_PushEvent
+// produce the input state that the pump's event table defines; the timer's ticks and slow tick; quit, resize
+// and the routing of window-system events.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstring>
+#include <vector>
+
+#include "os/event_pump.h"
+#include "os/input_state.h"
+
+namespace {
+
+class EventPump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
+    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE | SDL_RESIZABLE), nullptr) << SDL_GetError();
+    SDL_EnableUNICODE(1);
+    enable_window_system_events();
+  }
+  void TearDown() override {
+    stop_event_timer();
+    SDL_Quit();
+  }
+};
+
+void push(SDL_Event& ev) { ASSERT_EQ(SDL_PushEvent(&ev), 0) << SDL_GetError(); }
+
+void push_key(uint8_t type, int sym, int unicode = 0, int mod = 0) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = type;
+  ev.key.type = type;
+  ev.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.sym = static_cast<SDLKey>(sym);
+  ev.key.keysym.unicode = static_cast<Uint16>(unicode);
+  ev.key.keysym.mod = static_cast<SDLMod>(mod);
+  push(ev);
+}
+
+void push_motion(int x, int y) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = SDL_MOUSEMOTION;
+  ev.motion.type = SDL_MOUSEMOTION;
+  ev.motion.x = static_cast<Uint16>(x);
+  ev.motion.y = static_cast<Uint16>(y);
+  push(ev);
+}
+
+void push_button(uint8_t type, int button, int x = 0, int y = 0) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = type;
+  ev.button.type = type;
+  ev.button.button = static_cast<Uint8>(button);
+  ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  ev.button.x = static_cast<Uint16>(x);
+  ev.button.y = static_cast<Uint16>(y);
+  push(ev);
+}
+
+void push_active(int gain, int state) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = SDL_ACTIVEEVENT;
+  ev.active.type = SDL_ACTIVEEVENT;
+  ev.active.gain = static_cast<Uint8>(gain);
+  ev.active.state = static_cast<Uint8>(state);
+  push(ev);
+}
+
+void push_type(uint8_t type) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = type;
+  push(ev);
+}
+
+// An X11 client message as SDL hands it over (SDL copies the message into its queue).
+void push_client_message(long word0) {
+  SDL_SysWMmsg msg;
+  std::memset(&msg, 0, sizeof msg);
+  SDL_VERSION(&msg.version);
+  msg.subsystem = SDL_SYSWM_X11;
+  msg.event.xevent.type = ClientMessage;
+  msg.event.xevent.xclient.type = ClientMessage;
+  msg.event.xevent.xclient.format = 32;
+  msg.event.xevent.xclient.message_type = 4242;
+  msg.event.xevent.xclient.data.l[0] = word0;
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = SDL_SYSWMEVENT;
+  ev.syswm.type = SDL_SYSWMEVENT;
+  ev.syswm.msg = &msg;
+  push(ev);
+}
+
+}  // namespace
+
+TEST_F(EventPump, KeypadDigitsArriveAsCharacterKeys) {
+  push_key(SDL_KEYDOWN, SDLK_KP0 + 7, 0, KMOD_NUM);
+  push_key(SDL_KEYDOWN, SDLK_KP0, '0', KMOD_NUM);
+  processmessages();
+  ASSERT_EQ(key_queue_count, 2);
+  int32_t sym, uni, mods;
+  uint8_t ch;
+  pop_key(sym, uni, mods, ch);
+  EXPECT_EQ(sym, '7');
+  EXPECT_EQ(uni, '7');
+  EXPECT_EQ(ch, '7');
+  EXPECT_EQ(mods, KMOD_NUM) << "lock bits are kept with the key";
+  pop_key(sym, uni, mods, ch);
+  EXPECT_EQ(sym, '0');
+  EXPECT_EQ(uni, '0');
+}
+
+TEST_F(EventPump, KeyRecordCarriesUnicodeAndItsLowByte) {
+  push_key(SDL_KEYDOWN, SDLK_a, 0x0161 /* s with caron */, KMOD_LSHIFT);
+  processmessages();
+  EXPECT_EQ(key_released, 0);
+  EXPECT_EQ(last_key_event.symbol, SDLK_a);
+  EXPECT_EQ(last_key_event.unicode, 0x0161);
+  EXPECT_EQ(last_key_event.character, 0x61);
+  EXPECT_EQ(last_key_event.modifiers, KMOD_LSHIFT);
+  ASSERT_EQ(key_queue_count, 1);
+  EXPECT_EQ(key_queue[0].symbol, SDLK_a);
+}
+
+TEST_F(EventPump, ModifierKeysSetTheirBitOnceAndAreNotQueued) {
+  push_key(SDL_KEYDOWN, SDLK_LSHIFT);
+  push_key(SDL_KEYDOWN, SDLK_LSHIFT);  // key repeat
+  push_key(SDL_KEYDOWN, SDLK_RCTRL);
+  push_key(SDL_KEYDOWN, SDLK_LALT);
+  processmessages();
+  EXPECT_EQ(modifier_word, mod_left_shift | mod_right_ctrl | mod_left_alt);
+  EXPECT_EQ(key_queue_count, 0);
+  EXPECT_EQ(last_key_event.symbol, SDLK_LALT) << "modifier keys are the last key-down too";
+  push_key(SDL_KEYDOWN, SDLK_RSHIFT);
+  push_key(SDL_KEYDOWN, SDLK_LCTRL);
+  push_key(SDL_KEYDOWN, SDLK_RALT);
+  processmessages();
+  EXPECT_EQ(modifier_word, 0x3C3);
+}
+
+TEST_F(EventPump, AnyKeyUpClearsTheWholeModifierWordAndReadKeyRestoresIt) {
+  push_key(SDL_KEYDOWN, SDLK_LCTRL);
+  push_key(SDL_KEYDOWN, SDLK_LSHIFT);
+  push_key(SDL_KEYDOWN, SDLK_s, 's', KMOD_LCTRL | KMOD_LSHIFT);
+  push_key(SDL_KEYUP, SDLK_s);  // not a modifier key, still clears everything
+  processmessages();
+  EXPECT_EQ(modifier_word, 0);
+  EXPECT_EQ(key_released, -1);
+  ASSERT_EQ(key_queue_count, 1);
+  EXPECT_EQ(read_key(), SDLK_s);
+  EXPECT_EQ(modifier_word, KMOD_LCTRL | KMOD_LSHIFT);
+  EXPECT_TRUE(ctrl_down());
+  EXPECT_TRUE(shift_down());
+  EXPECT_EQ(read_key(), 0);
+  EXPECT_EQ(modifier_word, 0);
+}
+
+TEST_F(EventPump, KeyQueueStopsAt1024ButModifiersStillCount) {
+  // SDL's own queue holds fewer than 128 events, so the keys arrive in batches.
+  for (int batch = 0; batch < 11; ++batch) {
+    for (int i = 0; i < 100; ++i) push_key(SDL_KEYDOWN, SDLK_a + (i % 26), 'a' + (i % 26));
+    processmessages();
+  }
+  EXPECT_EQ(key_queue_count, 1024);
+  push_key(SDL_KEYDOWN, SDLK_z, 'z');
+  push_key(SDL_KEYDOWN, SDLK_RALT);
+  processmessages();  // keys are queued: the pump does not block
+  EXPECT_EQ(key_queue_count, 1024);
+  EXPECT_EQ(modifier_word, mod_right_alt);
+  EXPECT_EQ(key_queue.back().symbol, SDLK_a + (1023 % 100) % 26) << "the later keys were dropped";
+}
+
+TEST_F(EventPump, PointerButtonsAndLeavingTheWindow) {
+  push_motion(30, 20);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5);
+  processmessages();
+  EXPECT_EQ(mouse_x, 30);
+  EXPECT_EQ(mouse_y, 20) << "button events never change the position";
+  EXPECT_EQ(mouse_left, -1);
+  EXPECT_EQ(mouse_right, -1);
+  EXPECT_EQ(mouse_middle, -1);
+  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_WHEELUP);
+  processmessages();
+  EXPECT_EQ(mouse_left, -1);
+  EXPECT_EQ(mouse_right, 0);
+  EXPECT_EQ(mouse_middle, -1);
+
+  push_active(0, SDL_APPINPUTFOCUS);  // keyboard focus only: the pointer stays
+  processmessages();
+  EXPECT_EQ(mouse_x, 30);
+  push_active(1, SDL_APPMOUSEFOCUS);  // gaining the pointer: nothing
+  processmessages();
+  EXPECT_EQ(mouse_x, 30);
+  push_active(0, SDL_APPMOUSEFOCUS);
+  processmessages();
+  EXPECT_EQ(mouse_x, -1);
+  EXPECT_EQ(mouse_y, -1);
+  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 9, 9);
+  processmessages();
+  EXPECT_EQ(mouse_x, -1) << "stays outside until the next motion";
+  EXPECT_EQ(mouse_left, 0);
+  push_motion(3, 4);
+  processmessages();
+  EXPECT_EQ(mouse_x, 3);
+  EXPECT_EQ(mouse_y, 4);
+}
+
+TEST_F(EventPump, ActiveEventClearsSdlsModifierState) {
+  SDL_SetModState(KMOD_LCTRL);
+  push_active(1, SDL_APPINPUTFOCUS);
+  processmessages();
+  EXPECT_EQ(SDL_GetModState(), KMOD_NONE);
+}
+
+TEST_F(EventPump, WheelStepsLastOneWinsAndAPassWithoutWheelGivesZero) {
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+  processmessages();
+  EXPECT_EQ(mouse_wheel, 1);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN);
+  processmessages();
+  EXPECT_EQ(mouse_wheel, -1);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+  processmessages();
+  EXPECT_EQ(mouse_wheel, 1) << "only the last step of one call";
+  push_motion(1, 1);
+  processmessages();
+  EXPECT_EQ(mouse_wheel, 0);
+  // A wheel step posted directly (as a window-system handler would) counts the same.
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = event_wheel;
+  ev.user.code = -3;
+  push(ev);
+  processmessages();
+  EXPECT_EQ(mouse_wheel, -3);
+  EXPECT_EQ(mouse_left, 0) << "wheel buttons are no buttons";
+}
+
+TEST_F(EventPump, IdenticalPointerStatesGiveOneSample) {
+  push_motion(10, 10);
+  processmessages();
+  EXPECT_EQ(pen_sample_count, 0) << "no samples unless a stroke asks";
+  pen_sampling = -1;
+  pen_pressure = 0.5f;
+  push_motion(10, 10);
+  push_motion(10, 10);
+  push_motion(10, 10);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+  push_motion(12, 11);
+  push_motion(12, 11);
+  processmessages();
+  ASSERT_EQ(pen_sample_count, 3);
+  EXPECT_EQ(pen_samples[0].x, 10);
+  EXPECT_EQ(pen_samples[0].left, 0);
+  EXPECT_FLOAT_EQ(pen_samples[0].pressure, 0.5f);
+  EXPECT_EQ(pen_samples[1].x, 10);
+  EXPECT_EQ(pen_samples[1].left, -1);
+  EXPECT_EQ(pen_samples[2].x, 12);
+  EXPECT_EQ(pen_samples[2].y, 11);
+  EXPECT_EQ(pen_samples[2].right, 0);
+  // A wheel step differs in the wheel field: one more sample (and the pass after it one more,
+  // because mouse_wheel is back to 0 there).
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+  processmessages();
+  ASSERT_EQ(pen_sample_count, 4);
+  EXPECT_EQ(pen_samples[3].wheel, 1);
+}
+
+TEST_F(EventPump, NoSampleIsTakenWhile1024AreQueued) {
+  pen_sampling = -1;
+  int x = 0;
+  for (int batch = 0; batch < 11; ++batch) {
+    for (int i = 0; i < 100; ++i, ++x) push_motion(x % 640, x / 640);
+    processmessages();
+  }
+  EXPECT_EQ(pen_sample_count, 1024);
+  // Back to the newest sample's place, so that a tick handled meanwhile repeats it.
+  push_motion(1023 % 640, 1023 / 640);
+  processmessages();
+  EXPECT_EQ(pen_sample_count, 1024);
+  tpensample s;
+  ASSERT_TRUE(take_pen_sample(s));
+  EXPECT_EQ(s.x, 0);
+  push_motion(600, 40);
+  processmessages();
+  EXPECT_EQ(pen_sample_count, 1024);
+  EXPECT_EQ(pen_samples.back().x, 600);
+}
+
+TEST_F(EventPump, TimerCallbackPostsTicksAndEveryFourthASlowTick) {
+  // The timer procedure alone (the pump's own timer starts only with its first call).
+  EXPECT_EQ(timer_id, nullptr);
+  std::vector<int> types;
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(timer_callback(250, nullptr), 250u);
+  SDL_Event ev;
+  while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1) types.push_back(ev.type);
+  std::vector<int> want = {27, 27, 27, 27, 28, 27, 27, 27, 27, 28, 27};
+  EXPECT_EQ(types, want);
+  EXPECT_EQ(tick_counter.load(), 1);
+  reset_ticks();
+  EXPECT_EQ(tick_counter.load(), 0);
+  for (int i = 0; i < 3; ++i) timer_callback(250, nullptr);
+  reset_ticks();
+  for (int i = 0; i < 3; ++i) timer_callback(250, nullptr);
+  types.clear();
+  while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1) types.push_back(ev.type);
+  EXPECT_EQ(types, std::vector<int>(6, 27)) << "reset_ticks postpones the slow tick";
+}
+
+TEST_F(EventPump, TickAndSlowTickEventsSetTheirFlags) {
+  push_type(event_tick);
+  processmessages();
+  EXPECT_EQ(timer_tick, -1);
+  EXPECT_EQ(slow_tick, 0);
+  push_type(event_slow_tick);
+  processmessages();
+  EXPECT_EQ(slow_tick, -1);
+  reset_ticks();
+  EXPECT_EQ(slow_tick, 0);
+}
+
+TEST_F(EventPump, FirstCallStartsTheTimerAndTheSlowTickFollowsFourTicks) {
+  EXPECT_EQ(timer_id, nullptr);
+  push_motion(1, 1);
+  processmessages();
+  ASSERT_NE(timer_id, nullptr);
+  reset_ticks();
+  timer_tick = 0;
+  int ticks = 0;
+  Uint32 start = SDL_GetTicks();
+  while (!slow_tick && SDL_GetTicks() - start < 5000) {
+    processmessages();  // blocks until the next tick
+    if (timer_tick) {
+      ++ticks;
+      timer_tick = 0;
+    }
+  }
+  Uint32 elapsed = SDL_GetTicks() - start;
+  ASSERT_EQ(slow_tick, -1);
+  EXPECT_EQ(ticks, 4);
+  EXPECT_GE(elapsed, 900u);
+  EXPECT_LT(elapsed, 4000u);
+  SDL_TimerID first = timer_id;
+  push_motion(2, 2);
+  processmessages();
+  EXPECT_EQ(timer_id, first) << "one timer for the whole run";
+}
+
+TEST_F(EventPump, PollMessagesNeverBlocks) {
+  Uint32 start = SDL_GetTicks();
+  poll_messages();
+  EXPECT_LT(SDL_GetTicks() - start, 100u);
+  EXPECT_EQ(timer_id, nullptr) << "nothing was waiting, so the pump did not run";
+  push_motion(7, 8);
+  poll_messages();
+  EXPECT_EQ(mouse_x, 7);
+  EXPECT_NE(timer_id, nullptr);
+}
+
+TEST_F(EventPump, WithKeysQueuedThePumpDoesNotWait) {
+  push_motion(1, 1);
+  processmessages();  // the timer is up; drain what is pending
+  while (SDL_PollEvent(nullptr)) processmessages();
+  queue_key(tkeyevent{'q', 'q', 0, 'q'});
+  Uint32 start = SDL_GetTicks();
+  processmessages();
+  EXPECT_LT(SDL_GetTicks() - start, 100u);
+  EXPECT_EQ(key_queue_count, 1);
+}
+
+TEST_F(EventPump, QuitRequest) {
+  push_type(SDL_QUIT);
+  processmessages();
+  EXPECT_EQ(quit_requested, -1);
+}
+
+namespace {
+int32_t resized_w = 0, resized_h = 0, resize_calls = 0;
+void on_resize(int32_t w, int32_t h) {
+  resized_w = w;
+  resized_h = h;
+  ++resize_calls;
+}
+void push_resize(int w, int h) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = SDL_VIDEORESIZE;
+  ev.resize.type = SDL_VIDEORESIZE;
+  ev.resize.w = w;
+  ev.resize.h = h;
+  push(ev);
+}
+}  // namespace
+
+TEST_F(EventPump, ResizeReachesTheHookAndIsIgnoredWithoutOne) {
+  push_resize(300, 200);
+  processmessages();
+  EXPECT_EQ(resize_calls, 0);
+  set_screen_resize_hook(on_resize);
+  EXPECT_EQ(screen_resize_hook, &on_resize);
+  push_resize(800, 600);
+  push_resize(1024, 700);
+  processmessages();
+  EXPECT_EQ(resize_calls, 2) << "called at once for every resize event";
+  EXPECT_EQ(resized_w, 1024);
+  EXPECT_EQ(resized_h, 700);
+  set_screen_resize_hook(nullptr);
+}
+
+namespace {
+std::vector<std::pair<int, long>> routed;  // (handler, data word 0)
+bool first_handler(const SDL_SysWMmsg* msg) {
+  if (msg->subsystem != SDL_SYSWM_X11 || msg->event.xevent.type != ClientMessage) return false;
+  routed.push_back({1, msg->event.xevent.xclient.data.l[0]});
+  if (msg->event.xevent.xclient.data.l[0] == 77) {  // "files dropped"
+    files_dropped = -1;
+    drop_handle = 77;
+    return true;
+  }
+  return false;
+}
+bool second_handler(const SDL_SysWMmsg* msg) {
+  routed.push_back({2, msg->event.xevent.xclient.data.l[0]});
+  if (msg->event.xevent.xclient.data.l[0] == 5) display_changed = -1;
+  return false;
+}
+bool scanner_filter(const SDL_SysWMmsg* msg) { return msg->event.xevent.xclient.data.l[0] == 9; }
+bool self_removing_handler(const SDL_SysWMmsg* msg) {
+  routed.push_back({3, msg->event.xevent.xclient.data.l[0]});
+  remove_window_event_handler(self_removing_handler);
+  remove_window_event_handler(second_handler);
+  return false;
+}
+}  // namespace
+
+TEST_F(EventPump, WindowSystemEventsReachTheRoutingPoint) {
+  push_client_message(1);
+  processmessages();  // no handler: ignored
+  EXPECT_TRUE(routed.empty());
+
+  ASSERT_TRUE(add_window_event_handler(first_handler));
+  ASSERT_TRUE(add_window_event_handler(second_handler));
+  EXPECT_FALSE(add_window_event_handler(first_handler)) << "registered once";
+  EXPECT_FALSE(add_window_event_handler(nullptr));
+  push_client_message(5);
+  processmessages();
+  std::vector<std::pair<int, long>> want = {{1, 5}, {2, 5}};
+  EXPECT_EQ(routed, want) << "every handler in order, the event's contents intact";
+  EXPECT_EQ(display_changed, -1);
+
+  routed.clear();
+  push_client_message(77);
+  processmessages();
+  want = {{1, 77}};
+  EXPECT_EQ(routed, want) << "a consuming handler ends the routing";
+  EXPECT_EQ(files_dropped, -1);
+  EXPECT_EQ(drop_handle, 77);
+
+  // The scanner's filter sees the events first while it is on.
+  routed.clear();
+  message_filter = scanner_filter;
+  message_filter_on = -1;
+  pen_sampling = -1;
+  push_client_message(9);
+  processmessages();
+  EXPECT_TRUE(routed.empty()) << "a message the filter takes never reaches the handlers";
+  EXPECT_EQ(pen_sample_count, 0) << "nor makes a pointer sample";
+  push_client_message(4);
+  processmessages();
+  want = {{1, 4}, {2, 4}};
+  EXPECT_EQ(routed, want);
+  message_filter_on = 0;
+  routed.clear();
+  push_client_message(9);
+  processmessages();
+  EXPECT_EQ(routed.size(), 2u) << "filter off: everything reaches the handlers";
+
+  // Handlers may remove handlers (themselves too) while an event is routed.
+  routed.clear();
+  ASSERT_TRUE(remove_window_event_handler(first_handler));
+  EXPECT_FALSE(remove_window_event_handler(first_handler));
+  ASSERT_TRUE(add_window_event_handler(self_removing_handler));
+  ASSERT_TRUE(add_window_event_handler(first_handler));
+  // Order now: second, self_removing, first.
+  push_client_message(6);
+  processmessages();
+  want = {{2, 6}, {3, 6}, {1, 6}};
+  EXPECT_EQ(routed, want);
+  routed.clear();
+  push_client_message(6);
+  processmessages();
+  want = {{1, 6}};
+  EXPECT_EQ(routed, want);
+}
+
+TEST_F(EventPump, WindowSystemEventsCanBeSwitchedOn) {
+  SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+  enable_window_system_events();
+  EXPECT_EQ(SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY), SDL_ENABLE);
+  push_motion(4, 5);
+  processmessages();
+  EXPECT_EQ(SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(mouse_x, 4) << "the pump itself discards nothing";
+}
+
+namespace {
+int tablet_calls = 0;
+bool tablet_reader(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) {
+  ++tablet_calls;
+  x = 1;
+  y = 2;
+  buttons = 1;
+  pressure = tablet_calls == 1 ? 0.75f : 0.1f;
+  return tablet_calls == 1;  // only the first call reports a packet
+}
+}  // namespace
+
+TEST_F(EventPump, TabletHookSetsThePressureOfAPacket) {
+  tablet_reader_hook = tablet_reader;
+  pen_pressure = 0.0f;
+  push_motion(5, 5);
+  push_motion(6, 6);
+  processmessages();
+  EXPECT_GE(tablet_calls, 2) << "asked once per event taken";
+  EXPECT_FLOAT_EQ(pen_pressure, 0.75f) << "a false result leaves the pressure alone";
+  EXPECT_EQ(mouse_x, 6) << "the tablet's position is not used";
+  tablet_reader_hook = nullptr;
+}
