@@ -29,36 +29,69 @@ void cmyk_to_rgb_core(int32_t c, int32_t m, int32_t y, int32_t k, int32_t& r, in
   b = channel(y);
 }
 
+// rgb_to_hsv rounds two quotients of single-precision fractions, s = delta / max * 255 and
+// h = x / 6 * 255. Each lies close to a quotient of the byte values, s = 255 d / max and h = 42.5 x
+// with x = x0 + k / d; off a half, the fractions move it by well under 0.01 of its distance to the
+// nearest half, so the integer quotient rounds the same way. Only on an exact half do the fractions
+// decide, and only then are the floating-point steps taken.
+
+// Nearest integer to n / d (d > 0) into q, returning false; or, when n / d lies exactly on a half,
+// the odd number 2n / d into q, returning true.
+inline bool on_half(int32_t n, int32_t d, int32_t& q) {
+  // With 2n = q0 d + rem (floor division, 0 <= rem < d), n / d = q0 / 2 + rem / 2d: a half exactly
+  // when rem is 0 and q0 odd, and otherwise nearest to floor((q0 + 1) / 2). One division only.
+  int32_t q0 = 2 * n / d, rem = 2 * n % d;
+  if (rem < 0) rem += d, --q0;
+  if (rem == 0 && (q0 & 1)) {
+    q = q0;
+    return true;
+  }
+  q = (q0 + 1) >> 1;
+  return false;
+}
+
+// Rounds y, known to lie within 0.01 of the half q0 / 2 (q0 odd), to the nearest integer, an exact
+// half going to the even neighbour.
+inline int32_t round_near_half(long double y, int32_t q0) {
+  const int32_t below = q0 >> 1;  // floor(q0 / 2)
+  const long double twice = 2.0L * y;
+  if (twice > q0) return below + 1;
+  if (twice < q0) return below;
+  return (below & 1) ? below + 1 : below;
+}
+
 }  // namespace
 
 void rgb_to_hsv(int32_t r, int32_t g, int32_t b, int32_t& h, int32_t& s, int32_t& v) {
-  const float R = fraction(r), G = fraction(g), B = fraction(b);
-  // Ties for the largest channel keep the earlier channel, which decides the hue formula below.
-  float max = R;
-  v = std::clamp<int32_t>(r, 0, 255);
-  if (G > max) {
-    max = G;
-    v = std::clamp<int32_t>(g, 0, 255);
-  }
-  if (B > max) {
-    max = B;
-    v = std::clamp<int32_t>(b, 0, 255);
-  }
-  const float min = std::min({R, G, B});
-  const float delta = max - min;
-  s = max == 0.0f ? 0 : round_int(static_cast<long double>(delta) / max * 255.0L);
-  if (s == 0) {
-    h = 0;
-    return;
-  }
-  long double x;
-  if (R == max)
-    x = (static_cast<long double>(G) - B) / delta;
-  else if (G == max)
-    x = 2.0L + (static_cast<long double>(B) - R) / delta;
+  r = std::clamp<int32_t>(r, 0, 255);
+  g = std::clamp<int32_t>(g, 0, 255);
+  b = std::clamp<int32_t>(b, 0, 255);
+  const int32_t max = std::max({r, g, b}), d = max - std::min({r, g, b});
+  v = max;
+  h = s = 0;
+  if (d == 0) return;  // grey, black included: no saturation and so no hue
+  const float R = unit_fraction_table[r], G = unit_fraction_table[g], B = unit_fraction_table[b];
+  const float max_f = unit_fraction_table[max];
+  const float delta = max_f - unit_fraction_table[max - d];
+  if (on_half(255 * d, max, s)) s = round_near_half(static_cast<long double>(delta) / max_f * 255.0L, s);
+  // Ties for the largest channel take red before green and green before blue; base = 42.5 x0.
+  int32_t k, base;
+  if (r == max)
+    k = g - b, base = 0;
+  else if (g == max)
+    k = b - r, base = 85;
   else
-    x = 4.0L + (static_cast<long double>(R) - G) / delta;
-  h = round_int(x / 6.0L * 255.0L);
+    k = r - g, base = 170;
+  if (on_half(2 * d * base + 85 * k, 2 * d, h)) {
+    long double x;
+    if (r == max)
+      x = (static_cast<long double>(G) - B) / delta;
+    else if (g == max)
+      x = 2.0L + (static_cast<long double>(B) - R) / delta;
+    else
+      x = 4.0L + (static_cast<long double>(R) - G) / delta;
+    h = round_near_half(x / 6.0L * 255.0L, h);
+  }
   if (h < 0) h += 256;
 }
 

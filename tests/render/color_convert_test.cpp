@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "gui/lookup_tables.h"
 
@@ -66,6 +67,32 @@ TEST_F(ColorConvert, RgbToHsvKnownColours) {
   };
   for (const auto& t : cases)
     EXPECT_EQ(hsv_of(t.rgb), t.hsv) << t.rgb[0] << "," << t.rgb[1] << "," << t.rgb[2];
+}
+
+// rgb_to_hsv against its steps written out plainly, for every colour there is.
+TEST_F(ColorConvert, RgbToHsvMatchesStepsForEveryColour) {
+  auto round_ld = [](long double x) { return static_cast<int32_t>(std::lrintl(x)); };  // ties to even
+  for (int32_t r = 0; r < 256; ++r)
+    for (int32_t g = 0; g < 256; ++g)
+      for (int32_t b = 0; b < 256; ++b) {
+        const float R = static_cast<float>(r) / 255.0f, G = static_cast<float>(g) / 255.0f,
+                    B = static_cast<float>(b) / 255.0f;
+        float max = R;
+        int32_t v = r;
+        if (G > max) max = G, v = g;
+        if (B > max) max = B, v = b;
+        const float delta = max - std::min({R, G, B});
+        const int32_t s = max == 0.0f ? 0 : round_ld(static_cast<long double>(delta) / max * 255.0L);
+        int32_t h = 0;
+        if (s != 0) {
+          const long double x = R == max   ? (static_cast<long double>(G) - B) / delta
+                                : G == max ? 2.0L + (static_cast<long double>(B) - R) / delta
+                                           : 4.0L + (static_cast<long double>(R) - G) / delta;
+          h = round_ld(x / 6.0L * 255.0L);
+          if (h < 0) h += 256;
+        }
+        ASSERT_EQ(hsv_of({r, g, b}), (ttriple{h, s, v})) << r << "," << g << "," << b;
+      }
 }
 
 TEST_F(ColorConvert, HsvToRgbKnownColours) {
