@@ -21,7 +21,7 @@ inline void blend_dispatch(const tblendtable& table, uint8_t* layer, const uint8
     blend_plugin_row(code, layer, composite, x, y, count);  // ignores codes above 255
     return;
   }
-  if (code < 0) return;
+  if (code < 0 || code >= blend_builtin_slots) return;  // 32, the "External" header, included
   if (const tblendrowproc row = table[static_cast<size_t>(code)]) row(layer, composite, x, y, count);
 }
 
