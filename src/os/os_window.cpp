@@ -1,0 +1,141 @@
+// Main window and display on X11 through SDL's window-manager information; see os_window.h.
+#include "os/os_window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "os/library.h"
+#include "os/os_startup.h"
+
+uintptr_t main_window = 0;
+
+namespace {
+
+bool sdl_wm_info(SDL_SysWMinfo& info) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GetVideoSurface()) return false;
+  SDL_VERSION(&info.version);
+  return SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display;
+}
+
+// XRandR's three calls, from libXrandr.so.2 when it is there. The library stays loaded for the
+// rest of the run: it hooks itself into every display it touches, and XCloseDisplay calls that hook.
+struct txrandr {
+  bool tried = false;
+  tlibhandle lib = 0;
+  void* (*get_screen_info)(Display*, Window) = nullptr;
+  short (*current_rate)(void*) = nullptr;
+  void (*free_info)(void*) = nullptr;
+};
+
+int32_t refresh_rate(Display* d) {
+  static txrandr r;
+  if (!r.tried) {
+    r.tried = true;
+    r.lib = load_library("libXrandr.so.2");
+    if (r.lib) {
+      r.get_screen_info =
+          reinterpret_cast<void* (*)(Display*, Window)>(get_proc_address(r.lib, "XRRGetScreenInfo"));
+      r.current_rate = reinterpret_cast<short (*)(void*)>(get_proc_address(r.lib, "XRRConfigCurrentRate"));
+      r.free_info = reinterpret_cast<void (*)(void*)>(get_proc_address(r.lib, "XRRFreeScreenConfigInfo"));
+    }
+  }
+  if (!r.get_screen_info || !r.current_rate || !r.free_info) return 0;
+  int32_t rate = 0;
+  if (void* cfg = r.get_screen_info(d, DefaultRootWindow(d))) {
+    rate = r.current_rate(cfg);
+    r.free_info(cfg);
+  }
+  return rate;
+}
+
+bool display_figures(int32_t& w, int32_t& h, int32_t& bpp, int32_t* hz) {
+  w = h = bpp = 0;
+  if (hz) *hz = 0;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d && std::getenv("DISPLAY")) d = XOpenDisplay(nullptr);  // once more after a reset connection
+  if (d) {
+    int s = DefaultScreen(d);
+    w = DisplayWidth(d, s);
+    h = DisplayHeight(d, s);
+    bpp = DefaultDepth(d, s);
+    if (bpp == 24) {
+      // A 24-bit visual is stored in 32-bit pixels; report the pixel size, as Windows does.
+      int n = 0;
+      if (XPixmapFormatValues* f = XListPixmapFormats(d, &n)) {
+        for (int i = 0; i < n; ++i)
+          if (f[i].depth == 24) bpp = f[i].bits_per_pixel;
+        XFree(f);
+      }
+    }
+    if (hz) *hz = refresh_rate(d);
+    XCloseDisplay(d);
+    return true;
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (const SDL_VideoInfo* vi = SDL_GetVideoInfo()) {
+      w = vi->current_w;
+      h = vi->current_h;
+      bpp = vi->vfmt ? vi->vfmt->BitsPerPixel : 0;
+      return w > 0 && h > 0;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+uintptr_t find_window(std::string_view caption) {
+  SDL_SysWMinfo info;
+  if (!sdl_wm_info(info)) return 0;
+  char* title = nullptr;
+  char* icon = nullptr;
+  SDL_WM_GetCaption(&title, &icon);
+  if (!title || caption != std::string_view(title)) return 0;
+  return static_cast<uintptr_t>(info.info.x11.wmwindow);
+}
+
+void maximize_main_window(std::string_view) {}
+
+void main_window_rect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
+  left = top = right = bottom = 0;
+  SDL_SysWMinfo info;
+  if (!main_window || !sdl_wm_info(info)) return;
+  Window w = static_cast<Window>(main_window);
+  if (w != info.info.x11.wmwindow && w != info.info.x11.window && w != info.info.x11.fswindow) return;
+  Display* d = info.info.x11.display;
+  if (info.info.x11.lock_func) info.info.x11.lock_func();
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, w, &a)) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, w, a.root, 0, 0, &x, &y, &child);
+    left = x;
+    top = y;
+    right = x + a.width;
+    bottom = y + a.height;
+  }
+  if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+}
+
+bool set_window_icon() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) || program_folder.empty()) return false;
+  std::string path = program_folder.str() + "/System/icon.bmp";
+  SDL_Surface* icon = SDL_LoadBMP(path.c_str());
+  if (!icon) return false;
+  SDL_WM_SetIcon(icon, nullptr);
+  SDL_FreeSurface(icon);
+  return true;
+}
+
+bool display_size_and_depth(int32_t& width, int32_t& height, int32_t& bits_per_pixel) {
+  return display_figures(width, height, bits_per_pixel, nullptr);
+}
+
+bool display_size_and_refresh(int32_t& width, int32_t& height, int32_t& refresh_hz) {
+  int32_t bpp;
+  return display_figures(width, height, bpp, &refresh_hz);
+}

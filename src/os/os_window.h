@@ -1,0 +1,29 @@
+// The program's main window and the desktop display, through SDL 1.2's window-manager
+// information on X11.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// The operating-system handle of the program's window (the X11 window that the window manager
+// frames); 0 until the screen layer stores find_window's result here.
+extern uintptr_t main_window;
+
+// The X11 window of the SDL video window when its caption is exactly caption; 0 otherwise (also
+// while the video is not up, or with a video driver that is not X11). Only the program's own
+// window is looked for: FindWindowA's search of every top-level window has no use here.
+uintptr_t find_window(std::string_view caption);
+// Does nothing.
+void maximize_main_window(std::string_view caption);
+// The screen rectangle of main_window (right and bottom exclusive, as a Windows RECT); all 0 when
+// main_window is 0 or not the SDL window.
+void main_window_rect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
+// The program's icon: program_folder + "/System/icon.bmp" becomes the window's icon
+// (SDL_WM_SetIcon). False when the video is not up or the file is missing.
+bool set_window_icon();
+
+// Width, height and bits per pixel of the desktop display (the X11 default screen; SDL's video
+// information when no X display can be opened). False, with zeros, when neither is available.
+bool display_size_and_depth(int32_t& width, int32_t& height, int32_t& bits_per_pixel);
+// Width, height and refresh rate in Hz (through XRandR, loaded by soname; 0 when unknown). Returns
+// true (-1 in records) whenever the size is known.
+bool display_size_and_refresh(int32_t& width, int32_t& height, int32_t& refresh_hz);

@@ -1,0 +1,150 @@
+// The desktop shell through xdg-open; see shell.h.
+#include "os/shell.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "os/cursors.h"
+#include "os/spawn.h"
+
+int (*shell_spawn_hook)(const std::vector<std::string>& argv) = nullptr;
+
+namespace {
+
+bool starts_nocase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char a = s[i], b = prefix[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+bool clean_text(std::string_view s) {
+  for (unsigned char c : s)
+    if (c <= 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+int hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The path of a file: link ("file:///p" or "file://localhost/p"), percent-decoded; empty when the
+// link is not of that form or decodes to a zero byte.
+std::string file_link_path(std::string_view link) {
+  std::string_view rest = link.substr(7);  // after "file://"
+  if (starts_nocase(rest, "localhost/")) rest = rest.substr(9);
+  if (rest.empty() || rest[0] != '/') return {};
+  std::string out;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%') {
+      if (i + 2 >= rest.size()) return {};
+      int h = hex(rest[i + 1]), l = hex(rest[i + 2]);
+      if (h < 0 || l < 0) return {};
+      char c = static_cast<char>(h * 16 + l);
+      if (c == '\0') return {};
+      out += c;
+      i += 2;
+    } else if (rest[i] == '?' || rest[i] == '#') {
+      break;  // a query or fragment is not part of the file's name
+    } else {
+      out += rest[i];
+    }
+  }
+  return out;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// A launcher file would start a program rather than show a document; never opened.
+bool launcher(const std::string& path) {
+  const std::string ext = ".desktop";
+  if (path.size() < ext.size()) return false;
+  return starts_nocase(std::string_view(path).substr(path.size() - ext.size()), ext);
+}
+
+int32_t error_for_errno(int e) {
+  if (e == ENOENT || e == ENOTDIR) return shell_file_not_found;
+  if (e == EACCES || e == EPERM) return shell_access_denied;
+  return shell_out_of_resources;
+}
+
+}  // namespace
+
+std::string file_uri(std::string_view path) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : path) {
+    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                c == '.' || c == '_' || c == '~' || c == '/';
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+  }
+  return out;
+}
+
+bool shell_link(std::string_view file, std::string& link, int32_t& error) {
+  link.clear();
+  error = shell_not_supported;
+  if (file.empty() || file.find('\0') != std::string_view::npos) return false;
+  if (starts_nocase(file, "http://") || starts_nocase(file, "https://")) {
+    size_t host = file.find("://") + 3;
+    if (host >= file.size() || file[host] == '/' || !clean_text(file)) return false;
+    link = std::string(file);
+    return true;
+  }
+  if (starts_nocase(file, "file://")) {
+    if (!clean_text(file)) return false;
+    std::string path = file_link_path(file);
+    if (path.empty() || launcher(path)) return false;
+    if (!exists(path)) {
+      error = shell_file_not_found;
+      return false;
+    }
+    link = std::string(file);
+    return true;
+  }
+  if (file[0] == '/') {
+    std::string path(file);
+    if (launcher(path)) return false;
+    if (!exists(path)) {
+      error = shell_file_not_found;
+      return false;
+    }
+    link = file_uri(path);
+    return true;
+  }
+  return false;  // other schemes, relative paths, Windows paths
+}
+
+int32_t shell_execute(std::string_view file, std::string_view /*parameters*/, int32_t mode) {
+  set_cursor(cursor_busy);
+  if (mode == shell_mode_print || mode == shell_mode_run) return shell_not_supported;
+  std::string link;
+  int32_t error;
+  if (!shell_link(file, link, error)) return error;
+  std::string opener = find_program("xdg-open");
+  if (opener.empty() && !shell_spawn_hook) return shell_not_supported;
+  if (opener.empty()) opener = "/usr/bin/xdg-open";
+  std::vector<std::string> argv{opener, link};
+  int rc = shell_spawn_hook ? shell_spawn_hook(argv) : spawn_detached(argv);
+  return rc == 0 ? shell_started : error_for_errno(rc);
+}
+
+bool set_wallpaper(std::string_view) { return false; }
+
+string255 get_wallpaper() { return string255(); }

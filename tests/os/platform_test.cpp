@@ -1,0 +1,90 @@
+// The main window, the display, the operating-system description and error texts.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "os/library.h"
+#include "os/os_error.h"
+#include "os/os_version.h"
+#include "os/os_window.h"
+
+TEST(OsVersion, DistributionAndKernel) {
+  EXPECT_EQ(version_text_from("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Linux",
+                              "6.1.0-18-amd64", "x86_64")
+                .view(),
+            "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64 x86_64");
+  EXPECT_EQ(version_text_from("NAME=Alpine\n", "Linux", "6.6", "x86_64").view(), "Alpine, Linux 6.6 x86_64");
+  EXPECT_EQ(version_text_from("", "Linux", "6.6", "").view(), "Linux 6.6");
+  EXPECT_EQ(version_text_from("", "", "", "").view(), "Unknown platform");
+  string255 live = windows_version_text();
+  EXPECT_FALSE(live.empty());
+  EXPECT_NE(live.view().find("Linux"), std::string_view::npos) << live.str();
+}
+
+TEST(OsError, TextOfTheLastError) {
+  errno = ENOENT;
+  string255 t = last_os_error_text();
+  EXPECT_EQ(t.view(), "No such file or directory");
+  load_library("libgavro-missing.so.1");
+  t = last_os_error_text();
+  EXPECT_NE(t.view().find("libgavro-missing.so.1"), std::string_view::npos) << t.str();
+  EXPECT_LE(t.size(), 255u);
+}
+
+TEST(MainWindow, NothingWithoutAVideoWindow) {
+  EXPECT_EQ(find_window("Gavro Atelier"), 0u);
+  int32_t l = 1, t = 1, r = 1, b = 1;
+  main_window = 0;
+  main_window_rect(l, t, r, b);
+  EXPECT_EQ(l | t | r | b, 0);
+  EXPECT_FALSE(set_window_icon());
+  maximize_main_window("Gavro Atelier");
+}
+
+TEST(MainWindow, DummyVideoHasNoOperatingSystemWindow) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+  ASSERT_NE(SDL_SetVideoMode(320, 200, 32, SDL_SWSURFACE), nullptr);
+  SDL_WM_SetCaption("Gavro Atelier", nullptr);
+  EXPECT_EQ(find_window("Gavro Atelier"), 0u);
+  SDL_Quit();
+}
+
+TEST(MainWindow, FoundByCaptionOnTheTestDisplay) {
+  const char* display = std::getenv("GAVRO_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  setenv("DISPLAY", display, 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  int rc = -1;
+  for (int attempt = 0; attempt < 5 && rc != 0; ++attempt) rc = SDL_Init(SDL_INIT_VIDEO);  // the server may reset
+  ASSERT_EQ(rc, 0) << SDL_GetError();
+  ASSERT_NE(SDL_SetVideoMode(400, 300, 32, SDL_SWSURFACE), nullptr);
+  SDL_WM_SetCaption("Gavro Atelier", nullptr);
+  EXPECT_EQ(find_window("Gavro"), 0u) << "exactly that caption";
+  main_window = find_window("Gavro Atelier");
+  EXPECT_NE(main_window, 0u);
+  int32_t l, t, r, b;
+  main_window_rect(l, t, r, b);
+  EXPECT_EQ(r - l, 400);
+  EXPECT_EQ(b - t, 300);
+  int32_t w, h, bpp, hz;
+  EXPECT_TRUE(display_size_and_depth(w, h, bpp));
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 1024);
+  EXPECT_EQ(bpp, 32);
+  EXPECT_TRUE(display_size_and_refresh(w, h, hz));
+  EXPECT_GE(hz, 0);
+  SDL_Quit();
+}
+
+TEST(Display, HeadlessGivesFalseAndZeros) {
+  unsetenv("DISPLAY");
+  int32_t w = 5, h = 5, bpp = 5, hz = 5;
+  EXPECT_FALSE(display_size_and_depth(w, h, bpp));
+  EXPECT_EQ(w | h | bpp, 0);
+  EXPECT_FALSE(display_size_and_refresh(w, h, hz));
+  EXPECT_EQ(hz, 0);
+}
