@@ -1,0 +1,34 @@
+// Lookup tables built once at start-up and only read afterwards: through them the compositing,
+// blend-mode, painting and live-effect code avoids per-pixel divisions. Rounding is to the nearest
+// integer, ties to even; i and j run over 0..255.
+#pragma once
+#include <cstdint>
+
+// [i] = round(64 - 64 cos(i pi / 255)): an S-shaped ramp from 0 to 128.
+extern uint8_t cosine_table[256];
+// [i] = i / 255 in single precision.
+extern float unit_fraction_table[256];
+// [i][j] = round(i j / 255).
+extern int32_t multiply_table[256][256];
+// [i][j] = round(i + j - i j / 255).
+extern uint8_t screen_table[256][256];
+// [i][j] = 255 - round(i j / 255) (255 when i or j is 0).
+extern uint8_t inverse_multiply_table[256][256];
+// [a][b] = 255 - round(a b / 255): the transparency left when two opacities a and b act one after
+// the other. The same values as inverse_multiply_table, held as int32 for the compositor.
+extern int32_t transparency_table[256][256];
+// The cubic Bezier curve with the control points (0, 0), (0, 255), (255, 255), (255, 255), entry x
+// holding the curve's y at x (bezier_curve_table below); the gradient tool's smooth ramp.
+extern uint8_t gradient_curve_table[256];
+
+// Fills every table above. Called once by the start-up while the configuration is read, before any
+// image exists; calling it again rebuilds the same values.
+void init_lookup_tables();
+
+// Writes the cubic Bezier segment P0 (x0, y0), P1, P2, P3 (x3, y3) into a 256-byte table (entry x =
+// y): the segment is sampled at t = 0.01, 0.02, ... while t (single precision, grown by 0.01) has
+// not passed 1, each sample rounded; consecutive samples, starting from P0, are joined by Bresenham
+// steps whose x and y are clamped to 0..255, later writes winning. Entries the curve never reaches
+// keep their value. Pure; the adjustments' curve tables are built with it too.
+void bezier_curve_table(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        int32_t x3, int32_t y3, uint8_t* table);
