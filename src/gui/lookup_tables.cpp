@@ -76,4 +76,7 @@ void init_lookup_tables() {
     }
   for (int i = 0; i < 256; ++i) gradient_curve_table[i] = 0;
   bezier_curve_table(0, 0, 0, 255, 255, 255, 255, 255, gradient_curve_table);
+  // The curve leaves (0, 0) straight upwards, so the samples whose x rounds to 0 climb to 18; a
+  // gradient must still begin at its first colour, which is the curve's own value at x = 0.
+  gradient_curve_table[0] = 0;
 }

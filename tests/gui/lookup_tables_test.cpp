@@ -67,9 +67,8 @@ TEST_F(LookupTables, InverseMultiplyAndTransparencyTables) {
 }
 
 TEST_F(LookupTables, GradientCurveTable) {
-  // The curve leaves (0, 0) straight upwards: the samples up to t = 0.03 all have x = 0, and the
-  // step from (0, 15) to (1, 22) writes x = 0 last with y = 18 (later writes win).
-  EXPECT_EQ(gradient_curve_table[0], 18);
+  // The curve leaves (0, 0) straight upwards: the gradient still starts at its first colour.
+  EXPECT_EQ(gradient_curve_table[0], 0);
   EXPECT_EQ(gradient_curve_table[1], 32);
   EXPECT_EQ(gradient_curve_table[255], 255);
   // The curve rises steeply first (control point (0, 255)) and stays above the diagonal.
