@@ -103,7 +103,7 @@ void set_screen_icon();
 
 // Makes a surface the drawing target: its size, pitch, first pixel and row table; the clip
 // rectangle becomes the whole surface and the clip stack empty (the media layer's own clip
-// rectangle of the surface is left as it was).
+// rectangle of the surface with it).
 void set_draw_target(SDL_Surface* surface);
 // An off-screen surface of the primary surface's format (an 8-bit one with the same palette), so
 // that blits between it and the screen need no conversion. A surface that cannot be created or

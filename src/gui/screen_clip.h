@@ -1,15 +1,39 @@
-// The clip rectangle of the drawing target: every clipped primitive and every fill and blit of the
-// media layer draws only inside it. The clip stack (push_clip / pop_clip) narrows and restores it;
-// changing the drawing target makes it the whole target again. GUI thread only.
+// The clip rectangle of the drawing target and the clip stack: every clipped primitive, and every
+// fill, clear and blit of the media layer, draws only inside it. Code that draws a control, a window
+// or a piece of skin narrows it with push_clip and restores it with pop_clip, so nested drawing
+// always stays inside its parent. The media layer's own clip rectangle of the drawing target is kept
+// equal to the program's at every change, since the fills and blits are cut by the media layer's.
+// GUI thread only.
 #pragma once
 #include <cstdint>
+
+// A rectangle of pixels, corners included.
+struct tpixelrect {
+  int32_t x1, y1, x2, y2;
+};
 
 // The current clip rectangle, corners included: a point is inside when clip_x1 <= x <= clip_x2 and
 // clip_y1 <= y <= clip_y2. The empty clip rectangle is (screen_max_x, screen_max_y, 0, 0).
 extern int32_t clip_x1, clip_y1, clip_x2, clip_y2;
+
+// Saved clip rectangles, entries 1..clip_stack_capacity (entry 0 is not used).
+constexpr int32_t clip_stack_capacity = 32;
+extern tpixelrect clip_stack[clip_stack_capacity + 1];
 // Number of clip rectangles saved on the clip stack (0..32).
 extern int32_t clip_depth;
 
+// Saves the current clip rectangle and makes its intersection with (x1, y1, x2, y2) the new one
+// (the empty clip rectangle when they do not meet). Pushes nested deeper than the stack holds still
+// narrow the clip; their pops give back the clip of the deepest saved level, so every push stays
+// paired with one pop and nothing is written past the stack.
+void push_clip(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Restores the clip rectangle saved by the matching push_clip; at depth 0 it stays as it is.
+void pop_clip();
+
 // Makes the clip rectangle the whole drawing target (0, 0, screen_max_x, screen_max_y) and empties
-// the clip stack. The media layer's own clip rectangle of the target is left as it is.
+// the clip stack. Changing the drawing target calls it.
 void reset_clip_to_target();
+
+// Gives the drawing target's media-layer clip rectangle the area of the program's clip rectangle
+// (empty for the empty one). push_clip, pop_clip and reset_clip_to_target call it themselves.
+void apply_clip_to_target();
