@@ -98,7 +98,6 @@ void set_active_color(int32_t which, const tcolorvalue& value, int32_t model) {
       derive_from_rgb(c, true);
       break;
     case color_model_lab:
-      c.lab = tcolorvalue{};
       std::memcpy(c.lab.bytes, value.bytes, 3);
       lab8_to_rgb8_color(c.lab.bytes, c.rgb.bytes);  // black without colour management
       derive_from_rgb(c, true);
