@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 
+#include "app/active_colors.h"
 #include "gui/lookup_tables.h"
+#include "render/render_setup.h"
 
 namespace {
 
@@ -173,6 +175,20 @@ TEST_F(ColorConvert, CmykRoundTripOverColourGrid) {
   for (int32_t r = 0; r < 256; r += 3)
     for (int32_t g = 0; g < 256; g += 5)
       for (int32_t b = 0; b < 256; b += 7) ASSERT_EQ(rgb_of_cmyk_bytes(cmyk_of({r, g, b})), (ttriple{r, g, b}));
+}
+
+// The set-up hands the conversions to the units below through their hooks.
+TEST_F(ColorConvert, SetupFillsColourHooks) {
+  render_kernels_setup();
+  ASSERT_TRUE(rgb_to_hsv_hook && hsv_to_rgb_hook && rgb_to_cmyk_hook);
+  int32_t h, s, v, r, g, b;
+  rgb_to_hsv_hook(128, 64, 32, h, s, v);
+  EXPECT_EQ((ttriple{h, s, v}), (ttriple{14, 191, 128}));
+  hsv_to_rgb_hook(14, 191, 128, r, g, b);
+  EXPECT_EQ((ttriple{r, g, b}), (ttriple{128, 64, 32}));
+  uint8_t c, m, y, k;
+  rgb_to_cmyk_hook(200, 100, 50, c, m, y, k);
+  EXPECT_EQ((tquad{c, m, y, k}), (tquad{0, 128, 191, 55}));
 }
 
 }  // namespace
