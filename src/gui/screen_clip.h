@@ -10,6 +10,7 @@
 // A rectangle of pixels, corners included.
 struct tpixelrect {
   int32_t x1, y1, x2, y2;
+  bool operator==(const tpixelrect&) const = default;
 };
 
 // The current clip rectangle, corners included: a point is inside when clip_x1 <= x <= clip_x2 and
