@@ -32,12 +32,15 @@ function(gavro_tests name)
   foreach(src ${tests})
     get_filename_component(base ${src} NAME_WE)
     set(target ${name}_${base})
-    add_executable(${target} ${src})
+    # test_environment.cpp is compiled into each program (not taken from a library) so that its
+    # start-up object is always linked.
+    add_executable(${target} ${src} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
+    target_compile_definitions(${target} PRIVATE
+      GAVRO_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}" GAVRO_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE gavro_${name} gavro_testsupport ${ARG_LIBS}
                           GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;GAVRO_BUILD_DIR=${CMAKE_BINARY_DIR};GAVRO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()
