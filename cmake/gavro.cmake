@@ -40,6 +40,7 @@ function(gavro_tests name)
     target_link_libraries(${target} PRIVATE gavro_${name} gavro_testsupport ${ARG_LIBS}
                           GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${target}
+      TEST_PREFIX "${name}."
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       DISCOVERY_TIMEOUT 60)
   endforeach()
