@@ -5,6 +5,7 @@ tbordersizes window_border_sizes = {0, 0, 0, 0};
 
 int32_t dialog_style = 1;
 int32_t texture_style = 0;
+int32_t picture_key_color = 0;
 int32_t bevel_amounts[3] = {60, 30, 15};
 
 timagebuffer* background_texture = nullptr;

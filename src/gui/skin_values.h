@@ -37,6 +37,10 @@ extern tbordersizes window_border_sizes;
 extern int32_t dialog_style;   // "DialogStyle": 1 (default), 2 = title bars as wide as the title
 extern int32_t texture_style;  // "TextureStyle": 1 = corner texture style of tile_image
 
+// The key colour of the built-in pictures (check boxes, radio buttons, arrows): the pixel value
+// their decoder gives the transparent colour. Not a skin key.
+extern int32_t picture_key_color;
+
 // The three general bevel amounts A1, A2, A3 of fields, separators, grips and scroll bars (60, 30,
 // 15; the start-up sets 80, 40, 20 on an 8-bit screen). Not a skin key.
 extern int32_t bevel_amounts[3];
