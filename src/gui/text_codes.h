@@ -56,6 +56,10 @@ inline std::string_view short_text(std::string_view text) {
   return text.size() > text_max_bytes ? text.substr(0, text_max_bytes) : text;
 }
 
+// One step of text_width: adds the token's share to the width so far (single precision, as the
+// width is summed) and moves current_face along face codes.
+void measure_token(const ttexttoken& t, float& width);
+
 // The drawing colour while a line is drawn: the pixel value put for full ink and the channels that
 // glyph edges blend towards. A colour code replaces both.
 struct tinkstate {

@@ -2,6 +2,8 @@
 #include "gui/text_draw.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "gui/colors.h"
 #include "gui/primitives.h"
@@ -11,6 +13,15 @@
 #include "os/rounding.h"
 
 namespace {
+
+// The program's rounding rule (os/rounding.h: nearest, ties to even, NaN to 0, clamped) for the pen
+// positions of every glyph, on a double: the long double form costs more than drawing the glyph.
+inline int32_t round_pen(double v) {
+  if (!(v == v)) return 0;
+  if (v <= -2147483648.0) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return int32_t(std::nearbyint(v));
+}
 
 struct tbounds {
   int64_t x1, y1, x2, y2;
@@ -25,7 +36,12 @@ void blend_glyph(const tfontface& face, const tfontglyph& g, int64_t gx, int64_t
                  const tinkstate& ink, const tbounds& b, bool clipped) {
   const int64_t c0 = std::max<int64_t>(0, b.x1 - gx), c1 = std::min<int64_t>(g.width - 1, b.x2 - gx);
   const int64_t r0 = std::max<int64_t>(0, b.y1 - gy), r1 = std::min<int64_t>(g.height - 1, b.y2 - gy);
-  auto put = clipped ? primitive_table.put_pixel_clipped : primitive_table.put_pixel;
+  // Local copies of the slots: the compiler cannot keep the table's entries in registers across
+  // the calls through them.
+  const auto put = clipped ? primitive_table.put_pixel_clipped : primitive_table.put_pixel;
+  const auto get = primitive_table.get_pixel;
+  const auto unpack = primitive_table.unpack_color;
+  const auto pack = primitive_table.pack_color;
   const uint8_t* coverage = face.coverage + g.offset;
   for (int64_t r = r0; r <= r1; ++r) {
     const uint8_t* row = coverage + r * g.width;
@@ -39,10 +55,10 @@ void blend_glyph(const tfontface& face, const tfontglyph& g, int64_t gx, int64_t
         continue;
       }
       int32_t or_, og, ob;
-      unpack_color(get_pixel(x, y), or_, og, ob);
+      unpack(get(x, y), or_, og, ob);
       const int32_t t = 255 - k;
-      put(x, y, pack_color(uint8_t(or_ + alpha_entry(t, ink.r - or_)), uint8_t(og + alpha_entry(t, ink.g - og)),
-                           uint8_t(ob + alpha_entry(t, ink.b - ob))));
+      put(x, y, pack(uint8_t(or_ + alpha_entry(t, ink.r - or_)), uint8_t(og + alpha_entry(t, ink.g - og)),
+                     uint8_t(ob + alpha_entry(t, ink.b - ob))));
     }
   }
 }
@@ -84,7 +100,7 @@ void draw_text_line(int32_t x, int32_t y, std::string_view text, tinkstate& ink,
       case ttokenkind::face: current_face = t.value; break;
       case ttokenkind::tab: pen = float(x) + float(t.value); break;
       case ttokenkind::swatch:
-        draw_swatch(round_int(pen), y, t, clipped ? 0 : ink.pixel);
+        draw_swatch(round_pen(pen), y, t, clipped ? 0 : ink.pixel);
         pen = pen + 17.0f;
         break;
       case ttokenkind::underline:
@@ -97,11 +113,11 @@ void draw_text_line(int32_t x, int32_t y, std::string_view text, tinkstate& ink,
         const tfontglyph* g = find_glyph(t.code_point, face, index);
         if (!g) break;
         if (index > 0 && glyph_coverage_fits(*face, *g)) {
-          const int64_t gx = round_int((long double)pen + g->x_offset);
+          const int64_t gx = round_pen(double(pen) + g->x_offset);
           blend_glyph(*face, *g, gx, baseline + g->y_offset, ink, bounds, clipped);
         }
-        span1 = round_int(pen) + 1;
-        span2 = round_int((long double)pen + g->advance - 2.0L);
+        span1 = round_pen(pen) + 1;
+        span2 = round_pen(double(pen) + g->advance - 2.0);
         have_span = true;
         pen = pen + g->advance;
         break;
@@ -175,7 +191,7 @@ void draw_text_vertical(int32_t x, int32_t y, std::string_view text, int32_t pix
         for (int64_t c = 0; c < g->width; ++c) {
           const int32_t k = coverage[r * g->width + c];
           if (k == 0) continue;
-          const int64_t sy = round_int((long double)pen + c + g->x_offset);
+          const int64_t sy = round_pen(double(pen) + double(c) + g->x_offset);
           if (sy < b.y1 || sy > b.y2) continue;
           if (k == 255) {
             put_pixel(int32_t(sx), int32_t(sy), ink.pixel);
@@ -191,7 +207,22 @@ void draw_text_vertical(int32_t x, int32_t y, std::string_view text, int32_t pix
         }
       }
     }
-    pen += round_int(g->advance);
+    pen += round_pen(g->advance);
+  }
+}
+
+void measure_token(const ttexttoken& t, float& width) {
+  switch (t.kind) {
+    case ttokenkind::face: current_face = t.value; break;
+    case ttokenkind::tab: width = float(t.value); break;
+    case ttokenkind::swatch: width = width + 17.0f; break;
+    case ttokenkind::glyph: {
+      const tfontface* face;
+      int32_t index;
+      if (const tfontglyph* g = find_glyph(t.code_point, face, index)) width = width + g->advance;
+      break;
+    }
+    default: break;
   }
 }
 
@@ -201,18 +232,7 @@ int32_t text_width(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     const ttexttoken t = next_text_token(text, pos);
     pos += t.length;
-    switch (t.kind) {
-      case ttokenkind::face: current_face = t.value; break;
-      case ttokenkind::tab: w = float(t.value); break;
-      case ttokenkind::swatch: w = w + 17.0f; break;
-      case ttokenkind::glyph: {
-        const tfontface* face;
-        int32_t index;
-        if (const tfontglyph* g = find_glyph(t.code_point, face, index)) w = w + g->advance;
-        break;
-      }
-      default: break;
-    }
+    measure_token(t, w);
   }
   return round_int(w);
 }

@@ -5,6 +5,7 @@
 #include "gui/screen_clip.h"
 #include "gui/text_codes.h"
 #include "gui/text_draw.h"
+#include "os/rounding.h"
 
 namespace {
 
@@ -48,11 +49,31 @@ void open_line(std::string_view text, twrappedtext& w, int32_t& n, size_t kept_e
   w.ink[n] = ink;
 }
 
+// The width so far of the line being filled, and the face its codes have left.
+struct tlinemeasure {
+  float width;
+  int32_t face;
+};
+
+// Measures a line from its start face, as text_width would.
+tlinemeasure measure_line(std::string_view line, int32_t start_face) {
+  tlinemeasure m{0, start_face};
+  current_face = start_face;
+  for (size_t pos = 0; pos < line.size();) {
+    const ttexttoken t = next_text_token(line, pos);
+    pos += t.length;
+    measure_token(t, m.width);
+  }
+  m.face = current_face;
+  return m;
+}
+
 // Splits the text token by token. A token that makes its line wider than the box moves with the
 // word it belongs to onto a new line, the line breaking at its last space (dropped); a line without
 // a space is broken before the token. A space that does not fit ends its line and is dropped with
 // the spaces after it. A token alone on a line stays there however wide. Lines beyond the 64th are
-// dropped. current_face is left as the kept text's face codes leave it.
+// dropped. Each candidate line is measured as text_width measures it, carried on token by token.
+// current_face is left as the kept text's face codes leave it.
 void wrap_text(std::string_view text, int32_t width, const tinkstate* ink, twrappedtext& w) {
   text = short_text(text);
   const bool track_ink = ink != nullptr;
@@ -60,6 +81,7 @@ void wrap_text(std::string_view text, int32_t width, const tinkstate* ink, twrap
   w.start[0] = w.end[0] = 0;
   w.face[0] = current_face;
   w.ink[0] = ink ? *ink : tinkstate{0, 0, 0, 0};
+  tlinemeasure line{0, w.face[0]};
   bool line_ended = false;
   for (size_t pos = 0; pos < text.size();) {
     const ttexttoken t = next_text_token(text, pos);
@@ -69,13 +91,18 @@ void wrap_text(std::string_view text, int32_t width, const tinkstate* ink, twrap
       if (is_space_token(t)) continue;
       if (n + 1 == max_wrapped_lines) break;
       open_line(text, w, n, w.end[n], token_start, token_start, track_ink);
+      line = tlinemeasure{0, w.face[n]};
       line_ended = false;
     }
     bool placed = false;
     while (!placed) {
-      current_face = w.face[n];
-      if (w.end[n] == w.start[n] || text_width(text.substr(w.start[n], token_end - w.start[n])) <= width) {
+      tlinemeasure candidate = line;
+      current_face = candidate.face;
+      measure_token(t, candidate.width);
+      candidate.face = current_face;
+      if (w.end[n] == w.start[n] || round_int(candidate.width) <= width) {
         w.end[n] = token_end;
+        line = candidate;
         placed = true;
       } else if (is_space_token(t)) {
         line_ended = true;
@@ -90,15 +117,13 @@ void wrap_text(std::string_view text, int32_t width, const tinkstate* ink, twrap
           p += s.length;
         }
         open_line(text, w, n, kept_end, next_start, w.end[n], track_ink);
+        line = measure_line(text.substr(w.start[n], w.end[n] - w.start[n]), w.face[n]);
       }
     }
     if (!placed) break;
   }
   w.count = n + 1;
-  int32_t face = w.face[n];
-  tinkstate last = w.ink[n];
-  state_after(text.substr(w.start[n], w.end[n] - w.start[n]), face, last, false);
-  current_face = face;
+  current_face = line.face;
 }
 
 }  // namespace
