@@ -347,3 +347,26 @@ TEST_F(TextDraw, OnlyTheFirst255BytesAreRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same glyph at every screen depth: full ink is the packed ink, the edge blends the unpacked
+// target towards it and is packed again.
+class TextDepths : public TextSurface, public ::testing::WithParamInterface<tsurfacelayout> {
+ protected:
+  void SetUp() override { open_text_surface(40, 40, GetParam()); }
+};
+
+TEST_P(TextDepths, GlyphBlendsAtEveryDepth) {
+  const int32_t ink = pack_color(250, 160, 0);
+  draw_text_clipped(10, 20, "A", ink);
+  const uint32_t mask = surface->format->BytesPerPixel == 4 ? 0xFFFFFFFFu : (1u << (8 * surface->format->BytesPerPixel)) - 1;
+  tpixels want;
+  expect_block(want, 10, 24, 3, 5, int32_t(uint32_t(ink) & mask), blended(ink, 128) & mask);
+  EXPECT_EQ(changed(), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TextDepths, ::testing::ValuesIn(surface_layouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
