@@ -23,6 +23,9 @@ inline int32_t round_pen(double v) {
   return int32_t(std::nearbyint(v));
 }
 
+// Coordinates far outside every target stay far outside when cut to int32.
+inline int32_t to_int32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 struct tbounds {
   int64_t x1, y1, x2, y2;
 };
@@ -64,13 +67,14 @@ void blend_glyph(const tfontface& face, const tfontglyph& g, int64_t gx, int64_t
 }
 
 // The 12 x 10 swatch at sx with its one-pixel frame.
-void draw_swatch(int32_t sx, int32_t y, const ttexttoken& t, int32_t frame) {
-  hline_clipped(sx - 1, sx + 12, y - 1, frame);
-  hline_clipped(sx - 1, sx + 12, y + 10, frame);
-  vline_clipped(sx - 1, y - 1, y + 10, frame);
-  vline_clipped(sx + 12, y - 1, y + 10, frame);
+void draw_swatch(int64_t sx, int64_t y, const ttexttoken& t, int32_t frame) {
+  const int32_t left = to_int32(sx - 1), right = to_int32(sx + 12), top = to_int32(y - 1), bottom = to_int32(y + 10);
+  hline_clipped(left, right, top, frame);
+  hline_clipped(left, right, bottom, frame);
+  vline_clipped(left, top, bottom, frame);
+  vline_clipped(right, top, bottom, frame);
   const int32_t fill = pack_color(t.r, t.g, t.b);
-  for (int32_t row = y; row <= y + 9; ++row) hline_clipped(sx, sx + 11, row, fill);
+  for (int64_t row = y; row <= y + 9; ++row) hline_clipped(to_int32(sx), to_int32(sx + 11), to_int32(row), fill);
 }
 
 }  // namespace
@@ -88,7 +92,7 @@ void draw_text_line(int32_t x, int32_t y, std::string_view text, tinkstate& ink,
   const int64_t baseline = int64_t(y) + font_baseline;
   float pen = float(x);
   bool have_span = false;
-  int32_t span1 = 0, span2 = 0;
+  int64_t span1 = 0, span2 = 0;
   for (size_t pos = 0; pos < text.size();) {
     const ttexttoken t = next_text_token(text, pos);
     pos += t.length;
@@ -104,7 +108,8 @@ void draw_text_line(int32_t x, int32_t y, std::string_view text, tinkstate& ink,
         pen = pen + 17.0f;
         break;
       case ttokenkind::underline:
-        if (underline_marks && have_span && span1 <= span2) hline_clipped(span1, span2, y + 10, ink.pixel);
+        if (underline_marks && have_span && span1 <= span2)
+          hline_clipped(to_int32(span1), to_int32(span2), to_int32(int64_t(y) + 10), ink.pixel);
         break;
       case ttokenkind::nothing: break;
       case ttokenkind::glyph: {
@@ -116,7 +121,7 @@ void draw_text_line(int32_t x, int32_t y, std::string_view text, tinkstate& ink,
           const int64_t gx = round_pen(double(pen) + g->x_offset);
           blend_glyph(*face, *g, gx, baseline + g->y_offset, ink, bounds, clipped);
         }
-        span1 = round_pen(pen) + 1;
+        span1 = int64_t(round_pen(pen)) + 1;
         span2 = round_pen(double(pen) + g->advance - 2.0);
         have_span = true;
         pen = pen + g->advance;

@@ -25,6 +25,8 @@ struct tsynthglyph {
   float advance = 0, x_offset = 0;
   std::vector<uint8_t> coverage;
   bool outside_block = false;  // the record's offset points past the block's end
+  bool fixed_offset = false;   // the record's offset is `offset`, whatever the block holds
+  uint32_t offset = 0;
 };
 
 struct tsynthface {
@@ -52,7 +54,7 @@ inline std::string build_font_file(const std::vector<tsynthface>& faces) {
     for (int32_t i = 0; i < face.count; ++i) {
       auto it = face.glyphs.find(uint32_t(i + 32));
       tsynthglyph g = it == face.glyphs.end() ? tsynthglyph{} : it->second;
-      const uint32_t offset = uint32_t(block.size());
+      const uint32_t offset = g.fixed_offset ? g.offset : uint32_t(block.size());
       if (g.outside_block) outside.push_back(records.size() + 8);
       else block.append(g.coverage.begin(), g.coverage.end());
       put_le32_into(records, uint32_t(g.width));

@@ -3,6 +3,8 @@
 // inline code does in drawing and in measuring. Each case lists every pixel the drawing changed.
 #include "gui/text_draw.h"
 
+#include <limits>
+
 #include "font_fixture.h"
 #include "gui/screen_clip.h"
 
@@ -368,5 +370,49 @@ TEST_P(TextDepths, GlyphBlendsAtEveryDepth) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TextDepths, ::testing::ValuesIn(surface_layouts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A font whose glyph records hold every hostile value: the routines draw nothing for them, move
+// the pen as far as the record says and never touch memory outside the coverage block or the target.
+TEST(HostileGlyphs, DrawNothingAndStayInside) {
+  std::vector<tsynthface> faces(9);
+  faces[0].count = 0x7F - 32;
+  auto odd = [&](uint32_t cp, int32_t w, int32_t h, uint32_t offset, float advance, float x_offset, int32_t y_offset) {
+    tsynthglyph g;
+    g.width = w, g.height = h, g.advance = advance, g.x_offset = x_offset, g.y_offset = y_offset;
+    g.fixed_offset = true, g.offset = offset;
+    faces[0].glyphs[cp] = g;
+  };
+  faces[0].glyphs['A'] = block_glyph(3, 5, 4.0f);
+  odd('B', -3, -5, 0, 4.0f, 0, -5);                      // negative sizes: their product fits
+  odd('C', 3, 5, 0xFFFFFFF0u, 4.0f, 0, -5);               // negative offset
+  odd('D', 0x7FFFFFFF, 2, 0, 4.0f, 0, -5);                // a product beyond 32 bits
+  odd('E', 3, 5, 0, std::numeric_limits<float>::quiet_NaN(), 0, -5);
+  odd('F', 3, 5, 0, 1e30f, -1e30f, 0x7FFFFFF0);           // far off every edge
+  odd('G', 3, 5, 0, -1e30f, std::numeric_limits<float>::infinity(), int32_t(0x80000010));
+  ttempdir folder;
+  write_file_bytes(folder.file("font.dat"), build_font_file(faces));
+  ASSERT_TRUE(load_interface_font(folder.file("font.dat")));
+  SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 48, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+  use_screen_surface(s);
+  const int32_t ink = pack_color(255, 255, 255);
+  for (const char* text : {"BA", "CA", "DA", "EA", "FA", "GA", "ABCDEFG~", "F\x0A\x01\x02\x03~", "G\x0A\x01\x02\x03~"}) {
+    fill_rect(0, 0, 63, 47, 0);
+    draw_text_clipped(2, 2, text, ink);
+    draw_text(2, 20, text, ink);
+    draw_text_vertical(40, 2, text, ink);
+    draw_text_wrapped(0, 30, 63, 47, text, ink);
+    text_width(text);
+  }
+  // The negative-size glyph still advances: 'A' after it stands at x + 4.
+  fill_rect(0, 0, 63, 47, 0);
+  draw_text_clipped(2, 2, "BA", ink);
+  EXPECT_EQ(*reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + 6 * s->pitch + 6 * 4), uint32_t(ink));
+  free_dither_tables();
+  SDL_FreeSurface(s);
+}
 
 }  // namespace
