@@ -1,0 +1,173 @@
+// PNG and BMP data of other programs turned into packed DIBs; see clipboard_image.h.
+#include "os/clipboard_image.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "os/bytes.h"
+#include "os/checked.h"
+#include "os/memory.h"
+
+namespace {
+
+// ---- PNG ----
+
+struct tpngsource {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+
+void png_read_bytes(png_structp png, png_bytep out, png_size_t count) {
+  auto* src = static_cast<tpngsource*>(png_get_io_ptr(png));
+  if (count > src->size - src->pos) png_error(png, "truncated");
+  std::memcpy(out, src->data + src->pos, count);
+  src->pos += count;
+}
+
+[[noreturn]] void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void png_ignore_warning(png_structp, png_const_charp) {}
+
+void write_dib_header(uint8_t* p, int32_t width, int32_t height, uint16_t bits, uint32_t compression,
+                      uint32_t image_bytes, uint32_t colors_used) {
+  put_le32(p + 0, dib_header_bytes);
+  put_le32(p + 4, static_cast<uint32_t>(width));
+  put_le32(p + 8, static_cast<uint32_t>(height));
+  put_le16(p + 12, 1);
+  put_le16(p + 14, bits);
+  put_le32(p + 16, compression);
+  put_le32(p + 20, image_bytes);
+  put_le32(p + 24, dib_pixels_per_metre);
+  put_le32(p + 28, dib_pixels_per_metre);
+  put_le32(p + 32, colors_used);
+  put_le32(p + 36, 0);
+}
+
+// Decodes into a DIB block; everything that must survive a longjmp out of libpng is volatile or
+// set before the setjmp.
+uintptr_t decode_png(png_structp png, png_infop info, tpngsource* src) {
+  volatile uintptr_t handle = 0;
+  if (setjmp(png_jmpbuf(png))) {
+    if (handle) {
+      global_unlock(handle);
+      global_free(handle);
+    }
+    return 0;
+  }
+  png_set_read_fn(png, src, png_read_bytes);
+  png_set_user_limits(png, max_image_side, max_image_side);
+  png_read_info(png, info);
+  png_uint_32 width = png_get_image_width(png, info);
+  png_uint_32 height = png_get_image_height(png, info);
+  if (!image_size_ok(width, height, 4)) png_error(png, "size");
+  // Every colour type and depth becomes 8-bit blue, green, red and opacity.
+  png_set_expand(png);
+  png_set_scale_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  uint64_t stride = uint64_t(width) * 4;
+  if (png_get_rowbytes(png, info) != stride) png_error(png, "layout");
+  uint64_t pixel_bytes = stride * height;
+  handle = global_alloc(static_cast<int64_t>(dib_header_bytes + pixel_bytes));
+  if (!handle) png_error(png, "memory");
+  auto* base = static_cast<uint8_t*>(global_lock(handle));
+  write_dib_header(base, static_cast<int32_t>(width), static_cast<int32_t>(height), 32, 0,
+                   static_cast<uint32_t>(pixel_bytes), 0);
+  uint8_t* rows = base + dib_header_bytes;
+  // Bottom-up, as DIBs usually are: the PNG's first row is the DIB's last.
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, rows + (height - 1 - y) * stride, nullptr);
+  global_unlock(handle);
+  return handle;
+}
+
+// ---- BMP ----
+
+constexpr uint32_t bi_rgb = 0;
+constexpr uint32_t bi_bitfields = 3;
+constexpr size_t bmp_file_header_bytes = 14;
+
+bool known_header_size(uint32_t size) {
+  return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
+
+}  // namespace
+
+uintptr_t png_to_dib(const void* data, size_t size) {
+  if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0) return 0;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_ignore_warning);
+  if (!png) return 0;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return 0;
+  }
+  tpngsource src{static_cast<const uint8_t*>(data), size, 0};
+  uintptr_t handle = decode_png(png, info, &src);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return handle;
+}
+
+uintptr_t bmp_to_dib(const void* data, size_t size) {
+  const auto* file = static_cast<const uint8_t*>(data);
+  if (!file || size < bmp_file_header_bytes + 40 || file[0] != 'B' || file[1] != 'M') return 0;
+  uint32_t pixels_offset = get_le32(file + 10);
+  const uint8_t* dib = file + bmp_file_header_bytes;
+  uint32_t header_size = get_le32(dib);
+  if (!known_header_size(header_size) || !span_fits(bmp_file_header_bytes, header_size, 1, size)) return 0;
+  int32_t width = static_cast<int32_t>(get_le32(dib + 4));
+  int32_t height = static_cast<int32_t>(get_le32(dib + 8));
+  uint16_t bits = get_le16(dib + 14);
+  uint32_t compression = get_le32(dib + 16);
+  uint32_t colors_used = get_le32(dib + 32);
+  int64_t rows = height < 0 ? -int64_t(height) : int64_t(height);
+  if (!image_size_ok(width, rows, 1)) return 0;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
+  if (compression != bi_rgb && !(compression == bi_bitfields && (bits == 16 || bits == 32))) return 0;
+
+  // Where the parts lie in the file.
+  uint64_t after_header = bmp_file_header_bytes + header_size;
+  uint64_t masks_at = 0;
+  uint64_t table_entries = 0;
+  uint64_t table_at = after_header;
+  if (compression == bi_bitfields) {
+    // A 40-byte header is followed by the masks; the longer headers hold them.
+    masks_at = header_size == 40 ? after_header : bmp_file_header_bytes + 40;
+    if (!span_fits(masks_at, 12, 1, size)) return 0;
+    table_at = header_size == 40 ? after_header + 12 : after_header;
+  } else {
+    table_entries = colors_used != 0 ? colors_used : (bits <= 8 ? (1u << bits) : 0);
+    if (table_entries > 256 || !span_fits(table_at, table_entries, 4, size)) return 0;
+  }
+  uint64_t table_end = table_at + (compression == bi_bitfields ? 0 : table_entries * 4);
+  uint64_t stride = (uint64_t(width) * bits + 31) / 32 * 4;
+  uint64_t pixel_bytes = stride * uint64_t(rows);
+  // Writers that leave the offset 0 put the rows right behind the table; an offset inside the
+  // headers is nonsense.
+  uint64_t pixels_at = pixels_offset == 0 ? table_end : pixels_offset;
+  if (pixels_at < after_header || !span_fits(pixels_at, pixel_bytes, 1, size)) return 0;
+
+  uint64_t middle = compression == bi_bitfields ? 12 : table_entries * 4;
+  uint64_t total = dib_header_bytes + middle + pixel_bytes;
+  uintptr_t handle = global_alloc(static_cast<int64_t>(total));
+  auto* out = static_cast<uint8_t*>(global_lock(handle));
+  if (!out) {
+    global_free(handle);
+    return 0;
+  }
+  std::memcpy(out, dib, dib_header_bytes);
+  put_le32(out + 0, dib_header_bytes);
+  put_le32(out + 20, static_cast<uint32_t>(pixel_bytes));
+  put_le32(out + 32, static_cast<uint32_t>(compression == bi_bitfields ? 0 : table_entries));
+  uint8_t* p = out + dib_header_bytes;
+  if (compression == bi_bitfields) std::memcpy(p, file + masks_at, 12);
+  else if (table_entries) std::memcpy(p, file + table_at, table_entries * 4);
+  std::memcpy(p + middle, file + pixels_at, pixel_bytes);
+  global_unlock(handle);
+  return handle;
+}
