@@ -522,6 +522,7 @@ bool x11_begin_read(tx11session& s, Atom selection, Atom target, Atom property, 
 }
 
 bool x11_selection_event(const XEvent& ev) {
+  if (state_generation == 0) return false;  // nothing of ours exists yet
   tx11session* s = x11_session();
   if (!s || ev.xany.display != s->display) return false;
   sync_session(*s);
