@@ -1,0 +1,72 @@
+// A small desktop for the window-manager tests: a 640 x 480 x 32 software surface as the screen
+// (SDL's dummy video runs only for the event pump), the desktop area between a 19-pixel top bar and a 19-pixel status bar, no skin, and helpers to
+// read pixels back and to press, move and release the mouse through the event pump.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "gui/primitives.h"
+#include "gui/screen.h"
+#include "gui/skin_values.h"
+#include "gui/translucent.h"
+#include "gui/window_table.h"
+#include "os/event_pump.h"
+
+class WindowDesktop : public ::testing::Test {
+ protected:
+  static constexpr int32_t screen_w = 640, screen_h = 480;
+
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
+    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
+    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_w, screen_h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    use_screen_surface(screen);
+    build_add_table();
+    desktop_area = {0, 19, screen_w - 1, screen_h - 1 - 19};
+    maximize_area = {-2, 21, screen_w - 1 + 3, screen_h - 1 - 16};
+    window_border_sizes = {0, 0, 0, 0};
+  }
+  void TearDown() override {
+    stop_event_timer();
+    SDL_FreeSurface(screen);
+    SDL_Quit();
+  }
+  SDL_Surface* screen = nullptr;
+
+public:
+  static uint32_t pixel_at(int32_t x, int32_t y) {
+    const uint8_t* row = static_cast<const uint8_t*>(primary_surface->pixels) +
+                         static_cast<size_t>(y) * primary_surface->pitch;
+    uint32_t v;
+    std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+    return v & 0xFFFFFF;
+  }
+
+  static void push_motion(int x, int y) {
+    SDL_Event ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = static_cast<Uint16>(x);
+    ev.motion.y = static_cast<Uint16>(y);
+    SDL_PushEvent(&ev);
+  }
+  static void push_button(uint8_t type, int x, int y) {
+    SDL_Event ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.type = type;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.x = static_cast<Uint16>(x);
+    ev.button.y = static_cast<Uint16>(y);
+    SDL_PushEvent(&ev);
+  }
+  // The left button goes down at (x, y) and the pump has seen it.
+  static void press_at(int x, int y) {
+    push_motion(x, y);
+    push_button(SDL_MOUSEBUTTONDOWN, x, y);
+    poll_messages();
+  }
+};
