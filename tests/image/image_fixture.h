@@ -1,0 +1,60 @@
+// Shared set-up of the image unit's tests: a private temporary folder for the swap file, the store
+// started with a chosen memory limit, the unit's set-up run, and a recorder for user messages.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/lookup_tables.h"
+#include "image/image_hooks.h"
+#include "image/image_setup.h"
+#include "image/images.h"
+#include "image/vbuffer.h"
+#include "os/tempfolder.h"
+#include "support/tempdir.h"
+
+inline std::mutex recorded_lock;
+inline std::vector<std::string> recorded_messages;
+inline void record_message(std::string_view text) {
+  std::lock_guard<std::mutex> g(recorded_lock);
+  recorded_messages.emplace_back(text);
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  ttempdir base;
+  void SetUp() override {
+    setenv("XDG_RUNTIME_DIR", base.path.c_str(), 1);
+    recorded_messages.clear();
+    message_hook = record_message;
+    init_lookup_tables();  // the start-up builds them before any image exists
+    vbuffer_defaults();
+    ASSERT_TRUE(vbuffer_init()) << vbuffer_swap_name;
+    image_init();
+  }
+  void TearDown() override {
+    vbuffer_done();
+    remove_private_temp_folder();
+    message_hook = nullptr;
+  }
+  // Sets the limit to a number of pages.
+  static void limit_pages(int64_t pages) { vbuffer_memory_limit = pages * vbuffer_page_size; }
+  static int64_t pages_in_memory() { return vbuffer_memory_used / vbuffer_page_size; }
+  static tvbufferpagerecord& page_of(tvbufferhandle h, int32_t page) {
+    return vbuffer_table[h]->page_table[page - 1];
+  }
+};
+
+// A deterministic byte for position (seed, row, column).
+inline uint8_t test_byte(uint32_t seed, int64_t y, int64_t x) {
+  uint32_t v =
+      seed * 2654435761u ^ static_cast<uint32_t>(y) * 40503u ^ static_cast<uint32_t>(x) * 2246822519u;
+  v ^= v >> 13;
+  v *= 0x5bd1e995u;
+  v ^= v >> 15;
+  return static_cast<uint8_t>(v);
+}
