@@ -1,7 +1,11 @@
-// Set-up of the compositing unit's kernels, run once by the start-up sequence: hands the colour
+// Set-up of the compositing unit, run once by the start-up sequence: hands the colour
 // conversions to the lower units that reach them through hooks (the active colours and the colour
-// chooser).
+// chooser), and registers the background compositing.
 #pragma once
 
 // Fills rgb_to_hsv_hook, hsv_to_rgb_hook and rgb_to_cmyk_hook.
 void render_kernels_setup();
+
+// Registers the compositor's idle task "RenderImages" (render_images) with the GUI library; the
+// start-up sequence calls it beside the registration of "ThreadEffects".
+void render_road_setup();

@@ -1,0 +1,258 @@
+// Display preparation of composite rows: transparent pixels laid over the image background
+// checkerboard, hidden channels blanked and the histograms counted, either straight into the
+// display composite's pages (8-bit RGB) or in place on the composite row before its display
+// conversion (every layout).
+#include <cstring>
+
+#include "app/config_checker.h"
+#include "gui/colors.h"
+#include "gui/lookup_tables.h"
+#include "image/vbuffer.h"
+#include "os/rounding.h"
+#include "render/compositor_internal.h"
+#include "render/display_rows.h"
+
+namespace {
+
+// 16-bit Lab has no pattern of its own among the configuration's rows: it is made from the 8-bit
+// Lab rows (each channel x 257, a and b kept signed) whenever it is asked for.
+uint8_t lab16_rows[2][checker_row_pixels * 8];
+
+void build_lab16_rows() {
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < checker_row_pixels; ++i) {
+      const uint8_t* s = background_rows[checker_lab8][row] + 4 * i;
+      uint8_t* d = lab16_rows[row] + 8 * i;
+      const uint16_t l = static_cast<uint16_t>(s[0] * 257);
+      const int16_t a = static_cast<int16_t>(static_cast<int8_t>(s[1]) * 257);
+      const int16_t b = static_cast<int16_t>(static_cast<int8_t>(s[2]) * 257);
+      std::memcpy(d, &l, 2);
+      std::memcpy(d + 2, &a, 2);
+      std::memcpy(d + 4, &b, 2);
+      d[6] = 0;
+      d[7] = 0;
+    }
+}
+
+}  // namespace
+
+tcheckerpair checker_pair_for(int32_t model, int32_t bytes_per_channel) {
+  int32_t format = checker_rgb8;
+  if (bytes_per_channel == 2) {
+    switch (model) {
+      case color_model_lab:
+        build_lab16_rows();
+        return {{lab16_rows[0], lab16_rows[1]}};
+      case color_model_cmyk: format = checker_cmyk16; break;
+      case color_model_gray: format = checker_gray16; break;
+      default: format = checker_rgb16; break;
+    }
+  } else if (model == color_model_hdr) {
+    format = checker_hdr;
+  } else {
+    switch (model) {
+      case color_model_lab: format = checker_lab8; break;
+      case color_model_cmyk: format = checker_cmyk8; break;
+      case color_model_gray: format = checker_gray8; break;
+      default: format = checker_rgb8; break;
+    }
+  }
+  return {{background_rows[format][0], background_rows[format][1]}};
+}
+
+// ---- The fast path ----
+
+namespace {
+
+struct tfastrow {
+  tdisplayprep* prep;
+  int32_t r, g, b, x;  // byte positions of the display pixel in the screen's order
+};
+
+void fast_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source, uint8_t* page) {
+  const tfastrow& f = *reinterpret_cast<const tfastrow*>(argument);
+  tdisplayprep& prep = *f.prep;
+  const int32_t n = length / 4;
+  const int32_t first = prep.x1 + *done / 4;
+  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  int32_t* counts = prep.counts;
+  bool transparent = false;
+  const uint8_t* s = source;
+  uint8_t* d = page;
+  for (int32_t i = 0; i < n; ++i, s += 4, d += 4) {
+    const int32_t t = s[3];
+    if (counts) {
+      ++counts[s[0]];
+      ++counts[257 + s[1]];
+      ++counts[514 + s[2]];
+    }
+    d[f.x] = 0;
+    if (t == 0) {
+      d[f.r] = s[0];
+      d[f.g] = s[1];
+      d[f.b] = s[2];
+    } else {
+      transparent = true;
+      const uint8_t* c = checker_row + ((first + i) & 15) * 4;
+      d[f.r] = static_cast<uint8_t>(c[0] + alpha_entry(t, s[0] - c[0]));
+      d[f.g] = static_cast<uint8_t>(c[1] + alpha_entry(t, s[1] - c[1]));
+      d[f.b] = static_cast<uint8_t>(c[2] + alpha_entry(t, s[2] - c[2]));
+    }
+  }
+  if (prep.hidden[0] || prep.hidden[1] || prep.hidden[2]) {
+    d = page;
+    for (int32_t i = 0; i < n; ++i, d += 4) {
+      if (prep.hidden[0]) d[f.r] = 0;
+      if (prep.hidden[1]) d[f.g] = 0;
+      if (prep.hidden[2]) d[f.b] = 0;
+    }
+  }
+  if (transparent) prep.transparent = true;
+  *done += length;
+}
+
+}  // namespace
+
+void display_fast_row(tdisplayprep& prep, int32_t order, int32_t count, const uint8_t* composite, int32_t display) {
+  tfastrow f{&prep, 2, 1, 0, 3};
+  if (order == display_order_shifted) f = {&prep, 1, 2, 3, 0};
+  if (order == display_order_red_low) f = {&prep, 0, 1, 2, 3};
+  vbuffer_modify_row(reinterpret_cast<intptr_t>(&f), prep.x1 * 4, prep.y, (prep.x1 + count) * 4 - 1, display,
+                     composite, fast_piece, 0);
+}
+
+// ---- The general path ----
+
+namespace {
+
+template <int Stride, int Channels, int TOffset, int SignedMask>
+struct tlayout {
+  static constexpr int stride = Stride, channels = Channels, t = TOffset;
+  static constexpr bool is_signed(int ch) { return (SignedMask >> ch) & 1; }
+};
+
+template <class L>
+void prepare8(tdisplayprep& prep, int32_t count, uint8_t* row) {
+  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t* p = row + int64_t{i} * L::stride;
+    const int32_t t = p[L::t];
+    if (prep.counts)
+      for (int ch = 0; ch < L::channels; ++ch) ++prep.counts[257 * ch + p[ch]];
+    if (t > 0) {
+      prep.transparent = true;
+      p[L::t] = 0;
+    }
+    const uint8_t* c = checker_row + ((prep.x1 + i) & 15) * L::stride;
+    for (int ch = 0; ch < L::channels; ++ch) {
+      if (prep.hidden[ch]) {
+        p[ch] = 0;
+      } else if (t > 0) {
+        // Signed channels are laid over in their offset form, which keeps the rule linear.
+        const int32_t flip = L::is_signed(ch) ? 0x80 : 0;
+        const int32_t v = p[ch] ^ flip, k = c[ch] ^ flip;
+        p[ch] = static_cast<uint8_t>((k + alpha_entry(t, v - k)) ^ flip);
+      }
+    }
+  }
+}
+
+template <class L>
+int32_t word(const uint8_t* p, int ch) {
+  if (L::is_signed(ch)) {
+    int16_t v;
+    std::memcpy(&v, p + 2 * ch, 2);
+    return v;
+  }
+  uint16_t v;
+  std::memcpy(&v, p + 2 * ch, 2);
+  return v;
+}
+
+template <class L>
+void put_word(uint8_t* p, int ch, long double v) {
+  if (L::is_signed(ch)) {
+    const int16_t w = round_even<int16_t>(v);
+    std::memcpy(p + 2 * ch, &w, 2);
+  } else {
+    const uint16_t w = round_even<uint16_t>(v);
+    std::memcpy(p + 2 * ch, &w, 2);
+  }
+}
+
+template <class L>
+void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
+  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t* p = row + int64_t{i} * L::stride;
+    const int32_t t = p[L::t];
+    if (prep.counts)  // by the high byte, the 8-bit value of the channel
+      for (int ch = 0; ch < L::channels; ++ch) ++prep.counts[257 * ch + p[2 * ch + 1]];
+    const uint8_t* c = checker_row + ((prep.x1 + i) & 15) * L::stride;
+    if (t > 0) {
+      prep.transparent = true;
+      if (t >= 255) {
+        std::memcpy(p, c, 2 * L::channels);
+      } else {
+        const double f = 1.0 - static_cast<double>(unit_fraction_table[t]);
+        for (int ch = 0; ch < L::channels; ++ch) {
+          const double k = word<L>(c, ch);
+          put_word<L>(p, ch, (word<L>(p, ch) - k) * f + k);
+        }
+      }
+    }
+    for (int ch = 0; ch < L::channels; ++ch)
+      if (prep.hidden[ch]) std::memset(p + 2 * ch, 0, 2);
+  }
+}
+
+void prepare_hdr(tdisplayprep& prep, int32_t count, uint8_t* row) {
+  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t* p = row + int64_t{i} * 16;
+    const int32_t t = p[12];
+    float v[3];
+    std::memcpy(v, p, 12);
+    if (prep.counts)
+      for (int ch = 0; ch < 3; ++ch) ++prep.counts[257 * ch + round_byte(v[ch] * 255.0f)];
+    if (t > 0) {
+      prep.transparent = true;
+      float k[3];
+      std::memcpy(k, checker_row + ((prep.x1 + i) & 15) * 16, 12);
+      if (t >= 255) {
+        std::memcpy(v, k, 12);
+      } else {
+        const double f = 1.0 - static_cast<double>(unit_fraction_table[t]);
+        for (int ch = 0; ch < 3; ++ch) v[ch] = static_cast<float>((static_cast<double>(v[ch]) - k[ch]) * f + k[ch]);
+      }
+    }
+    for (int ch = 0; ch < 3; ++ch)
+      if (prep.hidden[ch]) v[ch] = 0.0f;
+    std::memcpy(p, v, 12);
+  }
+}
+
+}  // namespace
+
+void display_prepare_row(tdisplayprep& prep, int32_t model, int32_t bytes_per_channel, int32_t count,
+                         uint8_t* composite) {
+  if (bytes_per_channel == 1) {
+    switch (model) {
+      case color_model_rgb: return prepare8<tlayout<4, 3, 3, 0>>(prep, count, composite);
+      case color_model_lab: return prepare8<tlayout<4, 3, 3, 6>>(prep, count, composite);
+      case color_model_cmyk: return prepare8<tlayout<8, 4, 4, 0>>(prep, count, composite);
+      case color_model_gray: return prepare8<tlayout<2, 1, 1, 0>>(prep, count, composite);
+      default: return;
+    }
+  }
+  if (bytes_per_channel == 2) {
+    switch (model) {
+      case color_model_rgb: return prepare16<tlayout<8, 3, 6, 0>>(prep, count, composite);
+      case color_model_lab: return prepare16<tlayout<8, 3, 6, 6>>(prep, count, composite);
+      case color_model_cmyk: return prepare16<tlayout<16, 4, 8, 0>>(prep, count, composite);
+      case color_model_gray: return prepare16<tlayout<4, 1, 2, 0>>(prep, count, composite);
+      default: return;
+    }
+  }
+  if (model == color_model_hdr) prepare_hdr(prep, count, composite);
+}
