@@ -22,6 +22,7 @@
 
 struct tmenurecord;
 struct tbmpimage;
+struct tfileblock;
 
 // ---- Object types ----
 constexpr uint8_t ot_end = 0;
@@ -191,8 +192,8 @@ void add_bitmap_radio(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x_
 void add_checkbox(int32_t x, int32_t y, int32_t* flag, std::string_view caption, int32_t flags);
 void add_scrollbar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* position,
                    int32_t minimum, int32_t* maximum);
-// The text block is a file block: int32 total size (the text's length + 4), then the text.
-void add_text_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* text_block,
+// The text is a file block (gui/draw_helpers.h).
+void add_text_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tfileblock* text_block,
                    int32_t* position, int32_t* maximum, int32_t flags);
 void add_title_tab(std::string_view caption, int32_t* variable);
 void begin_page(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view caption,

@@ -242,7 +242,7 @@ void add_scrollbar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* posi
   objects_end_record();
 }
 
-void add_text_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const void* text_block,
+void add_text_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const tfileblock* text_block,
                    int32_t* position, int32_t* maximum, int32_t flags) {
   objects_begin_record(ot_text_view, x1, y1, x2, y2, flags);
   objects_put_pointer(text_block);

@@ -198,10 +198,10 @@ TEST_F(ObjectStream, ToggleAndPictureRadiosBringTheirTips) {
 
 TEST_F(ObjectStream, TitleTabsTextViewsAndShownWhenBitmaps) {
   int32_t tab = 1, position = 0, maximum = 0;
-  static const uint8_t block[8] = {8, 0, 0, 0, 'a', '\n', 'b', '\n'};
+  alignas(4) static const uint8_t block[8] = {8, 0, 0, 0, 'a', '\n', 'b', '\n'};
   begin_objects();
   add_title_tab("General", &tab);
-  add_text_view(10, 10, 200, 100, block, &position, &maximum, 0);
+  add_text_view(10, 10, 200, 100, reinterpret_cast<const tfileblock*>(block), &position, &maximum, 0);
   add_bitmap_when(0, 0, nullptr, 2, &tab);
   end_objects(window);
   EXPECT_EQ(window_table[window].has_title_tabs, -1);
