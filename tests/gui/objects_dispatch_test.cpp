@@ -303,6 +303,30 @@ TEST_F(ClickDispatch, CloseButtonRunsTheCloseProcedure) {
   EXPECT_TRUE(window_in_use(w)) << "the procedure did not close it";
 }
 
+TEST_F(ClickDispatch, TitleBarMovesOnALeftPressAndOpensTheWindowMenuOnARightOne) {
+  static std::vector<std::vector<int32_t>> menus, moves;
+  menus.clear();
+  moves.clear();
+  miniwinmenu_hook = [](int32_t mode, int32_t window, int32_t upward) {
+    menus.push_back({mode, window, upward});
+  };
+  move_window_hook = [](int32_t window, int32_t hold) { moves.push_back({window, hold}); };
+  const int32_t w = open_dialog(100, 100, 300, 200, [] {});
+  const twinrecord& r = window_table[w];
+  press_now(r.x1 + 50, r.y1 + 10, SDL_BUTTON_RIGHT);
+  click_window(w);
+  EXPECT_EQ(menus, (std::vector<std::vector<int32_t>>{{1, w, 0}}));
+  EXPECT_TRUE(moves.empty());
+  while (mouse_right) processmessages();
+  click(w, r.x1 + 50, r.y1 + 10);
+  EXPECT_EQ(moves, (std::vector<std::vector<int32_t>>{{w, -1}}));
+  window_table[w].flags |= wf_fixed;
+  click(w, r.x1 + 50, r.y1 + 10);
+  EXPECT_EQ(moves.size(), 1u) << "a fixed window has no move zone";
+  miniwinmenu_hook = nullptr;
+  move_window_hook = nullptr;
+}
+
 TEST_F(ClickDispatch, ModalActiveWindowRefusesClicksOnOthers) {
   static int32_t flag = 0;
   flag = 0;
