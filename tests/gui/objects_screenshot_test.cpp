@@ -301,4 +301,7 @@ TEST_F(DialogScreenshot, EveryControlTypeIsPaintedForReview) {
   draw_text_block_hook = nullptr;
   draw_listbox_hook = nullptr;
   menu_caption_hook = nullptr;
+  for (timagebuffer** p : {&tile, &pencil, &checkbox_picture_checked, &checkbox_picture_unchecked,
+                           &radio_picture_selected, &radio_picture_unselected})
+    free_image_buffer(*p);
 }
