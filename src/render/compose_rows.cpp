@@ -199,11 +199,15 @@ void compose_row(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, 
     while (i < count) {
       const uint8_t* p = layer + int64_t{i} * S;
       const int32_t t = p[T];
-      if (Whole && t == 0) {
-        // A run of opaque pixels is the layer's bytes unchanged.
+      if (t == 0) {
+        // A run of opaque pixels: the layer's bytes unchanged, up to and with the t byte.
         int32_t j = i + 1;
         while (j < count && layer[int64_t{j} * S + T] == 0) ++j;
-        std::memcpy(composite + int64_t{i} * S, p, static_cast<size_t>(j - i) * S);
+        if constexpr (Whole) {
+          std::memcpy(composite + int64_t{i} * S, p, static_cast<size_t>(j - i) * S);
+        } else {
+          for (uint8_t* c = composite + int64_t{i} * S; i < j; ++i, p += S, c += S) std::memcpy(c, p, T + 1);
+        }
         i = j;
         continue;
       }

@@ -90,7 +90,12 @@ void fill_row(const tcall& c, uint8_t* row) { std::memset(row, 255, static_cast<
 
 // Lays every visible layer of row y into c.composite.
 void compose_layers(tcall& c, int32_t y) {
-  fill_row(c, c.composite);
+  // The fill is what a first layer that takes the row over would replace at once; its effects
+  // would read it, so only a plain first layer goes without.
+  const tlayerrecord* first = c.r->layer_count > 0 ? &c.r->layers[0] : nullptr;
+  if (!first || first->visible == 0 || first->kind == layer_kind_set || !first->pixels || first->effect_count > 0 ||
+      first->blend_mode != 1 || first->transparency != 0 || (first->has_mask != 0 && first->mask_enabled != 0))
+    fill_row(c, c.composite);
   const bool thumbs_here = thumbnail_row_sampled(c.plan, y);
   for (int32_t l = 1; l <= c.r->layer_count; ++l) {
     tlayerrecord& layer = c.r->layers[l - 1];
