@@ -130,10 +130,12 @@ TEST_F(ClickDispatch, GreyedObjectsDoNotReact) {
     add_checkbox(10, 10, &flag, "Option", of_greyed);
     add_radio(10, 30, "Second", 2, &choice, of_greyed);
     add_button(10, 60, 90, 80, "OK", count_button, of_greyed);
+    add_state_button(110, 60, 190, 80, "Apply", count_button, [](uint16_t& f) { f |= of_greyed; });
   });
   click(w, 112, 113);
   click(w, 112, 133);
   click(w, 130, 165);
+  click(w, 230, 165);
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(choice, 1);
   EXPECT_EQ(seen.button_calls, 0);
