@@ -1,0 +1,54 @@
+// The skin loader: reads the active skin's "skin.ini" and its BMP pictures into the skin values of
+// the GUI library (gui/skin_values.h), one global per key, and applies the skin to the windows on
+// the screen. A skin is a folder "<Skins folder>/<ActiveSkin>/" holding "skin.ini" and the pictures
+// it names. GUI thread only; flags are -1 (true) and 0 (false).
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "gui/primitives.h"
+#include "os/shortstr.h"
+
+constexpr const char* skin_file_name = "skin.ini";
+
+// The key colour of the picture loaded last (its bottom-left pixel, packed for the screen) with
+// that picture's width and height. The title-bar buttons and push-button pieces are keyed by it.
+extern int32_t icon_key_color;
+extern int32_t icon_key_width, icon_key_height;
+
+// True while the program starts: a skin that cannot be read then ends the program. Nil: the
+// program is running, and the failure becomes a message while the old skin stays.
+extern bool (*skin_starting_up_hook)();
+// Repaints the top bar after a skin change. Nil: nothing.
+extern void (*redraw_top_bar_hook)();
+
+// The active skin's folder: the "Skins" folder + "/" + active_skin (empty when the name is not a
+// plain name).
+string255 skin_folder();
+
+// Loads the active skin. False when "skin.ini" could not be read (after the start-up's fatal exit
+// or the message); the previous skin then stays in force.
+bool load_skin();
+
+// Reads a Windows BMP of 8 bits with a palette or 24 bits, uncompressed, into a picture in the
+// screen's format (rows top-down, pack_color of each pixel without the tint). The piece is nil
+// first and stays nil when the file cannot be read or is not such a BMP. A picture that loads sets
+// icon_key_color (its bottom-left pixel) and icon_key_width / icon_key_height.
+void load_skin_bitmap(std::string_view file_name, timagebuffer*& piece);
+
+// The tint "ActiveSkinColor" (skin_tint) applied to a colour, each result limited to 0..255.
+void skin_tint_rgb(int32_t& r, int32_t& g, int32_t& b);
+
+// A shadow piece from the skin folder with its size; an empty name gives nil, 0 and 0.
+void decode_shadow(std::string_view file_name, timagebuffer*& piece, int32_t& width, int32_t& height);
+
+// Frees every picture of the skin values and sets each to nil.
+void free_skin_pictures();
+
+// The keys a skin can set, in the order they are read (for checks of a skin's completeness): the
+// number of keys, the name of key i (0-based) and, for a picture key, the picture it loaded (nil
+// for the other kinds and for a picture that did not load).
+int32_t skin_key_count();
+const char* skin_key_name(int32_t index);
+bool skin_key_is_picture(int32_t index);
+const timagebuffer* skin_key_picture(int32_t index);
