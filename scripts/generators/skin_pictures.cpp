@@ -183,7 +183,8 @@ picture title_button(const theme& t, glyph g, int state /*0 normal, 1 pressed, 2
     rounded_box(p, 0, 0, 15, 15, 3, back, back, back);
     ink = {255, 255, 255};
   }
-  if (state == 2) ink = mix(t.title_top, t.title_text, 0.4);
+  // The frame puts the disabled pieces where a window has no such button: they show only the bar.
+  if (state == 2) return p;
   switch (g) {
     case g_close:
       line(p, 4.5, 4.5, 11.5, 11.5, ink, 1.6);
@@ -426,8 +427,9 @@ void draw_skin(const std::string& root, const theme& t) {
 
   o.pic("CheckBox_On", "check_on.bmp", check_box(t, true));
   o.pic("CheckBox_Off", "check_off.bmp", check_box(t, false));
-  o.pic("Radio_On", "radio_on.bmp", radio(t, true));
-  o.pic("Radio_Off", "radio_off.bmp", radio(t, false));
+  // The painters show "Radio_Off" for the selected button and "Radio_On" for the others.
+  o.pic("Radio_On", "radio_on.bmp", radio(t, false));
+  o.pic("Radio_Off", "radio_off.bmp", radio(t, true));
   o.pic("EditBox", "edit.bmp", edit_box(t, t.window));
   o.pic("EditBox_Slider", "edit_slider.bmp", edit_box(t, key_magenta));
   picture ms(40, 20, key_magenta), mx(40, 20, key_magenta);
