@@ -72,11 +72,11 @@ SDL_Surface* capture_desktop_without(int32_t window) {
   const tpixelrect& d = desktop_area;
   if (d.x1 > d.x2 || d.y1 > d.y2) return nullptr;
   twinrecord& w = window_table[window];
-  const int32_t inuse = w.inuse;
+  const int32_t inuse = w.inuse, update = desktop_update;
   w.inuse = 0;
   desktop_update = 0;
   redraw_desktop_area(w.x1, w.y1, w.x2, w.y2);
-  desktop_update = -1;
+  desktop_update = update;
   w.inuse = inuse;
   SDL_Surface* background = create_surface(d.x2 - d.x1 + 1, d.y2 - d.y1 + 1);
   grab_surface(d.x1, d.y1, d.x2, d.y2, background);
