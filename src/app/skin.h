@@ -52,3 +52,19 @@ int32_t skin_key_count();
 const char* skin_key_name(int32_t index);
 bool skin_key_is_picture(int32_t index);
 const timagebuffer* skin_key_picture(int32_t index);
+
+// ---- The resize handler of the program's window ----
+
+// The window number of the info bar, which always spans the screen's width. Nil: none.
+extern int32_t (*info_bar_window_hook)();
+// Repaints the status bar after a resize. Nil: nothing.
+extern void (*redraw_status_bar_hook)();
+// Chooses the interface's colour routines for the new mode: dithered when the argument is true
+// ("RealTimeDithering"), plain otherwise. Nil: nothing.
+extern void (*interface_colors_hook)(bool dithered);
+
+// The resize handler (screen_resize_hook): opens the video mode again at the new size, reloads the
+// skin only when the colour depth changed (its pictures are held in the screen's format), resets
+// the desktop and maximise areas, keeps the windows on the desktop (a tool window at the right edge
+// stays there) and repaints. A call made while one runs is ignored.
+void video_resize(int32_t width, int32_t height);
