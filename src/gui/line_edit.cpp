@@ -63,13 +63,10 @@ void select_all(tlineedit& e) {
   e.sel_active = e.sel_last >= 1;
 }
 
-// Passwords never leave the field through the clipboard.
-bool may_copy(const tlineedit& e) { return !(e.flags & edit_flag_password); }
-
 bool copy_selection(tlineedit& e) {
   remember_for_undo(e);
   normalise_selection(e);
-  if (!e.sel_active || !may_copy(e) || !open_clipboard()) return false;
+  if (!e.sel_active || !open_clipboard()) return false;
   put_clipboard_text(e.text.view().substr(static_cast<size_t>(e.sel_first - 1),
                                           static_cast<size_t>(e.sel_last - e.sel_first + 1)));
   return true;
@@ -246,12 +243,11 @@ void context_menu() {
   };
   normalise_selection(e);
   const int32_t no_selection = e.sel_active ? 0 : 0x8000;
-  const int32_t no_copy = e.sel_active && may_copy(e) ? 0 : 0x8000;
-  const teditmenuitem items[] = {
+    const teditmenuitem items[] = {
       {"Undo", string31(), e.text == e.undo_text ? 0x8000 : 0},
       {"", string31(), 4},
-      {"Copy", keys("C"), no_copy},
-      {"Cut", keys("X"), no_copy},
+      {"Copy", keys("C"), no_selection},
+      {"Cut", keys("X"), no_selection},
       {"Paste", keys("V"), 0},
       {"Delete", string31("Del"), no_selection},
       {"", string31(), 4},
