@@ -11,6 +11,7 @@
 #include "gui/dispatch.h"
 #include "gui/font.h"
 #include "gui/line_edit_internal.h"
+#include "gui/menu.h"
 #include "gui/object_hooks.h"
 #include "os/clipboard.h"
 #include "os/event_pump.h"
@@ -26,7 +27,6 @@ string255 allowed_characters = [] {
   }
   return s;
 }();
-int32_t (*edit_context_menu_hook)(int32_t, int32_t, const teditmenuitem*, int32_t) = nullptr;
 void (*shortcut_words_hook)(string15&, string15&) = nullptr;
 
 void reset_allowed_characters() {
@@ -229,10 +229,9 @@ tending handle_key() {
   return tending::go_on;
 }
 
-// The context menu at the mouse.
+// The context menu at the mouse; entries answer by their position, separators counted.
 void context_menu() {
   tlineedit& e = line_edit;
-  if (!edit_context_menu_hook) return;
   string15 ctrl_name("Ctrl"), joiner("+");
   if (shortcut_words_hook) shortcut_words_hook(ctrl_name, joiner);
   auto keys = [&](std::string_view letter) {
@@ -242,18 +241,20 @@ void context_menu() {
     return s;
   };
   normalise_selection(e);
-  const int32_t no_selection = e.sel_active ? 0 : 0x8000;
-    const teditmenuitem items[] = {
-      {"Undo", string31(), e.text == e.undo_text ? 0x8000 : 0},
-      {"", string31(), 4},
-      {"Copy", keys("C"), no_selection},
-      {"Cut", keys("X"), no_selection},
-      {"Paste", keys("V"), 0},
-      {"Delete", string31("Del"), no_selection},
-      {"", string31(), 4},
-      {"Select all", keys("A"), 0},
-  };
-  const int32_t chosen = edit_context_menu_hook(mouse_x, mouse_y, items, 8);
+  const int32_t no_selection = e.sel_active ? 0 : mi_greyed;
+  new_menu();
+  tmenurecord* menu = get_current_menu();
+  add_menu_item("Undo", e.text == e.undo_text ? mi_greyed : 0);
+  add_menu_item("", mi_separator);
+  add_menu_item_key("Copy", "", keys("C").view(), no_selection);
+  add_menu_item_key("Cut", "", keys("X").view(), no_selection);
+  add_menu_item_key("Paste", "", keys("V").view(), 0);
+  add_menu_item_key("Delete", "", "Del", no_selection);
+  add_menu_item("", mi_separator);
+  add_menu_item_key("Select all", "", keys("A").view(), 0);
+  int32_t chosen = 0;
+  executemenu(mouse_x, mouse_y, menu, chosen, mf_panel);
+  if (chosen != menu_torn_off) free_menu(menu);
   switch (chosen) {
     case 1:
       e.text = e.undo_text;

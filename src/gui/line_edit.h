@@ -7,7 +7,6 @@
 // boundaries: the caret moves, selects and deletes whole characters, never a part of one.
 #pragma once
 #include <cstdint>
-#include <string_view>
 
 #include "os/shortstr.h"
 
@@ -44,17 +43,6 @@ void line_edit_setup();
 
 // ---- Hooks into units above ----
 
-// One entry of the editor's context menu: flags 4 separator, 0x8000 greyed.
-struct teditmenuitem {
-  std::string_view caption;
-  string31 shortcut;
-  int32_t flags;
-};
-// The pop-up menus show a context menu at (x, y) (panel style) and return the 1-based position of
-// the chosen entry, separators counted; 0 for nothing, -1 after Escape. Nil until the menu unit's
-// set-up fills it; without it a right click in the field does nothing.
-extern int32_t (*edit_context_menu_hook)(int32_t x, int32_t y, const teditmenuitem* items,
-                                         int32_t count);
 // The menu bar's shortcut words: the name of the Ctrl key and the joiner between a key's parts.
 // Nil (until the menu bar's set-up fills it) gives "Ctrl" and "+".
 extern void (*shortcut_words_hook)(string15& ctrl_name, string15& joiner);

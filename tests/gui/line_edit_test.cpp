@@ -314,4 +314,39 @@ TEST_F(LineEdit, TabMovesToTheNextFieldOfTheDialog) {
   EXPECT_EQ(second, "2");
 }
 
+// The context menu, worked with its keys: Down goes to the next entry that can be chosen.
+TEST_F(LineEdit, ContextMenuDeletesUndoesAndSelectsAll) {
+  auto right_click = [] {
+    script_motion(110, fy1 + 4);
+    script_button(SDL_MOUSEBUTTONDOWN, 110, fy1 + 4, SDL_BUTTON_RIGHT);
+    script_button(SDL_MOUSEBUTTONUP, 110, fy1 + 4, SDL_BUTTON_RIGHT);
+  };
+  // Everything selected: Copy, Cut, Paste, Delete.
+  right_click();
+  for (int i = 0; i < 4; ++i) script_key(SDLK_DOWN);
+  script_key(SDLK_RETURN, 13);
+  script_key(SDLK_RETURN, 13);
+  EXPECT_EQ(edit("abc"), "");
+
+  // Delete, then Undo (the first entry once the text has changed).
+  right_click();
+  for (int i = 0; i < 4; ++i) script_key(SDLK_DOWN);
+  script_key(SDLK_RETURN, 13);
+  right_click();
+  script_key(SDLK_DOWN);
+  script_key(SDLK_RETURN, 13);
+  script_key(SDLK_RETURN, 13);
+  EXPECT_EQ(edit("abc"), "abc");
+
+  // No selection: Paste, then Select all.
+  script_key(SDLK_HOME);
+  right_click();
+  script_key(SDLK_DOWN);
+  script_key(SDLK_DOWN);
+  script_key(SDLK_RETURN, 13);
+  script_typing("X");
+  script_key(SDLK_RETURN, 13);
+  EXPECT_EQ(edit("abc"), "X");
+}
+
 }  // namespace
