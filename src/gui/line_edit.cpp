@@ -59,13 +59,13 @@ bool in_first_line(const tlineedit& e, int32_t x, int32_t y) {
 
 void select_all(tlineedit& e) {
   e.sel_first = 1;
-  e.sel_last = text_length(e.text);
+  e.sel_last = edit_text_length(e.text);
   e.sel_active = e.sel_last >= 1;
 }
 
 bool copy_selection(tlineedit& e) {
-  remember_for_undo(e);
-  normalise_selection(e);
+  edit_remember_undo(e);
+  edit_normalise_selection(e);
   if (!e.sel_active || !open_clipboard()) return false;
   put_clipboard_text(e.text.view().substr(static_cast<size_t>(e.sel_first - 1),
                                           static_cast<size_t>(e.sel_last - e.sel_first + 1)));
@@ -74,17 +74,17 @@ bool copy_selection(tlineedit& e) {
 
 void cut_selection(tlineedit& e) {
   // Only what reached the clipboard is taken out of the text.
-  if (copy_selection(e)) delete_selection(e);
+  if (copy_selection(e)) edit_delete_selection(e);
 }
 
 void paste(tlineedit& e) {
-  remember_for_undo(e);
+  edit_remember_undo(e);
   if (!open_clipboard()) return;
   std::string pasted;
   get_clipboard_string(pasted);
   if (pasted.empty()) return;  // nothing to paste: the selection stays
-  delete_selection(e);
-  insert_at_caret(e, pasted);
+  edit_delete_selection(e);
+  edit_insert_at_caret(e, pasted);
 }
 
 void type_character(tlineedit& e, int32_t unicode) {
@@ -92,34 +92,34 @@ void type_character(tlineedit& e, int32_t unicode) {
   // Control codes would become the font's inline codes; surrogate halves are no characters.
   if (cp < 32 || cp == 127 || (cp >= 0xD800 && cp <= 0xDFFF)) return;
   const string255 bytes = utf8_encode(cp);
-  if (!character_allowed(bytes.view())) return;
-  remember_for_undo(e);
-  if (edit_selection_valid()) delete_selection(e);
+  if (!edit_character_allowed(bytes.view())) return;
+  edit_remember_undo(e);
+  if (edit_selection_valid()) edit_delete_selection(e);
   if (e.text.size() + bytes.size() > 255) return;
   e.sel_active = false;
-  insert_at_caret(e, bytes.view());
+  edit_insert_at_caret(e, bytes.view());
 }
 
 void delete_key(tlineedit& e) {
-  remember_for_undo(e);
+  edit_remember_undo(e);
   if (e.sel_active) {
-    delete_selection(e);
+    edit_delete_selection(e);
     return;
   }
-  const int32_t n = text_length(e.text);
+  const int32_t n = edit_text_length(e.text);
   if (e.caret <= n) {
     std::string s = e.text.str();
-    s.erase(static_cast<size_t>(e.caret - 1), static_cast<size_t>(next_position(e.text, e.caret) - e.caret));
+    s.erase(static_cast<size_t>(e.caret - 1), static_cast<size_t>(edit_next_position(e.text, e.caret) - e.caret));
     e.text = s;
   }
   e.sel_active = false;
 }
 
 void backspace_key(tlineedit& e) {
-  remember_for_undo(e);
+  edit_remember_undo(e);
   e.sel_active = false;
   if (e.caret <= 1) return;
-  const int32_t before = previous_position(e.text, e.caret);
+  const int32_t before = edit_previous_position(e.text, e.caret);
   std::string s = e.text.str();
   s.erase(static_cast<size_t>(before - 1), static_cast<size_t>(e.caret - before));
   e.text = s;
@@ -132,9 +132,9 @@ bool caret_at_first_end(const tlineedit& e) {
 }
 
 void shift_right(tlineedit& e) {
-  const int32_t n = text_length(e.text);
+  const int32_t n = edit_text_length(e.text);
   if (e.caret > n) return;
-  const int32_t next = next_position(e.text, e.caret);
+  const int32_t next = edit_next_position(e.text, e.caret);
   if (!e.sel_active) {
     e.sel_first = e.caret;
     e.sel_last = next - 1;
@@ -150,7 +150,7 @@ void shift_right(tlineedit& e) {
 
 void shift_left(tlineedit& e) {
   if (e.caret <= 1) return;
-  const int32_t before = previous_position(e.text, e.caret);
+  const int32_t before = edit_previous_position(e.text, e.caret);
   if (!e.sel_active) {
     e.sel_first = before;
     e.sel_last = e.caret - 1;
@@ -166,8 +166,8 @@ void shift_left(tlineedit& e) {
 
 void word_left(tlineedit& e) {
   e.sel_active = false;
-  int32_t p = previous_position(e.text, e.caret);
-  while (p > 1 && e.text[static_cast<size_t>(p - 1)] != ' ') p = previous_position(e.text, p);
+  int32_t p = edit_previous_position(e.text, e.caret);
+  while (p > 1 && e.text[static_cast<size_t>(p - 1)] != ' ') p = edit_previous_position(e.text, p);
   e.caret = p;
 }
 
@@ -179,16 +179,16 @@ tending handle_key() {
   pop_key(symbol, unicode, modifiers, character);
   modifier_word = modifiers;
   const bool ctrl = ctrl_down(), shift = shift_down();
-  const int32_t n = text_length(e.text);
+  const int32_t n = edit_text_length(e.text);
   switch (symbol) {
     case key_delete: delete_key(e); break;
     case key_backspace: backspace_key(e); break;
-    case key_up: step_integer(e, 1); break;
-    case key_down: step_integer(e, -1); break;
+    case key_up: edit_step_integer(e, 1); break;
+    case key_down: edit_step_integer(e, -1); break;
     case key_right:
       if (shift) shift_right(e);
       else {
-        e.caret = next_position(e.text, e.caret);
+        e.caret = edit_next_position(e.text, e.caret);
         e.sel_active = false;
       }
       break;
@@ -196,7 +196,7 @@ tending handle_key() {
       if (ctrl) word_left(e);
       else if (shift) shift_left(e);
       else {
-        e.caret = previous_position(e.text, e.caret);
+        e.caret = edit_previous_position(e.text, e.caret);
         e.sel_active = false;
       }
       break;
@@ -240,7 +240,7 @@ void context_menu() {
     s.append(letter);
     return s;
   };
-  normalise_selection(e);
+  edit_normalise_selection(e);
   const int32_t no_selection = e.sel_active ? 0 : mi_greyed;
   new_menu();
   tmenurecord* menu = get_current_menu();
@@ -258,15 +258,15 @@ void context_menu() {
   switch (chosen) {
     case 1:
       e.text = e.undo_text;
-      e.caret = std::min(e.undo_caret, text_length(e.text) + 1);
+      e.caret = std::min(e.undo_caret, edit_text_length(e.text) + 1);
       e.sel_active = false;
       break;
     case 3: copy_selection(e); break;
     case 4: cut_selection(e); break;
     case 5: paste(e); break;
     case 6:
-      remember_for_undo(e);
-      delete_selection(e);
+      edit_remember_undo(e);
+      edit_delete_selection(e);
       break;
     case 8: select_all(e); break;
     default: break;
@@ -284,7 +284,7 @@ void left_click(tlineedit& e) {
   }
   e.click_x = mouse_x;
   e.click_y = mouse_y;
-  e.caret = caret_from_x(e, mouse_x);
+  e.caret = edit_caret_from_x(e, mouse_x);
 }
 
 }  // namespace
@@ -303,7 +303,7 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
   e.undo_text = text;
   select_all(e);
   current_face = (flags & edit_flag_small) ? 6 : 0;
-  e.caret = caret_from_x(e, mouse_x);
+  e.caret = edit_caret_from_x(e, mouse_x);
   e.undo_caret = e.caret;
   if (mouse_left) {
     // The press that opened the field may mark a part of the text.
@@ -325,7 +325,7 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
       ending = tending::store;  // the request stays for the main loop
       break;
     }
-    if (mouse_wheel != 0) changed = step_integer(e, mouse_wheel > 0 ? 1 : -1) || changed;
+    if (mouse_wheel != 0) changed = edit_step_integer(e, mouse_wheel > 0 ? 1 : -1) || changed;
     const bool left_down = mouse_left != 0, right_down = mouse_right != 0;
     if (left_down && !left_was_down) {
       if (in_first_line(e, mouse_x, mouse_y)) {
@@ -352,11 +352,11 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
       timer_tick = 0;
     } else if (timer_tick) {
       timer_tick = 0;
-      draw_caret();
+      edit_draw_caret();
     }
   }
   if (ending == tending::store) text = e.text;
   e.running = false;
-  paint_field_at_rest(e, text.view());
+  edit_paint_at_rest(e, text.view());
   current_face = 0;
 }

@@ -76,10 +76,10 @@ void edit_redraw() {
   current_face = face_of(e);
   push_field_clip(e);
   fill_rect_clipped(e.x1 - 1, e.y1, e.x2 + 1, e.y2, e.background);
-  normalise_selection(e);
+  edit_normalise_selection(e);
   const bool password = (e.flags & edit_flag_password) != 0;
   const int32_t top = first_line_top(e);
-  const std::vector<tcharbox> boxes = layout_characters(e);
+  const std::vector<tcharbox> boxes = edit_layout_characters(e);
   const std::string_view text = e.text.view();
   e.caret_x = e.x1 + e.hscroll - 1;
   e.caret_y = top - 2;
@@ -108,7 +108,7 @@ void edit_redraw() {
 void show_edit() {
   tlineedit& e = line_edit;
   current_face = face_of(e);
-  const std::vector<tcharbox> boxes = layout_characters(e);
+  const std::vector<tcharbox> boxes = edit_layout_characters(e);
   int32_t offset = 0, line = 0;
   caret_place(e, boxes, offset, line);
   if (e.flags & edit_flag_multiline) {
@@ -123,10 +123,10 @@ void show_edit() {
     if (moved < e.x1) e.hscroll += e.x1 - moved;
   }
   edit_redraw();
-  draw_caret();
+  edit_draw_caret();
 }
 
-void draw_caret() {
+void edit_draw_caret() {
   tlineedit& e = line_edit;
   if (!e.running) return;
   if (e.caret_shown) {
@@ -141,7 +141,7 @@ void draw_caret() {
   update_rect(e.caret_x, e.caret_y, e.caret_x, e.caret_y + caret_height - 1);
 }
 
-void paint_field_at_rest(const tlineedit& e, std::string_view text) {
+void edit_paint_at_rest(const tlineedit& e, std::string_view text) {
   if (off_desktop(e)) return;
   current_face = face_of(e);
   std::string shown(text);

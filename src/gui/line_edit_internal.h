@@ -35,37 +35,37 @@ struct tcharbox {
 };
 
 // ---- Text on whole characters (line_edit_text.cpp) ----
-int32_t text_length(const string255& text);
+int32_t edit_text_length(const string255& text);
 // The position after the character at pos (pos itself at the end of the text).
-int32_t next_position(const string255& text, int32_t pos);
+int32_t edit_next_position(const string255& text, int32_t pos);
 // The position of the character before pos (1 at the start).
-int32_t previous_position(const string255& text, int32_t pos);
+int32_t edit_previous_position(const string255& text, int32_t pos);
 // The start of the character that holds byte pos, and its last byte.
-int32_t character_start(const string255& text, int32_t pos);
-int32_t character_end(const string255& text, int32_t pos);
+int32_t edit_character_start(const string255& text, int32_t pos);
+int32_t edit_character_end(const string255& text, int32_t pos);
 // The characters laid out in the current face; multi-line fields break before a character that
 // would pass the right edge.
-std::vector<tcharbox> layout_characters(const tlineedit& e);
+std::vector<tcharbox> edit_layout_characters(const tlineedit& e);
 // The caret position nearest to a screen x on the first line (ties go after the character).
-int32_t caret_from_x(const tlineedit& e, int32_t x);
+int32_t edit_caret_from_x(const tlineedit& e, int32_t x);
 // Orders the selection and keeps it inside the text on character boundaries.
-void normalise_selection(tlineedit& e);
+void edit_normalise_selection(tlineedit& e);
 // Removes the active selection: the caret goes to its first character, the selection is off.
-void delete_selection(tlineedit& e);
+void edit_delete_selection(tlineedit& e);
 // Inserts bytes at the caret as far as the text's 255 bytes allow (never cutting a character);
 // the caret moves past what went in. The number of bytes inserted.
-int32_t insert_at_caret(tlineedit& e, std::string_view bytes);
+int32_t edit_insert_at_caret(tlineedit& e, std::string_view bytes);
 // True when every byte of the character is in allowed_characters.
-bool character_allowed(std::string_view bytes);
+bool edit_character_allowed(std::string_view bytes);
 // The text as an integer stepped by delta, when it is a valid integer; false otherwise.
-bool step_integer(tlineedit& e, int32_t delta);
+bool edit_step_integer(tlineedit& e, int32_t delta);
 // undo_text := text, with the caret.
-void remember_for_undo(tlineedit& e);
+void edit_remember_undo(tlineedit& e);
 
 // ---- Painting (line_edit_draw.cpp) ----
 // Scrolls until the caret lies inside the field, repaints and shows the caret.
 void show_edit();
 // Draws the caret line (or repaints the field without it) for the blink.
-void draw_caret();
+void edit_draw_caret();
 // The field without caret and selection, the text at its resting place.
-void paint_field_at_rest(const tlineedit& e, std::string_view text);
+void edit_paint_at_rest(const tlineedit& e, std::string_view text);

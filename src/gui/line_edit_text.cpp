@@ -29,10 +29,10 @@ float character_advance(uint32_t code_point, bool password) {
 
 }  // namespace
 
-int32_t text_length(const string255& text) { return static_cast<int32_t>(text.size()); }
+int32_t edit_text_length(const string255& text) { return static_cast<int32_t>(text.size()); }
 
-int32_t next_position(const string255& text, int32_t pos) {
-  const int32_t n = text_length(text);
+int32_t edit_next_position(const string255& text, int32_t pos) {
+  const int32_t n = edit_text_length(text);
   if (pos > n) return n + 1;
   if (pos < 1) return 1;
   int32_t length = 0;
@@ -40,9 +40,9 @@ int32_t next_position(const string255& text, int32_t pos) {
   return pos + std::max(1, length);
 }
 
-int32_t previous_position(const string255& text, int32_t pos) {
+int32_t edit_previous_position(const string255& text, int32_t pos) {
   if (pos <= 1) return 1;
-  pos = std::min(pos, text_length(text) + 1);
+  pos = std::min(pos, edit_text_length(text) + 1);
   // Walk the characters from a start no more than four bytes back, so that a broken sequence is
   // stepped over exactly as the forward walk takes it.
   int32_t p = std::max(1, pos - 4);
@@ -50,30 +50,30 @@ int32_t previous_position(const string255& text, int32_t pos) {
   int32_t last = p;
   while (p < pos) {
     last = p;
-    p = next_position(text, p);
+    p = edit_next_position(text, p);
   }
   return last;
 }
 
-int32_t character_start(const string255& text, int32_t pos) {
-  const int32_t n = text_length(text);
+int32_t edit_character_start(const string255& text, int32_t pos) {
+  const int32_t n = edit_text_length(text);
   if (pos > n) return n + 1;
   if (pos < 1) return 1;
   int32_t p = std::max(1, pos - 4);
   while (p > 1 && is_continuation(text[static_cast<size_t>(p - 1)])) --p;
   for (;;) {
-    const int32_t q = next_position(text, p);
+    const int32_t q = edit_next_position(text, p);
     if (q > pos) return p;
     p = q;
   }
 }
 
-int32_t character_end(const string255& text, int32_t pos) {
-  const int32_t start = character_start(text, pos);
-  return next_position(text, start) - 1;
+int32_t edit_character_end(const string255& text, int32_t pos) {
+  const int32_t start = edit_character_start(text, pos);
+  return edit_next_position(text, start) - 1;
 }
 
-std::vector<tcharbox> layout_characters(const tlineedit& e) {
+std::vector<tcharbox> edit_layout_characters(const tlineedit& e) {
   std::vector<tcharbox> boxes;
   const bool password = (e.flags & edit_flag_password) != 0;
   const bool multiline = (e.flags & edit_flag_multiline) != 0;
@@ -105,10 +105,10 @@ std::vector<tcharbox> layout_characters(const tlineedit& e) {
   return boxes;
 }
 
-int32_t caret_from_x(const tlineedit& e, int32_t x) {
+int32_t edit_caret_from_x(const tlineedit& e, int32_t x) {
   const int32_t relative = x - (e.x1 + e.hscroll);
   if (relative < 0) return 1;
-  const std::vector<tcharbox> boxes = layout_characters(e);
+  const std::vector<tcharbox> boxes = edit_layout_characters(e);
   int32_t end_of_line = 1;
   for (const tcharbox& b : boxes) {
     if (b.line != 0) break;
@@ -119,19 +119,19 @@ int32_t caret_from_x(const tlineedit& e, int32_t x) {
   return boxes.empty() ? 1 : end_of_line;
 }
 
-void normalise_selection(tlineedit& e) {
+void edit_normalise_selection(tlineedit& e) {
   if (e.sel_last < e.sel_first) std::swap(e.sel_first, e.sel_last);
-  const int32_t n = text_length(e.text);
+  const int32_t n = edit_text_length(e.text);
   e.sel_first = std::max(1, e.sel_first);
   e.sel_last = std::min(n, e.sel_last);
-  if (e.sel_first <= n) e.sel_first = character_start(e.text, e.sel_first);
-  if (e.sel_last >= 1) e.sel_last = character_end(e.text, e.sel_last);
+  if (e.sel_first <= n) e.sel_first = edit_character_start(e.text, e.sel_first);
+  if (e.sel_last >= 1) e.sel_last = edit_character_end(e.text, e.sel_last);
   if (e.sel_last < e.sel_first) e.sel_active = false;
 }
 
-void delete_selection(tlineedit& e) {
+void edit_delete_selection(tlineedit& e) {
   if (!e.sel_active) return;
-  normalise_selection(e);
+  edit_normalise_selection(e);
   if (e.sel_active) {
     std::string rest = e.text.str();
     rest.erase(static_cast<size_t>(e.sel_first - 1), static_cast<size_t>(e.sel_last - e.sel_first + 1));
@@ -139,10 +139,10 @@ void delete_selection(tlineedit& e) {
     e.caret = e.sel_first;
   }
   e.sel_active = false;
-  e.caret = std::clamp(e.caret, 1, text_length(e.text) + 1);
+  e.caret = std::clamp(e.caret, 1, edit_text_length(e.text) + 1);
 }
 
-int32_t insert_at_caret(tlineedit& e, std::string_view bytes) {
+int32_t edit_insert_at_caret(tlineedit& e, std::string_view bytes) {
   const size_t room = 255 - e.text.size();
   // Take whole characters only, as many as fit.
   size_t take = 0;
@@ -155,14 +155,14 @@ int32_t insert_at_caret(tlineedit& e, std::string_view bytes) {
   }
   if (take == 0) return 0;
   std::string out = e.text.str();
-  const size_t at = static_cast<size_t>(std::clamp(e.caret, 1, text_length(e.text) + 1) - 1);
+  const size_t at = static_cast<size_t>(std::clamp(e.caret, 1, edit_text_length(e.text) + 1) - 1);
   out.insert(at, bytes.substr(0, take));
   e.text = out;
   e.caret = static_cast<int32_t>(at + take) + 1;
   return static_cast<int32_t>(take);
 }
 
-bool character_allowed(std::string_view bytes) {
+bool edit_character_allowed(std::string_view bytes) {
   if (bytes.empty()) return false;
   const std::string_view allowed = allowed_characters.view();
   for (char c : bytes)
@@ -170,17 +170,17 @@ bool character_allowed(std::string_view bytes) {
   return true;
 }
 
-bool step_integer(tlineedit& e, int32_t delta) {
+bool edit_step_integer(tlineedit& e, int32_t delta) {
   int32_t value = 0;
   if (!text_to_int_checked(e.text.view(), value)) return false;
   const int64_t stepped = std::clamp<int64_t>(int64_t(value) + delta, INT32_MIN, INT32_MAX);
   e.text = int_to_text(static_cast<int32_t>(stepped)).view();
-  e.caret = std::min(e.caret, text_length(e.text) + 1);
-  normalise_selection(e);
+  e.caret = std::min(e.caret, edit_text_length(e.text) + 1);
+  edit_normalise_selection(e);
   return true;
 }
 
-void remember_for_undo(tlineedit& e) {
+void edit_remember_undo(tlineedit& e) {
   e.undo_text = e.text;
   e.undo_caret = e.caret;
 }

@@ -181,13 +181,13 @@ TEST_F(LineEdit, TypingStopsAt255BytesAndPastingKeepsWholeCharactersWithinThem) 
   tlineedit e;
   e.text = std::string(250, 'a');
   e.caret = 251;
-  EXPECT_EQ(insert_at_caret(e, "0123456789"), 5);
+  EXPECT_EQ(edit_insert_at_caret(e, "0123456789"), 5);
   EXPECT_EQ(e.text.size(), 255u);
   EXPECT_EQ(e.text.view().substr(250), "01234");
   EXPECT_EQ(e.caret, 256);
   e.text = std::string(254, 'a');
   e.caret = 1;
-  EXPECT_EQ(insert_at_caret(e, "\xc3\xa9"), 0) << "a character is never cut in two";
+  EXPECT_EQ(edit_insert_at_caret(e, "\xc3\xa9"), 0) << "a character is never cut in two";
   EXPECT_EQ(e.text.size(), 254u);
 }
 
@@ -203,6 +203,54 @@ TEST_F(LineEdit, PasswordFieldsShowStars) {
   EXPECT_EQ(edit("qq", 190, edit_flag_password), "qq");
   EXPECT_EQ(inside_star, 0u) << "a star in the text colour";
   EXPECT_NE(under_baseline, 0u) << "no 'q' drawn";
+}
+
+TEST_F(LineEdit, TheWheelStepsANumber) {
+  auto wheel = [](int32_t step) {
+    SDL_Event ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.type = event_wheel;
+    ev.user.code = step;
+    scripted_events.push_back(ev);
+  };
+  wheel(1);
+  wheel(1);
+  wheel(-1);
+  script_key(SDLK_RETURN, 13);
+  EXPECT_EQ(edit("40"), "41");
+  wheel(1);
+  script_key(SDLK_RETURN, 13);
+  EXPECT_EQ(edit("forty"), "forty");
+}
+
+TEST_F(LineEdit, TheFieldScrollsToKeepTheCaretInside) {
+  // 20 characters (80 pixels) in a field 31 pixels wide: End brings the caret to the right edge.
+  uint32_t caret_top = 1;
+  on_edit_pass = [&] { caret_top = pixel_at(130, 100); };
+  press_now(110, fy1 + 4);
+  script_release(110, fy1 + 4);
+  script_key(SDLK_END);
+  script_key(SDLK_RETURN, 13);
+  string255 text(std::string(20, 'm'));
+  edit_line(fx1, 130, fy1, fy2, text, edit_color, edit_background, 0);
+  EXPECT_EQ(caret_top, 0u) << "the caret at the field's right edge";
+}
+
+TEST_F(LineEdit, MultiLineFieldsWrapCharactersOntoLines14PixelsApart) {
+  // Seven 4-pixel characters fit from x1 + 1 to 130; the eighth starts the second line.
+  uint32_t second_line = 1, past_edge = 1;
+  on_edit_pass = [&] {
+    if (second_line != 1) return;
+    second_line = pixel_at(fx1 + 2, fy1 + 2 + 14 + 6);
+    past_edge = pixel_at(fx1 + 1 + 28 + 1, fy1 + 2 + 6);
+  };
+  press_now(110, fy1 + 4);
+  script_release(110, fy1 + 4);
+  script_key(SDLK_RETURN, 13);
+  string255 text("abcdefghijkl");
+  edit_line(fx1, 130, fy1, 140, text, edit_color, edit_background, edit_flag_multiline);
+  EXPECT_EQ(second_line, 0u) << "'h' drawn on the second line";
+  EXPECT_NE(past_edge, 0u) << "nothing drawn past the edge on the first line";
 }
 
 // ---- Numeric wrappers ----
