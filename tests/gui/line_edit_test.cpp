@@ -93,6 +93,16 @@ TEST_F(LineEdit, EscKeepsTheOldTextTabAndShiftTabStoreAndReport) {
   script_typing("k");
   script_key(SDLK_KP_ENTER, 13);
   EXPECT_EQ(edit("abc"), "k");
+
+  // A quit request stores the text and is left for the main loop.
+  script_typing("m");
+  SDL_Event quit;
+  std::memset(&quit, 0, sizeof quit);
+  quit.type = SDL_QUIT;
+  scripted_events.push_back(quit);
+  EXPECT_EQ(edit("abc"), "m");
+  EXPECT_NE(quit_requested, 0);
+  quit_requested = 0;
 }
 
 TEST_F(LineEdit, CaretAndSelectionKeys) {
