@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "gui/colors.h"
 #include "gui/lookup_tables.h"
@@ -177,6 +178,54 @@ inline void lay_hdr(uint8_t* c, const uint8_t* p, int32_t u) {
 
 // ---- The row, one per layout ----
 
+// An opaque layer pixel over a composite pixel whose bytes after t are its own: the word holding t
+// is merged under a mask, the words before it copied.
+template <class L>
+inline void copy_opaque(uint8_t* c, const uint8_t* p) {
+  constexpr int S = L::stride, T = L::t;
+  if constexpr (S == 4 || S == 8 || S == 16) {
+    constexpr int tail = S == 16 ? 8 : S, base = S - tail;
+    using tword = std::conditional_t<tail == 8, uint64_t, uint32_t>;
+    constexpr tword from_layer = static_cast<tword>(~tword{0} >> (8 * (tail - 1 - (T - base))));
+    if constexpr (base > 0) std::memcpy(c, p, base);
+    tword cw, pw;
+    std::memcpy(&cw, c + base, tail);
+    std::memcpy(&pw, p + base, tail);
+    cw = static_cast<tword>((cw & ~from_layer) | (pw & from_layer));
+    std::memcpy(c + base, &cw, tail);
+  } else {
+    std::memcpy(c, p, T + 1);
+  }
+}
+
+// The end of the run of opaque pixels (t byte 0) that starts at pixel i. Pixels of 2, 4 or 8 bytes
+// are tested a 64-bit word, and four words, at a time: the t bytes of the word under a mask.
+template <class L>
+inline int32_t opaque_run_end(const uint8_t* layer, int32_t i, int32_t count) {
+  constexpr int S = L::stride, T = L::t;
+  if constexpr (S == 2 || S == 4 || S == 8) {
+    constexpr int per = 8 / S;
+    constexpr uint64_t mask = [] {
+      uint64_t m = 0;
+      for (int k = 0; k < per; ++k) m |= uint64_t{0xFF} << (8 * (k * S + T));
+      return m;
+    }();
+    uint64_t w[4];
+    while (i + 4 * per <= count) {
+      std::memcpy(w, layer + int64_t{i} * S, 32);
+      if ((w[0] | w[1] | w[2] | w[3]) & mask) break;
+      i += 4 * per;
+    }
+    while (i + per <= count) {
+      std::memcpy(w, layer + int64_t{i} * S, 8);
+      if (w[0] & mask) break;
+      i += per;
+    }
+  }
+  while (i < count && layer[int64_t{i} * S + T] == 0) ++i;
+  return i;
+}
+
 // Whole: an opaque layer pixel replaces the composite pixel byte for byte (the 8-bit layouts); at
 // 16 bits and HDR the byte after t is the composite's own and is kept.
 template <class L, void (*Lay)(uint8_t*, const uint8_t*, int32_t), bool Whole>
@@ -201,12 +250,11 @@ void compose_row(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, 
       const int32_t t = p[T];
       if (t == 0) {
         // A run of opaque pixels: the layer's bytes unchanged, up to and with the t byte.
-        int32_t j = i + 1;
-        while (j < count && layer[int64_t{j} * S + T] == 0) ++j;
+        const int32_t j = opaque_run_end<L>(layer, i + 1, count);
         if constexpr (Whole) {
           std::memcpy(composite + int64_t{i} * S, p, static_cast<size_t>(j - i) * S);
         } else {
-          for (uint8_t* c = composite + int64_t{i} * S; i < j; ++i, p += S, c += S) std::memcpy(c, p, T + 1);
+          for (uint8_t* c = composite + int64_t{i} * S; i < j; ++i, p += S, c += S) copy_opaque<L>(c, p);
         }
         i = j;
         continue;

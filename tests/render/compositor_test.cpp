@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -450,6 +451,49 @@ TEST_F(Compositor, AdjustmentLayerComputesFromBelow) {
   waitwhilerender(image);
   EXPECT_EQ(plane_row(image_table[image].native_composite, 0, 0, 11),
             (tbytes{255, 155, 55, 0, 205, 195, 185, 0, 254, 253, 252, 0}));
+}
+
+// Values beyond what a display can show never reach an integer conversion unchecked: NaN and
+// -infinity show as 0, +infinity as 255, opaque or laid over the checkerboard, and they count in
+// the histograms within range.
+TEST_F(Compositor, HdrNanAndInfinityShowAsTheLimits) {
+  const ttestlayout& lay = test_layouts[8];
+  const int32_t image = new_image(lay, 4, 1);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float values[4][3] = {{nan, inf, -inf}, {inf, nan, 0.5f}, {-inf, inf, nan}, {nan, nan, nan}};
+  tbytes pixels(4 * 16, 0);
+  for (int i = 0; i < 4; ++i) {
+    std::memcpy(pixels.data() + 16 * i, values[i], 12);
+    pixels[static_cast<size_t>(16 * i + 12)] = i < 2 ? 0 : 100;
+  }
+  put_pixels(image, top_layer(image, 4, 1), pixels);
+  invalidate_image(image);
+  waitwhilerender(image);
+  EXPECT_EQ(plane_row(image_table[image].display_composite, 0, 0, 6), (tbytes{0, 255, 0, 255, 128, 0, 255}));
+  const tbytes third = plane_row(image_table[image].display_composite, 0, 8, 10);
+  EXPECT_EQ(third[0], 0);
+  EXPECT_EQ(third[2], 0);
+  const int32_t* counts = image_table[image].histograms->counts;
+  int32_t total = 0;
+  for (int i = 0; i < 3 * 257; ++i) total += counts[i];
+  EXPECT_EQ(total, 12);
+}
+
+// A plug-in blend code with no plug-in behind it composites as Normal.
+TEST_F(Compositor, PluginBlendCodeWithoutPluginIsNormal) {
+  const ttestlayout& lay = test_layouts[0];
+  const int32_t image = new_image(lay, 30, 3);
+  layer_with(image, lay, 30, 3, 0, 0);
+  layer_with(image, lay, 30, 3, 0, 0, 1, 40);
+  invalidate_image(image);
+  waitwhilerender(image);
+  const tbytes normal = whole_plane(image_table[image].native_composite);
+  for (const int32_t code : {33, 40, 255}) {
+    image_layer(image, 2)->blend_mode = code;
+    invalidate_image(image);
+    waitwhilerender(image);
+    EXPECT_EQ(whole_plane(image_table[image].native_composite), normal) << code;
+  }
 }
 
 }  // namespace
