@@ -496,4 +496,107 @@ TEST_F(Compositor, PluginBlendCodeWithoutPluginIsNormal) {
   }
 }
 
+// The blend modes' worked examples, each as an opaque layer over an opaque one, through the whole
+// compositor: the kernel rewrites the colours, the Normal row lays them on.
+TEST_F(Compositor, BlendModeExamplesThroughTheCompositor) {
+  const struct {
+    int layout;  // index into test_layouts
+    int32_t code;
+    int l[3], c[3], want[3];
+  } examples[] = {
+      {0, blend_multiply, {128, 128, 128}, {128, 128, 128}, {64, 64, 64}},
+      {0, blend_screen, {128, 128, 128}, {128, 128, 128}, {192, 192, 192}},
+      {0, blend_exclusion, {255, 255, 255}, {255, 255, 255}, {2, 2, 2}},
+      {0, blend_average, {0, 0, 0}, {255, 255, 255}, {127, 127, 127}},
+      {0, blend_subtraction, {128, 255, 128}, {128, 255, 128}, {0, 254, 0}},
+      {0, blend_stamp, {128, 128, 128}, {0, 0, 0}, {0, 0, 0}},
+      {0, blend_interpolation, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}},
+      {0, blend_colordodge, {255, 255, 255}, {10, 10, 10}, {255, 255, 255}},
+      {0, blend_colorburn, {0, 0, 0}, {200, 200, 200}, {0, 0, 0}},
+      {0, blend_reflect, {255, 255, 255}, {7, 7, 7}, {255, 255, 255}},
+      {0, blend_freeze, {0, 0, 0}, {9, 9, 9}, {0, 0, 0}},
+      {0, blend_glow, {3, 3, 3}, {255, 255, 255}, {255, 255, 255}},
+      {0, blend_heat, {200, 200, 200}, {0, 0, 0}, {0, 0, 0}},
+      {0, blend_color, {200, 100, 50}, {255, 255, 255}, {200, 100, 50}},
+      {0, blend_color, {200, 100, 50}, {0, 0, 0}, {0, 0, 0}},
+      {0, blend_hue, {200, 10, 10}, {90, 90, 90}, {90, 90, 90}},
+      {0, blend_luminosity, {10, 200, 30}, {90, 90, 90}, {200, 200, 200}},
+      {3, blend_glow, {200, 0, 0}, {100, 0, 0}, {255, 0, 0}},
+      {3, blend_hue, {200, 0, 0}, {100, 0, 0}, {200, 0, 0}},  // no formula for grey: Normal
+      {4, blend_multiply, {1000, 2000, 3000}, {40000, 40000, 40000}, {1000, 2000, 3000}},
+  };
+  for (const auto& e : examples) {
+    const ttestlayout& lay = test_layouts[e.layout];
+    const int32_t image = new_image(lay, 1, 1);
+    tbytes base(lay.bpp, 0), top(lay.bpp, 0);
+    for (int ch = 0; ch < lay.channels; ++ch) {
+      if (lay.depth == 1) {
+        base[static_cast<size_t>(ch)] = static_cast<uint8_t>(e.c[ch]);
+        top[static_cast<size_t>(ch)] = static_cast<uint8_t>(e.l[ch]);
+      } else {
+        const uint16_t b = static_cast<uint16_t>(e.c[ch]), t = static_cast<uint16_t>(e.l[ch]);
+        std::memcpy(base.data() + 2 * ch, &b, 2);
+        std::memcpy(top.data() + 2 * ch, &t, 2);
+      }
+    }
+    put_pixels(image, top_layer(image, 1, 1), base);
+    const int32_t l = top_layer(image, 1, 1);
+    put_pixels(image, l, top);
+    image_layer(image, l)->blend_mode = e.code;
+    invalidate_image(image);
+    waitwhilerender(image);
+    const tbytes got = plane_row(image_table[image].native_composite, 0, 0, lay.bpp - 1);
+    for (int ch = 0; ch < lay.channels; ++ch) {
+      int v = got[static_cast<size_t>(ch)];
+      if (lay.depth == 2) v = got[static_cast<size_t>(2 * ch)] | got[static_cast<size_t>(2 * ch + 1)] << 8;
+      EXPECT_EQ(v, e.want[ch]) << lay.name << " code " << e.code << " channel " << ch;
+    }
+  }
+}
+
+TEST_F(Compositor, HdrBlendResultsAboveOneAreKept) {
+  const ttestlayout& lay = test_layouts[8];
+  const struct {
+    int32_t code;
+    float l, c, want;
+  } examples[] = {{blend_addition, 0.75f, 0.5f, 1.25f}, {blend_colordodge, 0.75f, 0.5f, 2.0f}, {blend_multiply, 4.0f, 0.5f, 2.0f}};
+  for (const auto& e : examples) {
+    const int32_t image = new_image(lay, 1, 1);
+    tbytes base(16, 0), top(16, 0);
+    const float b[3] = {e.c, e.c, e.c}, t[3] = {e.l, e.l, e.l};
+    std::memcpy(base.data(), b, 12);
+    std::memcpy(top.data(), t, 12);
+    put_pixels(image, top_layer(image, 1, 1), base);
+    const int32_t l = top_layer(image, 1, 1);
+    put_pixels(image, l, top);
+    image_layer(image, l)->blend_mode = e.code;
+    invalidate_image(image);
+    waitwhilerender(image);
+    float v[3];
+    const tbytes got = plane_row(image_table[image].native_composite, 0, 0, 15);
+    std::memcpy(v, got.data(), 12);
+    EXPECT_EQ(v[0], e.want) << e.code;
+    EXPECT_EQ(plane_row(image_table[image].display_composite, 0, 0, 0)[0], 255) << "shown as white";
+  }
+}
+
+// Chessboard through the compositor: on row 0 the odd pixels keep what lay under them, and the
+// pattern moves by one on the next row.
+TEST_F(Compositor, ChessboardAlternatesWithTheRow) {
+  const ttestlayout& lay = test_layouts[0];
+  const int32_t image = new_image(lay, 6, 2);
+  put_pixels(image, top_layer(image, 6, 2), tbytes(6 * 2 * 4, 0));  // black
+  tbytes white(6 * 2 * 4, 255);
+  for (size_t i = 3; i < white.size(); i += 4) white[i] = 0;
+  const int32_t l = top_layer(image, 6, 2);
+  put_pixels(image, l, white);
+  image_layer(image, l)->blend_mode = blend_chessboard;
+  invalidate_image(image);
+  waitwhilerender(image);
+  for (int y = 0; y < 2; ++y) {
+    const tbytes row = plane_row(image_table[image].native_composite, y, 0, 23);
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(row[static_cast<size_t>(4 * x)], (x + y) % 2 ? 0 : 255) << x << "," << y;
+  }
+}
+
 }  // namespace

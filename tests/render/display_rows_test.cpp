@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "app/active_colors.h"
 #include "compose_reference.h"
 #include "gui/primitives.h"
 #include "gui/screen.h"
@@ -175,6 +176,29 @@ TEST_F(DisplayRows, ScreenByteOrder) {
   ASSERT_TRUE(vbuffer_modify_row(0, 0, 0, 3, display, rgb.data(), displayrow_rgb8, 0));
   EXPECT_EQ(plane_row(display, 0, 0, 3), (tbytes{30, 20, 10, 0})) << "other screens: 0x00RRGGBB";
   vbuffer_free(display);
+}
+
+// With colour management loaded, Lab pixels go one by one through its Lab to RGB transform (16-bit
+// Lab by the high byte of each word, a and b kept signed).
+void fake_lab_to_rgb(int32_t transform, const void* source, void* destination) {
+  ASSERT_EQ(transform, transform_lab8_to_rgb8);
+  const uint8_t* lab = static_cast<const uint8_t*>(source);
+  uint8_t* rgb = static_cast<uint8_t*>(destination);
+  rgb[0] = lab[0];
+  rgb[1] = static_cast<uint8_t>(static_cast<int8_t>(lab[1]) + 128);
+  rgb[2] = static_cast<uint8_t>(static_cast<int8_t>(lab[2]) + 128);
+}
+
+TEST_F(DisplayRows, LabThroughColourManagement) {
+  color_management_loaded = -1;
+  color_transform_hook = fake_lab_to_rgb;
+  EXPECT_EQ(one(test_layouts[1], {200, 0xF6, 10, 0}), (tbytes{138, 118, 200, 255}));
+  const int16_t lab16[4] = {static_cast<int16_t>(0xC800), -10 * 256, 10 * 256, 0};
+  tbytes pixel(8);
+  std::memcpy(pixel.data(), lab16, 8);
+  EXPECT_EQ(one(test_layouts[5], pixel), (tbytes{138, 118, 200, 255}));
+  color_transform_hook = nullptr;
+  color_management_loaded = 0;
 }
 
 // ---- Paint time ----
