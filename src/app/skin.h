@@ -68,3 +68,12 @@ extern void (*interface_colors_hook)(bool dithered);
 // the desktop and maximise areas, keeps the windows on the desktop (a tool window at the right edge
 // stays there) and repaints. A call made while one runs is ignored.
 void video_resize(int32_t width, int32_t height);
+
+// ---- The image redraw held back by a bubble tip ----
+
+// The image whose window the compositor could not repaint while a bubble tip was up (0 = none);
+// set through the compositor's bubble hook by the bubble help.
+extern int32_t noted_image;
+// The procedure for the bubble help's "done" hook: redraws the noted image's window once the tip
+// is gone and clears the note.
+void redraw_noted_image();
