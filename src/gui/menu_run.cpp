@@ -383,7 +383,7 @@ void close_menu(trun& r) {
     close_window(r.window);
   }
   r.m->window = 0;
-  if (open_depth == 1) restore_status();
+  restore_status();
 }
 
 }  // namespace
@@ -455,7 +455,7 @@ void executemenu(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen, int32
     }
     const tstep s = pump(r);
     if (s == tstep::torn) {
-      if (open_depth == 1) restore_status();
+      restore_status();
       --open_depth;
       return;
     }

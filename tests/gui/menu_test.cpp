@@ -485,6 +485,29 @@ TEST_F(Menus, TallMenuIsCutAtTheDesktopBottomAndScrollsByTheWheel) {
   EXPECT_EQ(m->scroll, 30);
 }
 
+std::vector<std::string> status_texts;
+void record_status(std::string_view text) { status_texts.emplace_back(text); }
+
+TEST_F(Menus, HoveredItemShowsItsHintUntilTheMenuCloses) {
+  new_menu();
+  keep(get_current_menu());
+  add_menu_item_hint("Crop", "Cuts the image to the selection", 0);
+  add_menu_item("Trim", 0);
+  tmenurecord* m = get_current_menu();
+  status_texts.clear();
+  menu_status_hook = record_status;
+  script_motion(130, 100 + 5 + 4);
+  script_motion(130, 100 + 5 + 15 + 4);
+  script_key(SDLK_ESCAPE);
+  EXPECT_EQ(run(100, 100, m, mf_panel), -1);
+  menu_status_hook = nullptr;
+  // The hint, then the normal text for the item without one; nothing more to put back at the end.
+  ASSERT_EQ(status_texts.size(), 2u);
+  EXPECT_EQ(status_texts[0], "Cuts the image to the selection");
+  EXPECT_EQ(status_texts[1], "");
+  EXPECT_EQ(m->hovered, 2);
+}
+
 // ---- Picture ----
 
 timagebuffer* mark_picture(bool radio, bool on) {
