@@ -326,6 +326,30 @@ TEST_F(Menus, EscapeInASubmenuClosesOnlyThatSubmenu) {
   EXPECT_EQ(menubar_move, 1);
 }
 
+TEST_F(Menus, RestingOnASubmenuItemOpensItAndMovingBackToTheParentClosesIt) {
+  new_menu_base(200);
+  keep(get_current_menu());
+  add_menu_item("Red", 0);
+  tmenurecord* sub = get_current_menu();
+  new_menu_base(100);
+  keep(get_current_menu());
+  add_menu_item("Plain", 0);
+  add_submenu("Colours", sub, 0);
+  tmenurecord* top = get_current_menu();
+  int32_t opened = 0, closed = 0;
+  script_motion(120, 100 + 5 + 15 + 4);
+  script_wait(700);
+  script_probe([&] { opened = open_menu_windows(); });
+  script_motion(120, 100 + 5 + 4);
+  script_wait(700);
+  script_probe([&] { closed = open_menu_windows(); });
+  script_key(SDLK_ESCAPE);
+  EXPECT_EQ(run(100, 100, top, mf_panel), -1);
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(top->hovered, 1);
+}
+
 TEST_F(Menus, GreyedSubmenuItemNeverOpens) {
   new_menu_base(200);
   keep(get_current_menu());
