@@ -27,7 +27,8 @@ extern void (*redraw_top_bar_hook)();
 string255 skin_folder();
 
 // Loads the active skin. False when "skin.ini" could not be read (after the start-up's fatal exit
-// or the message); the previous skin then stays in force.
+// or the message) and, without a message, before any video mode is set; the previous skin then
+// stays in force.
 bool load_skin();
 
 // Reads a Windows BMP of 8 bits with a palette or 24 bits, uncompressed, into a picture in the

@@ -356,6 +356,8 @@ void free_skin_pictures() {
 }
 
 bool load_skin() {
+  // Colours and pictures are kept in the screen's format: nothing can be loaded before a mode is set.
+  if (!primitive_table.pack_color) return false;
   std::string path(skin_folder().view());
   path += "/";
   path += skin_file_name;

@@ -287,4 +287,17 @@ TEST_F(SkinLoader, ReloadingReplacesEveryPicture) {
   EXPECT_EQ(settings_table, nullptr);
 }
 
+// Before any video mode there is no screen format to hold the values in: the call is refused and
+// nothing is touched.
+TEST(SkinLoaderWithoutScreen, NothingIsLoadedBeforeAModeIsSet) {
+  ttempdir skins;
+  ::mkdir(skins.file("Fixture").c_str(), 0755);
+  write_file_bytes(skins.file("Fixture/skin.ini"), "TextColor=1,2,3\r\nDialogStyle=2\r\n");
+  resource_folders[folder_skins] = skins.path;
+  active_skin = "Fixture";
+  EXPECT_FALSE(load_skin());
+  EXPECT_EQ(dialog_style, 1);
+  EXPECT_EQ(settings_table, nullptr);
+}
+
 }  // namespace
