@@ -84,6 +84,9 @@ extern tmenurecord* current_menu;
 // -1 / +1: the menu bar should open the title to the left / right once this menu closed; 0 none.
 // Cleared only when a menu opens.
 extern int32_t menubar_move;
+// The key colour of the skin's Menu_Over piece; the skin loader stores its key colour here when
+// it loads the piece (no_color_key until then: every pixel is copied).
+extern int32_t menu_over_key;
 // (dropdown_width, the width forced on the next menu window, lives with the click dispatch in
 // gui/dispatch.h, which sets it around its drop-down menus.)
 

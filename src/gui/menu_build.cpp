@@ -4,11 +4,13 @@
 
 #include "gui/menu.h"
 #include "gui/object_hooks.h"
+#include "gui/skin_values.h"
 #include "os/memory.h"
 #include "os/run_error.h"
 
 tmenurecord* current_menu = nullptr;
 int32_t menubar_move = 0;
+int32_t menu_over_key = no_color_key;
 void (*menu_track_hook)(int32_t, int32_t, int32_t&) = nullptr;
 void (*menu_tick_hook)() = nullptr;
 void (*menu_item_tip_hook)(int32_t, tmenurecord*) = nullptr;

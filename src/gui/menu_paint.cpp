@@ -126,7 +126,7 @@ void draw_menu(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const bool greyed = (item.flags & mi_greyed) != 0;
     if (n == m.hovered && !separator && !greyed) {
       if (menu_over) {
-        draw_skin_face(x1 + 2, y - 3, x2 - 2, y + h - 2, menu_over, picture_key_color);
+        draw_skin_face(x1 + 2, y - 3, x2 - 2, y + h - 2, menu_over, menu_over_key);
       } else {
         const tskinrgb& c = window_titlebar_color1;
         fill_rect_clipped(x1 + 2, y - 3, x2 - 2, y + h - 2,

@@ -556,6 +556,30 @@ timagebuffer* mark_picture(bool radio, bool on) {
   return p;
 }
 
+TEST_F(Menus, HighlightUsesTheSkinPieceWithItsKeyColour) {
+  const int32_t key = pack_color(255, 0, 255), green = pack_color(0, 160, 0);
+  menu_over = new_image_buffer(20, 15);
+  uint32_t* px = reinterpret_cast<uint32_t*>(menu_over->pixels());
+  for (int32_t i = 0; i < 20 * 15; ++i) px[i] = static_cast<uint32_t>(i == 0 ? key : green);
+  menu_over_key = key;
+  tmenurecord* m = keep(three_items());
+  uint32_t bar = 0, corner = 0, plain = 0;
+  script_key(SDLK_DOWN);
+  script_probe([&] {
+    const tmenuitemrecord& item = m->items[0];
+    bar = pixel_at(m->x2 - 12, m->y1 + item.rect[1] + 6);
+    corner = pixel_at(m->x1 + 2, m->y1 + item.rect[1] - 1);
+    plain = pixel_at(m->x1 + 30, m->y1 + m->items[1].rect[1] + 2);
+  });
+  script_key(SDLK_ESCAPE);
+  EXPECT_EQ(run(100, 100, m, mf_panel), -1);
+  EXPECT_EQ(bar, static_cast<uint32_t>(green));
+  EXPECT_NE(corner, static_cast<uint32_t>(key));  // the keyed corner shows the menu beneath
+  EXPECT_EQ(plain, static_cast<uint32_t>(menu_color));
+  free_image_buffer(menu_over);
+  menu_over_key = no_color_key;
+}
+
 bool write_png(SDL_Surface* s, const std::string& path) {
   std::vector<uint8_t> rgb(static_cast<size_t>(s->w) * s->h * 3);
   for (int y = 0; y < s->h; ++y)
