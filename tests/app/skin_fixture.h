@@ -21,6 +21,7 @@
 #include "gui/window_table.h"
 #include "os/bytes.h"
 #include "os/event_pump.h"
+#include "support/desktop_fixture.h"
 #include "support/tempdir.h"
 
 struct tfixturergb {
@@ -73,28 +74,18 @@ inline std::string plain_bmp(int32_t width, int32_t height, tfixturergb c) {
   return bmp_bytes(width, height, 24, 0, [c](int32_t, int32_t) { return c; });
 }
 
-class SkinScreen : public ::testing::Test {
+class SkinScreen : public SoftwareDesktop {
  protected:
-  static constexpr int32_t screen_w = 640, screen_h = 480;
-
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
-    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
-    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_w, screen_h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
-    use_screen_surface(screen);
-    build_add_table();
-    desktop_area = {0, 19, screen_w - 1, screen_h - 1 - 19};
-    maximize_area = {-2, 21, screen_w - 1 + 3, screen_h - 1 - 16};
+    SoftwareDesktop::SetUp();
+    if (HasFatalFailure()) return;
     resource_folders[folder_skins] = skins.path;
     active_skin = "Fixture";
     skin_tint = 0;
   }
   void TearDown() override {
     free_skin_pictures();
-    stop_event_timer();
-    SDL_FreeSurface(screen);
-    SDL_Quit();
+    SoftwareDesktop::TearDown();
   }
 
   // Writes Skins/<name>/skin.ini with the lines given (each ends with CR LF).
@@ -117,5 +108,4 @@ class SkinScreen : public ::testing::Test {
   }
 
   ttempdir skins;
-  SDL_Surface* screen = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/memory.h"
+#include "support/desktop_fixture.h"
 
 // Events waiting to be handed to the pump.
 inline std::deque<SDL_Event> scripted_events;
@@ -82,19 +83,11 @@ inline void script_click(int x, int y) {
   script_button(SDL_MOUSEBUTTONUP, x, y);
 }
 
-class ObjectDesktop : public ::testing::Test {
+class ObjectDesktop : public SoftwareDesktop {
  protected:
-  static constexpr int32_t screen_w = 640, screen_h = 480;
-
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
-    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
-    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_w, screen_h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
-    use_screen_surface(screen);
-    build_add_table();
-    desktop_area = {0, 19, screen_w - 1, screen_h - 1 - 19};
-    maximize_area = {-2, 21, screen_w - 1 + 3, screen_h - 1 - 16};
+    SoftwareDesktop::SetUp();
+    if (HasFatalFailure()) return;
     window_border_sizes = {0, 0, 0, 0};
     classic_colors();
     // Every test starts with an empty window table, also when several run in one process.
@@ -111,9 +104,7 @@ class ObjectDesktop : public ::testing::Test {
   void TearDown() override {
     tablet_reader_hook = nullptr;
     scripted_events.clear();
-    stop_event_timer();
-    SDL_FreeSurface(screen);
-    SDL_Quit();
+    SoftwareDesktop::TearDown();
   }
 
   // The colours a plain skin gives (the skin values are all 0 until a skin is loaded).
@@ -152,6 +143,4 @@ class ObjectDesktop : public ::testing::Test {
     std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
     return v & 0xFFFFFF;
   }
-
-  SDL_Surface* screen = nullptr;
 };

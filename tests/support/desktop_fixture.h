@@ -1,0 +1,37 @@
+// The 640 x 480 x 32 software-surface desktop that the window, window-object and skin tests stand
+// on: SDL's dummy video runs only for the event pump, a surface of its own is the screen, and the
+// desktop area lies between a 19-pixel top bar and a 19-pixel status bar.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "gui/screen.h"
+#include "gui/translucent.h"
+#include "gui/window_table.h"
+#include "os/event_pump.h"
+
+class SoftwareDesktop : public ::testing::Test {
+ protected:
+  static constexpr int32_t screen_w = 640, screen_h = 480;
+
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
+    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
+    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_w, screen_h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    use_screen_surface(screen);
+    build_add_table();
+    desktop_area = {0, 19, screen_w - 1, screen_h - 1 - 19};
+    maximize_area = {-2, 21, screen_w - 1 + 3, screen_h - 1 - 16};
+  }
+  void TearDown() override {
+    stop_event_timer();
+    SDL_FreeSurface(screen);
+    SDL_Quit();
+  }
+
+  SDL_Surface* screen = nullptr;
+};
