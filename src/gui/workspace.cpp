@@ -1,0 +1,16 @@
+// Switching the workspace shown on the desktop.
+#include "gui/workspace.h"
+
+#include "gui/desktop.h"
+#include "gui/gui_settings.h"
+#include "gui/window_table.h"
+
+void switch_workspace(int32_t n) {
+  if (n < 1 || n > workspace_count) return;
+  current_workspace = n;
+  redraw_desktop();
+  // The focus may not stay on a window the desktop no longer shows.
+  const int32_t top = top_window();
+  if (top == 0) active_window = 0;
+  else activate_window(top);
+}
