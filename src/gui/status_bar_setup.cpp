@@ -1,0 +1,13 @@
+// Connects the status bar, window menu and bubble help to the units below them through their hooks.
+#include "gui/bubble.h"
+#include "gui/menu.h"
+#include "gui/object_hooks.h"
+#include "gui/status_bar.h"
+#include "gui/window_menu.h"
+
+void statusbar_setup() {
+  menu_status_hook = show_status_text;
+  miniwinmenu_hook = miniwinmenu;
+  check_bubble_help_hook = check_bubble_help;
+  status_text = status_default_text.view();
+}
