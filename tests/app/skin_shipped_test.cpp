@@ -1,7 +1,6 @@
 // The skins the build draws into the program folder: each sets every key the loader reads and every
 // picture loads, switching from one to the other changes the interface, and a picture of framed
 // windows with controls in both skins side by side is written to artifacts/skins.png for review.
-#include <png.h>
 
 #include <cstdlib>
 #include <string>
@@ -16,6 +15,7 @@
 #include "gui/text_draw.h"
 #include "os/settings_file.h"
 #include "skin_fixture.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -138,18 +138,6 @@ void scene_painter(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32_t y
   else if (window == tool) paint_tool(cx, cy);
 }
 
-void copy_screen_into(std::vector<uint8_t>& rgb, int32_t total_width, int32_t left, SDL_Surface* s) {
-  for (int32_t y = 0; y < s->h; ++y)
-    for (int32_t x = 0; x < s->w; ++x) {
-      uint32_t p;
-      std::memcpy(&p, static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
-      uint8_t* o = &rgb[(static_cast<size_t>(y) * total_width + left + x) * 3];
-      o[0] = static_cast<uint8_t>(p >> 16);
-      o[1] = static_cast<uint8_t>(p >> 8);
-      o[2] = static_cast<uint8_t>(p);
-    }
-}
-
 TEST_F(ShippedSkins, BothSkinsAreDrawnSideBySideForReview) {
   load_interface_font(build_folder() + "/program/unicx86.dat");
   draw_objects_hook = scene_painter;
@@ -170,19 +158,14 @@ TEST_F(ShippedSkins, BothSkinsAreDrawnSideBySideForReview) {
     active_skin = side == 0 ? "Default" : "Dark";
     ASSERT_TRUE(load_skin());
     redraw_desktop();
-    copy_screen_into(rgb, total_width, side * screen_w, screen);
+    copy_surface_rgb(screen, rgb, total_width, side * screen_w);
   }
   draw_objects_hook = nullptr;
 
   const std::string folder = build_folder() + "/artifacts";
   ::mkdir(folder.c_str(), 0755);
   const std::string path = folder + "/skins.png";
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(total_width);
-  image.height = png_uint_32(screen_h);
-  image.format = PNG_FORMAT_RGB;
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), total_width * 3, nullptr));
+  ASSERT_TRUE(write_rgb_png(path, total_width, screen_h, rgb));
   // The two halves differ on the desktop and in the dialog: the skins really changed what is drawn.
   const auto differs = [&](int32_t x, int32_t y) {
     const size_t left = (static_cast<size_t>(y) * total_width + x) * 3;

@@ -13,6 +13,7 @@
 #include "font_fixture.h"
 #include "os/bytes.h"
 #include "gui/text_draw.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -205,22 +206,6 @@ const tsampleline samples[] = {
     {8, "8  Serif: Tip of the day \xE2\x80\x94 \xC3\xA9l\xC3\xA8ve na\xC3\xAFve"},
 };
 
-void write_png(const std::string& path, SDL_Surface* s) {
-  std::vector<uint8_t> rgb(size_t(s->w) * s->h * 3);
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x) {
-      const uint32_t v = *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
-      uint8_t* p = &rgb[(size_t(y) * s->w + x) * 3];
-      p[0] = uint8_t(v >> 16), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v);
-    }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(s->w);
-  image.height = png_uint_32(s->h);
-  image.format = PNG_FORMAT_RGB;
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), s->w * 3, nullptr)) << image.message;
-}
-
 TEST(FontSheet, SampleSheetIsWrittenForReview) {
   ASSERT_TRUE(load_interface_font(built_font_path()));
   const int line = text_line_pitch + 3, panel = 9 * line + 12;
@@ -250,7 +235,7 @@ TEST(FontSheet, SampleSheetIsWrittenForReview) {
   const std::string folder = std::string(build ? build : ".") + "/artifacts";
   ::mkdir(folder.c_str(), 0755);
   const std::string path = folder + "/interface_font.png";
-  write_png(path, s);
+  ASSERT_TRUE(write_surface_png(s, path));
   free_dither_tables();
   SDL_FreeSurface(s);
 

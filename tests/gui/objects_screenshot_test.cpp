@@ -22,6 +22,7 @@
 #include "gui/text_draw.h"
 #include "objects_fixture.h"
 #include "os/bytes.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -142,25 +143,6 @@ void swatch_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const uint8_t v = uint8_t(255 * (x - x1) / std::max(1, x2 - x1));
     vline_clipped(x, y1, y2, pack_color(v, uint8_t(255 - v), 128));
   }
-}
-
-bool write_png(SDL_Surface* s, const std::string& path) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(s->w) * s->h * 3);
-  for (int32_t y = 0; y < s->h; ++y)
-    for (int32_t x = 0; x < s->w; ++x) {
-      uint32_t p;
-      std::memcpy(&p, static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
-      uint8_t* o = &rgb[(static_cast<size_t>(y) * s->w + x) * 3];
-      o[0] = uint8_t(p >> 16);
-      o[1] = uint8_t(p >> 8);
-      o[2] = uint8_t(p);
-    }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(s->w);
-  image.height = png_uint_32(s->h);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), s->w * 3, nullptr) != 0;
 }
 
 class DialogScreenshot : public ObjectDesktop {};
@@ -290,7 +272,7 @@ TEST_F(DialogScreenshot, EveryControlTypeIsPaintedForReview) {
 
   ::mkdir((folder + "/artifacts").c_str(), 0755);
   const std::string path = folder + "/artifacts/dialog_controls.png";
-  ASSERT_TRUE(write_png(screen, path));
+  ASSERT_TRUE(write_surface_png(screen, path));
   png_image back{};
   back.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&back, path.c_str())) << back.message;

@@ -18,6 +18,7 @@
 #include "gui/redraw.h"
 #include "gui/scrollbar.h"
 #include "gui/text_draw.h"
+#include "support/screenshot.h"
 #include "window_fixture.h"
 
 namespace {
@@ -94,25 +95,6 @@ void classic_skin() {
   window_border_sizes = {1, 1, 1, 1};
 }
 
-bool write_png(const std::string& path) {
-  const int32_t w = primary_surface->w, h = primary_surface->h;
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const uint32_t p = WindowDesktop::pixel_at(x, y);
-      uint8_t* o = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-      o[0] = static_cast<uint8_t>(p >> 16);
-      o[1] = static_cast<uint8_t>(p >> 8);
-      o[2] = static_cast<uint8_t>(p);
-    }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(w);
-  image.height = png_uint_32(h);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), w * 3, nullptr) != 0;
-}
-
 class WindowsScreenshot : public WindowDesktop {};
 
 }  // namespace
@@ -139,7 +121,7 @@ TEST_F(WindowsScreenshot, FramedWindowsWithControlsAreWrittenForReview) {
 
   ::mkdir((folder + "/artifacts").c_str(), 0755);
   const std::string path = folder + "/artifacts/windows.png";
-  ASSERT_TRUE(write_png(path));
+  ASSERT_TRUE(write_surface_png(primary_surface, path));
   png_image back{};
   back.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&back, path.c_str())) << back.message;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "os/cursor_shapes.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -172,12 +173,7 @@ TEST(CursorShapes, ContactSheetIsWrittenForReview) {
   sh.rgb.assign(size_t(sh.w) * sh.h * 3, 0xe8);
   for (int n = 1; n <= highest_cursor_shape; ++n) draw_cell(sh, n, (n - 1) % columns * cell_w, (n - 1) / columns * cell_h);
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(sh.w);
-  image.height = png_uint_32(sh.h);
-  image.format = PNG_FORMAT_RGB;
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, sh.rgb.data(), sh.w * 3, nullptr)) << image.message;
+  ASSERT_TRUE(write_rgb_png(path, sh.w, sh.h, sh.rgb));
 
   png_image back{};
   back.version = PNG_IMAGE_VERSION;

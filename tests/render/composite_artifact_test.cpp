@@ -14,6 +14,7 @@
 #include "render/blend_codes.h"
 #include "render/render_road.h"
 #include "render_fixture.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -90,12 +91,7 @@ TEST_F(CompositeArtifact, EightModesOverARamp) {
   const std::string folder = std::string(build ? build : ".") + "/artifacts";
   mkdir(folder.c_str(), 0755);
   const std::string path = folder + "/composite.png";
-  png_image out{};
-  out.version = PNG_IMAGE_VERSION;
-  out.width = W;
-  out.height = H;
-  out.format = PNG_FORMAT_RGB;
-  ASSERT_TRUE(png_image_write_to_file(&out, path.c_str(), 0, rgb.data(), W * 3, nullptr)) << out.message;
+  ASSERT_TRUE(write_rgb_png(path, W, H, rgb));
   png_image back{};
   back.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&back, path.c_str())) << back.message;
