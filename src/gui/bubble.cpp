@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "gui/font.h"
+#include "gui/hover.h"
+#include "gui/hover_walk.h"
+#include "gui/objects.h"
 #include "gui/primitives.h"
 #include "gui/screen.h"
 #include "gui/status_bar.h"
@@ -84,7 +87,7 @@ std::string bubble_text_at(int32_t x, int32_t y) {
     if (x >= 0 && x <= 100) return "Used memory/Memory limit (Swapped memory)";
     if (x >= status_text_left && x <= task_area_right) return std::string(status_text.view());
   }
-  const int32_t window = window_at(x, y);
+  const int32_t window = window_under_mouse(x, y);
   if (!window) return {};
   return title_text(window, x, y);
 }
@@ -148,8 +151,40 @@ void show_bubble(std::string_view text) {
   if (bubble_done_flag && bubble_done_hook) bubble_done_hook();
 }
 
+// Shows the tips of the objects under the mouse one after the other; true when one was shown.
+bool show_object_tips(int32_t window, int32_t x, int32_t y) {
+  bool shown = false;
+  walk_shown_objects(window, [&](const tobjectheader& h) {
+    if (!object_contains(h, x, y)) return true;
+    string255 text;
+    if (h.type == ot_tip) {
+      text = objects_read_text();
+    } else if (h.type == ot_tip_callback) {
+      const auto proc = objects_read_proc<ttipproc>();
+      if (proc) proc(x - h.x1, y - h.y1, text);
+    } else {
+      return true;
+    }
+    // The wait pumps events, which may move the read cursor: the walk goes on from `next`.
+    if (text.size() > 0) {
+      show_bubble(text);
+      shown = true;
+    }
+    return true;
+  });
+  return shown;
+}
+
 int32_t check_bubble_help() {
-  const std::string text = bubble_text_at(mouse_x, mouse_y);
-  if (!text.empty()) show_bubble(text);
-  return 0;
+  const int32_t x = mouse_x, y = mouse_y;
+  const std::string text = bubble_text_at(x, y);
+  if (!text.empty()) {
+    show_bubble(text);
+    return 0;
+  }
+  layout_status_bar();
+  if (y > screen_max_y - 19) return 0;
+  const int32_t window = window_under_mouse(x, y);
+  if (!window || window_table[window].docked) return 0;
+  return show_object_tips(window, x, y) ? -1 : 0;
 }

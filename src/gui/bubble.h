@@ -1,5 +1,5 @@
-// Bubble help: while the mouse rests, a box of help text for the status-bar field or title-bar
-// part under it, taken down again (the screen restored) when the user does anything.
+// Bubble help: while the mouse rests, a box of help text for the status-bar field, title-bar part
+// or window object under it, taken down again (the screen restored) when the user does anything.
 // GUI thread only; flags are -1 and 0.
 #pragma once
 #include <cstdint>
@@ -9,10 +9,11 @@ extern int32_t bubble_visible;    // -1 while a bubble is on screen
 extern int32_t bubble_done_flag;  // set by others to take a bubble down early
 extern void (*bubble_done_hook)();  // run after a bubble is taken down while the flag is set
 
-// Shows the bubble due at the mouse position and waits until it is taken down. 0 after a
-// title-bar or status-bar bubble and when nothing was shown.
+// Shows the bubble due at the mouse position and waits until it is taken down: -1 when a window
+// object's tip was shown (overlapping tips one after the other), 0 after a title-bar or status-bar
+// bubble and when nothing was shown.
 int32_t check_bubble_help();
-// The help text for the point, or empty when no bubble is due there.
+// The status-bar or title-bar help text for the point, or empty when none is due there.
 std::string bubble_text_at(int32_t x, int32_t y);
 // Shows the text (parts separated by ';' on lines of their own) at the mouse and waits.
 void show_bubble(std::string_view text);

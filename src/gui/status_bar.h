@@ -33,7 +33,8 @@ int32_t task_window_at(int32_t x, int32_t y);
 // The caption shown on a window's task button.
 string255 task_caption(int32_t window);
 
-// Fills the hooks through which other units reach the bar, the window menu and bubble help
-// (menu_status_hook, miniwinmenu_hook, check_bubble_help_hook) and puts the default status text up.
+// Fills the hooks through which other units reach the bar, the window menu, bubble help and hover
+// tracking (menu_status_hook, miniwinmenu_hook, check_bubble_help_hook, track_hover_hook) and puts
+// the default status text up.
 // The start-up calls it once beside window_objects_setup().
 void statusbar_setup();

@@ -1,5 +1,6 @@
-// Connects the status bar, window menu and bubble help to the units below them through their hooks.
+// Connects the status bar, window menu, bubble help and hover tracking to the units below them through their hooks.
 #include "gui/bubble.h"
+#include "gui/hover.h"
 #include "gui/menu.h"
 #include "gui/object_hooks.h"
 #include "gui/status_bar.h"
@@ -9,5 +10,6 @@ void statusbar_setup() {
   menu_status_hook = show_status_text;
   miniwinmenu_hook = miniwinmenu;
   check_bubble_help_hook = check_bubble_help;
+  track_hover_hook = track_hover;
   status_text = status_default_text.view();
 }
