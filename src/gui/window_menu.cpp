@@ -25,7 +25,8 @@ void click_task_button(int32_t window) {
   if (r.minimized) restore_window(window);
   else if (window == active_window) minimize_window(window);
   else activate_window(window);
-  while (mouse_left) poll_messages();
+  // processmessages waits for the release; the pump's timer ticks keep it from waiting forever.
+  while (mouse_left && !quit_requested) processmessages();
 }
 
 tmenurecord* workspace_submenu(const twinrecord& r) {
