@@ -7,6 +7,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "os/clipboard_image.h"
@@ -199,36 +200,17 @@ uintptr_t text_block(std::string_view bytes) {
   return h;
 }
 
-uintptr_t fetch_text(tx11session& s) {
-  Atom utf8 = x11_atom(s, "UTF8_STRING");
+// Asks the clipboard's owner for the two targets in turn, skipping one that an owner listing its
+// targets does not offer (owners that do not list their targets are simply asked). Each answer of
+// 8-bit items goes to take, which gives the block to return or nothing to try the next target. An
+// owner that times out gives 0.
+template <class F>
+uintptr_t fetch_first(tx11session& s, Atom first, Atom second, F take) {
   std::vector<Atom> targets;
   bool timed_out = false;
   bool listed = read_targets(s, targets, timed_out);
   if (timed_out) return 0;
-  // Owners that do not list their targets are simply asked.
-  Atom order[2] = {utf8, XA_STRING};
-  for (Atom target : order) {
-    if (listed && !has_target(targets, target)) continue;
-    tselectiondata data;
-    if (!x11_read_selection(s, clipboard_atom(s), target, CurrentTime, data, &timed_out)) {
-      if (timed_out) return 0;
-      continue;
-    }
-    if (data.format != 8 || (data.type != utf8 && data.type != XA_STRING)) continue;
-    if (data.type == XA_STRING) return text_block(latin1_to_utf8(data.bytes));
-    return text_block(data.bytes);
-  }
-  return 0;
-}
-
-uintptr_t fetch_dib(tx11session& s) {
-  Atom png = x11_atom(s, "image/png");
-  Atom bmp = x11_atom(s, "image/bmp");
-  std::vector<Atom> targets;
-  bool timed_out = false;
-  bool listed = read_targets(s, targets, timed_out);
-  if (timed_out) return 0;
-  Atom order[2] = {png, bmp};
+  Atom order[2] = {first, second};
   for (Atom target : order) {
     if (listed && !has_target(targets, target)) continue;
     tselectiondata data;
@@ -237,11 +219,29 @@ uintptr_t fetch_dib(tx11session& s) {
       continue;
     }
     if (data.format != 8) continue;
+    if (std::optional<uintptr_t> block = take(target, data)) return *block;
+  }
+  return 0;
+}
+
+uintptr_t fetch_text(tx11session& s) {
+  Atom utf8 = x11_atom(s, "UTF8_STRING");
+  return fetch_first(s, utf8, XA_STRING, [utf8](Atom, const tselectiondata& data) -> std::optional<uintptr_t> {
+    if (data.type != utf8 && data.type != XA_STRING) return std::nullopt;
+    if (data.type == XA_STRING) return text_block(latin1_to_utf8(data.bytes));
+    return text_block(data.bytes);
+  });
+}
+
+uintptr_t fetch_dib(tx11session& s) {
+  Atom png = x11_atom(s, "image/png");
+  Atom bmp = x11_atom(s, "image/bmp");
+  return fetch_first(s, png, bmp, [png](Atom target, const tselectiondata& data) -> std::optional<uintptr_t> {
     uintptr_t dib = target == png ? png_to_dib(data.bytes.data(), data.bytes.size())
                                   : bmp_to_dib(data.bytes.data(), data.bytes.size());
     if (dib) return dib;
-  }
-  return 0;
+    return std::nullopt;
+  });
 }
 
 }  // namespace
