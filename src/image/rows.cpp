@@ -99,6 +99,23 @@ void mask_rectangle(const timagerecord* r, const tlayerrecord* l, int32_t& x, in
   }
 }
 
+// The part of columns x1..x2 of row y that lies on the layer's mask: false when none does; else the
+// mask offset of its first byte, how many columns of the row come before it, and its length.
+bool mask_row_span(const timagerecord* r, const tlayerrecord* l, int32_t x1, int32_t y, int32_t x2,
+                   int64_t& offset, int64_t& skip, int64_t& count) {
+  int32_t mx, my, mw, mh;
+  mask_rectangle(r, l, mx, my, mw, mh);
+  int64_t ry = int64_t(y) - my;
+  if (ry < 0 || ry >= mh) return false;
+  int64_t rx1 = int64_t(x1) - mx, rx2 = int64_t(x2) - mx;
+  int64_t cx1 = std::max<int64_t>(rx1, 0), cx2 = std::min<int64_t>(rx2, int64_t(mw) - 1);
+  if (cx1 > cx2) return false;
+  offset = ry * mw + cx1;
+  skip = cx1 - rx1;
+  count = cx2 - cx1 + 1;
+  return true;
+}
+
 // The layer's clipped range of a row: false when the row or the range misses the layer.
 struct tclip {
   int64_t ry;        // layer row
@@ -449,14 +466,9 @@ void mask_get_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x
   timagerecord* r = image_record(image);
   tlayerrecord* l = image_layer(image, layer);
   if (!r || !l || !l->mask) return;
-  int32_t mx, my, mw, mh;
-  mask_rectangle(r, l, mx, my, mw, mh);
-  int64_t ry = int64_t(y) - my;
-  if (ry < 0 || ry >= mh) return;
-  int64_t rx1 = int64_t(x1) - mx, rx2 = int64_t(x2) - mx;
-  int64_t cx1 = std::max<int64_t>(rx1, 0), cx2 = std::min<int64_t>(rx2, int64_t(mw) - 1);
-  if (cx1 > cx2) return;
-  vbuffer_read(l->mask, ry * mw + cx1, d + (cx1 - rx1), cx2 - cx1 + 1);
+  int64_t offset, skip, count;
+  if (!mask_row_span(r, l, x1, y, x2, offset, skip, count)) return;
+  vbuffer_read(l->mask, offset, d + skip, count);
 }
 
 void mask_put_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2, const void* source) {
@@ -465,14 +477,9 @@ void mask_put_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x
   timagerecord* r = image_record(image);
   tlayerrecord* l = image_layer(image, layer);
   if (!r || !l || !l->mask) return;
-  int32_t mx, my, mw, mh;
-  mask_rectangle(r, l, mx, my, mw, mh);
-  int64_t ry = int64_t(y) - my;
-  if (ry < 0 || ry >= mh) return;
-  int64_t rx1 = int64_t(x1) - mx, rx2 = int64_t(x2) - mx;
-  int64_t cx1 = std::max<int64_t>(rx1, 0), cx2 = std::min<int64_t>(rx2, int64_t(mw) - 1);
-  if (cx1 > cx2) return;
-  vbuffer_write(static_cast<const uint8_t*>(source) + (cx1 - rx1), cx2 - cx1 + 1, l->mask, ry * mw + cx1);
+  int64_t offset, skip, count;
+  if (!mask_row_span(r, l, x1, y, x2, offset, skip, count)) return;
+  vbuffer_write(static_cast<const uint8_t*>(source) + skip, count, l->mask, offset);
 }
 
 void mask_get_byte(int32_t image, int32_t layer, int32_t x, int32_t y, uint8_t& byte) {
