@@ -60,3 +60,21 @@ void plugin_message(std::string_view title, std::string_view line1, std::string_
                     std::string_view line3, std::string_view line4);
 // Opens the URL or file with the desktop shell; a failure is reported with a message.
 void launch(std::string_view target);
+
+// ---- The "Messages" window for long texts ----
+
+struct tfileblock;
+
+// The text viewer's close and key procedures, which the window uses; nil until the text viewer's
+// set-up stores them. A nil close procedure closes the window; a nil key procedure ignores keys.
+extern void (*text_viewer_close_hook)();
+extern void (*text_viewer_key_hook)(int32_t window, int32_t key);
+// The scroll position and extent of the window's text view.
+extern int32_t messagetext_position, messagetext_maximum;
+
+// A modal window titled "Messages" showing the heading and the text in a scrolling view. The
+// window takes over the text block (a heap block, mem_alloc): it is freed with the window.
+void messagetext(std::string_view heading, tfileblock* text);
+
+// Stores message as the GUI library's message routine (the dialog-tip button).
+void messages_setup();

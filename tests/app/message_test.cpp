@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "app/message.h"
+#include "gui/draw_helpers.h"
+#include "gui/object_hooks.h"
 #include "gui/objects_fixture.h"
+#include "os/memory.h"
 
 namespace {
 
@@ -238,6 +241,51 @@ TEST_F(Messages, FixedTexts) {
   const int32_t w = newest_window();
   EXPECT_EQ(window_table[w].title.view(), "Information");
   EXPECT_EQ(labels_of(w), (std::vector<std::string>{"\x07" "Blur\x06", "a", "b", "c", "d"}));
+}
+
+}  // namespace
+
+namespace {
+
+tfileblock* text_block(const std::string& s) {
+  tfileblock* b = nullptr;
+  mem_alloc(b, static_cast<int64_t>(sizeof(tfileblock) + s.size()));
+  b->size = static_cast<int32_t>(sizeof(tfileblock) + s.size());
+  std::memcpy(b->bytes(), s.data(), s.size());
+  return b;
+}
+
+TEST_F(Messages, LongTextWindowOwnsItsTextAndTakesThePreparedCheckBox) {
+  message_checkbox_flag = &checkbox_setting;
+  message_checkbox_caption = "Show at start";
+  messagetext("Plug-in log", text_block("line one\nline two\n"));
+  int32_t w = newest_window();
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(window_table[w].title.view(), "Messages");
+  EXPECT_TRUE(window_table[w].flags & wf_modal);
+  EXPECT_NE(window_table[w].attached_block, nullptr);
+  EXPECT_EQ(window_table[w].x2 - window_table[w].x1 + 1, 440);
+  EXPECT_EQ(window_table[w].key_count, 4);
+  EXPECT_EQ(labels_of(w), std::vector<std::string>{"Plug-in log"});
+  bool checkbox = false;
+  for (const trecord& r : records_of(w)) checkbox = checkbox || r.type == ot_checkbox;
+  EXPECT_TRUE(checkbox);
+  EXPECT_EQ(message_checkbox_flag, nullptr);
+  EXPECT_EQ(message_checkbox_caption.size(), 0u);
+  // Without the text viewer the close button closes the window and frees the text with it.
+  event_window = w;
+  window_table[w].close_proc();
+  EXPECT_FALSE(window_in_use(w));
+}
+
+TEST_F(Messages, DialogTipButtonShowsATipThroughTheMessageRoutine) {
+  messages_setup();
+  ASSERT_NE(gui_message_hook, nullptr);
+  gui_message_hook("?Drag with Shift to keep the ratio");
+  const int32_t w = newest_window();
+  EXPECT_EQ(window_table[w].title.view(), "Dialog tip");
+  EXPECT_EQ(labels_of(w)[0], "Drag with Shift to keep the ratio");
+  gui_message_hook = nullptr;
 }
 
 }  // namespace
