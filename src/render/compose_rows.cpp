@@ -13,6 +13,7 @@
 #include "gui/lookup_tables.h"
 #include "image/images.h"
 #include "os/rounding.h"
+#include "render/word_samples.h"
 
 namespace {
 
@@ -83,28 +84,6 @@ inline void lay8(uint8_t* c, const uint8_t* p, int32_t u) {
 }
 
 // ---- 16 bits ----
-
-template <class L>
-inline int32_t load16(const uint8_t* p, int ch) {
-  if (L::is_signed(ch)) {
-    int16_t v;
-    std::memcpy(&v, p + 2 * ch, 2);
-    return v;
-  }
-  uint16_t v;
-  std::memcpy(&v, p + 2 * ch, 2);
-  return v;
-}
-template <class L>
-inline void store16(uint8_t* p, int ch, double v) {
-  if (L::is_signed(ch)) {
-    const int16_t w = round_even<int16_t>(v);
-    std::memcpy(p + 2 * ch, &w, 2);
-  } else {
-    const uint16_t w = round_even<uint16_t>(v);
-    std::memcpy(p + 2 * ch, &w, 2);
-  }
-}
 
 template <class L>
 inline void lay16(uint8_t* c, const uint8_t* p, int32_t u) {

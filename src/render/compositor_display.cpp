@@ -11,6 +11,7 @@
 #include "os/rounding.h"
 #include "render/compositor_internal.h"
 #include "render/display_rows.h"
+#include "render/word_samples.h"
 
 namespace {
 
@@ -186,29 +187,6 @@ void prepare8(tdisplayprep& prep, int32_t count, uint8_t* row) {
 }
 
 template <class L>
-int32_t word(const uint8_t* p, int ch) {
-  if (L::is_signed(ch)) {
-    int16_t v;
-    std::memcpy(&v, p + 2 * ch, 2);
-    return v;
-  }
-  uint16_t v;
-  std::memcpy(&v, p + 2 * ch, 2);
-  return v;
-}
-
-template <class L>
-void put_word(uint8_t* p, int ch, long double v) {
-  if (L::is_signed(ch)) {
-    const int16_t w = round_even<int16_t>(v);
-    std::memcpy(p + 2 * ch, &w, 2);
-  } else {
-    const uint16_t w = round_even<uint16_t>(v);
-    std::memcpy(p + 2 * ch, &w, 2);
-  }
-}
-
-template <class L>
 void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
   const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
   for (int32_t i = 0; i < count; ++i) {
@@ -224,8 +202,8 @@ void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
       } else {
         const double f = 1.0 - static_cast<double>(unit_fraction_table[t]);
         for (int ch = 0; ch < L::channels; ++ch) {
-          const double k = word<L>(c, ch);
-          put_word<L>(p, ch, (word<L>(p, ch) - k) * f + k);
+          const double k = load16<L>(c, ch);
+          store16<L>(p, ch, (load16<L>(p, ch) - k) * f + k);
         }
       }
     }
