@@ -14,7 +14,9 @@ trap cleanup EXIT
 if command -v Xvfb >/dev/null; then
   for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      # -noreset: the server would otherwise reset whenever its last client leaves and refuse the
+      # connections that arrive meanwhile.
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
       xvfb_pid=$!
       for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
       export GAVRO_TEST_DISPLAY=":$n"

@@ -89,9 +89,15 @@ bool open_x11_test_window(std::string& error) {
     return false;
   }
   setenv("DISPLAY", display.c_str(), 1);
-  unsetenv("SDL_VIDEODRIVER");
+  // Name the driver: left to choose, SDL falls back to a terminal driver when the display refuses
+  // one connection, and that driver has no X11 window. The test display refuses an occasional
+  // connection, so opening is retried.
+  setenv("SDL_VIDEODRIVER", "x11", 1);
   int rc = -1;
-  for (int attempt = 0; attempt < 5 && rc != 0; ++attempt) rc = SDL_Init(SDL_INIT_VIDEO);
+  for (int attempt = 0; attempt < 10 && rc != 0; ++attempt) {
+    rc = SDL_Init(SDL_INIT_VIDEO);
+    if (rc != 0) SDL_Delay(100);
+  }
   if (rc != 0) {
     error = std::string("SDL_Init: ") + SDL_GetError();
     return false;
