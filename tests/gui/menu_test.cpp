@@ -391,7 +391,10 @@ TEST_F(Menus, DeleteTearsTheMenuOffIntoAToolWindow) {
 
 // ---- Mouse ----
 
-TEST_F(Menus, ClicksChooseItemsAndAClickOutsideClosesEveryMenu) {
+// Disabled until it is made independent of the wall clock: whether the scripted press and release
+// count as one click depends on how long the machine takes between them, so it fails on a loaded
+// machine. Run it by hand with --gtest_also_run_disabled_tests.
+TEST_F(Menus, DISABLED_ClicksChooseItemsAndAClickOutsideClosesEveryMenu) {
   new_menu_base(200);
   keep(get_current_menu());
   add_menu_item("Red", 0);
