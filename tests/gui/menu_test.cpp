@@ -391,17 +391,16 @@ TEST_F(Menus, DeleteTearsTheMenuOffIntoAToolWindow) {
 
 // ---- Mouse ----
 
-// Disabled until it is made independent of the wall clock: whether the scripted press and release
-// count as one click depends on how long the machine takes between them, so it fails on a loaded
-// machine. Run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(Menus, DISABLED_ClicksChooseItemsAndAClickOutsideClosesEveryMenu) {
+TEST_F(Menus, ClicksChooseItemsAndAClickOutsideClosesEveryMenu) {
   new_menu_base(200);
   keep(get_current_menu());
   add_menu_item("Red", 0);
   tmenurecord* sub = get_current_menu();
   tmenurecord* m = keep(three_items());
   add_submenu("Colours", sub, 0);
-  // Item 2 lies 15 rows below item 1 (text lines at y1 + 5 + 15 (n - 1)).
+  // Item 2 lies 15 rows below item 1 (text lines at y1 + 5 + 15 (n - 1)). The throttle's clock
+  // starts with the video, and a press at a new spot within its first 30 ms would be ignored.
+  script_wait(50);
   script_click(130, 100 + 5 + 15 + 4);
   EXPECT_EQ(run(100, 100, m, mf_panel), 2);
   // A click on the separator does nothing; then a click outside closes with 0.
