@@ -8,6 +8,7 @@
 #include "gui/dispatch.h"
 #include "gui/font.h"
 #include "gui/objects.h"
+#include "gui/question.h"
 #include "gui/redraw.h"
 #include "gui/screen.h"
 #include "gui/skin_values.h"
@@ -66,21 +67,7 @@ const tmessagekind& kind_of(std::string_view& text) {
 // text with its breaks shown as spaces, so nothing the caller wrote goes unseen.
 std::vector<std::string> message_lines(std::string_view text) {
   if (!text.empty() && text.back() == ';') text.remove_suffix(1);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (;;) {
-    const size_t semi = text.find(';', start);
-    if (static_cast<int32_t>(lines.size()) == message_max_lines - 1 ||
-        semi == std::string_view::npos) {
-      std::string rest(text.substr(start));
-      for (char& c : rest)
-        if (c == ';') c = ' ';
-      lines.push_back(rest);
-      return lines;
-    }
-    lines.emplace_back(text.substr(start, semi - start));
-    start = semi + 1;
-  }
+  return split_text_lines(text, message_max_lines);
 }
 
 bool screen_busy() {

@@ -40,15 +40,14 @@ tquestionbox one_line_box(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> question_lines(std::string_view text) {
+std::vector<std::string> split_text_lines(std::string_view text, int32_t max_lines) {
   std::vector<std::string> lines;
   size_t start = 0;
   for (;;) {
     const size_t semi = text.find(';', start);
     // The last line that fits takes the rest of the text, its breaks shown as spaces, so that
     // nothing the caller wrote goes unseen.
-    if (static_cast<int32_t>(lines.size()) == question_max_lines - 1 ||
-        semi == std::string_view::npos) {
+    if (static_cast<int32_t>(lines.size()) == max_lines - 1 || semi == std::string_view::npos) {
       std::string rest(text.substr(start));
       for (char& c : rest)
         if (c == ';') c = ' ';
@@ -58,6 +57,10 @@ std::vector<std::string> question_lines(std::string_view text) {
     lines.emplace_back(text.substr(start, semi - start));
     start = semi + 1;
   }
+}
+
+std::vector<std::string> question_lines(std::string_view text) {
+  return split_text_lines(text, question_max_lines);
 }
 
 void question_client_size(const std::vector<std::string>& lines, bool split, int32_t& width,

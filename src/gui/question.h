@@ -31,6 +31,9 @@ int32_t ask_choice(std::string_view heading, std::string_view text, std::string_
 // ---- Shared with the tests ----
 
 // The text cut at every ';' into at most question_max_lines lines.
+// The lines of a text broken at each ';', at most max_lines; the last line takes the rest of the
+// text with its breaks shown as spaces. Question boxes and messages share it.
+std::vector<std::string> split_text_lines(std::string_view text, int32_t max_lines);
 std::vector<std::string> question_lines(std::string_view text);
 // The client size of a box showing these lines (split: the text was cut at ';').
 void question_client_size(const std::vector<std::string>& lines, bool split, int32_t& width,
