@@ -2,6 +2,9 @@
 // steps of the sequence are added here as their subsystems arrive.
 #include "app/startup.h"
 
+#include "app/main_loop.h"
+#include "app/shutdown.h"
+
 #include <SDL.h>
 #include <cstdio>
 
@@ -17,12 +20,10 @@ int gavro_main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
+  install_exit_procedure();
   SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0x3a, 0x3f, 0x4a));
   SDL_Flip(screen);
-  SDL_Event ev;
-  while (SDL_WaitEvent(&ev)) {
-    if (ev.type == SDL_QUIT) break;
-  }
+  main_loop();
   SDL_Quit();
   return 0;
 }
