@@ -47,8 +47,13 @@ struct twinrecord {
   int32_t undock_width;    // x2 - x1 of a tool window before it was docked
   int32_t min_width, min_height;
   int32_t max_width, max_height;
-  int32_t view_x1, view_y1, view_x2, view_y2;  // canvas of an image window, relative to x1, y1
-  int32_t view_state[4];                       // further image-view values of an image window
+  // Image windows: the picture rectangle (the screen rectangle of the shown picture, relative to
+  // x1, y1), written by the canvas painter at every paint; the picture offset (how far a picture
+  // that fits its area is moved from its centred place; panning changes it while the scroll limit
+  // is 0); and the horizontal and vertical scroll-bar flags (-1 shown).
+  int32_t view_x1, view_y1, view_x2, view_y2;
+  int32_t picture_offset_x, picture_offset_y;
+  int32_t hscroll_shown, vscroll_shown;
   int32_t flags;
   int32_t stacking;     // higher is nearer the front
   int32_t doc_kind;     // 0 ordinary, 1 image window, 2 animation window
