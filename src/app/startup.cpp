@@ -52,8 +52,8 @@
 tstartuphooks startup_hooks{};
 void (*new_image_proc)() = nullptr;
 int32_t (*open_image_proc)(bool, bool, bool, int32_t) = nullptr;
-bool (*save_image_proc)(int32_t, bool, bool, bool) = nullptr;
-bool (*infobar_save_proc)(int32_t, bool, bool, bool) = nullptr;
+void (*save_image_proc)(int32_t, bool, bool, bool) = nullptr;
+void (*infobar_save_proc)(int32_t, bool, bool, bool) = nullptr;
 
 namespace {
 

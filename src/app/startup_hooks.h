@@ -54,7 +54,7 @@ struct tstartuphooks {
   // The image procedures installed for the main loop and the menus (below).
   void (*image_new)();
   int32_t (*image_open)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
-  bool (*image_save_nrm)(int32_t image, bool save_as, bool second_option, bool versioned);
+  void (*image_save_nrm)(int32_t image, bool save_as, bool second_option, bool versioned);
 };
 
 extern tstartuphooks startup_hooks;
@@ -63,5 +63,5 @@ extern tstartuphooks startup_hooks;
 // them (new and open just before command-line files open, save just after).
 extern void (*new_image_proc)();
 extern int32_t (*open_image_proc)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
-extern bool (*save_image_proc)(int32_t image, bool save_as, bool second_option, bool versioned);
-extern bool (*infobar_save_proc)(int32_t image, bool save_as, bool second_option, bool versioned);
+extern void (*save_image_proc)(int32_t image, bool save_as, bool second_option, bool versioned);
+extern void (*infobar_save_proc)(int32_t image, bool save_as, bool second_option, bool versioned);

@@ -38,6 +38,8 @@ std::string_view current_language() {
 
 }  // namespace
 
+int32_t get_locale_box_width() { return locale_box_width; }
+
 int32_t language_box_width(int32_t text_width) { return text_width > 40 ? text_width + 10 : 50; }
 
 void draw_top_bar() {

@@ -20,6 +20,8 @@ extern int32_t language_count;
 // Lays the menu titles out in the top bar (the menu bar's own routine). Nil: no titles.
 extern void (*menubar_layout_hook)();
 
+// locale_box_width, for the main loop's hook.
+int32_t get_locale_box_width();
 // The language box's width for a name of text_width pixels: 50, or the width + 10 when the name is
 // wider than 40.
 int32_t language_box_width(int32_t text_width);
