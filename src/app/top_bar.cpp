@@ -83,7 +83,10 @@ void init_locales() {
 
 void language_change() {
   new_menu();
-  for (const string255& name : languages) add_check_item(name.view(), name.view() == current_language(), 0);
+  for (const string255& name : languages) {
+    if (name.view() == current_language()) add_check_item(name.view(), true, 0);
+    else add_menu_item(name.view(), 0);
+  }
   tmenurecord* menu = get_current_menu();
   int32_t chosen = 0;
   executemenu(mouse_x, 20, menu, chosen, 0);

@@ -2,13 +2,39 @@
 // language (stored for the next start, announced with the restart message).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstring>
+
 #include "app/config.h"
 #include "app/top_bar.h"
+#include "gui/menu.h"
 #include "gui/objects_fixture.h"
 #include "os/os_startup.h"
 #include "support/tempdir.h"
 
 namespace {
+
+// Feeds the scripted keys; once they are used up, Escape, so that a menu waiting for more ends.
+bool feed_keys_then_escape(int32_t& x, int32_t& y, int32_t& b, float& p) {
+  if (scripted_events.empty() && !SDL_PollEvent(nullptr)) {
+    SDL_Event ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&ev);
+    return false;
+  }
+  return feed_scripted_event(x, y, b, p);
+}
+
+void script_key(SDLKey key) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = SDL_KEYDOWN;
+  ev.key.keysym.sym = key;
+  scripted_events.push_back(ev);
+}
 
 class TopBar : public ObjectDesktop {
  protected:
@@ -93,4 +119,18 @@ TEST_F(TopBar, ChoosingALanguageStoresItForTheNextStartAndSaysSo) {
   EXPECT_TRUE(locale_name.empty()) << "English is stored as the empty name";
   choose_language(5);
   EXPECT_TRUE(locale_name.empty());
+}
+
+TEST_F(TopBar, LanguageMenuChoosesFromTheList) {
+  menus_setup();
+  languages = {string255("English"), string255("de"), string255("sk")};
+  language_count = 3;
+  tablet_reader_hook = feed_keys_then_escape;
+  for (SDLKey k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) script_key(k);
+  language_change();
+  EXPECT_EQ(locale_name.view(), "de");
+
+  script_key(SDLK_ESCAPE);
+  language_change();
+  EXPECT_EQ(locale_name.view(), "de") << "nothing chosen, nothing changed";
 }
