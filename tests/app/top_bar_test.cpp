@@ -9,7 +9,7 @@
 #include "app/config.h"
 #include "app/top_bar.h"
 #include "gui/menu.h"
-#include "gui/objects_fixture.h"
+#include "gui/line_edit_fixture.h"
 #include "os/os_startup.h"
 #include "support/tempdir.h"
 
@@ -26,14 +26,6 @@ bool feed_keys_then_escape(int32_t& x, int32_t& y, int32_t& b, float& p) {
     return false;
   }
   return feed_scripted_event(x, y, b, p);
-}
-
-void script_key(SDLKey key) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = key;
-  scripted_events.push_back(ev);
 }
 
 class TopBar : public ObjectDesktop {
