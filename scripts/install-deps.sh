@@ -11,7 +11,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libaspell-dev aspell-en libopenexr-dev
   libcurl4-openssl-dev libx11-dev libxfixes-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext
 )
 
 missing=()

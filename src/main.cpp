@@ -1,4 +1,11 @@
-// Entry point of the editor: hands over to the start-up sequence.
+// Entry point of the editor: hands the start-up the set-up routines of the units above it, which
+// the start-up library cannot link, then runs the start-up sequence and the main loop.
 #include "app/startup.h"
+#include "app/startup_hooks.h"
+#include "render/render_setup.h"
 
-int main(int argc, char** argv) { return gavro_main(argc, argv); }
+int main(int argc, char** argv) {
+  startup_hooks.render_kernels_setup = render_kernels_setup;
+  startup_hooks.render_road_setup = render_road_setup;
+  return gavro_main(argc, argv);
+}

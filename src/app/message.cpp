@@ -1,6 +1,7 @@
 // The message window: reads the text's marks, cuts it into lines, sizes and places the window and
 // builds its objects; or queues the text while the screen cannot take a window.
 #include "app/message.h"
+#include "os/translation.h"
 
 #include <string>
 #include <vector>
@@ -86,7 +87,7 @@ void place_message(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int3
   place_window(width, height, x1, y1, x2, y2);
   if (window_in_use(active_window)) {
     const twinrecord& w = window_table[active_window];
-    if (w.title.view() != "Message" && w.title.view() != "Information") {
+    if (w.title.view() != tr("Message") && w.title.view() != tr("Information")) {
       x1 = w.x1 + 12;
       y1 = w.y1 + 22;
       x2 = x1 + width - 1;
@@ -109,7 +110,7 @@ void message(std::string_view text) {
     checkbox = message_checkbox_flag != nullptr;
   }
   const tmessagekind& kind = kind_of(text);
-  std::string title = kind.title;
+  std::string title(tr(kind.title));
   if (kind.mark == '@' && !text.empty() && text[0] == '@') {
     text.remove_prefix(1);
     const std::string_view tag = text.substr(0, tag_length);
@@ -146,11 +147,11 @@ void message(std::string_view text) {
   y += 7;
   if (checkbox) {
     add_checkbox(8, y + 4, message_checkbox_flag, message_checkbox_caption, 0);
-    add_button(-67, y, -7, y + 16, "OK", message_ok, 0);
+    add_button(-67, y, -7, y + 16, tr("OK"), message_ok, 0);
     message_checkbox_flag = nullptr;
   } else {
     const int32_t middle = (width - 6) / 2;
-    add_button(middle - 35, y, middle + 35, y + 16, "OK", message_ok, 0);
+    add_button(middle - 35, y, middle + 35, y + 16, tr("OK"), message_ok, 0);
   }
   end_objects(window);
   show_window(window);

@@ -10,6 +10,7 @@
 #include "gui/skin_values.h"
 #include "gui/window_table.h"
 #include "os/memory.h"
+#include "os/translation.h"
 
 void (*text_viewer_close_hook)() = nullptr;
 void (*text_viewer_key_hook)(int32_t window, int32_t key) = nullptr;
@@ -38,7 +39,7 @@ void key_messagetext(int32_t window, int32_t key) {
 void messagetext(std::string_view heading, tfileblock* text) {
   int32_t x1, y1, x2, y2;
   place_window(window_width, window_height, x1, y1, x2, y2);
-  const int32_t window = create_window(x1, y1, x2, y2, "Messages", wf_close | wf_modal);
+  const int32_t window = create_window(x1, y1, x2, y2, tr("Messages"), wf_close | wf_modal);
   if (window == 0) {
     void* block = text;
     mem_free(block);
@@ -62,7 +63,7 @@ void messagetext(std::string_view heading, tfileblock* text) {
     message_checkbox_caption = "";
   }
   add_separator(0, -1, -27);
-  add_button(-74, -21, -4, -4, "OK", close_messagetext, 0);
+  add_button(-74, -21, -4, -4, tr("OK"), close_messagetext, 0);
   end_objects(window);
   show_window(window);
 }

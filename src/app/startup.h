@@ -1,4 +1,24 @@
-// The program's entry: runs the start-up sequence, the main loop and the shutdown.
+// The program's entry: the start-up sequence that brings the program from the operating system's
+// start to the first pass of the main loop, in a fixed order in which the units set themselves up
+// and fill their hooks; the splash shows its progress while the resource libraries load; start-up
+// problems that do not stop the program are collected and shown once; the failures that do stop it
+// end it through fatal_error. Then the main loop runs until the exit request was accepted and the
+// shutdown has run. GUI thread.
 #pragma once
 
+// Runs the start-up and the main loop; the program's exit code (0: a normal end).
 int gavro_main(int argc, char** argv);
+
+// The second half of the program's own set-up, after the libraries and plug-ins: random seed, drops,
+// interface colours, palette, desktop rectangles, active colours, default interface colours and
+// bevel amounts, the top bar, the pixel memory (its failure ends the program), note defaults, the
+// checkerboard rows and the built-in pictures.
+void init_gavro_system_step2();
+
+// The configuration's last start-up step (start_video_hook): the resize handler, the media layer,
+// then the video mode with the splash.
+void start_video();
+
+// With the environment variable GAVRO_STARTUP_TIMING set, the start-up writes the milliseconds
+// from its first step to the main loop's first pass to standard error.
+constexpr const char* startup_timing_variable = "GAVRO_STARTUP_TIMING";

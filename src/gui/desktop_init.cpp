@@ -1,6 +1,7 @@
 // The GUI library's defaults, given once before the configuration file and the skin are read, so
 // that a key missing from both leaves the library in its standard look and behaviour.
 #include "gui/desktop_init.h"
+#include "os/translation.h"
 
 #include "gui/desktop.h"
 #include "gui/font.h"
@@ -66,7 +67,7 @@ void desktop_init() {
   window_title_light = 15;
   // Marks the colour as not yet given by a skin.
   window_title_color = 2147483647;
-  status_default_text = "Ready.";
+  status_default_text = tr("Ready.");
   status_text = "Ready.";
   desktop_update = -1;
   button_hover = -1;

@@ -6,6 +6,7 @@
 #include "gui/question_internal.h"
 #include "gui/text_draw.h"
 #include "gui/window_table.h"
+#include "os/translation.h"
 
 namespace {
 
@@ -28,10 +29,15 @@ tquestionbutton caller_button(std::string_view given, int32_t result, bool may_g
   return b;
 }
 
+// One of the boxes' own buttons, captioned in the interface language.
+tquestionbutton fixed_button(std::string_view caption, int32_t result, char key) {
+  return {std::string(tr(caption)), "", result, key, false};
+}
+
 tquestionbox one_line_box(std::string_view text) {
   tquestionbox box{};
   box.flags = wf_close;
-  box.heading = std::string(fixed_heading);
+  box.heading = std::string(tr(fixed_heading));
   box.lines = {std::string(text)};
   question_client_size(box.lines, false, box.width, box.height);
   box.return_enabled = true;
@@ -79,11 +85,11 @@ void question_client_size(const std::vector<std::string>& lines, bool split, int
 int32_t ask_yes_no(std::string_view text) {
   tquestionbox box{};
   box.flags = wf_close | wf_tool;
-  box.heading = std::string(fixed_heading);
+  box.heading = std::string(tr(fixed_heading));
   box.lines = question_lines(text);
   question_client_size(box.lines, true, box.width, box.height);
   box.band_first = true;
-  box.buttons = {{"Yes", "", -1, 'y', false}, {"No", "", 0, 'n', false}};
+  box.buttons = {fixed_button("Yes", -1, 'y'), fixed_button("No", 0, 'n')};
   box.focus = 2;
   box.return_enabled = true;
   box.escape_result = 0;
@@ -92,8 +98,7 @@ int32_t ask_yes_no(std::string_view text) {
 
 int32_t ask_yes_no_cancel(std::string_view text) {
   tquestionbox box = one_line_box(text);
-  box.buttons = {{"Yes", "", 1, 'y', false}, {"No", "", 2, 'n', false},
-                 {"Cancel", "", 3, 'c', false}};
+  box.buttons = {fixed_button("Yes", 1, 'y'), fixed_button("No", 2, 'n'), fixed_button("Cancel", 3, 'c')};
   box.focus = 3;
   box.escape_result = 3;
   return run_question_box(box);
@@ -101,8 +106,8 @@ int32_t ask_yes_no_cancel(std::string_view text) {
 
 int32_t query3(std::string_view text) {
   tquestionbox box = one_line_box(text);
-  box.buttons = {{"Yes", "", 1, 'y', false}, {"No", "", 2, 'n', false},
-                 {"No to all", "", 3, 'a', false}, {"Cancel", "", 4, 'c', false}};
+  box.buttons = {fixed_button("Yes", 1, 'y'), fixed_button("No", 2, 'n'), fixed_button("No to all", 3, 'a'),
+                 fixed_button("Cancel", 4, 'c')};
   box.focus = 4;
   box.escape_result = 4;
   return run_question_box(box);

@@ -1,0 +1,67 @@
+// The start-up's calls into the units above it, which the start-up library cannot link: the program's
+// entry (src/main.cpp, which links every unit) stores each unit's set-up and loader routines in
+// startup_hooks before it runs the start-up, and the start-up calls them in their places. A field
+// left nil is a unit not built yet: its step does nothing (a missing resource library simply stays
+// empty, without a warning). Also the image procedures the start-up installs for the main loop and
+// the menus. GUI thread only.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+using tsetupproc = void (*)();
+
+struct tstartuphooks {
+  // Unit set-ups, run before the configuration is read: the layer and selection unit, image
+  // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
+  tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
+  tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
+  // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
+  void (*set_hdr_warning_hook)(void (*warning)(std::string_view text));
+  // The compositor's colour conversions for the lower units.
+  tsetupproc render_kernels_setup;
+  // The plug-in host's pointer to the image table.
+  tsetupproc plugin_image_table_setup;
+
+  // The resource libraries, in loading order; each announces itself on the splash.
+  tsetupproc init_brushes, init_mixers, init_units, init_units_followup, init_gradients,
+      init_swatches, init_patterns, init_fonts_dir, init_skins, init_templates, init_layouts,
+      init_styles;
+
+  // Devices, colour management, spelling and plug-ins.
+  tsetupproc twain_init;  // skipped while "DisableScanning" is on
+  tsetupproc init_color_management, init_lab_float_transform;
+  tsetupproc spellcheck_init;
+  int32_t (*wintab_init)();  // -1 when a tablet answered
+  tsetupproc register_plugins, build_web_formats;
+
+  // The second half of the program's own set-up.
+  tsetupproc load_palette_file;      // the status bar's colour strip
+  tsetupproc notes_defaults;         // notes shown, their colour and heading
+  tsetupproc load_builtin_pictures;  // the built-in icons and pictures of the panels
+
+  // After the skin: tool windows open at the last exit, gradient stops that follow the active
+  // colours, the background compositing and the effects' supervision.
+  tsetupproc open_saved_palettes, follow_active_colors, render_road_setup;
+  tsetupproc thread_effects;  // the idle task "ThreadEffects"
+
+  // The end of the start-up: crash recovery, the tip of the day, command-line files, the update
+  // check, and the menu bar's layout of the top bar.
+  tsetupproc restore_backups, opentips;
+  void (*open_command_line_files)(int32_t count, char** parameters);
+  void (*check_for_updates)(bool quiet);
+  tsetupproc menubar_layout;
+
+  // The image procedures installed for the main loop and the menus (below).
+  void (*image_new)();
+  int32_t (*image_open)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
+  void (*image_save_nrm)(int32_t image, bool save_as, bool second_option, bool versioned);
+};
+
+extern tstartuphooks startup_hooks;
+
+// The procedures the main loop's shortcuts and the menus call; nil until the start-up installs
+// them (new and open just before command-line files open, save just after).
+extern void (*new_image_proc)();
+extern int32_t (*open_image_proc)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
+extern void (*save_image_proc)(int32_t image, bool save_as, bool second_option, bool versioned);
+extern void (*infobar_save_proc)(int32_t image, bool save_as, bool second_option, bool versioned);
