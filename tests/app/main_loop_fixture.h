@@ -317,6 +317,8 @@ class LoopDesktop : public ObjectDesktop {
     ObjectDesktop::TearDown();
   }
 
+
+ public:
   static void step(SDL_Event ev) { loop_script.push_back({{ev}, nullptr}); }
   static void step_together(std::vector<SDL_Event> events) { loop_script.push_back({std::move(events), nullptr}); }
   static void step_key(int32_t key, int32_t modifiers = 0) { step(key_event(key, modifiers)); }
@@ -385,5 +387,6 @@ class LoopDesktop : public ObjectDesktop {
     }
     done_signal.notify_one();
     watchdog.join();
+    EXPECT_TRUE(loop_script.empty()) << "the loop ended before the script was used up";
   }
 };
