@@ -55,8 +55,7 @@ void choose_current_image() {
   current_image = 0;
   if (active_window) {
     const twinrecord& w = window_table[active_window];
-    if (!w.inuse || w.minimized || (w.workspace != 0 && w.workspace != current_workspace))
-      active_window = 0;
+    if (!w.inuse || w.minimized || (w.workspace != 0 && w.workspace != current_workspace)) active_window = 0;
   }
   if (!active_window) return;
   const int32_t image = window_table[active_window].image;
@@ -119,8 +118,7 @@ void refresh_layer_panels() {
 
 bool web_view_outdated() {
   const timagerecord& rec = image_table[current_image];
-  return rec.web_views && (rec.view_tab == 2 || rec.view_tab == 3) &&
-         rec.change_stamp != rec.optimised_stamp;
+  return rec.web_views && (rec.view_tab == 2 || rec.view_tab == 3) && rec.change_stamp != rec.optimised_stamp;
 }
 
 void outer_pass() {
@@ -158,9 +156,7 @@ void tail() {
 
 // ---- Wait pass ----
 
-bool polling() {
-  return (render_pending_ptr && *render_pending_ptr) || effects_pending;
-}
+bool polling() { return (render_pending_ptr && *render_pending_ptr) || effects_pending; }
 
 // Up to 32 pages of pixel memory go out, stopping at the first call that swaps nothing.
 void page_out() {

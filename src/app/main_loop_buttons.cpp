@@ -63,7 +63,8 @@ bool close_on_outside_click(int32_t x, int32_t y, int32_t under) {
   }
   for (int32_t w = 1; w <= max_windows; ++w) {
     const twinrecord& r = window_table[w];
-    if (!window_shown(w) || !(r.flags & wf_tool) || !(r.flags & wf_click_outside) || inside(w, x, y)) continue;
+    if (!window_shown(w) || !(r.flags & wf_tool) || !(r.flags & wf_click_outside) || inside(w, x, y))
+      continue;
     run_close_proc(w);
     return true;
   }

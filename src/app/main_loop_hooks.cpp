@@ -7,7 +7,8 @@ void (*image_undo_hook)(int32_t image) = nullptr;
 void (*view_undo_history_hook)(int32_t image, bool docked) = nullptr;
 int32_t* render_pending_ptr = nullptr;
 void (*invalidate_image_hook)(int32_t image) = nullptr;
-void (*invalidate_image_rect_hook)(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t rows_per_step) = nullptr;
+void (*invalidate_image_rect_hook)(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                   int32_t rows_per_step) = nullptr;
 void (*waitwhilerender_hook)(int32_t image) = nullptr;
 void (*draw_selectionoutline_hook)(int32_t image) = nullptr;
 void (*step_marchingants_hook)(int32_t image) = nullptr;
@@ -19,12 +20,14 @@ void (*draw_rulermarks_hook)(int32_t x, int32_t y) = nullptr;
 void (*update_pointerinfo_hook)(int32_t x, int32_t y) = nullptr;
 void (*infobar_showpixel_hook)(int32_t image, int32_t x, int32_t y) = nullptr;
 void (*infobar_clear_hook)() = nullptr;
-void (*image_setzoom_hook)(int32_t image, int32_t x, int32_t y, int32_t zoom, bool interactive, bool follow) = nullptr;
+void (*image_setzoom_hook)(int32_t image, int32_t x, int32_t y, int32_t zoom, bool interactive,
+                           bool follow) = nullptr;
 void (*image_pan_hook)(int32_t image, bool allow_x, bool allow_y, int32_t factor) = nullptr;
 void (*zoomout_click_hook)(int32_t image) = nullptr;
 void (*image_set_edittarget_hook)(int32_t image, int32_t target) = nullptr;
 void (*move_canvas_origin_hook)(int32_t image, int32_t dx, int32_t dy) = nullptr;
-bool (*screen_to_image_hook)(int32_t image, int32_t x, int32_t y, int32_t& image_x, int32_t& image_y) = nullptr;
+bool (*screen_to_image_hook)(int32_t image, int32_t x, int32_t y, int32_t& image_x,
+                             int32_t& image_y) = nullptr;
 void (*choose_tool_cursor_hook)() = nullptr;
 void (*clickedtool_hook)(int32_t x, int32_t y) = nullptr;
 void (*swap_colors_hook)() = nullptr;
@@ -44,7 +47,8 @@ void (*selectall_hook)(int32_t image) = nullptr;
 void (*deselect_hook)(int32_t image) = nullptr;
 void (*invertselection_hook)(int32_t image) = nullptr;
 void (*reselect_hook)(int32_t image) = nullptr;
-void (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
+void (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
+                             int32_t y2) = nullptr;
 void (*flattenlayers_hook)(int32_t image, bool visible_only) = nullptr;
 void (*newlayer_real_hook)(int32_t kind, bool ask) = nullptr;
 void (*layer_tofront_hook)() = nullptr;

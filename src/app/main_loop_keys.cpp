@@ -81,7 +81,8 @@ bool focus_keys(int32_t key, int32_t modifiers) {
 }
 
 bool exit_key(int32_t key, int32_t modifiers) {
-  return (modifiers == key_alt && (key == SDLK_x || key == SDLK_F4)) || (modifiers == key_ctrl && key == SDLK_q);
+  return (modifiers == key_alt && (key == SDLK_x || key == SDLK_F4)) ||
+         (modifiers == key_ctrl && key == SDLK_q);
 }
 
 // Step 5: a key the active window lists goes to its key procedure.

@@ -6,6 +6,7 @@
 
 #include "app/config.h"
 #include "app/main_loop_hooks.h"
+#include "app/main_loop_internal.h"
 #include "app/message.h"
 #include "app/settings_app.h"
 #include "gui/dispatch.h"
@@ -40,10 +41,6 @@ bool close_everything() {
   return closing_all_images == -1;
 }
 
-void call(void (*hook)()) {
-  if (hook) hook();
-}
-
 }  // namespace
 
 int32_t run_minutes(uint32_t start, uint32_t now) {
@@ -60,10 +57,10 @@ void shutdown_program() {
   usage_minutes += run_minutes(static_cast<uint32_t>(run_start), get_ticks());
   write_configuration();
   vbuffer_done();
-  call(twain_done_hook);
-  call(wintab_done_hook);
-  call(free_printers_hook);
-  call(free_color_management_hook);
+  call_hook(twain_done_hook);
+  call_hook(wintab_done_hook);
+  call_hook(free_printers_hook);
+  call_hook(free_color_management_hook);
   etolvan_shutdown();
 }
 

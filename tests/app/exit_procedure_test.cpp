@@ -66,7 +66,8 @@ TEST(ExitTexts, EachCodeHasItsText) {
   for (const auto& [code, text] : texts) EXPECT_EQ(runtime_error_text(code, 0x401000), text) << code;
   EXPECT_EQ(runtime_error_text(105, 0x1234), "Exception with exit code 105 at 0x00001234h");
   EXPECT_EQ(runtime_error_text(134, 0xDEADBEEF), "Exception with exit code 134 at 0xDEADBEEFh");
-  EXPECT_EQ(runtime_error_text(134, uintptr_t{0x7F12345678AB}), "Exception with exit code 134 at 0x00007F12345678ABh")
+  EXPECT_EQ(runtime_error_text(134, uintptr_t{0x7F12345678AB}),
+            "Exception with exit code 134 at 0x00007F12345678ABh")
       << "an address beyond 32 bits keeps all its digits";
 }
 
@@ -157,12 +158,14 @@ TEST_F(ExitDeath, AbortShowsTheExceptionTextWithTheAddress) {
         prepare_child();
         std::abort();
       },
-      ::testing::ExitedWithCode(128 + SIGABRT), "box Error: Exception with exit code 134 at 0x[0-9A-F]{8,16}h\r\n");
+      ::testing::ExitedWithCode(128 + SIGABRT),
+      "box Error: Exception with exit code 134 at 0x[0-9A-F]{8,16}h\r\n");
 }
 
 TEST_F(ExitDeath, StackOverflowAsksForMoreStack) {
   rlimit limit{};
-  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) GTEST_SKIP() << "no stack limit";
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    GTEST_SKIP() << "no stack limit";
   EXPECT_EXIT(
       {
         prepare_child();

@@ -133,7 +133,9 @@ inline void record_loop_hooks() {
   clipboard_copy_hook = [](int32_t i, bool m, bool c) { note("clipboard_copy", i, m, c); };
   clipboard_paste_hook = [](int32_t i, int32_t t) { note("clipboard_paste", i, t); };
   clipboard_current_hook = [] { return int32_t{3}; };
-  movelayer_hook = [](int32_t i, int32_t x, int32_t y, int32_t dx, int32_t dy) { note("movelayer", i, x, y, dx, dy); };
+  movelayer_hook = [](int32_t i, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    note("movelayer", i, x, y, dx, dy);
+  };
   selection_move_hook = [](int32_t i, int32_t dx, int32_t dy) { note("selection_move", i, dx, dy); };
   selectall_hook = [](int32_t i) { note("selectall", i); };
   deselect_hook = [](int32_t i) { note("deselect", i); };
@@ -171,7 +173,9 @@ inline void record_loop_hooks() {
   image_adjust_desaturate_hook = [](int32_t i, bool e) { note("adjust_desaturate", i, e); };
   free_color_management_hook = [] { note("free_color_management"); };
   fillimagewith_hook = [](int32_t i, int32_t k, bool o) { note("fillimagewith", i, k, o); };
-  apply_fillwith_hook = [](int32_t i, int32_t l, int32_t k, int32_t o) { note("apply_fillwith", i, l, k, o); };
+  apply_fillwith_hook = [](int32_t i, int32_t l, int32_t k, int32_t o) {
+    note("apply_fillwith", i, l, k, o);
+  };
   previousframe_hook = [] { note("previousframe"); };
   nextframe_hook = [] { note("nextframe"); };
   menubar_track_hook = [] { note("menubar_track"); };
@@ -258,23 +262,6 @@ inline SDL_Event user_event(uint8_t type, int32_t code = 0) {
   ev.user.code = code;
   return ev;
 }
-inline SDL_Event motion_event(int32_t x, int32_t y) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_MOUSEMOTION;
-  ev.motion.x = static_cast<Uint16>(x);
-  ev.motion.y = static_cast<Uint16>(y);
-  return ev;
-}
-inline SDL_Event button_event(uint8_t type, uint8_t button, int32_t x, int32_t y) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = type;
-  ev.button.button = button;
-  ev.button.x = static_cast<Uint16>(x);
-  ev.button.y = static_cast<Uint16>(y);
-  return ev;
-}
 
 // SDL's modifier bits as a key event carries them.
 constexpr int32_t m_shift = KMOD_LSHIFT, m_ctrl = KMOD_LCTRL, m_alt = KMOD_LALT;
@@ -317,10 +304,11 @@ class LoopDesktop : public ObjectDesktop {
     ObjectDesktop::TearDown();
   }
 
-
  public:
   static void step(SDL_Event ev) { loop_script.push_back({{ev}, nullptr}); }
-  static void step_together(std::vector<SDL_Event> events) { loop_script.push_back({std::move(events), nullptr}); }
+  static void step_together(std::vector<SDL_Event> events) {
+    loop_script.push_back({std::move(events), nullptr});
+  }
   static void step_key(int32_t key, int32_t modifiers = 0) { step(key_event(key, modifiers)); }
   static void step_probe(std::function<void()> probe) {
     loop_script.push_back({{}, [probe = std::move(probe)] {
@@ -329,13 +317,15 @@ class LoopDesktop : public ObjectDesktop {
                            }});
   }
   // Holds the script back, without any event, until the condition holds at the start of a pass.
-  static void step_wait(std::function<bool()> condition) { loop_script.push_back({{}, std::move(condition)}); }
+  static void step_wait(std::function<bool()> condition) {
+    loop_script.push_back({{}, std::move(condition)});
+  }
   static void step_motion(int32_t x, int32_t y) { step(motion_event(x, y)); }
   // A press and its release at (x, y), the pointer moved there first.
   static void step_click(int32_t x, int32_t y, uint8_t button = SDL_BUTTON_LEFT) {
     step_motion(x, y);
-    step(button_event(SDL_MOUSEBUTTONDOWN, button, x, y));
-    step(button_event(SDL_MOUSEBUTTONUP, button, x, y));
+    step(button_event(SDL_MOUSEBUTTONDOWN, x, y, button));
+    step(button_event(SDL_MOUSEBUTTONUP, x, y, button));
   }
   static void step_wheel(int32_t code) { step(user_event(event_wheel, code)); }
 

@@ -167,7 +167,8 @@ TEST_F(ImageKeys, ArrowsMoveLayerOrSelectionByOneOrTenButScrollByTheMoveValue) {
   step_probe([] { current_tool = 1; });
   script_cases({{SDLK_RIGHT, 0, "movelayer(1,-1,-1,1,0)"}, {SDLK_UP, m_shift, "movelayer(1,-1,-1,0,-10)"}});
   step_probe([] { current_tool = 3; });
-  script_cases({{SDLK_LEFT, m_shift, "selection_move(1,-10,0)"}, {SDLK_DOWN, m_ctrl, "selection_move(1,0,1)"}});
+  script_cases(
+      {{SDLK_LEFT, m_shift, "selection_move(1,-10,0)"}, {SDLK_DOWN, m_ctrl, "selection_move(1,0,1)"}});
   step_probe([] { current_tool = 8; });
   script_cases({{SDLK_RIGHT, m_shift, ""}, {SDLK_RIGHT, 0, ""}});
   step_probe([] { EXPECT_EQ(image_table[1].scroll_x, 32) << "Shift does not change the scroll step"; });
@@ -200,7 +201,10 @@ TEST_F(ImageKeys, ViewTogglesFlipTheirFlags) {
   show_rulers = 0;
   show_slices = 0;
   show_maps = -1;
-  script_cases({{SDLK_g, m_ctrl, ""}, {SDLK_j, m_ctrl, ""}, {SDLK_r, m_ctrl, ""}, {SDLK_e, m_ctrl | m_alt, ""},
+  script_cases({{SDLK_g, m_ctrl, ""},
+                {SDLK_j, m_ctrl, ""},
+                {SDLK_r, m_ctrl, ""},
+                {SDLK_e, m_ctrl | m_alt, ""},
                 {SDLK_m, m_ctrl | m_alt, ""}});
   step_probe([] {
     EXPECT_EQ(show_grid, -1);
@@ -252,7 +256,8 @@ TEST_F(ImageKeys, LayersWindowTakesOpacityAndBlendModeKeys) {
 TEST_F(ImageKeys, CtrlKLocksTheMagnifierOnThePointsImagePixel) {
   step_key(SDLK_k, m_ctrl);
   step_probe([] { EXPECT_EQ(quickzoom_locked, 0) << "neither the palette nor the zoom options are open"; });
-  step_probe([] { panel_windows[panel_quickzoom] = create_window(450, 40, 600, 200, "Quick zoom", wf_tool); });
+  step_probe(
+      [] { panel_windows[panel_quickzoom] = create_window(450, 40, 600, 200, "Quick zoom", wf_tool); });
   step_motion(150, 170);
   step_key(SDLK_k, m_ctrl);
   step_probe([] {
@@ -276,16 +281,19 @@ TEST_F(ImageKeys, CtrlKLocksTheMagnifierOnThePointsImagePixel) {
 
 TEST_F(LoopDesktop, ToolLettersClickTheToolsCell) {
   script_cases({
-      {SDLK_v, 0, "clickedtool(0,0)"},   {SDLK_m, 0, "clickedtool(24,0)"},  {SDLK_q, 0, "clickedtool(0,24)"},
-      {SDLK_w, 0, "clickedtool(24,24)"}, {SDLK_s, 0, "clickedtool(0,48)"},  {SDLK_c, 0, "clickedtool(24,48)"},
-      {SDLK_a, 0, "clickedtool(0,72)"},  {SDLK_b, 0, "clickedtool(24,72)"}, {SDLK_e, 0, "clickedtool(0,96)"},
-      {SDLK_y, 0, "clickedtool(24,96)"}, {SDLK_j, 0, "clickedtool(0,120)"}, {SDLK_f, 0, "clickedtool(24,120)"},
-      {SDLK_h, 0, "clickedtool(0,144)"}, {SDLK_z, 0, "clickedtool(24,144)"}, {SDLK_g, 0, "clickedtool(0,168)"},
-      {SDLK_t, 0, "clickedtool(24,168)"}, {SDLK_p, 0, "clickedtool(0,192)"}, {SDLK_l, 0, "clickedtool(24,192)"},
-      {SDLK_d, 0, "clickedtool(0,216)"}, {SDLK_r, 0, "clickedtool(24,216)"}, {SDLK_u, 0, "clickedtool(0,240)"},
-      {SDLK_n, 0, "clickedtool(0,264)"}, {SDLK_o, 0, "clickedtool(24,264)"}, {SDLK_k, 0, "clickedtool(0,288)"},
-      {SDLK_i, 0, "clickedtool(24,288)"},
-      {SDLK_b, m_shift, ""},  // letters with a modifier are not tool keys
+      {SDLK_v, 0, "clickedtool(0,0)"},    {SDLK_m, 0, "clickedtool(24,0)"},
+      {SDLK_q, 0, "clickedtool(0,24)"},   {SDLK_w, 0, "clickedtool(24,24)"},
+      {SDLK_s, 0, "clickedtool(0,48)"},   {SDLK_c, 0, "clickedtool(24,48)"},
+      {SDLK_a, 0, "clickedtool(0,72)"},   {SDLK_b, 0, "clickedtool(24,72)"},
+      {SDLK_e, 0, "clickedtool(0,96)"},   {SDLK_y, 0, "clickedtool(24,96)"},
+      {SDLK_j, 0, "clickedtool(0,120)"},  {SDLK_f, 0, "clickedtool(24,120)"},
+      {SDLK_h, 0, "clickedtool(0,144)"},  {SDLK_z, 0, "clickedtool(24,144)"},
+      {SDLK_g, 0, "clickedtool(0,168)"},  {SDLK_t, 0, "clickedtool(24,168)"},
+      {SDLK_p, 0, "clickedtool(0,192)"},  {SDLK_l, 0, "clickedtool(24,192)"},
+      {SDLK_d, 0, "clickedtool(0,216)"},  {SDLK_r, 0, "clickedtool(24,216)"},
+      {SDLK_u, 0, "clickedtool(0,240)"},  {SDLK_n, 0, "clickedtool(0,264)"},
+      {SDLK_o, 0, "clickedtool(24,264)"}, {SDLK_k, 0, "clickedtool(0,288)"},
+      {SDLK_i, 0, "clickedtool(24,288)"}, {SDLK_b, m_shift, ""},  // letters with a modifier are not tool keys
   });
   run_loop();
 }

@@ -26,6 +26,19 @@ bool called(std::string_view text) {
   return false;
 }
 
+// The keys the key procedure of open_key_window got.
+std::vector<int32_t> window_keys;
+
+// A window whose key procedure records its keys, listing the keys given as its own.
+int32_t open_key_window(int32_t flags, std::initializer_list<int32_t> listed) {
+  window_keys.clear();
+  const int32_t w = create_window(300, 200, 500, 400, "Keys", flags);
+  window_table[w].key_proc = [](int32_t, int32_t key) { window_keys.push_back(key); };
+  show_window(w);
+  for (int32_t key : listed) add_window_key(w, key);
+  return w;
+}
+
 int32_t pass_count(std::string_view text) {
   int32_t n = 0;
   for (const std::string& c : pass_calls)
@@ -238,9 +251,8 @@ TEST_F(LoopDesktop, WheelOverTheCurrentImageZoomsAboutThePointer) {
   step_motion(150, 150);
   step_wheel(1);
   step_wheel(-1);
-  step_probe([&] {
-    EXPECT_EQ(joined(calls), "image_setzoom(1,150,150,3,0,1);image_setzoom(1,150,150,-1,0,1)");
-  });
+  step_probe(
+      [&] { EXPECT_EQ(joined(calls), "image_setzoom(1,150,150,3,0,1);image_setzoom(1,150,150,-1,0,1)"); });
   run_loop();
 }
 
@@ -288,23 +300,19 @@ TEST_F(LoopDesktop, WheelOverAnotherImageWindowScrollsItsFieldsInsteadOfZooming)
 }
 
 TEST_F(LoopDesktop, WheelOverAWindowWithAKeyProcedureGivesItPseudoKeys) {
-  static std::vector<int32_t> keys;
-  keys.clear();
-  const int32_t w = create_window(300, 200, 500, 400, "Keys", wf_close);
-  window_table[w].key_proc = [](int32_t, int32_t key) { keys.push_back(key); };
-  show_window(w);
+  open_key_window(wf_close, {});
   step_motion(400, 300);
   step_wheel(1);
   step_wheel(-1);
-  step_probe([&] { EXPECT_EQ(keys, (std::vector<int32_t>{-1, -2})); });
+  step_probe([&] { EXPECT_EQ(window_keys, (std::vector<int32_t>{-1, -2})); });
   run_loop();
 }
 
 // ---- Buttons ----
 
 TEST_F(LoopDesktop, LeftClicksOnTheBarsReachTheirOwners) {
-  step_click(100, 8);                            // a menu-bar title
-  step_click(screen_max_x - 20, 8);              // the language box
+  step_click(100, 8);                                // a menu-bar title
+  step_click(screen_max_x - 20, 8);                  // the language box
   step_click(screen_max_x - 100, screen_max_y - 5);  // the tray
   step_click(screen_max_x - 100, screen_max_y - 5, SDL_BUTTON_RIGHT);
   step_probe([&] {
@@ -332,7 +340,10 @@ TEST_F(LoopDesktop, ClickOutsideClosesAWindowThatAsksForIt) {
   static int32_t closed = 0;
   closed = 0;
   const int32_t popup = create_window(300, 200, 400, 300, "Popup", wf_no_title | wf_click_outside);
-  window_table[popup].close_proc = [] { ++closed; close_window(event_window); };
+  window_table[popup].close_proc = [] {
+    ++closed;
+    close_window(event_window);
+  };
   show_window(popup);
   activate_window(popup);
   step_click(350, 250);  // inside: stays
@@ -369,14 +380,7 @@ TEST_F(LoopDesktop, InfoBarShowsThePixelOnlyOverTheCanvas) {
 // ---- Keys against windows ----
 
 TEST_F(LoopDesktop, ExitKeysComeBeforeAModalWindowsOwnKeys) {
-  static std::vector<int32_t> keys;
-  keys.clear();
-  const int32_t dialog = create_window(300, 200, 500, 400, "Dialog", wf_close | wf_modal);
-  window_table[dialog].key_proc = [](int32_t, int32_t key) { keys.push_back(key); };
-  show_window(dialog);
-  activate_window(dialog);
-  add_window_key(dialog, SDLK_x);
-  add_window_key(dialog, SDLK_b);
+  activate_window(open_key_window(wf_close | wf_modal, {SDLK_x, SDLK_b}));
   close_all_images_hook = [] {
     note("close_all_images");
     closing_all_images = 0;  // the user cancels: the loop goes on
@@ -388,7 +392,7 @@ TEST_F(LoopDesktop, ExitKeysComeBeforeAModalWindowsOwnKeys) {
   step_key(SDLK_e);
   step_probe([&] {
     EXPECT_EQ(joined(calls), "close_all_images;close_all_images") << "no tool key past a modal window";
-    EXPECT_EQ(keys, (std::vector<int32_t>{SDLK_x, SDLK_b}));
+    EXPECT_EQ(window_keys, (std::vector<int32_t>{SDLK_x, SDLK_b}));
     close_all_images_hook = [] { note("close_all_images"); };
   });
   step_key(SDLK_q, m_ctrl);
@@ -414,7 +418,8 @@ TEST_F(LoopDesktop, ReturnClosesAMessageAndThenPressesTheDialogsButton) {
   pressed = 0;
   const int32_t dialog = create_window(200, 150, 400, 300, "Dialog", wf_close);
   begin_objects();
-  add_button(20, 20, 100, 40, "OK", [] { ++pressed; }, 0);
+  add_button(
+      20, 20, 100, 40, "OK", [] { ++pressed; }, 0);
   end_objects(dialog);
   show_window(dialog);
   activate_window(dialog);
@@ -434,8 +439,10 @@ TEST_F(LoopDesktop, ArrowKeysMoveTheFocusAndEscClosesTheDialog) {
   pressed = 0;
   const int32_t dialog = create_window(200, 150, 400, 300, "Dialog", wf_close);
   begin_objects();
-  add_button(10, 20, 60, 40, "One", [] { pressed = 1; }, 0);
-  add_button(70, 20, 120, 40, "Two", [] { pressed = 2; }, 0);
+  add_button(
+      10, 20, 60, 40, "One", [] { pressed = 1; }, 0);
+  add_button(
+      70, 20, 120, 40, "Two", [] { pressed = 2; }, 0);
   end_objects(dialog);
   show_window(dialog);
   activate_window(dialog);
@@ -452,17 +459,11 @@ TEST_F(LoopDesktop, ArrowKeysMoveTheFocusAndEscClosesTheDialog) {
 }
 
 TEST_F(LoopDesktop, LettersReachTheToolsOnlyWhenNoWindowTookThem) {
-  static std::vector<int32_t> keys;
-  keys.clear();
-  const int32_t w = create_window(300, 200, 500, 400, "Keys", wf_close);
-  window_table[w].key_proc = [](int32_t, int32_t key) { keys.push_back(key); };
-  show_window(w);
-  activate_window(w);
-  add_window_key(w, SDLK_b);
+  activate_window(open_key_window(wf_close, {SDLK_b}));
   step_key(SDLK_b);  // the window's accelerator
   step_key(SDLK_e);  // not listed: a tool key
   step_probe([&] {
-    EXPECT_EQ(keys, (std::vector<int32_t>{SDLK_b}));
+    EXPECT_EQ(window_keys, (std::vector<int32_t>{SDLK_b}));
     EXPECT_EQ(joined(calls), "clickedtool(0,96)") << "only E reached the tools (tool 9)";
   });
   run_loop();

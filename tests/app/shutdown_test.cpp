@@ -12,8 +12,8 @@ TEST(RunMinutes, TruncateSecondsThenMinutes) {
     uint32_t start, now;
     int32_t minutes;
   } cases[] = {
-      {0, 59900, 0},          {0, 61000, 1},          {5000, 124999, 1},
-      {5000, 125000, 2},      {0xFFFFF000u, 60000, 1},  // the tick count wrapped meanwhile
+      {0, 59900, 0},     {0, 61000, 1},           {5000, 124999, 1},
+      {5000, 125000, 2}, {0xFFFFF000u, 60000, 1},  // the tick count wrapped meanwhile
   };
   for (const auto& c : cases) EXPECT_EQ(run_minutes(c.start, c.now), c.minutes) << c.start << " to " << c.now;
 }
@@ -95,8 +95,9 @@ TEST_F(Shutdown, TheShutdownRunsItsStepsInOrderAndCountsTheMinutes) {
   run_start = static_cast<int32_t>(get_ticks() - 61000);
   ASSERT_TRUE(exit_request());
   EXPECT_EQ(closed, (std::vector<int32_t>{dialog})) << "tool windows keep their state for the next start";
-  EXPECT_EQ(joined(calls),
-            "close_all_images;write_configuration;twain_done;wintab_done;free_printers;free_color_management");
+  EXPECT_EQ(
+      joined(calls),
+      "close_all_images;write_configuration;twain_done;wintab_done;free_printers;free_color_management");
   EXPECT_EQ(usage_minutes, 11);
   EXPECT_NE(read_file_bytes(configuration_path.str()).find("Usage=11"), std::string::npos);
 }
@@ -117,6 +118,7 @@ TEST_F(Shutdown, FileMenuExitWritesTheSettingsAndEndsWithoutTheLongShutdown) {
 TEST_F(Shutdown, QuitEventEndsTheLoopThroughTheShutdown) {
   step(user_event(SDL_QUIT));
   run_loop();
-  EXPECT_EQ(joined(calls),
-            "close_all_images;write_configuration;twain_done;wintab_done;free_printers;free_color_management");
+  EXPECT_EQ(
+      joined(calls),
+      "close_all_images;write_configuration;twain_done;wintab_done;free_printers;free_color_management");
 }
