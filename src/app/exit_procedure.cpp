@@ -17,7 +17,6 @@
 #include "os/message_box.h"
 #include "os/run_error.h"
 #include "os/text_numbers.h"
-#include "os/text_strings.h"
 
 namespace {
 

@@ -69,8 +69,8 @@ void follow_current_image() {
   timagerecord& rec = image_table[current_image];
   if (rec.animation && render_state[current_image].frame != rec.current_layer) {
     render_state[current_image].frame = rec.current_layer;
-    if (invalidate_image_hook) invalidate_image_hook(current_image);
-    if (waitwhilerender_hook) waitwhilerender_hook(current_image);
+    call_hook(invalidate_image_hook, current_image);
+    call_hook(waitwhilerender_hook, current_image);
   }
   if (rec.color_model == color_model_hdr && rec.hdr_exposure != rec.rendered_exposure) {
     rec.rendered_exposure = rec.hdr_exposure;
@@ -127,8 +127,8 @@ void outer_pass() {
   update_image_view_rect();
   update_caption();
   if (current_image) {
-    if (draw_selectionoutline_hook) draw_selectionoutline_hook(current_image);
-    if (step_marchingants_hook) step_marchingants_hook(current_image);
+    call_hook(draw_selectionoutline_hook, current_image);
+    call_hook(step_marchingants_hook, current_image);
   }
   update_memory_text();
   draw_statusbar();
@@ -143,7 +143,7 @@ void outer_pass() {
     redraw_panel(panel);
 
   if (layers_changed || current_image != last_panel_image) refresh_layer_panels();
-  if (web_autoupdate && current_image && web_view_outdated() && image_optimize_hook) image_optimize_hook();
+  if (web_autoupdate && current_image && web_view_outdated()) call_hook(image_optimize_hook);
   if (deferred_message_count > 0) show_deferred_message();
   if (active_window && window_table[active_window].auto_click > 0) replay_click(active_window);
 }
@@ -183,15 +183,15 @@ bool handle_wheel(int32_t x, int32_t y) {
   if (window == current_image_window()) {
     if (ctrl_down() || shift_down()) {
       if (ctrl_down()) {
-        if (brush_size_step_hook) brush_size_step_hook(away ? 5 : -5);
-      } else if (brush_hardness_step_hook) {
-        brush_hardness_step_hook(away ? -5 : 5);
+        call_hook(brush_size_step_hook, away ? 5 : -5);
+      } else {
+        call_hook(brush_hardness_step_hook, away ? -5 : 5);
       }
-      if (brush_preview && brushcursor_show_hook) brushcursor_show_hook(x, y);
+      if (brush_preview) call_hook(brushcursor_show_hook, x, y);
     } else {
       call_hook(brushcursor_hide_hook);
       const int32_t zoom = image_table[current_image].zoom + (away ? 2 : -2);
-      if (image_setzoom_hook) image_setzoom_hook(current_image, x, y, zoom, false, zoom_fit_window != 0);
+      call_hook(image_setzoom_hook, current_image, x, y, zoom, false, zoom_fit_window != 0);
     }
     return true;
   }
@@ -205,10 +205,10 @@ bool handle_wheel(int32_t x, int32_t y) {
 }
 
 void pointer_feedback(int32_t x, int32_t y) {
-  if (draw_rulermarks_hook) draw_rulermarks_hook(x, y);
-  if (brush_preview && brushcursor_show_hook) brushcursor_show_hook(x, y);
-  if (current_tool == stamp_tool && clonesource_show_hook) clonesource_show_hook(x, y);
-  if (update_pointerinfo_hook) update_pointerinfo_hook(x, y);
+  call_hook(draw_rulermarks_hook, x, y);
+  if (brush_preview) call_hook(brushcursor_show_hook, x, y);
+  if (current_tool == stamp_tool) call_hook(clonesource_show_hook, x, y);
+  call_hook(update_pointerinfo_hook, x, y);
 }
 
 bool pointer_on_canvas(int32_t x, int32_t y) {
@@ -226,7 +226,7 @@ tpassnext idle_pointer() {
   const timagerecord* rec = image_record(current_image);
   if (rec && pointer_on_canvas(button_x, button_y) &&
       (!rec->web_views || rec->view_tab == 1 || rec->view_tab == 2)) {
-    if (infobar_showpixel_hook) infobar_showpixel_hook(current_image, button_x, button_y);
+    call_hook(infobar_showpixel_hook, current_image, button_x, button_y);
   } else {
     call_hook(infobar_clear_hook);
   }
@@ -248,7 +248,7 @@ tpassnext wait_pass() {
   if (timer_tick) {
     timer_tick = 0;
     call_hook(clipboard_watch_hook);
-    if (step_marchingants_hook) step_marchingants_hook(current_image);
+    if (current_image) call_hook(step_marchingants_hook, current_image);
     // A worker's notification must not wait for the user's next click.
     if (!other_input_pending()) return notification_count() > 0 ? next_outer : next_wait;
     if (layers_changed) return next_outer;
@@ -269,7 +269,7 @@ tpassnext wait_pass() {
   }
   if (files_dropped) {
     files_dropped = 0;
-    if (drop_callback_hook) drop_callback_hook(drop_handle);
+    call_hook(drop_callback_hook, drop_handle);
     return next_outer;
   }
 

@@ -117,7 +117,7 @@ void handle_left_button() {
       return;
     }
     if (in_tray(x, y)) {
-      if (statusbar_tray_click_hook) statusbar_tray_click_hook(false);
+      call_hook(statusbar_tray_click_hook, false);
       return;
     }
   }
@@ -136,7 +136,7 @@ void handle_right_button() {
     return;
   }
   if (in_tray(x, y)) {
-    if (statusbar_tray_click_hook) statusbar_tray_click_hook(true);
+    call_hook(statusbar_tray_click_hook, true);
     return;
   }
   const int32_t under = window_at(x, y);
@@ -147,5 +147,5 @@ void handle_middle_button() {
   const int32_t under = window_at(button_x, button_y);
   if (!under) return;
   const int32_t image = window_table[under].image;
-  if (image_record(image) && image_pan_hook) image_pan_hook(image, true, true, 1);
+  if (image_record(image)) call_hook(image_pan_hook, image, true, true, 1);
 }

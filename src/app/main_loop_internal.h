@@ -42,8 +42,8 @@ void redraw_panel(int32_t panel);
 int32_t panel_window(int32_t panel);
 // The canvas centre of the image's window, in screen pixels.
 void canvas_centre(int32_t image, int32_t& x, int32_t& y);
-// Runs a hook with its arguments when it is set.
-template <class... P, class... A>
-inline void call_hook(void (*hook)(P...), A... args) {
+// Runs a hook with its arguments when it is set (a result is not wanted).
+template <class R, class... P, class... A>
+inline void call_hook(R (*hook)(P...), A... args) {
   if (hook) hook(args...);
 }

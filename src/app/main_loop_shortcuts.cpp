@@ -82,7 +82,7 @@ void scroll_view(int32_t image, int32_t dx, int32_t dy) {
     else
       move_y = sy;
   }
-  if ((move_x || move_y) && move_canvas_origin_hook) move_canvas_origin_hook(image, move_x, move_y);
+  if (move_x || move_y) call_hook(move_canvas_origin_hook, image, move_x, move_y);
   if (window_in_use(rec.window)) redraw_window(rec.window);
 }
 
@@ -91,9 +91,9 @@ void arrow_key(int32_t key, int32_t image) {
   step_dxdy(key, dx, dy);
   const int32_t step = (held_modifiers() & key_shift) ? 10 : 1;
   if (current_tool == move_tool) {
-    if (movelayer_hook) movelayer_hook(image, -1, -1, dx * step, dy * step);
+    call_hook(movelayer_hook, image, -1, -1, dx * step, dy * step);
   } else if (current_tool == selection_tool) {
-    if (selection_move_hook) selection_move_hook(image, dx * step, dy * step);
+    call_hook(selection_move_hook, image, dx * step, dy * step);
   } else {
     scroll_view(image, dx, dy);
   }
@@ -307,9 +307,7 @@ const tshortcut image_shortcuts[] = {
     {SDLK_n, SDLK_n, ctrl, exact, also_without, go_on,
      [](int32_t, int32_t) { call_hook(new_image_proc_hook); }},
     {SDLK_o, SDLK_o, ctrl, exact, also_without, go_on,
-     [](int32_t, int32_t) {
-       if (open_image_proc_hook) open_image_proc_hook(true, true, true, 0);
-     }},
+     [](int32_t, int32_t) { call_hook(open_image_proc_hook, true, true, true, 0); }},
     {SDLK_p, SDLK_p, ctrl, exact, image_only, go_on,
      [](int32_t, int32_t i) { call_hook(print_image_hook, i); }},
     {SDLK_s, SDLK_s, ctrl, exact, image_only, go_on,
