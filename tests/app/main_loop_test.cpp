@@ -39,6 +39,23 @@ int32_t open_key_window(int32_t flags, std::initializer_list<int32_t> listed) {
   return w;
 }
 
+// The push button of open_button_dialog pressed last (1 or 2), 0 for none.
+int32_t pressed_button = 0;
+
+// An active dialog with one or two push buttons that record their press.
+int32_t open_button_dialog(int32_t buttons) {
+  pressed_button = 0;
+  static const tobjectproc procs[] = {[] { pressed_button = 1; }, [] { pressed_button = 2; }};
+  const int32_t dialog = create_window(200, 150, 400, 300, "Dialog", wf_close);
+  begin_objects();
+  for (int32_t i = 0; i < buttons && i < 2; ++i)
+    add_button(10 + 60 * i, 20, 60 + 60 * i, 40, i ? "Two" : "One", procs[i], 0);
+  end_objects(dialog);
+  show_window(dialog);
+  activate_window(dialog);
+  return dialog;
+}
+
 int32_t pass_count(std::string_view text) {
   int32_t n = 0;
   for (const std::string& c : pass_calls)
@@ -414,45 +431,27 @@ TEST_F(LoopDesktop, ExitIsRefusedWhileAnEffectRuns) {
 }
 
 TEST_F(LoopDesktop, ReturnClosesAMessageAndThenPressesTheDialogsButton) {
-  static int32_t pressed = 0;
-  pressed = 0;
-  const int32_t dialog = create_window(200, 150, 400, 300, "Dialog", wf_close);
-  begin_objects();
-  add_button(
-      20, 20, 100, 40, "OK", [] { ++pressed; }, 0);
-  end_objects(dialog);
-  show_window(dialog);
-  activate_window(dialog);
+  const int32_t dialog = open_button_dialog(1);
   message("Something happened");
   ASSERT_EQ(count_windows_titled("Message"), 1);
   step_key(SDLK_RETURN);
   step_probe([&] {
     EXPECT_EQ(count_windows_titled("Message"), 0);
     EXPECT_EQ(active_window, dialog);
-    EXPECT_EQ(pressed, 1) << "Return went on to the window now active";
+    EXPECT_EQ(pressed_button, 1) << "Return went on to the window now active";
   });
   run_loop();
 }
 
 TEST_F(LoopDesktop, ArrowKeysMoveTheFocusAndEscClosesTheDialog) {
-  static int32_t pressed = 0;
-  pressed = 0;
-  const int32_t dialog = create_window(200, 150, 400, 300, "Dialog", wf_close);
-  begin_objects();
-  add_button(
-      10, 20, 60, 40, "One", [] { pressed = 1; }, 0);
-  add_button(
-      70, 20, 120, 40, "Two", [] { pressed = 2; }, 0);
-  end_objects(dialog);
-  show_window(dialog);
-  activate_window(dialog);
+  const int32_t dialog = open_button_dialog(2);
   step_key(SDLK_RIGHT);
   step_key(SDLK_RIGHT);
   step_probe([&] { EXPECT_EQ(window_table[dialog].focus_button, 2) << "kept within the buttons"; });
   step_key(SDLK_LEFT);
   step_key(SDLK_RIGHT);
   step_key(SDLK_KP_ENTER);
-  step_probe([&] { EXPECT_EQ(pressed, 2); });
+  step_probe([&] { EXPECT_EQ(pressed_button, 2); });
   step_key(SDLK_ESCAPE);
   step_probe([&] { EXPECT_FALSE(window_in_use(dialog)); });
   run_loop();
