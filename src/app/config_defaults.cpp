@@ -12,6 +12,7 @@ void settings_defaults() {
   move_hook = fast_move;
 
   tool_opacity = 100;
+  brush_pressure = 100;
   line_width = 5;
   clone_all_layers = -1;
   selection_mode = 1;

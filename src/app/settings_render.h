@@ -38,6 +38,8 @@ extern tcolorsetting image_background_color1, image_background_color2;
 // "ImageBorder": the border around the picture; set on at every start and only written.
 extern int32_t image_border;
 
-// Not kept in the file: guides and image maps shown, snapping to guides and to slices.
+// Not kept in the file: guides and image maps shown, snapping to guides and to slices; the grid
+// and slices shown (the main loop's Ctrl+G and Ctrl+Alt+E toggle them).
 extern int32_t show_guides, show_maps;
+extern int32_t show_grid, show_slices;
 extern int32_t snap_to_guides, snap_to_slices;

@@ -45,23 +45,29 @@ inline bool feed_scripted_event(int32_t&, int32_t&, int32_t&, float&) {
   return false;
 }
 
-inline void script_motion(int x, int y) {
+inline SDL_Event motion_event(int x, int y) {
   SDL_Event ev;
   std::memset(&ev, 0, sizeof ev);
   ev.type = SDL_MOUSEMOTION;
   ev.motion.x = static_cast<Uint16>(x);
   ev.motion.y = static_cast<Uint16>(y);
-  scripted_events.push_back(ev);
+  return ev;
 }
 
-inline void script_button(uint8_t type, int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
+inline SDL_Event button_event(uint8_t type, int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
   SDL_Event ev;
   std::memset(&ev, 0, sizeof ev);
   ev.type = type;
   ev.button.button = button;
   ev.button.x = static_cast<Uint16>(x);
   ev.button.y = static_cast<Uint16>(y);
-  scripted_events.push_back(ev);
+  return ev;
+}
+
+inline void script_motion(int x, int y) { scripted_events.push_back(motion_event(x, y)); }
+
+inline void script_button(uint8_t type, int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
+  scripted_events.push_back(button_event(type, x, y, button));
 }
 
 // A press at (x, y) that the pump has already taken, as when the main loop calls click_window.
