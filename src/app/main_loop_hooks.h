@@ -125,10 +125,7 @@ extern int32_t* layerinfo_tab_ptr;
 
 // ---- Plug-in host, opening and saving ----
 
-// The start-up's procedure variables for new, open and save.
-extern void (*new_image_proc_hook)();
-extern int32_t (*open_image_proc_hook)(bool dialog, bool interactive, bool redraw, int32_t forced_format);
-extern void (*save_image_proc_hook)(int32_t image, bool save_as, bool second, bool versioned);
+// New, open and save are the start-up's procedure variables (app/startup_hooks.h).
 extern void (*image_save_forweb_hook)(int32_t image, bool preview);
 // Entry n (1..9) of the recent-files list.
 extern void (*open_recent_file_hook)(int32_t n);
@@ -180,7 +177,7 @@ extern void (*free_printers_hook)();
 
 // ---- Top bar, dropped files and the status-bar tray (start-up) ----
 
-extern void (*draw_top_bar_hook)();
+// The top bar is redrawn through redraw_top_bar_hook (app/skin.h).
 extern void (*language_change_hook)();
 // The width of the language box at the right end of the top bar. Nil: no box.
 extern int32_t (*locale_box_width_hook)();

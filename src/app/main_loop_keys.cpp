@@ -8,6 +8,7 @@
 #include "app/main_loop_internal.h"
 #include "app/message.h"
 #include "app/shutdown.h"
+#include "app/skin.h"
 #include "gui/desktop.h"
 #include "gui/dispatch.h"
 #include "gui/primitives.h"
@@ -111,7 +112,7 @@ tpassnext handle_key() {
   if (key == SDLK_RETURN) dismiss_message_window();
   if (focus_keys(key, modifiers)) return next_outer;
   if (key == SDLK_F7) {
-    call_hook(draw_top_bar_hook);
+    call_hook(redraw_top_bar_hook);
     redraw_desktop();
     update_screen();
     return next_outer;

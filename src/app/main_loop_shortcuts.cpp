@@ -10,6 +10,7 @@
 #include "app/settings_app.h"
 #include "app/settings_render.h"
 #include "app/settings_tools.h"
+#include "app/startup_hooks.h"
 #include "gui/arrange.h"
 #include "gui/desktop.h"
 #include "gui/dispatch.h"
@@ -231,7 +232,7 @@ const tshortcut no_image_shortcuts[] = {
      [](int32_t k, int32_t) { call_hook(open_recent_file_hook, k - SDLK_0); }},
     {SDLK_s, SDLK_s, alt, exact, also_without, go_on,
      [](int32_t, int32_t i) {
-       if (i) call_hook(save_image_proc_hook, i, true, false, true);
+       if (i) call_hook(save_image_proc, i, true, false, true);
      }},
     {SDLK_0, SDLK_9, shift, exact, also_without, go_on, layer_opacity},
     {SDLK_g, SDLK_g, ctrl, exact, also_without, go_on,
@@ -305,13 +306,13 @@ const tshortcut image_shortcuts[] = {
     {SDLK_u, SDLK_u, ctrl, exact, image_only, go_on,
      [](int32_t, int32_t i) { adjust(image_adjust_hue_hook, i); }},
     {SDLK_n, SDLK_n, ctrl, exact, also_without, go_on,
-     [](int32_t, int32_t) { call_hook(new_image_proc_hook); }},
+     [](int32_t, int32_t) { call_hook(new_image_proc); }},
     {SDLK_o, SDLK_o, ctrl, exact, also_without, go_on,
-     [](int32_t, int32_t) { call_hook(open_image_proc_hook, true, true, true, 0); }},
+     [](int32_t, int32_t) { call_hook(open_image_proc, true, true, true, 0); }},
     {SDLK_p, SDLK_p, ctrl, exact, image_only, go_on,
      [](int32_t, int32_t i) { call_hook(print_image_hook, i); }},
     {SDLK_s, SDLK_s, ctrl, exact, image_only, go_on,
-     [](int32_t, int32_t i) { call_hook(save_image_proc_hook, i, false, false, false); }},
+     [](int32_t, int32_t i) { call_hook(save_image_proc, i, false, false, false); }},
     {SDLK_v, SDLK_v, ctrl, exact, image_only, go_on,
      [](int32_t, int32_t i) {
        if (clipboard_current_hook && clipboard_current_hook() != 0) call_hook(clipboard_paste_hook, i, 0);
@@ -348,7 +349,7 @@ const tshortcut image_shortcuts[] = {
     {SDLK_n, SDLK_n, ctrl | shift, exact, image_only, go_on,
      [](int32_t, int32_t) { call_hook(newlayer_real_hook, 1, true); }},
     {SDLK_s, SDLK_s, ctrl | shift, exact, image_only, go_on,
-     [](int32_t, int32_t i) { call_hook(save_image_proc_hook, i, true, false, false); }},
+     [](int32_t, int32_t i) { call_hook(save_image_proc, i, true, false, false); }},
     {SDLK_u, SDLK_u, ctrl | shift, exact, image_only, go_on,
      [](int32_t, int32_t i) { adjust(image_adjust_desaturate_hook, i); }},
     {SDLK_w, SDLK_w, ctrl | shift, exact, also_without, go_on,

@@ -18,4 +18,4 @@ int32_t image_background;
 tcolorsetting image_background_color1, image_background_color2;
 int32_t image_border;
 int32_t show_guides, show_maps, snap_to_guides, snap_to_slices;
-int32_t show_grid, show_slices;
+int32_t show_grid = 0, show_slices = -1;

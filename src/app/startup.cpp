@@ -15,6 +15,7 @@
 #include "app/fatal_error.h"
 #include "app/interface_colors.h"
 #include "app/main_loop.h"
+#include "app/main_loop_hooks.h"
 #include "app/message.h"
 #include "app/mo_catalogue.h"
 #include "app/notification.h"
@@ -112,6 +113,8 @@ void set_up_units() {
 
   skin_starting_up_hook = is_starting_up;
   redraw_top_bar_hook = draw_top_bar;
+  language_change_hook = language_change;
+  locale_box_width_hook = get_locale_box_width;
   redraw_status_bar_hook = draw_statusbar;
   interface_colors_hook = set_interface_colors;
 
@@ -204,6 +207,7 @@ int gavro_main(int argc, char** argv) {
   // 5-7
   call(startup_hooks.plugin_image_table_setup);
   set_build_stamp(__DATE__, __TIME__);
+  run_start = get_ticks();
   startup_warnings_init();
 
   // 8-14
@@ -216,6 +220,7 @@ int gavro_main(int argc, char** argv) {
 
   // 29
   report_startup_time(began);
+  run_start = get_ticks();
   main_loop();
   return 0;
 }

@@ -16,9 +16,6 @@
 
 namespace {
 
-// A viewer keeps its scroll position and largest position in these two fields of its record.
-constexpr int32_t position_field = 0, maximum_field = 1;
-
 // The scroll variables bound to the first text view of the window's object stream.
 bool text_view_variables(int32_t window, int32_t*& position, int32_t*& maximum) {
   if (!window_in_use(window) || !window_table[window].objects) return false;
@@ -55,11 +52,11 @@ int32_t open_text_viewer(int32_t width, int32_t height, std::string_view title, 
   w.close_proc = text_viewer_close;
   w.key_proc = text_viewer_key;
   w.attached_block = text;
-  w.view_state[position_field] = 0;
-  w.view_state[maximum_field] = 0;
+  w.text_scroll = 0;
+  w.text_scroll_max = 0;
 
   begin_objects();
-  add_text_view(0, 1, -3, -27, text, &w.view_state[position_field], &w.view_state[maximum_field], 0);
+  add_text_view(0, 1, -3, -27, text, &w.text_scroll, &w.text_scroll_max, 0);
   add_button(-63, -20, -3, -3, tr("Close"), text_viewer_close, 0);
   if (extra_proc) {
     add_button(-133, -20, -73, -3, extra_caption, extra_proc, extra_flags);

@@ -54,6 +54,8 @@ struct twinrecord {
   int32_t view_x1, view_y1, view_x2, view_y2;
   int32_t picture_offset_x, picture_offset_y;
   int32_t hscroll_shown, vscroll_shown;
+  // Text viewers: the scroll position and the largest scroll position, in pixels.
+  int32_t text_scroll, text_scroll_max;
   int32_t flags;
   int32_t stacking;     // higher is nearer the front
   int32_t doc_kind;     // 0 ordinary, 1 image window, 2 animation window

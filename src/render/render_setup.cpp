@@ -3,9 +3,13 @@
 #include "render/render_setup.h"
 
 #include "app/active_colors.h"
+#include "app/main_loop.h"
+#include "app/main_loop_hooks.h"
 #include "gui/idle_tasks.h"
 #include "render/color_convert.h"
+#include "render/compositor_hooks.h"
 #include "render/render_road.h"
+#include "render/render_state.h"
 
 void render_kernels_setup() {
   rgb_to_hsv_hook = rgb_to_hsv;
@@ -13,4 +17,12 @@ void render_kernels_setup() {
   rgb_to_cmyk_hook = rgb_to_cmyk;
 }
 
-void render_road_setup() { add_idle_task(render_images, "RenderImages"); }
+void render_road_setup() {
+  add_idle_task(render_images, "RenderImages");
+  // The main loop polls while work remains and refreshes the layer panels after layer changes.
+  render_pending_ptr = &render_pending;
+  layers_changed_hook = set_layers_changed;
+  invalidate_image_hook = invalidate_image;
+  invalidate_image_rect_hook = invalidate_image_rect;
+  waitwhilerender_hook = waitwhilerender;
+}

@@ -6,6 +6,8 @@
 // Fills rgb_to_hsv_hook, hsv_to_rgb_hook and rgb_to_cmyk_hook.
 void render_kernels_setup();
 
-// Registers the compositor's idle task "RenderImages" (render_images) with the GUI library; the
-// start-up sequence calls it beside the registration of "ThreadEffects".
+// Registers the compositor's idle task "RenderImages" (render_images) with the GUI library and
+// hands the main loop the render road (its pending flag, invalidation and waiting, and the
+// layers-changed notice); the start-up sequence calls it beside the registration of
+// "ThreadEffects".
 void render_road_setup();

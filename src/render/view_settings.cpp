@@ -1,8 +1,6 @@
 // The image windows' view switches and overlay hooks (see view_settings.h).
 #include "render/view_settings.h"
 
-int32_t show_grid = 0;
-int32_t show_slices = -1;
 int32_t snap_to_grid = 0;
 int32_t show_layer_bounds = 0;
 int32_t show_notes = -1;

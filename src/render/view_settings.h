@@ -6,11 +6,11 @@
 #pragma once
 #include <cstdint>
 
+#include "app/settings_render.h"
 #include "os/shortstr.h"
 
-// Settings menu toggles, not saved: "Show grid"/"Hide grid", slices shown, "Snap to grid".
-extern int32_t show_grid;
-extern int32_t show_slices;
+// Settings menu toggles, not saved: "Snap to grid" (the grid and slices shown are show_grid and
+// show_slices of app/settings_render.h, which the main loop's shortcuts toggle).
 extern int32_t snap_to_grid;
 // "Show layer boundaries" of the move tool's options (not saved) and the notes tool's "Show
 // notes"/"Hide notes" (on at start-up).

@@ -23,6 +23,8 @@
 #include "app/config_hooks.h"
 #include "app/main_loop.h"
 #include "app/main_loop_hooks.h"
+#include "app/skin.h"
+#include "app/startup_hooks.h"
 #include "app/message.h"
 #include "app/notification.h"
 #include "app/settings_app.h"
@@ -152,12 +154,12 @@ inline void record_loop_hooks() {
   layerpanel_blendmode_ptr = nullptr;
   blendmode_list_ptr = nullptr;
   layerinfo_tab_ptr = nullptr;
-  new_image_proc_hook = [] { note("image_new"); };
-  open_image_proc_hook = [](bool d, bool i, bool r, int32_t f) {
+  new_image_proc = [] { note("image_new"); };
+  open_image_proc = [](bool d, bool i, bool r, int32_t f) {
     note("image_open", d, i, r, f);
     return int32_t{0};
   };
-  save_image_proc_hook = [](int32_t i, bool a, bool s, bool v) { note("save_image", i, a, s, v); };
+  save_image_proc = [](int32_t i, bool a, bool s, bool v) { note("save_image", i, a, s, v); };
   image_save_forweb_hook = [](int32_t i, bool p) { note("image_save_forweb", i, p); };
   open_recent_file_hook = [](int32_t n) { note("open_recent_file", n); };
   last_effect_ptr = nullptr;
@@ -191,7 +193,7 @@ inline void record_loop_hooks() {
   twain_done_hook = [] { note("twain_done"); };
   wintab_done_hook = [] { note("wintab_done"); };
   free_printers_hook = [] { note("free_printers"); };
-  draw_top_bar_hook = [] { note("draw_top_bar"); };
+  redraw_top_bar_hook = [] { note("draw_top_bar"); };
   language_change_hook = [] { note("language_change"); };
   locale_box_width_hook = [] { return int32_t{50}; };
   drop_callback_hook = [](intptr_t h) { note("drop_callback", h); };

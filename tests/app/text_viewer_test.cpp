@@ -44,8 +44,8 @@ TEST_F(TextViewer, KeysScrollWithinTheText) {
   ASSERT_NE(w, 0);
   const twinrecord& win = window_table[w];
   EXPECT_EQ(win.flags & (wf_close | wf_resizable | wf_minimize), wf_close | wf_resizable | wf_minimize);
-  const int32_t& position = win.view_state[0];
-  const int32_t& largest = win.view_state[1];
+  const int32_t& position = win.text_scroll;
+  const int32_t& largest = win.text_scroll_max;
   ASSERT_GT(largest, 0) << "a hundred lines do not fit";
 
   text_viewer_key(w, SDLK_DOWN);
@@ -68,7 +68,7 @@ TEST_F(TextViewer, ShortTextDoesNotScroll) {
   const int32_t w = open_text_viewer(300, 200, "Details", 0, text_block(2), "", "", nullptr, 0);
   text_viewer_key(w, SDLK_END);
   text_viewer_key(w, SDLK_DOWN);
-  EXPECT_EQ(window_table[w].view_state[0], 0);
+  EXPECT_EQ(window_table[w].text_scroll, 0);
 }
 
 TEST_F(TextViewer, ExtraButtonWidensTheWindowAndCloseEndsIt) {
