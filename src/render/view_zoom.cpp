@@ -96,8 +96,9 @@ constexpr int32_t id_zoom_out = id_zoom_in + 1;
 constexpr int32_t id_fit = id_zoom_in + 2;
 constexpr int32_t id_actual = id_zoom_in + 3;
 
-// The popup's answer as a zoom code; false for no choice.
-bool popup_choice_code(int32_t image, int32_t current, int32_t chosen, int32_t& code) {
+}  // namespace
+
+bool zoom_popup_code(int32_t image, int32_t current, int32_t chosen, int32_t& code) {
   if (chosen >= 1 && chosen <= popup_code_count) code = popup_codes[chosen - 1];
   else if (chosen == id_zoom_in) code = current + 2;
   else if (chosen == id_zoom_out) code = current - 2;
@@ -107,7 +108,21 @@ bool popup_choice_code(int32_t image, int32_t current, int32_t chosen, int32_t& 
   return true;
 }
 
-}  // namespace
+tmenurecord* zoom_popup_menu(int32_t current) {
+  new_menu();
+  // One entry of the pop-up per code, checked at the image's own code.
+  auto add = [current](int32_t code) {
+    const std::string caption = zoom_label(code).str() + "%";
+    add_check_item(caption, code == current, 0);
+  };
+  for (int32_t code : popup_codes) add(code);
+  add_menu_item("", mi_separator);
+  add_menu_item("Zoom in", current >= zoom_code_max ? mi_greyed : 0);
+  add_menu_item("Zoom out", current < zoom_code_min + 1 ? mi_greyed : 0);
+  add_menu_item("Fit to screen", 0);
+  add_menu_item("Actual pixels", current == 0 ? mi_greyed : 0);
+  return get_current_menu();
+}
 
 void image_setzoom(int32_t image, int32_t x, int32_t y, int32_t zoom, bool interactive, bool resize) {
   timagerecord* r = image_record(image);
@@ -156,25 +171,13 @@ void zoom_popup(int32_t image) {
   const timagerecord* r = image_record(image);
   if (!r) return;
   const int32_t current = r->zoom;
-  new_menu();
-  // One entry of the pop-up per code, checked at the image's own code.
-  auto add = [current](int32_t code) {
-    const std::string caption = zoom_label(code).str() + "%";
-    add_check_item(caption, code == current, 0);
-  };
-  for (int32_t code : popup_codes) add(code);
-  add_menu_item("", mi_separator);
-  add_menu_item("Zoom in", current >= zoom_code_max ? mi_greyed : 0);
-  add_menu_item("Zoom out", current < zoom_code_min + 1 ? mi_greyed : 0);
-  add_menu_item("Fit to screen", 0);
-  add_menu_item("Actual pixels", current == 0 ? mi_greyed : 0);
-  tmenurecord* menu = get_current_menu();
+  tmenurecord* menu = zoom_popup_menu(current);
   int32_t chosen = 0;
   executemenu(mouse_x, mouse_y, menu, chosen, 0);
   free_menu(menu);
 
   int32_t code = 0;
-  if (!popup_choice_code(image, current, chosen, code)) return;
+  if (!zoom_popup_code(image, current, chosen, code)) return;
   while (mouse_left || mouse_right) processmessages();
   tpixelrect view{};
   if (!picture_on_screen(*r, view)) return;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+struct tmenurecord;
+
 // Built-in pointer shapes of the zoom and pan loops.
 constexpr int32_t cursor_zoom_rect = 16;
 constexpr int32_t cursor_zoom_out = 17;
@@ -17,6 +19,12 @@ constexpr int32_t cursor_zoom_out = 17;
 void image_setzoom(int32_t image, int32_t x, int32_t y, int32_t zoom, bool interactive, bool resize);
 // The zoom pop-up of an image window, at the pointer.
 void zoom_popup(int32_t image);
+// The pop-up's menu for an image at the code: "800%" .. "25%" and the code -6 (the image's code
+// checked), a separator, "Zoom in", "Zoom out", "Fit to screen", "Actual pixels", each greyed where
+// it could not change the code. The caller frees it.
+tmenurecord* zoom_popup_menu(int32_t current);
+// The code that the menu's answer asks for; false for no choice.
+bool zoom_popup_code(int32_t image, int32_t current, int32_t chosen, int32_t& code);
 // Zooms out one step at the next left press, unless the held zoom-out key is released first.
 void zoomout_click(int32_t image);
 
@@ -34,6 +42,10 @@ int32_t zoom_fittoscreen(int32_t image);
 // bar's thumb) the scroll position moves by factor x the pointer's movement. A picture that fits its
 // view on an axis is moved inside the view instead (the window's picture offset).
 void image_pan(int32_t image, bool horizontal, bool vertical, float factor);
+// Shows the view after the image's scroll position changed from (old_scroll_x, old_scroll_y): at
+// 100 % on the Original and Optimized views the shown pixels move on the screen and only the strips
+// they uncover are repainted (true); otherwise the window's client area is redrawn (false).
+bool pan_repaint_step(int32_t image, int32_t old_scroll_x, int32_t old_scroll_y);
 // Repaints the screen strip (x1, y1, x2, y2) of the window's picture that a pan step uncovered.
 void pan_repaint_strip(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 

@@ -65,6 +65,21 @@ void pan_repaint_strip(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32
   image_repaint_rect(image, ix1, iy1, ix2, iy2);
 }
 
+bool pan_repaint_step(int32_t image, int32_t old_scroll_x, int32_t old_scroll_y) {
+  const timagerecord* r = image_record(image);
+  if (!r || !window_in_use(r->window)) return false;
+  const int32_t window = r->window;
+  const twinrecord& w = window_table[window];
+  if (r->zoom == 0 && (r->view_tab == 1 || r->view_tab == 2)) {
+    scroll_window_area(window, w.x1 + w.view_x1, w.y1 + w.view_y1, w.x1 + w.view_x2,
+                       w.y1 + w.view_y2, old_scroll_x - r->scroll_x, old_scroll_y - r->scroll_y,
+                       repaint_uncovered);
+    return true;
+  }
+  redraw_window_client(window);
+  return false;
+}
+
 void image_pan(int32_t image, bool horizontal, bool vertical, float factor) {
   timagerecord* r = image_record(image);
   if (!r || !window_in_use(r->window)) return;
@@ -99,13 +114,9 @@ void image_pan(int32_t image, bool horizontal, bool vertical, float factor) {
              start_sy, factor);
     last_x = x;
     last_y = y;
-    const bool scrolled = r->scroll_x != old_sx || r->scroll_y != old_sy;
-    if (scrolled && r->zoom == 0 && (r->view_tab == 1 || r->view_tab == 2)) {
-      scroll_window_area(window, w.x1 + w.view_x1, w.y1 + w.view_y1, w.x1 + w.view_x2,
-                         w.y1 + w.view_y2, old_sx - r->scroll_x, old_sy - r->scroll_y,
-                         repaint_uncovered);
-      copied = true;
-    } else if (scrolled || w.picture_offset_x != old_ox || w.picture_offset_y != old_oy) {
+    if (r->scroll_x != old_sx || r->scroll_y != old_sy) {
+      copied = pan_repaint_step(image, old_sx, old_sy);
+    } else if (w.picture_offset_x != old_ox || w.picture_offset_y != old_oy) {
       redraw_window_client(window);
       copied = false;
     }
