@@ -8,8 +8,11 @@
 // Also the small paint procedures the builders install. GUI thread only.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "os/shortstr.h"
+
+struct timagerecord;
 
 // Untitled images made so far in this run: the next is "untitled" + (count + 1) + ".gv".
 extern int32_t untitled_count;
@@ -52,6 +55,9 @@ void frame_first_button();
 void frame_last_button();
 void frame_play_button();
 
+// The status strip's text: "Web output", the web output profile ("WorkingWebOutput"), the slices'
+// estimated size and the raw size (3 bytes a pixel).
+std::string status_strip_text(const timagerecord& r);
 // A byte count as the status strip shows it: above 1,048,576 in "Mb", else in "kb", two decimals,
 // no blank ("12.50kb").
 string15 format_byte_size(int64_t size);

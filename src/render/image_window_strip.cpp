@@ -32,15 +32,6 @@ timagerecord* painted_image(int32_t& image) {
   return image_record(image);
 }
 
-// The strip's text: the web output profile and the slices' estimated size against the raw size.
-std::string web_output_text(const timagerecord& r) {
-  int64_t total = 0;
-  for (int32_t i = 0; i < r.slice_count && r.slices; ++i) total += r.slices[i].estimated_size;
-  const int64_t raw = int64_t{r.width} * r.height * 3;
-  return "Web output, " + working_weboutput.str() + ", " + format_byte_size(total).str() + " (" +
-         format_byte_size(raw).str() + ")";
-}
-
 // A column of the frame bar's icons: x, and the first and last row below the bar's top.
 struct tstroke {
   int32_t x;
@@ -57,6 +48,14 @@ constexpr tstroke frame_icons[] = {
 };
 
 }  // namespace
+
+std::string status_strip_text(const timagerecord& r) {
+  int64_t total = 0;
+  for (int32_t i = 0; i < r.slice_count && r.slices; ++i) total += r.slices[i].estimated_size;
+  const int64_t raw = int64_t{r.width} * r.height * 3;
+  return "Web output, " + working_weboutput.str() + ", " + format_byte_size(total).str() + " (" +
+         format_byte_size(raw).str() + ")";
+}
 
 string15 format_byte_size(int64_t size) {
   const bool large = size > megabyte;
@@ -75,7 +74,7 @@ void status_strip(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (!r) return;
   web_output_flag[image] = x1 == x2 ? 0 : 1;
   if (r->web_views != 1 || (r->view_tab != 2 && r->view_tab != 3)) return;
-  const std::string text = web_output_text(*r);
+  const std::string text = status_strip_text(*r);
   push_clip(x1, y1, x2, y2);
   current_face = small_face;
   const int32_t left = x2 - (text_width(text) + 7);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "gui/lookup_tables.h"
 #include "render/image_title.h"
 #include "render/image_window.h"
 #include "render/infobar.h"
@@ -98,6 +99,7 @@ void put16(uint8_t* p, int i, uint16_t v) { std::memcpy(p + 2 * i, &v, 2); }
 void putf(uint8_t* p, int i, float v) { std::memcpy(p + 4 * i, &v, 4); }
 
 TEST(InfobarPixel, TextSwatchAndOpacityOfEveryLayout) {
+  init_lookup_tables();
   std::vector<tpixelcase> cases = {
       {"rgb half", 1, 1, 4, {255, 0, 0, 128}, "255,0,0,50%", 255, 0, 0, 128},
       {"rgb opaque", 1, 1, 4, {10, 20, 30, 0}, "10,20,30", 10, 20, 30, 0},
