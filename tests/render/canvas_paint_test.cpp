@@ -4,12 +4,17 @@
 // border and the overlays' order.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "canvas_fixture.h"
 #include "gui/colors.h"
+#include "gui/font.h"
 #include "render/canvas_labels.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -429,4 +434,55 @@ TEST(CanvasLabels, SizeInPixelsOrUnits) {
   ruler_units = 1;
   EXPECT_EQ(ruler_label(r, 100, true).str(), "100");
   unit_info_hook = nullptr;
+}
+
+// A picture of the canvas for people to judge: rulers, grid, a guide, border, zoom field and size
+// label in the interface font, written to artifacts/canvas.png in the build folder.
+TEST_F(CanvasPaint, PictureForReview) {
+  const char* build = std::getenv("GAVRO_BUILD_DIR");
+  const std::string folder = build ? build : ".";
+  ASSERT_TRUE(load_interface_font(folder + "/program/unicx86.dat"));
+  show_rulers = -1;
+  show_grid = -1;
+  image_border = -1;
+  grid_x_size = grid_y_size = 32;
+  grid_color = {90, 90, 90};
+  draw_hguide_hook = [](int32_t x1, int32_t x2, int32_t y, int32_t, int32_t pixel) { hline_clipped(x1, x2, y, pixel); };
+  std::vector<tguiderecord> guides = {{2, 40}};
+  edit_background = pack_color(255, 255, 255);
+  // A smooth picture with a few rings, easier to judge than noise.
+  image = new_image(test_layouts[0], 400, 300);
+  const int32_t layer = top_layer(image, 400, 300);
+  std::vector<uint8_t> pixels(400 * 300 * 4);
+  for (int32_t y = 0; y < 300; ++y)
+    for (int32_t x = 0; x < 400; ++x) {
+      uint8_t* px = &pixels[static_cast<size_t>(y * 400 + x) * 4];
+      const int32_t d = (x - 200) * (x - 200) + (y - 150) * (y - 150);
+      px[0] = static_cast<uint8_t>(x * 255 / 399);
+      px[1] = static_cast<uint8_t>(y * 255 / 299);
+      px[2] = (d / 400) % 8 == 0 ? 255 : 96;
+      px[3] = 0;
+    }
+  put_pixels(image, layer, pixels);
+  invalidate_image(image);
+  waitwhilerender(image);
+  rec().zoom = 2;
+  rec().scroll_x = 150;
+  rec().scroll_y = 60;
+  window = open_canvas_window(image, 20, 40, 619, 439);
+  rec().guides = guides.data();
+  rec().guide_count = 1;
+  repaint();
+  // The zoom field reads "200%": text inside the white field.
+  const tpixelrect a = canvas_area(window);
+  const int32_t f = canvas_scrollbar_size();
+  int32_t ink = 0;
+  for (int32_t y = a.y2 - f + 4; y <= a.y2 - 3; ++y)
+    for (int32_t x = a.x1 + 18 + 3; x <= a.x1 + 18 + 27; ++x) ink += (raw(x, y) & 0xFFFFFF) != 0xFFFFFFu;
+  EXPECT_GT(ink, 10);
+  ::mkdir((folder + "/artifacts").c_str(), 0755);
+  EXPECT_TRUE(write_surface_png(screen, folder + "/artifacts/canvas.png"));
+  rec().guides = nullptr;
+  rec().guide_count = 0;
+  draw_hguide_hook = nullptr;
 }
