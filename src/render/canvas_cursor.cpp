@@ -15,14 +15,6 @@
 
 namespace {
 
-constexpr int32_t tool_move = 1;
-constexpr int32_t tool_zoom = 14;
-constexpr int32_t tool_text = 16;
-constexpr int32_t tool_slice = 25;
-constexpr int32_t tool_map = 26;
-constexpr int32_t map_select_mode = 1;
-constexpr int32_t slice_select_mode = 2;
-
 struct tbox {
   int32_t x1, y1, x2, y2;
 };

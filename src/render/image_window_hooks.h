@@ -61,3 +61,15 @@ extern int32_t color_panel_model;
 extern int32_t starting_up;
 // The pointer shape of the current tool (1..34, 1 the system arrow).
 extern int32_t tool_cursor;
+
+// Numbers of current_tool (app/settings_tools.h) that the image windows look at, and the variants
+// of the pan, slice and image-map tools.
+constexpr int32_t tool_move = 1;
+constexpr int32_t tool_pan = 13;
+constexpr int32_t tool_zoom = 14;
+constexpr int32_t tool_text = 16;
+constexpr int32_t tool_slice = 25;
+constexpr int32_t tool_map = 26;
+constexpr int32_t pan_mode_picker = 2;
+constexpr int32_t slice_select_mode = 2;
+constexpr int32_t map_select_mode = 1;

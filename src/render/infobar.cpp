@@ -28,9 +28,6 @@ uint8_t infobar_pixel_raw[16] = {};
 
 namespace {
 
-constexpr int32_t tool_pan = 13;
-constexpr int32_t tool_zoom = 14;
-constexpr int32_t pan_mode_picker = 2;
 constexpr int32_t navigator_information = 1;
 constexpr int32_t navigator_magnifier = 3;
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int32_t tool_move = 1, tool_pan = 13, tool_zoom = 14, tool_text = 16, tool_slice = 25,
-                  tool_map = 26;
-
 // A 200 x 100 image at 100 % whose picture lies at (50, 80) .. (249, 179).
 class CanvasCursor : public ImageWindowTest {
  protected:
