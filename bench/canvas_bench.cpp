@@ -7,21 +7,15 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "app/settings_render.h"
-#include "gui/colors.h"
-#include "gui/lookup_tables.h"
+#include "bench_store.h"
 #include "gui/object_painter.h"
 #include "gui/screen.h"
 #include "gui/translucent.h"
 #include "gui/window_table.h"
-#include "image/image_setup.h"
 #include "image/images.h"
-#include "image/vbuffer.h"
-#include "os/tempfolder.h"
 #include "render/canvas_paint.h"
 
 namespace {
@@ -31,25 +25,7 @@ constexpr int32_t view_w = 1600, view_h = 1000;
 constexpr int32_t area_w = view_w + 16, area_h = view_h + 16;
 
 void start_store() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  static std::string folder = [] {
-    char name[] = "/tmp/gavro_bench_XXXXXX";
-    return std::string(mkdtemp(name));
-  }();
-  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-  vbuffer_defaults();
-  max_memory_use = 2047;
-  if (!vbuffer_init()) std::abort();
-  image_init();
-  init_lookup_tables();
-  init_color_tables();
-  build_add_table();
-  std::atexit([] {
-    vbuffer_done();
-    remove_private_temp_folder();
-  });
+  if (start_bench_store()) build_add_table();
 }
 
 SDL_Surface* screen_of(int bits) {

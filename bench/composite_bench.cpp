@@ -13,6 +13,7 @@
 #include "app/config_checker.h"
 #include "app/settings_color.h"
 #include "app/settings_render.h"
+#include "bench_store.h"
 #include "gui/colors.h"
 #include "gui/lookup_tables.h"
 #include "image/image_setup.h"
@@ -63,28 +64,11 @@ void fill_row(const tdepth& d, uint8_t* row, int32_t count) {
 }
 
 void start_store() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  static std::string folder = [] {
-    char name[] = "/tmp/gavro_bench_XXXXXX";
-    return std::string(mkdtemp(name));
-  }();
-  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-  vbuffer_defaults();
-  max_memory_use = 2047;
-  if (!vbuffer_init()) std::abort();
-  image_init();
-  init_lookup_tables();
-  init_color_tables();
+  if (!start_bench_store()) return;
   image_background = 1;
   build_checker_rows();
   hdr_exposure = 0;
   hdr_gamma = 2.2f;
-  std::atexit([] {
-    vbuffer_done();
-    remove_private_temp_folder();
-  });
 }
 
 // The five-layer image of a depth, made once; the image of the previous depth is freed first so

@@ -112,9 +112,7 @@ int64_t guide_place(int64_t p, int32_t first, int32_t scroll, int32_t z) {
 
 void draw_guides(const tcanvasview& v, const timagerecord& image, const tpixelrect& c) {
   if (!show_guides || image.guide_count <= 0 || !image.guides) return;
-  const int32_t pixel = pack_color(static_cast<uint8_t>(guide_color.red),
-                                   static_cast<uint8_t>(guide_color.green),
-                                   static_cast<uint8_t>(guide_color.blue));
+  const int32_t pixel = setting_pixel(guide_color);
   const tpixelrect& p = v.picture;
   for (int32_t i = 0; i < image.guide_count; ++i) {
     const tguiderecord& g = image.guides[i];
@@ -137,38 +135,35 @@ bool grid_marks(int32_t d) {
   return (d & 1) == 0;
 }
 
-// The first grid line and how many follow, for one axis.
-void grid_lines(int32_t first, int32_t rel, int32_t scroll, int32_t size, int32_t shown,
-                int32_t& start, int32_t& count) {
-  start = first - rel;
-  count = shown / size;
+// The lines of one direction: vertical lines stand at columns from the picture's left edge less
+// "GridXrel" (and, locked to the picture, less the scroll's remainder) every "GridXsize" columns,
+// marked along their rows; horizontal lines likewise with the rows.
+void draw_grid_lines(const tcanvasview& v, const tpixelrect& c, bool vertical, int32_t pixel) {
+  const tpixelrect& p = v.picture;
+  const int32_t size = vertical ? grid_x_size : grid_y_size;
+  const int32_t first = vertical ? p.x1 : p.y1, scroll = vertical ? v.scroll_x : v.scroll_y;
+  const int32_t lo = vertical ? c.x1 : c.y1, hi = vertical ? c.x2 : c.y2;
+  const int32_t along_lo = vertical ? c.y1 : c.x1, along_hi = vertical ? c.y2 : c.x2;
+  const int32_t along_first = vertical ? p.y1 : p.x1;
+  int32_t start = first - (vertical ? grid_x_rel : grid_y_rel);
+  int32_t count = ((vertical ? p.x2 - p.x1 : p.y2 - p.y1) + 1) / size;
   if (grid_absolute) {
     start -= scroll % size;
     ++count;
+  }
+  for (int32_t k = 0; k <= count; ++k) {
+    const int32_t at = start + k * size;
+    if (at < lo || at > hi) continue;
+    for (int32_t a = along_lo; a <= along_hi; ++a)
+      if (grid_marks(a - along_first)) put_pixel(vertical ? at : a, vertical ? a : at, pixel);
   }
 }
 
 void draw_grid(const tcanvasview& v, const tpixelrect& c) {
   if (!show_grid || grid_x_size < 1 || grid_y_size < 1) return;
-  const tpixelrect& p = v.picture;
-  const int32_t pixel = pack_color(static_cast<uint8_t>(grid_color.red),
-                                   static_cast<uint8_t>(grid_color.green),
-                                   static_cast<uint8_t>(grid_color.blue));
-  int32_t start, count;
-  grid_lines(p.x1, grid_x_rel, v.scroll_x, grid_x_size, p.x2 - p.x1 + 1, start, count);
-  for (int32_t k = 0; k <= count; ++k) {
-    const int32_t x = start + k * grid_x_size;
-    if (x < c.x1 || x > c.x2) continue;
-    for (int32_t y = c.y1; y <= c.y2; ++y)
-      if (grid_marks(y - p.y1)) put_pixel(x, y, pixel);
-  }
-  grid_lines(p.y1, grid_y_rel, v.scroll_y, grid_y_size, p.y2 - p.y1 + 1, start, count);
-  for (int32_t k = 0; k <= count; ++k) {
-    const int32_t y = start + k * grid_y_size;
-    if (y < c.y1 || y > c.y2) continue;
-    for (int32_t x = c.x1; x <= c.x2; ++x)
-      if (grid_marks(x - p.x1)) put_pixel(x, y, pixel);
-  }
+  const int32_t pixel = setting_pixel(grid_color);
+  draw_grid_lines(v, c, true, pixel);
+  draw_grid_lines(v, c, false, pixel);
 }
 
 void draw_overlays(const tcanvasview& v, const timagerecord& image) {
@@ -186,6 +181,10 @@ void draw_overlays(const tcanvasview& v, const timagerecord& image) {
 }
 
 }  // namespace
+
+int32_t setting_pixel(const tcolorsetting& c) {
+  return pack_color(static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
+}
 
 tvbufferhandle canvas_source(int32_t image, bool optimised, bool& convert) {
   convert = false;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gui/gui_settings.h"
 #include "gui/screen_clip.h"
 #include "image/vbuffer.h"
 
@@ -18,6 +19,9 @@ struct tcanvasview {
   tvbufferhandle source;  // 0: no pixels are shown
   bool convert;           // through the screen conversion even on a 32-bit screen
 };
+
+// The screen pixel of a colour setting.
+int32_t setting_pixel(const tcolorsetting& color);
 
 // The source of the pixels for a view tab: the display composite, or the web-optimised picture in
 // the Optimized tab and in the Preview tab's optimised pane; 0 while the composite is not ready or

@@ -7,13 +7,10 @@
 #include "gui/text_draw.h"
 #include "image/images.h"
 #include "render/canvas_labels.h"
+#include "render/canvas_picture.h"
 #include "render/canvas_paint.h"
 
 namespace {
-
-int32_t packed(const tcolorsetting& c) {
-  return pack_color(static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
-}
 
 // The image coordinate of display pixel v.
 int32_t ruler_value(int32_t v, int32_t zoom) {
@@ -47,7 +44,7 @@ void walk_ticks(int32_t first, int32_t last, int32_t scroll, ttick tick) {
 
 void draw_canvas_rulers(const timagerecord& image, int32_t x1, int32_t y1, int32_t x2, int32_t bottom,
                         const tpixelrect& picture) {
-  const int32_t background = packed(ruler_background), ink = packed(ruler_color);
+  const int32_t background = setting_pixel(ruler_background), ink = setting_pixel(ruler_color);
   const int32_t inner = ruler_band - 1;
   fill_rect_clipped(x1, y1, x1 + inner, bottom, background);
   fill_rect_clipped(x1 + ruler_band, y1, x2, y1 + inner, background);

@@ -125,24 +125,35 @@ void image_to_screen(int32_t image, int32_t image_x, int32_t image_y, int32_t& s
   screen_y = axis_to_screen(image_y, r->scroll_y, oy, r->zoom);
 }
 
+namespace {
+
+// Snaps one point in image pixels: grid, then slice edges (the left and top edges for the first
+// corner of a rectangle, else the right and bottom ones), then guides.
+void snap_image_point(const timagerecord& r, int32_t& ix, int32_t& iy, bool first_corner) {
+  if (grid_snaps()) {
+    ix = snap_grid(ix, grid_x_size, snap_precision);
+    iy = snap_grid(iy, grid_y_size, snap_precision);
+  }
+  if (slices_snap(r)) {
+    for (int32_t i = 0; i < r.slice_count; ++i) {
+      const tslicerecord& s = r.slices[i];
+      const int32_t ex = first_corner ? s.x1 : s.x2, ey = first_corner ? s.y1 : s.y2;
+      if (near(ix, ex, snap_precision)) ix = ex;
+      if (near(iy, ey, snap_precision)) iy = ey;
+    }
+  }
+  if (guides_snap(r)) snap_guides(r, ix, iy);
+}
+
+}  // namespace
+
 void snap_screenpoint(int32_t image, int32_t screen_x, int32_t screen_y, int32_t& snapped_x,
                       int32_t& snapped_y) {
   const timagerecord* r = image_record(image);
   if (!r) return;
   int32_t ix = 0, iy = 0;
   screen_to_image(image, screen_x, screen_y, ix, iy);
-  if (grid_snaps()) {
-    ix = snap_grid(ix, grid_x_size, snap_precision);
-    iy = snap_grid(iy, grid_y_size, snap_precision);
-  }
-  if (slices_snap(*r)) {
-    for (int32_t i = 0; i < r->slice_count; ++i) {
-      const tslicerecord& s = r->slices[i];
-      if (near(ix, s.x2, snap_precision)) ix = s.x2;
-      if (near(iy, s.y2, snap_precision)) iy = s.y2;
-    }
-  }
-  if (guides_snap(*r)) snap_guides(*r, ix, iy);
+  snap_image_point(*r, ix, iy, false);
   image_to_screen(image, ix, iy, snapped_x, snapped_y);
   if (r->zoom > 0) {
     snapped_x += r->zoom / 2;
@@ -158,25 +169,8 @@ void snap_screenrect(int32_t image, int32_t screen_x1, int32_t screen_y1, int32_
   int32_t ix1 = 0, iy1 = 0, ix2 = 0, iy2 = 0;
   screen_to_image(image, screen_x1, screen_y1, ix1, iy1);
   screen_to_image(image, screen_x2, screen_y2, ix2, iy2);
-  if (grid_snaps()) {
-    ix1 = snap_grid(ix1, grid_x_size, snap_precision);
-    iy1 = snap_grid(iy1, grid_y_size, snap_precision);
-    ix2 = snap_grid(ix2, grid_x_size, snap_precision);
-    iy2 = snap_grid(iy2, grid_y_size, snap_precision);
-  }
-  if (slices_snap(*r)) {
-    for (int32_t i = 0; i < r->slice_count; ++i) {
-      const tslicerecord& s = r->slices[i];
-      if (near(ix1, s.x1, snap_precision)) ix1 = s.x1;
-      if (near(iy1, s.y1, snap_precision)) iy1 = s.y1;
-      if (near(ix2, s.x2, snap_precision)) ix2 = s.x2;
-      if (near(iy2, s.y2, snap_precision)) iy2 = s.y2;
-    }
-  }
-  if (guides_snap(*r)) {
-    snap_guides(*r, ix1, iy1);
-    snap_guides(*r, ix2, iy2);
-  }
+  snap_image_point(*r, ix1, iy1, true);
+  snap_image_point(*r, ix2, iy2, false);
   image_to_screen(image, ix1, iy1, snapped_x1, snapped_y1);
   image_to_screen(image, ix2, iy2, snapped_x2, snapped_y2);
   if (r->zoom > 0) {

@@ -90,11 +90,7 @@ class ObjectDesktop : public SoftwareDesktop {
     if (HasFatalFailure()) return;
     window_border_sizes = {0, 0, 0, 0};
     classic_colors();
-    // Every test starts with an empty window table, also when several run in one process.
-    for (int32_t i = 1; i <= max_windows; ++i) {
-      mem_free(window_table[i].objects);
-      window_table[i] = twinrecord{};
-    }
+    clear_window_table();
     active_window = 0;
     last_window_slot = 0;
     window_objects_setup();

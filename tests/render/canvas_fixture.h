@@ -23,12 +23,12 @@
 #include "gui/translucent.h"
 #include "gui/window_table.h"
 #include "os/event_pump.h"
-#include "os/memory.h"
 #include "render/canvas_paint.h"
 #include "render/render_road.h"
 #include "render/view_coords.h"
 #include "render/view_settings.h"
 #include "render_fixture.h"
+#include "support/desktop_fixture.h"
 
 class CanvasTest : public RenderTest {
  protected:
@@ -57,10 +57,7 @@ class CanvasTest : public RenderTest {
     desktop_area = {0, 19, screen_w - 1, screen_h - 1 - 19};
     maximize_area = {-2, 21, screen_w - 1 + 3, screen_h - 1 - 16};
     window_border_sizes = {0, 0, 0, 0};
-    for (int32_t i = 1; i <= max_windows; ++i) {
-      mem_free(window_table[i].objects);
-      window_table[i] = twinrecord{};
-    }
+    clear_window_table();
     active_window = 0;
     last_window_slot = 0;
     window_objects_setup();
@@ -83,10 +80,7 @@ class CanvasTest : public RenderTest {
     scrollbar_v_top = nullptr;
   }
   void TearDown() override {
-    for (int32_t i = 1; i <= max_windows; ++i) {
-      mem_free(window_table[i].objects);
-      window_table[i] = twinrecord{};
-    }
+    clear_window_table();
     stop_event_timer();
     free_dither_tables();
     if (screen) SDL_FreeSurface(screen);

@@ -31,6 +31,18 @@ class CanvasPaint : public CanvasTest {
   }
   void repaint() { redraw_window(window); }
   timagerecord& rec() { return image_table[image]; }
+  // Compares every pixel of the picture with what expected(display x, display y) gives; the count
+  // of differences (the first few are reported).
+  template <class F>
+  int32_t picture_differences(F expected) {
+    const tpixelrect p = picture_rect(window);
+    int32_t wrong = 0;
+    for (int32_t y = p.y1; y <= p.y2; ++y)
+      for (int32_t x = p.x1; x <= p.x2; ++x)
+        if (raw(x, y) != expected(rec().scroll_x + x - p.x1, rec().scroll_y + y - p.y1) && ++wrong < 5)
+          ADD_FAILURE() << "at " << x << ", " << y;
+    return wrong;
+  }
 };
 
 // Per byte (a + b + c + d) div 4.
@@ -105,13 +117,7 @@ TEST_F(CanvasPaint, PixelsFollowTheZoomRules) {
     open(151, 123, zoom, 13, 7);
     const tpixelrect p = picture_rect(window);
     const std::vector<uint32_t> c = composite(image);
-    int32_t wrong = 0;
-    for (int32_t y = p.y1; y <= p.y2; ++y)
-      for (int32_t x = p.x1; x <= p.x2; ++x) {
-        const uint32_t e = expected_display(c, 151, zoom, rec().scroll_x + x - p.x1, rec().scroll_y + y - p.y1);
-        if (raw(x, y) != e && ++wrong < 5) ADD_FAILURE() << "at " << x << ", " << y;
-      }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(picture_differences([&](int32_t dx, int32_t dy) { return expected_display(c, 151, zoom, dx, dy); }), 0);
     EXPECT_EQ(p.x2 - p.x1 + 1, std::min(zoomed_length(151, zoom), canvas_area(window).x2 - canvas_area(window).x1 + 1 - 16));
     if (zoom == 8) {
       EXPECT_EQ(rec().scroll_x, 13) << "a magnified view may start inside a block";
@@ -124,16 +130,10 @@ TEST_F(CanvasPaint, SixteenBitScreenDithersFromDisplayCoordinates) {
   for (const int32_t zoom : {0, 2, -2}) {
     SCOPED_TRACE("zoom " + std::to_string(zoom));
     open(301, 250, zoom, 9, 5);
-    const tpixelrect p = picture_rect(window);
     const std::vector<uint32_t> c = composite(image);
-    int32_t wrong = 0;
-    for (int32_t y = p.y1; y <= p.y2; ++y)
-      for (int32_t x = p.x1; x <= p.x2; ++x) {
-        const int32_t dx = rec().scroll_x + x - p.x1, dy = rec().scroll_y + y - p.y1;
-        if (raw(x, y) != dithered(expected_display(c, 301, zoom, dx, dy), dx, dy) && ++wrong < 5)
-          ADD_FAILURE() << "at " << x << ", " << y;
-      }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(picture_differences([&](int32_t dx, int32_t dy) {
+                return dithered(expected_display(c, 301, zoom, dx, dy), dx, dy);
+              }), 0);
   }
 }
 

@@ -73,6 +73,12 @@ class ViewCoords : public ::testing::Test {
     rec().slices = slices.data();
     rec().slice_count = static_cast<int32_t>(slices.size());
   }
+  // The snapped rectangle of a rectangle given and returned relative to the canvas origin.
+  static tpixelrect snapped_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    tpixelrect r{};
+    snap_screenrect(image, ox + x1, oy + y1, ox + x2, oy + y2, r.x1, r.y1, r.x2, r.y2);
+    return {r.x1 - ox, r.y1 - oy, r.x2 - ox, r.y2 - oy};
+  }
   // The snapped image point of an image point at zoom 0 without scrolling.
   static void snap_image_point(int32_t ix, int32_t iy, int32_t& sx, int32_t& sy) {
     snap_screenpoint(image, ox + ix, oy + iy, sx, sy);
@@ -211,12 +217,7 @@ TEST_F(ViewCoords, SlicesSnapPointsToRightAndBottomEdges) {
   EXPECT_EQ(sy, 30);
   snap_image_point(11, 11, sx, sy);
   EXPECT_EQ(sx, 11) << "a point snaps to the right and bottom edges only";
-  int32_t x1, y1, x2, y2;
-  snap_screenrect(image, ox + 11, oy + 9, ox + 41, oy + 28, x1, y1, x2, y2);
-  EXPECT_EQ(x1 - ox, 10);
-  EXPECT_EQ(y1 - oy, 10);
-  EXPECT_EQ(x2 - ox, 40);
-  EXPECT_EQ(y2 - oy, 30);
+  EXPECT_EQ(snapped_rect(11, 9, 41, 28), (tpixelrect{10, 10, 40, 30}));
 }
 
 TEST_F(ViewCoords, MagnifiedSnapsLandInsideTheBlock) {
@@ -225,12 +226,8 @@ TEST_F(ViewCoords, MagnifiedSnapsLandInsideTheBlock) {
   snap_screenpoint(image, ox + 17, oy + 9, x, y);
   EXPECT_EQ(x - ox, 16 + 4) << "block corner of pixel 2 plus half a block";
   EXPECT_EQ(y - oy, 8 + 4);
-  int32_t x1, y1, x2, y2;
-  snap_screenrect(image, ox + 17, oy + 9, ox + 30, oy + 40, x1, y1, x2, y2);
-  EXPECT_EQ(x1 - ox, 16);
-  EXPECT_EQ(y1 - oy, 8);
-  EXPECT_EQ(x2 - ox, 24 + 7) << "the second corner covers its whole block";
-  EXPECT_EQ(y2 - oy, 40 + 7);
+  // The first corner stays on its block's corner, the second covers its whole block.
+  EXPECT_EQ(snapped_rect(17, 9, 30, 40), (tpixelrect{16, 8, 24 + 7, 40 + 7}));
 }
 
 TEST_F(ViewCoords, RectangleGuidesSnapEitherCorner) {
@@ -238,12 +235,7 @@ TEST_F(ViewCoords, RectangleGuidesSnapEitherCorner) {
   snap_precision = 3;
   add_guide(2, 20);
   add_guide(3, 100);
-  int32_t x1, y1, x2, y2;
-  snap_screenrect(image, ox + 5, oy + 18, ox + 98, oy + 60, x1, y1, x2, y2);
-  EXPECT_EQ(y1 - oy, 20);
-  EXPECT_EQ(x2 - ox, 100);
-  EXPECT_EQ(x1 - ox, 5);
-  EXPECT_EQ(y2 - oy, 60);
+  EXPECT_EQ(snapped_rect(5, 18, 98, 60), (tpixelrect{5, 20, 100, 60}));
 }
 
 TEST_F(ViewCoords, ReducedSnapConvertsBack) {

@@ -12,6 +12,16 @@
 #include "gui/translucent.h"
 #include "gui/window_table.h"
 #include "os/event_pump.h"
+#include "os/memory.h"
+
+// Frees every window's object stream and empties the window table, so that each test starts with
+// no windows, also when several run in one process.
+inline void clear_window_table() {
+  for (int32_t i = 1; i <= max_windows; ++i) {
+    mem_free(window_table[i].objects);
+    window_table[i] = twinrecord{};
+  }
+}
 
 class SoftwareDesktop : public ::testing::Test {
  protected:
