@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config_checker.h"
 #include "app/settings_render.h"
 #include "gui/object_painter.h"
 #include "gui/objects.h"
@@ -20,45 +21,17 @@
 #include "gui/window_table.h"
 #include "image/images.h"
 #include "render/image_window.h"
-#include "app/config_checker.h"
 #include "render/render_road.h"
 #include "render/render_state.h"
 #include "render/view_settings.h"
 #include "render/view_zoom.h"
-#include "gui/colors.h"
-#include "gui/lookup_tables.h"
-#include "image/image_setup.h"
-#include "image/vbuffer.h"
-#include "os/tempfolder.h"
+#include "bench_store.h"
 
 namespace {
 
 constexpr int32_t W = 4000, H = 3000;
 int32_t bench_image = 0, bench_window = 0;
 SDL_Surface* screen = nullptr;
-
-// The tiled memory in a private folder with a 2 GB limit, and the tables; true on the first call.
-bool start_bench_store() {
-  static bool started = false;
-  if (started) return false;
-  started = true;
-  static std::string folder = [] {
-    char name[] = "/tmp/gavro_bench_XXXXXX";
-    return std::string(mkdtemp(name));
-  }();
-  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-  vbuffer_defaults();
-  max_memory_use = 2047;
-  if (!vbuffer_init()) std::abort();
-  image_init();
-  init_lookup_tables();
-  init_color_tables();
-  std::atexit([] {
-    vbuffer_done();
-    remove_private_temp_folder();
-  });
-  return true;
-}
 
 // The screen, the image (random opaque pixels, rendered) and its window, made once.
 void start_pan_scene() {
