@@ -9,21 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/config_checker.h"
-#include "app/settings_color.h"
 #include "app/settings_render.h"
 #include "app/settings_tools.h"
-#include "gui/colors.h"
-#include "gui/lookup_tables.h"
 #include "gui/objects_fixture.h"
-#include "image/image_setup.h"
 #include "image/images.h"
-#include "image/vbuffer.h"
-#include "os/tempfolder.h"
-#include "render/compositor_hooks.h"
 #include "render/image_window_hooks.h"
-#include "render/render_state.h"
-#include "support/tempdir.h"
+#include "render_fixture.h"
 
 class ImageWindowTest : public ObjectDesktop {
  protected:
@@ -32,18 +23,7 @@ class ImageWindowTest : public ObjectDesktop {
   void SetUp() override {
     ObjectDesktop::SetUp();
     if (HasFatalFailure()) return;
-    setenv("XDG_RUNTIME_DIR", base.path.c_str(), 1);
-    vbuffer_defaults();
-    max_memory_use = 512;
-    ASSERT_TRUE(vbuffer_init()) << vbuffer_swap_name;
-    image_init();
-    init_lookup_tables();
-    init_color_tables();
-    image_background = 1;
-    build_checker_rows();
-    rows_per_step = 256;
-    render_full = -1;
-    render_pending = 0;
+    ASSERT_TRUE(start_render_store(base)) << vbuffer_swap_name;
     show_rulers = 0;
     display_frame_number = 0;
     zoom_fit_window = 0;
@@ -52,8 +32,7 @@ class ImageWindowTest : public ObjectDesktop {
     current_image = 0;
   }
   void TearDown() override {
-    vbuffer_done();
-    remove_private_temp_folder();
+    stop_render_store();
     ObjectDesktop::TearDown();
   }
 
