@@ -51,6 +51,19 @@ class ViewPan : public ImageWindowTest {
       for (int32_t x = w().x1 + w().view_x1; x <= w().x1 + w().view_x2; ++x) out.push_back(pixel_at(x, y));
     return out;
   }
+  // Scrolls the view to (x, y) and paints the window there.
+  void scroll_to(int32_t x, int32_t y) {
+    image_table[image].scroll_x = x;
+    image_table[image].scroll_y = y;
+    redraw_window(window);
+  }
+  // A left press at picture point (x0, y0) that the pump has taken, then a move to (x1, y1) and
+  // the release there, still to come.
+  void script_left_drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    press_now(picture_x(x0), picture_y(y0));
+    script_motion(picture_x(x1), picture_y(y1));
+    script_release(picture_x(x1), picture_y(y1));
+  }
   static void script_middle(uint8_t type, int32_t x, int32_t y) {
     script_button(type, x, y, SDL_BUTTON_MIDDLE);
   }
@@ -59,8 +72,7 @@ class ViewPan : public ImageWindowTest {
 TEST_F(ViewPan, ThePictureFollowsThePointerWithTheMiddleButton) {
   timagerecord& r = image_table[image];
   ASSERT_GT(r.scroll_limit_x, 100);
-  r.scroll_x = r.scroll_y = 50;
-  redraw_window(window);
+  scroll_to(50, 50);
   script_motion(picture_x(100), picture_y(100));
   script_middle(SDL_MOUSEBUTTONDOWN, picture_x(100), picture_y(100));
   while (!scripted_events.empty()) processmessages();
@@ -75,26 +87,19 @@ TEST_F(ViewPan, ThePictureFollowsThePointerWithTheMiddleButton) {
 
 TEST_F(ViewPan, TheScrollStaysWithinItsLimits) {
   timagerecord& r = image_table[image];
-  r.scroll_x = r.scroll_y = 10;
-  redraw_window(window);
-  press_now(picture_x(100), picture_y(100));
-  script_motion(picture_x(200), picture_y(150));
-  script_release(picture_x(200), picture_y(150));
+  scroll_to(10, 10);
+  script_left_drag(100, 100, 200, 150);
   image_pan(image, true, true, 1.0f);
   EXPECT_EQ(r.scroll_x, 0);
   EXPECT_EQ(r.scroll_y, 0);
-  press_now(picture_x(300), picture_y(200));
-  script_motion(picture_x(0), picture_y(0));
-  script_release(picture_x(0), picture_y(0));
+  script_left_drag(300, 200, 0, 0);
   image_pan(image, true, true, 1.0f);
   EXPECT_EQ(r.scroll_x, 300);
 }
 
 TEST_F(ViewPan, TheThumbMovesOneAxisByTheFactor) {
   timagerecord& r = image_table[image];
-  r.scroll_x = 40;
-  r.scroll_y = 30;
-  redraw_window(window);
+  scroll_to(40, 30);
   press_now(picture_x(100), picture_y(100));
   script_motion(picture_x(107), picture_y(160));
   script_motion(picture_x(110), picture_y(10));
@@ -106,8 +111,7 @@ TEST_F(ViewPan, TheThumbMovesOneAxisByTheFactor) {
 
 TEST_F(ViewPan, TheCopiedViewMatchesAFullRepaint) {
   timagerecord& r = image_table[image];
-  r.scroll_x = r.scroll_y = 200;
-  redraw_window(window);
+  scroll_to(200, 200);
   const int32_t steps[][2] = {{13, 7}, {-40, 0}, {0, -25}, {150, 90}};
   for (const auto& s : steps) {
     const int32_t old_x = r.scroll_x, old_y = r.scroll_y;
@@ -129,9 +133,7 @@ TEST_F(ViewPan, APictureThatFitsMovesInsideItsView) {
   redraw_window(window);
   ASSERT_EQ(r.scroll_limit_x, 0);
   const int32_t left = w().view_x1;
-  press_now(picture_x(50), picture_y(50));
-  script_motion(picture_x(30), picture_y(50));
-  script_release(picture_x(30), picture_y(50));
+  script_left_drag(50, 50, 30, 50);
   image_pan(image, true, true, 1.0f);
   EXPECT_EQ(w().picture_offset_x, -20);
   EXPECT_EQ(r.scroll_x, 0);
@@ -140,8 +142,7 @@ TEST_F(ViewPan, APictureThatFitsMovesInsideItsView) {
 
 TEST_F(ViewPan, AHeldKeyPansUntilItIsReleased) {
   timagerecord& r = image_table[image];
-  r.scroll_x = r.scroll_y = 100;
-  redraw_window(window);
+  scroll_to(100, 100);
   key_released = 0;
   script_motion(picture_x(100), picture_y(100));
   script_motion(picture_x(90), picture_y(100));
@@ -158,12 +159,9 @@ TEST_F(ViewPan, AHeldKeyPansUntilItIsReleased) {
 
 TEST_F(ViewPan, APressOnThePictureWhileAModalWindowIsActivePans) {
   timagerecord& r = image_table[image];
-  r.scroll_x = r.scroll_y = 100;
-  redraw_window(window);
+  scroll_to(100, 100);
   create_window(400, 300, 600, 400, "Preview", wf_modal | wf_close);
-  press_now(picture_x(100), picture_y(100));
-  script_motion(picture_x(95), picture_y(90));
-  script_release(picture_x(95), picture_y(90));
+  script_left_drag(100, 100, 95, 90);
   w().activate_proc();
   EXPECT_EQ(r.scroll_x, 105);
   EXPECT_EQ(r.scroll_y, 110);
