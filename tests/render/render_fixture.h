@@ -42,40 +42,49 @@ inline const ttestlayout test_layouts[] = {
     {"hdr", color_model_hdr, 4, 16, 3, 12},
 };
 
+// The tiled memory in the folder, the image unit's set-up, the start-up tables and checkerboard
+// rows, and the compositor's globals and hooks at their start values; false when the memory could
+// not start. stop_render_store undoes it.
+inline bool start_render_store(const ttempdir& folder) {
+  setenv("XDG_RUNTIME_DIR", folder.path.c_str(), 1);
+  vbuffer_defaults();
+  max_memory_use = 512;
+  if (!vbuffer_init()) return false;
+  image_init();
+  init_lookup_tables();
+  init_color_tables();
+  image_background = 1;
+  build_checker_rows();
+  hdr_exposure = 0;
+  hdr_gamma = 1.0f;
+  rows_per_step = 256;
+  render_full = -1;
+  render_band_valid = 0;
+  render_pending = 0;
+  cms_do_transform_hook = nullptr;
+  bubble_redraw_image_hook = nullptr;
+  layers_changed_hook = nullptr;
+  progress_begin_hook = nullptr;
+  progress_end_hook = nullptr;
+  onion_skin_hook = nullptr;
+  plugin_blendmode_hook = nullptr;
+  return true;
+}
+inline void stop_render_store() {
+  vbuffer_done();
+  remove_private_temp_folder();
+}
+
 class RenderTest : public ::testing::Test {
  protected:
   ttempdir base;
   void SetUp() override {
-    setenv("XDG_RUNTIME_DIR", base.path.c_str(), 1);
-    vbuffer_defaults();
-    max_memory_use = 512;
-    ASSERT_TRUE(vbuffer_init()) << vbuffer_swap_name;
-    image_init();
-    init_lookup_tables();
-    init_color_tables();
-    image_background = 1;
-    build_checker_rows();
-    hdr_exposure = 0;
-    hdr_gamma = 1.0f;
-    rows_per_step = 256;
-    render_full = -1;
-    render_band_valid = 0;
-    render_pending = 0;
+    ASSERT_TRUE(start_render_store(base)) << vbuffer_swap_name;
     screen_bpp = 0;
     shifted_order = 0;
     red_low_order = 0;
-    cms_do_transform_hook = nullptr;
-    bubble_redraw_image_hook = nullptr;
-    layers_changed_hook = nullptr;
-    progress_begin_hook = nullptr;
-    progress_end_hook = nullptr;
-    onion_skin_hook = nullptr;
-    plugin_blendmode_hook = nullptr;
   }
-  void TearDown() override {
-    vbuffer_done();
-    remove_private_temp_folder();
-  }
+  void TearDown() override { stop_render_store(); }
 
   // An image of the layout with no layer.
   static int32_t new_image(const ttestlayout& lay, int32_t width, int32_t height) {

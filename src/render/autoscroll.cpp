@@ -1,0 +1,36 @@
+// Scrolling during drags (see autoscroll.h).
+#include "render/autoscroll.h"
+
+#include <algorithm>
+
+#include "gui/redraw.h"
+#include "gui/window_table.h"
+#include "image/images.h"
+
+namespace {
+
+constexpr int32_t autoscroll_margin = 30;
+
+// How far the pointer p lies inside the margin of the edges lo..hi (the low edge wins when both).
+int32_t edge_step(int32_t p, int32_t lo, int32_t hi) {
+  int32_t d = 0;
+  if (hi < p + autoscroll_margin) d = p + autoscroll_margin - hi;
+  if (lo > p - autoscroll_margin) d = p - autoscroll_margin - lo;
+  return d;
+}
+
+}  // namespace
+
+void autoscroll(int32_t image, int32_t x, int32_t y) {
+  timagerecord* r = image_record(image);
+  if (!r || !window_in_use(r->window)) return;
+  const twinrecord& w = window_table[r->window];
+  const int32_t sx = std::clamp(r->scroll_x + edge_step(x, w.x1 + w.view_x1, w.x1 + w.view_x2), 0,
+                                std::max(0, r->scroll_limit_x));
+  const int32_t sy = std::clamp(r->scroll_y + edge_step(y, w.y1 + w.view_y1, w.y1 + w.view_y2), 0,
+                                std::max(0, r->scroll_limit_y));
+  if (sx == r->scroll_x && sy == r->scroll_y) return;
+  r->scroll_x = sx;
+  r->scroll_y = sy;
+  redraw_window(r->window);
+}
