@@ -2,10 +2,12 @@
 // the start-up library cannot link, then runs the start-up sequence and the main loop.
 #include "app/startup.h"
 #include "app/startup_hooks.h"
+#include "render/image_window.h"
 #include "render/render_setup.h"
 
 int main(int argc, char** argv) {
   startup_hooks.render_kernels_setup = render_kernels_setup;
+  startup_hooks.image_window_setup = image_window_setup;
   startup_hooks.render_road_setup = render_road_setup;
   return gavro_main(argc, argv);
 }

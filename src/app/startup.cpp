@@ -105,6 +105,7 @@ void set_up_units() {
   text_viewer_setup();
   active_colors_init();
   call(startup_hooks.render_kernels_setup);
+  call(startup_hooks.image_window_setup);
 
   message_hook = any_thread_message;
   memory_error_hook = any_thread_memory_error;

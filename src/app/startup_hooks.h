@@ -19,6 +19,8 @@ struct tstartuphooks {
   void (*set_hdr_warning_hook)(void (*warning)(std::string_view text));
   // The compositor's colour conversions for the lower units.
   tsetupproc render_kernels_setup;
+  // The image windows' routines for the undo store and the main loop.
+  tsetupproc image_window_setup;
   // The plug-in host's pointer to the image table.
   tsetupproc plugin_image_table_setup;
 

@@ -73,13 +73,6 @@ void after_image_redraw(int32_t window) {
   if (marchingants_tick_hook) marchingants_tick_hook(window);
 }
 
-void undo_viewsize(int32_t image, int32_t* width, int32_t* height) {
-  int32_t w = 0, h = 0;
-  image_viewsize(image, w, h);
-  if (width) *width = w;
-  if (height) *height = h;
-}
-
 // The canvas's painter, click and pointer areas over one rectangle.
 void add_canvas(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   add_paint_area(x1, y1, x2, y2, paint_canvas);
@@ -225,7 +218,3 @@ void insert_imagehtml(int32_t image) {
   end_page();
 }
 
-void image_window_setup() {
-  undo_viewsize_hook = undo_viewsize;
-  undo_fitzoom_hook = zoom_fittoscreen;
-}

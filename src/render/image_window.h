@@ -62,5 +62,7 @@ std::string status_strip_text(const timagerecord& r);
 // no blank ("12.50kb").
 string15 format_byte_size(int64_t size);
 
-// The image windows' set-up: fills the undo store's view-size and fit-zoom hooks.
+// The image windows' set-up (image_window_setup.cpp): fills the undo store's view-size and fit-zoom
+// hooks and hands the main loop the zoom, pan, pointer and info-bar routines and the panels' window
+// numbers. The start-up calls it once beside the image unit's set-up.
 void image_window_setup();

@@ -8,7 +8,6 @@ void (*html_ok_hook)() = nullptr;
 void (*html_cancel_hook)() = nullptr;
 int32_t html_editing = 0;
 
-void (*closeimage_hook)() = nullptr;
 void (*marchingants_tick_hook)(int32_t window) = nullptr;
 void (*drop_selectionoutline_hook)() = nullptr;
 int32_t (*guide_at_hook)(int32_t image, int32_t x, int32_t y) = nullptr;
@@ -29,5 +28,4 @@ int32_t tooloptions_window = 0;
 int32_t navigator_mode = 1;
 int32_t zoom_options_page = 0;
 int32_t color_panel_model = 1;
-int32_t starting_up = 0;
 int32_t tool_cursor = 1;

@@ -6,6 +6,9 @@
 #pragma once
 #include <cstdint>
 
+#include "app/main_loop_hooks.h"
+#include "app/startup_state.h"
+
 // ---- Canvas and HTML tab ----
 
 // The canvas click dispatch: a press on the canvas area, relative to the area's top-left corner.
@@ -21,9 +24,9 @@ extern int32_t html_editing;
 
 // ---- Image window procedures of other units ----
 
-// The close procedure of image windows (asks whether to save, frees the image); it acts on the
-// image of close_button_window. Nil: the window closes and its image stays open without a window.
-extern void (*closeimage_hook)();
+// The close procedure of image windows is closeimage_hook (app/main_loop_hooks.h): it asks whether
+// to save and frees the image of close_button_window. Nil: the window closes and its image stays
+// open without a window.
 // After-redraw procedure: steps the marching ants of the window's image.
 extern void (*marchingants_tick_hook)(int32_t window);
 // Forgets the cached selection outline, so that the next drawing rebuilds it for the new view.
@@ -57,8 +60,6 @@ extern int32_t navigator_mode;
 extern int32_t zoom_options_page;
 // The colour model the colour panel shows its sliders in (1 RGB .. 4 grey).
 extern int32_t color_panel_model;
-// -1 while the start-up sequence runs (written by the start-up).
-extern int32_t starting_up;
 // The pointer shape of the current tool (1..34, 1 the system arrow).
 extern int32_t tool_cursor;
 
