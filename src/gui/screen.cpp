@@ -72,7 +72,7 @@ void set_window_position_variables(uint32_t flags) {
 }  // namespace
 
 bool etolvan_init() {
-  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
     message_box(std::string("Error while initializing video library: ") + SDL_GetError());
     return false;
   }

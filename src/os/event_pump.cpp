@@ -4,12 +4,14 @@
 
 #include <cstring>
 
+#include "os/event_wait.h"
+
 bool (*tablet_reader_hook)(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) = nullptr;
 int32_t message_filter_on = 0;
 bool (*message_filter)(const SDL_SysWMmsg* msg) = nullptr;
 void (*screen_resize_hook)(int32_t width, int32_t height) = nullptr;
 
-SDL_TimerID timer_id = nullptr;
+void* timer_id = nullptr;
 std::atomic<int32_t> tick_counter{0};
 
 namespace {
@@ -157,6 +159,12 @@ void take_pointer_sample() {
   queue_pen_sample(s);
 }
 
+// The ticks the tick thread counted become tick events on the GUI thread, in the timer
+// procedure's order.
+void deliver_ticks(int32_t ticks) {
+  for (int32_t i = 0; i < ticks; ++i) timer_callback(tick_interval_ms, nullptr);
+}
+
 }  // namespace
 
 void set_screen_resize_hook(void (*proc)(int32_t width, int32_t height)) {
@@ -195,8 +203,8 @@ uint32_t timer_callback(uint32_t interval, void* param) {
   return tick_interval_ms;
 }
 
-SDL_TimerID add_timer(uint32_t interval_ms, SDL_NewTimerCallback proc, void* param) {
-  return SDL_AddTimer(interval_ms, proc, param);
+void* add_timer(uint32_t interval_ms) {
+  return start_tick_thread(interval_ms) ? reinterpret_cast<void*>(&timer_callback) : nullptr;
 }
 
 void reset_ticks() {
@@ -205,7 +213,7 @@ void reset_ticks() {
 }
 
 void stop_event_timer() {
-  if (timer_id && SDL_WasInit(SDL_INIT_TIMER)) SDL_RemoveTimer(timer_id);
+  stop_tick_thread();
   timer_id = nullptr;
   tick_counter.store(0);
 }
@@ -214,8 +222,8 @@ void processmessages() {
   SDL_Event ev;
   std::memset(&ev, 0, sizeof ev);
   mouse_wheel = 0;
-  // The first call starts the timer (a call made before SDL's timer is up tries again next time).
-  if (!timer_id) timer_id = add_timer(tick_interval_ms, timer_callback, nullptr);
+  // The first call with SDL's events running starts the timer.
+  if (!timer_id && SDL_WasInit(SDL_INIT_VIDEO)) timer_id = add_timer(tick_interval_ms);
   for (;;) {
     if (tablet_reader_hook) {
       int32_t x = 0, y = 0, buttons = 0;
@@ -223,12 +231,14 @@ void processmessages() {
       if (tablet_reader_hook(x, y, buttons, pressure)) pen_pressure = pressure;
     }
     // Block only in the first wait and only when no key is queued.
-    bool got = key_queue_count == 0 ? SDL_WaitEvent(&ev) == 1 : SDL_PollEvent(&ev) == 1;
+    deliver_ticks(take_waiting_ticks());
+    bool got = key_queue_count == 0 ? wait_for_event(ev, deliver_ticks) : SDL_PollEvent(&ev) == 1;
     if (got && handle_event(ev)) take_pointer_sample();
     if (!SDL_PollEvent(nullptr)) break;
   }
 }
 
 void poll_messages() {
+  deliver_ticks(take_waiting_ticks());
   if (SDL_PollEvent(nullptr)) processmessages();
 }

@@ -65,20 +65,22 @@ void enable_window_system_events();
 
 // ---- Timer ----
 
-// The periodic timer (nil until the first call of processmessages) and its count of ticks since the
-// last slow tick (counted on SDL's timer thread, cleared on the GUI thread).
-extern SDL_TimerID timer_id;
+// The periodic timer: nil until the first call of processmessages with SDL's events running (a
+// test may store any other value to keep it from starting); its count of ticks since the last slow
+// tick (cleared by reset_ticks). The ticks are counted on a thread of the pump's own and delivered
+// as events on the GUI thread (os/event_wait.h).
+extern void* timer_id;
 extern std::atomic<int32_t> tick_counter;
 
-// The SDL timer procedure: posts a tick; counts it; at the fourth, clears the count and posts a slow
-// tick. Returns 250 so that the timer keeps running. Runs on SDL's timer thread.
+// The timer procedure: posts a tick; counts it; at the fourth, clears the count and posts a slow
+// tick. Returns 250. The pump calls it on the GUI thread for every tick counted.
 uint32_t timer_callback(uint32_t interval, void* param);
-// Starts an SDL timer (SDL_AddTimer); nil when it could not be started.
-SDL_TimerID add_timer(uint32_t interval_ms, SDL_NewTimerCallback proc, void* param);
+// Starts the pump's tick thread with the interval; nil when it could not be started.
+void* add_timer(uint32_t interval_ms);
 // Clears slow_tick and tick_counter, so that the next slow tick comes four ticks later.
 void reset_ticks();
-// Removes the pump's timer (when SDL's timer is still up) and forgets it, so that the next call of
-// processmessages after a restart of SDL starts a new one. For the GUI library's shut-down.
+// Stops the pump's tick thread and forgets it, so that the next call of processmessages after a
+// restart of SDL starts a new one. For the GUI library's shut-down.
 void stop_event_timer();
 
 // ---- The pump ----

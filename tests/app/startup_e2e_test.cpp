@@ -5,8 +5,13 @@
 // shows. Each run uses a copy of the built program folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program_session.h"
@@ -196,4 +201,41 @@ TEST_F(ProgramRun, CatalogueChosenByLocaleTranslatesWhatTheProgramShows) {
   tprogramrun run;
   ASSERT_TRUE(run.start(program, home));
   expect_fatal_end(run, session.display, "Das Startbild in \"" + program + "\" fehlt.");
+}
+
+namespace {
+
+// Processor time the process used so far (user and system), in seconds.
+double process_cpu_seconds(pid_t pid) {
+  const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+  const size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(name_end + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {  // fields 14 and 15 are utime and stime
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+// Nobody touches the program for ten seconds: it sleeps in the window system's queue, woken only by
+// its own 250 ms ticks, and uses next to no processor time. A resource bound, not a speed test: a
+// program that polled would use a good part of the ten seconds.
+TEST_F(ProgramRun, IdleForTenSecondsUsesAlmostNoProcessorTime) {
+  tprogramrun run;
+  const Window w = start_and_wait(run);
+  ASSERT_NE(w, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first passes settle
+  const double before = process_cpu_seconds(run.pid);
+  ASSERT_GE(before, 0.0);
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  const double used = process_cpu_seconds(run.pid) - before;
+  std::printf("idle for 10 s: %.3f s of processor time\n", used);
+  RecordProperty("idle_cpu_seconds", std::to_string(used));
+  EXPECT_LT(used, 0.5);
+  quit_with_ctrl_q(run, w);
 }

@@ -353,7 +353,7 @@ TEST_F(EventPump, FirstCallStartsTheTimerAndTheSlowTickFollowsFourTicks) {
   EXPECT_EQ(ticks, 4);
   EXPECT_GE(elapsed, 900u);
   EXPECT_LT(elapsed, 4000u);
-  SDL_TimerID first = timer_id;
+  void* first = timer_id;
   push_motion(2, 2);
   processmessages();
   EXPECT_EQ(timer_id, first) << "one timer for the whole run";
