@@ -64,11 +64,11 @@ void centre_picture(tcanvaslayout& l, int32_t zoomed_w, int32_t zoomed_h) {
 // skin's bar thickness.
 void make_room_for_bars(tcanvaslayout& l, int32_t zoomed_w, int32_t zoomed_h) {
   tpixelrect& p = l.picture;
-  const int32_t keep = l.bar + 2;
-  p.y1 = std::max(l.room.y1, p.y1 - centring_margin);
-  p.y2 = std::min(l.room.y2, p.y2 + centring_margin) - keep;
-  p.x1 = std::max(l.room.x1, p.x1 - centring_margin);
-  p.x2 = std::min(l.room.x2, p.x2 + centring_margin) - keep;
+  const int32_t keep = l.bar + 2, margin = centring_margin(l.bar);
+  p.y1 = std::max(l.room.y1, p.y1 - margin);
+  p.y2 = std::min(l.room.y2, p.y2 + margin) - keep;
+  p.x1 = std::max(l.room.x1, p.x1 - margin);
+  p.x2 = std::min(l.room.x2, p.x2 + margin) - keep;
   p.x2 = std::min(p.x2, p.x1 + zoomed_w - 1);
   p.y2 = std::min(p.y2, p.y1 + zoomed_h - 1);
 }

@@ -25,7 +25,10 @@ constexpr int32_t ruler_size = 18;        // the picture area starts this far in
 constexpr int32_t ruler_band = 16;        // drawn width of a ruler
 constexpr int32_t frame_bar_height = 20;  // taken from the bottom for an animation's frame bar
 constexpr int32_t zoom_field_width = 31;
-constexpr int32_t centring_margin = 8;
+// How far a picture that fits grows towards each side before the scroll bars take bar + 2 pixels
+// back: 8 for the classic 14-pixel bars. Taken from the bar's thickness, so that the picture keeps
+// its whole size with any skin.
+constexpr int32_t centring_margin(int32_t bar) { return (bar + 3) / 2; }
 
 // The thickness of the image windows' scroll bars: the skin's scroll-bar piece, else 14.
 int32_t canvas_scrollbar_size();

@@ -235,18 +235,21 @@ TEST_F(CanvasPaint, PictureOffsetStaysInsideTheRoom) {
   EXPECT_EQ(iy, 0);
 }
 
-TEST_F(CanvasPaint, ThinSkinBarsNeverShowMoreThanThePicture) {
-  timagebuffer* piece = new_image_buffer(10, 10);
-  scrollbar_v_top = piece;
-  open(100, 80);
-  EXPECT_EQ(canvas_scrollbar_size(), 10);
-  const tpixelrect p = picture_rect(window);
-  EXPECT_EQ(p.x2 - p.x1 + 1, 100);
-  EXPECT_EQ(p.y2 - p.y1 + 1, 80);
-  EXPECT_EQ(rec().scroll_limit_x, 0);
-  EXPECT_EQ(rec().scroll_limit_y, 0);
-  scrollbar_v_top = nullptr;
-  free_image_buffer(piece);
+TEST_F(CanvasPaint, AnySkinBarThicknessShowsAPictureThatFitsWhole) {
+  for (int32_t bar : {10, 14, 15, 16, 20}) {
+    SCOPED_TRACE(bar);
+    timagebuffer* piece = new_image_buffer(bar, 10);
+    scrollbar_v_top = piece;
+    open(100, 80);
+    EXPECT_EQ(canvas_scrollbar_size(), bar);
+    const tpixelrect p = picture_rect(window);
+    EXPECT_EQ(p.x2 - p.x1 + 1, 100);
+    EXPECT_EQ(p.y2 - p.y1 + 1, 80);
+    EXPECT_EQ(rec().scroll_limit_x, 0) << "no scroll range on a picture that fits";
+    EXPECT_EQ(rec().scroll_limit_y, 0);
+    scrollbar_v_top = nullptr;
+    free_image_buffer(piece);
+  }
 }
 
 TEST_F(CanvasPaint, RulersTickFromEvenDisplayPixels) {
