@@ -2,6 +2,8 @@
 // surfaces.
 #include "gui/screen.h"
 
+#include <cstring>
+
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -236,16 +238,40 @@ void put_surface(int32_t x, int32_t y, SDL_Surface* surface) { blit_surface(surf
 
 void copy_screen_area(int32_t source_x, int32_t source_y, int32_t destination_x,
                       int32_t destination_y, int32_t width, int32_t height) {
-  SDL_Rect s, d;
-  s.x = static_cast<Sint16>(source_x);
-  s.y = static_cast<Sint16>(source_y);
-  s.w = static_cast<Uint16>(width);
-  s.h = static_cast<Uint16>(height);
-  d.x = static_cast<Sint16>(destination_x);
-  d.y = static_cast<Sint16>(destination_y);
-  d.w = s.w;
-  d.h = s.h;
-  SDL_BlitSurface(screen_surface, &s, screen_surface, &d);
+  SDL_Surface* target = screen_surface;
+  if (!target || width <= 0 || height <= 0) return;
+  // The media layer's rules: the source is cut to the surface, the destination to the clip
+  // rectangle, each cut moving the other corner alike.
+  auto cut = [&](int32_t& first, int32_t& other, int32_t& length, int32_t low, int32_t high) {
+    if (first < low) {
+      const int32_t d = low - first;
+      first += d;
+      other += d;
+      length -= d;
+    }
+    if (first + length > high) length = high - first;
+  };
+  cut(source_x, destination_x, width, 0, target->w);
+  cut(source_y, destination_y, height, 0, target->h);
+  const SDL_Rect& clip = target->clip_rect;
+  cut(destination_x, source_x, width, clip.x, clip.x + clip.w);
+  cut(destination_y, source_y, height, clip.y, clip.y + clip.h);
+  if (width <= 0 || height <= 0) return;
+  // Whole rows moved in the order that never overwrites a row still to be read (the media
+  // layer's own overlapping copy goes byte by byte backwards, ten times slower).
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  const int32_t bpp = target->format->BytesPerPixel;
+  const size_t row_bytes = static_cast<size_t>(width) * bpp;
+  uint8_t* base = static_cast<uint8_t*>(target->pixels);
+  auto row = [&](int32_t x, int32_t y) { return base + static_cast<ptrdiff_t>(y) * target->pitch + static_cast<ptrdiff_t>(x) * bpp; };
+  if (destination_y > source_y) {
+    for (int32_t i = height - 1; i >= 0; --i)
+      std::memmove(row(destination_x, destination_y + i), row(source_x, source_y + i), row_bytes);
+  } else {
+    for (int32_t i = 0; i < height; ++i)
+      std::memmove(row(destination_x, destination_y + i), row(source_x, source_y + i), row_bytes);
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 
 void grab_surface(int32_t x1, int32_t y1, int32_t x2, int32_t y2, SDL_Surface* surface) {

@@ -310,6 +310,49 @@ TEST_P(OffScreen, SurfacesShareTheScreenFormatAndBlitUnchanged) {
   free_surface(nullptr);
 }
 
+// Copies of the screen onto an overlapping place in every direction, and cut by the screen's edge
+// and the clip rectangle, give what a copy through a separate buffer gives.
+TEST_P(OffScreen, OverlappingCopiesMoveEveryPixelOnce) {
+  open_desktop(GetParam());
+  ASSERT_TRUE(setscreenmode(product_title, 0, 0, 64, 48, SDL_RESIZABLE, 0, false));
+  auto fill_pattern = [] {
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x) put_pixel(x, y, pack_color(x * 4, y * 5, (x * 7 + y * 3) & 255));
+  };
+  struct tcase {
+    int32_t sx, sy, dx, dy, w, h;
+    bool clipped;
+  };
+  const tcase cases[] = {{10, 10, 13, 12, 30, 20, false}, {13, 12, 10, 10, 30, 20, false},
+                         {10, 12, 14, 8, 30, 20, false},  {14, 8, 10, 12, 30, 20, false},
+                         {5, 5, 5, 9, 40, 30, false},     {5, 9, 5, 5, 40, 30, false},
+                         {-6, -4, 40, 30, 40, 30, false}, {10, 10, 13, 12, 30, 20, true}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy);
+    fill_pattern();
+    std::vector<int32_t> before(64 * 48), expected(64 * 48);
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x) before[y * 64 + x] = get_pixel(x, y);
+    expected = before;
+    const int32_t cx1 = c.clipped ? 15 : 0, cy1 = c.clipped ? 14 : 0, cx2 = c.clipped ? 30 : 63,
+                  cy2 = c.clipped ? 25 : 47;
+    for (int32_t y = 0; y < c.h; ++y)
+      for (int32_t x = 0; x < c.w; ++x) {
+        const int32_t fx = c.sx + x, fy = c.sy + y, tx = c.dx + x, ty = c.dy + y;
+        if (fx < 0 || fy < 0 || fx > 63 || fy > 47) continue;
+        if (tx < cx1 || ty < cy1 || tx > cx2 || ty > cy2) continue;
+        expected[ty * 64 + tx] = before[fy * 64 + fx];
+      }
+    if (c.clipped) push_clip(cx1, cy1, cx2, cy2);
+    copy_screen_area(c.sx, c.sy, c.dx, c.dy, c.w, c.h);
+    if (c.clipped) pop_clip();
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < 48; ++y)
+      for (int32_t x = 0; x < 64; ++x) wrong += get_pixel(x, y) != expected[y * 64 + x];
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, OffScreen, ::testing::Values(8, 16, 32),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                            return "desktop" + std::to_string(info.param);
