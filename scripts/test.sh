@@ -7,6 +7,8 @@ build="${BUILD_DIR:-$here/build}"
 bash "$here/scripts/build.sh"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# Only read by the sanitizer build: leaks inside the X library are not ours to report.
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
