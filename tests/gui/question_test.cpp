@@ -204,6 +204,59 @@ TEST_F(QuestionBox, CloseButtonCountsAsEscape) {
   }
 }
 
+// A box asked from a modal dialog (the file selector asks before deleting) lies over it while the
+// dialog stays the active window; a press outside the box answers nothing, whatever the last click
+// elsewhere activated.
+TEST_F(QuestionBox, AnsweredByClicksOverAModalDialogAndDeafToClicksOutside) {
+  const int32_t dialog = create_window(20, 20, 300, 200, "Open", wf_close | wf_modal);
+  ASSERT_EQ(active_window, dialog);
+  struct tcase {
+    const char* what;
+    int32_t box;
+    int32_t button, count;
+    int32_t expected;
+  } cases[] = {{"yes/no: Yes", 0, 1, 2, -1},
+               {"yes/no/cancel: No", 1, 2, 3, 2},
+               {"query3: No to all", 2, 3, 4, 3},
+               {"choice: first", 3, 1, 3, 1}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    passes = 0;
+    click_button_when_open(c.button, c.count);
+    keep_passing();
+    EXPECT_EQ(run_box(c.box), c.expected);
+    scripted_events.clear();
+    if (window_in_use(dialog)) activate_window(dialog);
+  }
+  for (int32_t box = 0; box <= 3; ++box) {
+    SCOPED_TRACE(box);
+    passes = 0;
+    // The dialog's last click had activated its second object (Yes, in the Yes / No box).
+    activated_object = 2;
+    probe = [](int32_t) {
+      script_click(5, 5);
+      script_key(SDLK_ESCAPE);
+    };
+    keep_passing();
+    const int32_t escape[] = {0, 3, 4, 3};
+    EXPECT_EQ(run_box(box), escape[box]);
+    scripted_events.clear();
+  }
+  int32_t w = dialog;
+  close_window(w);
+}
+
+TEST_F(QuestionBox, ShiftDoesNotChangeTheLetters) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = SDL_KEYDOWN;
+  ev.key.keysym.sym = SDLK_a;
+  ev.key.keysym.mod = KMOD_LSHIFT;
+  ev.key.keysym.unicode = 'A';
+  scripted_events.push_back(ev);
+  EXPECT_EQ(query3("Overwrite the file"), 3);
+}
+
 TEST_F(QuestionBox, BusyCursorGivesWayToTheArrowWhileOpen) {
   use_custom_cursors = true;
   set_cursor(cursor_busy);
