@@ -233,6 +233,45 @@ TEST_F(Messages, QueuedCheckBoxKeepsItsOwnCaption) {
   EXPECT_EQ(message_checkbox_flag, nullptr);
 }
 
+// A caller prepares its check box on a flag of its own and its "^" message has to wait; once that
+// caller is gone, other messages must neither show the box nor bind it to the caller's flag.
+TEST_F(Messages, QueuedCheckBoxTravelsWithItsMessageOnly) {
+  static int32_t first_flag = 0;
+  auto checkbox_of = [](int32_t window) -> const void* {
+    for (const trecord& r : records_of(window))
+      if (r.type == ot_checkbox) return r.pointer;
+    return nullptr;
+  };
+  redraw_busy = -1;
+  message_checkbox_flag = &first_flag;
+  message_checkbox_caption = "Do not ask again";
+  message("^#Presets were merged");
+  EXPECT_EQ(message_checkbox_flag, nullptr) << "the queued message took the prepared box";
+  message("Plain note");
+  EXPECT_EQ(deferred_messages[2].checkbox_flag, nullptr);
+  redraw_busy = 0;
+  message("^#Nobody prepared a box");
+  EXPECT_EQ(checkbox_of(newest_window()), nullptr);
+
+  // Still busy when its turn comes: queued again, box and all.
+  redraw_busy = -1;
+  show_deferred_message();
+  EXPECT_EQ(message_checkbox_flag, nullptr);
+  ASSERT_EQ(deferred_message_count, 2);
+  EXPECT_EQ(deferred_messages[2].checkbox_flag, &first_flag);
+  redraw_busy = 0;
+  show_deferred_message();
+  EXPECT_EQ(checkbox_of(newest_window()), nullptr) << "the plain note shows no box";
+  EXPECT_EQ(message_checkbox_flag, nullptr);
+  show_deferred_message();
+  const int32_t w = newest_window();
+  EXPECT_EQ(labels_of(w)[0], "Presets were merged");
+  EXPECT_EQ(checkbox_of(w), &first_flag);
+  EXPECT_EQ(message_checkbox_flag, nullptr);
+  message("^#Again nobody prepared a box");
+  EXPECT_EQ(checkbox_of(newest_window()), nullptr);
+}
+
 TEST_F(Messages, FixedTexts) {
   memory_error(1000, 10);
   EXPECT_EQ(labels_of(newest_window())[0],
