@@ -12,6 +12,7 @@
 #include "gui/object_hooks.h"
 #include "gui/objects_fixture.h"
 #include "os/memory.h"
+#include "os/shell.h"
 
 namespace {
 
@@ -270,6 +271,37 @@ TEST_F(Messages, QueuedCheckBoxTravelsWithItsMessageOnly) {
   EXPECT_EQ(message_checkbox_flag, nullptr);
   message("^#Again nobody prepared a box");
   EXPECT_EQ(checkbox_of(newest_window()), nullptr);
+}
+
+TEST_F(Messages, LaunchReportsOnlyALinkTheShellCouldNotOpen) {
+  static int spawn_result = 0;
+  shell_spawn_hook = [](const std::vector<std::string>&) { return spawn_result; };
+  struct tcase {
+    const char* target;
+    int spawn;
+    bool reported;
+  } cases[] = {{"https://example.org/", 0, false},
+               {"https://example.org/", 2, true},
+               {"mailto:someone", 0, true}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.target);
+    spawn_result = c.spawn;
+    const int32_t before = windows_in_use();
+    launch(c.target);
+    ASSERT_EQ(windows_in_use(), before + (c.reported ? 1 : 0));
+    if (!c.reported) continue;
+    const int32_t w = newest_window();
+    EXPECT_EQ(window_table[w].title.view(), "Information");
+    EXPECT_TRUE(window_table[w].flags & wf_modal);
+    EXPECT_EQ(labels_of(w), (std::vector<std::string>{
+                                "Failed to launch web browser, you may need to set",
+                                "BROWSER environment variable to get this feature",
+                                "working. You can also launch this URL by hand:",
+                                std::string("  ") + c.target}));
+    int32_t shown = w;
+    close_window(shown);
+  }
+  shell_spawn_hook = nullptr;
 }
 
 TEST_F(Messages, FixedTexts) {
