@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/window_menu.h"
+#include "os/translation.h"
 #include "status_bar_fixture.h"
 
 namespace {
@@ -102,6 +103,21 @@ TEST_F(WindowMenu, OffersTheItemsWithTheirStates) {
   EXPECT_NE(subitems[0].state, 0) << "the current workspace is selected";
   EXPECT_EQ(subitems[2].state, 0);
   EXPECT_EQ(open_menu_window(), 0) << "the menu is gone";
+}
+
+TEST_F(WindowMenu, CaptionsComeInTheInterfaceLanguage) {
+  set_translation_table({{"Restore", "Wiederherstellen"}, {"Close", "Schliessen"},
+                         {"Sticky", "Angeheftet"}, {"Workspace", "Arbeitsbereich"}});
+  const int32_t w = open_document(40, 60, "Doc", 1);
+  read_menu(w);
+  set_translation_table({});
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(items[0].caption, "Wiederherstellen");
+  EXPECT_EQ(items[1].caption, "Move") << "a text without translation stays";
+  EXPECT_EQ(items[6].caption, "Angeheftet");
+  EXPECT_EQ(items[8].caption, "Schliessen");
+  ASSERT_FALSE(subitems.empty());
+  EXPECT_EQ(subitems[1].caption, "Arbeitsbereich 2");
 }
 
 TEST_F(WindowMenu, StatesFollowTheWindow) {
