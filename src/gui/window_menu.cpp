@@ -10,6 +10,7 @@
 #include "gui/window_move.h"
 #include "gui/window_resize.h"
 #include "gui/window_table.h"
+#include "gui/workspace.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/translation.h"
@@ -103,8 +104,7 @@ void act(int32_t window, int32_t chosen) {
   if (chosen > workspace_base && chosen < workspace_base + 100) {
     r.workspace = chosen - workspace_base;
     redraw_desktop();
-    const int32_t top = top_window();
-    if (top) activate_window(top);
+    activate_top_window();
     draw_statusbar();
   }
 }

@@ -171,6 +171,12 @@ TEST_F(WindowMenu, MovingToAnotherWorkspaceHidesItAndActivatesTheTopWindow) {
   int32_t list[129];
   ASSERT_EQ(collect_task_windows(list), 1);
   EXPECT_EQ(list[0], other);
+
+  // The last window of the workspace moved away: nothing keeps the focus.
+  activate_window(other);
+  run_choice(other, 102);
+  EXPECT_FALSE(window_shown(other));
+  EXPECT_EQ(active_window, 0);
 }
 
 TEST_F(WindowMenu, CloseRunsTheWindowsCloseProcedure) {
