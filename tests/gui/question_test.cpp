@@ -84,14 +84,6 @@ class QuestionBox : public ObjectDesktop {
     ObjectDesktop::TearDown();
   }
 
-  // Clicks the centre of the n-th of count buttons (1 = leftmost) once the box is up.
-  static void click_button_when_open(int32_t n, int32_t count) {
-    probe = [n, count](int32_t window) {
-      const tpixelrect area = object_area(window);
-      const int32_t x1 = area.x2 + 1 - 80 * (count - n + 1);
-      script_click(x1 + 35, area.y2 + 1 - 18);
-    };
-  }
 };
 
 struct tkeycase {
@@ -157,6 +149,21 @@ struct tclickcase {
   int32_t expected;
 };
 
+// Opens the case's box and clicks the centre of its n-th of count buttons (1 = leftmost) once it
+// is up; the answer must be the case's.
+void expect_click_answer(const tclickcase& c) {
+  SCOPED_TRACE(c.what);
+  passes = 0;
+  probe = [n = c.button, count = c.count](int32_t window) {
+    const tpixelrect area = object_area(window);
+    const int32_t x1 = area.x2 + 1 - 80 * (count - n + 1);
+    script_click(x1 + 35, area.y2 + 1 - 18);
+  };
+  keep_passing();
+  EXPECT_EQ(run_box(c.box), c.expected);
+  scripted_events.clear();
+}
+
 TEST_F(QuestionBox, ClickOnAButtonAnswersItsNumber) {
   const tclickcase cases[] = {
       {"yes/no: Yes", 0, 1, 2, -1},           {"yes/no: No", 0, 2, 2, 0},
@@ -164,14 +171,7 @@ TEST_F(QuestionBox, ClickOnAButtonAnswersItsNumber) {
       {"query3: Yes", 2, 1, 4, 1},            {"choice: first", 3, 1, 3, 1},
       {"choice: third", 4, 3, 3, 3},
   };
-  for (const tclickcase& c : cases) {
-    SCOPED_TRACE(c.what);
-    passes = 0;
-    click_button_when_open(c.button, c.count);
-    keep_passing();
-    EXPECT_EQ(run_box(c.box), c.expected);
-    scripted_events.clear();
-  }
+  for (const tclickcase& c : cases) expect_click_answer(c);
 }
 
 TEST_F(QuestionBox, GreyedFirstButtonCannotBeClicked) {
@@ -210,23 +210,13 @@ TEST_F(QuestionBox, CloseButtonCountsAsEscape) {
 TEST_F(QuestionBox, AnsweredByClicksOverAModalDialogAndDeafToClicksOutside) {
   const int32_t dialog = create_window(20, 20, 300, 200, "Open", wf_close | wf_modal);
   ASSERT_EQ(active_window, dialog);
-  struct tcase {
-    const char* what;
-    int32_t box;
-    int32_t button, count;
-    int32_t expected;
-  } cases[] = {{"yes/no: Yes", 0, 1, 2, -1},
-               {"yes/no/cancel: No", 1, 2, 3, 2},
-               {"query3: No to all", 2, 3, 4, 3},
-               {"choice: first", 3, 1, 3, 1}};
-  for (const tcase& c : cases) {
-    SCOPED_TRACE(c.what);
-    passes = 0;
-    click_button_when_open(c.button, c.count);
-    keep_passing();
-    EXPECT_EQ(run_box(c.box), c.expected);
-    scripted_events.clear();
-    if (window_in_use(dialog)) activate_window(dialog);
+  const tclickcase cases[] = {{"yes/no: Yes", 0, 1, 2, -1},
+                              {"yes/no/cancel: No", 1, 2, 3, 2},
+                              {"query3: No to all", 2, 3, 4, 3},
+                              {"choice: first", 3, 1, 3, 1}};
+  for (const tclickcase& c : cases) {
+    expect_click_answer(c);
+    EXPECT_EQ(active_window, dialog) << "the dialog has the focus again";
   }
   for (int32_t box = 0; box <= 3; ++box) {
     SCOPED_TRACE(box);
