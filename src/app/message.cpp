@@ -109,6 +109,7 @@ void message(std::string_view text) {
     defer(text);
     return;
   }
+  const std::string_view as_given = text;
   bool checkbox = false;
   if (!text.empty() && text[0] == '^') {
     text.remove_prefix(1);
@@ -137,7 +138,11 @@ void message(std::string_view text) {
   place_message(width, height, x1, y1, x2, y2);
   const int32_t window =
       create_window(x1, y1, x2, y2, title, wf_close | (kind.modal ? wf_modal : 0));
-  if (window == 0) return;
+  if (window == 0) {
+    // Every window slot is taken: the message waits for the main loop to try again.
+    if (deferred_message_count < max_deferred_messages) defer(as_given);
+    return;
+  }
   window_table[window].close_proc = message_ok;
 
   begin_objects();

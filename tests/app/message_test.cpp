@@ -304,6 +304,23 @@ TEST_F(Messages, LaunchReportsOnlyALinkTheShellCouldNotOpen) {
   shell_spawn_hook = nullptr;
 }
 
+TEST_F(Messages, WaitsWhileEveryWindowSlotIsTaken) {
+  std::vector<int32_t> taken;
+  while (int32_t w = create_window(10, 30, 60, 80, "Busy", wf_close)) taken.push_back(w);
+  ASSERT_EQ(windows_in_use(), max_windows);
+  message("#Could not save");
+  EXPECT_EQ(deferred_message_count, 1);
+  EXPECT_EQ(deferred_messages[1].text, "#Could not save");
+  show_deferred_message();
+  EXPECT_EQ(deferred_message_count, 1) << "still no room: it waits on";
+  close_window(taken.back());
+  show_deferred_message();
+  EXPECT_EQ(deferred_message_count, 0);
+  const int32_t w = newest_window();
+  EXPECT_EQ(window_table[w].title.view(), "Information");
+  EXPECT_EQ(labels_of(w)[0], "Could not save");
+}
+
 TEST_F(Messages, FixedTexts) {
   memory_error(1000, 10);
   EXPECT_EQ(labels_of(newest_window())[0],
