@@ -17,7 +17,6 @@ tcolorcomponents color_components;
 int32_t color_management_loaded = 0;
 
 void (*rgb_to_hsv_hook)(int32_t r, int32_t g, int32_t b, int32_t& h, int32_t& s, int32_t& v) = nullptr;
-void (*hsv_to_rgb_hook)(int32_t h, int32_t s, int32_t v, int32_t& r, int32_t& g, int32_t& b) = nullptr;
 void (*rgb_to_cmyk_hook)(uint8_t r, uint8_t g, uint8_t b, uint8_t& c, uint8_t& m, uint8_t& y, uint8_t& k) = nullptr;
 void (*color_transform_hook)(int32_t transform, const void* source, void* destination) = nullptr;
 

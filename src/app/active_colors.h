@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gui/hsv_picker.h"
 #include "image/images.h"
 
 // Models 1 RGB, 2 Lab, 3 CMYK, 4 gray and 5 HDR are the image unit's colour models; HSV is known
@@ -65,8 +66,8 @@ extern int32_t color_management_loaded;
 
 // The HSV conversions of the compositing kernels, in their argument order (all 0..255); nil until
 // the compositor's set-up fills them, and the HSV entry then stays 0 (and an HSV colour gives black).
+// hsv_to_rgb_hook belongs to the GUI library (gui/hsv_picker.h), whose quick HSV field uses it too.
 extern void (*rgb_to_hsv_hook)(int32_t r, int32_t g, int32_t b, int32_t& h, int32_t& s, int32_t& v);
-extern void (*hsv_to_rgb_hook)(int32_t h, int32_t s, int32_t v, int32_t& r, int32_t& g, int32_t& b);
 // The kernels' RGB to CMYK conversion; offered to lower units, not used by the active colours.
 extern void (*rgb_to_cmyk_hook)(uint8_t r, uint8_t g, uint8_t b, uint8_t& c, uint8_t& m, uint8_t& y,
                                 uint8_t& k);

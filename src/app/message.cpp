@@ -75,11 +75,16 @@ bool screen_busy() {
   return redraw_busy != 0 || (screen_surface != nullptr && screen_surface != primary_surface);
 }
 
+// A "^" text takes the prepared check box into the queue with it, as showing it would have: left
+// prepared, the box would turn up in the next "^" message of a caller who prepared none, bound to a
+// flag whose owner may be gone by then. Other texts show no box and keep none.
 void defer(std::string_view text) {
   tdeferredmessage& e = deferred_messages[++deferred_message_count];
   e.text = text;
-  e.checkbox_flag = message_checkbox_flag;
-  e.checkbox_caption = message_checkbox_caption;
+  const bool wants_box = !text.empty() && text[0] == '^';
+  e.checkbox_flag = wants_box ? message_checkbox_flag : nullptr;
+  e.checkbox_caption = wants_box ? message_checkbox_caption.view() : "";
+  if (wants_box) message_checkbox_flag = nullptr;
 }
 
 void place_message(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2,
@@ -104,6 +109,7 @@ void message(std::string_view text) {
     defer(text);
     return;
   }
+  const std::string_view as_given = text;
   bool checkbox = false;
   if (!text.empty() && text[0] == '^') {
     text.remove_prefix(1);
@@ -132,7 +138,11 @@ void message(std::string_view text) {
   place_message(width, height, x1, y1, x2, y2);
   const int32_t window =
       create_window(x1, y1, x2, y2, title, wf_close | (kind.modal ? wf_modal : 0));
-  if (window == 0) return;
+  if (window == 0) {
+    // Every window slot is taken: the message waits for the main loop to try again.
+    if (deferred_message_count < max_deferred_messages) defer(as_given);
+    return;
+  }
   window_table[window].close_proc = message_ok;
 
   begin_objects();

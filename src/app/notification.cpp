@@ -96,7 +96,12 @@ void show_notification() {
   // Fixed: without it the click dispatch takes a press near the top as a title-bar drag, and such
   // a click would move the notification instead of closing it.
   const int32_t window = create_window(x1, y1, x2, y2, "", wf_tool | wf_no_title | wf_fixed);
-  if (window == 0) return;
+  if (window == 0) {
+    // Every window slot is taken: the notification goes back to the front for the next pass.
+    std::lock_guard<std::mutex> guard(notification_lock);
+    notification_queue.insert(notification_queue.begin(), n);
+    return;
+  }
   // The window's attached block is a plain heap block, released with the window.
   tnotification* block = nullptr;
   mem_alloc(block, sizeof(tnotification));

@@ -16,6 +16,7 @@
 #include "gui/window_table.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/translation.h"
 
 int32_t bubble_visible = 0;
 int32_t bubble_done_flag = 0;
@@ -43,7 +44,7 @@ std::string docked_title_text(const twinrecord& r, int32_t x, int32_t y) {
       {wf_close, "Close window"}, {wf_minimize, "Restore docked window"}};
   for (const auto& b : buttons) {
     if (!(r.flags & b.flag)) continue;
-    if (in_column && y <= by && y > by - 13) return b.text;
+    if (in_column && y <= by && y > by - 13) return std::string(tr(b.text));
     by -= 13;
   }
   if (!(r.flags & wf_no_title) && x >= r.x1 + 4 && x <= r.x1 + 17 && y >= r.y1 + 3 && y <= by)
@@ -67,7 +68,7 @@ std::string title_text(int32_t window, int32_t x, int32_t y) {
   int32_t bx = r.x2 - 5;
   for (const auto& b : buttons) {
     if (!b.present) continue;
-    if (in_row && x <= bx && x > bx - 13) return b.text;
+    if (in_row && x <= bx && x > bx - 13) return std::string(tr(b.text));
     bx -= 13;
   }
   if (x >= r.x1 + 3 && x <= bx && y >= r.y1 + 4 && y <= r.y1 + 17)
@@ -84,7 +85,7 @@ bool user_acted(int32_t x, int32_t y) {
 std::string bubble_text_at(int32_t x, int32_t y) {
   layout_status_bar();
   if (y > screen_max_y - 19) {
-    if (x >= 0 && x <= 100) return "Used memory/Memory limit (Swapped memory)";
+    if (x >= 0 && x <= 100) return std::string(tr("Used memory/Memory limit (Swapped memory)"));
     if (x >= status_text_left && x <= task_area_right) return std::string(status_text.view());
   }
   const int32_t window = window_under_mouse(x, y);

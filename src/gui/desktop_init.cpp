@@ -68,7 +68,7 @@ void desktop_init() {
   // Marks the colour as not yet given by a skin.
   window_title_color = 2147483647;
   status_default_text = tr("Ready.");
-  status_text = "Ready.";
+  status_text = status_default_text.view();
   desktop_update = -1;
   button_hover = -1;
   build_add_table();

@@ -20,11 +20,14 @@ void (*statusbar_hook)() = nullptr;
 
 namespace {
 constexpr int32_t button_full_width = 140;
-constexpr int32_t line_strength = 30, button_light = 60, button_dark = 15;
+// The bar's lines and the task buttons' light and dark lines take the bevel strengths of the bars.
+int32_t line_strength() { return bevel_amounts[1]; }
+int32_t button_light() { return bevel_amounts[0]; }
+int32_t button_dark() { return bevel_amounts[2]; }
 
 void separator(int32_t x, int32_t y) {
-  darken_vline(x, y - 17, y - 1, line_strength);
-  lighten_vline(x + 1, y - 17, y - 1, line_strength);
+  darken_vline(x, y - 17, y - 1, line_strength());
+  lighten_vline(x + 1, y - 17, y - 1, line_strength());
 }
 
 void draw_task_buttons(int32_t y) {
@@ -36,7 +39,7 @@ void draw_task_buttons(int32_t y) {
     const bool sunken = windows[k] == active_window;
     auto top_left = sunken ? darken_hline : lighten_hline;
     auto bottom_right = sunken ? lighten_hline : darken_hline;
-    const int32_t a1 = sunken ? button_dark : button_light, a2 = sunken ? button_light : button_dark;
+    const int32_t a1 = sunken ? button_dark() : button_light(), a2 = sunken ? button_light() : button_dark();
     top_left(x, x2, y - 16, a1);
     (sunken ? darken_vline : lighten_vline)(x, y - 15, y - 2, a1);
     bottom_right(x, x2, y - 1, a2);
@@ -108,8 +111,8 @@ void draw_statusbar() {
   push_clip(0, y - 18, x, y);
   hline(0, x, y - 18, 0);
   fill_rect(0, y - 17, x, y, desktop_color);
-  lighten_hline(0, x, y - 17, line_strength);
-  darken_hline(0, x, y, line_strength);
+  lighten_hline(0, x, y - 17, line_strength());
+  darken_hline(0, x, y, line_strength());
   separator(100, y);
   separator(x - 317, y);
   separator(task_area_middle, y);

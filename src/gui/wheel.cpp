@@ -13,6 +13,8 @@ void wheel_window(int32_t window, int32_t step) {
   bool changed = false;
   walk_shown_objects(window, [&](const tobjectheader& h) {
     if (h.type != ot_int_spin && h.type != ot_int_slider) return true;
+    // A greyed control refuses clicks; the wheel must not change it either.
+    if (h.flags & of_greyed) return true;
     if (!object_contains(h, mouse_x, mouse_y)) return true;
     int32_t* value = static_cast<int32_t*>(objects_read_pointer());
     const int32_t minimum = objects_read_int();

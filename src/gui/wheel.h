@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-// Adds step to every integer spin field and integer slider under the mouse, kept within its
+// Adds step to every integer spin field and integer slider under the mouse that is not greyed, kept within its
 // limits, and redraws the window when one changed. Nothing for window 0, a window without objects
 // or a docked window.
 void wheel_window(int32_t window, int32_t step);

@@ -10,8 +10,10 @@
 #include "gui/window_move.h"
 #include "gui/window_resize.h"
 #include "gui/window_table.h"
+#include "gui/workspace.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/translation.h"
 
 namespace {
 enum : int32_t {
@@ -32,10 +34,10 @@ void click_task_button(int32_t window) {
 tmenurecord* workspace_submenu(const twinrecord& r) {
   new_menu_base(workspace_base);
   if (r.workspace == 0) {
-    add_menu_item("none", mi_greyed);
+    add_menu_item(tr("none"), mi_greyed);
   } else {
     for (int32_t n = 1; n <= workspace_count; ++n)
-      add_radio_item("Workspace " + std::to_string(n), n == current_workspace, 0);
+      add_radio_item(std::string(tr("Workspace")) + " " + std::to_string(n), n == current_workspace, 0);
   }
   return get_current_menu();
 }
@@ -48,16 +50,16 @@ tmenurecord* build_window_menu(int32_t window, tmenurecord*& submenu) {
   submenu = workspace_submenu(r);
   new_menu_base(0);
   const bool can_restore = minimized || (maximized && max_button);
-  add_menu_item("Restore", can_restore ? mi_bold : mi_greyed);
-  add_menu_item("Move", greyed(minimized));
-  add_menu_item("Resize", greyed(!(r.flags & wf_resizable) || minimized));
-  add_menu_item("Minimize", greyed(!(r.flags & wf_minimize) || minimized));
-  add_menu_item("Maximize", greyed(!max_button || minimized || maximized));
-  add_submenu("Move to", submenu, 0);
-  add_check_item("Sticky", r.workspace == 0, 0);
+  add_menu_item(tr("Restore"), can_restore ? mi_bold : mi_greyed);
+  add_menu_item(tr("Move"), greyed(minimized));
+  add_menu_item(tr("Resize"), greyed(!(r.flags & wf_resizable) || minimized));
+  add_menu_item(tr("Minimize"), greyed(!(r.flags & wf_minimize) || minimized));
+  add_menu_item(tr("Maximize"), greyed(!max_button || minimized || maximized));
+  add_submenu(tr("Move to"), submenu, 0);
+  add_check_item(tr("Sticky"), r.workspace == 0, 0);
   add_menu_item("", mi_separator);
   const int32_t close_flags = !(r.flags & wf_close) ? mi_greyed : (minimized ? 0 : mi_bold);
-  add_menu_item("Close", close_flags);
+  add_menu_item(tr("Close"), close_flags);
   return get_current_menu();
 }
 
@@ -102,8 +104,7 @@ void act(int32_t window, int32_t chosen) {
   if (chosen > workspace_base && chosen < workspace_base + 100) {
     r.workspace = chosen - workspace_base;
     redraw_desktop();
-    const int32_t top = top_window();
-    if (top) activate_window(top);
+    activate_top_window();
     draw_statusbar();
   }
 }

@@ -9,7 +9,10 @@ void switch_workspace(int32_t n) {
   if (n < 1 || n > workspace_count) return;
   current_workspace = n;
   redraw_desktop();
-  // The focus may not stay on a window the desktop no longer shows.
+  activate_top_window();
+}
+
+void activate_top_window() {
   const int32_t top = top_window();
   if (top == 0) active_window = 0;
   else activate_window(top);

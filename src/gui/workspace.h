@@ -10,3 +10,6 @@
 // ignored: no window could ever be moved to such a workspace, so switching there would only hide
 // every window.
 void switch_workspace(int32_t n);
+// Activates the front window the desktop shows, or leaves no active window when it shows none: the
+// focus may not stay on a window that was moved off the current workspace.
+void activate_top_window();

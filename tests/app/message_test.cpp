@@ -12,6 +12,7 @@
 #include "gui/object_hooks.h"
 #include "gui/objects_fixture.h"
 #include "os/memory.h"
+#include "os/shell.h"
 
 namespace {
 
@@ -231,6 +232,93 @@ TEST_F(Messages, QueuedCheckBoxKeepsItsOwnCaption) {
     }
   EXPECT_TRUE(found);
   EXPECT_EQ(message_checkbox_flag, nullptr);
+}
+
+// A caller prepares its check box on a flag of its own and its "^" message has to wait; once that
+// caller is gone, other messages must neither show the box nor bind it to the caller's flag.
+TEST_F(Messages, QueuedCheckBoxTravelsWithItsMessageOnly) {
+  static int32_t first_flag = 0;
+  auto checkbox_of = [](int32_t window) -> const void* {
+    for (const trecord& r : records_of(window))
+      if (r.type == ot_checkbox) return r.pointer;
+    return nullptr;
+  };
+  redraw_busy = -1;
+  message_checkbox_flag = &first_flag;
+  message_checkbox_caption = "Do not ask again";
+  message("^#Presets were merged");
+  EXPECT_EQ(message_checkbox_flag, nullptr) << "the queued message took the prepared box";
+  message("Plain note");
+  EXPECT_EQ(deferred_messages[2].checkbox_flag, nullptr);
+  redraw_busy = 0;
+  message("^#Nobody prepared a box");
+  EXPECT_EQ(checkbox_of(newest_window()), nullptr);
+
+  // Still busy when its turn comes: queued again, box and all.
+  redraw_busy = -1;
+  show_deferred_message();
+  EXPECT_EQ(message_checkbox_flag, nullptr);
+  ASSERT_EQ(deferred_message_count, 2);
+  EXPECT_EQ(deferred_messages[2].checkbox_flag, &first_flag);
+  redraw_busy = 0;
+  show_deferred_message();
+  EXPECT_EQ(checkbox_of(newest_window()), nullptr) << "the plain note shows no box";
+  EXPECT_EQ(message_checkbox_flag, nullptr);
+  show_deferred_message();
+  const int32_t w = newest_window();
+  EXPECT_EQ(labels_of(w)[0], "Presets were merged");
+  EXPECT_EQ(checkbox_of(w), &first_flag);
+  EXPECT_EQ(message_checkbox_flag, nullptr);
+  message("^#Again nobody prepared a box");
+  EXPECT_EQ(checkbox_of(newest_window()), nullptr);
+}
+
+TEST_F(Messages, LaunchReportsOnlyALinkTheShellCouldNotOpen) {
+  static int spawn_result = 0;
+  shell_spawn_hook = [](const std::vector<std::string>&) { return spawn_result; };
+  struct tcase {
+    const char* target;
+    int spawn;
+    bool reported;
+  } cases[] = {{"https://example.org/", 0, false},
+               {"https://example.org/", 2, true},
+               {"mailto:someone", 0, true}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.target);
+    spawn_result = c.spawn;
+    const int32_t before = windows_in_use();
+    launch(c.target);
+    ASSERT_EQ(windows_in_use(), before + (c.reported ? 1 : 0));
+    if (!c.reported) continue;
+    const int32_t w = newest_window();
+    EXPECT_EQ(window_table[w].title.view(), "Information");
+    EXPECT_TRUE(window_table[w].flags & wf_modal);
+    EXPECT_EQ(labels_of(w), (std::vector<std::string>{
+                                "Failed to launch web browser, you may need to set",
+                                "BROWSER environment variable to get this feature",
+                                "working. You can also launch this URL by hand:",
+                                std::string("  ") + c.target}));
+    int32_t shown = w;
+    close_window(shown);
+  }
+  shell_spawn_hook = nullptr;
+}
+
+TEST_F(Messages, WaitsWhileEveryWindowSlotIsTaken) {
+  std::vector<int32_t> taken;
+  while (int32_t w = create_window(10, 30, 60, 80, "Busy", wf_close)) taken.push_back(w);
+  ASSERT_EQ(windows_in_use(), max_windows);
+  message("#Could not save");
+  EXPECT_EQ(deferred_message_count, 1);
+  EXPECT_EQ(deferred_messages[1].text, "#Could not save");
+  show_deferred_message();
+  EXPECT_EQ(deferred_message_count, 1) << "still no room: it waits on";
+  close_window(taken.back());
+  show_deferred_message();
+  EXPECT_EQ(deferred_message_count, 0);
+  const int32_t w = newest_window();
+  EXPECT_EQ(window_table[w].title.view(), "Information");
+  EXPECT_EQ(labels_of(w)[0], "Could not save");
 }
 
 TEST_F(Messages, FixedTexts) {

@@ -76,6 +76,23 @@ TEST_F(Notifications, EmptyQueueShowsNothing) {
   EXPECT_EQ(notification_window(), 0);
 }
 
+TEST_F(Notifications, WaitsFirstInLineWhileEveryWindowSlotIsTaken) {
+  std::vector<int32_t> taken;
+  while (int32_t w = create_window(10, 30, 60, 80, "Busy", wf_close)) taken.push_back(w);
+  add_notification("First", "one", "");
+  add_notification("Second", "two", "");
+  show_notification();
+  EXPECT_EQ(notification_window(), 0);
+  ASSERT_EQ(notification_count(), 2);
+  EXPECT_EQ(notification_queue[0].title.view(), "First") << "it keeps its place";
+  close_window(taken.back());
+  show_notification();
+  const int32_t w = notification_window();
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(static_cast<const tnotification*>(window_table[w].attached_block)->title.view(), "First");
+  EXPECT_EQ(notification_count(), 1);
+}
+
 TEST_F(Notifications, ClickClosesAndOpensTheLinkOnlyFromItsBottom) {
   struct tcase {
     const char* link;

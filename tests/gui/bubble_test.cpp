@@ -6,6 +6,7 @@
 
 #include "gui/screen.h"
 #include "gui/text_draw.h"
+#include "os/translation.h"
 #include "status_bar_fixture.h"
 
 namespace {
@@ -46,6 +47,17 @@ TEST_F(Bubble, TextsForTheStatusBarAndTitleBars) {
   maximize_window(w);
   const twinrecord& m = window_table[w];
   EXPECT_EQ(bubble_text_at(m.x2 - 8 - 13, m.y1 + 10), "Restore window");
+}
+
+TEST_F(Bubble, FixedTextsComeInTheInterfaceLanguage) {
+  const int32_t w = open_document(200, 100, "Picture", 1);
+  const twinrecord& r = window_table[w];
+  set_translation_table({{"Close window", "Fenster schliessen"},
+                         {"Used memory/Memory limit (Swapped memory)", "Speicher"}});
+  EXPECT_EQ(bubble_text_at(r.x2 - 8, r.y1 + 10), "Fenster schliessen");
+  EXPECT_EQ(bubble_text_at(50, screen_max_y - 5), "Speicher");
+  EXPECT_EQ(bubble_text_at(r.x2 - 8 - 13, r.y1 + 10), "Maximize window");
+  set_translation_table({});
 }
 
 TEST_F(Bubble, TwoPartsMakeTwoLinesAsWideAsTheLongerOne) {

@@ -89,6 +89,21 @@ TEST_F(Hover, WheelStepsTheFieldUnderTheMouseWithinItsLimits) {
   wheel_window(0, 1);
 }
 
+TEST_F(Hover, WheelLeavesAGreyedFieldAlone) {
+  static int32_t greyed = 5, live = 5;
+  greyed = 5, live = 5;
+  const int32_t w = open_dialog(100, 100, 200, 100, [] {
+    add_int_spin(0, 0, 60, 20, &greyed, 0, 9, of_greyed);
+    add_int_spin(0, 40, 60, 60, &live, 0, 9, 0);
+  });
+  move_mouse(110, 110);
+  wheel_window(w, 1);
+  move_mouse(110, 150);
+  wheel_window(w, 1);
+  EXPECT_EQ(greyed, 5);
+  EXPECT_EQ(live, 6);
+}
+
 TEST_F(Hover, OverlappingObjectTipsAreShownOneAfterTheOther) {
   const int32_t w = open_dialog(100, 100, 200, 100, [] {
     add_tip(0, 0, 100, 50, "First tip");

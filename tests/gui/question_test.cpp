@@ -84,14 +84,6 @@ class QuestionBox : public ObjectDesktop {
     ObjectDesktop::TearDown();
   }
 
-  // Clicks the centre of the n-th of count buttons (1 = leftmost) once the box is up.
-  static void click_button_when_open(int32_t n, int32_t count) {
-    probe = [n, count](int32_t window) {
-      const tpixelrect area = object_area(window);
-      const int32_t x1 = area.x2 + 1 - 80 * (count - n + 1);
-      script_click(x1 + 35, area.y2 + 1 - 18);
-    };
-  }
 };
 
 struct tkeycase {
@@ -157,6 +149,21 @@ struct tclickcase {
   int32_t expected;
 };
 
+// Opens the case's box and clicks the centre of its n-th of count buttons (1 = leftmost) once it
+// is up; the answer must be the case's.
+void expect_click_answer(const tclickcase& c) {
+  SCOPED_TRACE(c.what);
+  passes = 0;
+  probe = [n = c.button, count = c.count](int32_t window) {
+    const tpixelrect area = object_area(window);
+    const int32_t x1 = area.x2 + 1 - 80 * (count - n + 1);
+    script_click(x1 + 35, area.y2 + 1 - 18);
+  };
+  keep_passing();
+  EXPECT_EQ(run_box(c.box), c.expected);
+  scripted_events.clear();
+}
+
 TEST_F(QuestionBox, ClickOnAButtonAnswersItsNumber) {
   const tclickcase cases[] = {
       {"yes/no: Yes", 0, 1, 2, -1},           {"yes/no: No", 0, 2, 2, 0},
@@ -164,14 +171,7 @@ TEST_F(QuestionBox, ClickOnAButtonAnswersItsNumber) {
       {"query3: Yes", 2, 1, 4, 1},            {"choice: first", 3, 1, 3, 1},
       {"choice: third", 4, 3, 3, 3},
   };
-  for (const tclickcase& c : cases) {
-    SCOPED_TRACE(c.what);
-    passes = 0;
-    click_button_when_open(c.button, c.count);
-    keep_passing();
-    EXPECT_EQ(run_box(c.box), c.expected);
-    scripted_events.clear();
-  }
+  for (const tclickcase& c : cases) expect_click_answer(c);
 }
 
 TEST_F(QuestionBox, GreyedFirstButtonCannotBeClicked) {
@@ -202,6 +202,49 @@ TEST_F(QuestionBox, CloseButtonCountsAsEscape) {
     EXPECT_EQ(run_box(c.box), c.expected);
     scripted_events.clear();
   }
+}
+
+// A box asked from a modal dialog (the file selector asks before deleting) lies over it while the
+// dialog stays the active window; a press outside the box answers nothing, whatever the last click
+// elsewhere activated.
+TEST_F(QuestionBox, AnsweredByClicksOverAModalDialogAndDeafToClicksOutside) {
+  const int32_t dialog = create_window(20, 20, 300, 200, "Open", wf_close | wf_modal);
+  ASSERT_EQ(active_window, dialog);
+  const tclickcase cases[] = {{"yes/no: Yes", 0, 1, 2, -1},
+                              {"yes/no/cancel: No", 1, 2, 3, 2},
+                              {"query3: No to all", 2, 3, 4, 3},
+                              {"choice: first", 3, 1, 3, 1}};
+  for (const tclickcase& c : cases) {
+    expect_click_answer(c);
+    EXPECT_EQ(active_window, dialog) << "the dialog has the focus again";
+  }
+  for (int32_t box = 0; box <= 3; ++box) {
+    SCOPED_TRACE(box);
+    passes = 0;
+    // The dialog's last click had activated its second object (Yes, in the Yes / No box).
+    activated_object = 2;
+    probe = [](int32_t) {
+      script_click(5, 5);
+      script_key(SDLK_ESCAPE);
+    };
+    keep_passing();
+    const int32_t escape[] = {0, 3, 4, 3};
+    EXPECT_EQ(run_box(box), escape[box]);
+    scripted_events.clear();
+  }
+  int32_t w = dialog;
+  close_window(w);
+}
+
+TEST_F(QuestionBox, ShiftDoesNotChangeTheLetters) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = SDL_KEYDOWN;
+  ev.key.keysym.sym = SDLK_a;
+  ev.key.keysym.mod = KMOD_LSHIFT;
+  ev.key.keysym.unicode = 'A';
+  scripted_events.push_back(ev);
+  EXPECT_EQ(query3("Overwrite the file"), 3);
 }
 
 TEST_F(QuestionBox, BusyCursorGivesWayToTheArrowWhileOpen) {

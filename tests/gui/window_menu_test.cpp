@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/window_menu.h"
+#include "os/translation.h"
 #include "status_bar_fixture.h"
 
 namespace {
@@ -104,6 +105,21 @@ TEST_F(WindowMenu, OffersTheItemsWithTheirStates) {
   EXPECT_EQ(open_menu_window(), 0) << "the menu is gone";
 }
 
+TEST_F(WindowMenu, CaptionsComeInTheInterfaceLanguage) {
+  set_translation_table({{"Restore", "Wiederherstellen"}, {"Close", "Schliessen"},
+                         {"Sticky", "Angeheftet"}, {"Workspace", "Arbeitsbereich"}});
+  const int32_t w = open_document(40, 60, "Doc", 1);
+  read_menu(w);
+  set_translation_table({});
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(items[0].caption, "Wiederherstellen");
+  EXPECT_EQ(items[1].caption, "Move") << "a text without translation stays";
+  EXPECT_EQ(items[6].caption, "Angeheftet");
+  EXPECT_EQ(items[8].caption, "Schliessen");
+  ASSERT_FALSE(subitems.empty());
+  EXPECT_EQ(subitems[1].caption, "Arbeitsbereich 2");
+}
+
 TEST_F(WindowMenu, StatesFollowTheWindow) {
   const int32_t fixed = open_document(40, 60, "Fixed", 0, wf_close);
   read_menu(fixed);
@@ -155,6 +171,12 @@ TEST_F(WindowMenu, MovingToAnotherWorkspaceHidesItAndActivatesTheTopWindow) {
   int32_t list[129];
   ASSERT_EQ(collect_task_windows(list), 1);
   EXPECT_EQ(list[0], other);
+
+  // The last window of the workspace moved away: nothing keeps the focus.
+  activate_window(other);
+  run_choice(other, 102);
+  EXPECT_FALSE(window_shown(other));
+  EXPECT_EQ(active_window, 0);
 }
 
 TEST_F(WindowMenu, CloseRunsTheWindowsCloseProcedure) {
