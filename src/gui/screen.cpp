@@ -12,6 +12,7 @@
 #include "gui/primitives.h"
 #include "gui/screen_clip.h"
 #include "os/clock.h"
+#include "os/cursors.h"
 #include "os/environment.h"
 #include "os/event_pump.h"
 #include "os/memory.h"
@@ -306,6 +307,7 @@ void etolvan_shutdown() {
   if (!video_ready) return;
   free_dither_tables();
   stop_event_timer();
+  forget_cursor_objects();
   SDL_Quit();
   video_ready = 0;
   primary_surface = screen_surface = nullptr;

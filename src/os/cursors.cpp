@@ -34,6 +34,9 @@ void set_cursor(int32_t shape) {
   // SDL's cursor calls need the video subsystem; before it is up there is no pointer to change, and
   // recording the number would make the first real request for it a no-op.
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  // The media layer may have been shut down and started again behind our back (it freed our
+  // objects then): the cursor it holds is no longer ours to release.
+  if (shown != nullptr && SDL_GetCursor() != shown) forget_cursor_objects();
   if (!system_arrow_taken) {
     system_arrow = SDL_GetCursor();
     system_arrow_taken = true;
@@ -48,6 +51,13 @@ void set_cursor(int32_t shape) {
   if (previous != nullptr && previous != system_arrow) SDL_FreeCursor(previous);
   shown = next;
   current_cursor = shape;
+}
+
+void forget_cursor_objects() {
+  shown = nullptr;
+  system_arrow = nullptr;
+  system_arrow_taken = false;
+  current_cursor = 0;
 }
 
 void lock_cursor() { ++cursor_lock; }

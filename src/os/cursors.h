@@ -26,6 +26,10 @@ extern bool use_custom_cursors;
 // Shows the shape (the system arrow for 1 and for numbers without a shape). Does nothing when custom
 // cursors are off, the lock is held, the number is already shown, or no video is up.
 void set_cursor(int32_t shape);
+// Forgets the cursor objects without releasing them: the media layer frees the cursor shown and its
+// own arrow when it shuts down. The GUI library calls it before SDL_Quit; after it the next request
+// creates a new cursor whatever number was shown.
+void forget_cursor_objects();
 void lock_cursor();
 // Never takes the count below 0.
 void unlock_cursor();

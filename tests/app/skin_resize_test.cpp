@@ -13,6 +13,7 @@
 #include "gui/window_table.h"
 #include "os/event_pump.h"
 #include "skin_fixture.h"
+#include "os/cursors.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ class SkinResize : public ::testing::Test {
     free_skin_pictures();
     skin_starting_up_hook = nullptr;
     etolvan_shutdown();
+    forget_cursor_objects();  // the media layer frees its cursors
     if (SDL_WasInit(SDL_INIT_EVERYTHING)) SDL_Quit();
     desktop_mode_hook = nullptr;
   }

@@ -10,6 +10,7 @@
 #include "gui/mouse.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/cursors.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ class Mouse : public ::testing::Test {
   void TearDown() override {
     mouse_clock_hook = nullptr;
     stop_event_timer();
+    forget_cursor_objects();  // the media layer frees its cursors
     SDL_Quit();
   }
 };

@@ -115,3 +115,27 @@ TEST_F(Cursors, SwitchedOffTheProgramLeavesThePointerAlone) {
   EXPECT_EQ(current_cursor, cursor_link);
   EXPECT_EQ(SDL_GetCursor()->hot_y, 9);
 }
+
+// The media layer frees the cursor it shows when it shuts down; a program (or a test) that starts it
+// again must not release that cursor a second time, whether or not the GUI library's shut-down
+// told the unit first.
+TEST(CursorsAcrossRestarts, ARestartedMediaLayerGetsNewCursorObjects) {
+  for (bool told : {false, true}) {
+    SCOPED_TRACE(told ? "told before the shut-down" : "restarted behind its back");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
+    set_cursor(cursor_cross);
+    ASSERT_EQ(current_cursor, cursor_cross);
+    if (told) forget_cursor_objects();
+    SDL_Quit();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
+    set_cursor(cursor_move);
+    EXPECT_EQ(current_cursor, cursor_move);
+    set_cursor(cursor_pan);  // releases the cursor made after the restart, and only that one
+    EXPECT_EQ(current_cursor, cursor_pan);
+    EXPECT_NE(SDL_GetCursor(), nullptr);
+    SDL_Quit();
+    forget_cursor_objects();
+  }
+}

@@ -11,6 +11,7 @@
 
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/cursors.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class EventPump : public ::testing::Test {
   }
   void TearDown() override {
     stop_event_timer();
+    forget_cursor_objects();  // the media layer frees its cursors
     SDL_Quit();
   }
 };

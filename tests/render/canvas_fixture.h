@@ -29,6 +29,7 @@
 #include "render/view_settings.h"
 #include "render_fixture.h"
 #include "support/desktop_fixture.h"
+#include "os/cursors.h"
 
 class CanvasTest : public RenderTest {
  protected:
@@ -84,6 +85,7 @@ class CanvasTest : public RenderTest {
     stop_event_timer();
     free_dither_tables();
     if (screen) SDL_FreeSurface(screen);
+    forget_cursor_objects();  // the media layer frees its cursors
     SDL_Quit();
     RenderTest::TearDown();
   }

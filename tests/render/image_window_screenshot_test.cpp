@@ -40,6 +40,7 @@
 #include "support/screenshot.h"
 #include "support/tempdir.h"
 #include "support/x11_test_session.h"
+#include "os/cursors.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ class ImageWindowScreenshot : public ::testing::Test {
     vbuffer_done();
     remove_private_temp_folder();
     stop_event_timer();
+    forget_cursor_objects();  // the media layer frees its cursors
     SDL_Quit();
   }
 };

@@ -13,6 +13,7 @@
 #include "gui/window_table.h"
 #include "os/event_pump.h"
 #include "os/memory.h"
+#include "os/cursors.h"
 
 // Frees every window's object stream and empties the window table, so that each test starts with
 // no windows, also when several run in one process.
@@ -40,6 +41,7 @@ class SoftwareDesktop : public ::testing::Test {
   void TearDown() override {
     stop_event_timer();
     SDL_FreeSurface(screen);
+    forget_cursor_objects();  // the media layer frees its cursors
     SDL_Quit();
   }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "os/event_pump.h"
+#include "os/cursors.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ void close_x11_test_window() {
   }
   if (sdl_up) {
     stop_event_timer();
+    forget_cursor_objects();  // the media layer frees its cursors
     SDL_Quit();
     sdl_up = false;
   }
