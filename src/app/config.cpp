@@ -15,6 +15,7 @@
 #include "os/os_version.h"
 #include "os/settings_file.h"
 #include "os/text.h"
+#include "os/translation.h"
 #include "os/folders.h"
 
 string255 system_configuration_file("/etc/gavro.ini");
@@ -66,7 +67,7 @@ void end_with_fatal_error(std::string_view text) {
 }
 
 string255 missing_configuration_text(std::string_view user_file, std::string_view program_file) {
-  std::string text = format_text1("Error loading configuration from %s", configuration_file_name).str();
+  std::string text = format_text1(tr("Error loading configuration from %s"), configuration_file_name).str();
   text += "\r\n - ";
   text += program_file;
   text += "\r\n - ";
@@ -74,7 +75,7 @@ string255 missing_configuration_text(std::string_view user_file, std::string_vie
   text += "\r\n - ";
   text += system_configuration_file.view();
   text += "\r\n\r\n";
-  text += format_text1("You can restore it manually from %s file...", defaults_file_name).view();
+  text += format_text1(tr("You can restore it manually from %s file..."), defaults_file_name).view();
   return string255(text);
 }
 
@@ -148,7 +149,7 @@ bool analyzepath() {
     string255 font = join(program_folder.view(), "unicx86.dat");
     if (!load_interface_font_hook(font.view())) {
       settings_free();
-      end_with_fatal_error(format_text1("Cannot load unicode data from %s", font.view()).view());
+      end_with_fatal_error(format_text1(tr("Cannot load unicode data from %s"), font.view()).view());
       return false;
     }
   }

@@ -17,6 +17,7 @@
 #include "os/message_box.h"
 #include "os/run_error.h"
 #include "os/text_numbers.h"
+#include "os/translation.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ std::string error_address_hex(uintptr_t address) {
 
 std::string runtime_error_text(int32_t code, uintptr_t address) {
   for (const terrortext& e : error_texts)
-    if (e.code == code) return e.text;
-  std::string text = other_error_text;
+    if (e.code == code) return std::string(tr(e.text));
+  std::string text(tr(other_error_text));
   const size_t first = text.find("%s");
   text.replace(first, 2, std::to_string(code));
   const size_t second = text.find("%s", first);

@@ -28,6 +28,7 @@
 #include "image/vbuffer.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/translation.h"
 
 int32_t layers_changed = 0;
 int32_t last_panel_image = 0;
@@ -264,7 +265,7 @@ tpassnext wait_pass() {
   }
   if (font_changed) {
     font_changed = 0;
-    message(font_change_text);
+    message(tr(font_change_text));
     return next_tail;
   }
   if (files_dropped) {

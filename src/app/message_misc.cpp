@@ -4,6 +4,8 @@
 
 #include "app/message.h"
 #include "os/shell.h"
+#include "os/text_strings.h"
+#include "os/translation.h"
 
 namespace {
 
@@ -14,8 +16,8 @@ std::string cut255(std::string_view s) { return std::string(s.substr(0, 255)); }
 }  // namespace
 
 void memory_error(int64_t needed, int64_t available) {
-  message("Not enough memory to complete the operation... (" + std::to_string(needed) + "," +
-          std::to_string(available) + ")");
+  message(std::string(tr("Not enough memory to complete the operation...")) + " (" +
+          std::to_string(needed) + "," + std::to_string(available) + ")");
 }
 
 void plugin_message(std::string_view title, std::string_view line1, std::string_view line2,
@@ -26,7 +28,8 @@ void plugin_message(std::string_view title, std::string_view line1, std::string_
 
 void launch(std::string_view target) {
   if (shell_execute(target, "", shell_mode_open) > 32) return;
-  message("#Failed to launch web browser, you may need to set;BROWSER environment variable to get "
-          "this feature;working. You can also launch this URL by hand:;;  " +
-          std::string(target));
+  message("#" + format_ansi(tr("Failed to launch web browser, you may need to set;BROWSER environment "
+                               "variable to get this feature;working. You can also launch this URL by "
+                               "hand:;;  %s"),
+                            target));
 }

@@ -16,6 +16,7 @@
 #include "image/images.h"
 #include "image/vbuffer.h"
 #include "os/clock.h"
+#include "os/translation.h"
 
 int32_t run_start = 0;
 int32_t closing_all_images = 0;
@@ -33,7 +34,7 @@ bool effect_running_anywhere() {
 // nobody cancelled.
 bool close_everything() {
   if (effect_running_anywhere()) {
-    message(effects_running_text);
+    message(std::string(tr(effects_running_text)) + std::string(tr(close_images_text)));
     return false;
   }
   closing_all_images = -1;

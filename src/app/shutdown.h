@@ -14,9 +14,9 @@ extern int32_t run_start;
 // cancels a save question, and the exit then stays in the main loop.
 extern int32_t closing_all_images;
 
-// The refusal shown while an effect runs on an image.
-constexpr std::string_view effects_running_text =
-    "There is still one or more effects running.;Please wait or close those images manualy.";
+// The refusal shown while an effect runs on an image: two texts, one line each.
+constexpr std::string_view effects_running_text = "There is still one or more effects running.;";
+constexpr std::string_view close_images_text = "Please wait or close those images manualy.";
 
 // The exit request (Alt+X, Alt+F4, Ctrl+Q, the window's quit event): refused with a message while
 // an effect runs; otherwise every image is closed and, unless the user cancelled, the shutdown

@@ -18,6 +18,7 @@
 #include "os/message_box.h"
 #include "os/settings_file.h"
 #include "os/text.h"
+#include "os/translation.h"
 
 bool (*skin_starting_up_hook)() = nullptr;
 void (*redraw_top_bar_hook)() = nullptr;
@@ -335,7 +336,8 @@ void regrow_windows(const tbordersizes& old) {
 
 void report_failure(const std::string& path) {
   if (skin_starting_up_hook && skin_starting_up_hook()) {
-    const std::string text = "There was an error loading Skin definition file from\n" + path;
+    const std::string text =
+        std::string(tr("There was an error loading Skin definition file from")) + "\n" + path;
     if (fatal_error_proc) {
       fatal_error_proc(text);
       return;
@@ -345,7 +347,8 @@ void report_failure(const std::string& path) {
     std::exit(1);
   }
   if (gui_message_hook)
-    gui_message_hook("#There was an error loading Skin definition file from:;" + path);
+    gui_message_hook("#" +
+                     format_ansi(tr("There was an error loading Skin definition file from:;%s"), path));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "os/clipboard.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/translation.h"
 #include "os/utf8.h"
 
 tlineedit line_edit;
@@ -244,14 +245,14 @@ void context_menu() {
   const int32_t no_selection = e.sel_active ? 0 : mi_greyed;
   new_menu();
   tmenurecord* menu = get_current_menu();
-  add_menu_item("Undo", e.text == e.undo_text ? mi_greyed : 0);
+  add_menu_item(tr("Undo"), e.text == e.undo_text ? mi_greyed : 0);
   add_menu_item("", mi_separator);
-  add_menu_item_key("Copy", "", keys("C").view(), no_selection);
-  add_menu_item_key("Cut", "", keys("X").view(), no_selection);
-  add_menu_item_key("Paste", "", keys("V").view(), 0);
-  add_menu_item_key("Delete", "", "Del", no_selection);
+  add_menu_item_key(tr("Copy"), "", keys("C").view(), no_selection);
+  add_menu_item_key(tr("Cut"), "", keys("X").view(), no_selection);
+  add_menu_item_key(tr("Paste"), "", keys("V").view(), 0);
+  add_menu_item_key(tr("Delete"), "", "Del", no_selection);
   add_menu_item("", mi_separator);
-  add_menu_item_key("Select all", "", keys("A").view(), 0);
+  add_menu_item_key(tr("Select all"), "", keys("A").view(), 0);
   int32_t chosen = 0;
   executemenu(mouse_x, mouse_y, menu, chosen, mf_panel);
   if (chosen != menu_torn_off) free_menu(menu);

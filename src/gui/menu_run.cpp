@@ -16,6 +16,7 @@
 #include "gui/window_table.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/translation.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ tstep tear_off(trun& r) {
   twinrecord& w = window_table[r.window];
   const tbordersizes& b = window_border_sizes;
   w.flags = wf_close | wf_tool;
-  w.title = "Image menu";
+  w.title = tr("Image menu");
   w.x1 -= b.left + 3;
   w.x2 += b.right + 3;
   w.y1 -= b.top + 22;

@@ -20,6 +20,8 @@
 #include "os/os_window.h"
 #include "os/rounding.h"
 #include "os/run_error.h"
+#include "os/text_strings.h"
+#include "os/translation.h"
 
 SDL_Surface* primary_surface = nullptr;
 SDL_Surface* screen_surface = nullptr;
@@ -76,7 +78,7 @@ void set_window_position_variables(uint32_t flags) {
 
 bool etolvan_init() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
-    message_box(std::string("Error while initializing video library: ") + SDL_GetError());
+    message_box(std::string(tr("Error while initializing video library:")) + " " + SDL_GetError());
     return false;
   }
   if (!screen_resize_hook) set_screen_resize_hook(reopen_screen);
@@ -124,12 +126,14 @@ bool setscreenmode(const char* /*caption*/, int32_t /*x*/, int32_t /*y*/, int32_
   main_window = find_window(product_title);
 
   if (SDL_MUSTLOCK(surface)) {
-    message_box("Error while locking primary surface.");
+    message_box(tr("Error while locking primary surface."));
     return false;
   }
   if (surface->format->BitsPerPixel < 8) {
-    message_box("This program will need at least a 256 color display\r\nto run. Higher "
-                 "resolutions are recommended.");
+    message_box(replace_all(tr("This program will need at least a 256 color display;to run. Higher "
+                                "resolutions are recommended."),
+                             ";", "\r\n")
+                    .view());
     free_dither_tables();
     stop_event_timer();
     SDL_Quit();
@@ -159,7 +163,7 @@ void reopen_screen(int32_t width, int32_t height) {
 void setscreenpalette() {
   if (!screen_palette) return;
   if (!SDL_SetPalette(screen_surface, SDL_PHYSPAL, screen_palette, 0, 256))
-    message_box("Error while trying to set color palette.");
+    message_box(tr("Error while trying to set color palette."));
   update_screen();
 }
 

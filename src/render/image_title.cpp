@@ -5,6 +5,7 @@
 
 #include "gui/window_table.h"
 #include "image/images.h"
+#include "os/translation.h"
 #include "render/view_coords.h"
 
 namespace {
@@ -65,10 +66,10 @@ void image_title(int32_t window, string255& title) {
   t += face_normal;
   if (r->color_model >= color_model_rgb && r->color_model <= color_model_hdr) {
     t += " ";
-    t += model_names[r->color_model - 1];
+    t += tr(model_names[r->color_model - 1]);
     t += depth_text(r->bytes_per_channel);
     t += profiles_text(*r);
-    t += edit_target_text(r->edit_target);
+    t += tr(edit_target_text(r->edit_target));
     t += ")";
     t += face_normal;
   }

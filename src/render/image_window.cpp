@@ -14,6 +14,7 @@
 #include "image/images.h"
 #include "os/clock.h"
 #include "os/memory.h"
+#include "os/translation.h"
 #include "render/canvas_cursor.h"
 #include "render/canvas_paint.h"
 #include "render/compositor_hooks.h"
@@ -91,7 +92,7 @@ void add_frame_bar_pages(timagerecord& r) {
   add_paint_area(0, -15, -1, -2, draw_frame_bar);
   end_page();
   begin_page(0, -15, -1, -2, "", 2, &frame_bar_state, of_greyed);
-  add_label(3, -15, "This animation is being processed, please wait...", text_color, 0);
+  add_label(3, -15, tr("This animation is being processed, please wait..."), text_color, 0);
   end_page();
 }
 
@@ -132,13 +133,13 @@ void add_image_window_objects(int32_t image) {
   insert_imagedata(image, plain_top);
   end_subpage();
   begin_subpage(0, 0, -1, -1, "", 1, &r.web_views, of_greyed);
-  add_title_tab("Original", &r.view_tab);
+  add_title_tab(tr("Original"), &r.view_tab);
   insert_imagedata(image, view_tab_top);
-  add_title_tab("Optimized", &r.view_tab);
+  add_title_tab(tr("Optimized"), &r.view_tab);
   insert_imagedata(image, view_tab_top);
-  add_title_tab("Preview", &r.view_tab);
+  add_title_tab(tr("Preview"), &r.view_tab);
   insert_imagepreview(image);
-  add_title_tab("HTML", &r.view_tab);
+  add_title_tab(tr("HTML"), &r.view_tab);
   insert_imagehtml(image);
   end_subpage();
 }
@@ -182,7 +183,7 @@ void insert_imagedata(int32_t image, int32_t top) {
   add_canvas(1, top, -2, -2);
   add_paint_area(210, 3, -2, 16, status_strip);
   begin_page(35, -14, 93, -2, "", color_model_hdr, &r.color_model, of_greyed);
-  add_label(35, -14, "Exp:", text_color, 0x40);
+  add_label(35, -14, tr("Exp:"), text_color, 0x40);
   add_float_slider(57, 93, -11, &r.hdr_exposure, 0.0f, 2.0f);
   end_page();
   add_frame_bar_pages(r);
@@ -213,8 +214,8 @@ void insert_imagehtml(int32_t image) {
   add_scrollbar(-15, 21, -2, -17, &h.vertical_position, 0, &h.vertical_maximum);
   add_scrollbar(1, -15, -17, -2, &h.horizontal_position, 0, &h.horizontal_maximum);
   begin_page(-124, 1, -19, 18, "", 1, &html_editing, of_greyed);
-  add_button(-124, 1, -74, 18, "OK", html_ok, 0x4001);
-  add_button(-69, 1, -19, 18, "Cancel", html_cancel, 0x4000);
+  add_button(-124, 1, -74, 18, tr("OK"), html_ok, 0x4001);
+  add_button(-69, 1, -19, 18, tr("Cancel"), html_cancel, 0x4000);
   end_page();
 }
 

@@ -16,6 +16,7 @@
 #include "gui/window_table.h"
 #include "image/images.h"
 #include "os/rounding.h"
+#include "os/translation.h"
 #include "render/canvas_paint.h"
 #include "render/image_window.h"
 #include "render/image_window_hooks.h"
@@ -53,8 +54,8 @@ std::string status_strip_text(const timagerecord& r) {
   int64_t total = 0;
   for (int32_t i = 0; i < r.slice_count && r.slices; ++i) total += r.slices[i].estimated_size;
   const int64_t raw = int64_t{r.width} * r.height * 3;
-  return "Web output, " + working_weboutput.str() + ", " + format_byte_size(total).str() + " (" +
-         format_byte_size(raw).str() + ")";
+  return std::string(tr("Web output")) + ", " + working_weboutput.str() + ", " +
+         format_byte_size(total).str() + " (" + format_byte_size(raw).str() + ")";
 }
 
 string15 format_byte_size(int64_t size) {

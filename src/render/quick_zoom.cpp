@@ -6,6 +6,7 @@
 #include "gui/redraw.h"
 #include "gui/skin_values.h"
 #include "gui/window_table.h"
+#include "os/translation.h"
 #include "render/image_window_hooks.h"
 
 int32_t quick_zoom_window = 0;
@@ -38,17 +39,17 @@ void close_quick_zoom() {
 }
 
 void add_quick_zoom_objects() {
-  add_title_tab("Zoom", &quick_zoom_tab);
+  add_title_tab(tr("Zoom"), &quick_zoom_tab);
   add_paint_area(2, 22, -4, -4, paint_magnifier);
-  add_tip(2, 22, -4, -4, "Press Shift+K to lock/unlock active quick zoom view.");
-  add_title_tab("Options", &quick_zoom_tab);
-  add_label(60, 25, "Zoom value:", text_color, 0x8);
-  add_label(60, 45, "Grid type:", text_color, 0x8);
+  add_tip(2, 22, -4, -4, tr("Press Shift+K to lock/unlock active quick zoom view."));
+  add_title_tab(tr("Options"), &quick_zoom_tab);
+  add_label(60, 25, tr("Zoom value:"), text_color, 0x8);
+  add_label(60, 45, tr("Grid type:"), text_color, 0x8);
   add_int_slider(66, -42, 30, &magnifier_zoom, 1, 32);
   add_int_spin(-38, 23, -4, 38, &magnifier_zoom, 1, 32, 0);
   add_dropdown_var(66, 43, -4, 58, &magnifier_grid_menu, &magnifier_grid);
-  add_checkbox(8, 66, &magnifier_show_position, "Display cursor position", 0);
-  add_checkbox(8, 84, &magnifier_show_zoom, "Display current zoom", 0);
+  add_checkbox(8, 66, &magnifier_show_position, tr("Display cursor position"), 0);
+  add_checkbox(8, 84, &magnifier_show_zoom, tr("Display current zoom"), 0);
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ void openquickzoom() {
     y2 -= b.bottom;
   }
   keep_on_desktop(x1, y1, x2, y2);
-  const int32_t window = create_window(x1, y1, x2, y2, "Quick Zoom", quick_zoom_flags);
+  const int32_t window = create_window(x1, y1, x2, y2, tr("Quick Zoom"), quick_zoom_flags);
   if (window == 0) return;
   quick_zoom_window = window;
   twinrecord& w = window_table[window];
@@ -78,7 +79,7 @@ void openquickzoom() {
   w.min_width = 160;
   w.min_height = 120;
   w.close_proc = close_quick_zoom;
-  set_window_text(window, "You can lock/unlock quick zoom position by pressing Ctrl+K hotkey.");
+  set_window_text(window, tr("You can lock/unlock quick zoom position by pressing Ctrl+K hotkey."));
   begin_objects();
   add_quick_zoom_objects();
   end_objects(window);

@@ -7,6 +7,7 @@
 #include "image/image_setup.h"
 #include "image/images.h"
 #include "os/rounding.h"
+#include "os/translation.h"
 #include "render/compositor.h"
 #include "render/compositor_hooks.h"
 #include "render/render_state.h"
@@ -22,7 +23,7 @@ void render_images() {
 }
 
 void waitwhilerender(int32_t image) {
-  if (progress_begin_hook) progress_begin_hook("Rendering image");
+  if (progress_begin_hook) progress_begin_hook(tr("Rendering image"));
   do {
     render_images();
     if (image < 1 || image > image_slot_count || !image_table[image].in_use) break;

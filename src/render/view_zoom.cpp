@@ -19,6 +19,7 @@
 #include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/translation.h"
 #include "render/canvas_paint.h"
 #include "render/compositor_hooks.h"
 #include "render/image_window_hooks.h"
@@ -117,10 +118,10 @@ tmenurecord* zoom_popup_menu(int32_t current) {
   };
   for (int32_t code : popup_codes) add(code);
   add_menu_item("", mi_separator);
-  add_menu_item("Zoom in", current >= zoom_code_max ? mi_greyed : 0);
-  add_menu_item("Zoom out", current < zoom_code_min + 1 ? mi_greyed : 0);
-  add_menu_item("Fit to screen", 0);
-  add_menu_item("Actual pixels", current == 0 ? mi_greyed : 0);
+  add_menu_item(tr("Zoom in"), current >= zoom_code_max ? mi_greyed : 0);
+  add_menu_item(tr("Zoom out"), current < zoom_code_min + 1 ? mi_greyed : 0);
+  add_menu_item(tr("Fit to screen"), 0);
+  add_menu_item(tr("Actual pixels"), current == 0 ? mi_greyed : 0);
   return get_current_menu();
 }
 
