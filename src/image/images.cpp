@@ -11,6 +11,7 @@
 #include "os/checked.h"
 #include "os/clock.h"
 #include "os/memory.h"
+#include "os/translation.h"
 
 timagerecord image_table[image_slot_count + 1];
 int32_t current_image = 0;
@@ -161,7 +162,7 @@ int32_t create_image_depth(int32_t width, int32_t height, std::string_view name,
   tpixellayout layout;
   if (!pixel_layout(color_model, bytes_per_channel, layout)) return 0;
   if (width < 1 || height < 1 || width > max_image_side || height > max_image_side) {
-    image_message("Image size must be from 1 to 16000 pixels.");
+    image_message(tr("Image size must be from 1 to 16000 pixels."));
     return 0;
   }
   int32_t n;
