@@ -12,8 +12,10 @@
 #include "app/settings_render.h"
 #include "app/settings_tools.h"
 #include "gui/objects_fixture.h"
+#include "app/settings_panels.h"
 #include "image/images.h"
 #include "render/image_window_hooks.h"
+#include "render/quick_zoom.h"
 #include "render_fixture.h"
 
 class ImageWindowTest : public ObjectDesktop {
@@ -34,6 +36,13 @@ class ImageWindowTest : public ObjectDesktop {
   void TearDown() override {
     stop_render_store();
     ObjectDesktop::TearDown();
+  }
+
+  // The frame sizes the Quick Zoom tests assume, and no Quick Zoom window remembered.
+  static void quick_zoom_start_state() {
+    window_border_sizes = {4, 2, 3, 5};
+    zoom_window_placement = twindowplacement{};
+    quick_zoom_window = 0;
   }
 
   // An RGB image of the size with one white layer.

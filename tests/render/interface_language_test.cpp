@@ -54,9 +54,7 @@ class InterfaceLanguage : public ImageWindowTest {
   void SetUp() override {
     ImageWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    window_border_sizes = {4, 2, 3, 5};
-    zoom_window_placement = twindowplacement{};
-    quick_zoom_window = 0;
+    quick_zoom_start_state();
     write_file_bytes(folder.file("de.mo"),
                      make_mo({{"", "Content-Type: text/plain; charset=UTF-8\n"},
                               {"Original", "Urbild"},

@@ -14,9 +14,7 @@ class QuickZoom : public ImageWindowTest {
   void SetUp() override {
     ImageWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    window_border_sizes = {4, 2, 3, 5};
-    zoom_window_placement = twindowplacement{};
-    quick_zoom_window = 0;
+    quick_zoom_start_state();
     quick_zoom_tab = 1;
   }
 };
