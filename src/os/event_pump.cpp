@@ -204,7 +204,9 @@ uint32_t timer_callback(uint32_t interval, void* param) {
 }
 
 void* add_timer(uint32_t interval_ms) {
-  return start_tick_thread(interval_ms) ? reinterpret_cast<void*>(&timer_callback) : nullptr;
+  // The handle only tells "started"; the tick thread itself is event_wait's.
+  static char running_marker;
+  return start_tick_thread(interval_ms) ? &running_marker : nullptr;
 }
 
 void reset_ticks() {

@@ -6,6 +6,7 @@
 #include "gui/redraw.h"
 #include "gui/window_table.h"
 #include "image/images.h"
+#include "render/view_coords.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ int32_t edge_step(int32_t p, int32_t lo, int32_t hi) {
 void autoscroll(int32_t image, int32_t x, int32_t y) {
   timagerecord* r = image_record(image);
   if (!r || !window_in_use(r->window)) return;
-  const twinrecord& w = window_table[r->window];
-  const int32_t sx = std::clamp(r->scroll_x + edge_step(x, w.x1 + w.view_x1, w.x1 + w.view_x2), 0,
+  const tpixelrect p = picture_screen_rect(window_table[r->window]);
+  const int32_t sx = std::clamp(r->scroll_x + edge_step(x, p.x1, p.x2), 0,
                                 std::max(0, r->scroll_limit_x));
-  const int32_t sy = std::clamp(r->scroll_y + edge_step(y, w.y1 + w.view_y1, w.y1 + w.view_y2), 0,
+  const int32_t sy = std::clamp(r->scroll_y + edge_step(y, p.y1, p.y2), 0,
                                 std::max(0, r->scroll_limit_y));
   if (sx == r->scroll_x && sy == r->scroll_y) return;
   r->scroll_x = sx;

@@ -92,7 +92,7 @@ void canvas_cursor(int32_t x, int32_t y, int32_t& shape) {
   const int32_t image = w.image;
   const timagerecord* r = image_record(image);
   if (!r) return;
-  if (x < w.x1 + w.view_x1 || x > w.x1 + w.view_x2 || y < w.y1 + w.view_y1 || y > w.y1 + w.view_y2) {
+  if (!on_picture(w, x, y)) {
     shape = cursor_arrow;
     return;
   }

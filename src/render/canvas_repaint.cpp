@@ -56,7 +56,7 @@ void image_repaint_rect(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32
   x1 = std::max(x1, 0), y1 = std::max(y1, 0);
   x2 = std::min(x2, r->width - 1), y2 = std::min(y2, r->height - 1);
 
-  const tpixelrect picture = {w.x1 + w.view_x1, w.y1 + w.view_y1, w.x1 + w.view_x2, w.y1 + w.view_y2};
+  const tpixelrect picture = picture_screen_rect(w);
   tpixelrect s;
   screen_span(x1, x2, r->scroll_x, picture.x1, z, s.x1, s.x2);
   screen_span(y1, y2, r->scroll_y, picture.y1, z, s.y1, s.y2);

@@ -44,8 +44,7 @@ bool point_on_image(int32_t image, int32_t x, int32_t y, int32_t& image_x, int32
   const timagerecord* r = image_record(image);
   if (!r || !window_in_use(r->window)) return false;
   const twinrecord& w = window_table[r->window];
-  if (x < w.x1 + w.view_x1 || x > w.x1 + w.view_x2 || y < w.y1 + w.view_y1 || y > w.y1 + w.view_y2)
-    return false;
+  if (!on_picture(w, x, y)) return false;
   screen_to_image(image, x, y, image_x, image_y);
   return image_x >= 0 && image_y >= 0 && image_x < r->width && image_y < r->height;
 }

@@ -53,9 +53,7 @@ void append_palette_index(const timagerecord& r, int32_t x, int32_t y) {
 
 bool in_picture(int32_t window, int32_t x, int32_t y) {
   if (!window_in_use(window)) return false;
-  const twinrecord& w = window_table[window];
-  return x >= w.x1 + w.view_x1 && x <= w.x1 + w.view_x2 && y >= w.y1 + w.view_y1 &&
-         y <= w.y1 + w.view_y2;
+  return on_picture(window_table[window], x, y);
 }
 
 // Moves a magnifier window to the pointer: the position it shows and a repaint of its client area.

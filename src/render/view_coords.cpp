@@ -26,6 +26,15 @@ int32_t zoomed_length(int32_t length, int32_t zoom) {
   return length;
 }
 
+tpixelrect picture_screen_rect(const twinrecord& w) {
+  return {w.x1 + w.view_x1, w.y1 + w.view_y1, w.x1 + w.view_x2, w.y1 + w.view_y2};
+}
+
+bool on_picture(const twinrecord& w, int32_t x, int32_t y) {
+  const tpixelrect p = picture_screen_rect(w);
+  return x >= p.x1 && x <= p.x2 && y >= p.y1 && y <= p.y2;
+}
+
 void canvas_origin(const timagerecord& image, int32_t& x, int32_t& y) {
   x = 0;
   y = 0;

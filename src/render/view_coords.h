@@ -10,12 +10,20 @@
 #pragma once
 #include <cstdint>
 
+#include "gui/screen_clip.h"
 #include "os/shortstr.h"
 
 struct timagerecord;
+struct twinrecord;
 
 constexpr int32_t zoom_code_min = -8;
 constexpr int32_t zoom_code_max = 64;
+
+// The screen rectangle of the window's shown picture: its picture rectangle moved by the window's
+// corner.
+tpixelrect picture_screen_rect(const twinrecord& w);
+// True when the screen point lies on the window's shown picture, edges included.
+bool on_picture(const twinrecord& w, int32_t x, int32_t y);
 
 // The zoom's label without the "%": "100" at 0, z x 100 at a magnifying code, the scale shown at a
 // reducing one: "50", "25", "16.7" (code -6 shows one pixel of six) and "12.5" (one of eight).

@@ -30,8 +30,7 @@ namespace {
 // The picture rectangle of the image's window on the screen; false without a window.
 bool picture_on_screen(const timagerecord& r, tpixelrect& p) {
   if (!window_in_use(r.window)) return false;
-  const twinrecord& w = window_table[r.window];
-  p = {w.x1 + w.view_x1, w.y1 + w.view_y1, w.x1 + w.view_x2, w.y1 + w.view_y2};
+  p = picture_screen_rect(window_table[r.window]);
   return true;
 }
 

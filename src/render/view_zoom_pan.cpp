@@ -134,6 +134,6 @@ void image_window_modal_click() {
     move_window(window, -1);
     return;
   }
-  if (mouse_in_rect(w.x1 + w.view_x1, w.y1 + w.view_y1, w.x1 + w.view_x2, w.y1 + w.view_y2))
-    image_pan(image, true, true, 1.0f);
+  const tpixelrect p = picture_screen_rect(w);
+  if (mouse_in_rect(p.x1, p.y1, p.x2, p.y2)) image_pan(image, true, true, 1.0f);
 }
