@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/colors.h"
-#include "gui/lookup_tables.h"
+#include "gui/surface/colors.h"
+#include "gui/surface/lookup_tables.h"
 #include "image/image_setup.h"
 #include "image/vbuffer.h"
 #include "os/tempfolder.h"

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "gui/lookup_tables.h"
-#include "render/blend_codes.h"
-#include "render/blend_kernels.h"
+#include "gui/surface/lookup_tables.h"
+#include "render/kernels/blend_codes.h"
+#include "render/kernels/blend_kernels.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 
 #include <vector>
 
-#include "app/settings_render.h"
+#include "app/config/settings_render.h"
 #include "bench_store.h"
-#include "gui/object_painter.h"
-#include "gui/screen.h"
-#include "gui/translucent.h"
-#include "gui/window_table.h"
+#include "gui/controls/object_painter.h"
+#include "gui/draw/translucent.h"
+#include "gui/surface/screen.h"
+#include "gui/windows/window_table.h"
 #include "image/images.h"
-#include "render/canvas_paint.h"
+#include "render/canvas/canvas_paint.h"
 
 namespace {
 

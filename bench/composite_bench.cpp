@@ -10,23 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "app/config_checker.h"
-#include "app/settings_color.h"
-#include "app/settings_render.h"
+#include "app/config/config_checker.h"
+#include "app/config/settings_color.h"
+#include "app/config/settings_render.h"
 #include "bench_store.h"
-#include "gui/colors.h"
-#include "gui/lookup_tables.h"
+#include "gui/surface/colors.h"
+#include "gui/surface/lookup_tables.h"
 #include "image/image_setup.h"
 #include "image/images.h"
 #include "image/vbuffer.h"
 #include "os/tempfolder.h"
-#include "render/blend_codes.h"
-#include "render/blend_kernels.h"
-#include "render/compose_rows.h"
-#include "render/compositor_internal.h"
-#include "render/display_rows.h"
-#include "render/render_road.h"
-#include "render/render_state.h"
+#include "render/compositor/compositor_internal.h"
+#include "render/compositor/render_road.h"
+#include "render/compositor/render_state.h"
+#include "render/kernels/blend_codes.h"
+#include "render/kernels/blend_kernels.h"
+#include "render/kernels/compose_rows.h"
+#include "render/kernels/display_rows.h"
 
 namespace {
 

@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "app/config_checker.h"
-#include "app/settings_render.h"
-#include "gui/object_painter.h"
-#include "gui/objects.h"
-#include "gui/redraw.h"
-#include "gui/screen.h"
-#include "gui/translucent.h"
-#include "gui/window_table.h"
-#include "image/images.h"
-#include "render/image_window.h"
-#include "render/render_road.h"
-#include "render/render_state.h"
-#include "render/view_settings.h"
-#include "render/view_zoom.h"
+#include "app/config/config_checker.h"
+#include "app/config/settings_render.h"
 #include "bench_store.h"
+#include "gui/controls/object_painter.h"
+#include "gui/controls/object_stream.h"
+#include "gui/draw/translucent.h"
+#include "gui/surface/screen.h"
+#include "gui/windows/redraw.h"
+#include "gui/windows/window_table.h"
+#include "image/images.h"
+#include "render/canvas/image_window.h"
+#include "render/canvas/view_settings.h"
+#include "render/canvas/view_zoom.h"
+#include "render/compositor/render_road.h"
+#include "render/compositor/render_state.h"
 
 namespace {
 

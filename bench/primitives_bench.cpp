@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/colors.h"
-#include "gui/primitives.h"
-#include "gui/screen.h"
-#include "gui/screen_clip.h"
+#include "gui/surface/colors.h"
+#include "gui/surface/primitives.h"
+#include "gui/surface/screen.h"
+#include "gui/surface/screen_clip.h"
 
 namespace {
 

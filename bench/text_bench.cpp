@@ -13,12 +13,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "gui/colors.h"
-#include "gui/font.h"
-#include "gui/primitives.h"
-#include "gui/screen.h"
-#include "gui/screen_clip.h"
-#include "gui/text_draw.h"
+#include "gui/surface/colors.h"
+#include "gui/surface/primitives.h"
+#include "gui/surface/screen.h"
+#include "gui/surface/screen_clip.h"
+#include "gui/text/font.h"
+#include "gui/text/text_draw.h"
 
 namespace {
 

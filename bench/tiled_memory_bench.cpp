@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/lookup_tables.h"
+#include "gui/surface/lookup_tables.h"
 #include "image/image_setup.h"
 #include "image/images.h"
 #include "image/rows.h"

@@ -1,34 +1,71 @@
-# Helpers that keep every subsystem's build alike: sources are found by globbing, so adding a file
-# needs no edit here; layering is enforced by listing only the libraries beneath a subsystem.
+# Helpers that keep every layer's build alike: sources are found by globbing, so adding a file needs
+# no edit here; each layer sees only the headers and links only the libraries of the layers below.
 
-# gavro_subsystem(name DEPS lower...): static library gavro_<name> from src/<name>/**/*.cpp.
-function(gavro_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp ${CMAKE_SOURCE_DIR}/src/${name}/*.c)
-  if(NOT srcs)
-    # An empty subsystem still gets a target so that callers can link it before it has code.
-    add_library(gavro_${name} INTERFACE)
-    target_include_directories(gavro_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    foreach(dep ${ARG_DEPS})
-      target_link_libraries(gavro_${name} INTERFACE gavro_${dep})
+# The layers, lowest first, as scripts/check_layers.sh lists them (its list is the only one).
+execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check_layers.sh --list
+                OUTPUT_VARIABLE GAVRO_LAYERS OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" GAVRO_LAYERS "${GAVRO_LAYERS}")
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/scripts/check_layers.sh)
+
+# gavro_layers(): one static library per existing layer folder, gavro_<layer with "_" for "/">
+# (gavro_os, gavro_gui_surface ...), from src/<layer>/*.cpp, each linking the layer before it.
+# A layer compiles against an include root of its own (<build>/layers/<name>) that holds links to
+# its folder and the folders of the layers below, and nothing above. A folder split into layers
+# also gets gavro_<folder>, standing for all of its layers. GAVRO_LIBS_<name> adds outside
+# libraries to a layer.
+function(gavro_layers)
+  set(below "")
+  set(previous "")
+  foreach(layer ${GAVRO_LAYERS})
+    if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${layer})
+      continue()
+    endif()
+    string(REPLACE "/" "_" name ${layer})
+    list(APPEND below ${layer})
+    set(root ${CMAKE_BINARY_DIR}/layers/${name})
+    foreach(visible ${below})
+      get_filename_component(parent ${root}/${visible} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      if(NOT EXISTS ${root}/${visible})
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${visible} ${root}/${visible} SYMBOLIC)
+      endif()
     endforeach()
-    target_link_libraries(gavro_${name} INTERFACE ${ARG_LIBS})
-    return()
-  endif()
-  add_library(gavro_${name} STATIC ${srcs})
-  target_include_directories(gavro_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  foreach(dep ${ARG_DEPS})
-    target_link_libraries(gavro_${name} PUBLIC gavro_${dep})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp
+         ${CMAKE_SOURCE_DIR}/src/${layer}/*.c)
+    if(srcs)
+      add_library(gavro_${name} STATIC ${srcs})
+      set(scope PUBLIC)
+    else()
+      # A layer of headers only still gets a target, so that the layers above can link it.
+      add_library(gavro_${name} INTERFACE)
+      set(scope INTERFACE)
+    endif()
+    target_include_directories(gavro_${name} ${scope} ${root})
+    if(previous)
+      target_link_libraries(gavro_${name} ${scope} gavro_${previous})
+    endif()
+    target_link_libraries(gavro_${name} ${scope} ${GAVRO_LIBS_${name}})
+    string(FIND ${layer} "/" slash)
+    if(slash GREATER 0)
+      string(SUBSTRING ${layer} 0 ${slash} folder)
+      if(NOT TARGET gavro_${folder})
+        add_library(gavro_${folder} INTERFACE)
+      endif()
+      # The folder's target stands for its highest layer, which links all the others.
+      set_property(TARGET gavro_${folder} PROPERTY INTERFACE_LINK_LIBRARIES gavro_${name})
+    endif()
+    set(previous ${name})
   endforeach()
-  target_link_libraries(gavro_${name} PUBLIC ${ARG_LIBS})
+  set(GAVRO_TOP_LAYER gavro_${previous} PARENT_SCOPE)
 endfunction()
 
-# gavro_tests(name LIBS ...): one test program per tests/<name>/*_test.cpp, each test case its own
+# gavro_tests(name LIBS ...): one test program per tests/<name>/**/*_test.cpp, each test case its own
 # CTest entry (run in its own process, so global tables start fresh in every case).
 function(gavro_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*_test.cpp)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*_test.cpp)
   foreach(src ${tests})
     get_filename_component(base ${src} NAME_WE)
     set(target ${name}_${base})

@@ -4,6 +4,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build}"
+# The layering of the code first: an upward include fails at once, before anything is built.
+bash "$here/scripts/check_layers.sh"
 bash "$here/scripts/build.sh"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

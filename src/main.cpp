@@ -1,9 +1,9 @@
 // Entry point of the editor: hands the start-up the set-up routines of the units above it, which
 // the start-up library cannot link, then runs the start-up sequence and the main loop.
-#include "app/startup.h"
-#include "app/startup_hooks.h"
-#include "render/image_window.h"
-#include "render/render_setup.h"
+#include "app/run/startup.h"
+#include "app/run/startup_hooks.h"
+#include "render/canvas/image_window.h"
+#include "render/compositor/render_setup.h"
 
 int main(int argc, char** argv) {
   startup_hooks.render_kernels_setup = render_kernels_setup;

@@ -5,7 +5,7 @@
 // set-up procedures, which run in the same start-up step: this unit cannot reach them.
 #include "image/image_setup.h"
 
-#include "gui/colors.h"
+#include "gui/surface/colors.h"
 #include "image/image_hooks.h"
 #include "image/images.h"
 #include "image/rows.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gui/colors.h"
-#include "gui/lookup_tables.h"
+#include "gui/surface/colors.h"
+#include "gui/surface/lookup_tables.h"
 #include "os/rounding.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/lookup_tables.h"
+#include "gui/surface/lookup_tables.h"
 #include "image/image_hooks.h"
 #include "image/images.h"
 #include "image/pixel_rules.h"

@@ -72,7 +72,7 @@ extern intptr_t drop_handle;
 // Set by the painting code while a stroke wants pointer samples.
 extern int32_t pen_sampling;
 // Pointer samples, oldest first, at most 1024. Read pen_sample_count; take samples through
-// pop_pen_sample and drop them through clear_pen_samples (gui/mouse.h).
+// pop_pen_sample and drop them through clear_pen_samples (gui/windows/mouse.h).
 extern std::vector<tpensample> pen_samples;
 extern int32_t pen_sample_count;
 
@@ -98,7 +98,7 @@ bool right_shift_down();
 bool queue_key(const tkeyevent& key);
 bool queue_pen_sample(const tpensample& sample);
 // Removes the oldest pointer sample into out; false when the queue is empty. Frees the array when
-// the queue becomes empty. Used by pop_pen_sample (gui/mouse.h).
+// the queue becomes empty. Used by pop_pen_sample (gui/windows/mouse.h).
 bool take_pen_sample(tpensample& out);
 // Empties the pointer-sample queue and frees its array.
 void drop_pen_samples();

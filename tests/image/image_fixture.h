@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/lookup_tables.h"
+#include "gui/surface/lookup_tables.h"
 #include "image/image_hooks.h"
 #include "image/image_setup.h"
 #include "image/images.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
-#include "os/cursors.h"
 
 namespace {
 

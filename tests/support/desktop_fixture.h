@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-#include "gui/screen.h"
-#include "gui/translucent.h"
-#include "gui/window_table.h"
+#include "gui/draw/translucent.h"
+#include "gui/surface/screen.h"
+#include "gui/windows/window_table.h"
+#include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/memory.h"
-#include "os/cursors.h"
 
 // Frees every window's object stream and empties the window table, so that each test starts with
 // no windows, also when several run in one process.

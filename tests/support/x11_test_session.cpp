@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "os/event_pump.h"
 #include "os/cursors.h"
+#include "os/event_pump.h"
 
 namespace {
 

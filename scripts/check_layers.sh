@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The layers of the code and their check. LAYERS lists every folder of src/ that builds a library,
+# lowest first: a file may include only headers of its own layer and of the layers before it. A
+# call upward goes through a hook that the higher unit's set-up fills. The build reads the same list
+# (--list) to make one library per layer whose include root holds only that layer and those below,
+# so an upward include does not compile either.
+#
+#   check_layers.sh [ROOT]   checks ROOT/src (default: the repository), lists every fault, exit 1
+#   check_layers.sh --list   prints the layers, one per line
+set -euo pipefail
+
+LAYERS=(
+  os
+  gui/surface gui/text gui/draw gui/windows gui/controls gui/interaction gui/shell
+  image
+  app/config app/ui app/run
+  render/kernels render/compositor render/canvas
+  liveeffects plugins layers tools formats effects adjust commands panels menu services
+)
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${LAYERS[@]}"
+  exit 0
+fi
+
+root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
+src="$root/src"
+[ -d "$src" ] || { echo "check_layers: no folder $src" >&2; exit 2; }
+
+# awk reads every source file once: it notes the file's layer and checks each quoted include.
+cd "$src"
+mapfile -t files < <(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) | sed 's|^\./||' | sort)
+[ ${#files[@]} -gt 0 ] || exit 0
+awk -v layers="${LAYERS[*]}" '
+  BEGIN {
+    n = split(layers, list, " ")
+    for (i = 1; i <= n; ++i) {
+      index_of[list[i]] = i
+      if (slash = index(list[i], "/")) split_tops[substr(list[i], 1, slash - 1)] = 1
+    }
+  }
+  # The layer of a path: the longest listed folder that holds it; "" when none.
+  function layer_of(path,   best, l) {
+    best = ""
+    for (l in index_of)
+      if (index(path, l "/") == 1 && length(l) > length(best)) best = l
+    return best
+  }
+  function top_of(path,   t) { t = path; sub(/\/.*/, "", t); return t }
+  FNR == 1 {
+    f = FILENAME; mine = layer_of(f)
+    if (f != "main.cpp" && mine == "") {
+      if (f !~ /\//) print "src/" f ": only main.cpp may lie directly in src/"
+      else if (top_of(f) in split_tops) print "src/" f ": lies in " top_of(f) "/ but in none of its layer folders"
+      else print "src/" f ": lies in " top_of(f) "/, which is not in the layer list"
+      bad = 1
+    }
+  }
+  f == "main.cpp" || mine == "" { next }
+  /^[ \t]*#[ \t]*include[ \t]*"/ {
+    inc = $0; sub(/^[^"]*"/, "", inc); sub(/".*$/, "", inc)
+    # An include without a folder names a file beside the includer, not another layer.
+    if (inc !~ /\//) next
+    theirs = layer_of(inc)
+    if (theirs == "") {
+      if ((top_of(inc) in split_tops) || (top_of(inc) in index_of)) {
+        print "src/" f ":" FNR ": includes \"" inc "\", which lies in no layer folder"; bad = 1
+      }
+      next
+    }
+    if (index_of[theirs] > index_of[mine]) {
+      print "src/" f ":" FNR ": layer " mine " includes \"" inc "\" of the later layer " theirs
+      bad = 1
+    }
+  }
+  END { exit bad }
+' "${files[@]}" || {
+  echo "check_layers: upward or misplaced includes (layers, lowest first: ${LAYERS[*]})" >&2
+  exit 1
+}
+echo "check_layers: ${#files[@]} files, no upward include"

@@ -1,0 +1,71 @@
+// Settings of the tools, painting and text tool that the configuration file keeps, and the tool
+// options that only get start values. The configuration reads them at start-up and writes them at
+// exit; the tool code reads and changes them while the program runs. Flags are -1 (on) and 0 (off).
+#pragma once
+#include <cstdint>
+
+#include "gui/surface/gui_settings.h"
+#include "os/shortstr.h"
+
+// "ActiveTool": the current tool (1..26); previous_tool is cleared whenever it is read.
+extern int32_t current_tool;
+extern int32_t previous_tool;
+// Variants of the tools ("ToolObject" 1..3, "ToolSelection" 1..8, "ToolTransform" 1..3,
+// "ToolBrushFX" 1..number of brush-effect kinds, "ToolPan" 1..4, "ToolGradient" 1..4, "ToolBezier"
+// 1..3, "ToolLine", "ToolCircle", "ToolRectangle", "ToolShape", "ToolPolygon" 1..4, "ToolSlice"
+// 1..2, "ToolMap" 1..4).
+extern int32_t objectselection_mode;
+extern int32_t selection_kind;
+extern int32_t transform_mode;
+extern int32_t current_brushfx;
+extern int32_t pan_mode;
+extern int32_t gradient_kind;
+extern int32_t bezier_mode;
+extern int32_t line_mode, circle_mode, rectangle_mode, shape_mode, polygon_mode;
+extern int32_t slice_mode;
+extern int32_t imagemap_mode;
+
+// Gradient tool: "GradientDrawEnds", "GradientRepeat", "GradientCycling2" (normal or ping pong),
+// "GradientSmooth"; brush effects: "GradientPoints", "GradientCycling", "PenIgnoreAlpha".
+extern int32_t gradient_outside;
+extern int32_t gradient_repeat;
+extern int32_t gradient_type;
+extern int32_t gradient_smooth;
+extern int32_t gradient_points;
+extern int32_t gradient_cycling;
+extern int32_t brushfx_ignore_alpha;
+
+// "EraserIgnorePressure", "FillIgnoreAlpha", "FillFuzziness", "SelectionAntialiasing".
+extern int32_t ignore_eraser_pressure;
+extern int32_t fill_ignore_transparency;
+extern int32_t tool_fuzziness;
+extern int32_t tool_antialias;
+// Selection tool: "SelectionStyle", "SelectionFeather", "SelectionWidth", "SelectionHeight" and the
+// proportion "SelectionAspectX", "SelectionAspectY" (1..16000 each).
+extern int32_t selection_style;
+extern int32_t selection_feather;
+extern int32_t selection_fixed_width, selection_fixed_height;
+extern int32_t selection_ratio_x, selection_ratio_y;
+// "SliceStyle", "MapStyle", "ObjectDrawWith".
+extern int32_t slice_style;
+extern int32_t map_style;
+extern int32_t object_draw_with;
+
+// Text tool: "TextFont" with "TextFontSize" (1..500), the glyph cache limit "MaxFontMemory" in
+// kilobytes, and spelling: "SpellcheckLanguage", "SpellcheckAuto", "SpellcheckColor".
+extern string255 text_font;
+extern int32_t text_font_size;
+extern int32_t glyphcache_kb;
+extern string255 spellcheck_language;
+extern int32_t spellcheck_auto;
+extern tcolorsetting spellcheck_color;
+
+// Options that are not kept in the file; the configuration's start values set them.
+extern int32_t tool_opacity;      // percent
+extern int32_t brush_pressure;    // the paint tools' pressure in percent (digit keys: 10..100)
+extern int32_t line_width;
+extern int32_t clone_all_layers;  // the stamp tool's "Clone all layers"
+extern int32_t brushfx_blur_radius, brushfx_sharpen_amount, brushfx_dodge_amount, brushfx_burn_amount;
+extern int32_t text_antialias;
+extern int32_t text_preview_antialias;
+extern int32_t text_alignment;

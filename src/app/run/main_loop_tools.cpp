@@ -1,0 +1,88 @@
+// The tool letters and the digit keys (no modifiers held): a letter selects its tool as a click on
+// the tool's cell in the Tools window would; the letter of the tool already current steps that
+// tool's variant instead. The digits set the paint tools' pressure.
+#include <SDL.h>
+
+#include "app/config/config_hooks.h"
+#include "app/config/settings_tools.h"
+#include "app/run/main_loop_hooks.h"
+#include "app/run/main_loop_internal.h"
+#include "gui/windows/redraw.h"
+#include "gui/windows/window_table.h"
+
+namespace {
+
+constexpr int32_t tool_cell = 24;
+constexpr int32_t brushfx_tool = 10;
+
+struct ttoolkey {
+  int32_t key;
+  int32_t tool;
+  int32_t* variant;  // nil: the tool has no variants
+  int32_t last;      // variants 1..last
+};
+
+const ttoolkey tool_keys[] = {
+    {SDLK_v, 1, nullptr, 0},         {SDLK_m, 2, nullptr, 0},
+    {SDLK_q, 3, &selection_kind, 8}, {SDLK_w, 4, nullptr, 0},
+    {SDLK_s, 5, nullptr, 0},         {SDLK_c, 6, &transform_mode, 3},
+    {SDLK_a, 7, nullptr, 0},         {SDLK_b, 8, nullptr, 0},
+    {SDLK_e, 9, nullptr, 0},         {SDLK_y, brushfx_tool, &current_brushfx, 0},
+    {SDLK_j, 11, nullptr, 0},        {SDLK_f, 12, nullptr, 0},
+    {SDLK_h, 13, &pan_mode, 4},      {SDLK_z, 14, nullptr, 0},
+    {SDLK_g, 15, &gradient_kind, 4}, {SDLK_t, 16, nullptr, 0},
+    {SDLK_p, 17, &bezier_mode, 3},   {SDLK_l, 18, &line_mode, 4},
+    {SDLK_d, 19, &circle_mode, 4},   {SDLK_r, 20, &rectangle_mode, 4},
+    {SDLK_u, 21, &shape_mode, 4},    {SDLK_n, 23, nullptr, 0},
+    {SDLK_o, 24, nullptr, 0},        {SDLK_k, 25, &slice_mode, 2},
+    {SDLK_i, 26, &imagemap_mode, 4},
+};
+
+// The selection tool's kinds in the order the key steps through them.
+const int32_t selection_kinds[] = {1, 2, 4, 5, 7, 8};
+
+int32_t next_selection_kind(int32_t kind) {
+  for (int32_t k : selection_kinds)
+    if (k > kind) return k;
+  return selection_kinds[0];
+}
+
+int32_t next_brushfx(int32_t kind) {
+  const int32_t count = brushfx_count_hook ? brushfx_count_hook() : 0;
+  for (int32_t i = 1; i <= count; ++i) {
+    const int32_t k = (kind + i - 1) % count + 1;
+    if (!brushfx_named_hook || brushfx_named_hook(k)) return k;
+  }
+  return kind;
+}
+
+void step_variant(const ttoolkey& t) {
+  int32_t& v = *t.variant;
+  if (t.tool == 3)
+    v = next_selection_kind(v);
+  else if (t.tool == brushfx_tool)
+    v = next_brushfx(v);
+  else
+    v = v >= t.last || v < 1 ? 1 : v + 1;
+  const int32_t tools = panel_window(panel_tools);
+  if (tools) redraw_window(tools);
+}
+
+}  // namespace
+
+void run_tool_keys(int32_t key) {
+  if (key >= SDLK_0 && key <= SDLK_9) {
+    brush_pressure = key == SDLK_0 ? 100 : (key - SDLK_0) * 10;
+    redraw_panel(panel_tool_options);
+    return;
+  }
+  for (const ttoolkey& t : tool_keys) {
+    if (t.key != key) continue;
+    if (t.tool == current_tool && t.variant) {
+      step_variant(t);
+    } else if (clickedtool_hook) {
+      clickedtool_hook((t.tool - 1) % 2 * tool_cell, (t.tool - 1) / 2 * tool_cell);
+    }
+    return;
+  }
+}

@@ -1,4 +1,0 @@
-// The layer and selection settings (see settings_layers.h).
-#include "app/settings_layers.h"
-
-int32_t clipboard_max, layer_preview, layer_selectedcolor, selection_hilight, selection_mode;

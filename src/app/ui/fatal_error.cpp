@@ -1,0 +1,13 @@
+// The start-up's fatal end (see fatal_error.h).
+#include "app/ui/fatal_error.h"
+
+#include <cstdlib>
+
+#include "gui/surface/screen.h"
+#include "os/message_box.h"
+
+void fatal_error(std::string_view text) {
+  error_box(text);
+  if (video_ready) etolvan_shutdown();
+  std::exit(fatal_exit_code);
+}

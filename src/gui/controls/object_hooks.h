@@ -1,0 +1,71 @@
+// The routines that window objects reach in other units of the GUI library which are not built
+// yet (the line editor, lists, the colour and grid choosers, pop-up menus, moving and resizing
+// windows, the window menu, bubble help and hover tracking) and the user message routine of the
+// start-up. Each is a plain function pointer, nil until its owner's set-up stores the routine; an
+// unset hook does nothing (and leaves the caller's variables as they are). GUI thread only.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "gui/controls/object_stream.h"
+#include "os/shortstr.h"
+
+// ---- Line editor ----
+// Edit in place over the text area (x1..x2 by y1..y2) in the text colour on the background; the
+// flags are the object's. They return when the user leaves the field, with edit_exit_key (gui/
+// dispatch.h) set to 1 after Tab, 2 after Shift+Tab, else 0.
+extern void (*edit_line_hook)(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text,
+                              int32_t text_color, int32_t background, int32_t flags);
+extern void (*edit_integer_hook)(int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t& value,
+                                 int32_t text_color, int32_t background, int32_t flags);
+extern void (*edit_real_1_hook)(int32_t x1, int32_t x2, int32_t y1, int32_t y2, float& value,
+                                int32_t text_color, int32_t background, int32_t flags);
+extern void (*edit_real_n_hook)(int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t decimals,
+                                float& value, int32_t text_color, int32_t background,
+                                int32_t flags);
+
+// The built-in check-box pictures (put keyed with picture_key_color where the skin has no
+// check-box pieces); nil until the start-up decodes the built-in pictures.
+extern timagebuffer* checkbox_picture_checked;
+extern timagebuffer* checkbox_picture_unchecked;
+
+// ---- Lists, text blocks, colour and grid choosers ----
+// A NUL-terminated UTF-8 text word-wrapped into the rectangle.
+extern void (*draw_text_block_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                    const char* text, int32_t color, int32_t flags);
+extern void (*draw_listbox_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t row_count,
+                                 trowpainter painter, int32_t row_height, int32_t& scroll,
+                                 int32_t& maximum_scroll, int32_t flags);
+extern void (*click_listbox_hook)(int32_t mouse_x, int32_t mouse_y, int32_t x1, int32_t y1,
+                                  int32_t x2, int32_t y2, int32_t& selected, int32_t row_count,
+                                  int32_t row_height, int32_t& scroll, int32_t& maximum_scroll,
+                                  int32_t flags, int32_t window);
+extern void (*choosecolor_hook)(int32_t x, int32_t y, const uint8_t* palette, int32_t palette_size,
+                                int32_t& red, int32_t& green, int32_t& blue, int32_t flags);
+extern void (*choose_from_grid_hook)(int32_t x, int32_t y, int32_t cell_width, int32_t cell_height,
+                                     int32_t columns, int32_t rows, int32_t& value, int32_t& count,
+                                     tcellpainter painter, int32_t flags);
+
+// ---- Pop-up menus ----
+// Runs the menu with its top-left corner at (x, y); chosen gets the item id, 0 for nothing, -1
+// after Escape, -2 when the menu was torn off.
+extern void (*executemenu_hook)(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen,
+                                int32_t flags);
+// The caption of the item with the id (empty when none or a nil menu).
+extern void (*menu_caption_hook)(int32_t id, tmenurecord* menu, string255& caption);
+
+// ---- Moving and resizing windows, the window menu ----
+extern void (*move_window_hook)(int32_t window, int32_t hold);
+extern void (*resize_window_hook)(int32_t window, int32_t hold, int32_t left_fixed,
+                                  int32_t top_fixed, int32_t right_fixed, int32_t bottom_fixed,
+                                  int32_t relative);
+extern void (*miniwinmenu_hook)(int32_t mode, int32_t window, int32_t upward);
+
+// ---- Bubble help and hover tracking ----
+// -1 when a window object's tip was shown.
+extern int32_t (*check_bubble_help_hook)();
+extern void (*track_hover_hook)(int32_t highlight);
+
+// ---- Messages ----
+// The start-up's message routine; the dialog-tip button shows "?" followed by the window's tip.
+extern void (*gui_message_hook)(std::string_view text);

@@ -1,0 +1,82 @@
+// The entry of the click dispatch: who may be clicked, the runs of one dispatch (a new run after an
+// edit ended by a click or by Tab), and the title-button hit test.
+#include "gui/interaction/dispatch.h"
+
+#include "gui/draw/skin_values.h"
+#include "gui/interaction/dispatch_internal.h"
+#include "gui/windows/mouse.h"
+#include "gui/windows/window_table.h"
+#include "os/event_pump.h"
+#include "os/input_state.h"
+
+int32_t event_window = 0;
+int32_t activated_object = 0;
+int32_t close_button_window = 0;
+int32_t mouse_area_rect[4] = {0, 0, 0, 0};
+int32_t edit_exit_key = 0;
+int32_t dropdown_width = 0;
+
+namespace {
+
+// A press may reach the window when it is active, a pop-up menu, or no modal window is active.
+bool may_click(int32_t window) {
+  if (window == active_window || window_table[window].menu) return true;
+  if (!window_in_use(active_window)) return true;
+  return !(window_table[active_window].flags & wf_modal);
+}
+
+bool inside_window(int32_t window, int32_t x, int32_t y) {
+  const twinrecord& w = window_table[window];
+  return x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2;
+}
+
+}  // namespace
+
+void wait_release(bool right) {
+  poll_messages();
+  while (right ? mouse_right : mouse_left) processmessages();
+}
+
+bool walk_still_valid(int32_t window, const uint8_t* stream) {
+  return window_in_use(window) && window_table[window].objects == stream;
+}
+
+void click_window(int32_t window) {
+  poll_messages();
+  const bool right = mouse_right != 0;
+  if (!window_in_use(window) || !may_click(window)) return;
+  event_window = window;
+  int32_t target = 0;
+  for (;;) {
+    poll_messages();
+    activated_object = 0;
+    tdispatch d{window, right, -1, -1, target, 0};
+    if (target == 0) {
+      get_mouse_xy(d.x, d.y);
+      // A press outside the window is refused (a modal run sees every press).
+      if (!inside_window(window, d.x, d.y)) return;
+      if (dispatch_title_zones(d)) return;
+    }
+    switch (dispatch_objects(d)) {
+      case twalkend::done:
+        return;
+      case twalkend::restart:
+        target = 0;
+        break;
+      case twalkend::traverse:
+        target = d.next_target;
+        break;
+    }
+    if (!window_in_use(window)) return;
+  }
+}
+
+bool hit_title_button(int32_t window, int32_t x, int32_t y, int32_t bx1, int32_t by1, int32_t bx2,
+                      int32_t by2) {
+  if (!window_in_use(window)) return false;
+  const twinrecord& w = window_table[window];
+  const int32_t right = dialog_style == 2 ? w.x1 + w.title_tab_width : w.x2;
+  auto across = [&](int32_t v) { return v >= 0 ? w.x1 + v : right + v + 1; };
+  auto down = [&](int32_t v) { return v >= 0 ? w.y1 + v : w.y2 + v + 1; };
+  return x >= across(bx1) && x <= across(bx2) && y >= down(by1) && y <= down(by2);
+}

@@ -1,0 +1,40 @@
+// Mouse presses inside windows: click_window is the single entry through which a press takes
+// effect, on the title-bar buttons and zones (close, minimise or dock, maximise, dialog tip, move,
+// resize), the title tabs and every object of the window's stream (gui/controls/object_stream.h), each type with
+// its own reaction on the caller's variables and procedures. run_window is the generic modal loop
+// and replay_click simulates a click on a window's designated object. The dispatch pumps events
+// itself while it waits for releases, drags sliders or runs the line editor. GUI thread only.
+#pragma once
+#include <cstdint>
+
+// The window whose press is being handled (set at the start of click_window).
+extern int32_t event_window;
+// 0 at the start of each dispatch; the number (1-based position in the stream) of the push button
+// pressed and released inside, or 255 after the close button.
+extern int32_t activated_object;
+// The window whose close button was used last.
+extern int32_t close_button_window;
+// Screen rectangle of the mouse area whose procedure is being called.
+extern int32_t mouse_area_rect[4];
+// How the last edit ended: 1 Tab, 2 Shift+Tab, else 0 (set by the line editor).
+extern int32_t edit_exit_key;
+// Width for the drop-down menu being opened; 0 otherwise.
+extern int32_t dropdown_width;
+
+constexpr int32_t activated_close = 255;
+
+// Handles the press in progress at the mouse position. Ignored unless the window is the active
+// window, a pop-up menu, or there is no modal active window; a press outside the window's
+// rectangle does nothing.
+void click_window(int32_t window);
+// True when (x, y) lies in the rectangle given relative to the window: values >= 0 count from the
+// left (top) edge, negative ones from the right (bottom) edge, -1 being the last pixel; under
+// dialog style 2 the right edge for x is x1 + title_tab_width.
+bool hit_title_button(int32_t window, int32_t x, int32_t y, int32_t bx1, int32_t by1, int32_t bx2,
+                      int32_t by2);
+// Runs the window modally until it is closed: idle tasks, hover tracking, bubble help and clicks
+// for this window only; keys are read and dropped.
+void run_window(int32_t window);
+// click_window with the mouse put, for the call, on the point the painter stored for the window's
+// auto_click object.
+void replay_click(int32_t window);

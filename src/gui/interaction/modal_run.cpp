@@ -1,0 +1,46 @@
+// The generic modal loop of a window, and the replay of a click on a window's designated object.
+#include "gui/controls/object_hooks.h"
+#include "gui/interaction/dispatch.h"
+#include "gui/windows/idle_tasks.h"
+#include "gui/windows/mouse.h"
+#include "gui/windows/window_table.h"
+#include "os/event_pump.h"
+#include "os/input_state.h"
+
+void run_window(int32_t window) {
+  while (window_in_use(window)) {
+    reset_ticks();
+    if (track_hover_hook) track_hover_hook(-1);
+    for (;;) {
+      processmessages();
+      if (slow_tick) {
+        slow_tick = 0;
+        const int32_t shown = check_bubble_help_hook ? check_bubble_help_hook() : 0;
+        if (!shown) break;
+        timer_tick = 0;
+        continue;
+      }
+      if (timer_tick) {
+        timer_tick = 0;
+        continue;
+      }
+      run_idle_tasks();
+      if (mouse_button_throttled(1)) {
+        click_window(window);
+        if (!window_in_use(window)) return;
+      }
+      if (key_pending()) read_key();
+      break;
+    }
+  }
+}
+
+void replay_click(int32_t window) {
+  if (!window_in_use(window)) return;
+  const int32_t saved_x = mouse_x, saved_y = mouse_y;
+  mouse_x = window_table[window].auto_click_x;
+  mouse_y = window_table[window].auto_click_y;
+  click_window(window);
+  mouse_x = saved_x;
+  mouse_y = saved_y;
+}

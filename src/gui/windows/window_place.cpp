@@ -1,0 +1,149 @@
+// Where windows go: the place proposed for a new window (the largest area around the desktop's
+// upper middle that no tool window covers), keeping rectangles on the desktop, centring on another
+// window, and decoding the encoded corners of window objects.
+#include <utility>
+
+#include "gui/windows/window_table.h"
+#include "os/rounding.h"
+
+namespace {
+
+bool rects_overlap(const tpixelrect& a, const tpixelrect& b) {
+  return !(a.x1 > b.x2 || a.y1 > b.y2 || a.x2 < b.x1 || a.y2 < b.y1);
+}
+
+// Inside the desktop and clear of every shown tool window; document windows and dialogs are no
+// obstacle.
+bool area_is_free(const tpixelrect& area) {
+  if (area.x1 < desktop_area.x1 || area.y1 < desktop_area.y1 || area.x2 > desktop_area.x2 ||
+      area.y2 > desktop_area.y2)
+    return false;
+  for (int32_t i = 1; i <= max_windows; ++i)
+    if (window_shown(i) && (window_table[i].flags & wf_tool) && rects_overlap(area, window_rect(i)))
+      return false;
+  return true;
+}
+
+// Grows one edge of the area in 10-pixel steps for as long as the area stays free.
+void grow_while_free(tpixelrect& area, int32_t tpixelrect::*edge, int32_t step) {
+  for (;;) {
+    tpixelrect next = area;
+    next.*edge += step;
+    if (!area_is_free(next)) return;
+    area = next;
+  }
+}
+
+}  // namespace
+
+void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2,
+                  int32_t& y2) {
+  const int32_t w = round_int(static_cast<long double>(width) * place_scale_x);
+  const int32_t h = round_int(static_cast<long double>(height) * place_scale_y);
+  const int32_t sx = desktop_area.x1 + (desktop_area.x2 - desktop_area.x1 + 1) / 2;
+  const int32_t sy = desktop_area.y1 + (desktop_area.y2 - desktop_area.y1 + 1) / 3;
+
+  tpixelrect area;
+  const int32_t under = window_at(sx, sy);
+  if (under != 0 && (window_table[under].flags & wf_tool)) {
+    area.x1 = sx - w / 2;
+    area.y1 = sy - h / 2;
+    area.x2 = area.x1 + w - 1;
+    area.y2 = area.y1 + h - 1;
+  } else {
+    area = {sx, sy, sx, sy};
+    grow_while_free(area, &tpixelrect::x1, -10);
+    grow_while_free(area, &tpixelrect::x2, 10);
+    grow_while_free(area, &tpixelrect::y1, -10);
+    grow_while_free(area, &tpixelrect::y2, 10);
+  }
+
+  x1 = area.x1 + (area.x2 - area.x1 + 1) / 2 - w / 2;
+  y1 = area.y1 + (area.y2 - area.y1 + 1) / 2 - h / 2;
+  if (x1 < desktop_area.x1) x1 = desktop_area.x1;
+  if (y1 < desktop_area.y1) y1 = desktop_area.y1;
+  x2 = x1 + w - 1;
+  y2 = y1 + h - 1;
+  if (x2 > desktop_area.x2) {
+    x1 -= x2 - desktop_area.x2;
+    x2 = desktop_area.x2;
+  }
+  if (y2 > desktop_area.y2) {
+    y1 -= y2 - desktop_area.y2;
+    y2 = desktop_area.y2;
+  }
+  if (x1 < desktop_area.x1) x1 = desktop_area.x1;
+  if (y1 < desktop_area.y1) y1 = desktop_area.y1;
+
+  if (place_fit_once != 0) {
+    place_fit_once = 0;
+    if (x1 < area.x1) x1 = area.x1 + 5;
+    if (y1 < area.y1) y1 = area.y1 + 5;
+    if (x2 > area.x2) x2 = area.x2 - 5;
+    if (y2 > area.y2) y2 = area.y2 - 5;
+  }
+  keep_on_desktop(x1, y1, x2, y2);
+}
+
+void keep_on_desktop(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x2 > desktop_area.x2) {
+    x1 -= x2 - desktop_area.x2;
+    x2 = desktop_area.x2;
+  }
+  if (y2 > desktop_area.y2) {
+    y1 -= y2 - desktop_area.y2;
+    y2 = desktop_area.y2;
+  }
+  if (x1 < desktop_area.x1) {
+    x2 += desktop_area.x1 - x1;
+    x1 = desktop_area.x1;
+  }
+  // Keeps a window's title bar clear of the top bar above the desktop.
+  if (y1 < desktop_area.y1 + 22) {
+    y2 += desktop_area.y1 + 22 - y1;
+    y1 = desktop_area.y1 + 22;
+  }
+}
+
+void centre_in_window(int32_t window, int32_t width, int32_t height, int32_t& x1, int32_t& y1,
+                      int32_t& x2, int32_t& y2) {
+  const twinrecord& w = window_table[window];
+  x1 = w.x1 + (w.x2 - w.x1 + 1) / 2 - width / 2;
+  y1 = w.y1 + (w.y2 - w.y1 + 1) / 2 - height / 2;
+  x2 = x1 + width - 1;
+  y2 = y1 + height - 1;
+}
+
+namespace {
+
+// Bands of encoded coordinates: 10000 + n and 30000 + n count from the middle (the 30000 band also
+// carries negative offsets below 30000), 40000 + n and 50000 + n from the window's two reference
+// points; the rest count from the near edge (n >= 0) or the far edge (n < 0).
+int32_t decode_from_middle(int32_t v, int32_t half) {
+  if (v >= 20000) v = v - 30000 + half;
+  else if (v <= -20000) v = half - (-v - 30000);
+  if (v >= 10000) v = v - 10000 + half;
+  else if (v <= -10000) v = half - (-v - 10000);
+  return v;
+}
+
+int32_t decode_edge(int32_t v, int32_t low, int32_t high) { return v >= 0 ? low + v : high + v + 1; }
+
+}  // namespace
+
+void decode_object_rect(int32_t window, int32_t area_x1, int32_t area_y1, int32_t area_x2,
+                        int32_t area_y2, int32_t& x, int32_t& y) {
+  const bool valid = window >= 1 && window <= max_windows;
+  const int32_t ref_x1 = valid ? window_table[window].ref_x1 : 0;
+  const int32_t ref_x2 = valid ? window_table[window].ref_x2 : 0;
+  int32_t v = x;
+  if (v >= 50000) v = v - 50000 + ref_x2;
+  else if (v <= -50000) v = ref_x2 - (-v - 50000);
+  if (v >= 40000) v = v - 40000 + ref_x1;
+  else if (v <= -40000) v = ref_x1 - (-v - 40000);
+  v = decode_from_middle(v, (area_x2 - area_x1 + 1) / 2);
+  x = decode_edge(v, area_x1, area_x2);
+  y = decode_edge(decode_from_middle(y, (area_y2 - area_y1 + 1) / 2), area_y1, area_y2);
+}

@@ -1,0 +1,126 @@
+// The window table and its queries: slots, stacking order, hit tests, the redraw queue and the
+// object area of a window.
+#include "gui/windows/window_table.h"
+
+twinrecord window_table[max_windows + 1];
+
+int32_t active_window = 0;
+int32_t current_workspace = 1;
+tpixelrect desktop_area = {0, 0, 0, 0};
+tpixelrect maximize_area = {0, 0, 0, 0};
+int32_t maximize_right_limit = 0;
+int32_t last_window_slot = 0;
+int32_t place_fit_once = 0;
+float place_scale_x = 1.0f, place_scale_y = 1.0f;
+std::vector<int32_t> deferred_redraws;
+int32_t deferred_redraw_count = 0;
+void (*replay_click_hook)(int32_t window) = nullptr;
+
+bool window_in_use(int32_t window) {
+  return window >= 1 && window <= max_windows && window_table[window].inuse != 0;
+}
+
+bool window_shown(int32_t window) {
+  if (!window_in_use(window)) return false;
+  const twinrecord& w = window_table[window];
+  return w.minimized == 0 && w.hidden == 0 &&
+         (w.workspace == 0 || w.workspace == current_workspace);
+}
+
+tpixelrect window_rect(int32_t window) {
+  const twinrecord& w = window_table[window];
+  return {w.x1, w.y1, w.x2, w.y2};
+}
+
+string255 window_caption(int32_t window) {
+  const twinrecord& w = window_table[window];
+  if (w.title_proc) {
+    string255 text;
+    w.title_proc(window, text);
+    return text;
+  }
+  return string255(w.title.view());
+}
+
+tpixelrect object_area(int32_t window) {
+  const twinrecord& w = window_table[window];
+  if (w.flags & wf_no_title) return {w.x1, w.y1, w.x2, w.y2};
+  return {w.x1 + window_border_sizes.left + 3, w.y1 + window_border_sizes.top + 18,
+          w.x2 - window_border_sizes.right - 3, w.y2 - window_border_sizes.bottom - 3};
+}
+
+bool window_is_maximized(int32_t window) {
+  if (!window_in_use(window)) return false;
+  const twinrecord& w = window_table[window];
+  if (w.x1 != maximize_area.x1 || w.y1 != maximize_area.y1 || w.y2 != maximize_area.y2)
+    return false;
+  return w.x2 == maximize_area.x2 || w.x2 == maximize_right_limit;
+}
+
+int32_t next_free_window() {
+  // A full table has no answer: give up after one round instead of searching for ever.
+  for (int32_t tries = 0; tries < max_windows; ++tries) {
+    last_window_slot = last_window_slot >= max_windows ? 1 : last_window_slot + 1;
+    if (window_table[last_window_slot].inuse == 0) return last_window_slot;
+  }
+  return 0;
+}
+
+int32_t highest_stacking() {
+  int32_t best = 0;
+  for (int32_t i = 1; i <= max_windows; ++i)
+    if (window_table[i].inuse && window_table[i].stacking > best) best = window_table[i].stacking;
+  return best;
+}
+
+int32_t top_window() {
+  int32_t best = 0;
+  for (int32_t i = 1; i <= max_windows; ++i) {
+    if (!window_shown(i) || (window_table[i].flags & wf_tool)) continue;
+    if (best == 0 || window_table[i].stacking > window_table[best].stacking) best = i;
+  }
+  return best;
+}
+
+namespace {
+
+// The shown window of one group (tool windows or the others) that holds the point, searched from
+// the highest stacking number down; 0 when none.
+int32_t window_at_in_group(int32_t x, int32_t y, bool tools) {
+  int32_t best = 0;
+  for (int32_t i = 1; i <= max_windows; ++i) {
+    if (!window_shown(i)) continue;
+    const twinrecord& w = window_table[i];
+    if (((w.flags & wf_tool) != 0) != tools) continue;
+    if (x < w.x1 || x > w.x2 || y < w.y1 || y > w.y2) continue;
+    if (best == 0 || w.stacking > window_table[best].stacking) best = i;
+  }
+  return best;
+}
+
+}  // namespace
+
+int32_t window_at(int32_t x, int32_t y) {
+  int32_t w = window_at_in_group(x, y, true);
+  return w != 0 ? w : window_at_in_group(x, y, false);
+}
+
+int32_t find_window_by_title(std::string_view text) {
+  for (int32_t i = max_windows; i >= 1; --i)
+    if (window_table[i].inuse && window_table[i].title.view() == text) return i;
+  return 0;
+}
+
+void queue_redraw(int32_t window) {
+  for (int32_t i = 0; i < deferred_redraw_count; ++i)
+    if (deferred_redraws[i] == window) return;
+  deferred_redraws.push_back(window);
+  deferred_redraw_count = static_cast<int32_t>(deferred_redraws.size());
+}
+
+void free_window_texts() {
+  for (int32_t i = 1; i <= max_windows; ++i) {
+    window_table[i].long_text.clear();
+    window_table[i].long_text.shrink_to_fit();
+  }
+}

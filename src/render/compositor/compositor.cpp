@@ -1,0 +1,247 @@
+// render_image: one step of an image's band, row by row: the layers laid bottom up into the
+// composite row, the row stored in the native composite, prepared for display and converted into
+// the display composite; the band's bookkeeping at its end.
+#include "render/compositor/compositor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "gui/windows/redraw.h"
+#include "image/rows.h"
+#include "image/vbuffer.h"
+#include "os/event_pump.h"
+#include "render/compositor/compositor_hooks.h"
+#include "render/compositor/compositor_internal.h"
+#include "render/compositor/render_state.h"
+#include "render/kernels/blend_kernels.h"
+#include "render/kernels/compose_rows.h"
+#include "render/kernels/display_rows.h"
+
+namespace {
+
+using tkernel = void (*)(int32_t, uint8_t*, const uint8_t*, int32_t, int32_t, int32_t, int32_t);
+
+// The blend kernel of a model and depth; 16-bit images have none (their blend modes composite as
+// Normal).
+tkernel blend_kernel_for(int32_t model, int32_t bytes_per_channel) {
+  if (bytes_per_channel == 1) {
+    switch (model) {
+      case color_model_rgb: return blendrow_rgb8;
+      case color_model_lab: return blendrow_lab8;
+      case color_model_cmyk: return blendrow_cmyk8;
+      case color_model_gray: return blendrow_gray8;
+      default: return nullptr;
+    }
+  }
+  if (bytes_per_channel == 4 && model == color_model_hdr) return blendrow_hdr;
+  return nullptr;
+}
+
+// A composite of the image's current size: a buffer of another size (the image was resized and
+// nobody freed it) is replaced.
+bool ensure_plane(tvbufferhandle& handle, int64_t row_width, int32_t height) {
+  if (handle) {
+    tvbufferlock g;
+    const tvbufferrecord* b = handle >= 1 && handle <= vbuffer_handle_count ? vbuffer_table[handle] : nullptr;
+    if (b && b->row_width == row_width && b->total_size == row_width * height) return true;
+    vbuffer_free(handle);
+    handle = 0;
+  }
+  return row_width <= INT32_MAX && vbuffer_alloc(handle, row_width * height, static_cast<int32_t>(row_width));
+}
+
+bool ensure_histograms(timagerecord& r) {
+  if (!r.histograms) {
+    r.histograms = static_cast<thistogramblock*>(std::calloc(1, sizeof(thistogramblock)));
+    if (!r.histograms) return false;
+  }
+  if (!r.histograms->counts) {
+    r.histograms->counts = static_cast<int32_t*>(std::calloc(static_cast<size_t>(std::max(r.channels - 1, 1)) * 257, 4));
+    if (!r.histograms->counts) return false;
+  }
+  return true;
+}
+
+// Keeps the image's edit target at 0 for the call (the layer row reads follow it).
+struct tedittarget {
+  timagerecord& r;
+  int32_t saved;
+  explicit tedittarget(timagerecord& image) : r(image), saved(image.edit_target) { r.edit_target = edit_target_layer; }
+  ~tedittarget() { r.edit_target = saved; }
+};
+
+// Everything one call needs for its rows.
+struct tcall {
+  int32_t image;
+  timagerecord* r;
+  int32_t x1, x2, count, bpp;
+  tcomposecore compose;
+  tkernel kernel;
+  tthumbplan plan;
+  std::vector<uint8_t> rows[2], mask;
+  uint8_t* composite;
+  uint8_t* layer;
+};
+
+void fill_row(const tcall& c, uint8_t* row) { std::memset(row, 255, static_cast<size_t>(c.count) * c.bpp); }
+
+// Lays every visible layer of row y into c.composite.
+void compose_layers(tcall& c, int32_t y) {
+  // The fill is what a first layer that takes the row over would replace at once; its effects
+  // would read it, so only a plain first layer goes without.
+  const tlayerrecord* first = c.r->layer_count > 0 ? &c.r->layers[0] : nullptr;
+  if (!first || first->visible == 0 || first->kind == layer_kind_set || !first->pixels || first->effect_count > 0 ||
+      first->blend_mode != 1 || first->transparency != 0 || (first->has_mask != 0 && first->mask_enabled != 0))
+    fill_row(c, c.composite);
+  const bool thumbs_here = thumbnail_row_sampled(c.plan, y);
+  for (int32_t l = 1; l <= c.r->layer_count; ++l) {
+    tlayerrecord& layer = c.r->layers[l - 1];
+    if (layer.visible == 0 || layer.kind == layer_kind_set) {
+      if (l == 1) fill_row(c, c.composite);
+      continue;
+    }
+    if (layer.pixels) layer_get_row(c.image, l, c.x1, y, c.x2, c.layer);
+    const bool use_mask = layer.has_mask != 0 && layer.mask_enabled != 0;
+    const bool mask_thumb = thumbs_here && layer.has_mask != 0 && layer.mask_thumbnail;
+    if (use_mask || mask_thumb) mask_get_row(c.image, l, c.x1, y, c.x2, c.mask.data());
+    if (thumbs_here) {
+      // A layer without pixels has no row of its own to show (its effects make it from what lies
+      // under it), so its thumbnail keeps its cells.
+      if (layer.pixels) sample_thumbnail_row(layer.thumbnail, c.plan, y, c.x1, c.x2, c.layer, c.bpp, c.bpp);
+      if (mask_thumb) sample_thumbnail_row(layer.mask_thumbnail, c.plan, y, c.x1, c.x2, c.mask.data(), 1, c.bpp);
+    }
+    if (layer.effect_count > 0) apply_liveeffects_row(c.image, l, c.x1, y, c.count, c.layer, c.composite);
+    if (l == 1 && layer.blend_mode == 1 && layer.transparency == 0 && !use_mask) {
+      std::swap(c.layer, c.composite);  // over a fully transparent row a layer is its own row
+      continue;
+    }
+    if (layer.blend_mode != 1 && c.kernel) c.kernel(c.image, c.layer, c.composite, c.x1, y, c.count, layer.blend_mode);
+    c.compose(c.composite, c.layer, c.mask.data(), c.count, layer.transparency, use_mask);
+  }
+}
+
+// The end of a band: the next kept rectangle, or done; the window and the layer windows learn of it.
+void finish_band(int32_t image, timagerecord& r) {
+  trenderstate& s = render_state[image];
+  if (!render_next_band(image)) {
+    s.done = -1;
+    s.composite_ready = -1;
+  }
+  if (render_full == -1) {
+    if (!bubble_redraw_image_hook || !bubble_redraw_image_hook(image)) redraw_window(r.window);
+    if (layers_changed_hook) layers_changed_hook();
+  }
+}
+
+}  // namespace
+
+void render_image(int32_t image) {
+  timagerecord* r = image_record(image);
+  if (!r) return;
+  trenderstate& s = render_state[image];
+  if (s.done != 0) return;
+  tedittarget target(*r);
+
+  tpixellayout layout;
+  const int32_t x1 = std::max(s.first_column, 0), x2 = std::min(s.last_column, r->width - 1);
+  const int32_t y0 = std::max(s.next_row, 0), last = std::min(s.last_row, r->height - 1);
+  if (x1 > x2 || y0 > last || !pixel_layout(r->color_model, r->bytes_per_channel, layout) ||
+      layout.bytes_per_pixel != r->bytes_per_pixel || (!r->layers && r->layer_count > 0)) {
+    s.next_row = s.last_row + 1;
+    finish_band(image, *r);
+    return;
+  }
+  const int32_t bpp = r->bytes_per_pixel;
+  if (!ensure_plane(r->display_composite, int64_t{r->width} * 4, r->height) ||
+      !ensure_plane(r->native_composite, int64_t{r->width} * bpp, r->height)) {
+    // Without memory for the composites there is nothing to show; the band is given up.
+    s.next_row = s.last_row + 1;
+    finish_band(image, *r);
+    return;
+  }
+
+  tdisplayprep prep;
+  const bool whole = x1 == 0 && s.first_row == 0 && x2 == r->width - 1 && last == r->height - 1;
+  if (ensure_histograms(*r)) {
+    if (whole && render_full == -1) {
+      r->histograms->valid = -1;
+      if (y0 == 0) std::memset(r->histograms->counts, 0, static_cast<size_t>(std::max(r->channels - 1, 1)) * 257 * 4);
+      prep.counts = r->histograms->counts;
+    } else {
+      r->histograms->valid = 0;
+    }
+  }
+  const bool fast = r->color_model == color_model_rgb && r->bytes_per_channel == 1 &&
+                    (r->color_management == 0 || r->color_management == 4) && target.saved != edit_target_selection;
+  prep.checker = checker_pair_for(r->color_model, r->bytes_per_channel);
+  prep.x1 = x1;
+  for (int ch = 0; ch < 4; ++ch) prep.hidden[ch] = r->channel_shown[ch] == 0;
+
+  tcall c;
+  c.image = image;
+  c.r = r;
+  c.x1 = x1;
+  c.x2 = x2;
+  c.count = x2 - x1 + 1;
+  c.bpp = bpp;
+  c.compose = compose_row_for(r->color_model, r->bytes_per_channel);
+  c.kernel = blend_kernel_for(r->color_model, r->bytes_per_channel);
+  thumbnail_plan(r->width, r->height, c.plan);
+  prepare_thumbnails(*r, c.plan);
+  for (auto& row : c.rows) row.resize(static_cast<size_t>(c.count) * bpp);
+  c.mask.resize(static_cast<size_t>(c.count));
+  c.composite = c.rows[0].data();
+  c.layer = c.rows[1].data();
+
+  // The display conversion of the general path.
+  tdisplayrow display{};
+  display.convert = display_convert_for(r->color_model, r->bytes_per_channel);
+  display.source_bytes = bpp;
+  display.tone = hdr_tone_of(*r);
+  display.order = screen_display_order();
+  void* transform = r->color_management == 1                                  ? r->display_transform
+                    : r->color_management == 2 || r->color_management == 3 ? r->proofing_transform
+                                                                            : nullptr;
+  if (transform && cms_do_transform_hook && r->color_model != color_model_hdr) {
+    display.convert = display_convert_cms;
+    display.transform = transform;
+  }
+  const bool tint_composite = target.saved == edit_target_selection && r->color_model == color_model_rgb &&
+                              r->bytes_per_channel == 1;
+  const bool tint_display = target.saved == edit_target_selection && !tint_composite;
+  std::vector<uint8_t> selection;
+  if (tint_display) selection.resize(static_cast<size_t>(c.count));
+
+  // The step: at most rows_per_step rows, never past the band (the global itself is left as set).
+  const int32_t steps = std::min(std::max(rows_per_step, 1), last - y0 + 1);
+  for (int32_t k = 0; k < steps; ++k) {
+    const int32_t y = y0 + k;
+    if (stroke_row_mode.load(std::memory_order_relaxed) == 0) poll_messages();  // pen samples keep coming
+    compose_layers(c, y);
+    vbuffer_write_row(x1 * bpp, y, x2 * bpp + bpp - 1, r->native_composite, c.composite);
+    prep.y = y;
+    if (fast) {
+      display_fast_row(prep, display.order, c.count, c.composite, r->display_composite);
+    } else {
+      display_prepare_row(prep, r->color_model, r->bytes_per_channel, c.count, c.composite);
+      if (tint_composite) selection_tint(image, x1, y, c.count, c.composite);
+      if (tint_display) selection_get_row(image, x1, y, x2, selection.data());
+      display.tint = tint_display ? selection.data() : nullptr;
+      write_display_row(display, x1, y, x2, r->display_composite, c.composite);
+    }
+    s.next_row = y + 1;
+    if (y + 1 > last) {
+      s.next_row = s.last_row + 1;
+      finish_band(image, *r);
+      break;
+    }
+  }
+
+  if (prep.transparent)
+    r->flags |= 1;
+  else if (whole)
+    r->flags &= ~1;
+}

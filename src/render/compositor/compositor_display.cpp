@@ -1,0 +1,264 @@
+// Display preparation of composite rows: transparent pixels laid over the image background
+// checkerboard, hidden channels blanked and the histograms counted, either straight into the
+// display composite's pages (8-bit RGB) or in place on the composite row before its display
+// conversion (every layout).
+#include <cstring>
+
+#include "app/config/config_checker.h"
+#include "gui/surface/colors.h"
+#include "gui/surface/lookup_tables.h"
+#include "image/vbuffer.h"
+#include "os/rounding.h"
+#include "render/compositor/compositor_internal.h"
+#include "render/kernels/display_rows.h"
+#include "render/kernels/word_samples.h"
+
+namespace {
+
+// 16-bit Lab has no pattern of its own among the configuration's rows: it is made from the 8-bit
+// Lab rows (each channel x 257, a and b kept signed) whenever it is asked for.
+uint8_t lab16_rows[2][checker_row_pixels * 8];
+
+void build_lab16_rows() {
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < checker_row_pixels; ++i) {
+      const uint8_t* s = background_rows[checker_lab8][row] + 4 * i;
+      uint8_t* d = lab16_rows[row] + 8 * i;
+      const uint16_t l = static_cast<uint16_t>(s[0] * 257);
+      const int16_t a = static_cast<int16_t>(static_cast<int8_t>(s[1]) * 257);
+      const int16_t b = static_cast<int16_t>(static_cast<int8_t>(s[2]) * 257);
+      std::memcpy(d, &l, 2);
+      std::memcpy(d + 2, &a, 2);
+      std::memcpy(d + 4, &b, 2);
+      d[6] = 0;
+      d[7] = 0;
+    }
+}
+
+}  // namespace
+
+tcheckerpair checker_pair_for(int32_t model, int32_t bytes_per_channel) {
+  int32_t format = checker_rgb8;
+  if (bytes_per_channel == 2) {
+    switch (model) {
+      case color_model_lab:
+        build_lab16_rows();
+        return {{lab16_rows[0], lab16_rows[1]}};
+      case color_model_cmyk: format = checker_cmyk16; break;
+      case color_model_gray: format = checker_gray16; break;
+      default: format = checker_rgb16; break;
+    }
+  } else if (model == color_model_hdr) {
+    format = checker_hdr;
+  } else {
+    switch (model) {
+      case color_model_lab: format = checker_lab8; break;
+      case color_model_cmyk: format = checker_cmyk8; break;
+      case color_model_gray: format = checker_gray8; break;
+      default: format = checker_rgb8; break;
+    }
+  }
+  return {{background_rows[format][0], background_rows[format][1]}};
+}
+
+// ---- The fast path ----
+
+namespace {
+
+struct tfastrow {
+  tdisplayprep* prep;
+  int32_t order;
+};
+
+// Byte positions of red, green, blue and the spare byte in each byte order.
+template <int32_t Order>
+struct torder {
+  static constexpr int r = Order == display_order_shifted ? 1 : Order == display_order_red_low ? 0 : 2;
+  static constexpr int g = Order == display_order_shifted ? 2 : 1;
+  static constexpr int b = Order == display_order_shifted ? 3 : Order == display_order_red_low ? 2 : 0;
+  static constexpr int x = Order == display_order_shifted ? 0 : 3;
+  static uint32_t pack(uint32_t red, uint32_t green, uint32_t blue) {
+    return red << (8 * r) | green << (8 * g) | blue << (8 * b);
+  }
+};
+
+template <int32_t Order, bool Counting>
+void fast_pixels(tdisplayprep& prep, int32_t first, int32_t n, const uint8_t* s, uint8_t* d) {
+  using O = torder<Order>;
+  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  int32_t* counts = prep.counts;
+  bool transparent = false;
+  for (int32_t i = 0; i < n; ++i, s += 4, d += 4) {
+    const uint32_t red = s[0], green = s[1], blue = s[2], t = s[3];
+    if constexpr (Counting) {
+      ++counts[red];
+      ++counts[257 + green];
+      ++counts[514 + blue];
+    }
+    uint32_t v;
+    if (t == 0) {
+      v = O::pack(red, green, blue);
+    } else {
+      transparent = true;
+      const uint8_t* c = checker_row + ((first + i) & 15) * 4;
+      v = O::pack(static_cast<uint8_t>(c[0] + alpha_entry(static_cast<int32_t>(t), static_cast<int32_t>(red) - c[0])),
+                  static_cast<uint8_t>(c[1] + alpha_entry(static_cast<int32_t>(t), static_cast<int32_t>(green) - c[1])),
+                  static_cast<uint8_t>(c[2] + alpha_entry(static_cast<int32_t>(t), static_cast<int32_t>(blue) - c[2])));
+    }
+    std::memcpy(d, &v, 4);  // the spare byte becomes 0
+  }
+  if (prep.hidden[0] || prep.hidden[1] || prep.hidden[2]) {
+    uint32_t keep = 0xFFFFFFFFu;
+    if (prep.hidden[0]) keep &= ~(0xFFu << (8 * O::r));
+    if (prep.hidden[1]) keep &= ~(0xFFu << (8 * O::g));
+    if (prep.hidden[2]) keep &= ~(0xFFu << (8 * O::b));
+    d -= 4 * n;
+    for (int32_t i = 0; i < n; ++i, d += 4) {
+      uint32_t v;
+      std::memcpy(&v, d, 4);
+      v &= keep;
+      std::memcpy(d, &v, 4);
+    }
+  }
+  if (transparent) prep.transparent = true;
+}
+
+template <int32_t Order>
+void fast_order(tdisplayprep& prep, int32_t first, int32_t n, const uint8_t* s, uint8_t* d) {
+  if (prep.counts)
+    fast_pixels<Order, true>(prep, first, n, s, d);
+  else
+    fast_pixels<Order, false>(prep, first, n, s, d);
+}
+
+void fast_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source, uint8_t* page) {
+  const tfastrow& f = *reinterpret_cast<const tfastrow*>(argument);
+  const int32_t n = length / 4, first = f.prep->x1 + *done / 4;
+  switch (f.order) {
+    case display_order_shifted: fast_order<display_order_shifted>(*f.prep, first, n, source, page); break;
+    case display_order_red_low: fast_order<display_order_red_low>(*f.prep, first, n, source, page); break;
+    default: fast_order<display_order_normal>(*f.prep, first, n, source, page); break;
+  }
+  *done += length;
+}
+
+}  // namespace
+
+void display_fast_row(tdisplayprep& prep, int32_t order, int32_t count, const uint8_t* composite, int32_t display) {
+  tfastrow f{&prep, order};
+  vbuffer_modify_row(reinterpret_cast<intptr_t>(&f), prep.x1 * 4, prep.y, (prep.x1 + count) * 4 - 1, display,
+                     composite, fast_piece, 0);
+}
+
+// ---- The general path ----
+
+namespace {
+
+template <int Stride, int Channels, int TOffset, int SignedMask>
+struct tlayout {
+  static constexpr int stride = Stride, channels = Channels, t = TOffset;
+  static constexpr bool is_signed(int ch) { return (SignedMask >> ch) & 1; }
+};
+
+template <class L>
+void prepare8(tdisplayprep& prep, int32_t count, uint8_t* row) {
+  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t* p = row + int64_t{i} * L::stride;
+    const int32_t t = p[L::t];
+    if (prep.counts)
+      for (int ch = 0; ch < L::channels; ++ch) ++prep.counts[257 * ch + p[ch]];
+    if (t > 0) {
+      prep.transparent = true;
+      p[L::t] = 0;
+    }
+    const uint8_t* c = checker_row + ((prep.x1 + i) & 15) * L::stride;
+    for (int ch = 0; ch < L::channels; ++ch) {
+      if (prep.hidden[ch]) {
+        p[ch] = 0;
+      } else if (t > 0) {
+        // Signed channels are laid over in their offset form, which keeps the rule linear.
+        const int32_t flip = L::is_signed(ch) ? 0x80 : 0;
+        const int32_t v = p[ch] ^ flip, k = c[ch] ^ flip;
+        p[ch] = static_cast<uint8_t>((k + alpha_entry(t, v - k)) ^ flip);
+      }
+    }
+  }
+}
+
+template <class L>
+void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
+  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t* p = row + int64_t{i} * L::stride;
+    const int32_t t = p[L::t];
+    if (prep.counts)  // by the high byte, the 8-bit value of the channel
+      for (int ch = 0; ch < L::channels; ++ch) ++prep.counts[257 * ch + p[2 * ch + 1]];
+    const uint8_t* c = checker_row + ((prep.x1 + i) & 15) * L::stride;
+    if (t > 0) {
+      prep.transparent = true;
+      if (t >= 255) {
+        std::memcpy(p, c, 2 * L::channels);
+      } else {
+        const double f = 1.0 - static_cast<double>(unit_fraction_table[t]);
+        for (int ch = 0; ch < L::channels; ++ch) {
+          const double k = load16<L>(c, ch);
+          store16<L>(p, ch, (load16<L>(p, ch) - k) * f + k);
+        }
+      }
+    }
+    for (int ch = 0; ch < L::channels; ++ch)
+      if (prep.hidden[ch]) std::memset(p + 2 * ch, 0, 2);
+  }
+}
+
+void prepare_hdr(tdisplayprep& prep, int32_t count, uint8_t* row) {
+  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t* p = row + int64_t{i} * 16;
+    const int32_t t = p[12];
+    float v[3];
+    std::memcpy(v, p, 12);
+    if (prep.counts)
+      for (int ch = 0; ch < 3; ++ch) ++prep.counts[257 * ch + round_byte(v[ch] * 255.0f)];
+    if (t > 0) {
+      prep.transparent = true;
+      float k[3];
+      std::memcpy(k, checker_row + ((prep.x1 + i) & 15) * 16, 12);
+      if (t >= 255) {
+        std::memcpy(v, k, 12);
+      } else {
+        const double f = 1.0 - static_cast<double>(unit_fraction_table[t]);
+        for (int ch = 0; ch < 3; ++ch) v[ch] = static_cast<float>((static_cast<double>(v[ch]) - k[ch]) * f + k[ch]);
+      }
+    }
+    for (int ch = 0; ch < 3; ++ch)
+      if (prep.hidden[ch]) v[ch] = 0.0f;
+    std::memcpy(p, v, 12);
+  }
+}
+
+}  // namespace
+
+void display_prepare_row(tdisplayprep& prep, int32_t model, int32_t bytes_per_channel, int32_t count,
+                         uint8_t* composite) {
+  if (bytes_per_channel == 1) {
+    switch (model) {
+      case color_model_rgb: return prepare8<tlayout<4, 3, 3, 0>>(prep, count, composite);
+      case color_model_lab: return prepare8<tlayout<4, 3, 3, 6>>(prep, count, composite);
+      case color_model_cmyk: return prepare8<tlayout<8, 4, 4, 0>>(prep, count, composite);
+      case color_model_gray: return prepare8<tlayout<2, 1, 1, 0>>(prep, count, composite);
+      default: return;
+    }
+  }
+  if (bytes_per_channel == 2) {
+    switch (model) {
+      case color_model_rgb: return prepare16<tlayout<8, 3, 6, 0>>(prep, count, composite);
+      case color_model_lab: return prepare16<tlayout<8, 3, 6, 6>>(prep, count, composite);
+      case color_model_cmyk: return prepare16<tlayout<16, 4, 8, 0>>(prep, count, composite);
+      case color_model_gray: return prepare16<tlayout<4, 1, 2, 0>>(prep, count, composite);
+      default: return;
+    }
+  }
+  if (model == color_model_hdr) prepare_hdr(prep, count, composite);
+}

@@ -1,0 +1,32 @@
+// Hooks through which the compositor and the render road reach the subsystems above them: the GUI's
+// bubble help, the main loop's layers-changed flag, the status-bar progress and the Animation
+// window's onion-skin settings (colour management's transform is the display rows' hook). Each is null until the owner's set-up stores its
+// routine; a null hook does what the comment says.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// Called when a band of an image completes while whole renders are on: returns true when a bubble
+// help is showing and has noted the image to redraw its window once the bubble is gone. Null (or
+// false): the compositor redraws the window at once.
+extern bool (*bubble_redraw_image_hook)(int32_t image);
+
+// Sets the main loop's layers_changed flag, so that the Layers and Animation windows refresh their
+// thumbnails. Null: nothing.
+extern void (*layers_changed_hook)();
+
+// The status-bar progress of the start-up unit: begin with a text and end. Steps go through the
+// image unit's progress_step_hook. Null: nothing is shown.
+extern void (*progress_begin_hook)(std::string_view text);
+extern void (*progress_end_hook)();
+
+// The Animation window's onion-skin settings: on (-1) or off (0), frames before (1..10) and after
+// (0..10) the current one, visibility 0..100.
+struct tonionskin {
+  int32_t on;
+  int32_t before;
+  int32_t after;
+  int32_t visibility;
+};
+// Fills the settings. Null: onion skinning is off.
+extern void (*onion_skin_hook)(tonionskin& settings);

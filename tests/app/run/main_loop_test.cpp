@@ -1,0 +1,512 @@
+// The main loop's passes: the shared state of the outer pass, the order in which the wait pass
+// consumes ticks, the wheel, buttons and keys, the exit keys against a modal window, messages and
+// notifications, and the idle tick that goes straight back to waiting.
+#include <thread>
+
+#include "gui/controls/object_reader.h"
+#include "gui/interaction/dispatch.h"
+#include "gui/interaction/hover_walk.h"
+#include "image/vbuffer.h"
+#include "main_loop_fixture.h"
+#include "os/tempfolder.h"
+#include "support/tempdir.h"
+
+namespace {
+
+int32_t count_windows_titled(std::string_view title) {
+  int32_t n = 0;
+  for (int32_t w = 1; w <= max_windows; ++w)
+    if (window_in_use(w) && window_table[w].title == title) ++n;
+  return n;
+}
+
+bool called(std::string_view text) {
+  for (const std::string& c : calls)
+    if (c == text) return true;
+  return false;
+}
+
+// The keys the key procedure of open_key_window got.
+std::vector<int32_t> window_keys;
+
+// A window whose key procedure records its keys, listing the keys given as its own.
+int32_t open_key_window(int32_t flags, std::initializer_list<int32_t> listed) {
+  window_keys.clear();
+  const int32_t w = create_window(300, 200, 500, 400, "Keys", flags);
+  window_table[w].key_proc = [](int32_t, int32_t key) { window_keys.push_back(key); };
+  show_window(w);
+  for (int32_t key : listed) add_window_key(w, key);
+  return w;
+}
+
+// The push button of open_button_dialog pressed last (1 or 2), 0 for none.
+int32_t pressed_button = 0;
+
+// An active dialog with one or two push buttons that record their press.
+int32_t open_button_dialog(int32_t buttons) {
+  pressed_button = 0;
+  static const tobjectproc procs[] = {[] { pressed_button = 1; }, [] { pressed_button = 2; }};
+  const int32_t dialog = create_window(200, 150, 400, 300, "Dialog", wf_close);
+  begin_objects();
+  for (int32_t i = 0; i < buttons && i < 2; ++i)
+    add_button(10 + 60 * i, 20, 60 + 60 * i, 40, i ? "Two" : "One", procs[i], 0);
+  end_objects(dialog);
+  show_window(dialog);
+  activate_window(dialog);
+  return dialog;
+}
+
+int32_t pass_count(std::string_view text) {
+  int32_t n = 0;
+  for (const std::string& c : pass_calls)
+    if (c == text) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(LoopDesktop, OuterPassTakesTheActiveWindowsImageUnlessAnEffectRunsOnIt) {
+  const int32_t window = open_image_window(1);
+  step_probe([&] {
+    EXPECT_EQ(current_image, 1);
+    EXPECT_EQ(last_caption.str(), "photo.gv - Gavro Atelier");
+    EXPECT_EQ(image_view_rect.shown, -1);
+    EXPECT_EQ(image_view_rect.x1, window_table[window].x1 + 10);
+    EXPECT_EQ(image_view_rect.y2, window_table[window].y1 + 150);
+    EXPECT_GE(pass_count("draw_selectionoutline(1)"), 1);
+    EXPECT_EQ(last_panel_image, 1) << "the layer panels follow the new image";
+    effect_jobs[1].active = -1;
+  });
+  step_key(SDLK_F13);  // an outer pass
+  step_probe([&] {
+    EXPECT_EQ(current_image, 0) << "an image an effect works on is not current";
+    EXPECT_EQ(last_caption.str(), "Gavro Atelier");
+    EXPECT_EQ(image_view_rect.shown, 0);
+    effect_jobs[1].active = 0;
+    window_table[window].workspace = 2;
+  });
+  step_key(SDLK_F13);
+  step_probe([&] {
+    EXPECT_EQ(active_window, 0) << "the active window lies on another workspace";
+    EXPECT_EQ(current_image, 0);
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, OuterPassFollowsAnimationFramesAndHdrExposure) {
+  open_image_window(1);
+  image_table[1].animation = -1;
+  render_state[1].frame = 1;
+  step_probe([&] {
+    EXPECT_EQ(render_state[1].frame, 2) << "the frame shown follows the current layer";
+    EXPECT_EQ(joined(calls), "invalidate_image(1);waitwhilerender(1)");
+    calls.clear();
+    image_table[1].animation = 0;
+    image_table[1].color_model = color_model_hdr;
+    image_table[1].hdr_exposure = 1.5f;
+  });
+  step_key(SDLK_F13);
+  step_probe([&] {
+    EXPECT_EQ(joined(calls), "invalidate_image_rect(1,0,0,399,299,256)");
+    EXPECT_EQ(image_table[1].rendered_exposure, 1.5f);
+    calls.clear();
+  });
+  step_key(SDLK_F13);
+  step_probe([&] { EXPECT_EQ(joined(calls), "") << "nothing changed since the last pass"; });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, LayerPanelsRefreshWhenLayersChangeAndEditTargetFallsBack) {
+  open_image_window(1);
+  image_table[1].layers = nullptr;
+  image_table[1].layer_count = 0;
+  image_table[1].edit_target = edit_target_mask;
+  panel_windows[panel_tools] = create_window(400, 40, 450, 200, "Tools", wf_tool);
+  step_probe([&] {
+    EXPECT_TRUE(called("image_set_edittarget(1,0)")) << "no layer with a mask to edit";
+    calls.clear();
+    pass_calls.clear();
+  });
+  step_key(SDLK_F13);
+  step_probe([&] {
+    EXPECT_EQ(pass_count("panel_window(7)"), 0) << "nothing changed: the Layers window is left alone";
+    layers_changed = -1;
+  });
+  step_key(SDLK_F13);
+  step_probe([&] {
+    EXPECT_EQ(pass_count("panel_window(7)"), 1);
+    EXPECT_EQ(pass_count("panel_window(1)"), 1) << "the Tools window is redrawn with them";
+    EXPECT_EQ(layers_changed, 0);
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, WebViewIsOptimisedAgainWhenTheImageChanged) {
+  open_image_window(1);
+  web_autoupdate = -1;
+  image_table[1].web_views = 1;
+  image_table[1].view_tab = 2;
+  image_table[1].change_stamp = 5;
+  image_table[1].optimised_stamp = 4;
+  step_probe([&] {
+    EXPECT_TRUE(called("image_optimize"));
+    calls.clear();
+    image_table[1].view_tab = 1;  // "Original"
+  });
+  step_key(SDLK_F13);
+  step_probe([&] { EXPECT_FALSE(called("image_optimize")); });
+  run_loop();
+}
+
+// ---- Ticks ----
+
+TEST_F(LoopDesktop, IdleTickGoesStraightBackToWaiting) {
+  ttempdir base;
+  setenv("XDG_RUNTIME_DIR", base.path.c_str(), 1);
+  vbuffer_defaults();
+  ASSERT_TRUE(vbuffer_init());
+  tvbufferhandle h = 0;
+  ASSERT_TRUE(vbuffer_alloc(h, 4 * vbuffer_page_size, 1024));
+  std::vector<uint8_t> bytes(4 * vbuffer_page_size);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 4093);
+  for (int32_t row = 0; row < 1024; ++row)
+    ASSERT_TRUE(vbuffer_write_row(0, row, 1023, h, bytes.data() + row * 1024));
+  const int64_t in_memory = vbuffer_memory_used;
+  ASSERT_EQ(in_memory, 2 * 1048576) << "eight pages of 256 KB";
+
+  panel_windows[panel_color] = create_window(400, 40, 450, 200, "Colour", wf_tool);
+  step_probe([&] {
+    vbuffer_mark_oldest(h);
+    pass_calls.clear();
+  });
+  step(user_event(event_tick));
+  step_probe([&] {
+    EXPECT_EQ(pass_count("clipboard_watch"), 1) << "the tick still watches the clipboard";
+    EXPECT_EQ(pass_count("panel_window(3)"), 0) << "no outer pass: the panels are not refreshed";
+    EXPECT_EQ(pass_count("choose_tool_cursor"), 0) << "nor the tail";
+    EXPECT_EQ(vbuffer_memory_used, in_memory) << "nothing is paged out";
+  });
+  // A tick together with a key: pages go out and the memory text follows.
+  step_together({user_event(event_tick), key_event(SDLK_F13)});
+  step_probe([&] {
+    EXPECT_EQ(vbuffer_memory_used, 0);
+    EXPECT_EQ(vbuffer_swap_used(), in_memory);
+    EXPECT_EQ(memory_text.str(), "0/64Mb (2Mb)");
+  });
+  run_loop();
+  remove_private_temp_folder();
+}
+
+TEST_F(LoopDesktop, TickWithLayersChangedStartsAnOuterPassInsteadOfPagingOut) {
+  step_probe([&] {
+    layers_changed = -1;
+    pass_calls.clear();
+  });
+  step_together({user_event(event_tick), key_event(SDLK_F13)});
+  step_probe([&] { EXPECT_EQ(layers_changed, 0); });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, NotificationFromAnotherThreadIsShownWithoutUserInput) {
+  step_probe([&] {
+    std::thread worker([] { add_notification("Update", "A new version is available.", ""); });
+    worker.join();
+  });
+  step(user_event(event_tick));  // only the timer: the user does nothing
+  step_probe([&] {
+    EXPECT_EQ(notification_count(), 0);
+    int32_t shown = 0;
+    for (int32_t w = 1; w <= max_windows; ++w)
+      if (window_in_use(w) && (window_table[w].flags & (wf_tool | wf_no_title)) == (wf_tool | wf_no_title))
+        ++shown;
+    EXPECT_EQ(shown, 1);
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, QueuedMessagesComeBackOnePerPassAndTheEleventhAtOnce) {
+  int32_t flag = 0;
+  redraw_busy = -1;
+  message_checkbox_flag = &flag;
+  message_checkbox_caption = "Do not show again";
+  message("^#First");
+  for (int32_t i = 2; i <= 10; ++i) message("Queued " + std::to_string(i));
+  EXPECT_EQ(deferred_message_count, 10);
+  EXPECT_EQ(count_windows_titled("Message"), 0);
+  message("Eleventh");
+  EXPECT_EQ(count_windows_titled("Message"), 1) << "with ten queued the next one is shown at once";
+  redraw_busy = 0;
+
+  step_probe([&] {
+    EXPECT_EQ(deferred_message_count, 9) << "the first pass shows the oldest";
+    EXPECT_EQ(count_windows_titled("Information"), 1);
+    // Its check box is bound to the caller's flag, not to the queue entry it came from.
+    const int32_t w = find_window_by_title("Information");
+    ASSERT_NE(w, 0);
+    bool bound = false;
+    walk_shown_objects(w, [&](const tobjectheader& h) {
+      if (h.type == 23 && object_read_pointer() == &flag) bound = true;
+      return true;
+    });
+    EXPECT_TRUE(bound);
+  });
+  for (int32_t pass = 2; pass <= 4; ++pass) {
+    step_key(SDLK_F13);
+    step_probe([pass] {
+      EXPECT_EQ(deferred_message_count, 10 - pass);
+      EXPECT_EQ(count_windows_titled("Message"), pass) << "one more per pass";
+    });
+  }
+  run_loop();
+}
+
+// ---- Wheel ----
+
+TEST_F(LoopDesktop, WheelOverTheCurrentImageZoomsAboutThePointer) {
+  open_image_window(1, 60, 60);
+  zoom_fit_window = -1;
+  step_motion(150, 150);
+  step_wheel(1);
+  step_wheel(-1);
+  step_probe(
+      [&] { EXPECT_EQ(joined(calls), "image_setzoom(1,150,150,3,0,1);image_setzoom(1,150,150,-1,0,1)"); });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, CtrlWheelStepsTheBrushSizeAndShiftTheHardnessNeverZooming) {
+  open_image_window(1, 60, 60);
+  brush_preview = -1;
+  step_motion(150, 150);
+  step_together({key_event(SDLK_LCTRL), user_event(event_wheel, 1)});
+  step_wheel(-1);
+  step_probe([&] {
+    modifier_word = 0;  // Ctrl let go
+  });
+  step_together({key_event(SDLK_LSHIFT), user_event(event_wheel, -1)});
+  step_wheel(1);
+  step_probe([&] {
+    EXPECT_EQ(joined(calls),
+              "brush_size_step(5);brush_size_step(-5);brush_hardness_step(5);brush_hardness_step(-5)");
+    EXPECT_GE(pass_count("brushcursor_show(150,150)"), 4) << "the outline follows each change";
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, WheelOverAnotherImageWindowScrollsItsFieldsInsteadOfZooming) {
+  int32_t value = 10;
+  const int32_t other = create_window(300, 200, 500, 400, "", wf_close);
+  window_table[other].image = 2;
+  image_table[2].in_use = -1;
+  image_table[2].window = other;
+  begin_objects();
+  add_int_spin(0, 0, 60, 20, &value, 0, 100, 0);
+  end_objects(other);
+  show_window(other);
+  open_image_window(1, 20, 40);  // the current image, in front of nothing at the pointer
+  const tpixelrect area = object_area(other);
+  step_motion(area.x1 + 10, area.y1 + 10);
+  step_wheel(1);
+  step_wheel(1);
+  step_wheel(-1);
+  step_probe([&] {
+    EXPECT_EQ(value, 11);
+    EXPECT_EQ(joined(calls), "") << "no zoom, no brush change";
+    EXPECT_EQ(current_image, 1);
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, WheelOverAWindowWithAKeyProcedureGivesItPseudoKeys) {
+  open_key_window(wf_close, {});
+  step_motion(400, 300);
+  step_wheel(1);
+  step_wheel(-1);
+  step_probe([&] { EXPECT_EQ(window_keys, (std::vector<int32_t>{-1, -2})); });
+  run_loop();
+}
+
+// ---- Buttons ----
+
+TEST_F(LoopDesktop, LeftClicksOnTheBarsReachTheirOwners) {
+  step_click(100, 8);                                // a menu-bar title
+  step_click(screen_max_x - 20, 8);                  // the language box
+  step_click(screen_max_x - 100, screen_max_y - 5);  // the tray
+  step_click(screen_max_x - 100, screen_max_y - 5, SDL_BUTTON_RIGHT);
+  step_probe([&] {
+    EXPECT_EQ(joined(calls), "menubar_track;language_change;statusbar_tray_click(0);statusbar_tray_click(1)");
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, ModalWindowKeepsTheMenuBarAndOtherWindowsFromTheMouse) {
+  const int32_t document = open_image_window(1, 20, 40);
+  const int32_t dialog = create_window(350, 250, 500, 400, "Dialog", wf_close | wf_modal);
+  show_window(dialog);
+  activate_window(dialog);
+  step_click(100, 8);
+  step_click(100, 100);  // on the document window behind the dialog
+  step_probe([&] {
+    EXPECT_EQ(joined(calls), "") << "no menu bar while a modal window is active";
+    EXPECT_EQ(active_window, dialog) << "the document is not activated";
+    (void)document;
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, ClickOutsideClosesAWindowThatAsksForIt) {
+  static int32_t closed = 0;
+  closed = 0;
+  const int32_t popup = create_window(300, 200, 400, 300, "Popup", wf_no_title | wf_click_outside);
+  window_table[popup].close_proc = [] {
+    ++closed;
+    close_window(event_window);
+  };
+  show_window(popup);
+  activate_window(popup);
+  step_click(350, 250);  // inside: stays
+  step_probe([&] { EXPECT_EQ(closed, 0); });
+  step_click(100, 100);  // outside: goes
+  step_probe([&] {
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(window_in_use(popup));
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, MiddleButtonAndSpacePanTheImageUnderThePointer) {
+  open_image_window(1, 60, 60);
+  step_click(150, 150, SDL_BUTTON_MIDDLE);
+  step_key(SDLK_SPACE);
+  step_probe([&] { EXPECT_EQ(joined(calls), "image_pan(1,1,1,1);image_pan(1,1,1,1)"); });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, InfoBarShowsThePixelOnlyOverTheCanvas) {
+  const int32_t w = open_image_window(1, 60, 60);
+  const int32_t cx = window_table[w].x1 + 50, cy = window_table[w].y1 + 50;
+  step_motion(cx, cy);
+  step_probe([&] {
+    EXPECT_EQ(pass_count("infobar_showpixel(1," + std::to_string(cx) + "," + std::to_string(cy) + ")"), 1);
+    pass_calls.clear();
+  });
+  step_motion(5, 300);
+  step_probe([&] { EXPECT_EQ(pass_count("infobar_clear"), 1); });
+  run_loop();
+}
+
+// ---- Keys against windows ----
+
+TEST_F(LoopDesktop, ExitKeysComeBeforeAModalWindowsOwnKeys) {
+  activate_window(open_key_window(wf_close | wf_modal, {SDLK_x, SDLK_b}));
+  close_all_images_hook = [] {
+    note("close_all_images");
+    closing_all_images = 0;  // the user cancels: the loop goes on
+  };
+  step_key(SDLK_x, m_alt);
+  step_key(SDLK_F4, m_alt);
+  step_key(SDLK_x);
+  step_key(SDLK_b);
+  step_key(SDLK_e);
+  step_probe([&] {
+    EXPECT_EQ(joined(calls), "close_all_images;close_all_images") << "no tool key past a modal window";
+    EXPECT_EQ(window_keys, (std::vector<int32_t>{SDLK_x, SDLK_b}));
+    close_all_images_hook = [] { note("close_all_images"); };
+  });
+  step_key(SDLK_q, m_ctrl);
+  run_loop();
+  EXPECT_EQ(calls.back(), "free_color_management") << "Ctrl+Q ended the loop through the shutdown";
+}
+
+TEST_F(LoopDesktop, ExitIsRefusedWhileAnEffectRuns) {
+  image_table[3].in_use = -1;
+  effect_jobs[3].active = -1;
+  step(user_event(SDL_QUIT));
+  step_probe([&] {
+    EXPECT_EQ(joined(calls), "") << "nothing is closed";
+    EXPECT_EQ(count_windows_titled("Message"), 1);
+    effect_jobs[3].active = 0;
+  });
+  run_loop();
+  EXPECT_EQ(calls.front(), "close_all_images");
+}
+
+TEST_F(LoopDesktop, ReturnClosesAMessageAndThenPressesTheDialogsButton) {
+  const int32_t dialog = open_button_dialog(1);
+  message("Something happened");
+  ASSERT_EQ(count_windows_titled("Message"), 1);
+  step_key(SDLK_RETURN);
+  step_probe([&] {
+    EXPECT_EQ(count_windows_titled("Message"), 0);
+    EXPECT_EQ(active_window, dialog);
+    EXPECT_EQ(pressed_button, 1) << "Return went on to the window now active";
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, ArrowKeysMoveTheFocusAndEscClosesTheDialog) {
+  const int32_t dialog = open_button_dialog(2);
+  step_key(SDLK_RIGHT);
+  step_key(SDLK_RIGHT);
+  step_probe([&] { EXPECT_EQ(window_table[dialog].focus_button, 2) << "kept within the buttons"; });
+  step_key(SDLK_LEFT);
+  step_key(SDLK_RIGHT);
+  step_key(SDLK_KP_ENTER);
+  step_probe([&] { EXPECT_EQ(pressed_button, 2); });
+  step_key(SDLK_ESCAPE);
+  step_probe([&] { EXPECT_FALSE(window_in_use(dialog)); });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, LettersReachTheToolsOnlyWhenNoWindowTookThem) {
+  activate_window(open_key_window(wf_close, {SDLK_b}));
+  step_key(SDLK_b);  // the window's accelerator
+  step_key(SDLK_e);  // not listed: a tool key
+  step_probe([&] {
+    EXPECT_EQ(window_keys, (std::vector<int32_t>{SDLK_b}));
+    EXPECT_EQ(joined(calls), "clickedtool(0,96)") << "only E reached the tools (tool 9)";
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, KeysPendingWhileRenderingAreHandledWithoutBlocking) {
+  static int32_t pending = -1;
+  pending = -1;
+  render_pending_ptr = &pending;
+  step_together({key_event(SDLK_b), key_event(SDLK_e), key_event(SDLK_v)});
+  step_probe([&] { EXPECT_EQ(joined(calls), "clickedtool(24,72)") << "one key per pass"; });
+  step_wait([] { return calls.size() >= 3; });
+  step_probe([&] {
+    EXPECT_EQ(joined(calls), "clickedtool(24,72);clickedtool(0,96);clickedtool(0,0)");
+    loop_idle_runs = 0;
+  });
+  // No event at all: the loop keeps polling, running the idle tasks pass after pass.
+  step_wait([] { return loop_idle_runs >= 50; });
+  step_probe([&] {
+    EXPECT_FALSE(loop_nudged) << "the loop blocked although rendering was pending";
+    pending = 0;
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, FontChangeShowsTheRestartNotice) {
+  step_probe([&] { font_changed = -1; });
+  step(user_event(SDL_USEREVENT + 20));  // any event wakes the pump
+  step_probe([&] {
+    EXPECT_EQ(font_changed, 0);
+    EXPECT_EQ(count_windows_titled("Message"), 1);
+  });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, DroppedFilesGoToTheDropHandler) {
+  step_probe([&] {
+    files_dropped = -1;
+    drop_handle = 77;
+  });
+  step(user_event(SDL_USEREVENT + 20));
+  step_probe([&] {
+    EXPECT_EQ(files_dropped, 0);
+    EXPECT_EQ(joined(calls), "drop_callback(77)");
+  });
+  run_loop();
+}

@@ -1,0 +1,241 @@
+// The real program on the test display: from a fresh home folder it starts, shows its desktop and
+// top bar in a window titled "Gavro Atelier" and ends on Ctrl+Q with exit code 0, writing its
+// settings without disturbing the user's own lines; each file it cannot start without ends the
+// start-up with its own text in the error box; a catalogue chosen by "Locale" translates what it
+// shows. Each run uses a copy of the built program folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/run/program_session.h"
+
+namespace {
+
+constexpr int start_timeout_ms = 20000;
+constexpr const char* first_pass_report = "start-up took";
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    ASSERT_TRUE(session.open()) << "cannot reach the test display";
+    program = dir.file("program");
+    home = dir.file("home");
+    copy_program_folder(program);
+    std::filesystem::create_directories(home);
+  }
+
+  std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
+
+  // Starts the program and waits for its first main-loop pass and its window.
+  Window start_and_wait(tprogramrun& run) {
+    EXPECT_TRUE(run.start(program, home));
+    Window w = 0;
+    const bool up = wait_until(
+        [&] {
+          if (run.ended()) return true;
+          w = program_window(session.display, run.pid);
+          return w != 0 && run.errors().find(first_pass_report) != std::string::npos;
+        },
+        start_timeout_ms);
+    EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
+    return w;
+  }
+
+  // Types Ctrl+Q until the program ends. The first keys may meet the focus change they cause: the
+  // program forgets the modifiers held when it gains the focus, so Ctrl can be lost once.
+  void quit_with_ctrl_q(tprogramrun& run, Window w) {
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+      type_ctrl_q(session.display, w);
+      ended = wait_until([&] { return run.ended(); }, 2000);
+    }
+    EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
+    EXPECT_EQ(run.exit_code, 0) << run.errors();
+  }
+
+  tdisplaysession session;
+  ttempdir dir;
+  std::string program, home;
+};
+
+// The lines of a text file, each with the line end it had.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    const size_t next = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(start, next - start));
+    start = next;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
+  tprogramrun run;
+  const Window w = start_and_wait(run);
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(window_title(session.display, w), "Gavro Atelier");
+  const std::string report = run.errors();
+  const size_t at = report.find(first_pass_report);
+  RecordProperty("startup", report.substr(at, report.find('\n', at) - at));
+  std::printf("%s", report.c_str());
+
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(window_rgb(session.display, w, width, height, rgb));
+  const std::string artifacts = std::string(std::getenv("GAVRO_BUILD_DIR")) + "/artifacts";
+  std::filesystem::create_directories(artifacts);
+  EXPECT_TRUE(write_rgb_png(artifacts + "/startup_desktop.png", width, height, rgb));
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  for (int x : {0, width / 2, width - 1}) EXPECT_EQ(pixel(x, 18), 0) << "the top bar's black line at x " << x;
+  EXPECT_EQ(pixel(width / 3, 9), pixel(width / 3 + 40, 9)) << "the top bar's face";
+  EXPECT_NE(pixel(width / 3, 9), pixel(width / 3, 18));
+  EXPECT_EQ(pixel(width / 2, height / 2), pixel(40, 60)) << "the splash is gone from the desktop";
+
+  EXPECT_TRUE(std::filesystem::exists(user_configuration())) << "the first start makes the user's copy";
+  quit_with_ctrl_q(run, w);
+}
+
+TEST_F(ProgramRun, ExitWritesTheSettingsAndKeepsTheUsersOwnLines) {
+  // The user's file: the shipped one with a key added by hand in the middle.
+  std::filesystem::create_directories(home + "/.config/Gavro Atelier");
+  std::vector<std::string> lines = lines_of(read_text_file(program + "/win32.ini"));
+  ASSERT_GT(lines.size(), 20u);
+  const size_t own_line = 10;
+  lines.insert(lines.begin() + own_line, "MyOwnNote=kept as I wrote it\r\n");
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  write_text_file(user_configuration(), text);
+
+  tprogramrun run;
+  const Window w = start_and_wait(run);
+  ASSERT_NE(w, 0u);
+  quit_with_ctrl_q(run, w);
+
+  const std::vector<std::string> written = lines_of(read_text_file(user_configuration()));
+  ASSERT_GT(written.size(), own_line);
+  EXPECT_EQ(written[own_line], "MyOwnNote=kept as I wrote it\r\n");
+  for (const std::string& line : written)
+    EXPECT_TRUE(line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") << "line without CR LF: " << line;
+  bool next_tip = false;
+  for (const std::string& line : written) next_tip = next_tip || line == "ActiveTip=2\r\n";
+  EXPECT_TRUE(next_tip) << "the settings were written at exit (the next tip is stored)";
+}
+
+// ---- Start-up failures ----
+
+struct tfatalcase {
+  const char* name;
+  const char* removed;  // in the program folder
+  const char* text;     // the start of the error box's text
+};
+
+void PrintTo(const tfatalcase& c, std::ostream* out) { *out << c.name; }
+
+class FatalStartup : public ProgramRun, public ::testing::WithParamInterface<tfatalcase> {};
+
+// Waits for the text on standard error, then closes the error box until the program has ended.
+void expect_fatal_end(tprogramrun& run, Display* display, const std::string& text) {
+  EXPECT_TRUE(wait_until([&] { return run.errors().find(text) != std::string::npos; }, start_timeout_ms))
+      << "expected \"" << text << "\"; the program wrote:\n" << run.errors();
+  EXPECT_TRUE(wait_until(
+      [&] {
+        close_windows_titled(display, "Error");
+        return run.ended();
+      },
+      start_timeout_ms))
+      << "the program did not end after its error box";
+  EXPECT_EQ(run.exit_code, 1);
+}
+
+TEST_P(FatalStartup, EndsWithItsOwnText) {
+  if (std::string(GetParam().removed) == "win32.ini" && std::filesystem::exists("/etc/gavro.ini"))
+    GTEST_SKIP() << "this machine has a system-wide configuration";
+  std::filesystem::remove(program + "/" + GetParam().removed);
+  tprogramrun run;
+  ASSERT_TRUE(run.start(program, home));
+  expect_fatal_end(run, session.display, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MissingFiles, FatalStartup,
+    ::testing::Values(tfatalcase{"Configuration", "win32.ini", "Error loading configuration from win32.ini"},
+                      tfatalcase{"InterfaceFont", "unicx86.dat", "Cannot load unicode data from"},
+                      tfatalcase{"Splash", "splash.dat", "Error initializing splash image in"},
+                      tfatalcase{"Skin", "Skins/Default/skin.ini",
+                                 "There was an error loading Skin definition file from"}),
+    [](const ::testing::TestParamInfo<tfatalcase>& info) { return std::string(info.param.name); });
+
+// ---- The interface language ----
+
+TEST_F(ProgramRun, CatalogueChosenByLocaleTranslatesWhatTheProgramShows) {
+  if (std::system("msgfmt --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "msgfmt is not installed";
+  std::filesystem::create_directories(program + "/Locale");
+  write_text_file(dir.file("xx.po"),
+                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                  "msgid \"Error initializing splash image in \\\"%s\\\".\"\n"
+                  "msgstr \"Das Startbild in \\\"%s\\\" fehlt.\"\n");
+  const std::string command = "msgfmt -o '" + program + "/Locale/xx.mo' '" + dir.file("xx.po") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string settings = read_text_file(program + "/win32.ini");
+  const size_t at = settings.find("Locale=\r\n");
+  ASSERT_NE(at, std::string::npos);
+  settings.replace(at, 9, "Locale=xx\r\n");
+  write_text_file(program + "/win32.ini", settings);
+  std::filesystem::remove(program + "/splash.dat");
+
+  tprogramrun run;
+  ASSERT_TRUE(run.start(program, home));
+  expect_fatal_end(run, session.display, "Das Startbild in \"" + program + "\" fehlt.");
+}
+
+namespace {
+
+// Processor time the process used so far (user and system), in seconds.
+double process_cpu_seconds(pid_t pid) {
+  const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+  const size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(name_end + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {  // fields 14 and 15 are utime and stime
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+// Nobody touches the program for ten seconds: it sleeps in the window system's queue, woken only by
+// its own 250 ms ticks, and uses next to no processor time. A resource bound, not a speed test: a
+// program that polled would use a good part of the ten seconds.
+TEST_F(ProgramRun, IdleForTenSecondsUsesAlmostNoProcessorTime) {
+  tprogramrun run;
+  const Window w = start_and_wait(run);
+  ASSERT_NE(w, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first passes settle
+  const double before = process_cpu_seconds(run.pid);
+  ASSERT_GE(before, 0.0);
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  const double used = process_cpu_seconds(run.pid) - before;
+  std::printf("idle for 10 s: %.3f s of processor time\n", used);
+  RecordProperty("idle_cpu_seconds", std::to_string(used));
+  EXPECT_LT(used, 0.5);
+  quit_with_ctrl_q(run, w);
+}

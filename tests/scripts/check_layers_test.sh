@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The layer check itself: it passes on the repository, and fails, naming the file and line, on an
+# include of a later layer, on a file outside every layer folder and on a stale path.
+set -uo pipefail
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+check="$here/scripts/check_layers.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+expect() {  # expect <name> <exit code> <text the output must hold> <root>
+  local out rc
+  out="$(bash "$check" "$4" 2>&1)"; rc=$?
+  if [ "$rc" -ne "$2" ] || ! grep -qF -- "$3" <<<"$out"; then
+    echo "FAIL $1: exit $rc (wanted $2), output:"; echo "$out"; failures=$((failures + 1))
+  else
+    echo "ok   $1"
+  fi
+}
+
+expect "the repository has no upward include" 0 "no upward include" "$here"
+
+# A small tree of three layers.
+mk() { mkdir -p "$(dirname "$1")"; printf '%s\n' "${@:2}" > "$1"; }
+tree="$work/small"
+mk "$tree/src/os/files.h" '#pragma once'
+mk "$tree/src/gui/surface/screen.h" '#pragma once' '#include "os/files.h"'
+mk "$tree/src/gui/text/font.h" '#pragma once' '#include "gui/surface/screen.h"' '#include <vector>'
+mk "$tree/src/main.cpp" '#include "gui/text/font.h"'
+expect "includes of lower layers pass" 0 "no upward include" "$tree"
+
+mk "$tree/src/gui/surface/screen.cpp" '#include "gui/surface/screen.h"' '' '#include "gui/text/font.h"'
+expect "an include of a later layer fails" 1 \
+  'src/gui/surface/screen.cpp:3: layer gui/surface includes "gui/text/font.h" of the later layer gui/text' "$tree"
+rm "$tree/src/gui/surface/screen.cpp"
+
+mk "$tree/src/gui/loose.h" '#pragma once'
+expect "a file beside the layer folders fails" 1 "src/gui/loose.h: lies in gui/ but in none of its layer folders" "$tree"
+rm "$tree/src/gui/loose.h"
+
+mk "$tree/src/nowhere/thing.h" '#pragma once'
+expect "a folder outside the list fails" 1 "src/nowhere/thing.h: lies in nowhere/, which is not in the layer list" "$tree"
+rm -r "$tree/src/nowhere"
+
+mk "$tree/src/os/old.cpp" '#include "gui/screen.h"'
+expect "a path into no layer folder fails" 1 'src/os/old.cpp:1: includes "gui/screen.h", which lies in no layer folder' "$tree"
+rm "$tree/src/os/old.cpp"
+
+# The real tree with one upward include planted into its lowest GUI layer.
+cp -r "$here/src" "$work/real-src" && mkdir -p "$work/real" && mv "$work/real-src" "$work/real/src"
+victim="$(ls "$work/real/src/gui/surface/"*.cpp | head -n 1)"
+printf '#include "render/canvas/canvas_paint.h"\n' >> "$victim"
+expect "a planted upward include in the real tree fails" 1 "includes \"render/canvas/canvas_paint.h\" of the later layer render/canvas" "$work/real"
+
+[ "$failures" -eq 0 ]
