@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "os/hooks.h"
+
 // What follows a piece of handled input.
 enum tpassnext : int32_t {
   next_outer,  // an outer pass (which ends with the tail)
@@ -42,8 +44,3 @@ void redraw_panel(int32_t panel);
 int32_t panel_window(int32_t panel);
 // The canvas centre of the image's window, in screen pixels.
 void canvas_centre(int32_t image, int32_t& x, int32_t& y);
-// Runs a hook with its arguments when it is set (a result is not wanted).
-template <class R, class... P, class... A>
-inline void call_hook(R (*hook)(P...), A... args) {
-  if (hook) hook(args...);
-}
