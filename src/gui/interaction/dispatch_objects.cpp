@@ -1,11 +1,10 @@
-// The object walk of the click dispatch: the window's stream read record by record, title tabs,
-// pages and sub-pages deciding which objects take part, and every object under the press point
-// that is not greyed reacting in its own way (a table of handlers by type). Push buttons released
-// inside, title tabs and the close of the window end the walk; every other reaction lets it go on,
-// so overlapping objects all get the press.
+// The object part of the click dispatch: over the records the stream walk yields, a press on a
+// title tab switches tabs, and every object that shows under the press point and is not greyed
+// reacts in its own way (a table of handlers by type). Push buttons released inside, title tabs
+// and the close of the window end the walk; every other reaction lets it go on, so overlapping
+// objects all get the press.
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "gui/controls/object_hooks.h"
 #include "gui/controls/object_stream.h"
@@ -14,8 +13,6 @@
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/dispatch_internal.h"
 #include "gui/interaction/press.h"
-#include "gui/text/font.h"
-#include "gui/text/text_draw.h"
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
@@ -24,13 +21,11 @@
 
 namespace {
 
-// The walk's state beside the dispatch.
+// The dispatch's state beside the stream walk.
 struct twalk {
   tdispatch* d;
-  const uint8_t* stream;
-  int32_t object_number;   // of the record at hand, 1-based over the whole stream
+  tobjectwalk* walk;
   int32_t edit_ordinal;    // edit fields met so far
-  int32_t button_ordinal;  // push buttons met so far
   int32_t linked_window;   // the window a linked-redraw group also redraws, 0 outside a group
 };
 
@@ -112,10 +107,10 @@ treaction push_button(twalk& k, const tobjectheader& h) {
       if (flags & of_greyed) return treaction::go_on;
     }
   }
-  if (!track_control_press(h.x1, h.y1, h.x2, h.y2, window_of(k), k.button_ordinal))
+  if (!track_control_press(h.x1, h.y1, h.x2, h.y2, window_of(k), k.walk->button_number))
     return treaction::go_on;
   if (proc) proc();
-  activated_object = k.object_number;
+  activated_object = k.walk->number;
   return treaction::end_walk;
 }
 
@@ -374,7 +369,7 @@ treaction listbox(twalk& k, const tobjectheader& h) {
   if (click_listbox_hook)
     click_listbox_hook(k.d->x, k.d->y, h.x1, h.y1, h.x2, h.y2, *selected, read_int_at(count),
                        row_height, scroll, maximum, h.flags, window_of(k));
-  if (!walk_still_valid(window_of(k), k.stream)) return treaction::end_walk;
+  if (!object_walk_valid(*k.walk)) return treaction::end_walk;
   write_int_at(state, scroll);
   write_int_at(state + 4, maximum);
   if (change) change();
@@ -434,14 +429,6 @@ bool marker_type(uint8_t type) {
          type == ot_linked_redraw_end || type == ot_clip_end;
 }
 
-// Tab rectangles: the n-th tab of the row, x from its left end, y over the tab band.
-int32_t tab_caption_width(std::string_view caption) {
-  current_face = 7;
-  const int32_t width = text_width(caption);
-  current_face = 0;
-  return width;
-}
-
 // Gives the window the top stacking number, closing the gap it leaves, and redraws it.
 void bring_to_front(int32_t window) {
   twinrecord& w = window_table[window];
@@ -460,66 +447,33 @@ twalkend dispatch_objects(tdispatch& d) {
   const int32_t window = d.window;
   twinrecord& w = window_table[window];
   if (!w.objects) return twalkend::done;
-  const tpixelrect area = object_area(window);
-  const uint8_t* stream = w.objects;
-  const uint8_t* end = stream + w.object_length;
-  twalk k{&d, stream, 0, 0, 0, 0};
-  bool hidden_by_tab = false, hidden_by_page = false, hidden_by_subpage = false;
+  tobjectwalk walk;
+  object_walk_begin(walk, window);
+  twalk k{&d, &walk, 0, 0};
   bool contained = false;
-  int32_t tab_number = 0;
-  int32_t tab_left = area.x1 + w.tab_offset + 2;
   const bool tabs_clickable = !(w.flags & (wf_title_tabs_a | wf_title_tabs_b));
+  // The painter may have moved the tab row to the middle (native tabs).
+  const int32_t tab_shift = w.tab_offset;
 
-  tobjectheader h;
-  object_seek(w.objects);
-  while (object_read_header(window, area, end, h)) {
-    ++k.object_number;
-    uint8_t* next = h.next;
-    if (h.type == ot_subpage_end) hidden_by_subpage = false;
-    if (hidden_by_subpage) {
-      object_seek(next);
-      continue;
-    }
-    if (h.type == ot_title_tab) {
-      ++tab_number;
-      int32_t* variable = static_cast<int32_t*>(object_read_pointer());
-      const string255 caption = object_read_text();
-      const int32_t tab_right = tab_left + tab_caption_width(caption) + 9;
+  while (object_walk_next(walk)) {
+    const tobjectheader& h = walk.header;
+    if (walk.place == tobjectplace::title_tab) {
+      const int32_t top = walk.area.y1;
       if (tabs_clickable && d.tab_target == 0 &&
-          in_rect(d, tab_left, area.y1 + 2, tab_right, area.y1 + 16)) {
-        if (read_int_at(variable) != tab_number) {
-          write_int_at(variable, tab_number);
+          in_rect(d, walk.tab_left + tab_shift, top + 2, walk.tab_right + tab_shift, top + 16)) {
+        if (!walk.tab_current) {
+          write_int_at(walk.tab_variable, walk.tab_number);
           show_window(window);
         }
         return twalkend::done;
       }
-      hidden_by_tab = read_int_at(variable) != tab_number;
-      tab_left = tab_right + 1;
-      object_seek(next);
       continue;
     }
-    if (hidden_by_tab) {
-      object_seek(next);
-      continue;
-    }
-    if (h.type == ot_page_end) hidden_by_page = false;
-    if (hidden_by_page) {
-      object_seek(next);
-      continue;
-    }
-    if (h.type == ot_page || h.type == ot_subpage) {
-      const int32_t value = object_read_int();
-      if (read_int_at(object_read_pointer()) != value) {
-        if (h.type == ot_page) hidden_by_page = true;
-        else hidden_by_subpage = true;
-      }
-      object_seek(next);
-      continue;
-    }
+    if (walk.place != tobjectplace::shown) continue;
     if (h.type == ot_linked_redraw) k.linked_window = read_int_at(object_read_pointer());
     if (h.type == ot_linked_redraw_end) k.linked_window = 0;
 
-    // Ordinals count every edit field and push button that takes part.
+    // Edit fields are counted in stream order over those that show.
     const bool is_edit = h.type == ot_edit || h.type == ot_int_spin || h.type == ot_float_spin;
     if (is_edit) {
       ++k.edit_ordinal;
@@ -533,21 +487,13 @@ twalkend dispatch_objects(tdispatch& d) {
         }
       }
     }
-    if (h.type == ot_plain_button || h.type == ot_button || h.type == ot_state_button)
-      ++k.button_ordinal;
 
-    if (marker_type(h.type) || !in_rect(d, h.x1, h.y1, h.x2, h.y2)) {
-      object_seek(next);
-      continue;
-    }
+    if (marker_type(h.type) || !in_rect(d, h.x1, h.y1, h.x2, h.y2)) continue;
     contained = true;
     const thandler handler = handlers[h.type];
-    if ((h.flags & of_greyed) || !handler) {
-      object_seek(next);
-      continue;
-    }
+    if (object_greyed(h) || !handler) continue;
     const treaction reaction = handler(k, h);
-    if (!walk_still_valid(window, stream)) return twalkend::done;
+    if (!object_walk_valid(walk)) return twalkend::done;
     switch (reaction) {
       case treaction::go_on:
         break;
@@ -558,7 +504,6 @@ twalkend dispatch_objects(tdispatch& d) {
       case treaction::traverse:
         return twalkend::traverse;
     }
-    object_seek(next);
   }
   if (!contained && d.tab_target == 0) bring_to_front(window);
   return twalkend::done;
