@@ -6,6 +6,7 @@
 #include "gui/controls/object_hooks.h"
 #include "gui/controls/object_painter.h"
 #include "gui/controls/object_painter_internal.h"
+#include "gui/controls/object_parts.h"
 #include "gui/controls/object_stream.h"
 #include "gui/controls/scrollbar.h"
 #include "gui/draw/draw_helpers.h"
@@ -61,7 +62,8 @@ void down_arrow(const tobjectheader& h) {
 // The classic face of drop-down fields: a sunken field with a raised arrow panel at the right.
 void dropdown_face(const tobjectheader& h) {
   draw_sunken_field(h.x1, h.y1, h.x2, h.y2);
-  draw_raised_panel(h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2);
+  const tpixelrect arrow = object_arrow_part(h);
+  draw_raised_panel(arrow.x1, arrow.y1, arrow.x2, arrow.y2);
   down_arrow(h);
 }
 
@@ -212,8 +214,8 @@ void spin_face(const tobjectheader& h) {
     return;
   }
   draw_sunken_field(h.x1, h.y1, h.x2, h.y2);
-  draw_raised_panel(h.x2 - 8, h.y1 + 2, h.x2 - 2, h.y1 + 8);
-  draw_raised_panel(h.x2 - 8, h.y1 + 9, h.x2 - 2, h.y2 - 2);
+  for (const tpixelrect& arrow : {object_spin_up_part(h), object_spin_down_part(h)})
+    draw_raised_panel(arrow.x1, arrow.y1, arrow.x2, arrow.y2);
   put_pixel_clipped(h.x2 - 5, h.y1 + 4, 0);
   hline_clipped(h.x2 - 6, h.x2 - 4, h.y1 + 5, 0);
   hline_clipped(h.x2 - 6, h.x2 - 4, h.y1 + 12, 0);

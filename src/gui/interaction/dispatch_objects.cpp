@@ -7,6 +7,7 @@
 #include <array>
 
 #include "gui/controls/object_hooks.h"
+#include "gui/controls/object_parts.h"
 #include "gui/controls/object_stream.h"
 #include "gui/controls/scrollbar.h"
 #include "gui/draw/skin_values.h"
@@ -59,9 +60,15 @@ bool in_rect(const tdispatch& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
   return d.x >= x1 && d.x <= x2 && d.y >= y1 && d.y <= y2;
 }
 
-// The arrow button at the right of drop-down fields.
+bool in_part(const tdispatch& d, const tpixelrect& r) { return in_rect(d, r.x1, r.y1, r.x2, r.y2); }
+
 bool on_arrow(const tdispatch& d, const tobjectheader& h) {
-  return in_rect(d, h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2);
+  return in_part(d, object_arrow_part(h));
+}
+
+// A press on a part of a control, released inside it.
+bool part_released_inside(const tpixelrect& r) {
+  return track_button_press(r.x1, r.y1, r.x2, r.y2, nullptr);
 }
 
 // After an edit (or a spin-arrow press): a new press ended it, Tab or Shift+Tab moves on, or the
@@ -195,11 +202,12 @@ treaction int_spin(twalk& k, const tobjectheader& h) {
   if (!value) return treaction::go_on;
   edit_exit_key = 0;
   const tdispatch& d = *k.d;
-  if (d.x >= h.x2 - 8 && d.x <= h.x2 - 2 && d.y >= h.y1 + 2 && d.y <= h.y1 + 8) {
+  const tpixelrect up = object_spin_up_part(h), down = object_spin_down_part(h);
+  if (in_part(d, up)) {
     // The painter clamps the variable at every repaint, so a held arrow stops at the limit.
-    track_repeat_press(h.x2 - 8, h.y1 + 2, h.x2 - 2, h.y1 + 8, *value, 1, window_of(k));
-  } else if (d.x >= h.x2 - 8 && d.x <= h.x2 - 2 && d.y >= h.y1 + 9 && d.y <= h.y2 - 2) {
-    track_repeat_press(h.x2 - 8, h.y1 + 9, h.x2 - 2, h.y2 - 2, *value, -1, window_of(k));
+    track_repeat_press(up.x1, up.y1, up.x2, up.y2, *value, 1, window_of(k));
+  } else if (in_part(d, down)) {
+    track_repeat_press(down.x1, down.y1, down.x2, down.y2, *value, -1, window_of(k));
   } else if (edit_integer_hook) {
     edit_integer_hook(h.x1 + 5, h.x2 - 10, h.y1 + 2, h.y2 - 2, *value, edit_color, edit_background,
                       h.flags);
@@ -219,10 +227,11 @@ treaction float_spin(twalk& k, const tobjectheader& h) {
   if (!value) return treaction::go_on;
   edit_exit_key = 0;
   const tdispatch& d = *k.d;
-  if (d.x >= h.x2 - 8 && d.x <= h.x2 - 2 && d.y >= h.y1 + 2 && d.y <= h.y1 + 8) {
-    if (track_button_press(h.x2 - 8, h.y1 + 2, h.x2 - 2, h.y1 + 8, nullptr)) *value += 1.0f;
-  } else if (d.x >= h.x2 - 8 && d.x <= h.x2 - 2 && d.y >= h.y1 + 9 && d.y <= h.y2 - 2) {
-    if (track_button_press(h.x2 - 8, h.y1 + 9, h.x2 - 2, h.y2 - 2, nullptr)) *value -= 1.0f;
+  const tpixelrect up = object_spin_up_part(h), down = object_spin_down_part(h);
+  if (in_part(d, up)) {
+    if (part_released_inside(up)) *value += 1.0f;
+  } else if (in_part(d, down)) {
+    if (part_released_inside(down)) *value -= 1.0f;
   } else if (edit_real_n_hook) {
     edit_real_n_hook(h.x1 + 5, h.x2 - 10, h.y1 + 2, h.y2 - 2, decimals, *value, edit_color,
                      edit_background, h.flags);
@@ -259,7 +268,7 @@ treaction dropdown(twalk& k, const tobjectheader& h) {
   void* stored = object_read_pointer();
   int32_t* id = static_cast<int32_t*>(object_read_pointer());
   const bool open = dialog_style == 2 || !on_arrow(*k.d, h) ||
-                    track_button_press(h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2, nullptr);
+                    part_released_inside(object_arrow_part(h));
   if (!open) return treaction::go_on;
   dropdown_width = h.x2 - h.x1 + 1;
   const int32_t chosen = run_menu(h, stored_menu(stored, h.flags, df_menu_variable));
@@ -276,7 +285,7 @@ treaction combo_edit(twalk& k, const tobjectheader& h) {
   const int32_t flags = h.flags;
   if ((flags & cf_menu_only) || on_arrow(*k.d, h)) {
     if (!(flags & cf_menu_only) &&
-        !track_button_press(h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2, nullptr))
+        !part_released_inside(object_arrow_part(h)))
       return treaction::go_on;
     const int32_t chosen = run_menu(h, menu);
     if (chosen != 0 && menu_caption_hook) {
@@ -318,7 +327,7 @@ treaction color_button(twalk& k, const tobjectheader& h) {
   int32_t* red = static_cast<int32_t*>(object_read_pointer());
   int32_t* green = static_cast<int32_t*>(object_read_pointer());
   int32_t* blue = static_cast<int32_t*>(object_read_pointer());
-  if (on_arrow(*k.d, h) && !track_button_press(h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2, nullptr))
+  if (on_arrow(*k.d, h) && !part_released_inside(object_arrow_part(h)))
     return treaction::go_on;
   if (choosecolor_hook && red && green && blue)
     choosecolor_hook(h.x1, h.y2 + 1, palette, palette_size, *red, *green, *blue, h.flags);
@@ -334,7 +343,7 @@ treaction picker_button(twalk& k, const tobjectheader& h) {
   int32_t* value = static_cast<int32_t*>(object_read_pointer());
   int32_t* count = static_cast<int32_t*>(object_read_pointer());
   tcellpainter painter = object_read_proc<tcellpainter>();
-  if (on_arrow(*k.d, h) && !track_button_press(h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2, nullptr))
+  if (on_arrow(*k.d, h) && !part_released_inside(object_arrow_part(h)))
     return treaction::go_on;
   if (choose_from_grid_hook && value && count)
     choose_from_grid_hook(h.x1, h.y2 + 1, cell_width, cell_height, columns, rows, *value, *count,
