@@ -8,7 +8,6 @@
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/dispatch_internal.h"
 #include "gui/interaction/press.h"
-#include "gui/windows/desktop.h"
 #include "gui/windows/window_table.h"
 
 namespace {
@@ -35,16 +34,8 @@ void minimize_action(int32_t window) {
 }
 
 void maximize_action(int32_t window) {
-  if (!window_is_maximized(window)) {
-    maximize_window(window);
-    return;
-  }
-  twinrecord& w = window_table[window];
-  int32_t width = w.x2 - w.x1 + 1, height = w.y2 - w.y1 + 1;
-  if (w.size_proc) w.size_proc(window, width, height);
-  place_fit_once = -1;
-  place_window(width, height, w.x1, w.y1, w.x2, w.y2);
-  redraw_desktop();
+  if (window_is_maximized(window)) restore_from_maximized(window);
+  else maximize_window(window);
 }
 
 void tip_action(int32_t window) {

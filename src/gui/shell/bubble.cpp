@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/object_reader.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/translucent.h"
 #include "gui/interaction/hover.h"
-#include "gui/interaction/hover_walk.h"
 #include "gui/shell/status_bar.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"

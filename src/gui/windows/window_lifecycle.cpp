@@ -197,6 +197,15 @@ void maximize_window(int32_t window) {
   redraw_window(window);
 }
 
+void restore_from_maximized(int32_t window) {
+  twinrecord& w = window_table[window];
+  int32_t width = w.x2 - w.x1 + 1, height = w.y2 - w.y1 + 1;
+  if (w.size_proc) w.size_proc(window, width, height);
+  place_fit_once = -1;
+  place_window(width, height, w.x1, w.y1, w.x2, w.y2);
+  redraw_desktop();
+}
+
 void flash_window(int32_t window) {
   if (!window_in_use(window)) return;
   const int32_t true_active = active_window;

@@ -153,6 +153,9 @@ void close_window(int32_t& window);
 void minimize_window(int32_t window);
 void restore_window(int32_t window);
 void maximize_window(int32_t window);
+// Takes a maximised window back to its preferred size (what its size_proc gives, else the size it
+// has), placed anew, and repaints the desktop: the maximise button and the title double click.
+void restore_from_maximized(int32_t window);
 // Appends the window to deferred_redraws unless it is there already.
 void queue_redraw(int32_t window);
 // Shows the title bar twice in the other state, 50 ms each.
