@@ -468,11 +468,13 @@ bool vbuffer_alloc(tvbufferhandle& handle, int64_t total_size, int32_t row_width
   tvbufferlock g;
   handle = 0;
   if (total_size < 1 || row_width < 1) return false;
+  // Rounded up without adding first, and the page count checked before it is multiplied out: a
+  // total near the 64-bit limit would otherwise wrap into a small count with no page table.
   int64_t rows = total_size / row_width;
-  int64_t page_rows = (rows + vbuffer_page_height - 1) / vbuffer_page_height;
-  int64_t across = (int64_t(row_width) + vbuffer_page_width - 1) / vbuffer_page_width;
+  int64_t page_rows = rows / vbuffer_page_height + (rows % vbuffer_page_height != 0);
+  int64_t across = int64_t(row_width) / vbuffer_page_width + (row_width % vbuffer_page_width != 0);
+  if (page_rows > INT32_MAX / across) return false;
   int64_t count = page_rows * across;
-  if (count > INT32_MAX) return false;
   tvbufferhandle h = vbuffer_next_handle();
   if (h == 0) return false;
 
