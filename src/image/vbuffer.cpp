@@ -186,13 +186,14 @@ void fill_page_record(tvbufferrecord* record, tvbufferpagerecord* page) {
   vbuffer_touch(page, vbuffer_take_stamp());
 }
 
-// Memory for a page about to come in: first makes room when the limit would be passed (one page
-// out per page-in, so a lowered limit is reached gradually).
+// Memory for a page about to come in: first makes room while the limit would be passed, so a limit
+// lowered at run time holds again from the next page-in on. A page that cannot go out (a failed
+// swap write, every page pinned) ends the attempt; the limit is then passed until writes work.
 bool swapout_oldest_locked(bool force);
 uint8_t* take_page_memory() {
-  if (vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
-      vbuffer_memory_limit.load(std::memory_order_relaxed))
-    swapout_oldest_locked(true);
+  while (vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
+         vbuffer_memory_limit.load(std::memory_order_relaxed))
+    if (!swapout_oldest_locked(true)) break;
   return new_page_memory();
 }
 

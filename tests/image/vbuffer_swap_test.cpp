@@ -201,17 +201,23 @@ TEST_F(Paging, FreedSlotsAreReusedLowestFirst) {
   EXPECT_EQ(v, 1);
 }
 
-TEST_F(Paging, ALoweredLimitIsReachedGradually) {
+TEST_F(Paging, ALoweredLimitHoldsFromTheNextPageIn) {
   tvbufferhandle h;
   ASSERT_TRUE(vbuffer_alloc(h, int64_t(2048) * 128 * 10, 2048));
-  for (int p = 1; p <= 6; ++p) touch_page(h, p);
+  for (int p = 1; p <= 6; ++p) touch_page(h, p, uint8_t(p));
   EXPECT_EQ(pages_in_memory(), 6);
   limit_pages(2);
-  touch_page(h, 7);
-  EXPECT_EQ(pages_in_memory(), 6) << "one page out per page-in";
+  EXPECT_EQ(pages_in_memory(), 6) << "nothing goes out before a page comes in";
+  touch_page(h, 7, 7);
+  EXPECT_EQ(pages_in_memory(), 2) << "pages go out until the new one fits under the limit";
+  EXPECT_NE(page_of(h, 6).memory, nullptr) << "the most recently used page stays";
+  for (int p = 1; p <= 5; ++p) EXPECT_EQ(page_of(h, p).memory, nullptr) << p;
   uint8_t v;
-  for (int p = 1; p <= 6; ++p) ASSERT_TRUE(vbuffer_read(h, int64_t(p - 1) * 128 * 2048, &v, 1));
-  EXPECT_LE(pages_in_memory(), 6);
+  for (int p = 1; p <= 7; ++p) {
+    ASSERT_TRUE(vbuffer_read(h, int64_t(p - 1) * 128 * 2048, &v, 1));
+    EXPECT_EQ(v, p);
+    EXPECT_LE(pages_in_memory(), 2);
+  }
 }
 
 TEST_F(Paging, CloneOfSwappedPagesUnderTheLimit) {
