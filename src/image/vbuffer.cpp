@@ -208,11 +208,10 @@ void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty) {
 
 bool page_out_page(tvbufferpagerecord* page) {
   if (!page->memory) return false;
-  if (page->swap_slot == -1) {
-    int32_t slot = vbuffer_swap_slot();
-    vbuffer_swap_slots[slot - 1] = {page->handle, page->page};
-    ++slots_in_use;
-    page->swap_slot = slot;
+  // A slot taken here belongs to the page only once the file holds it: a failed write gives it back.
+  const bool new_slot = page->swap_slot == -1;
+  if (new_slot) {
+    page->swap_slot = vbuffer_swap_slot();
     page->dirty = -1;
   }
   if (page->dirty) {
@@ -222,14 +221,24 @@ bool page_out_page(tvbufferpagerecord* page) {
     if (!ok) {
       // The pixels stay in memory (still dirty); the page goes to the newest end so the next
       // page-out tries another one. The limit may be passed until writes work again.
+      if (new_slot) {
+        free_slots.insert(page->swap_slot);
+        page->swap_slot = -1;
+      }
       vbuffer_note_failure(true);
       list_unlink(page);
       list_append(page);
       return false;
     }
-    write_failure_reported = false;
+    // Rewriting a slot inside the file works on a full disk too; only a write that grows the file
+    // shows that the disk has room again, and only then is a new failure worth a new report.
+    if (offset + vbuffer_page_size > swap_file_bytes) write_failure_reported = false;
     vbuffer_swap_writes.fetch_add(1, std::memory_order_relaxed);
     swap_file_bytes = std::max<int64_t>(swap_file_bytes, offset + vbuffer_page_size);
+  }
+  if (new_slot) {
+    vbuffer_swap_slots[page->swap_slot - 1] = {page->handle, page->page};
+    ++slots_in_use;
   }
   mem_free(page->memory);
   page->dirty = 0;
