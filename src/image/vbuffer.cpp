@@ -304,11 +304,16 @@ void release_all() {
   reset_use_list();
 }
 
+// The swap file's path for a fatal signal's handler, which may not touch the string, and the process
+// that made the file: a forked child inherits both and must leave its parent's file alone.
+char swap_name_for_signal[PATH_MAX];
+std::atomic<pid_t> swap_owner{0};
+
 void close_swap_file() {
   if (vbuffer_swap_file >= 0) {
     ::close(vbuffer_swap_file);
     vbuffer_swap_file = -1;
-    if (!vbuffer_swap_name.empty()) ::unlink(vbuffer_swap_name.c_str());
+    if (swap_owner.exchange(0) == getpid() && !vbuffer_swap_name.empty()) ::unlink(vbuffer_swap_name.c_str());
   }
 }
 
@@ -414,6 +419,9 @@ bool vbuffer_init() {
     vbuffer_swap_name = fd >= 0 ? path : (folder.empty() ? std::string(name) : folder + "/" + name);
     if (fd >= 0) {
       vbuffer_swap_file = fd;
+      bool fits = path.size() < sizeof swap_name_for_signal;
+      std::memcpy(swap_name_for_signal, fits ? path.c_str() : "", fits ? path.size() + 1 : 1);
+      swap_owner = getpid();
       break;
     }
     if (folder.empty() || errno != EEXIST) break;
@@ -442,6 +450,10 @@ void vbuffer_done() {
   free_slots.clear();
   swap_file_bytes = 0;
   slots_in_use = 0;
+}
+
+void vbuffer_remove_swap_now() {
+  if (swap_owner.load() == getpid()) ::unlink(swap_name_for_signal);
 }
 
 int64_t vbuffer_swap_size() {
