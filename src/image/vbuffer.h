@@ -120,7 +120,7 @@ void vbuffer_done();
 void vbuffer_remove_swap_now();
 // The swap file's size in bytes.
 int64_t vbuffer_swap_size();
-// 262144 x the number of occupied swap slots.
+// 262144 x the number of swap slots that hold a page written to the file.
 int64_t vbuffer_swap_used();
 
 // ---- Buffers ----
