@@ -259,11 +259,18 @@ int32_t add_layer(int32_t image, int32_t width, int32_t height, int32_t red, int
       l.x = 0;
       l.y = 0;
     } else {
+      // Both factors fit in 32 bits, so the row cannot overflow; the total can pass 2^63, and is
+      // then reported as the largest size there is.
       int64_t row = int64_t(width) * r->bytes_per_pixel;
-      int64_t total = row * height;
+      int64_t total = 0;
+      uint64_t bytes = 0;
+      if (width > 0 && height > 0)
+        total = checked_mul(uint64_t(row), uint64_t(height), &bytes) && bytes <= INT64_MAX
+                    ? int64_t(bytes)
+                    : INT64_MAX;
       tvbufferhandle h = 0;
       if (width < 1 || height < 1 || row > INT32_MAX || !vbuffer_alloc(h, total, static_cast<int32_t>(row))) {
-        failed_size = width > 0 && height > 0 ? total : 0;
+        failed_size = total;
         failed_row = row;
       } else {
         tvbufferrecord* b = vbuffer_table[h];

@@ -115,9 +115,12 @@ bool vbuffer_init();
 // Frees every page, page table and record, closes the swap file and deletes it (errors ignored).
 // The file is also deleted at process exit when this was not called.
 void vbuffer_done();
+// For a fatal signal's handler: deletes the swap file. Async-signal-safe; the store must not be
+// used afterwards. Does nothing in a process that did not make the file.
+void vbuffer_remove_swap_now();
 // The swap file's size in bytes.
 int64_t vbuffer_swap_size();
-// 262144 x the number of occupied swap slots.
+// 262144 x the number of swap slots that hold a page written to the file.
 int64_t vbuffer_swap_used();
 
 // ---- Buffers ----

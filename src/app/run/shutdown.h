@@ -44,7 +44,8 @@ std::string memory_text_for(int64_t used_bytes, int32_t limit_mb, int64_t swappe
 
 // Installs shutdowngavro as the exit procedure (std::atexit), the handlers that turn fatal signals
 // into run-time errors (SIGSEGV 216, or 202 for a stack overflow; SIGFPE 200; SIGBUS 216; SIGILL
-// and SIGABRT 128 + the signal number) and the allocation failure handler (203).
+// and SIGABRT 128 + the signal number; each first deletes the swap file) and the allocation failure
+// handler (203).
 void install_exit_procedure();
 // Reports a pending fatal run-time error (runtime_error_address not 0): its text, a line break and
 // the back-trace line in the error box, then SDL is shut down. Nothing when no error is pending.

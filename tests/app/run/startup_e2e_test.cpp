@@ -1,13 +1,14 @@
 // The real program on the test display: from a fresh home folder it starts, shows its desktop and
 // top bar in a window titled "Gavro Atelier" and ends on Ctrl+Q with exit code 0, writing its
-// settings without disturbing the user's own lines; each file it cannot start without ends the
-// start-up with its own text in the error box; a catalogue chosen by "Locale" translates what it
-// shows. Each run uses a copy of the built program folder.
+// settings without disturbing the user's own lines and leaving no temporary files; each file it
+// cannot start without ends the start-up with its own text in the error box; a catalogue chosen by
+// "Locale" translates what it shows. Each run uses a copy of the built program folder.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -108,6 +109,30 @@ TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
 
   EXPECT_TRUE(std::filesystem::exists(user_configuration())) << "the first start makes the user's copy";
   quit_with_ctrl_q(run, w);
+}
+
+TEST_F(ProgramRun, AnOrdinaryEndLeavesNoTemporaryFilesBehind) {
+  const std::string runtime = dir.file("runtime");
+  std::filesystem::create_directories(runtime);
+  const char* before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = before ? before : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  tprogramrun run;
+  const Window w = start_and_wait(run);
+  if (before) setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(w, 0u);
+  // While it runs, its private folder holds the swap file.
+  const std::string own = "gavro-" + std::to_string(run.pid) + "-";
+  int swap_files = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(runtime)) {
+    if (folder.path().filename().string().rfind(own, 0) != 0) continue;
+    for (const auto& file : std::filesystem::directory_iterator(folder.path()))
+      swap_files += file.path().filename().string().rfind("g32_", 0) == 0;
+  }
+  EXPECT_EQ(swap_files, 1);
+  quit_with_ctrl_q(run, w);
+  EXPECT_TRUE(std::filesystem::is_empty(runtime));
 }
 
 TEST_F(ProgramRun, ExitWritesTheSettingsAndKeepsTheUsersOwnLines) {
