@@ -19,38 +19,21 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/build_files.h"
 #include "support/screenshot.h"
 #include "support/tempdir.h"
 #include "support/x11_test_session.h"
 
 extern char** environ;
 
-// The folder "program" of the build, which the tests copy before they change anything in it.
-inline std::string built_program_folder() {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  return std::string(build ? build : ".") + "/program";
-}
-
+// Copies the build's folder "program" to the path given: tests change the copy, never the build's.
 inline void copy_program_folder(const std::string& to) {
-  std::filesystem::copy(built_program_folder(), to, std::filesystem::copy_options::recursive);
-}
-
-inline std::string read_text_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_text_file(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
+  std::filesystem::copy(build_folder() + "/program", to, std::filesystem::copy_options::recursive);
 }
 
 // Polls until done() holds or timeout_ms have passed.
@@ -111,7 +94,7 @@ struct tprogramrun {
     return pid > 0;
   }
 
-  std::string errors() const { return read_text_file(error_file); }
+  std::string errors() const { return read_file_bytes(error_file); }
 
   bool ended() {
     if (pid <= 0) return true;

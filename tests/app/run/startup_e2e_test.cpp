@@ -95,9 +95,7 @@ TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(window_rgb(session.display, w, width, height, rgb));
-  const std::string artifacts = std::string(std::getenv("GAVRO_BUILD_DIR")) + "/artifacts";
-  std::filesystem::create_directories(artifacts);
-  EXPECT_TRUE(write_rgb_png(artifacts + "/startup_desktop.png", width, height, rgb));
+  EXPECT_TRUE(write_rgb_png(artifact_path("startup_desktop.png"), width, height, rgb));
   auto pixel = [&](int x, int y) {
     const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
     return (p[0] << 16) | (p[1] << 8) | p[2];
@@ -138,20 +136,20 @@ TEST_F(ProgramRun, AnOrdinaryEndLeavesNoTemporaryFilesBehind) {
 TEST_F(ProgramRun, ExitWritesTheSettingsAndKeepsTheUsersOwnLines) {
   // The user's file: the shipped one with a key added by hand in the middle.
   std::filesystem::create_directories(home + "/.config/Gavro Atelier");
-  std::vector<std::string> lines = lines_of(read_text_file(program + "/win32.ini"));
+  std::vector<std::string> lines = lines_of(read_file_bytes(program + "/win32.ini"));
   ASSERT_GT(lines.size(), 20u);
   const size_t own_line = 10;
   lines.insert(lines.begin() + own_line, "MyOwnNote=kept as I wrote it\r\n");
   std::string text;
   for (const std::string& line : lines) text += line;
-  write_text_file(user_configuration(), text);
+  write_file_bytes(user_configuration(), text);
 
   tprogramrun run;
   const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   quit_with_ctrl_q(run, w);
 
-  const std::vector<std::string> written = lines_of(read_text_file(user_configuration()));
+  const std::vector<std::string> written = lines_of(read_file_bytes(user_configuration()));
   ASSERT_GT(written.size(), own_line);
   EXPECT_EQ(written[own_line], "MyOwnNote=kept as I wrote it\r\n");
   for (const std::string& line : written)
@@ -210,17 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramRun, CatalogueChosenByLocaleTranslatesWhatTheProgramShows) {
   if (std::system("msgfmt --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "msgfmt is not installed";
   std::filesystem::create_directories(program + "/Locale");
-  write_text_file(dir.file("xx.po"),
-                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                  "msgid \"Error initializing splash image in \\\"%s\\\".\"\n"
-                  "msgstr \"Das Startbild in \\\"%s\\\" fehlt.\"\n");
+  write_file_bytes(dir.file("xx.po"),
+                   "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                   "msgid \"Error initializing splash image in \\\"%s\\\".\"\n"
+                   "msgstr \"Das Startbild in \\\"%s\\\" fehlt.\"\n");
   const std::string command = "msgfmt -o '" + program + "/Locale/xx.mo' '" + dir.file("xx.po") + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  std::string settings = read_text_file(program + "/win32.ini");
+  std::string settings = read_file_bytes(program + "/win32.ini");
   const size_t at = settings.find("Locale=\r\n");
   ASSERT_NE(at, std::string::npos);
   settings.replace(at, 9, "Locale=xx\r\n");
-  write_text_file(program + "/win32.ini", settings);
+  write_file_bytes(program + "/win32.ini", settings);
   std::filesystem::remove(program + "/splash.dat");
 
   tprogramrun run;
@@ -232,7 +230,7 @@ namespace {
 
 // Processor time the process used so far (user and system), in seconds.
 double process_cpu_seconds(pid_t pid) {
-  const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = read_file_bytes("/proc/" + std::to_string(pid) + "/stat");
   const size_t name_end = stat.rfind(')');
   if (name_end == std::string::npos) return -1;
   std::istringstream fields(stat.substr(name_end + 2));

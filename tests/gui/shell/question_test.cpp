@@ -25,14 +25,6 @@ int32_t open_box() {
   return 0;
 }
 
-void script_key(int32_t sym) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = static_cast<SDLKey>(sym);
-  scripted_events.push_back(ev);
-}
-
 // The dummy video driver sends no events of its own: a motion to where the pointer already is
 // keeps the box's loop passing while nothing else is scripted.
 void keep_passing() {
@@ -237,13 +229,7 @@ TEST_F(QuestionBox, AnsweredByClicksOverAModalDialogAndDeafToClicksOutside) {
 }
 
 TEST_F(QuestionBox, ShiftDoesNotChangeTheLetters) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = SDLK_a;
-  ev.key.keysym.mod = KMOD_LSHIFT;
-  ev.key.keysym.unicode = 'A';
-  scripted_events.push_back(ev);
+  script_key(SDLK_a, 'A', KMOD_LSHIFT);
   EXPECT_EQ(query3("Overwrite the file"), 3);
 }
 
