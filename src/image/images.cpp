@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/blend_codes.h"
 #include "image/image_hooks.h"
 #include "os/checked.h"
 #include "os/clock.h"
@@ -247,7 +248,7 @@ int32_t add_layer(int32_t image, int32_t width, int32_t height, int32_t red, int
     l.height = height;
     l.x = r->width / 2 - width / 2;
     l.y = r->height / 2 - height / 2;
-    l.blend_mode = 1;
+    l.blend_mode = blend_normal;
     l.kind = width == -1 && height == -1 ? layer_kind_adjustment : layer_kind_raster;
     l.visible = -1;
     l.locks = 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "image/blend_codes.h"
 #include "image/image_setup.h"
 #include "image/images.h"
 #include "os/rounding.h"
@@ -45,7 +46,7 @@ void prepare_animation(int32_t image) {
   for (int32_t l = 1; l <= r->layer_count; ++l) {
     tlayerrecord& frame = r->layers[l - 1];
     frame.visible = l == top ? -1 : 0;
-    frame.blend_mode = 1;
+    frame.blend_mode = blend_normal;
     frame.transparency = 0;
     frame.name = "Frame " + std::to_string(l);
     if (!onion.on) continue;
