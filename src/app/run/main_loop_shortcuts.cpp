@@ -21,6 +21,7 @@
 #include "gui/windows/window_table.h"
 #include "gui/windows/workspace.h"
 #include "image/images.h"
+#include "os/hooks.h"
 
 namespace {
 
@@ -149,8 +150,8 @@ void quickzoom_lock(int32_t, int32_t image) {
   if (!palette && !options_page) return;
   quickzoom_locked = quickzoom_locked ? 0 : -1;
   int32_t x = 0, y = 0;
-  if (quickzoom_locked && image && screen_to_image_hook &&
-      screen_to_image_hook(image, button_x, button_y, x, y)) {
+  if (quickzoom_locked && image &&
+      call_hook_or(false, screen_to_image_hook, image, button_x, button_y, x, y)) {
     quickzoom_lock_x = x;
     quickzoom_lock_y = y;
   }
@@ -176,7 +177,7 @@ void neighbour_layer(int32_t image, int32_t step) {
 // The Ctrl+F key: the effect run last, again without its dialog, unless it still runs.
 void repeat_last_effect(int32_t, int32_t) {
   const int32_t effect = last_effect_ptr ? *last_effect_ptr : 0;
-  if (effect > 0 && !(effect_running_hook && effect_running_hook(effect)))
+  if (effect > 0 && !call_hook_or(false, effect_running_hook, effect))
     call_hook(runeffect_hook, effect, true);
 }
 
@@ -315,7 +316,7 @@ const tshortcut image_shortcuts[] = {
      [](int32_t, int32_t i) { call_hook(save_image_proc, i, false, false, false); }},
     {SDLK_v, SDLK_v, ctrl, exact, image_only, go_on,
      [](int32_t, int32_t i) {
-       if (clipboard_current_hook && clipboard_current_hook() != 0) call_hook(clipboard_paste_hook, i, 0);
+       if (call_hook_or(0, clipboard_current_hook) != 0) call_hook(clipboard_paste_hook, i, 0);
      }},
     {SDLK_w, SDLK_w, ctrl, exact, image_only, go_on, close_image_window},
     {SDLK_x, SDLK_x, ctrl, exact, image_only, go_on,

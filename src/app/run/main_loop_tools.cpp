@@ -9,6 +9,7 @@
 #include "app/run/main_loop_internal.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ int32_t next_selection_kind(int32_t kind) {
 }
 
 int32_t next_brushfx(int32_t kind) {
-  const int32_t count = brushfx_count_hook ? brushfx_count_hook() : 0;
+  const int32_t count = call_hook_or(0, brushfx_count_hook);
   for (int32_t i = 1; i <= count; ++i) {
     const int32_t k = (kind + i - 1) % count + 1;
-    if (!brushfx_named_hook || brushfx_named_hook(k)) return k;
+    if (call_hook_or(true, brushfx_named_hook, k)) return k;
   }
   return kind;
 }
@@ -80,8 +81,8 @@ void run_tool_keys(int32_t key) {
     if (t.key != key) continue;
     if (t.tool == current_tool && t.variant) {
       step_variant(t);
-    } else if (clickedtool_hook) {
-      clickedtool_hook((t.tool - 1) % 2 * tool_cell, (t.tool - 1) / 2 * tool_cell);
+    } else {
+      call_hook(clickedtool_hook, (t.tool - 1) % 2 * tool_cell, (t.tool - 1) / 2 * tool_cell);
     }
     return;
   }

@@ -48,6 +48,7 @@
 #include "os/clock.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/os_startup.h"
 #include "os/translation.h"
 
@@ -89,14 +90,14 @@ bool is_starting_up() { return starting_up != 0; }
 // filled before the configuration is read.
 void set_up_units() {
   image_init();
-  call(startup_hooks.init_proc1);
-  call(startup_hooks.init_proc2);
-  call(startup_hooks.init_proc3);
-  call(startup_hooks.init_proc4);
-  call(startup_hooks.init_texttool);
-  call(startup_hooks.import_defaults);
-  call(startup_hooks.photo_gallery_defaults);
-  if (startup_hooks.set_hdr_warning_hook) startup_hooks.set_hdr_warning_hook(add_startup_warning);
+  call_hook(startup_hooks.init_proc1);
+  call_hook(startup_hooks.init_proc2);
+  call_hook(startup_hooks.init_proc3);
+  call_hook(startup_hooks.init_proc4);
+  call_hook(startup_hooks.init_texttool);
+  call_hook(startup_hooks.import_defaults);
+  call_hook(startup_hooks.photo_gallery_defaults);
+  call_hook(startup_hooks.set_hdr_warning_hook, add_startup_warning);
 
   gui_setup();
   messages_setup();
@@ -132,41 +133,40 @@ void load_resource_libraries() {
         startup_hooks.init_patterns, startup_hooks.init_fonts_dir, startup_hooks.init_skins,
         startup_hooks.init_templates, startup_hooks.init_layouts, init_locales,
         startup_hooks.init_styles})
-    call(loader);
+    call_hook(loader);
 }
 
 // Steps 9 to 13: devices, colour management, spelling, the tablet and the plug-ins.
 void start_services() {
-  if (disable_scanning == 0) call(startup_hooks.twain_init);
+  if (disable_scanning == 0) call_hook(startup_hooks.twain_init);
   splash_progress(tr("Color profiles..."));
-  call(startup_hooks.init_color_management);
-  call(startup_hooks.init_lab_float_transform);
-  call(startup_hooks.spellcheck_init);
-  tablet_present = startup_hooks.wintab_init ? startup_hooks.wintab_init() : 0;
-  call(startup_hooks.register_plugins);
-  call(startup_hooks.build_web_formats);
+  call_hook(startup_hooks.init_color_management);
+  call_hook(startup_hooks.init_lab_float_transform);
+  call_hook(startup_hooks.spellcheck_init);
+  tablet_present = call_hook_or(0, startup_hooks.wintab_init);
+  call_hook(startup_hooks.register_plugins);
+  call_hook(startup_hooks.build_web_formats);
 }
 
 // Steps 15 to 28: the skin, the desktop as the user left it, and the end of the start-up.
 void finish_startup(int argc, char** argv) {
   load_skin();
-  call(startup_hooks.open_saved_palettes);
+  call_hook(startup_hooks.open_saved_palettes);
   close_splash();
-  call(startup_hooks.follow_active_colors);
-  call(startup_hooks.render_road_setup);
+  call_hook(startup_hooks.follow_active_colors);
+  call_hook(startup_hooks.render_road_setup);
   if (startup_hooks.thread_effects) add_idle_task(startup_hooks.thread_effects, "ThreadEffects");
   set_cursor(cursor_arrow);
-  call(startup_hooks.restore_backups);
+  call_hook(startup_hooks.restore_backups);
   startupwarning_finish(tr("Some of the program components failed to initialize properly..."));
-  if (show_tips_on_startup) call(startup_hooks.opentips);
+  if (show_tips_on_startup) call_hook(startup_hooks.opentips);
   new_image_proc = startup_hooks.image_new;
   open_image_proc = startup_hooks.image_open;
-  if (argc > 1 && startup_hooks.open_command_line_files)
-    startup_hooks.open_command_line_files(argc - 1, argv + 1);
+  if (argc > 1) call_hook(startup_hooks.open_command_line_files, argc - 1, argv + 1);
   save_image_proc = startup_hooks.image_save_nrm;
   infobar_save_proc = save_image_proc;
   starting_up = 0;
-  if (check_updates_at_start && startup_hooks.check_for_updates) startup_hooks.check_for_updates(true);
+  if (check_updates_at_start) call_hook(startup_hooks.check_for_updates, true);
 }
 
 void report_startup_time(std::chrono::steady_clock::time_point began) {
@@ -204,7 +204,7 @@ int gavro_main(int argc, char** argv) {
   statusbar_setup();
 
   // 5-7
-  call(startup_hooks.plugin_image_table_setup);
+  call_hook(startup_hooks.plugin_image_table_setup);
   set_build_stamp(__DATE__, __TIME__);
   run_start = get_ticks();
   startup_warnings_init();

@@ -7,6 +7,7 @@
 #include "gui/windows/window_move.h"
 #include "gui/windows/window_move_internal.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 
 int32_t title_click_pending = 0;
@@ -28,7 +29,7 @@ namespace {
 void restore_from_maximized(int32_t window) {
   twinrecord& w = window_table[window];
   int32_t width = w.x2 - w.x1 + 1, height = w.y2 - w.y1 + 1;
-  if (w.size_proc) w.size_proc(window, width, height);
+  call_hook(w.size_proc, window, width, height);
   place_fit_once = -1;
   place_window(width, height, w.x1, w.y1, w.x2, w.y2);
   redraw_desktop();

@@ -8,6 +8,7 @@
 #include "gui/windows/window_table.h"
 #include "image/images.h"
 #include "os/cursors.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/view_coords.h"
@@ -66,7 +67,7 @@ void box_tool_shape(int32_t px, int32_t py, const tbox& b, int32_t& shape) {
 // The text tool: over the edited box and its handles, or the text shape over a visible text layer.
 void text_tool_shape(const timagerecord& r, int32_t px, int32_t py, int32_t& shape) {
   tbox b{};
-  if (textedit_state_hook && textedit_state_hook(b.x1, b.y1, b.x2, b.y2)) {
+  if (call_hook_or(false, textedit_state_hook, b.x1, b.y1, b.x2, b.y2)) {
     shape = inside(px, py, b) ? cursor_text : cursor_move_box;
     const int32_t handle = handle_shape(px, py, b, b.x1 + (b.x2 - b.x1) / 2, b.y1 + (b.y2 - b.y1) / 2);
     if (handle) shape = handle;

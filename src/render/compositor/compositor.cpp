@@ -14,6 +14,7 @@
 #include "image/rows.h"
 #include "image/vbuffer.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/compositor_internal.h"
 #include "render/compositor/render_state.h"
@@ -134,8 +135,8 @@ void finish_band(int32_t image, timagerecord& r) {
     s.composite_ready = -1;
   }
   if (render_full == -1) {
-    if (!bubble_redraw_image_hook || !bubble_redraw_image_hook(image)) redraw_window(r.window);
-    if (layers_changed_hook) layers_changed_hook();
+    if (!call_hook_or(false, bubble_redraw_image_hook, image)) redraw_window(r.window);
+    call_hook(layers_changed_hook);
   }
 }
 
