@@ -8,6 +8,7 @@
 #include "app/config/settings_render.h"
 #include "app/config/settings_services.h"
 #include "app/config/settings_tools.h"
+#include "app/config/tool_numbers.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/main_loop_internal.h"
 #include "app/run/shutdown.h"
@@ -43,7 +44,6 @@ void set_layers_changed() { layers_changed = -1; }
 
 namespace {
 
-constexpr int32_t stamp_tool = 5;
 constexpr int32_t max_pages_out_per_tick = 32;
 constexpr int32_t hdr_rows_per_step = 256;
 constexpr const char* font_change_text =
@@ -206,7 +206,7 @@ bool handle_wheel(int32_t x, int32_t y) {
 void pointer_feedback(int32_t x, int32_t y) {
   call_hook(draw_rulermarks_hook, x, y);
   if (brush_preview) call_hook(brushcursor_show_hook, x, y);
-  if (current_tool == stamp_tool) call_hook(clonesource_show_hook, x, y);
+  if (current_tool == tool_stamp) call_hook(clonesource_show_hook, x, y);
   call_hook(update_pointerinfo_hook, x, y);
 }
 

@@ -7,6 +7,7 @@
 #include "app/config/settings_app.h"
 #include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
+#include "app/config/tool_numbers.h"
 #include "app/run/main_loop.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/main_loop_internal.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-constexpr int32_t move_tool = 1;
-constexpr int32_t selection_tool = 3;
-constexpr int32_t zoom_tool = 14;
 constexpr int32_t layer_list_page = 1;
 
 // An action gets the key and the current image (0 in the first table without one).
@@ -92,9 +90,9 @@ void arrow_key(int32_t key, int32_t image) {
   int32_t dx = 0, dy = 0;
   step_dxdy(key, dx, dy);
   const int32_t step = (held_modifiers() & key_shift) ? 10 : 1;
-  if (current_tool == move_tool) {
+  if (current_tool == tool_move) {
     call_hook(movelayer_hook, image, -1, -1, dx * step, dy * step);
-  } else if (current_tool == selection_tool) {
+  } else if (current_tool == tool_selection) {
     call_hook(selection_move_hook, image, dx * step, dy * step);
   } else {
     scroll_view(image, dx, dy);
@@ -145,8 +143,7 @@ void step_blend_mode(int32_t key, int32_t) {
 
 void quickzoom_lock(int32_t, int32_t image) {
   const int32_t palette = panel_window(panel_quickzoom);
-  const bool options_page =
-      current_tool == zoom_tool && zoom_options_compact_hook && zoom_options_compact_hook();
+  const bool options_page = current_tool == tool_zoom && call_hook_or(false, zoom_options_compact_hook);
   if (!palette && !options_page) return;
   quickzoom_locked = quickzoom_locked ? 0 : -1;
   int32_t x = 0, y = 0;

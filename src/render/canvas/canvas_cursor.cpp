@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/config/settings_tools.h"
+#include "app/config/tool_numbers.h"
 #include "gui/controls/object_painter.h"
 #include "gui/windows/window_table.h"
 #include "image/images.h"
@@ -109,16 +110,15 @@ void canvas_cursor(int32_t x, int32_t y, int32_t& shape) {
     case tool_zoom:
       if (alt_down()) shape = cursor_zoom_out;
       break;
-    case tool_move:
-      if (guide_at_hook) {
-        const int32_t g = guide_at_hook(image, x, y);
-        if (g >= 1 && g <= r->guide_count) {
-          if (r->guides[g - 1].kind == 2) shape = cursor_guide_horizontal;
-          else if (r->guides[g - 1].kind == 3) shape = cursor_guide_vertical;
-        }
+    case tool_move: {
+      const int32_t g = call_hook_or(0, guide_at_hook, image, x, y);
+      if (g >= 1 && g <= r->guide_count) {
+        if (r->guides[g - 1].kind == 2) shape = cursor_guide_horizontal;
+        else if (r->guides[g - 1].kind == 3) shape = cursor_guide_vertical;
       }
       break;
-    case tool_map:
+    }
+    case tool_image_map:
       if (current_map_box(*r, b)) box_tool_shape(px, py, b, shape);
       break;
     case tool_slice:

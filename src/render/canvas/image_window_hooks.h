@@ -63,14 +63,8 @@ extern int32_t color_panel_model;
 // The pointer shape of the current tool (1..34, 1 the system arrow).
 extern int32_t tool_cursor;
 
-// Numbers of current_tool (app/config/settings_tools.h) that the image windows look at, and the variants
-// of the pan, slice and image-map tools.
-constexpr int32_t tool_move = 1;
-constexpr int32_t tool_pan = 13;
-constexpr int32_t tool_zoom = 14;
-constexpr int32_t tool_text = 16;
-constexpr int32_t tool_slice = 25;
-constexpr int32_t tool_map = 26;
+// The variants of the pan, slice and image-map tools that the image windows look at (the tool
+// numbers are in app/config/tool_numbers.h).
 constexpr int32_t pan_mode_picker = 2;
 constexpr int32_t slice_select_mode = 2;
 constexpr int32_t map_select_mode = 1;
