@@ -21,7 +21,6 @@
 #include "app/run/startup_hooks.h"
 #include "app/run/startup_state.h"
 #include "app/ui/fatal_error.h"
-#include "app/ui/interface_colors.h"
 #include "app/ui/message.h"
 #include "app/ui/mo_catalogue.h"
 #include "app/ui/notification.h"
@@ -29,8 +28,8 @@
 #include "app/ui/skin.h"
 #include "app/ui/splash.h"
 #include "app/ui/startup_warnings.h"
-#include "app/ui/text_viewer.h"
 #include "app/ui/top_bar.h"
+#include "app/ui/ui_setup.h"
 #include "gui/controls/object_painter.h"
 #include "gui/interaction/line_edit.h"
 #include "gui/interaction/popup_menu.h"
@@ -61,10 +60,6 @@ void (*infobar_save_proc)(int32_t, bool, bool, bool) = nullptr;
 namespace {
 
 std::thread::id gui_thread;
-
-void call(tsetupproc proc) {
-  if (proc) proc();
-}
 
 // The image unit reports from whatever thread met the problem; messages are windows and belong to
 // the GUI thread, so other threads' reports become notifications, which the main loop shows.
@@ -100,11 +95,9 @@ void set_up_units() {
   call_hook(startup_hooks.set_hdr_warning_hook, add_startup_warning);
 
   gui_setup();
-  messages_setup();
-  text_viewer_setup();
+  ui_setup();
   active_colors_init();
-  call(startup_hooks.render_kernels_setup);
-  call(startup_hooks.image_window_setup);
+  call_hook(startup_hooks.render_setup);
 
   message_hook = any_thread_message;
   memory_error_hook = any_thread_memory_error;
@@ -112,11 +105,9 @@ void set_up_units() {
   random_next_hook = random_next;
 
   skin_starting_up_hook = is_starting_up;
-  redraw_top_bar_hook = draw_top_bar;
   language_change_hook = language_change;
   locale_box_width_hook = get_locale_box_width;
   redraw_status_bar_hook = draw_statusbar;
-  interface_colors_hook = set_interface_colors;
 
   fatal_error_proc = fatal_error;
   load_catalogue_hook = load_catalogue;

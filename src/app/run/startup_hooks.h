@@ -17,11 +17,12 @@ struct tstartuphooks {
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
   void (*set_hdr_warning_hook)(void (*warning)(std::string_view text));
-  // The compositor's colour conversions for the lower units.
-  tsetupproc render_kernels_setup;
-  // The image windows' routines for the undo store and the main loop.
-  tsetupproc image_window_setup;
-  // The plug-in host's pointer to the image table.
+  // The render library's set-up: the compositor's colour conversions for the lower units and the
+  // image windows' routines for the undo store and the main loop. Filled by the program's entry
+  // (src/main.cpp) with render_setup (render/canvas/render_setup.h).
+  tsetupproc render_setup;
+  // The plug-in host's pointer to the image table. Filled by the plug-in host (plugins/), not built
+  // yet.
   tsetupproc plugin_image_table_setup;
 
   // The resource libraries, in loading order; each announces itself on the splash.

@@ -76,5 +76,5 @@ extern int32_t messagetext_position, messagetext_maximum;
 // window takes over the text block (a heap block, mem_alloc): it is freed with the window.
 void messagetext(std::string_view heading, tfileblock* text);
 
-// Stores message as the GUI library's message routine (the dialog-tip button).
+// Stores message as the GUI library's message routine (the dialog-tip button); ui_setup calls it.
 void messages_setup();

@@ -37,8 +37,8 @@ int32_t edit_selection_valid();
 // Repaints the running edit's field with its text, selection and caret (nothing outside an edit).
 void edit_redraw();
 
-// Fills the line-editor hooks of the window objects (gui/controls/object_hooks.h); the start-up calls it
-// once before the first dialog runs.
+// Fills the line-editor hooks of the window objects (gui/controls/object_hooks.h); gui_setup calls
+// it.
 void line_edit_setup();
 
 // ---- Hooks into units above ----
