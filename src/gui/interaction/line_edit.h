@@ -44,5 +44,5 @@ void line_edit_setup();
 // ---- Hooks into units above ----
 
 // The menu bar's shortcut words: the name of the Ctrl key and the joiner between a key's parts.
-// Nil (until the menu bar's set-up fills it) gives "Ctrl" and "+".
+// Nil gives "Ctrl" and "+". Filled by the menu bar (menu/), not built yet.
 extern void (*shortcut_words_hook)(string15& ctrl_name, string15& joiner);
