@@ -2,12 +2,11 @@
 // the start-up library cannot link, then runs the start-up sequence and the main loop.
 #include "app/run/startup.h"
 #include "app/run/startup_hooks.h"
-#include "render/canvas/image_window.h"
-#include "render/compositor/render_setup.h"
+#include "render/canvas/render_setup.h"
+#include "render/compositor/compositor_setup.h"
 
 int main(int argc, char** argv) {
-  startup_hooks.render_kernels_setup = render_kernels_setup;
-  startup_hooks.image_window_setup = image_window_setup;
+  startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;
   return gavro_main(argc, argv);
 }

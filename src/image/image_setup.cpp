@@ -9,6 +9,7 @@
 #include "image/image_hooks.h"
 #include "image/images.h"
 #include "image/rows.h"
+#include "os/hooks.h"
 
 thostcallbacks host_callbacks = {};
 
@@ -21,7 +22,7 @@ int32_t (*undo_fitzoom_hook)(int32_t image) = nullptr;
 void (*undo_colormgmt_hook)(int32_t image, int32_t mode) = nullptr;
 
 void image_progress_step(int32_t done, int32_t total) {
-  if (progress_step_hook) progress_step_hook(done, total);
+  call_hook(progress_step_hook, done, total);
 }
 
 void image_init() {

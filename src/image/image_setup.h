@@ -29,15 +29,17 @@ struct thostcallbacks {
 };
 extern thostcallbacks host_callbacks;
 
-// Hooks of the undo store. image_init sets the first three; the view-size,
-// fit-zoom and colour-management hooks are filled by the set-ups of the image windows and of
-// colour management.
+// Hooks of the undo store: freeing a layer and its effects, adding a layer. Filled by image_init
+// (below).
 extern void (*undo_free_layer_hook)(int32_t image, int32_t layer);
 extern void (*undo_free_effects_hook)(int32_t image, int32_t layer);
 extern int32_t (*undo_add_layer_hook)(int32_t image, int32_t width, int32_t height, int32_t red,
                                       int32_t green, int32_t blue, int32_t transparency);
+// The view size and the fitting zoom of an image's window. Filled by the image windows' set-up
+// (image_window_setup, render/canvas/image_window_setup.cpp).
 extern void (*undo_viewsize_hook)(int32_t image, int32_t* width, int32_t* height);
 extern int32_t (*undo_fitzoom_hook)(int32_t image);
+// Sets an image's colour-management mode. Filled by colour management (adjust/), not built yet.
 extern void (*undo_colormgmt_hook)(int32_t image, int32_t mode);
 
 // Host callback 1: progress_step_hook when set.

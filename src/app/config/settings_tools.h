@@ -7,7 +7,8 @@
 #include "gui/surface/gui_settings.h"
 #include "os/shortstr.h"
 
-// "ActiveTool": the current tool (1..26); previous_tool is cleared whenever it is read.
+// "ActiveTool": the current tool (1..26, tool_numbers.h); previous_tool is cleared whenever it is
+// read.
 extern int32_t current_tool;
 extern int32_t previous_tool;
 // Variants of the tools ("ToolObject" 1..3, "ToolSelection" 1..8, "ToolTransform" 1..3,

@@ -33,7 +33,8 @@ int32_t run_minutes(uint32_t start, uint32_t now);
 // and the pixel memory, and the program ends with code 0 (no usage minutes, no libraries
 // released). Returns only when refused or cancelled.
 void file_menu_exit();
-// How the File menu's Exit ends the program; nil = std::exit. Tests stand in for it.
+// How the File menu's Exit ends the program; nil = std::exit. Filled by tests only, which stand in
+// for the end.
 extern void (*program_end_hook)(int32_t code);
 
 // memory_text (gui/shell/status_bar.h) := "<used>/<limit>Mb (<swapped>Mb)" in whole megabytes.

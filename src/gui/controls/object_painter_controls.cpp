@@ -20,6 +20,7 @@
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/mouse.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/text_numbers.h"
 #include "os/utf8.h"
@@ -108,7 +109,7 @@ void paint_label(tpaintcontext&, const tobjectheader& h) {
 void paint_text_block(tpaintcontext&, const tobjectheader& h) {
   const char* text = static_cast<const char*>(object_read_pointer());
   const int32_t color = object_read_int();
-  if (draw_text_block_hook && text) draw_text_block_hook(h.x1, h.y1, h.x2, h.y2, text, color, h.flags);
+  if (text) call_hook(draw_text_block_hook, h.x1, h.y1, h.x2, h.y2, text, color, h.flags);
 }
 
 void paint_group_box(tpaintcontext&, const tobjectheader& h) {
@@ -461,9 +462,8 @@ void paint_listbox(tpaintcontext&, const tobjectheader& h) {
   uint8_t* state = object_position();
   int32_t scroll = read_int_at(state);
   int32_t maximum = read_int_at(state + 4);
-  if (draw_listbox_hook)
-    draw_listbox_hook(h.x1, h.y1, h.x2, h.y2, read_int_at(count), painter, row_height, scroll,
-                      maximum, h.flags);
+  call_hook(draw_listbox_hook, h.x1, h.y1, h.x2, h.y2, read_int_at(count), painter, row_height, scroll,
+            maximum, h.flags);
   write_int_at(state, scroll);
   write_int_at(state + 4, maximum);
 }

@@ -17,6 +17,7 @@
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/text_numbers.h"
 
@@ -257,9 +258,9 @@ tmenurecord* stored_menu(void* stored, uint16_t flags, uint16_t variable_flag) {
 
 // Runs a menu under the field; the chosen id, or 0.
 int32_t run_menu(const tobjectheader& h, tmenurecord* menu) {
-  if (!menu || !executemenu_hook) return 0;
+  if (!menu) return 0;
   int32_t chosen = 0;
-  executemenu_hook(h.x1, h.y2 + 1, menu, chosen, 0);
+  call_hook(executemenu_hook, h.x1, h.y2 + 1, menu, chosen, 0);
   // 0 is nothing, -1 Escape and -2 a menu torn off: none of them is an item.
   return chosen > 0 ? chosen : 0;
 }
@@ -329,8 +330,8 @@ treaction color_button(twalk& k, const tobjectheader& h) {
   int32_t* blue = static_cast<int32_t*>(object_read_pointer());
   if (on_arrow(*k.d, h) && !part_released_inside(object_arrow_part(h)))
     return treaction::go_on;
-  if (choosecolor_hook && red && green && blue)
-    choosecolor_hook(h.x1, h.y2 + 1, palette, palette_size, *red, *green, *blue, h.flags);
+  if (red && green && blue)
+    call_hook(choosecolor_hook, h.x1, h.y2 + 1, palette, palette_size, *red, *green, *blue, h.flags);
   if (window_in_use(window_of(k))) redraw(k);
   return treaction::go_on;
 }
@@ -345,9 +346,9 @@ treaction picker_button(twalk& k, const tobjectheader& h) {
   tcellpainter painter = object_read_proc<tcellpainter>();
   if (on_arrow(*k.d, h) && !part_released_inside(object_arrow_part(h)))
     return treaction::go_on;
-  if (choose_from_grid_hook && value && count)
-    choose_from_grid_hook(h.x1, h.y2 + 1, cell_width, cell_height, columns, rows, *value, *count,
-                          painter, h.flags);
+  if (value && count)
+    call_hook(choose_from_grid_hook, h.x1, h.y2 + 1, cell_width, cell_height, columns, rows, *value,
+              *count, painter, h.flags);
   if (window_in_use(window_of(k))) redraw(k);
   return treaction::go_on;
 }
@@ -375,9 +376,8 @@ treaction listbox(twalk& k, const tobjectheader& h) {
   if (!selected) return treaction::go_on;
   int32_t scroll = read_int_at(state);
   int32_t maximum = read_int_at(state + 4);
-  if (click_listbox_hook)
-    click_listbox_hook(k.d->x, k.d->y, h.x1, h.y1, h.x2, h.y2, *selected, read_int_at(count),
-                       row_height, scroll, maximum, h.flags, window_of(k));
+  call_hook(click_listbox_hook, k.d->x, k.d->y, h.x1, h.y1, h.x2, h.y2, *selected, read_int_at(count),
+            row_height, scroll, maximum, h.flags, window_of(k));
   if (!object_walk_valid(*k.walk)) return treaction::end_walk;
   write_int_at(state, scroll);
   write_int_at(state + 4, maximum);

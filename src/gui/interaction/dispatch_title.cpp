@@ -9,6 +9,7 @@
 #include "gui/interaction/dispatch_internal.h"
 #include "gui/interaction/press.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 
 namespace {
 
@@ -39,24 +40,23 @@ void maximize_action(int32_t window) {
 }
 
 void tip_action(int32_t window) {
-  if (gui_message_hook) gui_message_hook("?" + window_table[window].long_text);
+  call_hook(gui_message_hook, "?" + window_table[window].long_text);
 }
 
 // A right press on the move zone opens the window menu; a left one moves the window.
 void move_action(const tdispatch& d) {
   if (d.right) {
-    if (miniwinmenu_hook) miniwinmenu_hook(1, d.window, 0);
+    call_hook(miniwinmenu_hook, 1, d.window, 0);
   } else if (window_table[d.window].drag_proc) {
     window_table[d.window].drag_proc();
-  } else if (move_window_hook) {
-    move_window_hook(d.window, -1);
+  } else {
+    call_hook(move_window_hook, d.window, -1);
   }
 }
 
 void resize_action(int32_t window, const tedges& e, int32_t relative) {
-  if (resize_window_hook)
-    resize_window_hook(window, -1, e.left_fixed, e.top_fixed, e.right_fixed, e.bottom_fixed,
-                       relative);
+  call_hook(resize_window_hook, window, -1, e.left_fixed, e.top_fixed, e.right_fixed, e.bottom_fixed,
+            relative);
 }
 
 bool in_area(const tdispatch& d, const tskinarea& a) {

@@ -7,6 +7,7 @@
 #include "gui/windows/window_move.h"
 #include "gui/windows/window_move_internal.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 
 int32_t title_click_pending = 0;

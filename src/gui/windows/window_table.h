@@ -109,8 +109,8 @@ extern float place_scale_x, place_scale_y;
 extern std::vector<int32_t> deferred_redraws;
 extern int32_t deferred_redraw_count;
 
-// Run by activate_window for a window whose auto_click is above 0 (the click dispatch installs
-// replay_click here); nil = nothing.
+// Run by activate_window for a window whose auto_click is above 0; nil = nothing. Filled by the
+// GUI library's set-up (gui_setup, gui/shell/gui_setup.cpp) with the click dispatch's replay_click.
 extern void (*replay_click_hook)(int32_t window);
 
 // ---- Queries ----

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "image/blend_codes.h"
 #include "render/compositor/render_road.h"
-#include "render/kernels/blend_codes.h"
 #include "render_fixture.h"
 #include "support/build_files.h"
 #include "support/screenshot.h"

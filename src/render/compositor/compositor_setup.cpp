@@ -1,6 +1,6 @@
-// The compositing unit's set-up: the hooks through which lower units call its colour conversions,
+// The compositing unit's set-ups: the hooks through which lower units call its colour conversions,
 // and the idle task that composites images in the background.
-#include "render/compositor/render_setup.h"
+#include "render/compositor/compositor_setup.h"
 
 #include "app/config/active_colors.h"
 #include "app/run/main_loop.h"
