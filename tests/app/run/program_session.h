@@ -5,6 +5,7 @@
 // fatal start-up closed the way a user closes it. A lock shared with the other X11 tests keeps
 // their windows and keyboard apart.
 #pragma once
+#include <cstdio>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -129,7 +130,17 @@ struct tdisplaysession {
       display = XOpenDisplay(test_display().c_str());
       if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // Windows of other programs on the shared display may vanish between listing and querying
+    // them; Xlib's default handler would end the test for that.
+    if (display) XSetErrorHandler(ignore_vanished_windows);
     return display != nullptr;
+  }
+  static int ignore_vanished_windows(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    char text[256] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d)\n", text, e->request_code);
+    return 0;
   }
   ~tdisplaysession() {
     if (display) XCloseDisplay(display);
