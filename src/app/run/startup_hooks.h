@@ -24,10 +24,11 @@ struct tstartuphooks {
   // The plug-in host's pointer to the image table.
   tsetupproc plugin_image_table_setup;
 
-  // The resource libraries, in loading order; each announces itself on the splash.
+  // The resource libraries, in loading order; each announces itself on the splash. The keyboard
+  // layouts load with the languages (init_locales).
   tsetupproc init_brushes, init_mixers, init_units, init_units_followup, init_gradients,
       init_swatches, init_patterns, init_fonts_dir, init_skins, init_templates, init_layouts,
-      init_styles;
+      init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins.
   tsetupproc twain_init;  // skipped while "DisableScanning" is on
