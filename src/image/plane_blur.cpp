@@ -11,29 +11,40 @@ namespace {
 // 1/510 as a single: the weight of the tails that may be cut off.
 constexpr float tail_limit = 1.0f / 510.0f;
 
+// Pixels summed side by side: the taps run over a block of them, each pixel still adding its taps
+// in the order -n..n, so that the compiler can use vector registers without changing a result.
+constexpr int32_t block_pixels = 8;
+
+uint8_t rounded(float sum) {
+  if (sum < 0.0f) sum = 0.0f;
+  if (sum > 255.0f) sum = 255.0f;
+  return round_byte_in_range(sum);
+}
+
 // One line of the plane, blurred: source holds the line's count values with n copies of the
 // border values on each side; out receives the rounded results. Every pixel sums its taps in the
-// order -n..n in single precision; the loop runs tap by tap over the whole line so that it can be
-// vectorised without changing that order.
-void blur_line(const float* padded, int32_t count, int32_t n, const float* weights, float* sums, uint8_t* out) {
-  for (int32_t x = 0; x < count; ++x) sums[x] = 0.0f;
-  for (int32_t j = -n; j <= n; ++j) {
-    const float w = weights[blur_kernel_centre + j];
-    const float* src = padded + n + j;
-    for (int32_t x = 0; x < count; ++x) sums[x] += src[x] * w;
+// order -n..n in single precision.
+void blur_line(const float* padded, int32_t count, int32_t n, const float* weights, uint8_t* out) {
+  int32_t x = 0;
+  for (; x + block_pixels <= count; x += block_pixels) {
+    float sums[block_pixels] = {};
+    for (int32_t j = -n; j <= n; ++j) {
+      const float w = weights[blur_kernel_centre + j];
+      const float* src = padded + n + j + x;
+      for (int32_t k = 0; k < block_pixels; ++k) sums[k] += src[k] * w;
+    }
+    for (int32_t k = 0; k < block_pixels; ++k) out[x + k] = rounded(sums[k]);
   }
-  for (int32_t x = 0; x < count; ++x) {
-    float v = sums[x];
-    if (v < 0.0f) v = 0.0f;
-    if (v > 255.0f) v = 255.0f;
-    out[x] = round_byte(v);
+  for (; x < count; ++x) {
+    float sum = 0.0f;
+    for (int32_t j = -n; j <= n; ++j) sum += padded[n + j + x] * weights[blur_kernel_centre + j];
+    out[x] = rounded(sum);
   }
 }
 
 void blur_passes(uint8_t* plane, int32_t width, int32_t height, int32_t n, const float* weights) {
   const int32_t longest = width > height ? width : height;
   std::vector<float> padded(static_cast<size_t>(longest) + 2 * static_cast<size_t>(n));
-  std::vector<float> sums(static_cast<size_t>(longest));
   std::vector<uint8_t> line(static_cast<size_t>(longest));
   // Rows.
   for (int32_t y = 0; y < height; ++y) {
@@ -43,7 +54,7 @@ void blur_passes(uint8_t* plane, int32_t width, int32_t height, int32_t n, const
       padded[static_cast<size_t>(n + width + i)] = row[width - 1];
     }
     for (int32_t x = 0; x < width; ++x) padded[static_cast<size_t>(n + x)] = row[x];
-    blur_line(padded.data(), width, n, weights, sums.data(), line.data());
+    blur_line(padded.data(), width, n, weights, line.data());
     std::memcpy(row, line.data(), static_cast<size_t>(width));
   }
   // Columns.
@@ -55,7 +66,7 @@ void blur_passes(uint8_t* plane, int32_t width, int32_t height, int32_t n, const
       padded[static_cast<size_t>(n + height + i)] = column[static_cast<size_t>(height - 1) * stride];
     }
     for (int32_t y = 0; y < height; ++y) padded[static_cast<size_t>(n + y)] = column[static_cast<size_t>(y) * stride];
-    blur_line(padded.data(), height, n, weights, sums.data(), line.data());
+    blur_line(padded.data(), height, n, weights, line.data());
     for (int32_t y = 0; y < height; ++y) column[static_cast<size_t>(y) * stride] = line[static_cast<size_t>(y)];
   }
 }

@@ -12,6 +12,13 @@ namespace {
 
 constexpr int32_t ellipse_subsampling = 16;
 
+// A byte from an interpolated value, which may overshoot a little where the interpolation reaches
+// past the shape's edge.
+template <class T>
+uint8_t to_byte(T v) {
+  return round_byte_in_range(v < T(0) ? T(0) : (v > T(255) ? T(255) : v));
+}
+
 struct tshape {
   std::vector<uint8_t> bytes;
   int32_t width = 0, height = 0;
@@ -74,7 +81,7 @@ void apply_distortion(tshape& shape, int32_t distortion) {
       const int32_t ix = static_cast<int32_t>(std::trunc(fx));
       const float f = fx - static_cast<float>(ix);
       const float v = (1.0f - f) * static_cast<float>(shape.at(ix, y)) + f * static_cast<float>(shape.at(ix + 1, y));
-      out.bytes[static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)] = round_byte(v);
+      out.bytes[static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)] = to_byte(v);
     }
   shape = std::move(out);
 }
@@ -107,7 +114,7 @@ void apply_rotation(tshape& shape, int32_t angle) {
       const double fx = sx - static_cast<double>(ix), fy = sy - static_cast<double>(iy);
       const double v = shape.at(ix, iy) * (1 - fx) * (1 - fy) + shape.at(ix, iy + 1) * (1 - fx) * fy +
                        shape.at(ix + 1, iy) * fx * (1 - fy) + shape.at(ix + 1, iy + 1) * fx * fy;
-      out.bytes[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)] = round_byte(v);
+      out.bytes[static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)] = to_byte(v);
     }
   shape = std::move(out);
 }
