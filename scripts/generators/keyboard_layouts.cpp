@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "library_files_out.h"
+
 namespace {
 
 struct taccent {
@@ -53,24 +55,15 @@ bool write_layout(const std::string& path, const std::string& title, bool ascii_
     text += line(blank, blank, std::string(" ") + a.name);
     for (size_t i = 0; a.letters[i]; ++i) text += line(a.codes[i], a.codes[i], std::string(1, a.letters[i]) + a.name);
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+  return write_file(path, text);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <System folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string folder = argv[1];
-  if (!write_layout(folder + "/EN.key", "English: dead keys on the spacing accents only", false) ||
-      !write_layout(folder + "/Intl.key", "International: the ASCII accents are dead keys too", true)) {
-    std::fprintf(stderr, "cannot write the keyboard layouts into %s\n", folder.c_str());
-    return 1;
-  }
-  return 0;
+  std::string folder;
+  if (!folder_argument(argc, argv, "System folder", folder)) return 2;
+  const bool ok = write_layout(folder + "/EN.key", "English: dead keys on the spacing accents only", false) &&
+                  write_layout(folder + "/Intl.key", "International: the ASCII accents are dead keys too", true);
+  return ok ? 0 : 1;
 }

@@ -5,7 +5,6 @@
 //   Patterns/*.gtx   seamless patterns (bricks, checker, wood, waves, canvas, marble, tiles, stripes)
 //                    with their 23 x 23 previews
 // Binary files are little-endian, written field by field. Usage: gen_library_pictures <program folder>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "library_files_out.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ struct tbytes {
   }
 };
 
-bool write_file(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return false;
-  }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 int to_byte(double v) { return static_cast<int>(std::lround(clamp01(v) * 255)); }
@@ -109,6 +101,13 @@ struct tframe {
   std::vector<uint8_t> bytes;  // 1 or 4 bytes a pixel
 };
 
+// A greyscale frame: each coverage as a byte.
+tframe grey_frame(const std::vector<double>& cover) {
+  tframe frame;
+  for (double v : cover) frame.bytes.push_back(static_cast<uint8_t>(to_byte(v)));
+  return frame;
+}
+
 std::string gba_file(const std::string& name, int width, int height, int spacing, int appearance, bool colour,
                      const std::vector<tframe>& frames) {
   tbytes b;
@@ -129,10 +128,7 @@ std::vector<tframe> star_frames() {
   std::vector<tframe> frames;
   for (int f = 0; f < 6; ++f) {
     const double turn = f * (2 * pi / 5) / 6;
-    const std::vector<double> c = coverage(32, 32, [turn](double x, double y) { return in_star(x, y, 15, turn); });
-    tframe frame;
-    for (double v : c) frame.bytes.push_back(static_cast<uint8_t>(to_byte(v)));
-    frames.push_back(frame);
+    frames.push_back(grey_frame(coverage(32, 32, [turn](double x, double y) { return in_star(x, y, 15, turn); })));
   }
   return frames;
 }
@@ -150,9 +146,7 @@ std::vector<tframe> bubble_frames() {
       });
       for (size_t i = 0; i < c.size(); ++i) c[i] = std::max(c[i], ring[i]);
     }
-    tframe frame;
-    for (double v : c) frame.bytes.push_back(static_cast<uint8_t>(to_byte(v)));
-    frames.push_back(frame);
+    frames.push_back(grey_frame(c));
   }
   return frames;
 }
@@ -336,12 +330,9 @@ std::string gtx_file(const tpattern& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string root = argv[1];
-  for (const char* sub : {"/Brushes", "/System", "/Patterns"}) ::mkdir((root + sub).c_str(), 0755);
+  std::string root;
+  if (!folder_argument(argc, argv, "program folder", root)) return 2;
+  make_folders(root, {"Brushes", "System", "Patterns"});
   bool ok = write_file(root + "/Brushes/star.gba", gba_file("Turning star", 32, 32, 20, 2, false, star_frames())) &&
             write_file(root + "/Brushes/bubbles.gba", gba_file("Bubbles", 40, 40, 25, 1, false, bubble_frames())) &&
             write_file(root + "/Brushes/leaves.gba", gba_file("Leaves", 32, 32, 15, 3, true, leaf_frames())) &&

@@ -6,26 +6,18 @@
 //   Templates/*.gtm          image templates, every size with its unit sign, some with guides
 // Text files end their lines with CR LF. Usage: gen_library_texts <program folder>
 #include <lcms2.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "library_files_out.h"
+
 namespace {
 
 constexpr const char* crlf = "\r\n";
 
-bool write_file(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return false;
-  }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 // ---- Brushes ----
 
@@ -263,12 +255,9 @@ std::vector<ttemplate> templates() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
-    return 2;
-  }
-  const std::string root = argv[1];
-  for (const char* sub : {"/Brushes", "/System", "/Gradients", "/Templates"}) ::mkdir((root + sub).c_str(), 0755);
+  std::string root;
+  if (!folder_argument(argc, argv, "program folder", root)) return 2;
+  make_folders(root, {"Brushes", "System", "Gradients", "Templates"});
   bool ok = write_file(root + "/Brushes/brush.def", brush_file()) && write_file(root + "/System/units.def", units_file());
   for (const tgradient& g : gradients) ok = ok && write_file(root + "/Gradients/" + g.file, gradient_file(g));
 

@@ -55,14 +55,10 @@ void append_brush_line(const tbrushline& line) {
 
 void read_animated_brushes() {
   splash_progress(tr("Animated brushes..."));
-  const std::string_view folder = resource_folders[folder_brushes].view();
-  for (const std::string& name : list_library_files(folder, gba_pattern)) {
-    tlibraryfile file;
-    if (!library_open(library_path(folder, name), file)) continue;
-    tbrushrecord b;
-    if (read_animated_brush(file, b)) brush_table.push_back(std::move(b));
-    library_close(file);
-  }
+  append_library_files(brush_table, resource_folders[folder_brushes].view(), gba_pattern,
+                       [](const std::string&, const std::string& path, tbrushrecord& b) {
+                         return read_library_file(path, b, read_animated_brush);
+                       });
   brush_count = static_cast<int32_t>(brush_table.size());
 }
 

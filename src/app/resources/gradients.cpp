@@ -75,14 +75,14 @@ void init_gradients() {
   gradient_table.clear();
   gradient_table.push_back(builtin("Foreground, Background", 0, stop_background));
   gradient_table.push_back(builtin("Foreground, Transparent", 255, stop_foreground));
-  const std::string_view folder = resource_folders[folder_gradients].view();
-  for (const std::string& name : list_library_files(folder, gradient_files)) {
-    if (gradient_table.size() >= static_cast<size_t>(gradient_table_limit)) break;
-    tgradientrecord g;
-    if (!read_gradient_file(library_path(folder, name), g)) continue;
-    g.file_name = name;
-    gradient_table.push_back(g);
-  }
+  append_library_files(
+      gradient_table, resource_folders[folder_gradients].view(), gradient_files,
+      [](const std::string& name, const std::string& path, tgradientrecord& g) {
+        if (!read_gradient_file(path, g)) return false;
+        g.file_name = name;
+        return true;
+      },
+      gradient_table_limit);
   sort_library_by_name(gradient_table, [](const tgradientrecord& g) { return g.name.view(); }, builtin_gradient_count);
   gradient_count = static_cast<int32_t>(gradient_table.size());
   active_gradient = clamp_active_entry(active_gradient, gradient_count);

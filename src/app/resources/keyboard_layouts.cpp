@@ -66,15 +66,14 @@ void init_keyboard_layouts() {
   default_keyboard_layout = 0;
   free_menu(keyboard_layouts_menu);
   new_menu();
-  const std::string_view folder = system_folder.view();
-  for (const std::string& name : list_library_files(folder, layout_files)) {
-    tkeyboardlayout layout;
-    if (!read_keyboard_layout(library_path(folder, name), layout)) continue;
-    keyboard_layouts.push_back(std::move(layout));
-    add_menu_item(std::string_view(name).substr(0, name.size() - layout_extension.size()), 0);
-    if (starts_with_ignoring_case(name, default_layout_prefix))
-      default_keyboard_layout = static_cast<int32_t>(keyboard_layouts.size());
-  }
+  append_library_files(keyboard_layouts, system_folder.view(), layout_files,
+                       [](const std::string& name, const std::string& path, tkeyboardlayout& layout) {
+                         if (!read_keyboard_layout(path, layout)) return false;
+                         add_menu_item(std::string_view(name).substr(0, name.size() - layout_extension.size()), 0);
+                         if (starts_with_ignoring_case(name, default_layout_prefix))
+                           default_keyboard_layout = static_cast<int32_t>(keyboard_layouts.size()) + 1;
+                         return true;
+                       });
   keyboard_layouts_menu = get_current_menu();
   keyboard_layout_count = static_cast<int32_t>(keyboard_layouts.size());
   if (default_keyboard_layout == 0 && keyboard_layout_count > 0) default_keyboard_layout = 1;

@@ -35,6 +35,29 @@ std::vector<std::string> list_library_folders(std::string_view folder);
 // folder + "/" + name; empty for an empty folder.
 std::string library_path(std::string_view folder, std::string_view name);
 
+// Reads a binary library file with read(file, record); false when it cannot be opened or read
+// refuses it.
+template <class R, class Read>
+bool read_library_file(const std::string& path, R& record, Read read) {
+  tlibraryfile file;
+  if (!library_open(path, file)) return false;
+  const bool took = read(file, record);
+  library_close(file);
+  return took;
+}
+
+// Appends to table, in directory order, every record that read(file name, path, record) takes
+// from the files of folder matching pattern, while the table holds fewer than limit entries.
+template <class R, class Read>
+void append_library_files(std::vector<R>& table, std::string_view folder, std::string_view pattern, Read read,
+                          size_t limit = SIZE_MAX) {
+  for (const std::string& name : list_library_files(folder, pattern)) {
+    if (table.size() >= limit) return;
+    R record{};
+    if (read(name, library_path(folder, name), record)) table.push_back(std::move(record));
+  }
+}
+
 // Sorts entries (from first on; the ones before stay in front) with a bubble sort that stops after
 // a pass without exchanges, the way the libraries have always been ordered: equal entries keep
 // their order.

@@ -41,17 +41,12 @@ bool read_mixer_header(const tlibraryfile& file, tmixerrecord& mixer) {
 void init_mixers() {
   splash_progress(tr("Color mixers..."));
   mixer_table.clear();
-  const std::string_view folder = system_folder.view();
-  for (const std::string& name : list_library_files(folder, mixer_files)) {
-    tlibraryfile file;
-    if (!library_open(library_path(folder, name), file)) continue;
-    tmixerrecord m;
-    if (read_mixer_header(file, m)) {
-      m.file_name = name;
-      mixer_table.push_back(std::move(m));
-    }
-    library_close(file);
-  }
+  append_library_files(mixer_table, system_folder.view(), mixer_files,
+                       [](const std::string& name, const std::string& path, tmixerrecord& m) {
+                         if (!read_library_file(path, m, read_mixer_header)) return false;
+                         m.file_name = name;
+                         return true;
+                       });
   sort_library_by_name(mixer_table, [](const tmixerrecord& m) { return m.name.view(); });
   mixer_count = static_cast<int32_t>(mixer_table.size());
   active_color_mixer = clamp_active_entry(active_color_mixer, mixer_count);

@@ -70,18 +70,14 @@ bool read_pattern_header(const tlibraryfile& file, tpatternrecord& pattern) {
 void init_patterns() {
   splash_progress(tr("Patterns..."));
   pattern_table.clear();
-  const std::string_view folder = resource_folders[folder_patterns].view();
-  for (const std::string& name : list_library_files(folder, pattern_files)) {
-    if (pattern_table.size() >= static_cast<size_t>(pattern_table_limit)) break;
-    tlibraryfile file;
-    if (!library_open(library_path(folder, name), file)) continue;
-    tpatternrecord p;
-    if (read_pattern_header(file, p)) {
-      p.file_name = name;
-      pattern_table.push_back(std::move(p));
-    }
-    library_close(file);
-  }
+  append_library_files(
+      pattern_table, resource_folders[folder_patterns].view(), pattern_files,
+      [](const std::string& name, const std::string& path, tpatternrecord& p) {
+        if (!read_library_file(path, p, read_pattern_header)) return false;
+        p.file_name = name;
+        return true;
+      },
+      pattern_table_limit);
   sort_library_by_name(pattern_table, [](const tpatternrecord& p) { return p.name.view(); });
   pattern_count = static_cast<int32_t>(pattern_table.size());
   active_pattern = clamp_active_entry(active_pattern, pattern_count);

@@ -72,16 +72,10 @@ void init_styles() {
   splash_progress(tr("Searching for styles..."));
   style_table.clear();
   const std::string folder = library_path(program_folder.view(), styles_folder_name);
-  for (const std::string& name : list_library_files(folder, style_files)) {
-    tlibraryfile file;
-    const std::string path = library_path(folder, name);
-    if (!library_open(path, file)) continue;
-    tstylerecord s;
-    if (read_style(file, s)) {
-      s.path = path;
-      style_table.push_back(std::move(s));
-    }
-    library_close(file);
-  }
+  append_library_files(style_table, folder, style_files, [](const std::string&, const std::string& path, tstylerecord& s) {
+    if (!read_library_file(path, s, read_style)) return false;
+    s.path = path;
+    return true;
+  });
   style_count = static_cast<int32_t>(style_table.size());
 }

@@ -64,14 +64,10 @@ bool read_swatch_set(const tlibraryfile& file, tswatchset& set) {
 void init_swatches() {
   splash_progress(tr("Swatches..."));
   swatch_table.clear();
-  const std::string_view folder = resource_folders[folder_gradients].view();
-  for (const std::string& name : list_library_files(folder, swatch_files)) {
-    tlibraryfile file;
-    if (!library_open(library_path(folder, name), file)) continue;
-    tswatchset set;
-    if (read_swatch_set(file, set)) swatch_table.push_back(std::move(set));
-    library_close(file);
-  }
+  append_library_files(swatch_table, resource_folders[folder_gradients].view(), swatch_files,
+                       [](const std::string&, const std::string& path, tswatchset& set) {
+                         return read_library_file(path, set, read_swatch_set);
+                       });
   sort_library_by_name(swatch_table, [](const tswatchset& s) { return s.name.view(); });
   swatch_count = static_cast<int32_t>(swatch_table.size());
   build_swatch_sets_menu();

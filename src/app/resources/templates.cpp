@@ -113,12 +113,10 @@ bool read_template_file(std::string_view path, ttemplaterecord& record) {
 void init_templates() {
   splash_progress(tr("Templates..."));
   template_table.clear();
-  const std::string_view folder = resource_folders[folder_templates].view();
-  for (const std::string& name : list_library_files(folder, template_files)) {
-    if (template_table.size() >= static_cast<size_t>(template_table_limit)) break;
-    ttemplaterecord t;
-    if (read_template_file(library_path(folder, name), t)) template_table.push_back(std::move(t));
-  }
+  append_library_files(
+      template_table, resource_folders[folder_templates].view(), template_files,
+      [](const std::string&, const std::string& path, ttemplaterecord& t) { return read_template_file(path, t); },
+      template_table_limit);
   sort_library_by_name(template_table, [](const ttemplaterecord& t) { return t.name.view(); });
   template_count = static_cast<int32_t>(template_table.size());
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <type_traits>
 
 #include "app/config/settings_app.h"
 #include "app/config/settings_tools.h"
@@ -20,33 +21,33 @@ namespace {
 
 const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
 
-// Every FreeType call that concerns a face goes through these counters once installed.
+// Every FreeType call that concerns a face goes through a counter once installed.
 int32_t face_calls = 0;
 tfreetypetable real_table{};
+
+template <auto Entry, class F>
+struct tcounted;
+template <auto Entry, class R, class... A>
+struct tcounted<Entry, R (*)(A...)> {
+  static R call(A... args) {
+    ++face_calls;
+    return (real_table.*Entry)(args...);
+  }
+};
+
+template <auto Entry>
+void count_calls_of() {
+  freetype_table.*Entry = tcounted<Entry, std::remove_reference_t<decltype(freetype_table.*Entry)>>::call;
+}
 
 void count_face_calls() {
   ASSERT_EQ(load_freetype(), -1) << "the font rendering library is installed with the program's packages";
   real_table = freetype_table;
-  freetype_table.FT_New_Face = [](FT_Library l, const char* p, FT_Long i, FT_Face* f) {
-    ++face_calls;
-    return real_table.FT_New_Face(l, p, i, f);
-  };
-  freetype_table.FT_Done_Face = [](FT_Face f) {
-    ++face_calls;
-    return real_table.FT_Done_Face(f);
-  };
-  freetype_table.FT_Set_Pixel_Sizes = [](FT_Face f, FT_UInt w, FT_UInt h) {
-    ++face_calls;
-    return real_table.FT_Set_Pixel_Sizes(f, w, h);
-  };
-  freetype_table.FT_Load_Glyph = [](FT_Face f, FT_UInt g, FT_Int32 flags) {
-    ++face_calls;
-    return real_table.FT_Load_Glyph(f, g, flags);
-  };
-  freetype_table.FT_Get_Char_Index = [](FT_Face f, FT_ULong c) {
-    ++face_calls;
-    return real_table.FT_Get_Char_Index(f, c);
-  };
+  count_calls_of<&tfreetypetable::FT_New_Face>();
+  count_calls_of<&tfreetypetable::FT_Done_Face>();
+  count_calls_of<&tfreetypetable::FT_Set_Pixel_Sizes>();
+  count_calls_of<&tfreetypetable::FT_Load_Glyph>();
+  count_calls_of<&tfreetypetable::FT_Get_Char_Index>();
 }
 
 std::string warnings() {
