@@ -13,7 +13,7 @@ LAYERS=(
   os
   gui/surface gui/text gui/draw gui/windows gui/controls gui/interaction gui/shell
   image
-  app/config app/ui app/run
+  app/config app/ui app/resources app/run
   render/kernels render/compositor render/canvas
   liveeffects plugins layers tools formats effects adjust commands panels menu services
 )

@@ -123,7 +123,7 @@ void load_resource_libraries() {
         startup_hooks.init_units_followup, startup_hooks.init_gradients, startup_hooks.init_swatches,
         startup_hooks.init_patterns, startup_hooks.init_fonts_dir, startup_hooks.init_skins,
         startup_hooks.init_templates, startup_hooks.init_layouts, init_locales,
-        startup_hooks.init_styles})
+        startup_hooks.init_keyboard_layouts, startup_hooks.init_styles})
     call_hook(loader);
 }
 

@@ -28,11 +28,12 @@ struct tstartuphooks {
   // yet.
   tsetupproc plugin_image_table_setup;
 
-  // The resource libraries, in loading order; each announces itself on the splash. Filled by the
-  // resource libraries (app/), not built yet.
+  // The resource libraries, in loading order; each announces itself on the splash. The keyboard
+  // layouts load with the languages (init_locales). Filled by the program's entry (src/main.cpp)
+  // with the resource libraries' loaders (app/resources/); init_units_followup stays nil.
   tsetupproc init_brushes, init_mixers, init_units, init_units_followup, init_gradients,
       init_swatches, init_patterns, init_fonts_dir, init_skins, init_templates, init_layouts,
-      init_styles;
+      init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner and tablet input
   // (services/), colour management (adjust/), the text tool's spelling (tools/) and the plug-in
