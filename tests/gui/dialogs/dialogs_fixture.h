@@ -103,8 +103,8 @@ class DialogDesktop : public ObjectDesktop {
     tablet_reader_hook = feed_dialog_script;
     mouse_clock_hook = dialog_clock;
     quit_requested = 0;
-    write_file_bytes(dir.file("mounts"), "");
-    set_mounts_file(dir.file("mounts"));
+    write_file_bytes(setup_dir.file("mounts"), "");
+    set_mounts_file(setup_dir.file("mounts"));
     show_hidden_files = 0;
     show_backup_files = 0;
     file_manager_view = 1;
@@ -189,5 +189,6 @@ class DialogDesktop : public ObjectDesktop {
     return 0;
   }
 
-  ttempdir dir;
+  ttempdir setup_dir;  // what the test machine stands for (the mount table)
+  ttempdir dir;        // the folder the dialogs start in
 };
