@@ -120,7 +120,10 @@ void read_directory() {
   const uint32_t start = get_ticks();
   bool busy = false;
   const std::vector<std::string> patterns = file_type_patterns();
-  std::vector<tfilelistentry> files;
+  // The files wait here while the folders are sorted; kept between readings, so that a large
+  // folder read again finds its room made.
+  static std::vector<tfilelistentry> files;
+  files.clear();
   tfindrecord r;
   find_first(join_folder(file_selector_dir.view(), "*.*"), find_all, r);
   while (find_error == find_ok) {
@@ -141,6 +144,7 @@ void read_directory() {
   const int32_t folders = file_list_count();
   sort_file_list(folders > 0 && file_list[0].name == ".." ? 2 : 1, folders);
   file_list.insert(file_list.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+  files.clear();
   sort_file_list(folders + 1, file_list_count());
   set_cursor(cursor_arrow);
   listed_file_type = chosen_file_type;
