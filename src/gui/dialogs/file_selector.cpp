@@ -52,21 +52,6 @@ uint32_t last_action = 0;
 
 // ---- The desktop's dialogs ----
 
-// The caller's types as the desktop's dialog takes them: "description;patterns;" per type.
-std::string native_filter_list() {
-  std::string list;
-  if (!file_types_menu) return list;
-  for (int32_t i = 0; i < file_types_menu->count; ++i) {
-    const std::string_view caption = file_types_menu->items[i].caption.view();
-    const size_t tab = caption.find('\t');
-    const std::string_view patterns = caption.substr(0, tab);
-    std::string_view description = tab == std::string_view::npos ? patterns : caption.substr(tab + 1);
-    if (tab != std::string_view::npos && !description.empty()) description.remove_prefix(1);  // the column
-    list += std::string(description) + ";" + std::string(patterns) + ";";
-  }
-  return list;
-}
-
 void run_native(std::string_view title, bool open) {
   multi_chosen = 0;
   const std::string filter = native_filter_list();
@@ -228,6 +213,22 @@ void run_loop() {
 }  // namespace
 
 bool selector_done = false;
+
+std::string native_filter_list() {
+  std::string list;
+  if (!file_types_menu) return list;
+  for (int32_t i = 0; i < file_types_menu->count; ++i) {
+    const std::string_view caption = file_types_menu->items[i].caption.view();
+    const size_t tab = caption.find('\t');
+    std::string patterns(caption.substr(0, tab));
+    // Inside the list ';' parts description from patterns, so the patterns are set apart by blanks.
+    std::replace(patterns.begin(), patterns.end(), ';', ' ');
+    std::string_view description = tab == std::string_view::npos ? std::string_view(patterns) : caption.substr(tab + 1);
+    if (tab != std::string_view::npos && !description.empty()) description.remove_prefix(1);  // the column byte
+    list += std::string(description) + ";" + patterns + ";";
+  }
+  return list;
+}
 
 void redraw_selector() {
   if (window_in_use(file_selector_window)) redraw_window(file_selector_window);

@@ -74,5 +74,8 @@ void appoptions(int32_t x);
 void add_used_path(std::string_view folder);
 // Toggles between the standard view and the advanced view with the folder tree.
 void switchview();
+// The file types as the desktop's own dialogs take them: "description;patterns;" for each type,
+// the patterns of one type set apart by blanks.
+std::string native_filter_list();
 // The height the option rows take: 15 for a check box, 20 for a drop-down list.
 int32_t option_rows_height();

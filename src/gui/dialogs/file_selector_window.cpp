@@ -179,6 +179,7 @@ int32_t create_selector_window(std::string_view title) {
   int32_t x1 = p.x1 + b.left, y1 = p.y1 + b.top, x2 = p.x2 - b.right, y2 = p.y2 - b.bottom;
   // Nothing stored yet (or nothing usable): the first place.
   if (x2 - x1 + 1 < minimum_width || y2 - y1 + 1 < minimum_height) x1 = 70, y1 = 50, x2 = 370, y2 = 294;
+  keep_on_desktop(x1, y1, x2, y2);
   const int32_t window = create_window(x1, y1, x2, y2, title, wf_close | wf_resizable | wf_tool | wf_modal);
   if (window == 0) return 0;
   twinrecord& w = window_table[window];

@@ -338,4 +338,76 @@ TEST_F(FileSelector, TheAdvancedViewShowsTheTreeBesideTheListAndFollowsTheFolder
   EXPECT_EQ(dir_tree_count(), 0) << "the tree goes with the advanced view";
 }
 
+TEST_F(FileSelector, RecentOpensAFolderOfTheHistoryAndLeavesTheHistoryAsItIs) {
+  make_folder_at("first");
+  make_folder_at("second");
+  used_paths[0] = dir.file("first");
+  used_paths[1] = dir.file("second");
+  std::string seen;
+  click_selector(-40, 120);  // "Recent"
+  key(SDLK_DOWN);
+  key(SDLK_DOWN);
+  key(SDLK_RETURN);
+  probe([&] { seen = file_selector_dir.view(); });
+  key(SDLK_ESCAPE);
+  choosefile("Open", 0, -1);
+  EXPECT_EQ(seen, dir.file("second"));
+  EXPECT_EQ(used_paths[0].view(), dir.file("first"));
+  EXPECT_EQ(used_paths[1].view(), dir.file("second"));
+}
+
+std::vector<std::string> previewed;
+int32_t preview_width = 0, preview_height = 0;
+void fake_preview(std::string_view path, int32_t max_width, int32_t max_height, tpreviewinfo& info,
+                  timagebuffer*& picture) {
+  previewed.emplace_back(path);
+  preview_width = max_width;
+  preview_height = max_height;
+  info.width = 640;
+  info.height = 480;
+  info.mark = 1;
+  picture = new_image_buffer(40, 30);
+  for (int32_t i = 0; i < 40 * 30; ++i) reinterpret_cast<uint32_t*>(picture->pixels())[i] = 0xFF0000;
+}
+
+TEST_F(FileSelector, TheAdvancedViewPreviewsTheSelectedFileOnce) {
+  make_file("a.png");
+  make_file("b.png");
+  file_manager_view = 2;
+  file_manager_preview = -1;
+  file_preview_hook = fake_preview;
+  previewed.clear();
+  bool shown = false;
+  // The list of the advanced view starts 200 pixels right; its rows: "..", "a.png", "b.png".
+  // The preview waits for a pause after the last click: a moment passes, then the pointer moves.
+  auto pause = [] {
+    for (int i = 0; i < 2; ++i) {
+      probe([] { SDL_Delay(10); });
+      step([] { return motion_event(mouse_x, mouse_y); });
+    }
+  };
+  click_object(selector, 245, 25 + 26 + file_row_pitch);
+  pause();
+  probe([&] {
+    const tpixelrect a = object_area(file_selector_window);
+    // The preview is centred in the area (6, 27) - (182, -7), over the tree.
+    shown = pixel_at(a.x1 + 94, (a.y1 + 27 + a.y2 - 6) / 2) == 0xFF0000;
+  });
+  click_object(selector, 245, 25 + 26 + 2 * file_row_pitch);
+  pause();
+  key(SDLK_ESCAPE);
+  choosefile("Open", 0, -1);
+  file_preview_hook = nullptr;
+  ASSERT_EQ(previewed.size(), 2u);
+  EXPECT_EQ(previewed[0], dir.file("a.png"));
+  EXPECT_EQ(previewed[1], dir.file("b.png"));
+  EXPECT_EQ(preview_width, 182 - 6);
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(FileSelector, TheDesktopsDialogsGetEachTypeAsDescriptionAndPatterns) {
+  set_file_types({"*.png;*.jpg\t\x50PNG and JPEG", "*.*\t\x50" "All files", "*.gif"});
+  EXPECT_EQ(native_filter_list(), "PNG and JPEG;*.png *.jpg;All files;*.*;*.gif;*.gif;");
+}
+
 }  // namespace
