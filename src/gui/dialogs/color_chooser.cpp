@@ -8,14 +8,11 @@
 #include "gui/draw/lines.h"
 #include "gui/draw/panel.h"
 #include "gui/interaction/dispatch.h"
-#include "gui/shell/question.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/surface/primitives.h"
-#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "os/hooks.h"
-#include "os/input_state.h"
 #include "os/translation.h"
 
 int32_t (*pick_custom_color_hook)(uint8_t, uint8_t, uint8_t) = nullptr;
@@ -148,21 +145,7 @@ void choosecolor(int32_t x, int32_t y, const uint8_t* palette, int32_t palette_s
   build_popup(x, y);
   // The press that opened the pop-up lies outside it and must not close it again.
   wait_left_release();
-  while (window_in_use(color_popup_window)) {
-    dialog_pass();
-    if (quit_requested) break;
-    if (mouse_wheel != 0) {
-      const int32_t row = color_popup_first_row + (mouse_wheel < 0 ? 1 : -1);
-      color_popup_first_row = std::clamp(row, 0, color_popup_max_row);
-      redraw_window(color_popup_window);
-    }
-    if (mouse_button_throttled(1)) {
-      int32_t mx = 0, my = 0;
-      get_mouse_xy(mx, my);
-      if (!point_in_window(color_popup_window, mx, my)) break;
-      click_tool_dialog(color_popup_window);
-    }
-  }
+  run_popup(color_popup_window, color_popup_first_row, color_popup_max_row, false);
   close_popup();
   channel[0] = channel[1] = channel[2] = nullptr;
 }

@@ -12,6 +12,12 @@ bool dialog_pass();
 // Pumps events until the left button is up.
 void wait_left_release();
 
+// Runs a pop-up's loop until its window closes: the wheel moves first_row by a row (down for a
+// wheel turned towards the user) within 0 .. max_row and redraws; a left press inside goes to the
+// window, one outside (and, with right_closes, a right press anywhere) ends the loop, as does a
+// quit request. The window may still be open afterwards; the caller closes it.
+void run_popup(int32_t window, int32_t& first_row, int32_t max_row, bool right_closes);
+
 // A close procedure that does nothing: the dialog's loop reads the close button through
 // activated_object and closes its window itself.
 void leave_closing_to_loop();

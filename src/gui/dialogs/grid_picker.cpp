@@ -5,12 +5,9 @@
 #include "gui/dialogs/dialog_loop.h"
 #include "gui/draw/lines.h"
 #include "gui/draw/panel.h"
-#include "gui/shell/question.h"
 #include "gui/surface/primitives.h"
-#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "os/input_state.h"
 
 int32_t grid_popup_window = 0;
 int32_t grid_popup_first_row = 0;
@@ -87,22 +84,7 @@ void choose_from_grid(int32_t x, int32_t y, int32_t cell_width, int32_t cell_hei
     ++grid_popup_first_row;
   build_popup(x, y);
   wait_left_release();
-  while (window_in_use(grid_popup_window)) {
-    dialog_pass();
-    if (quit_requested) break;
-    if (mouse_wheel != 0) {
-      const int32_t row = grid_popup_first_row + (mouse_wheel < 0 ? 1 : -1);
-      grid_popup_first_row = std::clamp(row, 0, grid_popup_max_row);
-      redraw_window(grid_popup_window);
-    }
-    if (mouse_button(3)) break;
-    if (mouse_button_throttled(1)) {
-      int32_t mx = 0, my = 0;
-      get_mouse_xy(mx, my);
-      if (!point_in_window(grid_popup_window, mx, my)) break;
-      click_tool_dialog(grid_popup_window);
-    }
-  }
+  run_popup(grid_popup_window, grid_popup_first_row, grid_popup_max_row, true);
   close_window(grid_popup_window);
   chosen_value = nullptr;
   item_count = nullptr;

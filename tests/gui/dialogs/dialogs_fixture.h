@@ -1,5 +1,5 @@
-// A desktop for the standard dialogs' tests: the object desktop with the built interface font and
-// the GUI library set up, a private folder, only "/" as a drive, and a script of events and probes
+// A desktop for the standard dialogs' tests: the status-bar desktop (the built interface font, menus
+// and bubbles) with the whole GUI library set up, a private folder, only "/" as a drive, and a script of events and probes
 // that the event pump takes one at a time while a dialog runs its own loop. Events are made when
 // their turn comes, so a step can aim at a window that the dialog opens later. With the script used
 // up, an open menu is escaped, a held button released, and then Escape is sent, so a dialog that
@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/controls/object_fixture.h"
+#include "gui/shell/status_bar_fixture.h"
 #include "gui/dialogs/dir_tree.h"
 #include "gui/dialogs/file_list.h"
 #include "gui/dialogs/file_selector.h"
@@ -88,14 +88,11 @@ inline uint32_t dialog_clock() {
   return now += 100;
 }
 
-class DialogDesktop : public ObjectDesktop {
+class DialogDesktop : public BarDesktop {
  protected:
   void SetUp() override {
-    ObjectDesktop::SetUp();
+    BarDesktop::SetUp();
     if (HasFatalFailure()) return;
-    const char* build = std::getenv("GAVRO_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    ASSERT_TRUE(load_interface_font(std::string(build) + "/program/unicx86.dat"));
     gui_setup();
     desktop_area = {0, 0, screen_w - 1, screen_h - 1};
     dialog_script.clear();
@@ -129,7 +126,7 @@ class DialogDesktop : public ObjectDesktop {
     free_menu(file_types_menu);
     free_file_list();
     release_dir_tree();
-    ObjectDesktop::TearDown();
+    BarDesktop::TearDown();
   }
 
   // Steps of the script.

@@ -20,6 +20,7 @@
 
 #include "support/screenshot.h"
 #include "support/tempdir.h"
+#include "support/test_display_screen.h"
 #include "support/x11_windows.h"
 #include "gui/controls/object_painter.h"
 #include "gui/dialogs/file_list.h"
@@ -75,18 +76,24 @@ struct tuser {
   Display* display = nullptr;
   Window window = 0;
 
-  // Presses the left button at (x, y) of the window and holds it until the program has reacted
-  // (a quick click that the program takes in one go with its release would go unseen), then lets go.
+  // Presses the left button at (x, y) of the window and lets go as soon as the program has reacted:
+  // a click whose press and release the program takes in one go would go unseen, and a button held
+  // on counts again after 30 ms.
   bool press_until(int x, int y, const std::function<bool(const tshown&)>& reacted) {
     int rx = 0, ry = 0;
     Window child;
+    // Other tests' windows may share the display: ours comes to the front first.
+    XRaiseWindow(display, window);
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rx, &ry, &child);
     XTestFakeMotionEvent(display, DefaultScreen(display), rx, ry, CurrentTime);
     XSync(display, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XSync(display, False);
-    const bool seen = wait_until([&] { return reacted(now_shown()); }, 10000);
+    bool seen = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(seen = reacted(now_shown())) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -104,15 +111,7 @@ class FileSelectorOnDisplay : public ::testing::Test {
   void SetUp() override {
     if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    setenv("DISPLAY", test_display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    int rc = -1;
-    for (int attempt = 0; attempt < 5 && rc != 0; ++attempt) rc = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
-    ASSERT_EQ(rc, 0) << SDL_GetError();
-    ASSERT_TRUE(setscreenmode("", 0, 0, screen_w, screen_h, 0, 0, false));
-    build_add_table();
-    desktop_area = {0, 19, screen_w - 1, screen_h - 1 - 19};
-    maximize_area = {-2, 21, screen_w + 2, screen_h - 17};
+    ASSERT_TRUE(open_test_display_screen(screen_w, screen_h));
     gui_setup();
     ASSERT_TRUE(load_interface_font(build_folder() + "/program/unicx86.dat"));
     skin_background_color = desktop_color = pack_color(58, 96, 132);
