@@ -92,7 +92,10 @@ void finish() {
   kept_scroll = file_list_scroll;
   kept_type = chosen_file_type;
   free_drive_menu();
-  if (file_manager_view == 2) release_dir_tree();
+  if (file_manager_view == 2) {
+    release_dir_tree();
+    tree_chosen_hook = nullptr;
+  }
 }
 
 // ---- The loop ----
