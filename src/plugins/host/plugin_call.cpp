@@ -1,14 +1,12 @@
 // The call protocol of plug-ins (see plugin_call.h).
 #include "plugins/host/plugin_call.h"
 
-#include <limits.h>
-#include <stdlib.h>
-
 #include <atomic>
 
 #include "app/config/config.h"
 #include "app/ui/message.h"
 #include "os/cursors.h"
+#include "os/files.h"
 #include "os/folders.h"
 #include "os/library.h"
 #include "os/os_startup.h"
@@ -17,19 +15,6 @@
 #include "plugins/host/plugin_tables.h"
 
 namespace {
-
-std::string real_path(const std::string& path) {
-  char buffer[PATH_MAX];
-  if (!realpath(path.c_str(), buffer)) return {};
-  return buffer;
-}
-
-bool lies_inside(const std::string& file, const std::string& folder) {
-  if (folder.empty()) return false;
-  if (folder == "/") return true;
-  return file.size() > folder.size() + 1 && file.compare(0, folder.size(), folder) == 0 &&
-         file[folder.size()] == '/';
-}
 
 // True while the record belongs to an effect whose worker runs.
 bool record_of_running_worker(const tpluginapi* record) {
@@ -107,15 +92,12 @@ bool plugin_library_allowed(std::string_view path, std::string& reason) {
     reason = tr("only plug-in libraries named by an absolute path are loaded");
     return false;
   }
-  const std::string real = real_path(std::string(path));
-  if (real.empty()) {
+  if (!file_exists(path)) {
     reason = tr("no such file");
     return false;
   }
-  for (const std::string& owner : {program_folder.str(), appdata_folder(user_folder_name).str()}) {
-    if (owner.empty()) continue;
-    if (lies_inside(real, real_path(owner + "/" + plugins_folder_name))) return true;
-  }
+  for (const std::string& owner : {program_folder.str(), appdata_folder(user_folder_name).str()})
+    if (!owner.empty() && real_path_inside(path, owner + "/" + plugins_folder_name)) return true;
   reason = tr("outside the program's and the user's plug-in folders");
   return false;
 }
