@@ -15,7 +15,9 @@ LAYERS=(
   image
   app/config app/ui app/resources app/run
   render/kernels render/compositor render/canvas
-  liveeffects plugins layers tools formats effects adjust commands panels menu services
+  liveeffects plugins layers
+  tools/text
+  formats effects adjust commands panels menu services
 )
 
 if [ "${1:-}" = "--list" ]; then

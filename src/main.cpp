@@ -18,6 +18,7 @@
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "tools/text/spelling.h"
 
 namespace {
 
@@ -50,5 +51,6 @@ int main(int argc, char** argv) {
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
+  startup_hooks.spellcheck_init = spellcheck_init;
   return gavro_main(argc, argv);
 }

@@ -36,8 +36,9 @@ struct tstartuphooks {
       init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner and tablet input
-  // (services/), colour management (adjust/), the text tool's spelling (tools/) and the plug-in
-  // host (plugins/), not built yet.
+  // (services/), colour management (adjust/) and the plug-in host (plugins/), not built yet;
+  // spellcheck_init by the program's entry (src/main.cpp) with spellcheck_init
+  // (tools/text/spelling.h).
   tsetupproc twain_init;  // skipped while "DisableScanning" is on
   tsetupproc init_color_management, init_lab_float_transform;
   tsetupproc spellcheck_init;
