@@ -16,6 +16,7 @@
 #include "gui/interaction/popup_menu.h"
 #include "gui/shell/question.h"
 #include "gui/surface/primitives.h"
+#include "gui/surface/screen.h"
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
@@ -123,7 +124,7 @@ void substitute_font_entries(std::string_view missing_family, std::string_view m
 
 bool image_text_substitutefont(int32_t entry) {
   const ttextfont* f = text_font_entry(entry);
-  if (!f) return false;
+  if (!f || !screen_surface) return false;
   const std::string missing_family(f->family.view()), missing_style(f->style.view());
   missing_thumbnail = static_cast<const uint8_t*>(f->thumbnail);
   substitution = tsubstitution::running;

@@ -54,8 +54,9 @@ inline FT_Error counting_load_glyph(FT_Face face, FT_UInt glyph, FT_Int32 flags)
   ++glyph_loads;
   return real_freetype.FT_Load_Glyph(face, glyph, flags);
 }
+// Installs the counters (once) and sets them to 0.
 inline void count_face_calls() {
-  real_freetype = freetype_table;
+  if (freetype_table.FT_New_Face != counting_new_face) real_freetype = freetype_table;
   faces_opened = faces_closed = glyph_loads = 0;
   freetype_table.FT_New_Face = counting_new_face;
   freetype_table.FT_Done_Face = counting_done_face;
