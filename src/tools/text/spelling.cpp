@@ -2,6 +2,7 @@
 #include "tools/text/spelling.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "app/ui/startup_warnings.h"
@@ -76,9 +77,33 @@ void warn_spelling_off() {
   add_startup_warning(text);
 }
 
+// Aspell's spellers read the settings of the environment variable ASPELL_CONF ("option value"
+// pairs separated by ';'), its dictionary list does not: they are applied to the list's
+// configuration too, so that the list offers only dictionaries a speller can open.
+void apply_environment_settings(AspellConfig* config) {
+  const char* settings = std::getenv("ASPELL_CONF");
+  if (!settings) return;
+  std::string_view rest = settings;
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find(';'), rest.size());
+    std::string_view pair = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    const auto first = pair.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    pair.remove_prefix(first);
+    const size_t blank = std::min(pair.find_first_of(" \t"), pair.size());
+    const std::string key(pair.substr(0, blank));
+    std::string value(pair.substr(blank));
+    value.erase(0, std::min(value.find_first_not_of(" \t"), value.size()));
+    value.erase(value.find_last_not_of(" \t") + 1);
+    aspell_table.aspell_config_replace(config, key.c_str(), value.c_str());
+  }
+}
+
 void list_dictionaries() {
   const taspelltable& t = aspell_table;
   AspellConfig* config = t.new_aspell_config();
+  apply_environment_settings(config);
   AspellDictInfoList* list = t.get_aspell_dict_info_list(config);
   t.delete_aspell_config(config);
   AspellDictInfoEnumeration* e = t.aspell_dict_info_list_elements(list);
