@@ -67,16 +67,16 @@ int32_t open_dialog(const std::string& heading) {
   window_table[window].close_proc = leave_closing_to_loop;
   begin_objects();
   if (message_picture) add_bitmap(8, 8, message_picture);
-  add_textblock(56, 6, -8, 56,
+  add_textblock(56, 2, -8, 58,
                 tr("Following font has been used to create this text, but as it is not available on this "
                    "computer and was not embedded to this image you must use font substitution.").data(),
                 text_color, 0);
-  add_label(8, 64, tr("Please select substitute for missing font:"), text_color, 0);
-  add_label(8, 82, heading, text_color, 1);
-  add_paint_area(-46, 62, -8, 88, substitutefont_preview);
-  add_combo_edit(8, 104, 200, 122, family_proposals, &text_font, cf_string);
-  add_dropdown_var(206, 104, -8, 122, &text_style_menu, &text_style);
-  add_checkbox(8, 130, &substitution_permanent, tr("Permanent substitution (autosubstitute in future)"), 0);
+  add_label(8, 60, tr("Please select substitute for missing font:"), text_color, 0);
+  add_label(8, 76, heading, text_color, 1);
+  add_paint_area(-44, 58, -9, 83, substitutefont_preview);
+  add_combo_edit(8, 94, 200, 112, family_proposals, &text_font, cf_string);
+  add_dropdown_var(206, 94, -8, 112, &text_style_menu, &text_style);
+  add_checkbox(8, 118, &substitution_permanent, tr("Permanent substitution (autosubstitute in future)"), 0);
   add_button(-150, -24, -82, -6, tr("Download"), nullptr, 0);
   add_button(-76, -24, -8, -6, tr("OK"), substitutefont_ok, 1);
   end_objects(window);
