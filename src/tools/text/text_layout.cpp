@@ -80,7 +80,7 @@ void draw_glyph(int32_t image, int32_t layer, const tglyphcacheentry& g, const t
   pixels.resize(static_cast<size_t>(columns) * r.bytes_per_pixel);
   coverage.resize(static_cast<size_t>(columns));
   for (int32_t row = 0; row < rows; ++row) {
-    const int32_t yy = round_int(row_base + row);
+    const int32_t yy = round_int_fast(row_base + row);
     if (yy < text_box.y1 || yy > text_box.y2) continue;
     glyph_coverage_row(g, row, columns, coverage.data());
     layer_get_row(image, layer, x, yy, x + columns - 1, pixels.data());
@@ -204,7 +204,7 @@ void text_render(int32_t image, int32_t layer, int32_t first, int32_t last) {
   tdrawn drawn;
   text_caret_x = text_box.x1;
   text_caret_top = text_box.y1;
-  text_caret_bottom = round_int(text_box.y1 + dpi * text_font_size / 72.0);
+  text_caret_bottom = round_int_fast(text_box.y1 + dpi * text_font_size / 72.0);
   for (int32_t i = 1; i <= count; ++i) {
     ttextchar& c = text_chars[i - 1];
     const FT_Face face = face_of(c.font);
@@ -214,18 +214,18 @@ void text_render(int32_t image, int32_t layer, int32_t first, int32_t last) {
     if (glyph != 0 && !text_is_mark(c.code)) {
       if (text_autokern && prev_glyph > 0 && i > 1 && text_chars[i - 2].font == c.font)
         xoff += pair_kerning(face, prev_glyph, glyph);
-      int32_t x = round_int(text_box.x1 + double{xoff} + bx);
+      int32_t x = round_int_fast(text_box.x1 + double{xoff} + bx);
       // A glyph that would cross the right edge starts the next line, unless it starts a line
       // already: a glyph wider than the box moves down one line at most.
       if (x + w - 1 > text_box.x2 && xoff != 0.0f) {
         xoff = 0.0f;
-        x = round_int(text_box.x1 + 0.0 + bx);
+        x = round_int_fast(text_box.x1 + 0.0 + bx);
         yoff += static_cast<float>(lh + text_leading);
       }
       if (i >= first && i <= last) {
         const double base = text_box.y1 + double{yoff} + lh;
-        const int32_t y = round_int(base - by);
-        c.underline_y = to16(int64_t{text_baseline} + round_int(base));
+        const int32_t y = round_int_fast(base - by);
+        c.underline_y = to16(int64_t{text_baseline} + round_int_fast(base));
         const tglyphcacheentry* g = glyphcache_entry(glyphcache_get(face, glyph, load_flags));
         if (g) {
           set_box(c, x, y, x + w - 1, y + h - 1);
@@ -242,8 +242,8 @@ void text_render(int32_t image, int32_t layer, int32_t first, int32_t last) {
       yoff += static_cast<float>(lh + text_leading);
     }
     if (i == text_caret) {
-      text_caret_x = round_int(text_box.x1 + double{xoff}) - 1;
-      text_caret_top = round_int(text_box.y1 + double{yoff});
+      text_caret_x = round_int_fast(text_box.x1 + double{xoff}) - 1;
+      text_caret_top = round_int_fast(text_box.y1 + double{yoff});
       text_caret_bottom = text_caret_top + lh;
     }
     prev_glyph = glyph;
