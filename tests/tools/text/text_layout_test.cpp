@@ -264,22 +264,14 @@ TEST_F(Layout, TheAffectedRangeTakesInTouchingGlyphs) {
   text_render(image, layer, 1, 5);
   // Make D's box reach into B's and C's; A and E stay apart.
   text_chars[3].x1 = text_chars[1].x1 + 1;
-  int32_t first = 3, last = 3;
-  text_affected_range(image, layer, first, last);
-  EXPECT_EQ(first, 3);
-  EXPECT_EQ(last, 3);
-  first = 4, last = 4;
-  text_affected_range(image, layer, first, last);
-  EXPECT_EQ(first, 2);
-  EXPECT_EQ(last, 4);
-  first = 2, last = 2;
-  text_affected_range(image, layer, first, last);
-  EXPECT_EQ(first, 2);
-  EXPECT_EQ(last, 4);
-  first = 0, last = 9;
-  text_affected_range(image, layer, first, last);
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(last, 5);
+  // Range asked for, range given: C touches nothing, D reaches B, B is reached by D.
+  const int32_t cases[][4] = {{3, 3, 3, 3}, {4, 4, 2, 4}, {2, 2, 2, 4}, {0, 9, 1, 5}};
+  for (const auto& c : cases) {
+    int32_t first = c[0], last = c[1];
+    text_affected_range(image, layer, first, last);
+    EXPECT_EQ(first, c[2]) << c[0] << ".." << c[1];
+    EXPECT_EQ(last, c[3]) << c[0] << ".." << c[1];
+  }
 }
 
 TEST_F(Layout, ATextLayerWithAMaskGetsItsGlyphsInItsPixels) {
