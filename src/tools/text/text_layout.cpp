@@ -98,9 +98,9 @@ void draw_glyph(int32_t image, int32_t layer, const tglyphcacheentry& g, const t
 void refresh(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   x1 -= 2, y1 -= 2, x2 += 2, y2 += 2;
   const tlayerrecord* l = image_layer(image, layer);
-  if (l && l->effect_count > 0 && liveeffects_extent_hook) {
+  if (l && l->effect_count > 0) {
     int32_t ex1 = x1, ey1 = y1, ex2 = x2, ey2 = y2;
-    liveeffects_extent_hook(image, layer, x1, y1, x2, y2, ex1, ey1, ex2, ey2);
+    call_hook(liveeffects_extent_hook, image, layer, x1, y1, x2, y2, ex1, ey1, ex2, ey2);
     x1 = ex1, y1 = ey1, x2 = ex2, y2 = ey2;
   }
   invalidate_image_rect(image, x1, y1, x2, y2, y2 - y1 + 1);

@@ -117,17 +117,21 @@ TEST_F(Layout, NoKerningInAMonospacedFaceOrAcrossFontEntries) {
   text_render(image, layer, 1, 2);
   EXPECT_EQ(text_chars[1].x1, plain);
 
-  const int32_t second = image_text_addfont(image, "DejaVu Sans", 1, 24);
-  ASSERT_EQ(second, 2);
+  // Two entries of one face at one size (the second asks for a style the list does not have, so
+  // the family's first face opens): the same glyphs, and the pair is not kerned.
+  ASSERT_EQ(image_text_addfont(image, "DejaVu Sans", 1, 24), 2);
+  ASSERT_EQ(image_text_addfont(image, "DejaVu Sans", 2, 24), 3);
   textchar_set(image, layer, 1, 'A', 0, 2, -1);
   textchar_set(image, layer, 2, 'V', 0, 2, -1);
+  text_autokern = 0;
   text_render(image, layer, 1, 2);
-  const int32_t kerned = text_chars[1].x1;
-  const int32_t third = image_text_addfont(image, "DejaVu Sans", 1, 25);
-  ASSERT_EQ(third, 3);
+  const int32_t unkerned = text_chars[1].x1;
+  text_autokern = -1;
+  text_render(image, layer, 1, 2);
+  EXPECT_EQ(text_chars[1].x1, unkerned - 1);
   textchar_set(image, layer, 2, 'V', 0, 3, -1);
   text_render(image, layer, 1, 2);
-  EXPECT_EQ(text_chars[1].x1, kerned + 1);  // two entries: the pair is not kerned
+  EXPECT_EQ(text_chars[1].x1, unkerned);
 }
 
 TEST_F(Layout, AFirstGlyphWiderThanTheBoxStaysOnTheFirstLine) {
@@ -299,6 +303,40 @@ TEST_F(Layout, DrawingRecompositesTheBox) {
   for (int32_t x = 0; x < 200; ++x) opaque += composite[static_cast<size_t>(x * 4 + 3)] == 0;
   EXPECT_GT(opaque, 0);
   EXPECT_EQ(render_state[image].done, -1);
+}
+
+// The live effects' reach as the hook reports it: the rectangle asked about, and 5 more pixels on
+// every side.
+std::vector<int32_t> extent_asked;
+void grow_by_5(int32_t, int32_t, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& ex1, int32_t& ey1,
+               int32_t& ex2, int32_t& ey2) {
+  extent_asked = {x1, y1, x2, y2};
+  ex1 = x1 - 5, ey1 = y1 - 5, ex2 = x2 + 5, ey2 = y2 + 5;
+}
+
+TEST_F(Layout, TheRefreshedAreaGrowsBy2PixelsOrByTheReachOfLiveEffects) {
+  start();
+  set_text(image, layer, u"AB", font);
+  auto band = [&] {
+    const trenderstate& s = render_state[image];
+    return std::vector<int32_t>{s.first_column, s.first_row, s.last_column, s.last_row};
+  };
+  // Everything drawn: the whole box; a part: what was drawn.
+  text_render(image, layer, 1, 2);
+  EXPECT_EQ(band(), (std::vector<int32_t>{8, 8, 191, 91}));
+  text_render(image, layer, 2, 2);
+  const ttextchar& b = text_chars[1];
+  EXPECT_EQ(band(), (std::vector<int32_t>{b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2}));
+  // The hook is asked only for a layer with live effects.
+  liveeffects_extent_hook = grow_by_5;
+  text_render(image, layer, 2, 2);
+  EXPECT_TRUE(extent_asked.empty());
+  image_layer(image, layer)->effect_count = 1;
+  text_render(image, layer, 2, 2);
+  EXPECT_EQ(extent_asked, (std::vector<int32_t>{b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2}));
+  EXPECT_EQ(band(), (std::vector<int32_t>{b.x1 - 7, b.y1 - 7, b.x2 + 7, b.y2 + 7}));
+  image_layer(image, layer)->effect_count = 0;
+  liveeffects_extent_hook = nullptr;
 }
 
 }  // namespace
