@@ -3,8 +3,8 @@
 // glyph cache (cold: every glyph loaded through FreeType) and with a filled one (warm), and the
 // caret-only pass that lays out without drawing. Beside them, in the same run, FreeType alone
 // loading and rendering the same 2000 glyphs, and memcpy of the box's bytes. The full renders
-// include clearing the box and re-compositing it; the re-composite of the box alone is measured
-// too. Figures: milliseconds per pass. Run by hand.
+// include clearing the box and re-compositing it; both are measured alone too, so that what is
+// left is the layout and drawing. Figures: milliseconds per pass. Run by hand.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +26,7 @@
 #include "render/compositor/render_state.h"
 #include "tools/text/glyph_cache.h"
 #include "tools/text/text_faces.h"
+#include "tools/text/text_layer.h"
 #include "tools/text/text_layout.h"
 #include "tools/text/text_state.h"
 
@@ -94,6 +95,7 @@ const tparagraph& paragraph() {
   image_layer(p.image, p.layer)->kind = layer_kind_text;
   text_box = {margin, margin, margin + box_width - 1, margin + box_height - 1};
   text_font_size = 12;
+  text_antialias = 3;  // the start-up default
   p.font = image_text_addfont(p.image, "DejaVu Sans", 1, 12);
   if (p.font != 1) std::abort();
   const std::u16string text = paragraph_text();
@@ -136,6 +138,14 @@ void BM_recomposite_box(benchmark::State& state) {
   rows_per_step = 256;
 }
 BENCHMARK(BM_recomposite_box)->Unit(benchmark::kMillisecond);
+
+// The other share: the text box cleared to transparent white row by row before a full render.
+void BM_clear_box(benchmark::State& state) {
+  const tparagraph& p = paragraph();
+  for (auto _ : state) textbox_clear(p.image, p.layer, text_box.y1, text_box.y2);
+  text_render(p.image, p.layer, 1, characters);
+}
+BENCHMARK(BM_clear_box)->Unit(benchmark::kMillisecond);
 
 void BM_caret_only(benchmark::State& state) {
   const tparagraph& p = paragraph();
