@@ -20,6 +20,7 @@
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "tools/text/spelling.h"
 
 namespace {
 
@@ -60,5 +61,6 @@ int main(int argc, char** argv) {
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
   hand_over_plugin_host();
+  startup_hooks.spellcheck_init = spellcheck_init;
   return gavro_main(argc, argv);
 }
