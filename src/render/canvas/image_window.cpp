@@ -97,7 +97,8 @@ void add_frame_bar_pages(timagerecord& r) {
   end_page();
 }
 
-// Gives back a just-made image whose window could not be made.
+}  // namespace
+
 void discard_image(int32_t image) {
   timagerecord& r = image_table[image];
   for (int32_t l = r.layer_count; l >= 1; --l) free_layer(image, l);
@@ -106,8 +107,6 @@ void discard_image(int32_t image) {
   r.layer_count = 0;
   r.in_use = 0;
 }
-
-}  // namespace
 
 int32_t image_window_flags() { return wf_close | wf_resizable | wf_minimize | wf_maximize | wf_right_clicks; }
 

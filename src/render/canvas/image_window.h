@@ -27,6 +27,9 @@ int32_t image_window_flags();
 // behind then).
 int32_t new_image_window(int32_t width, int32_t height, int32_t color_model, float dpi);
 
+// Gives back a just-made image whose window could not be made: its layers and its slot.
+void discard_image(int32_t image);
+
 // What every image window's record holds: its image, document kind 1, a minimum width of 220 and
 // the procedures for closing, the preferred size, presses while a modal window is active, the
 // after-redraw step of the marching ants and the title.
