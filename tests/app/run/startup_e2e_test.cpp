@@ -15,12 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/run/program_session.h"
+#include "support/program_session.h"
 
 namespace {
-
-constexpr int start_timeout_ms = 20000;
-constexpr const char* first_pass_report = "start-up took";
 
 class ProgramRun : public ::testing::Test {
  protected:
@@ -35,19 +32,8 @@ class ProgramRun : public ::testing::Test {
 
   std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
 
-  // Starts the program and waits for its first main-loop pass and its window.
   Window start_and_wait(tprogramrun& run) {
-    EXPECT_TRUE(run.start(program, home));
-    Window w = 0;
-    const bool up = wait_until(
-        [&] {
-          if (run.ended()) return true;
-          w = program_window(session.display, run.pid);
-          return w != 0 && run.errors().find(first_pass_report) != std::string::npos;
-        },
-        start_timeout_ms);
-    EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
-    return w;
+    return start_and_wait_for_window(session.display, run, program, home);
   }
 
   // Types Ctrl+Q until the program ends. The first keys may meet the focus change they cause: the
@@ -101,8 +87,10 @@ TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
     return (p[0] << 16) | (p[1] << 8) | p[2];
   };
   for (int x : {0, width / 2, width - 1}) EXPECT_EQ(pixel(x, 18), 0) << "the top bar's black line at x " << x;
-  EXPECT_EQ(pixel(width / 3, 9), pixel(width / 3 + 40, 9)) << "the top bar's face";
-  EXPECT_NE(pixel(width / 3, 9), pixel(width / 3, 18));
+  // Right of the menu titles, left of the language box.
+  const int face_x = width * 3 / 4;
+  EXPECT_EQ(pixel(face_x, 9), pixel(face_x + 40, 9)) << "the top bar's face";
+  EXPECT_NE(pixel(face_x, 9), pixel(face_x, 18));
   EXPECT_EQ(pixel(width / 2, height / 2), pixel(40, 60)) << "the splash is gone from the desktop";
 
   EXPECT_TRUE(std::filesystem::exists(user_configuration())) << "the first start makes the user's copy";

@@ -5,6 +5,8 @@
 // fatal start-up closed the way a user closes it. A lock shared with the other X11 tests keeps
 // their windows and keyboard apart.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -104,6 +106,28 @@ struct tprogramrun {
     pid = -1;
   }
 };
+
+// What the start-up writes to standard error once the main loop makes its first pass (asked for by
+// GAVRO_STARTUP_TIMING), and how long a start may take.
+constexpr const char* first_pass_report = "start-up took";
+constexpr int start_timeout_ms = 20000;
+
+// Starts the program and waits for its first main-loop pass and its window; the window, or 0 (with
+// a failure that shows what the program wrote) when it did not come.
+inline Window start_and_wait_for_window(Display* d, tprogramrun& run, const std::string& folder,
+                                        const std::string& home) {
+  EXPECT_TRUE(run.start(folder, home));
+  Window w = 0;
+  const bool up = wait_until(
+      [&] {
+        if (run.ended()) return true;
+        w = program_window(d, run.pid);
+        return w != 0 && run.errors().find(first_pass_report) != std::string::npos;
+      },
+      start_timeout_ms);
+  EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
+  return w;
+}
 
 inline std::string window_title(Display* d, Window w) {
   char* name = nullptr;
