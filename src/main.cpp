@@ -19,6 +19,8 @@
 #include "commands/newimage.h"
 #include "gui/interaction/line_edit.h"
 #include "menu/menubar.h"
+#include "plugins/host/plugin_registry.h"
+#include "plugins/host/plugin_setup.h"
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
@@ -62,12 +64,20 @@ void hand_over_commands_and_menus() {
   shortcut_words_hook = menubar_shortcut_words;
 }
 
+// The plug-in host: its set-up and the registration of the plug-ins with the web output types.
+void hand_over_plugin_host() {
+  startup_hooks.plugin_image_table_setup = plugin_host_setup;
+  startup_hooks.register_plugins = register_plugins;
+  startup_hooks.build_web_formats = build_web_formats;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
+  hand_over_plugin_host();
   hand_over_commands_and_menus();
   return gavro_main(argc, argv);
 }
