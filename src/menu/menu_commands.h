@@ -12,14 +12,6 @@
 
 struct tmenurecord;
 
-// One registered effect as the Effects menu reads it.
-struct tmenueffect {
-  string31 name;
-  string31 category;
-  int32_t flags;    // the effect's flags word
-  int32_t running;  // not 0 while a job of the effect runs
-};
-
 // One internal clipboard buffer as the Buffers list shows it.
 struct tmenuclipboard {
   string63 name;
@@ -30,14 +22,11 @@ struct tmenuclipboard {
 
 struct tmenucommands {
   // ---- Opening, saving and the effects' host ----
-  // The registered file formats: their count and entry n (1-based) with its name and whether it
-  // only imports. Effects likewise. The newest entry of the repeat list (false when it is empty).
-  // Filled by the plug-in host (plugins/), not built yet.
+  // Reverting an image to its file; the newest entry of the repeat list (false when it is empty);
+  // the effect host's run globals. (The registered formats, effects and web output types are read
+  // from the plug-in host's tables.) Filled by the plug-in host's opening, saving and effect runs
+  // (plugins/), not built yet.
   void (*revert_image)(int32_t image);
-  int32_t (*plugin_format_count)();
-  bool (*plugin_format)(int32_t n, string255& name, bool& import_only);
-  int32_t (*plugin_effect_count)();
-  bool (*plugin_effect)(int32_t n, tmenueffect& effect);
   bool (*repeat_newest)(string31& name);
   int32_t* effect_target_image;
   int32_t* effect_preview_run;
@@ -207,8 +196,6 @@ struct tmenucommands {
   void (*image_map_delete)(int32_t image);
   void (*image_map_clear)(int32_t image);
   void (*image_map_arrange)(int32_t operation);
-  int32_t (*web_format_count)();
-  bool (*web_format_name)(int32_t n, string255& name);
 };
 
 extern tmenucommands menu_commands;

@@ -20,6 +20,7 @@
 #include "os/hooks.h"
 #include "os/text_strings.h"
 #include "os/translation.h"
+#include "plugins/host/plugin_tables.h"
 
 namespace {
 
@@ -38,7 +39,12 @@ void set_if(int32_t* variable, int32_t value) {
   if (variable) *variable = value;
 }
 
-bool running(int32_t effect) { return call_hook_or(false, effect_running_hook, effect); }
+// Whether a job of the registered effect runs; an effect the table does not hold counts as running,
+// so it is never started.
+bool running(int32_t effect) {
+  if (effect < 1 || effect > plugin_effect_count || !plugin_effects[effect]) return true;
+  return plugin_effects[effect]->running != 0;
+}
 
 tmenuaction run_effect_action(int32_t image, int32_t effect, int32_t category) {
   if (!runeffect_hook) return {};
@@ -79,15 +85,14 @@ int32_t effect_requirements(const timagerecord& r) {
 
 std::vector<teffectcategory> effect_categories() {
   std::vector<teffectcategory> categories;
-  const int32_t count = call_hook_or(0, menu_commands.plugin_effect_count);
-  for (int32_t i = 1; i <= count; ++i) {
-    teffectcategory::tentry e{i, {}};
-    if (!call_hook_or(false, menu_commands.plugin_effect, i, e.effect)) continue;
-    const string255 key = upper_case(e.effect.category.view());
+  for (int32_t i = 1; i <= plugin_effect_count; ++i) {
+    const teffectcategory::tentry e{i, plugin_effects[i]};
+    if (!e.effect) continue;
+    const string255 key = upper_case(e.effect->category.view());
     auto same = std::find_if(categories.begin(), categories.end(),
                              [&](const teffectcategory& c) { return upper_case(c.name.view()) == key.view(); });
     if (same == categories.end()) {
-      categories.push_back({e.effect.category, {}});
+      categories.push_back({e.effect->category, {}});
       same = categories.end() - 1;
     }
     same->effects.push_back(e);
@@ -96,7 +101,7 @@ std::vector<teffectcategory> effect_categories() {
   auto by_name = [](const auto& a, const auto& b) { return a < b; };
   for (teffectcategory& c : categories)
     std::stable_sort(c.effects.begin(), c.effects.end(), [&](const auto& a, const auto& b) {
-      return by_name(a.effect.name.view(), b.effect.name.view());
+      return by_name(a.effect->name.view(), b.effect->name.view());
     });
   std::stable_sort(categories.begin(), categories.end(),
                    [&](const auto& a, const auto& b) { return by_name(a.name.view(), b.name.view()); });
@@ -116,7 +121,7 @@ tmenurecord* build_effects_menu(tmenutree& tree) {
     new_menu_base(number * category_step);
     const size_t shown = std::min(c.effects.size(), effects_per_category);
     for (size_t p = 0; p < shown; ++p) {
-      const tmenueffect& e = c.effects[p].effect;
+      const tplugineffect& e = *c.effects[p].effect;
       bool enabled;
       if (e.flags & flag_animation) {
         enabled = animation;

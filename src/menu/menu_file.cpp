@@ -26,6 +26,7 @@
 #include "os/os_startup.h"
 #include "os/text_strings.h"
 #include "os/translation.h"
+#include "plugins/host/plugin_tables.h"
 
 string255 error_console_file;
 
@@ -56,12 +57,11 @@ void import_through(int32_t format, const string255& name) {
 
 tmenurecord* import_plugins_menu(tmenutree& tree) {
   new_menu_base(plugins_base);
-  const int32_t count = call_hook_or(0, menu_commands.plugin_format_count);
   bool any = false;
-  for (int32_t i = 1; i <= count; ++i) {
-    string255 name;
-    bool import_only = false;
-    if (!menu_commands.plugin_format(i, name, import_only) || !import_only) continue;
+  for (int32_t i = 1; i <= plugin_format_count; ++i) {
+    const tpluginformat* format = plugin_formats[i];
+    if (!format || !format->import_only) continue;
+    const string255 name(format->name.view());
     tmenuaction action;
     if (open_image_proc) action = [i, name] { import_through(i, name); };
     add_entry_as_is(tree, name.view(), "", "", true, std::move(action));

@@ -1,6 +1,7 @@
 // The Image menu (title 3): colour mode, depth and management, adjustments, edit target, whole-image
 // transforms and channels, size, duplicate and crop, histogram, guides, slices, image maps and web
 // optimisation, calculations and information.
+#include <algorithm>
 #include <string>
 
 #include "app/config/active_colors.h"
@@ -18,6 +19,7 @@
 #include "menu/menus.h"
 #include "os/hooks.h"
 #include "os/translation.h"
+#include "plugins/host/plugin_tables.h"
 
 namespace {
 
@@ -297,20 +299,17 @@ tmenurecord* map_menu(tmenutree& tree, const tstates& s) {
 
 tmenurecord* optimize_menu(tmenutree& tree, const tstates& s) {
   new_menu_base(optimize_base);
-  const int32_t count = call_hook_or(0, menu_commands.web_format_count);
-  int32_t listed = 0;
+  const int32_t count = std::min(web_format_count, static_cast<int32_t>(web_formats.size()));
   for (int32_t n = 1; n <= count; ++n) {
-    string255 name;
-    if (!call_hook_or(false, menu_commands.web_format_name, n, name)) continue;
+    const std::string_view name = web_formats[n - 1].name.view();
     tmenuaction action;
     if (image_optimize_hook) action = [n] {
         web_format = n;
         image_optimize_hook();
       };
-    add_entry_as_is(tree, name.view(), "", "", s.image, std::move(action));
-    ++listed;
+    add_entry_as_is(tree, name, "", "", s.image, std::move(action));
   }
-  if (listed == 0) add_placeholder("none");
+  if (count == 0) add_placeholder("none");
   return get_current_menu();
 }
 

@@ -20,6 +20,7 @@
 #include "menu/menu_file.h"
 #include "menu_fixture.h"
 #include "os/os_startup.h"
+#include "plugins/host/plugin_tables.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -198,16 +199,18 @@ TEST_F(FileMenu, ALongRecentNameIsCutAtACharacterAndTheHintKeepsTheWholePath) {
 }
 
 TEST_F(FileMenu, ImportOnlyFormatsAreListedAndOpenThroughTheirOwnFormat) {
-  static const struct {
+  // The plug-in host's formats, in the order of its table.
+  static tpluginformat formats[4];
+  const struct {
     const char* name;
-    bool import_only;
-  } formats[] = {{"BMP", false}, {"Icon library", true}, {"PCX", false}, {"Photo CD", true}};
-  menu_commands.plugin_format_count = [] { return int32_t{4}; };
-  menu_commands.plugin_format = [](int32_t n, string255& name, bool& import_only) {
-    name = formats[n - 1].name;
-    import_only = formats[n - 1].import_only;
-    return true;
-  };
+    int32_t import_only;
+  } registered[] = {{"BMP", 0}, {"Icon library", -1}, {"PCX", 0}, {"Photo CD", -1}};
+  for (int32_t n = 1; n <= 4; ++n) {
+    formats[n - 1].name = registered[n - 1].name;
+    formats[n - 1].import_only = registered[n - 1].import_only;
+    plugin_formats[n] = &formats[n - 1];
+  }
+  plugin_format_count = 4;
   file_selector_dir = "/home/me";
   chosen_file = "kept.png";
   build(build_file_menu);

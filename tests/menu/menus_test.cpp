@@ -7,7 +7,7 @@
 
 #include "app/config/settings_app.h"
 #include "app/config/settings_render.h"
-#include "render/canvas/view_settings.h"
+#include "app/config/settings_services.h"
 #include "app/resources/library_lists.h"
 #include "app/run/main_loop_hooks.h"
 #include "image/images.h"
@@ -17,8 +17,10 @@
 #include "menu/menu_window_list.h"
 #include "menu_fixture.h"
 #include "os/memory.h"
+#include "plugins/host/plugin_tables.h"
 #include "render/canvas/image_window_edittarget.h"
 #include "render/canvas/image_window_hooks.h"
+#include "render/canvas/view_settings.h"
 #include "render/compositor/render_fixture.h"
 
 namespace {
@@ -100,6 +102,27 @@ TEST_F(Menus, WithoutItsCommandsTheImageMenuOffersOnlyWhatIsBuilt) {
   // The commands built so far: the edit target (image windows) and nothing of the adjustments.
   EXPECT_FALSE(greyed(201));
   for (int32_t id : {8, 9, 10, 14, 101, 106, 301, 402, 1301, 1601, 1604, 719}) EXPECT_TRUE(greyed(id)) << id;
+}
+
+TEST_F(Menus, OptimizeToListsTheWebOutputTypesAndChoosesOne) {
+  image_with_layers(1);
+  build(build_image_menu);
+  ASSERT_NE(item(1701), nullptr);
+  EXPECT_EQ(caption(1701), "none") << "no web output types registered";
+  EXPECT_TRUE(greyed(1701));
+
+  web_formats.resize(2);
+  web_formats[0].name = "GIF 8-bit";
+  web_formats[1].name = "JPEG 24-bit";
+  web_format_count = 2;
+  web_format = 1;
+  image_optimize_hook = [] { note("optimize with " + std::to_string(web_format)); };
+  build(build_image_menu);
+  EXPECT_EQ(caption(1701), "GIF 8-bit");
+  EXPECT_EQ(caption(1702), "JPEG 24-bit");
+  EXPECT_FALSE(greyed(1702));
+  EXPECT_TRUE(choose(1702));
+  EXPECT_EQ(calls, (std::vector<std::string>{"optimize with 2"}));
 }
 
 TEST_F(Menus, UndoNamesTheNewestStepAndRunsOnTheCurrentImage) {
@@ -300,8 +323,8 @@ TEST_F(Menus, ClearAllEffectsIsRefusedWhenTheHistoryCannotRecordIt) {
 
 namespace {
 
-tmenueffect effect(const char* name, const char* category, int32_t flags, int32_t running) {
-  tmenueffect e{};
+tplugineffect effect(const char* name, const char* category, uint32_t flags, int32_t running) {
+  tplugineffect e{};
   e.name = name;
   e.category = category;
   e.flags = flags;
@@ -309,7 +332,8 @@ tmenueffect effect(const char* name, const char* category, int32_t flags, int32_
   return e;
 }
 
-const tmenueffect registered[] = {
+// The plug-in host's effects, in registration order.
+tplugineffect registered[] = {
     effect("Sharpen", "Edges", 0x33C0, 0), effect("Blur", "blur", 0, 0),   effect("Motion", "Blur", 0, 0),
     effect("Plasma", "_Third", 0, 0),      effect("Waves", "Edges", 2, 0), effect("Mosaic", "Edges", 128, 1),
 };
@@ -317,19 +341,16 @@ const tmenueffect registered[] = {
 }  // namespace
 
 TEST_F(Menus, EffectsAreGroupedByCategoryIgnoringCaseAndSortedByName) {
-  menu_commands.plugin_effect_count = [] { return int32_t{6}; };
-  menu_commands.plugin_effect = [](int32_t n, tmenueffect& e) {
-    e = registered[n - 1];
-    return true;
-  };
+  for (int32_t n = 1; n <= 6; ++n) plugin_effects[n] = &registered[n - 1];
+  plugin_effect_count = 6;
   const std::vector<teffectcategory> categories = effect_categories();
   ASSERT_EQ(categories.size(), 3u);
   EXPECT_EQ(categories[0].name.view(), "Edges");
   EXPECT_EQ(categories[1].name.view(), "_Third");
   EXPECT_EQ(categories[2].name.view(), "blur") << "named as its first effect wrote it";
   ASSERT_EQ(categories[2].effects.size(), 2u);
-  EXPECT_EQ(categories[2].effects[0].effect.name.view(), "Blur");
-  EXPECT_EQ(categories[0].effects[0].effect.name.view(), "Mosaic");
+  EXPECT_EQ(categories[2].effects[0].effect->name.view(), "Blur");
+  EXPECT_EQ(categories[0].effects[0].effect->name.view(), "Mosaic");
 
   runeffect_hook = [](int32_t e, bool batch) { note("run " + std::to_string(e) + (batch ? " again" : "")); };
   const int32_t image = image_with_layers(1);
@@ -350,6 +371,20 @@ TEST_F(Menus, EffectsAreGroupedByCategoryIgnoringCaseAndSortedByName) {
   EXPECT_TRUE(greyed(1)) << "nothing ran yet";
   EXPECT_TRUE(choose(102));
   EXPECT_EQ(calls, (std::vector<std::string>{"run 1"}));
+
+  // Repeat effect: a running effect is not started again.
+  static int32_t last = 0;
+  last_effect_ptr = &last;
+  last = 6;
+  calls.clear();
+  build(build_effects_menu);
+  EXPECT_FALSE(greyed(1));
+  EXPECT_TRUE(choose(1));
+  EXPECT_TRUE(calls.empty()) << "Mosaic still runs";
+  last = 2;
+  EXPECT_TRUE(choose(1));
+  EXPECT_EQ(calls, (std::vector<std::string>{"run 2 again"}));
+  last_effect_ptr = nullptr;
 }
 
 TEST_F(Menus, TheThemeListMarksTheActiveSkinOrSaysNone) {
