@@ -153,9 +153,8 @@ tmenurecord* build_animation_menu(tmenutree& tree) {
 }
 
 void menu_animacia(int32_t) {
-  tmenutree tree;
   int32_t chosen = 0;
-  run_title_menu(title_animation, build_animation_menu(tree), tree, chosen);
+  run_built_menu(title_animation, build_animation_menu, chosen);
 }
 
 tmenurecord* build_select_menu(tmenutree& tree) {
@@ -194,6 +193,5 @@ tmenurecord* build_select_menu(tmenutree& tree) {
 }
 
 void menu_vyber(int32_t) {
-  tmenutree tree;
-  run_title_menu(title_select, build_select_menu(tree), tree, menu_choice);
+  run_built_menu(title_select, build_select_menu, menu_choice);
 }

@@ -109,3 +109,8 @@ void run_title_menu(int32_t title, tmenurecord* top, tmenutree& tree, int32_t& c
   const auto found = tree.actions.find(choice);
   if (found != tree.actions.end() && found->second) found->second();
 }
+
+void run_built_menu(int32_t title, tmenurecord* (*builder)(tmenutree&), int32_t& choice) {
+  tmenutree tree;
+  run_title_menu(title, builder(tree), tree, choice);
+}

@@ -239,6 +239,5 @@ tmenurecord* build_edit_menu(tmenutree& tree) {
 }
 
 void menu_editacia(int32_t) {
-  tmenutree tree;
-  run_title_menu(title_edit, build_edit_menu(tree), tree, menu_choice);
+  run_built_menu(title_edit, build_edit_menu, menu_choice);
 }

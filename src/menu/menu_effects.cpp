@@ -166,6 +166,5 @@ tmenurecord* build_effects_menu(tmenutree& tree) {
 }
 
 void menu_efekty(int32_t) {
-  tmenutree tree;
-  run_title_menu(title_effects, build_effects_menu(tree), tree, menu_choice);
+  run_built_menu(title_effects, build_effects_menu, menu_choice);
 }

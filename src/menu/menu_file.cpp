@@ -219,8 +219,7 @@ tmenurecord* build_file_menu(tmenutree& tree) {
 }
 
 void menu_subor(int32_t) {
-  tmenutree tree;
-  run_title_menu(title_file, build_file_menu(tree), tree, menu_choice);
+  run_built_menu(title_file, build_file_menu, menu_choice);
 }
 
 tmenurecord* build_help_menu(tmenutree& tree) {
@@ -247,8 +246,7 @@ tmenurecord* build_help_menu(tmenutree& tree) {
 }
 
 void menu_napoveda(int32_t) {
-  tmenutree tree;
-  run_title_menu(title_help, build_help_menu(tree), tree, menu_choice);
+  run_built_menu(title_help, build_help_menu, menu_choice);
 }
 
 tmenurecord* build_bug_report_menu(tmenutree& tree) {
@@ -260,9 +258,8 @@ tmenurecord* build_bug_report_menu(tmenutree& tree) {
 }
 
 void menu_reportbug(int32_t) {
-  tmenutree tree;
   int32_t chosen = 0;
-  run_title_menu(title_bug_report, build_bug_report_menu(tree), tree, chosen);
+  run_built_menu(title_bug_report, build_bug_report_menu, chosen);
 }
 
 void show_error_console() {

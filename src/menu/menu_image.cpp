@@ -362,6 +362,5 @@ tmenurecord* build_image_menu(tmenutree& tree) {
 }
 
 void menu_obraz(int32_t) {
-  tmenutree tree;
-  run_title_menu(title_image, build_image_menu(tree), tree, menu_choice);
+  run_built_menu(title_image, build_image_menu, menu_choice);
 }

@@ -282,6 +282,5 @@ tmenurecord* build_layer_menu(tmenutree& tree) {
 }
 
 void menu_vrstva(int32_t) {
-  tmenutree tree;
-  run_title_menu(title_layer, build_layer_menu(tree), tree, menu_choice);
+  run_built_menu(title_layer, build_layer_menu, menu_choice);
 }

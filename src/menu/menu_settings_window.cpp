@@ -229,8 +229,7 @@ tmenurecord* build_settings_menu(tmenutree& tree) {
 }
 
 void menu_nastavenia(int32_t) {
-  tmenutree tree;
-  run_title_menu(title_settings, build_settings_menu(tree), tree, menu_choice);
+  run_built_menu(title_settings, build_settings_menu, menu_choice);
 }
 
 tmenurecord* build_window_menu(tmenutree& tree) {
@@ -284,6 +283,5 @@ tmenurecord* build_window_menu(tmenutree& tree) {
 }
 
 void menu_okno(int32_t) {
-  tmenutree tree;
-  run_title_menu(title_window, build_window_menu(tree), tree, menu_choice);
+  run_built_menu(title_window, build_window_menu, menu_choice);
 }

@@ -14,21 +14,12 @@
 
 namespace {
 
-class MenuBarRun : public ::testing::Test {
+class MenuBarRun : public ProgramOnDisplay {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
-    ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    program = dir.file("program");
-    home = dir.file("home");
-    copy_program_folder(program);
+    ProgramOnDisplay::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     std::filesystem::create_directories(home + "/.config/Gavro Atelier");
-  }
-
-  std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
-
-  Window start_and_wait(tprogramrun& run) {
-    return start_and_wait_for_window(session.display, run, program, home);
   }
 
   // One key, with Alt held when asked, then a pause for the program to take it; the pointer stays
@@ -104,10 +95,6 @@ class MenuBarRun : public ::testing::Test {
     }
     return false;
   }
-
-  tdisplaysession session;
-  ttempdir dir;
-  std::string program, home;
 };
 
 }  // namespace

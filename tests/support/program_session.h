@@ -1,8 +1,8 @@
-// For end-to-end tests of the real program on the test display of scripts/test.sh: a copy of the
-// built program folder to change freely, the program started with a fresh home folder and its
-// standard error kept in a file, its top-level window found by process id, a picture of that
-// window, keys typed into it through the XTest extension, and the operating system's error box of a
-// fatal start-up closed the way a user closes it. A lock shared with the other X11 tests keeps
+// For end-to-end tests of the real program on the test display of scripts/test.sh (the fixture
+// ProgramOnDisplay): a copy of the built program folder to change freely, the program started with
+// a fresh home folder and its standard error kept in a file, its top-level window found by process
+// id, a picture of that window, keys typed into it through the XTest extension, and the operating
+// system's error box of a fatal start-up closed the way a user closes it. A lock shared with the other X11 tests keeps
 // their windows and keyboard apart.
 #pragma once
 #include <gtest/gtest.h>
@@ -128,6 +128,29 @@ inline Window start_and_wait_for_window(Display* d, tprogramrun& run, const std:
   EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
   return w;
 }
+
+// A test of the real program: skipped without the test display; each test gets its own copy of the
+// built program folder ("program") and an empty home folder ("home").
+class ProgramOnDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    ASSERT_TRUE(session.open()) << "cannot reach the test display";
+    program = dir.file("program");
+    home = dir.file("home");
+    copy_program_folder(program);
+    std::filesystem::create_directories(home);
+  }
+
+  // The settings file the program keeps in the user folder of the home folder.
+  std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
+
+  Window start_and_wait(tprogramrun& run) { return start_and_wait_for_window(session.display, run, program, home); }
+
+  tdisplaysession session;
+  ttempdir dir;
+  std::string program, home;
+};
 
 inline std::string window_title(Display* d, Window w) {
   char* name = nullptr;

@@ -19,23 +19,8 @@
 
 namespace {
 
-class ProgramRun : public ::testing::Test {
+class ProgramRun : public ProgramOnDisplay {
  protected:
-  void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
-    ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    program = dir.file("program");
-    home = dir.file("home");
-    copy_program_folder(program);
-    std::filesystem::create_directories(home);
-  }
-
-  std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
-
-  Window start_and_wait(tprogramrun& run) {
-    return start_and_wait_for_window(session.display, run, program, home);
-  }
-
   // Types Ctrl+Q until the program ends. The first keys may meet the focus change they cause: the
   // program forgets the modifiers held when it gains the focus, so Ctrl can be lost once.
   void quit_with_ctrl_q(tprogramrun& run, Window w) {
@@ -47,10 +32,6 @@ class ProgramRun : public ::testing::Test {
     EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
     EXPECT_EQ(run.exit_code, 0) << run.errors();
   }
-
-  tdisplaysession session;
-  ttempdir dir;
-  std::string program, home;
 };
 
 // The lines of a text file, each with the line end it had.
