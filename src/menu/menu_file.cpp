@@ -1,6 +1,7 @@
 // The File, Help and bug-report menus (titles 1, 10 and 11).
 #include <string>
 
+#include "app/config/config.h"
 #include "app/config/settings_plugins.h"
 #include "app/config/settings_services.h"
 #include "app/run/main_loop_hooks.h"
@@ -262,10 +263,17 @@ void menu_reportbug(int32_t) {
   run_built_menu(title_bug_report, build_bug_report_menu, chosen);
 }
 
+std::string error_console_path() {
+  if (!error_console_file.empty()) return error_console_file.str();
+  if (user_folder.empty()) return {};
+  return user_folder.str() + "/console.log";
+}
+
 void show_error_console() {
+  const std::string path = error_console_path();
   tfileblock* block = nullptr;
-  if (!load_file_block(error_console_file.view(), block)) {
-    message(std::string(tr(" Cannot find error console file.;")) + std::string(error_console_file.view()));
+  if (path.empty() || !load_file_block(path, block)) {
+    message(std::string(tr(" Cannot find error console file.;")) + path);
     return;
   }
   const int32_t window = find_window_by_title(tr("Error console"));
