@@ -1,7 +1,7 @@
 // The File, Help and bug-report menus (titles 1, 10 and 11).
 #include <string>
 
-#include "app/config/config.h"
+#include "app/config/console_log.h"
 #include "app/config/settings_plugins.h"
 #include "app/config/settings_services.h"
 #include "app/run/main_loop_hooks.h"
@@ -28,8 +28,6 @@
 #include "os/text_strings.h"
 #include "os/translation.h"
 #include "plugins/host/plugin_tables.h"
-
-string255 error_console_file;
 
 namespace {
 
@@ -263,14 +261,8 @@ void menu_reportbug(int32_t) {
   run_built_menu(title_bug_report, build_bug_report_menu, chosen);
 }
 
-std::string error_console_path() {
-  if (!error_console_file.empty()) return error_console_file.str();
-  if (user_folder.empty()) return {};
-  return user_folder.str() + "/console.log";
-}
-
 void show_error_console() {
-  const std::string path = error_console_path();
+  const std::string path = error_console_file.str();
   tfileblock* block = nullptr;
   if (path.empty() || !load_file_block(path, block)) {
     message(std::string(tr(" Cannot find error console file.;")) + path);

@@ -14,13 +14,16 @@
 
 namespace {
 
-class MenuBarRun : public ProgramOnDisplay {
+class MenuBarRun : public ProgramTest {
  protected:
   void SetUp() override {
-    ProgramOnDisplay::SetUp();
+    ProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     std::filesystem::create_directories(home + "/.config/Gavro Atelier");
   }
+
+  std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
+  Window start_and_wait(tprogramrun& run) { return start_program_and_wait(run, session.display, program, home); }
 
   // One key, with Alt held when asked, then a pause for the program to take it; the pointer stays
   // in the window's far corner, away from the menus, and the window has the keyboard focus.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config/config.h"
+#include "app/config/console_log.h"
 #include "app/config/settings_plugins.h"
 #include "app/config/settings_services.h"
 #include "app/run/main_loop_hooks.h"
@@ -289,17 +289,6 @@ TEST_F(FileMenu, TheWebPagesNeedAnHttpsSite) {
     build(build_help_menu);
     for (int32_t id : {501, 503, 504, 506, 507, 508}) EXPECT_EQ(greyed(id), !s.offered) << s.site << " " << id;
   }
-}
-
-TEST_F(FileMenu, TheErrorConsoleReadsTheUserFoldersLogUnlessAnotherIsNamed) {
-  user_folder = "/home/me/.config/Gavro Atelier";
-  error_console_file.clear();
-  EXPECT_EQ(error_console_path(), "/home/me/.config/Gavro Atelier/console.log");
-  error_console_file = "/var/log/gavro.log";
-  EXPECT_EQ(error_console_path(), "/var/log/gavro.log");
-  error_console_file.clear();
-  user_folder.clear();
-  EXPECT_EQ(error_console_path(), "");
 }
 
 TEST_F(FileMenu, TheErrorConsoleReportsAMissingLogAndShowsAnExistingOneOnce) {

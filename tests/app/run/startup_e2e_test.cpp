@@ -19,19 +19,13 @@
 
 namespace {
 
-class ProgramRun : public ProgramOnDisplay {
+constexpr int start_timeout_ms = program_start_timeout_ms;
+
+class ProgramRun : public ProgramTest {
  protected:
-  // Types Ctrl+Q until the program ends. The first keys may meet the focus change they cause: the
-  // program forgets the modifiers held when it gains the focus, so Ctrl can be lost once.
-  void quit_with_ctrl_q(tprogramrun& run, Window w) {
-    bool ended = false;
-    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-      type_ctrl_q(session.display, w);
-      ended = wait_until([&] { return run.ended(); }, 2000);
-    }
-    EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
-    EXPECT_EQ(run.exit_code, 0) << run.errors();
-  }
+  std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
+  Window start_and_wait(tprogramrun& run) { return start_program_and_wait(run, session.display, program, home); }
+  void quit_with_ctrl_q(tprogramrun& run, Window w) { quit_program_with_ctrl_q(run, session.display, w); }
 };
 
 // The lines of a text file, each with the line end it had.
