@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "gui/surface/lookup_tables.h"
-#include "image/image_setup.h"
-#include "image/images.h"
-#include "image/rows.h"
-#include "image/vbuffer.h"
+#include "image/documents/image_setup.h"
+#include "image/records/images.h"
+#include "image/records/rows.h"
+#include "image/memory/vbuffer.h"
 #include "os/tempfolder.h"
 
 namespace {

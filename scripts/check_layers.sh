@@ -12,7 +12,7 @@ set -euo pipefail
 LAYERS=(
   os
   gui/surface gui/text gui/draw gui/windows gui/controls gui/interaction gui/shell
-  image
+  image/memory image/records image/undo image/documents
   app/config app/ui app/run
   render/kernels render/compositor render/canvas
   liveeffects plugins layers tools formats effects adjust commands panels menu services

@@ -19,9 +19,9 @@
 #include "app/config/settings_tools.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/surface/screen.h"
-#include "image/image_settings.h"
-#include "image/images.h"
-#include "image/vbuffer.h"
+#include "image/records/image_settings.h"
+#include "image/records/images.h"
+#include "image/memory/vbuffer.h"
 #include "os/cursors.h"
 #include "os/os_window.h"
 

@@ -13,8 +13,8 @@
 #include "gui/shell/status_bar.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
-#include "image/vbuffer.h"
+#include "image/records/images.h"
+#include "image/memory/vbuffer.h"
 #include "os/clock.h"
 #include "os/translation.h"
 

@@ -6,7 +6,7 @@
 #include "app/config/settings_tools.h"
 #include "gui/controls/object_painter.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/cursors.h"
 #include "os/input_state.h"
 #include "render/canvas/image_window_hooks.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gui/windows/redraw.h"
-#include "image/rows.h"
-#include "image/vbuffer.h"
+#include "image/records/rows.h"
+#include "image/memory/vbuffer.h"
 #include "os/event_pump.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/compositor_internal.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "image/image_setup.h"
-#include "image/images.h"
+#include "image/documents/image_setup.h"
+#include "image/records/images.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 #include "render/compositor/compositor.h"

@@ -17,7 +17,7 @@
 #include "app/config/settings_tools.h"
 #include "config_fixture.h"
 #include "gui/surface/gui_settings.h"
-#include "image/image_settings.h"
+#include "image/records/image_settings.h"
 #include "os/cursors.h"
 
 using Config = ConfigSandbox;

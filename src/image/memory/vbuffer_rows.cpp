@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/vbuffer.h"
-#include "image/vbuffer_internal.h"
+#include "image/memory/vbuffer.h"
+#include "image/memory/vbuffer_internal.h"
 
 namespace {
 

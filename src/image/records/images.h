@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "image/image_records.h"
-#include "image/vbuffer.h"
+#include "image/records/image_records.h"
+#include "image/memory/vbuffer.h"
 #include "os/shortstr.h"
 
 constexpr int32_t image_slot_count = 128;

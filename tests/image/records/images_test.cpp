@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "image/rows.h"
-#include "image_fixture.h"
+#include "image/records/rows.h"
+#include "image/image_fixture.h"
 
 using Images = StoreTest;
 

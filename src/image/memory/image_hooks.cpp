@@ -1,5 +1,5 @@
 // The image unit's hooks to higher units, and the packed "now" its records carry.
-#include "image/image_hooks.h"
+#include "image/memory/image_hooks.h"
 
 #include <ctime>
 

@@ -8,7 +8,7 @@
 // vbuffer_mark_oldest sit in an ordered set by handle and page; the victim is the first unpinned
 // page of that set, else the first unpinned page of the list. This picks the same page as a scan
 // would (ties within one request are broken by page order in both), in constant time.
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,8 +26,8 @@
 #include <set>
 #include <utility>
 
-#include "image/image_hooks.h"
-#include "image/vbuffer_internal.h"
+#include "image/memory/image_hooks.h"
+#include "image/memory/vbuffer_internal.h"
 #include "os/memory.h"
 #include "os/run_error.h"
 #include "os/tempfolder.h"

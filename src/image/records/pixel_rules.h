@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "image/images.h"
+#include "image/records/images.h"
 
 // Lays colour (a pixel of the layout whose own transparency byte is ignored) with transparency t
 // over old, writing the result to out (which may be colour or old). Spare bytes come from colour.

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 #include "os/shortstr.h"
 
 // ---- Guides (image windows) ----

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "image_fixture.h"
+#include "image/image_fixture.h"
 
 using VBuffer = StoreTest;
 

@@ -1,13 +1,13 @@
 // Row and pixel access: clipping, the edit targets, selection mixing (byte 128, during
 // a stroke), the active channel, the transparency lock, mask grey, faded writes, single pixels, the
 // mask, selection and composite routines, and the rules for every pixel layout.
-#include "image/rows.h"
+#include "image/records/rows.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "image_fixture.h"
+#include "image/image_fixture.h"
 #include "os/rounding.h"
 
 using Rows = StoreTest;

@@ -1,7 +1,7 @@
 // What the two files of the tiled memory unit share; not for other units.
 // Every routine here expects the caller to hold the store's lock.
 #pragma once
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 
 // The record of a handle, or nil for a handle outside 1..4096 or a free one.
 inline tvbufferrecord* vbuffer_record(tvbufferhandle handle) {

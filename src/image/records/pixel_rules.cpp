@@ -1,5 +1,5 @@
 // Per-pixel rules of the row routines for every pixel layout.
-#include "image/pixel_rules.h"
+#include "image/records/pixel_rules.h"
 
 #include <algorithm>
 #include <cstring>

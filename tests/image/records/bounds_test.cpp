@@ -1,12 +1,12 @@
 // Bounding boxes: layer content boxes with their cache and live-effect extents, the
 // selection box and the tight selection box, including the empty cases.
-#include "image/bounds.h"
+#include "image/records/bounds.h"
 
 #include <cstring>
 #include <vector>
 
-#include "image/rows.h"
-#include "image_fixture.h"
+#include "image/records/rows.h"
+#include "image/image_fixture.h"
 
 using Bounds = StoreTest;
 

@@ -2,12 +2,12 @@
 // freeing layers, and the composite reader handed to plug-ins. Owned blocks hanging from the
 // records (layer arrays, effect lists, text records, thumbnails, the HTML view block ...) are heap
 // blocks of the operating-system layer (mem_alloc, mem_resize, mem_free).
-#include "image/images.h"
+#include "image/records/images.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "image/image_hooks.h"
+#include "image/memory/image_hooks.h"
 #include "os/checked.h"
 #include "os/clock.h"
 #include "os/memory.h"

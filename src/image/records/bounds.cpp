@@ -1,13 +1,13 @@
 // Bounding boxes. Rows are read with vbuffer_read (never-written pages cost nothing),
 // columns with the column readers; scratch rows are the calling thread's own.
-#include "image/bounds.h"
+#include "image/records/bounds.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "image/images.h"
-#include "image/vbuffer.h"
+#include "image/records/images.h"
+#include "image/memory/vbuffer.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Row and pixel access for every pixel layout. Each public routine takes the tiled
 // memory's lock for its run (the records it reads and the pages it touches stay consistent while
 // another thread works) and uses scratch rows of its own thread.
-#include "image/rows.h"
+#include "image/records/rows.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "gui/surface/lookup_tables.h"
-#include "image/image_hooks.h"
-#include "image/images.h"
-#include "image/pixel_rules.h"
-#include "image/vbuffer.h"
+#include "image/memory/image_hooks.h"
+#include "image/records/images.h"
+#include "image/records/pixel_rules.h"
+#include "image/memory/vbuffer.h"
 
 std::atomic<int32_t> stroke_row_mode{-1};
 std::atomic<int32_t> selection_mix_shift{1};

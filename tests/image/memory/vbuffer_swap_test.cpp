@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "image/rows.h"
-#include "image_fixture.h"
+#include "image/records/rows.h"
+#include "image/image_fixture.h"
 
 using Paging = StoreTest;
 

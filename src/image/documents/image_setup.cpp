@@ -3,12 +3,12 @@
 // the render and brush defaults, the effect dialog's operation list and preset name, the tool
 // cursor, the GUI's menu tick hook and the colour and zoom hooks) are given by those units' own
 // set-up procedures, which run in the same start-up step: this unit cannot reach them.
-#include "image/image_setup.h"
+#include "image/documents/image_setup.h"
 
 #include "gui/surface/colors.h"
-#include "image/image_hooks.h"
-#include "image/images.h"
-#include "image/rows.h"
+#include "image/memory/image_hooks.h"
+#include "image/records/images.h"
+#include "image/records/rows.h"
 
 thostcallbacks host_callbacks = {};
 

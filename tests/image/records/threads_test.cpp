@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "image/bounds.h"
-#include "image/rows.h"
-#include "image_fixture.h"
+#include "image/records/bounds.h"
+#include "image/records/rows.h"
+#include "image/image_fixture.h"
 
 using Threads = StoreTest;
 
