@@ -12,14 +12,6 @@
 
 thostcallbacks host_callbacks = {};
 
-void (*undo_free_layer_hook)(int32_t image, int32_t layer) = nullptr;
-void (*undo_free_effects_hook)(int32_t image, int32_t layer) = nullptr;
-int32_t (*undo_add_layer_hook)(int32_t image, int32_t width, int32_t height, int32_t red, int32_t green,
-                               int32_t blue, int32_t transparency) = nullptr;
-void (*undo_viewsize_hook)(int32_t image, int32_t* width, int32_t* height) = nullptr;
-int32_t (*undo_fitzoom_hook)(int32_t image) = nullptr;
-void (*undo_colormgmt_hook)(int32_t image, int32_t mode) = nullptr;
-
 void image_progress_step(int32_t done, int32_t total) {
   if (progress_step_hook) progress_step_hook(done, total);
 }

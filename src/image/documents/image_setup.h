@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "image/undo/undo_hooks.h"
+
 // The thirteen procedures that reset_plugin_api (plug-in host) copies into the host record, in slot
 // order. Pixel arguments are the image's layout (up to 16 bytes); rows as in rows.h.
 struct thostcallbacks {
@@ -29,16 +31,7 @@ struct thostcallbacks {
 };
 extern thostcallbacks host_callbacks;
 
-// Hooks of the undo store. image_init sets the first three; the view-size,
-// fit-zoom and colour-management hooks are filled by the set-ups of the image windows and of
-// colour management.
-extern void (*undo_free_layer_hook)(int32_t image, int32_t layer);
-extern void (*undo_free_effects_hook)(int32_t image, int32_t layer);
-extern int32_t (*undo_add_layer_hook)(int32_t image, int32_t width, int32_t height, int32_t red,
-                                      int32_t green, int32_t blue, int32_t transparency);
-extern void (*undo_viewsize_hook)(int32_t image, int32_t* width, int32_t* height);
-extern int32_t (*undo_fitzoom_hook)(int32_t image);
-extern void (*undo_colormgmt_hook)(int32_t image, int32_t mode);
+// The undo store's hooks (undo_free_layer_hook ...) are in image/undo/undo_hooks.h.
 
 // Host callback 1: progress_step_hook when set.
 void image_progress_step(int32_t done, int32_t total);

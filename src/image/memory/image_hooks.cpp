@@ -10,6 +10,7 @@ void (*memory_error_hook)(int64_t needed, int64_t available) = nullptr;
 void (*progress_step_hook)(int32_t done, int32_t total) = nullptr;
 void (*get_active_color_hook)(int32_t which, int32_t model, int32_t bytes_per_channel,
                               void* colour) = nullptr;
+void (*layers_changed_hook)() = nullptr;
 int32_t (*random_next_hook)() = nullptr;
 
 void image_message(std::string_view text) {

@@ -17,6 +17,10 @@ extern void (*progress_step_hook)(int32_t done, int32_t total);
 // `get_active_color`(which: 1 foreground, 2 background; colour model; bytes per channel; var
 // colour): the active colour as one pixel of that layout, transparency 0. Unset: white.
 extern void (*get_active_color_hook)(int32_t which, int32_t model, int32_t bytes_per_channel, void* colour);
+// Sets the main loop's layers_changed flag, so that the Layers and Animation windows refresh their
+// thumbnails (after a band is rendered, an undo, an image freed). Unset: nothing. Filled by the
+// render road's set-up.
+extern void (*layers_changed_hook)();
 // `random_next`(): the next value of the program's random generator (a new layer's random id).
 // Unset: 0.
 extern int32_t (*random_next_hook)();
