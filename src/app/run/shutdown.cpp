@@ -19,7 +19,6 @@
 #include "os/translation.h"
 
 int32_t run_start = 0;
-int32_t closing_all_images = 0;
 void (*program_end_hook)(int32_t code) = nullptr;
 
 namespace {

@@ -10,6 +10,7 @@
 #include "gui/interaction/dispatch.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "image/documents/image_close.h"
 #include "image/documents/image_setup.h"
 #include "image/records/images.h"
 #include "os/clock.h"
@@ -96,16 +97,6 @@ void add_frame_bar_pages(timagerecord& r) {
   end_page();
 }
 
-// Gives back a just-made image whose window could not be made.
-void discard_image(int32_t image) {
-  timagerecord& r = image_table[image];
-  for (int32_t l = r.layer_count; l >= 1; --l) free_layer(image, l);
-  mem_free(r.layers);
-  mem_free(r.html_view);
-  r.layer_count = 0;
-  r.in_use = 0;
-}
-
 }  // namespace
 
 int32_t image_window_flags() { return wf_close | wf_resizable | wf_minimize | wf_maximize | wf_right_clicks; }
@@ -164,7 +155,7 @@ int32_t new_image_window(int32_t width, int32_t height, int32_t color_model, flo
   const int32_t window =
       create_window(x1 + b.left, y1 + b.top, x2 - b.right, y2 - b.bottom, "", image_window_flags());
   if (window == 0) {
-    discard_image(image);
+    free_image(image);  // no window slot: the image is given back
     return 0;
   }
   r.window = window;
