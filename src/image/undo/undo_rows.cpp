@@ -62,20 +62,25 @@ void undo_get_row(int32_t image, int32_t layer, int32_t target, int32_t x1, int3
   const timagerecord* r = image_record(image);
   if (!r || x1 > x2) return;
   const int64_t psize = bytes_per_pixel(*r, target), count = int64_t(x2) - x1 + 1;
-  std::memset(destination, 255, static_cast<size_t>(count * psize));
   const tlayerrecord* l = image_layer(image, layer);
   int64_t ly, lx1, lx2;
-  if (!l || !layer_span(*l, x1, y, x2, ly, lx1, lx2)) return;
+  if (!l || !layer_span(*l, x1, y, x2, ly, lx1, lx2)) {
+    std::memset(destination, 255, static_cast<size_t>(count * psize));
+    return;
+  }
   switch (target) {
     case edit_target_layer: {
-      uint8_t* at = destination + (lx1 + l->x - x1) * psize;
-      const int64_t bytes = (lx2 - lx1 + 1) * psize;
-      if (!l->pixels || !vbuffer_read(l->pixels, (ly * l->width + lx1) * psize, at, bytes))
-        std::memset(at, 255, static_cast<size_t>(bytes));
+      // Only the parts of the row beside the layer are filled: the layer's part is read over.
+      const int64_t left = (lx1 + l->x - x1) * psize, bytes = (lx2 - lx1 + 1) * psize;
+      std::memset(destination, 255, static_cast<size_t>(left));
+      std::memset(destination + left + bytes, 255, static_cast<size_t>(count * psize - left - bytes));
+      if (!l->pixels || !vbuffer_read(l->pixels, (ly * l->width + lx1) * psize, destination + left, bytes))
+        std::memset(destination + left, 255, static_cast<size_t>(bytes));
       break;
     }
     case edit_target_mask: mask_get_row(image, layer, x1, y, x2, destination); break;
     case edit_target_selection: selection_get_row(image, x1, y, x2, destination); break;
+    default: std::memset(destination, 255, static_cast<size_t>(count * psize));
   }
 }
 
