@@ -1,7 +1,8 @@
 // Speed of the compositor on one core: full renders of a 4000 x 3000 image of five layers (Normal
 // opaque, Normal at 50 %, Multiply, Screen, a masked Normal layer) at 8 bits, 16 bits and HDR, the
-// same image with fewer layers shown (so the cost of each kind of layer is the difference), the
-// compose rows alone on in-memory rows against a plain memory copy, and the display conversion.
+// same image with fewer layers shown (so the cost of each kind of layer is the difference), one
+// opaque Normal layer over its background beside memcpy of the same bytes, the compose rows alone
+// on in-memory rows against a plain memory copy, and the display conversion.
 // Figures: layer megapixels per second ("layer Mpix/s") and image megapixels per second. Run by hand.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "bench_store.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
+#include "image/records/blend_codes.h"
 #include "image/documents/image_setup.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
@@ -23,7 +25,6 @@
 #include "render/compositor/compositor_internal.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
-#include "render/kernels/blend_codes.h"
 #include "render/kernels/blend_kernels.h"
 #include "render/kernels/compose_rows.h"
 #include "render/kernels/display_rows.h"
@@ -148,6 +149,53 @@ void tiled_copy(benchmark::State& state, int32_t depth_index) {
       benchmark::Counter(static_cast<double>(state.iterations()) * W * H / 1e6, benchmark::Counter::kIsRate);
 }
 
+// ---- One opaque layer over the background ----
+
+// An 8-bit image of two opaque layers of random pixels, the upper one Normal: the plainest
+// composite there is. Made once and kept.
+int32_t two_layers() {
+  start_store();
+  static int32_t image = 0;
+  if (image) return image;
+  const tdepth& d = depths[0];
+  image = create_image_depth(W, H, "over", 72.0f, 0, d.model, d.bytes_per_channel);
+  std::vector<uint8_t> row(static_cast<size_t>(W) * d.bpp);
+  for (int32_t l = 1; l <= 2; ++l) {
+    image_table[image].current_layer = l - 1;
+    add_layer(image, W, H, 255, 255, 255, 0);
+    for (int32_t y = 0; y < H; ++y) {
+      fill_row(d, row.data(), W);
+      vbuffer_write_row(0, y, W * d.bpp - 1, image_layer(image, l)->pixels, row.data());
+    }
+  }
+  return image;
+}
+
+// The layer over its background in full renders, in image megapixels per second.
+void opaque_over_background(benchmark::State& state) {
+  const int32_t image = two_layers();
+  render_whole(image);
+  for (auto _ : state) render_whole(image);
+  state.counters["Mpx/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * W * H / 1e6, benchmark::Counter::kIsRate);
+}
+
+// memcpy of the same bytes (one 8-bit layer of 4000 x 3000) between two blocks in memory, as the
+// floor to read the render's figure against.
+void memcpy_of_the_layer(benchmark::State& state) {
+  std::vector<uint8_t> from(static_cast<size_t>(W) * H * 4), to(from.size());
+  for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<uint8_t>(i * 131);
+  std::memcpy(to.data(), from.data(), from.size());  // both blocks touched before timing
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["Mpx/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * W * H / 1e6, benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size()));
+}
+
 // ---- Rows in memory ----
 
 enum tkind { kind_opaque, kind_half, kind_multiply, kind_screen, kind_masked, kind_memcpy };
@@ -218,6 +266,12 @@ const bool registered = [] {
     tkind kind;
   } kinds[] = {{"memcpy", kind_memcpy}, {"opaque", kind_opaque}, {"half", kind_half},
                {"multiply", kind_multiply}, {"screen", kind_screen}, {"masked", kind_masked}};
+  benchmark::RegisterBenchmark("opaque_over_background/8bit/render", opaque_over_background)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
+  benchmark::RegisterBenchmark("opaque_over_background/8bit/memcpy", memcpy_of_the_layer)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
   for (int32_t d = 0; d < 3; ++d) {
     const std::string depth = depths[d].name;
     for (const auto& s : sets)

@@ -12,8 +12,8 @@ set -euo pipefail
 LAYERS=(
   os
   gui/surface gui/text gui/draw gui/windows gui/controls gui/interaction gui/shell
-  image/memory image/records image/undo image/documents
-  app/config app/ui app/run
+  image/kernels image/memory image/records image/undo image/documents
+  app/config app/ui app/resources app/run
   render/kernels render/compositor render/canvas
   liveeffects plugins layers tools formats effects adjust commands panels menu services
 )

@@ -12,6 +12,8 @@ PACKAGES=(
   libcurl4-openssl-dev libx11-dev libxfixes-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext
+  # the fuzz harnesses (built on request with clang and libFuzzer)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "os/event_wait.h"
+#include "os/hooks.h"
 
 bool (*tablet_reader_hook)(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) = nullptr;
 int32_t message_filter_on = 0;
@@ -41,7 +42,7 @@ enum troute { routed_nowhere, routed_by_filter, routed_by_handler };
 // The routing point: the scanner's filter while it is on, then the handlers in order.
 troute route(const SDL_SysWMmsg* msg) {
   if (!msg) return routed_nowhere;
-  if (message_filter_on && message_filter && message_filter(msg)) return routed_by_filter;
+  if (message_filter_on && call_hook_or(false, message_filter, msg)) return routed_by_filter;
   // A snapshot, so that handlers may register or remove handlers while the event is routed; one
   // removed meanwhile is not called any more.
   twindoweventhandler snapshot[max_window_event_handlers];
@@ -135,7 +136,7 @@ bool handle_event(const SDL_Event& ev) {
         return false;
       break;
     case SDL_VIDEORESIZE:
-      if (screen_resize_hook) screen_resize_hook(ev.resize.w, ev.resize.h);
+      call_hook(screen_resize_hook, ev.resize.w, ev.resize.h);
       break;
     default:
       if (ev.type == event_wheel) mouse_wheel = ev.user.code;
@@ -227,11 +228,9 @@ void processmessages() {
   // The first call with SDL's events running starts the timer.
   if (!timer_id && SDL_WasInit(SDL_INIT_VIDEO)) timer_id = add_timer(tick_interval_ms);
   for (;;) {
-    if (tablet_reader_hook) {
-      int32_t x = 0, y = 0, buttons = 0;
-      float pressure = 0.0f;
-      if (tablet_reader_hook(x, y, buttons, pressure)) pen_pressure = pressure;
-    }
+    int32_t x = 0, y = 0, buttons = 0;
+    float pressure = 0.0f;
+    if (call_hook_or(false, tablet_reader_hook, x, y, buttons, pressure)) pen_pressure = pressure;
     // Block only in the first wait and only when no key is queued.
     deliver_ticks(take_waiting_ticks());
     bool got = key_queue_count == 0 ? wait_for_event(ev, deliver_ticks) : SDL_PollEvent(&ev) == 1;

@@ -27,17 +27,20 @@ constexpr int32_t ticks_per_slow_tick = 4;
 // ---- Hooks that higher units fill (nil = absent) ----
 
 // Tablet reader (wintab_read_packet), installed by the tablet start-up and removed at its
-// shut-down; called once per event taken. Only the pressure of a true result is used.
+// shut-down; called once per event taken. Only the pressure of a true result is used. Filled by the
+// tablet input (services/), not built yet.
 extern bool (*tablet_reader_hook)(int32_t& x, int32_t& y, int32_t& buttons, float& pressure);
 
 // The scanner's event filter, on while an acquisition runs: each window-system event
 // is offered to it first; a true result means the filter consumed it and nobody else sees it.
+// Filled by the scanner input (services/), not built yet.
 extern int32_t message_filter_on;
 extern bool (*message_filter)(const SDL_SysWMmsg* msg);
 
 // The screen-resize hook: called at once with the new size on a video-resize event
-// (and by the full-screen switch); the start-up installs video_resize.
-// A resize event without a hook changes nothing.
+// (and by the full-screen switch). A resize event without a hook changes nothing. Filled by the
+// start-up (start_video, app/run/startup.cpp) with video_resize, or else by etolvan_init
+// (gui/surface/screen.cpp) with reopen_screen, both through set_screen_resize_hook.
 extern void (*screen_resize_hook)(int32_t width, int32_t height);
 void set_screen_resize_hook(void (*proc)(int32_t width, int32_t height));
 

@@ -19,6 +19,8 @@ using tfillproc = void (*)(void* destination, int64_t count, uint8_t value);
 using tfill16proc = void (*)(void* destination, int64_t count, uint16_t value);
 using tfill32proc = void (*)(void* destination, int64_t count, uint32_t value);
 
+// The routines the pixel code calls. Filled by os_init (install_fast_move_hooks, below); the
+// configuration's settings defaults store fast_move in move_hook again.
 extern tmoveproc move_hook;
 extern tfillproc fill_hook;
 extern tfill16proc fill16_hook;

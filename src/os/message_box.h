@@ -13,7 +13,7 @@ void message_box(std::string_view text);
 void error_box(std::string_view text);
 
 // Test seam and replacement: when set, the boxes hand caption, text and the error flag to this
-// procedure instead of showing anything.
+// procedure instead of showing anything. Filled by tests only.
 extern void (*message_box_hook)(std::string_view caption, std::string_view text, bool error);
 
 // The lines a box shows.

@@ -1,6 +1,7 @@
 // Start-up of the operating-system layer.
 #include "os/os_startup.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cfenv>
@@ -58,6 +59,7 @@ void os_init() {
   use_custom_cursors = true;
   install_fast_move_hooks();
   mask_fpu_exceptions();
+  signal(SIGXFSZ, SIG_IGN);
   program_folder = folder_of_executable(executable_path());
   start_ticks();
 }

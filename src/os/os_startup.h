@@ -1,7 +1,8 @@
 // Start-up of the operating-system layer: the program folder, the fast move and fill
-// hooks, the layer's own options and the floating-point exception mask. os_init runs once before
-// main (from this unit's static initialisation) and again as the first step of the start-up
-// sequence; running it twice gives the same state.
+// hooks, the layer's own options, the floating-point exception mask and SIGXFSZ ignored (a write
+// past the file-size limit then fails with EFBIG and is handled like a full disk instead of ending
+// the program). os_init runs once before main (from this unit's static initialisation) and again as
+// the first step of the start-up sequence; running it twice gives the same state.
 //
 // Two globals of this layer live with the units that use them: the screen-resize hook
 // (`screen_resize_hook`, `set_screen_resize_hook`) with the event pump that calls it, see

@@ -23,6 +23,10 @@ inline T round_even(long double v) {
 
 inline int32_t round_int(long double v) { return round_even<int32_t>(v); }
 inline uint8_t round_byte(long double v) { return round_even<uint8_t>(v); }
+// The same for a value already within 0..255, without the widening: for loops over every pixel.
+// NaN gives 0.
+inline uint8_t round_byte_in_range(float v) { return v == v ? static_cast<uint8_t>(std::lrintf(v)) : 0; }
+inline uint8_t round_byte_in_range(double v) { return v == v ? static_cast<uint8_t>(std::lrint(v)) : 0; }
 
 // Opacity in percent to transparency (0 opaque, 255 invisible), integers only: 50 % gives 127.
 inline uint8_t percent_to_transparency(int percent) {

@@ -41,7 +41,7 @@ std::string file_uri(std::string_view absolute_path);
 
 // Test seam and replacement: when set, shell_execute hands the argument vector it would start
 // ({path of xdg-open, link}) to this procedure instead of starting it; 0 means started, any other
-// value is an errno.
+// value is an errno. Filled by tests only.
 extern int (*shell_spawn_hook)(const std::vector<std::string>& argv);
 
 // Desktop wallpaper: no common Linux counterpart. set_wallpaper reports false (not supported);

@@ -106,6 +106,7 @@ int spawn_detached(const std::vector<std::string>& argv) {
     dfl.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &dfl, nullptr);
     sigaction(SIGCHLD, &dfl, nullptr);
+    sigaction(SIGXFSZ, &dfl, nullptr);
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);  // nothing of ours leaks into the program
     execve(args[0], args.data(), environ);
     int e = errno;
@@ -148,6 +149,7 @@ int run_program(const std::vector<std::string>& argv, std::string* output, int* 
   sigemptyset(&def);
   sigaddset(&def, SIGPIPE);
   sigaddset(&def, SIGCHLD);
+  sigaddset(&def, SIGXFSZ);
   posix_spawnattr_setsigmask(&at, &none);
   posix_spawnattr_setsigdefault(&at, &def);
   posix_spawnattr_setflags(&at, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

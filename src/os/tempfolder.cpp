@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -28,6 +31,14 @@ std::string temp_base() {
 std::mutex folder_lock;
 std::string folder;
 bool folder_tried = false;
+// The same path for a signal handler, which may touch neither the string nor the lock, and the
+// process that made the folder (a forked child inherits both and must leave the folder alone).
+char folder_for_signal[PATH_MAX];
+std::atomic<pid_t> folder_owner{0};
+
+void remove_folder_at_exit() {
+  if (folder_owner.load() == getpid()) remove_private_temp_folder();
+}
 
 bool plain_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
@@ -41,6 +52,16 @@ const std::string& private_temp_folder() {
     folder_tried = true;
     std::string templ = temp_base() + "/" + kPrefix + std::to_string(getpid()) + "-XXXXXX";
     if (mkdtemp(templ.data())) folder = templ;  // mkdtemp makes it 0700
+    if (!folder.empty()) {
+      bool fits = folder.size() < sizeof folder_for_signal;
+      std::memcpy(folder_for_signal, fits ? folder.c_str() : "", fits ? folder.size() + 1 : 1);
+      folder_owner = getpid();
+    }
+    static bool exit_handler = false;
+    if (!folder.empty() && !exit_handler) {
+      exit_handler = true;
+      std::atexit(remove_folder_at_exit);
+    }
   }
   return folder;
 }
@@ -63,12 +84,17 @@ bool inside_private_folder(const std::string& path) {
 
 void remove_private_temp_folder() {
   std::lock_guard<std::mutex> g(folder_lock);
+  folder_owner = 0;
   if (!folder.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     folder.clear();
   }
   folder_tried = false;
+}
+
+void remove_empty_temp_folder_now() {
+  if (folder_owner.load() == getpid()) rmdir(folder_for_signal);
 }
 
 int remove_stale_temp_folders() {

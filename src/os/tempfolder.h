@@ -4,7 +4,8 @@
 #include <string>
 
 // The folder (mode 0700), made on first use under $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
-// Empty when no folder could be made.
+// Empty when no folder could be made. A normal exit of the process that made it removes it with
+// everything inside (a forked child's exit leaves it to its parent).
 const std::string& private_temp_folder();
 
 // Creates name inside the private folder exclusively (O_EXCL|O_NOFOLLOW, mode 0600) for reading and
@@ -18,6 +19,10 @@ bool inside_private_folder(const std::string& path);
 
 // Removes the private folder and everything in it (at exit).
 void remove_private_temp_folder();
+
+// For a fatal signal's handler: removes the private folder when it is empty (its files must have
+// been unlinked before). Async-signal-safe; does nothing in a process that did not make the folder.
+void remove_empty_temp_folder_now();
 
 // Removes private folders left by earlier runs of this program whose process no longer exists.
 // Returns how many were removed.

@@ -3,14 +3,11 @@
 // shapes as a contact sheet, artifacts/cursors.png in the build folder, for people to judge.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
-#include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "os/cursor_shapes.h"
+#include "support/build_files.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -161,10 +158,7 @@ void draw_cell(tsheet& sh, int n, int ox, int oy) {
 }  // namespace
 
 TEST(CursorShapes, ContactSheetIsWrittenForReview) {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  std::string folder = std::string(build ? build : ".") + "/artifacts";
-  ::mkdir(folder.c_str(), 0755);
-  std::string path = folder + "/cursors.png";
+  const std::string path = artifact_path("cursors.png");
 
   tsheet sh;
   int rows = (highest_cursor_shape + columns - 1) / columns;
@@ -175,10 +169,8 @@ TEST(CursorShapes, ContactSheetIsWrittenForReview) {
 
   ASSERT_TRUE(write_rgb_png(path, sh.w, sh.h, sh.rgb));
 
-  png_image back{};
-  back.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&back, path.c_str())) << back.message;
-  EXPECT_EQ(back.width, png_uint_32(sh.w));
-  EXPECT_EQ(back.height, png_uint_32(sh.h));
-  png_image_free(&back);
+  const tpngsize back = read_png_size(path);
+  ASSERT_TRUE(back.read) << back.message;
+  EXPECT_EQ(back.width, uint32_t(sh.w));
+  EXPECT_EQ(back.height, uint32_t(sh.h));
 }

@@ -9,79 +9,22 @@
 #include <cstring>
 #include <vector>
 
-#include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "support/sdl_events.h"
+#include "support/sdl_video.h"
 
 namespace {
 
 class EventPump : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
-    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE | SDL_RESIZABLE), nullptr) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(start_sdl_video(SDL_RESIZABLE));
     SDL_EnableUNICODE(1);
     enable_window_system_events();
   }
-  void TearDown() override {
-    stop_event_timer();
-    forget_cursor_objects();  // the media layer frees its cursors
-    SDL_Quit();
-  }
+  void TearDown() override { stop_sdl_video(); }
 };
-
-void push(SDL_Event& ev) { ASSERT_EQ(SDL_PushEvent(&ev), 0) << SDL_GetError(); }
-
-void push_key(uint8_t type, int sym, int unicode = 0, int mod = 0) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = type;
-  ev.key.type = type;
-  ev.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  ev.key.keysym.sym = static_cast<SDLKey>(sym);
-  ev.key.keysym.unicode = static_cast<Uint16>(unicode);
-  ev.key.keysym.mod = static_cast<SDLMod>(mod);
-  push(ev);
-}
-
-void push_motion(int x, int y) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_MOUSEMOTION;
-  ev.motion.type = SDL_MOUSEMOTION;
-  ev.motion.x = static_cast<Uint16>(x);
-  ev.motion.y = static_cast<Uint16>(y);
-  push(ev);
-}
-
-void push_button(uint8_t type, int button, int x = 0, int y = 0) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = type;
-  ev.button.type = type;
-  ev.button.button = static_cast<Uint8>(button);
-  ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  ev.button.x = static_cast<Uint16>(x);
-  ev.button.y = static_cast<Uint16>(y);
-  push(ev);
-}
-
-void push_active(int gain, int state) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_ACTIVEEVENT;
-  ev.active.type = SDL_ACTIVEEVENT;
-  ev.active.gain = static_cast<Uint8>(gain);
-  ev.active.state = static_cast<Uint8>(state);
-  push(ev);
-}
-
-void push_type(uint8_t type) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = type;
-  push(ev);
-}
 
 // An X11 client message as SDL hands it over (SDL copies the message into its queue).
 void push_client_message(long word0) {
@@ -99,14 +42,14 @@ void push_client_message(long word0) {
   ev.type = SDL_SYSWMEVENT;
   ev.syswm.type = SDL_SYSWMEVENT;
   ev.syswm.msg = &msg;
-  push(ev);
+  expect_pushed(ev);
 }
 
 }  // namespace
 
 TEST_F(EventPump, KeypadDigitsArriveAsCharacterKeys) {
-  push_key(SDL_KEYDOWN, SDLK_KP0 + 7, 0, KMOD_NUM);
-  push_key(SDL_KEYDOWN, SDLK_KP0, '0', KMOD_NUM);
+  expect_pushed(key_event(SDLK_KP0 + 7, 0, KMOD_NUM));
+  expect_pushed(key_event(SDLK_KP0, '0', KMOD_NUM));
   processmessages();
   ASSERT_EQ(key_queue_count, 2);
   int32_t sym, uni, mods;
@@ -122,7 +65,7 @@ TEST_F(EventPump, KeypadDigitsArriveAsCharacterKeys) {
 }
 
 TEST_F(EventPump, KeyRecordCarriesUnicodeAndItsLowByte) {
-  push_key(SDL_KEYDOWN, SDLK_a, 0x0161 /* s with caron */, KMOD_LSHIFT);
+  expect_pushed(key_event(SDLK_a, 0x0161 /* s with caron */, KMOD_LSHIFT));
   processmessages();
   EXPECT_EQ(key_released, 0);
   EXPECT_EQ(last_key_event.symbol, SDLK_a);
@@ -134,26 +77,26 @@ TEST_F(EventPump, KeyRecordCarriesUnicodeAndItsLowByte) {
 }
 
 TEST_F(EventPump, ModifierKeysSetTheirBitOnceAndAreNotQueued) {
-  push_key(SDL_KEYDOWN, SDLK_LSHIFT);
-  push_key(SDL_KEYDOWN, SDLK_LSHIFT);  // key repeat
-  push_key(SDL_KEYDOWN, SDLK_RCTRL);
-  push_key(SDL_KEYDOWN, SDLK_LALT);
+  expect_pushed(key_event(SDLK_LSHIFT));
+  expect_pushed(key_event(SDLK_LSHIFT));  // key repeat
+  expect_pushed(key_event(SDLK_RCTRL));
+  expect_pushed(key_event(SDLK_LALT));
   processmessages();
   EXPECT_EQ(modifier_word, mod_left_shift | mod_right_ctrl | mod_left_alt);
   EXPECT_EQ(key_queue_count, 0);
   EXPECT_EQ(last_key_event.symbol, SDLK_LALT) << "modifier keys are the last key-down too";
-  push_key(SDL_KEYDOWN, SDLK_RSHIFT);
-  push_key(SDL_KEYDOWN, SDLK_LCTRL);
-  push_key(SDL_KEYDOWN, SDLK_RALT);
+  expect_pushed(key_event(SDLK_RSHIFT));
+  expect_pushed(key_event(SDLK_LCTRL));
+  expect_pushed(key_event(SDLK_RALT));
   processmessages();
   EXPECT_EQ(modifier_word, 0x3C3);
 }
 
 TEST_F(EventPump, AnyKeyUpClearsTheWholeModifierWordAndReadKeyRestoresIt) {
-  push_key(SDL_KEYDOWN, SDLK_LCTRL);
-  push_key(SDL_KEYDOWN, SDLK_LSHIFT);
-  push_key(SDL_KEYDOWN, SDLK_s, 's', KMOD_LCTRL | KMOD_LSHIFT);
-  push_key(SDL_KEYUP, SDLK_s);  // not a modifier key, still clears everything
+  expect_pushed(key_event(SDLK_LCTRL));
+  expect_pushed(key_event(SDLK_LSHIFT));
+  expect_pushed(key_event(SDLK_s, 's', KMOD_LCTRL | KMOD_LSHIFT));
+  expect_pushed(key_event(SDLK_s, 0, 0, SDL_KEYUP));  // not a modifier key, still clears everything
   processmessages();
   EXPECT_EQ(modifier_word, 0);
   EXPECT_EQ(key_released, -1);
@@ -169,12 +112,12 @@ TEST_F(EventPump, AnyKeyUpClearsTheWholeModifierWordAndReadKeyRestoresIt) {
 TEST_F(EventPump, KeyQueueStopsAt1024ButModifiersStillCount) {
   // SDL's own queue holds fewer than 128 events, so the keys arrive in batches.
   for (int batch = 0; batch < 11; ++batch) {
-    for (int i = 0; i < 100; ++i) push_key(SDL_KEYDOWN, SDLK_a + (i % 26), 'a' + (i % 26));
+    for (int i = 0; i < 100; ++i) expect_pushed(key_event(SDLK_a + (i % 26), 'a' + (i % 26)));
     processmessages();
   }
   EXPECT_EQ(key_queue_count, 1024);
-  push_key(SDL_KEYDOWN, SDLK_z, 'z');
-  push_key(SDL_KEYDOWN, SDLK_RALT);
+  expect_pushed(key_event(SDLK_z, 'z'));
+  expect_pushed(key_event(SDLK_RALT));
   processmessages();  // keys are queued: the pump does not block
   EXPECT_EQ(key_queue_count, 1024);
   EXPECT_EQ(modifier_word, mod_right_alt);
@@ -182,38 +125,38 @@ TEST_F(EventPump, KeyQueueStopsAt1024ButModifiersStillCount) {
 }
 
 TEST_F(EventPump, PointerButtonsAndLeavingTheWindow) {
-  push_motion(30, 20);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5);
+  expect_pushed(motion_event(30, 20));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_MIDDLE));
   processmessages();
   EXPECT_EQ(mouse_x, 30);
   EXPECT_EQ(mouse_y, 20) << "button events never change the position";
   EXPECT_EQ(mouse_left, -1);
   EXPECT_EQ(mouse_right, -1);
   EXPECT_EQ(mouse_middle, -1);
-  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
-  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_WHEELUP);
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 0, 0, SDL_BUTTON_RIGHT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 0, 0, SDL_BUTTON_WHEELUP));
   processmessages();
   EXPECT_EQ(mouse_left, -1);
   EXPECT_EQ(mouse_right, 0);
   EXPECT_EQ(mouse_middle, -1);
 
-  push_active(0, SDL_APPINPUTFOCUS);  // keyboard focus only: the pointer stays
+  expect_pushed(focus_event(0, SDL_APPINPUTFOCUS));  // keyboard focus only: the pointer stays
   processmessages();
   EXPECT_EQ(mouse_x, 30);
-  push_active(1, SDL_APPMOUSEFOCUS);  // gaining the pointer: nothing
+  expect_pushed(focus_event(1, SDL_APPMOUSEFOCUS));  // gaining the pointer: nothing
   processmessages();
   EXPECT_EQ(mouse_x, 30);
-  push_active(0, SDL_APPMOUSEFOCUS);
+  expect_pushed(focus_event(0, SDL_APPMOUSEFOCUS));
   processmessages();
   EXPECT_EQ(mouse_x, -1);
   EXPECT_EQ(mouse_y, -1);
-  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 9, 9);
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 9, 9, SDL_BUTTON_LEFT));
   processmessages();
   EXPECT_EQ(mouse_x, -1) << "stays outside until the next motion";
   EXPECT_EQ(mouse_left, 0);
-  push_motion(3, 4);
+  expect_pushed(motion_event(3, 4));
   processmessages();
   EXPECT_EQ(mouse_x, 3);
   EXPECT_EQ(mouse_y, 4);
@@ -221,48 +164,44 @@ TEST_F(EventPump, PointerButtonsAndLeavingTheWindow) {
 
 TEST_F(EventPump, ActiveEventClearsSdlsModifierState) {
   SDL_SetModState(KMOD_LCTRL);
-  push_active(1, SDL_APPINPUTFOCUS);
+  expect_pushed(focus_event(1, SDL_APPINPUTFOCUS));
   processmessages();
   EXPECT_EQ(SDL_GetModState(), KMOD_NONE);
 }
 
 TEST_F(EventPump, WheelStepsLastOneWinsAndAPassWithoutWheelGivesZero) {
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_WHEELUP));
   processmessages();
   EXPECT_EQ(mouse_wheel, 1);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN);
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_WHEELDOWN));
   processmessages();
   EXPECT_EQ(mouse_wheel, -1);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELDOWN);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_WHEELDOWN));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_WHEELUP));
   processmessages();
   EXPECT_EQ(mouse_wheel, 1) << "only the last step of one call";
-  push_motion(1, 1);
+  expect_pushed(motion_event(1, 1));
   processmessages();
   EXPECT_EQ(mouse_wheel, 0);
   // A wheel step posted directly (as a window-system handler would) counts the same.
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = event_wheel;
-  ev.user.code = -3;
-  push(ev);
+  expect_pushed(user_event(event_wheel, -3));
   processmessages();
   EXPECT_EQ(mouse_wheel, -3);
   EXPECT_EQ(mouse_left, 0) << "wheel buttons are no buttons";
 }
 
 TEST_F(EventPump, IdenticalPointerStatesGiveOneSample) {
-  push_motion(10, 10);
+  expect_pushed(motion_event(10, 10));
   processmessages();
   EXPECT_EQ(pen_sample_count, 0) << "no samples unless a stroke asks";
   pen_sampling = -1;
   pen_pressure = 0.5f;
-  push_motion(10, 10);
-  push_motion(10, 10);
-  push_motion(10, 10);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-  push_motion(12, 11);
-  push_motion(12, 11);
+  expect_pushed(motion_event(10, 10));
+  expect_pushed(motion_event(10, 10));
+  expect_pushed(motion_event(10, 10));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT));
+  expect_pushed(motion_event(12, 11));
+  expect_pushed(motion_event(12, 11));
   processmessages();
   ASSERT_EQ(pen_sample_count, 3);
   EXPECT_EQ(pen_samples[0].x, 10);
@@ -275,7 +214,7 @@ TEST_F(EventPump, IdenticalPointerStatesGiveOneSample) {
   EXPECT_EQ(pen_samples[2].right, 0);
   // A wheel step differs in the wheel field: one more sample (and the pass after it one more,
   // because mouse_wheel is back to 0 there).
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_WHEELUP);
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_WHEELUP));
   processmessages();
   ASSERT_EQ(pen_sample_count, 4);
   EXPECT_EQ(pen_samples[3].wheel, 1);
@@ -285,18 +224,18 @@ TEST_F(EventPump, NoSampleIsTakenWhile1024AreQueued) {
   pen_sampling = -1;
   int x = 0;
   for (int batch = 0; batch < 11; ++batch) {
-    for (int i = 0; i < 100; ++i, ++x) push_motion(x % 640, x / 640);
+    for (int i = 0; i < 100; ++i, ++x) expect_pushed(motion_event(x % 640, x / 640));
     processmessages();
   }
   EXPECT_EQ(pen_sample_count, 1024);
   // Back to the newest sample's place, so that a tick handled meanwhile repeats it.
-  push_motion(1023 % 640, 1023 / 640);
+  expect_pushed(motion_event(1023 % 640, 1023 / 640));
   processmessages();
   EXPECT_EQ(pen_sample_count, 1024);
   tpensample s;
   ASSERT_TRUE(take_pen_sample(s));
   EXPECT_EQ(s.x, 0);
-  push_motion(600, 40);
+  expect_pushed(motion_event(600, 40));
   processmessages();
   EXPECT_EQ(pen_sample_count, 1024);
   EXPECT_EQ(pen_samples.back().x, 600);
@@ -323,11 +262,11 @@ TEST_F(EventPump, TimerCallbackPostsTicksAndEveryFourthASlowTick) {
 }
 
 TEST_F(EventPump, TickAndSlowTickEventsSetTheirFlags) {
-  push_type(event_tick);
+  expect_pushed(user_event(event_tick));
   processmessages();
   EXPECT_EQ(timer_tick, -1);
   EXPECT_EQ(slow_tick, 0);
-  push_type(event_slow_tick);
+  expect_pushed(user_event(event_slow_tick));
   processmessages();
   EXPECT_EQ(slow_tick, -1);
   reset_ticks();
@@ -336,7 +275,7 @@ TEST_F(EventPump, TickAndSlowTickEventsSetTheirFlags) {
 
 TEST_F(EventPump, FirstCallStartsTheTimerAndTheSlowTickFollowsFourTicks) {
   EXPECT_EQ(timer_id, nullptr);
-  push_motion(1, 1);
+  expect_pushed(motion_event(1, 1));
   processmessages();
   ASSERT_NE(timer_id, nullptr);
   reset_ticks();
@@ -356,7 +295,7 @@ TEST_F(EventPump, FirstCallStartsTheTimerAndTheSlowTickFollowsFourTicks) {
   EXPECT_GE(elapsed, 900u);
   EXPECT_LT(elapsed, 4000u);
   void* first = timer_id;
-  push_motion(2, 2);
+  expect_pushed(motion_event(2, 2));
   processmessages();
   EXPECT_EQ(timer_id, first) << "one timer for the whole run";
 }
@@ -366,14 +305,14 @@ TEST_F(EventPump, PollMessagesNeverBlocks) {
   poll_messages();
   EXPECT_LT(SDL_GetTicks() - start, 100u);
   EXPECT_EQ(timer_id, nullptr) << "nothing was waiting, so the pump did not run";
-  push_motion(7, 8);
+  expect_pushed(motion_event(7, 8));
   poll_messages();
   EXPECT_EQ(mouse_x, 7);
   EXPECT_NE(timer_id, nullptr);
 }
 
 TEST_F(EventPump, WithKeysQueuedThePumpDoesNotWait) {
-  push_motion(1, 1);
+  expect_pushed(motion_event(1, 1));
   processmessages();  // the timer is up; drain what is pending
   while (SDL_PollEvent(nullptr)) processmessages();
   queue_key(tkeyevent{'q', 'q', 0, 'q'});
@@ -384,7 +323,7 @@ TEST_F(EventPump, WithKeysQueuedThePumpDoesNotWait) {
 }
 
 TEST_F(EventPump, QuitRequest) {
-  push_type(SDL_QUIT);
+  expect_pushed(user_event(SDL_QUIT));
   processmessages();
   EXPECT_EQ(quit_requested, -1);
 }
@@ -403,7 +342,7 @@ void push_resize(int w, int h) {
   ev.resize.type = SDL_VIDEORESIZE;
   ev.resize.w = w;
   ev.resize.h = h;
-  push(ev);
+  expect_pushed(ev);
 }
 }  // namespace
 
@@ -512,7 +451,7 @@ TEST_F(EventPump, WindowSystemEventsCanBeSwitchedOn) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
   enable_window_system_events();
   EXPECT_EQ(SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY), SDL_ENABLE);
-  push_motion(4, 5);
+  expect_pushed(motion_event(4, 5));
   processmessages();
   EXPECT_EQ(SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY), SDL_ENABLE);
   EXPECT_EQ(mouse_x, 4) << "the pump itself discards nothing";
@@ -533,8 +472,8 @@ bool tablet_reader(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) {
 TEST_F(EventPump, TabletHookSetsThePressureOfAPacket) {
   tablet_reader_hook = tablet_reader;
   pen_pressure = 0.0f;
-  push_motion(5, 5);
-  push_motion(6, 6);
+  expect_pushed(motion_event(5, 5));
+  expect_pushed(motion_event(6, 6));
   processmessages();
   EXPECT_GE(tablet_calls, 2) << "asked once per event taken";
   EXPECT_FLOAT_EQ(pen_pressure, 0.75f) << "a false result leaves the pressure alone";

@@ -1,6 +1,8 @@
 // Heap blocks, global memory blocks and the memory figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -81,18 +83,49 @@ TEST(Heap, RunErrorRecordsCodeAndAddressForTheExitProcedure) {
 }
 
 TEST(Heap, ConcurrentUseFromThreads) {
+  // Each thread keeps a ring of live blocks, each filled with a byte of its own; a block that shares
+  // memory with another thread's, or loses bytes when it is resized, shows a foreign byte.
+  constexpr int thread_count = 4, ring = 16, rounds = 2000;
+  std::atomic<int> wrong{0};
+  auto byte_of = [](int thread, int i) { return static_cast<uint8_t>(1 + thread * 61 + i % 59); };
   std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([] {
-      for (int i = 0; i < 2000; ++i) {
-        void* p = nullptr;
-        mem_alloc(p, 1 + i % 300);
-        mem_resize(p, 1, 1 + (i * 7) % 500);
-        mem_free(p);
+  for (int t = 0; t < thread_count; ++t)
+    threads.emplace_back([&, t] {
+      uint8_t* blocks[ring] = {};
+      int64_t sizes[ring] = {};
+      int owner[ring] = {};
+      auto check = [&](int k, int64_t count) {
+        for (int64_t j = 0; j < count; ++j)
+          if (blocks[k][j] != byte_of(t, owner[k])) {
+            ++wrong;
+            return;
+          }
+      };
+      for (int i = 0; i < rounds; ++i) {
+        const int k = i % ring;
+        if (blocks[k]) {
+          check(k, sizes[k]);
+          mem_free(blocks[k]);
+        }
+        sizes[k] = 1 + (i * 37 + t) % 700;
+        owner[k] = i;
+        mem_alloc(blocks[k], sizes[k]);
+        std::memset(blocks[k], byte_of(t, i), size_t(sizes[k]));
+        if (i % 3 == 0) {  // grown or shrunk: the kept bytes stay, the new ones are filled
+          const int64_t resized = 1 + (i * 7 + t) % 900;
+          mem_resize(blocks[k], sizes[k], resized);
+          check(k, std::min(sizes[k], resized));
+          if (resized > sizes[k]) std::memset(blocks[k] + sizes[k], byte_of(t, i), size_t(resized - sizes[k]));
+          sizes[k] = resized;
+        }
+      }
+      for (int k = 0; k < ring; ++k) {
+        check(k, sizes[k]);
+        mem_free(blocks[k]);
       }
     });
   for (auto& th : threads) th.join();
-  SUCCEED();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(GlobalMemory, AllocLockUnlockFree) {

@@ -1,10 +1,13 @@
-// The private temporary folder: permissions, exclusive creation, containment and clean-up of dead
-// runs' leftovers.
+// The private temporary folder: permissions, exclusive creation, containment, removal at an
+// ordinary exit and clean-up of dead runs' leftovers.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 #include "os/tempfolder.h"
 #include "support/tempdir.h"
@@ -70,4 +73,36 @@ TEST_F(TempFolder, RemovalAtExitTakesEverything) {
   close(fd);
   remove_private_temp_folder();
   EXPECT_FALSE(file_exists_at(dir));
+}
+
+namespace {
+
+// Runs body in a child process that then ends through exit(0), as an ordinary end does.
+void in_child_that_exits(const std::function<void()>& body) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    body();
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+
+TEST_F(TempFolder, AnOrdinaryExitRemovesTheFolderOfItsOwnProcess) {
+  in_child_that_exits([] { (void)private_temp_folder(); });
+  EXPECT_TRUE(std::filesystem::is_empty(base.path)) << "an empty folder";
+  in_child_that_exits([] {
+    int fd = create_private_file("hand-over.tmp");
+    if (fd >= 0) close(fd);
+  });
+  EXPECT_TRUE(std::filesystem::is_empty(base.path)) << "a folder with a file left in it";
+  // A forked child's exit leaves its parent's folder alone.
+  std::string mine = private_temp_folder();
+  ASSERT_FALSE(mine.empty());
+  in_child_that_exits([] {});
+  EXPECT_TRUE(file_exists_at(mine));
 }

@@ -11,9 +11,8 @@
 #include "gui/draw/translucent.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/window_table.h"
-#include "os/cursors.h"
-#include "os/event_pump.h"
 #include "os/memory.h"
+#include "support/sdl_video.h"
 
 // Frees every window's object stream and empties the window table, so that each test starts with
 // no windows, also when several run in one process.
@@ -29,8 +28,7 @@ class SoftwareDesktop : public ::testing::Test {
   static constexpr int32_t screen_w = 640, screen_h = 480;
 
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
-    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(start_sdl_video());
     screen = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_w, screen_h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
     use_screen_surface(screen);
@@ -39,10 +37,8 @@ class SoftwareDesktop : public ::testing::Test {
     maximize_area = {-2, 21, screen_w - 1 + 3, screen_h - 1 - 16};
   }
   void TearDown() override {
-    stop_event_timer();
     SDL_FreeSurface(screen);
-    forget_cursor_objects();  // the media layer frees its cursors
-    SDL_Quit();
+    stop_sdl_video();
   }
 
   SDL_Surface* screen = nullptr;

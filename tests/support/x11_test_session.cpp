@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "os/cursors.h"
 #include "os/event_pump.h"
+#include "support/sdl_video.h"
 
 namespace {
 
@@ -118,9 +118,7 @@ void close_x11_test_window() {
     started.pop_back();
   }
   if (sdl_up) {
-    stop_event_timer();
-    forget_cursor_objects();  // the media layer frees its cursors
-    SDL_Quit();
+    stop_sdl_video();
     sdl_up = false;
   }
   if (probe) XCloseDisplay(probe);

@@ -9,6 +9,7 @@
 #include "app/config/active_color_convert.h"
 #include "image/memory/image_hooks.h"
 #include "image/records/images.h"
+#include "os/hooks.h"
 #include "os/rounding.h"
 
 tactivecolor foreground_color;
@@ -133,7 +134,7 @@ void set_active_color(int32_t which, const tcolorvalue& value, int32_t model) {
       int32_t h = color_int(value, 0), s = color_int(value, 1), v = color_int(value, 2);
       for (int i = 0; i < 3; ++i) set_color_int(c.hsv, i, color_int(value, i));
       int32_t r = 0, g = 0, b = 0;
-      if (hsv_to_rgb_hook) hsv_to_rgb_hook(h, s, v, r, g, b);
+      call_hook(hsv_to_rgb_hook, h, s, v, r, g, b);
       set_rgb(c, std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
       derive_from_rgb(c, false);
       break;

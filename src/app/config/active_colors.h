@@ -64,11 +64,13 @@ extern tcolorcomponents color_components;
 // management); Lab entries are computed only then.
 extern int32_t color_management_loaded;
 
-// The HSV conversions of the compositing kernels, in their argument order (all 0..255); nil until
-// the compositor's set-up fills them, and the HSV entry then stays 0 (and an HSV colour gives black).
-// hsv_to_rgb_hook belongs to the GUI library (gui/controls/hsv_picker.h), whose quick HSV field uses it too.
+// The HSV conversions of the compositing kernels, in their argument order (all 0..255); while nil
+// the HSV entry stays 0 (and an HSV colour gives black). hsv_to_rgb_hook belongs to the GUI library
+// (gui/controls/hsv_picker.h), whose quick HSV field uses it too. Filled by the compositor's set-up
+// (render_kernels_setup, render/compositor/compositor_setup.cpp).
 extern void (*rgb_to_hsv_hook)(int32_t r, int32_t g, int32_t b, int32_t& h, int32_t& s, int32_t& v);
 // The kernels' RGB to CMYK conversion; offered to lower units, not used by the active colours.
+// Filled by the compositor's set-up (render_kernels_setup, render/compositor/compositor_setup.cpp).
 extern void (*rgb_to_cmyk_hook)(uint8_t r, uint8_t g, uint8_t b, uint8_t& c, uint8_t& m, uint8_t& y,
                                 uint8_t& k);
 
@@ -78,6 +80,7 @@ constexpr int32_t transform_rgb8_to_lab8 = 1;
 constexpr int32_t transform_lab8_to_rgb8 = 2;
 constexpr int32_t transform_rgb16_to_lab16 = 3;
 constexpr int32_t transform_lab16_to_rgb16 = 4;
+// Filled by colour management (adjust/), not built yet.
 extern void (*color_transform_hook)(int32_t transform, const void* source, void* destination);
 
 // Sets the foreground (which 1) or background (2) colour from a value of the model and computes it

@@ -11,6 +11,7 @@
 #include "gui/surface/lookup_tables.h"
 #include "gui/surface/screen.h"
 #include "os/folders.h"
+#include "os/hooks.h"
 #include "os/message_box.h"
 #include "os/os_startup.h"
 #include "os/os_version.h"
@@ -132,30 +133,29 @@ bool analyzepath() {
 
   // 9: the translation is chosen before any window exists.
   if (const tsettingkey* locale = find_setting_key("Locale")) read_setting(*locale);
-  if (!locale_name.empty() && load_catalogue_hook) {
+  if (!locale_name.empty()) {
     string255 catalogue = join(join(program_folder.view(), "Locale").view(), locale_name.view());
     catalogue.append(".mo");
-    load_catalogue_hook(catalogue.view());
+    call_hook(load_catalogue_hook, catalogue.view());
   }
 
   // 10-11: start values first, so that every key the file has overrides them.
   settings_defaults();
-  if (desktop_init_hook) desktop_init_hook();
+  call_hook(desktop_init_hook);
   init_lookup_tables();
   read_all_settings();
 
   // 12-15: the interface font and the video.
-  if (load_interface_font_hook) {
-    string255 font = join(program_folder.view(), "unicx86.dat");
-    if (!load_interface_font_hook(font.view())) {
-      settings_free();
-      end_with_fatal_error(format_text1(tr("Cannot load unicode data from %s"), font.view()).view());
-      return false;
-    }
+  // Without a font loader the font step is passed.
+  string255 font = join(program_folder.view(), "unicx86.dat");
+  if (!call_hook_or(true, load_interface_font_hook, font.view())) {
+    settings_free();
+    end_with_fatal_error(format_text1(tr("Cannot load unicode data from %s"), font.view()).view());
+    return false;
   }
   os_version_description = windows_version_text();
   settings_free();
-  if (start_video_hook) start_video_hook();
+  call_hook(start_video_hook);
   if (fullscreen_on && video_ready) {
     fullscreen_on = 0;
     toggle_fullscreen();
@@ -169,5 +169,5 @@ void write_configuration() {
     settings_save();
   }
   settings_free();
-  if (unload_plugin_libraries_hook) unload_plugin_libraries_hook();
+  call_hook(unload_plugin_libraries_hook);
 }

@@ -23,6 +23,7 @@
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "os/cursors.h"
+#include "os/hooks.h"
 #include "os/os_window.h"
 
 namespace {
@@ -39,7 +40,7 @@ void forget_previous_tool() { previous_tool = 0; }
 // The border around the picture is on at every start; the file only remembers it.
 void image_border_on() { image_border = -1; }
 void clamp_brushfx_to_kinds() {
-  int32_t kinds = brushfx_count_hook ? brushfx_count_hook() : 0;
+  int32_t kinds = call_hook_or(0, brushfx_count_hook);
   if (current_brushfx < 1) current_brushfx = 1;
   if (current_brushfx > kinds) current_brushfx = kinds;
 }

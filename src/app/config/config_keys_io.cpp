@@ -8,6 +8,7 @@
 #include "app/config/config_keys.h"
 #include "app/config/config_placement.h"
 #include "gui/surface/gui_settings.h"
+#include "os/hooks.h"
 #include "os/settings_file.h"
 #include "os/text.h"
 
@@ -144,7 +145,7 @@ void write_all_settings() {
 
 void read_recent_fonts() {
   if (!add_recent_font_hook) return;
-  if (recent_fonts_menu_hook) recent_fonts_menu_hook();
+  call_hook(recent_fonts_menu_hook);
   // Each family goes on top of the list, so the first key ends on top.
   for (int32_t n = recent_fonts_kept; n >= 1; --n) {
     string255 family = settings_get(recent_font_key(n).view());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/config/config_hooks.h"
+#include "os/hooks.h"
 #include "os/settings_file.h"
 #include "os/text.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 void border_sizes(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
   left = top = right = bottom = 0;
-  if (window_border_sizes_hook) window_border_sizes_hook(left, top, right, bottom);
+  call_hook(window_border_sizes_hook, left, top, right, bottom);
 }
 
 // The number in characters [first, first + count) of text (0-based), 0 when it does not parse.
@@ -40,7 +41,7 @@ string255 window_geometry_text(int32_t window, int32_t x1, int32_t y1, int32_t x
   int32_t workspace = 1;
   char open = '0', docked = '0';
   twindowgeometry live{};
-  bool is_live = window != 0 && window_geometry_hook && window_geometry_hook(window, live);
+  bool is_live = window != 0 && call_hook_or(false, window_geometry_hook, window, live);
   if (window != 0) {
     open = '1';
     if (is_live) {

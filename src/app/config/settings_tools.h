@@ -7,7 +7,8 @@
 #include "gui/surface/gui_settings.h"
 #include "os/shortstr.h"
 
-// "ActiveTool": the current tool (1..26); previous_tool is cleared whenever it is read.
+// "ActiveTool": the current tool (1..26, tool_numbers.h); previous_tool is cleared whenever it is
+// read.
 extern int32_t current_tool;
 extern int32_t previous_tool;
 // Variants of the tools ("ToolObject" 1..3, "ToolSelection" 1..8, "ToolTransform" 1..3,
@@ -63,6 +64,7 @@ extern tcolorsetting spellcheck_color;
 // Options that are not kept in the file; the configuration's start values set them.
 extern int32_t tool_opacity;      // percent
 extern int32_t brush_pressure;    // the paint tools' pressure in percent (digit keys: 10..100)
+extern int32_t brush_spacing;     // the paint tools' "Spacing:" (0..255); selecting a brush sets it
 extern int32_t line_width;
 extern int32_t clone_all_layers;  // the stamp tool's "Clone all layers"
 extern int32_t brushfx_blur_radius, brushfx_sharpen_amount, brushfx_dodge_amount, brushfx_burn_amount;

@@ -14,8 +14,10 @@
 
 #include "app/run/shutdown.h"
 #include "gui/surface/screen.h"
+#include "image/memory/vbuffer.h"
 #include "os/message_box.h"
 #include "os/run_error.h"
+#include "os/tempfolder.h"
 #include "os/text_numbers.h"
 #include "os/translation.h"
 
@@ -92,6 +94,10 @@ int32_t signal_exit_code(int signal, const siginfo_t* info) {
 void fatal_signal(int signal, siginfo_t* info, void* context) {
   const int32_t code = signal_exit_code(signal, info);
   const uintptr_t address = instruction_address(info, context);
+  // The swap file first, with the two calls that are safe here, so that it goes even when the
+  // error box below cannot be shown; its folder goes when nothing else is left in it.
+  vbuffer_remove_swap_now();
+  remove_empty_temp_folder_now();
   runtime_exit_code.store(code);
   runtime_error_address.store(address ? address : 1);
   shutdowngavro();

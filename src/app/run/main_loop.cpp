@@ -8,6 +8,7 @@
 #include "app/config/settings_render.h"
 #include "app/config/settings_services.h"
 #include "app/config/settings_tools.h"
+#include "app/config/tool_numbers.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/main_loop_internal.h"
 #include "app/run/shutdown.h"
@@ -27,6 +28,7 @@
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/translation.h"
 
@@ -42,7 +44,6 @@ void set_layers_changed() { layers_changed = -1; }
 
 namespace {
 
-constexpr int32_t stamp_tool = 5;
 constexpr int32_t max_pages_out_per_tick = 32;
 constexpr int32_t hdr_rows_per_step = 256;
 constexpr const char* font_change_text =
@@ -75,8 +76,8 @@ void follow_current_image() {
   }
   if (rec.color_model == color_model_hdr && rec.hdr_exposure != rec.rendered_exposure) {
     rec.rendered_exposure = rec.hdr_exposure;
-    if (invalidate_image_rect_hook)
-      invalidate_image_rect_hook(current_image, 0, 0, rec.width - 1, rec.height - 1, hdr_rows_per_step);
+    call_hook(invalidate_image_rect_hook, current_image, 0, 0, rec.width - 1, rec.height - 1,
+              hdr_rows_per_step);
   }
 }
 
@@ -110,8 +111,7 @@ void refresh_layer_panels() {
     const tlayerrecord* layer = image_layer(current_image, rec.current_layer);
     const bool no_mask = rec.edit_target == edit_target_mask && (!layer || !layer->has_mask);
     const bool no_selection = rec.edit_target == edit_target_selection && !rec.has_selection;
-    if ((no_mask || no_selection) && image_set_edittarget_hook)
-      image_set_edittarget_hook(current_image, edit_target_layer);
+    if (no_mask || no_selection) call_hook(image_set_edittarget_hook, current_image, edit_target_layer);
   }
   redraw_open_window(panel_window(panel_tools));
   layers_changed = 0;
@@ -136,10 +136,8 @@ void outer_pass() {
   show_notification();
   flush_redraws();
 
-  if (info_bar_window_hook) {
-    const int32_t info_bar = info_bar_window_hook();
-    if (window_in_use(info_bar) && !window_table[info_bar].docked) redraw_window(info_bar);
-  }
+  const int32_t info_bar = call_hook_or(0, info_bar_window_hook);
+  if (window_in_use(info_bar) && !window_table[info_bar].docked) redraw_window(info_bar);
   for (int32_t panel : {panel_color, panel_tool_options, panel_navigator, panel_workspaces, panel_web_tools})
     redraw_panel(panel);
 
@@ -208,7 +206,7 @@ bool handle_wheel(int32_t x, int32_t y) {
 void pointer_feedback(int32_t x, int32_t y) {
   call_hook(draw_rulermarks_hook, x, y);
   if (brush_preview) call_hook(brushcursor_show_hook, x, y);
-  if (current_tool == stamp_tool) call_hook(clonesource_show_hook, x, y);
+  if (current_tool == tool_stamp) call_hook(clonesource_show_hook, x, y);
   call_hook(update_pointerinfo_hook, x, y);
 }
 
@@ -276,9 +274,9 @@ tpassnext wait_pass() {
 
   int32_t x = 0, y = 0;
   get_mouse_xy(x, y);
-  if (active_window && window_table[active_window].hover_proc) {
+  if (active_window) {
     const twinrecord& w = window_table[active_window];
-    if (x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2) w.hover_proc(x - w.x1, y - w.y1);
+    if (x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2) call_hook(w.hover_proc, x - w.x1, y - w.y1);
   }
   if (mouse_wheel != 0 && handle_wheel(x, y)) return next_wait;
   pointer_feedback(x, y);
@@ -321,8 +319,7 @@ bool modal_window_active() {
 }
 
 int32_t panel_window(int32_t panel) {
-  if (!panel_window_hook) return 0;
-  const int32_t window = panel_window_hook(panel);
+  const int32_t window = call_hook_or(0, panel_window_hook, panel);
   return window_in_use(window) ? window : 0;
 }
 

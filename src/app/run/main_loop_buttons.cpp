@@ -11,6 +11,7 @@
 #include "gui/windows/window_move.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
+#include "os/hooks.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool in_locale_box(int32_t x, int32_t y) {
 
 bool in_menu_bar(int32_t x, int32_t y) {
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  if (!menubar_titles_rect_hook || !menubar_titles_rect_hook(x1, y1, x2, y2)) return false;
+  if (!call_hook_or(false, menubar_titles_rect_hook, x1, y1, x2, y2)) return false;
   return x >= x1 && x <= x2 && y >= y1 && y <= y2;
 }
 

@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "os/hooks.h"
-
 // What follows a piece of handled input.
 enum tpassnext : int32_t {
   next_outer,  // an outer pass (which ends with the tail)

@@ -14,6 +14,7 @@
 #include "gui/windows/desktop.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "app/config/settings_app.h"
 #include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
+#include "app/config/tool_numbers.h"
 #include "app/run/main_loop.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/main_loop_internal.h"
@@ -21,12 +22,10 @@
 #include "gui/windows/window_table.h"
 #include "gui/windows/workspace.h"
 #include "image/records/images.h"
+#include "os/hooks.h"
 
 namespace {
 
-constexpr int32_t move_tool = 1;
-constexpr int32_t selection_tool = 3;
-constexpr int32_t zoom_tool = 14;
 constexpr int32_t layer_list_page = 1;
 
 // An action gets the key and the current image (0 in the first table without one).
@@ -91,9 +90,9 @@ void arrow_key(int32_t key, int32_t image) {
   int32_t dx = 0, dy = 0;
   step_dxdy(key, dx, dy);
   const int32_t step = (held_modifiers() & key_shift) ? 10 : 1;
-  if (current_tool == move_tool) {
+  if (current_tool == tool_move) {
     call_hook(movelayer_hook, image, -1, -1, dx * step, dy * step);
-  } else if (current_tool == selection_tool) {
+  } else if (current_tool == tool_selection) {
     call_hook(selection_move_hook, image, dx * step, dy * step);
   } else {
     scroll_view(image, dx, dy);
@@ -144,13 +143,12 @@ void step_blend_mode(int32_t key, int32_t) {
 
 void quickzoom_lock(int32_t, int32_t image) {
   const int32_t palette = panel_window(panel_quickzoom);
-  const bool options_page =
-      current_tool == zoom_tool && zoom_options_compact_hook && zoom_options_compact_hook();
+  const bool options_page = current_tool == tool_zoom && call_hook_or(false, zoom_options_compact_hook);
   if (!palette && !options_page) return;
   quickzoom_locked = quickzoom_locked ? 0 : -1;
   int32_t x = 0, y = 0;
-  if (quickzoom_locked && image && screen_to_image_hook &&
-      screen_to_image_hook(image, button_x, button_y, x, y)) {
+  if (quickzoom_locked && image &&
+      call_hook_or(false, screen_to_image_hook, image, button_x, button_y, x, y)) {
     quickzoom_lock_x = x;
     quickzoom_lock_y = y;
   }
@@ -176,7 +174,7 @@ void neighbour_layer(int32_t image, int32_t step) {
 // The Ctrl+F key: the effect run last, again without its dialog, unless it still runs.
 void repeat_last_effect(int32_t, int32_t) {
   const int32_t effect = last_effect_ptr ? *last_effect_ptr : 0;
-  if (effect > 0 && !(effect_running_hook && effect_running_hook(effect)))
+  if (effect > 0 && !call_hook_or(false, effect_running_hook, effect))
     call_hook(runeffect_hook, effect, true);
 }
 
@@ -315,7 +313,7 @@ const tshortcut image_shortcuts[] = {
      [](int32_t, int32_t i) { call_hook(save_image_proc, i, false, false, false); }},
     {SDLK_v, SDLK_v, ctrl, exact, image_only, go_on,
      [](int32_t, int32_t i) {
-       if (clipboard_current_hook && clipboard_current_hook() != 0) call_hook(clipboard_paste_hook, i, 0);
+       if (call_hook_or(0, clipboard_current_hook) != 0) call_hook(clipboard_paste_hook, i, 0);
      }},
     {SDLK_w, SDLK_w, ctrl, exact, image_only, go_on, close_image_window},
     {SDLK_x, SDLK_x, ctrl, exact, image_only, go_on,

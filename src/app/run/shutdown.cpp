@@ -7,7 +7,6 @@
 #include "app/config/config.h"
 #include "app/config/settings_app.h"
 #include "app/run/main_loop_hooks.h"
-#include "app/run/main_loop_internal.h"
 #include "app/ui/message.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/shell/status_bar.h"
@@ -16,6 +15,7 @@
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "os/clock.h"
+#include "os/hooks.h"
 #include "os/translation.h"
 
 int32_t run_start = 0;
@@ -37,7 +37,7 @@ bool close_everything() {
     return false;
   }
   closing_all_images = -1;
-  if (close_all_images_hook) close_all_images_hook();
+  call_hook(close_all_images_hook);
   return closing_all_images == -1;
 }
 

@@ -35,7 +35,8 @@ int32_t run_minutes(uint32_t start, uint32_t now);
 // and the pixel memory, and the program ends with code 0 (no usage minutes, no libraries
 // released). Returns only when refused or cancelled.
 void file_menu_exit();
-// How the File menu's Exit ends the program; nil = std::exit. Tests stand in for it.
+// How the File menu's Exit ends the program; nil = std::exit. Filled by tests only, which stand in
+// for the end.
 extern void (*program_end_hook)(int32_t code);
 
 // memory_text (gui/shell/status_bar.h) := "<used>/<limit>Mb (<swapped>Mb)" in whole megabytes.
@@ -46,7 +47,8 @@ std::string memory_text_for(int64_t used_bytes, int32_t limit_mb, int64_t swappe
 
 // Installs shutdowngavro as the exit procedure (std::atexit), the handlers that turn fatal signals
 // into run-time errors (SIGSEGV 216, or 202 for a stack overflow; SIGFPE 200; SIGBUS 216; SIGILL
-// and SIGABRT 128 + the signal number) and the allocation failure handler (203).
+// and SIGABRT 128 + the signal number; each first deletes the swap file) and the allocation failure
+// handler (203).
 void install_exit_procedure();
 // Reports a pending fatal run-time error (runtime_error_address not 0): its text, a line break and
 // the back-trace line in the error box, then SDL is shut down. Nothing when no error is pending.

@@ -21,7 +21,6 @@
 #include "app/run/startup_hooks.h"
 #include "app/run/startup_state.h"
 #include "app/ui/fatal_error.h"
-#include "app/ui/interface_colors.h"
 #include "app/ui/message.h"
 #include "app/ui/mo_catalogue.h"
 #include "app/ui/notification.h"
@@ -29,8 +28,8 @@
 #include "app/ui/skin.h"
 #include "app/ui/splash.h"
 #include "app/ui/startup_warnings.h"
-#include "app/ui/text_viewer.h"
 #include "app/ui/top_bar.h"
+#include "app/ui/ui_setup.h"
 #include "gui/controls/object_painter.h"
 #include "gui/interaction/line_edit.h"
 #include "gui/interaction/popup_menu.h"
@@ -64,10 +63,6 @@ namespace {
 
 std::thread::id gui_thread;
 
-void call(tsetupproc proc) {
-  if (proc) proc();
-}
-
 // The image unit reports from whatever thread met the problem; messages are windows and belong to
 // the GUI thread, so other threads' reports become notifications, which the main loop shows.
 void any_thread_message(std::string_view text) {
@@ -94,21 +89,19 @@ void save_for_closing(int32_t image) { call_hook(save_image_proc, image, false, 
 // filled before the configuration is read.
 void set_up_units() {
   image_init();
-  call(startup_hooks.init_proc1);
-  call(startup_hooks.init_proc2);
-  call(startup_hooks.init_proc3);
-  call(startup_hooks.init_proc4);
-  call(startup_hooks.init_texttool);
-  call(startup_hooks.import_defaults);
-  call(startup_hooks.photo_gallery_defaults);
-  if (startup_hooks.set_hdr_warning_hook) startup_hooks.set_hdr_warning_hook(add_startup_warning);
+  call_hook(startup_hooks.init_proc1);
+  call_hook(startup_hooks.init_proc2);
+  call_hook(startup_hooks.init_proc3);
+  call_hook(startup_hooks.init_proc4);
+  call_hook(startup_hooks.init_texttool);
+  call_hook(startup_hooks.import_defaults);
+  call_hook(startup_hooks.photo_gallery_defaults);
+  call_hook(startup_hooks.set_hdr_warning_hook, add_startup_warning);
 
   gui_setup();
-  messages_setup();
-  text_viewer_setup();
+  ui_setup();
   active_colors_init();
-  call(startup_hooks.render_kernels_setup);
-  call(startup_hooks.image_window_setup);
+  call_hook(startup_hooks.render_setup);
 
   message_hook = any_thread_message;
   memory_error_hook = any_thread_memory_error;
@@ -121,11 +114,9 @@ void set_up_units() {
   save_image_hook = save_for_closing;
 
   skin_starting_up_hook = is_starting_up;
-  redraw_top_bar_hook = draw_top_bar;
   language_change_hook = language_change;
   locale_box_width_hook = get_locale_box_width;
   redraw_status_bar_hook = draw_statusbar;
-  interface_colors_hook = set_interface_colors;
 
   fatal_error_proc = fatal_error;
   load_catalogue_hook = load_catalogue;
@@ -141,42 +132,41 @@ void load_resource_libraries() {
         startup_hooks.init_units_followup, startup_hooks.init_gradients, startup_hooks.init_swatches,
         startup_hooks.init_patterns, startup_hooks.init_fonts_dir, startup_hooks.init_skins,
         startup_hooks.init_templates, startup_hooks.init_layouts, init_locales,
-        startup_hooks.init_styles})
-    call(loader);
+        startup_hooks.init_keyboard_layouts, startup_hooks.init_styles})
+    call_hook(loader);
 }
 
 // Steps 9 to 13: devices, colour management, spelling, the tablet and the plug-ins.
 void start_services() {
-  if (disable_scanning == 0) call(startup_hooks.twain_init);
+  if (disable_scanning == 0) call_hook(startup_hooks.twain_init);
   splash_progress(tr("Color profiles..."));
-  call(startup_hooks.init_color_management);
-  call(startup_hooks.init_lab_float_transform);
-  call(startup_hooks.spellcheck_init);
-  tablet_present = startup_hooks.wintab_init ? startup_hooks.wintab_init() : 0;
-  call(startup_hooks.register_plugins);
-  call(startup_hooks.build_web_formats);
+  call_hook(startup_hooks.init_color_management);
+  call_hook(startup_hooks.init_lab_float_transform);
+  call_hook(startup_hooks.spellcheck_init);
+  tablet_present = call_hook_or(0, startup_hooks.wintab_init);
+  call_hook(startup_hooks.register_plugins);
+  call_hook(startup_hooks.build_web_formats);
 }
 
 // Steps 15 to 28: the skin, the desktop as the user left it, and the end of the start-up.
 void finish_startup(int argc, char** argv) {
   load_skin();
-  call(startup_hooks.open_saved_palettes);
+  call_hook(startup_hooks.open_saved_palettes);
   close_splash();
-  call(startup_hooks.follow_active_colors);
-  call(startup_hooks.render_road_setup);
+  call_hook(startup_hooks.follow_active_colors);
+  call_hook(startup_hooks.render_road_setup);
   if (startup_hooks.thread_effects) add_idle_task(startup_hooks.thread_effects, "ThreadEffects");
   set_cursor(cursor_arrow);
-  call(startup_hooks.restore_backups);
+  call_hook(startup_hooks.restore_backups);
   startupwarning_finish(tr("Some of the program components failed to initialize properly..."));
-  if (show_tips_on_startup) call(startup_hooks.opentips);
+  if (show_tips_on_startup) call_hook(startup_hooks.opentips);
   new_image_proc = startup_hooks.image_new;
   open_image_proc = startup_hooks.image_open;
-  if (argc > 1 && startup_hooks.open_command_line_files)
-    startup_hooks.open_command_line_files(argc - 1, argv + 1);
+  if (argc > 1) call_hook(startup_hooks.open_command_line_files, argc - 1, argv + 1);
   save_image_proc = startup_hooks.image_save_nrm;
   infobar_save_proc = save_image_proc;
   starting_up = 0;
-  if (check_updates_at_start && startup_hooks.check_for_updates) startup_hooks.check_for_updates(true);
+  if (check_updates_at_start) call_hook(startup_hooks.check_for_updates, true);
 }
 
 void report_startup_time(std::chrono::steady_clock::time_point began) {
@@ -214,7 +204,7 @@ int gavro_main(int argc, char** argv) {
   statusbar_setup();
 
   // 5-7
-  call(startup_hooks.plugin_image_table_setup);
+  call_hook(startup_hooks.plugin_image_table_setup);
   set_build_stamp(__DATE__, __TIME__);
   run_start = get_ticks();
   startup_warnings_init();

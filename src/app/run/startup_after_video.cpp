@@ -18,6 +18,7 @@
 #include "image/memory/vbuffer.h"
 #include "os/clock.h"
 #include "os/dropped_files.h"
+#include "os/hooks.h"
 #include "os/text.h"
 #include "os/translation.h"
 
@@ -57,7 +58,7 @@ void init_gavro_system_step2() {
   random_seed = get_ticks();
   enable_drop_files();
   set_interface_colors(realtime_dithering != 0);
-  if (startup_hooks.load_palette_file) startup_hooks.load_palette_file();
+  call_hook(startup_hooks.load_palette_file);
 
   desktop_area = {0, 19, screen_max_x, screen_max_y - 19};
   maximize_area = {-2, 21, screen_max_x + 3, screen_max_y - 16};
@@ -69,7 +70,7 @@ void init_gavro_system_step2() {
 
   if (!vbuffer_init())
     fatal_error(format_text1(tr("Error initializing memory engine (%s)."), vbuffer_swap_name).view());
-  if (startup_hooks.notes_defaults) startup_hooks.notes_defaults();
+  call_hook(startup_hooks.notes_defaults);
   build_checker_rows();
-  if (startup_hooks.load_builtin_pictures) startup_hooks.load_builtin_pictures();
+  call_hook(startup_hooks.load_builtin_pictures);
 }

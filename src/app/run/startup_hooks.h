@@ -13,47 +13,62 @@ using tsetupproc = void (*)();
 struct tstartuphooks {
   // Unit set-ups, run before the configuration is read: the layer and selection unit, image
   // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
+  // Filled by the layers (layers/), image commands (commands/), adjustments and colour management
+  // (adjust/), text tool (tools/) and import and gallery units (services/), not built yet.
   tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
+  // Filled by the high-dynamic-range format (formats/), not built yet.
   void (*set_hdr_warning_hook)(void (*warning)(std::string_view text));
-  // The compositor's colour conversions for the lower units.
-  tsetupproc render_kernels_setup;
-  // The image windows' routines for the undo store and the main loop.
-  tsetupproc image_window_setup;
-  // The plug-in host's pointer to the image table.
+  // The render library's set-up: the compositor's colour conversions for the lower units and the
+  // image windows' routines for the undo store and the main loop. Filled by the program's entry
+  // (src/main.cpp) with render_setup (render/canvas/render_setup.h).
+  tsetupproc render_setup;
+  // The plug-in host's pointer to the image table. Filled by the plug-in host (plugins/), not built
+  // yet.
   tsetupproc plugin_image_table_setup;
 
-  // The resource libraries, in loading order; each announces itself on the splash.
+  // The resource libraries, in loading order; each announces itself on the splash. The keyboard
+  // layouts load with the languages (init_locales). Filled by the program's entry (src/main.cpp)
+  // with the resource libraries' loaders (app/resources/); init_units_followup stays nil.
   tsetupproc init_brushes, init_mixers, init_units, init_units_followup, init_gradients,
       init_swatches, init_patterns, init_fonts_dir, init_skins, init_templates, init_layouts,
-      init_styles;
+      init_keyboard_layouts, init_styles;
 
-  // Devices, colour management, spelling and plug-ins.
+  // Devices, colour management, spelling and plug-ins. Filled by the scanner and tablet input
+  // (services/), colour management (adjust/), the text tool's spelling (tools/) and the plug-in
+  // host (plugins/), not built yet.
   tsetupproc twain_init;  // skipped while "DisableScanning" is on
   tsetupproc init_color_management, init_lab_float_transform;
   tsetupproc spellcheck_init;
   int32_t (*wintab_init)();  // -1 when a tablet answered
   tsetupproc register_plugins, build_web_formats;
 
-  // The second half of the program's own set-up.
+  // The second half of the program's own set-up. Filled by the palette file's loader (app/), the
+  // notes of the image windows (render/canvas) and the tool panels (panels/), not built yet.
   tsetupproc load_palette_file;      // the status bar's colour strip
   tsetupproc notes_defaults;         // notes shown, their colour and heading
   tsetupproc load_builtin_pictures;  // the built-in icons and pictures of the panels
 
   // After the skin: tool windows open at the last exit, gradient stops that follow the active
-  // colours, the background compositing and the effects' supervision.
+  // colours, the background compositing and the effects' supervision. Filled by the menu bar
+  // (menu/), the gradient library (app/) and the plug-in host (plugins/), not built yet; and
+  // render_road_setup by the program's entry (src/main.cpp) with render_road_setup
+  // (render/compositor/compositor_setup.h).
   tsetupproc open_saved_palettes, follow_active_colors, render_road_setup;
   tsetupproc thread_effects;  // the idle task "ThreadEffects"
 
   // The end of the start-up: crash recovery, the tip of the day, command-line files, the update
-  // check, and the menu bar's layout of the top bar.
+  // check, and the menu bar's layout of the top bar. Filled by the plug-in host (plugins/), the tool
+  // panels (panels/), the dropped-files handler (app/), the update check (services/) and the menu
+  // bar (menu/), not built yet.
   tsetupproc restore_backups, opentips;
   void (*open_command_line_files)(int32_t count, char** parameters);
   void (*check_for_updates)(bool quiet);
   tsetupproc menubar_layout;
 
-  // The image procedures installed for the main loop and the menus (below).
+  // The image procedures installed for the main loop and the menus (below). Filled by image
+  // commands (commands/) and the plug-in host's opening and saving (plugins/), not built yet.
   void (*image_new)();
   int32_t (*image_open)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
   void (*image_save_nrm)(int32_t image, bool save_as, bool second_option, bool versioned);
@@ -62,7 +77,8 @@ struct tstartuphooks {
 extern tstartuphooks startup_hooks;
 
 // The procedures the main loop's shortcuts and the menus call; nil until the start-up installs
-// them (new and open just before command-line files open, save just after).
+// them (new and open just before command-line files open, save just after). Filled by the start-up
+// (app/run/startup.cpp) from startup_hooks.image_new, image_open and image_save_nrm.
 extern void (*new_image_proc)();
 extern int32_t (*open_image_proc)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
 extern void (*save_image_proc)(int32_t image, bool save_as, bool second_option, bool versioned);

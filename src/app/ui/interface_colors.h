@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // Nil until set_interface_colors has run; callers use the wrappers below, which fall back to the
-// plain slots.
+// plain slots. Filled by set_interface_colors (below).
 extern int32_t (*interface_pack_color)(uint8_t r, uint8_t g, uint8_t b);
 extern void (*interface_convert_row)(const void* source, int32_t source_step, int32_t count,
                                      void* destination);

@@ -67,6 +67,7 @@ struct tfileblock;
 
 // The text viewer's close and key procedures, which the window uses; nil until the text viewer's
 // set-up stores them. A nil close procedure closes the window; a nil key procedure ignores keys.
+// Filled by the text viewer's set-up (text_viewer_setup, app/ui/text_viewer.cpp).
 extern void (*text_viewer_close_hook)();
 extern void (*text_viewer_key_hook)(int32_t window, int32_t key);
 // The scroll position and extent of the window's text view.
@@ -76,5 +77,5 @@ extern int32_t messagetext_position, messagetext_maximum;
 // window takes over the text block (a heap block, mem_alloc): it is freed with the window.
 void messagetext(std::string_view heading, tfileblock* text);
 
-// Stores message as the GUI library's message routine (the dialog-tip button).
+// Stores message as the GUI library's message routine (the dialog-tip button); ui_setup calls it.
 void messages_setup();

@@ -9,6 +9,7 @@
 #include "gui/interaction/dispatch.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 #include "os/memory.h"
 #include "os/translation.h"
 
@@ -31,7 +32,7 @@ void close_messagetext() {
 }
 
 void key_messagetext(int32_t window, int32_t key) {
-  if (text_viewer_key_hook) text_viewer_key_hook(window, key);
+  call_hook(text_viewer_key_hook, window, key);
 }
 
 }  // namespace

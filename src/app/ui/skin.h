@@ -17,9 +17,11 @@ extern int32_t icon_key_color;
 extern int32_t icon_key_width, icon_key_height;
 
 // True while the program starts: a skin that cannot be read then ends the program. Nil: the
-// program is running, and the failure becomes a message while the old skin stays.
+// program is running, and the failure becomes a message while the old skin stays. Filled by the
+// start-up (app/run/startup.cpp).
 extern bool (*skin_starting_up_hook)();
-// Repaints the top bar after a skin change. Nil: nothing.
+// Repaints the top bar after a skin change. Nil: nothing. Filled by the interface library's set-up
+// (ui_setup, app/ui/ui_setup.cpp) with draw_top_bar.
 extern void (*redraw_top_bar_hook)();
 
 // The active skin's folder: the "Skins" folder + "/" + active_skin (empty when the name is not a
@@ -56,12 +58,15 @@ const timagebuffer* skin_key_picture(int32_t index);
 
 // ---- The resize handler of the program's window ----
 
-// The window number of the info bar, which always spans the screen's width. Nil: none.
+// The window number of the info bar, which always spans the screen's width. Nil: none. Filled by
+// the image windows' set-up (image_window_setup, render/canvas/image_window_setup.cpp).
 extern int32_t (*info_bar_window_hook)();
-// Repaints the status bar after a resize. Nil: nothing.
+// Repaints the status bar after a resize. Nil: nothing. Filled by the start-up
+// (app/run/startup.cpp) with draw_statusbar.
 extern void (*redraw_status_bar_hook)();
 // Chooses the interface's colour routines for the new mode: dithered when the argument is true
-// ("RealTimeDithering"), plain otherwise. Nil: nothing.
+// ("RealTimeDithering"), plain otherwise. Nil: nothing. Filled by the interface library's set-up
+// (ui_setup, app/ui/ui_setup.cpp) with set_interface_colors.
 extern void (*interface_colors_hook)(bool dithered);
 
 // The resize handler (screen_resize_hook): opens the video mode again at the new size, reloads the

@@ -15,6 +15,7 @@
 #include "gui/surface/screen.h"
 #include "gui/windows/desktop.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 #include "os/message_box.h"
 #include "os/settings_file.h"
 #include "os/text.h"
@@ -335,7 +336,7 @@ void regrow_windows(const tbordersizes& old) {
 }
 
 void report_failure(const std::string& path) {
-  if (skin_starting_up_hook && skin_starting_up_hook()) {
+  if (call_hook_or(false, skin_starting_up_hook)) {
     const std::string text =
         std::string(tr("There was an error loading Skin definition file from")) + "\n" + path;
     if (fatal_error_proc) {
@@ -346,9 +347,8 @@ void report_failure(const std::string& path) {
     if (video_ready) etolvan_shutdown();
     std::exit(1);
   }
-  if (gui_message_hook)
-    gui_message_hook("#" +
-                     format_ansi(tr("There was an error loading Skin definition file from:;%s"), path));
+  call_hook(gui_message_hook,
+            "#" + format_ansi(tr("There was an error loading Skin definition file from:;%s"), path));
 }
 
 }  // namespace
@@ -385,7 +385,7 @@ bool load_skin() {
   }
   settings_free();
 
-  if (redraw_top_bar_hook) redraw_top_bar_hook();
+  call_hook(redraw_top_bar_hook);
   if (screen_surface) {
     desktop_update = 0;
     redraw_desktop();

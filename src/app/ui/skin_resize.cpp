@@ -7,6 +7,7 @@
 #include "gui/windows/desktop.h"
 #include "gui/windows/window_table.h"
 #include "os/cursors.h"
+#include "os/hooks.h"
 
 int32_t (*info_bar_window_hook)() = nullptr;
 void (*redraw_status_bar_hook)() = nullptr;
@@ -41,12 +42,12 @@ void video_resize(int32_t width, int32_t height) {
   if (running) return;
   running = true;
   const int32_t old_bpp = screen_bpp, old_max_x = screen_max_x;
-  const bool starting = skin_starting_up_hook && skin_starting_up_hook();
+  const bool starting = call_hook_or(false, skin_starting_up_hook);
 
   free_dither_tables();
   setscreenmode(product_title, starting ? window_pos_x : 0, starting ? window_pos_y : 0, width,
                 height, SDL_RESIZABLE, 0, true);
-  if (interface_colors_hook) interface_colors_hook(realtime_dithering != 0);
+  call_hook(interface_colors_hook, realtime_dithering != 0);
   if (screen_bpp != old_bpp) load_skin();
 
   desktop_area = {0, 19, screen_max_x, screen_max_y - 19};
@@ -55,9 +56,9 @@ void video_resize(int32_t width, int32_t height) {
   if (starting) {
     clear_screen(pack_color(64, 64, 64));
   } else {
-    keep_windows_on_desktop(old_max_x, info_bar_window_hook ? info_bar_window_hook() : 0);
-    if (redraw_top_bar_hook) redraw_top_bar_hook();
-    if (redraw_status_bar_hook) redraw_status_bar_hook();
+    keep_windows_on_desktop(old_max_x, call_hook_or(0, info_bar_window_hook));
+    call_hook(redraw_top_bar_hook);
+    call_hook(redraw_status_bar_hook);
     redraw_desktop();
   }
   update_screen();

@@ -27,5 +27,5 @@ int32_t open_text_viewer(int32_t width, int32_t height, std::string_view title, 
 void text_viewer_key(int32_t window, int32_t key);
 // Closes the window being handled (event_window), freeing its text block.
 void text_viewer_close();
-// Stores the two procedures for the "Messages" window (message.h).
+// Stores the two procedures for the "Messages" window (message.h); ui_setup calls it.
 void text_viewer_setup();

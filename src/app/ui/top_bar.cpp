@@ -14,6 +14,7 @@
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "os/files.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/os_startup.h"
 #include "os/text.h"
@@ -56,7 +57,7 @@ void draw_top_bar() {
   darken_vline(w - locale_box_width - 1, 1, bar_bottom - 1, bevel_amounts[1]);
   lighten_vline(w - locale_box_width, 1, bar_bottom - 1, bevel_amounts[1]);
   current_face = 0;
-  if (menubar_layout_hook) menubar_layout_hook();
+  call_hook(menubar_layout_hook);
 }
 
 void init_locales() {

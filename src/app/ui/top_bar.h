@@ -17,7 +17,9 @@ extern int32_t locale_box_width;
 extern std::vector<string255> languages;
 extern int32_t language_count;
 
-// Lays the menu titles out in the top bar (the menu bar's own routine). Nil: no titles.
+// Lays the menu titles out in the top bar (the menu bar's own routine). Nil: no titles. Filled by the
+// start-up (app/run/startup.cpp) from startup_hooks.menubar_layout, which the menu bar (menu/), not
+// built yet, will supply.
 extern void (*menubar_layout_hook)();
 
 // locale_box_width, for the main loop's hook.

@@ -13,6 +13,7 @@
 #include "gui/windows/mouse.h"
 #include "gui/windows/window_table.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 
 int32_t* hsv_picker_target[3] = {nullptr, nullptr, nullptr};
@@ -67,7 +68,7 @@ void hsv_field_color(int32_t column, int32_t row, int32_t& r, int32_t& g, int32_
   const int32_t saturation = row < 64 ? 4 * row : 255;
   const int32_t value = row < 64 ? 255 : 511 - 4 * row;
   r = g = b = 0;
-  if (hsv_to_rgb_hook) hsv_to_rgb_hook(hue, saturation, value, r, g, b);
+  call_hook(hsv_to_rgb_hook, hue, saturation, value, r, g, b);
 }
 
 void pick_hsv_color() {

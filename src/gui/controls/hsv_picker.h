@@ -8,8 +8,9 @@
 // written.
 extern int32_t* hsv_picker_target[3];
 
-// Integer HSV to RGB (all 0..255) of the compositing kernels, filled by their set-up; the active
-// colours use it too. While it is nil the field shows black.
+// Integer HSV to RGB (all 0..255) of the compositing kernels; the active colours use it too. While
+// it is nil the field shows black. Filled by the compositor's set-up (render_kernels_setup,
+// render/compositor/compositor_setup.cpp).
 extern void (*hsv_to_rgb_hook)(int32_t h, int32_t s, int32_t v, int32_t& r, int32_t& g, int32_t& b);
 
 // The colour of the field at column c, row r (0..127 each), before it is packed for the screen.

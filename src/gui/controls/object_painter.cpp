@@ -1,6 +1,6 @@
-// The object painter's walk over a window: the frame or background, the stream read record by
-// record with title tabs, pages, sub-pages and clip groups deciding what shows, and the title-tab
-// captions drawn over the tab row at the end.
+// The object painter's pass over a window: the frame or background, the records the stream walk
+// yields (clip groups, the tab band and row, page frames, the objects that show), and the
+// title-tab captions drawn over the tab row at the end.
 #include "gui/controls/object_painter.h"
 
 #include <vector>
@@ -30,13 +30,6 @@ struct ttabentry {
 };
 
 int32_t tab_key() { return pack_color(255, 0, 0); }
-
-int32_t face7_width(std::string_view caption) {
-  current_face = 7;
-  const int32_t width = text_width(caption);
-  current_face = 0;
-  return width;
-}
 
 void draw_caption_face7(int32_t x, int32_t y, std::string_view caption, int32_t color) {
   current_face = 7;
@@ -139,43 +132,15 @@ void paint_title_tabs(twinrecord& w, const tpixelrect& c, std::vector<ttabentry>
 int32_t paint_stream(tpaintcontext& ctx, std::vector<ttabentry>& tabs) {
   twinrecord& w = *ctx.record;
   const tpixelrect& c = ctx.client;
-  const uint8_t* end = w.objects + w.object_length;
-  int32_t tab_position = c.x1 + 2;
-  int32_t tab_number = 0;
   int32_t object_counter = 0;
-  bool hidden_by_tab = false, hidden_by_page = false, hidden_by_subpage = false;
   bool band_drawn = false;
   int32_t open_clips = 0;
 
-  tobjectheader h;
-  object_seek(w.objects);
-  while (object_read_header(ctx.window, c, end, h)) {
-    switch (h.type) {
-      case ot_subpage_end:
-        hidden_by_subpage = false;
-        break;
-      case ot_subpage:
-        if (hidden_by_subpage) break;
-        {
-          const int32_t value = object_read_int();
-          const int32_t* variable = static_cast<const int32_t*>(object_read_pointer());
-          const string255 caption = object_read_text();
-          if (read_int_at(variable) != value) {
-            hidden_by_subpage = true;
-          } else if (!(h.flags & of_greyed) && !hidden_by_tab && !hidden_by_page) {
-            // A sub-page inside a hidden tab or page stays hidden with it.
-            paint_page_frame(h, caption);
-          }
-        }
-        object_seek(h.next);
-        continue;
-      default:
-        break;
-    }
-    if (hidden_by_subpage) {
-      object_seek(h.next);
-      continue;
-    }
+  tobjectwalk walk;
+  object_walk_begin(walk, ctx.window, c);
+  while (object_walk_next(walk)) {
+    const tobjectheader& h = walk.header;
+    // Clip groups hold for whatever follows, shown or not, so their ends keep the stack even.
     if (h.type == ot_clip) {
       push_clip(h.x1, h.y1, h.x2, h.y2);
       ++open_clips;
@@ -185,60 +150,33 @@ int32_t paint_stream(tpaintcontext& ctx, std::vector<ttabentry>& tabs) {
       pop_clip();
       --open_clips;
     }
-    if (h.type == ot_title_tab) {
-      ++tab_number;
-      int32_t* variable = static_cast<int32_t*>(object_read_pointer());
-      const string255 caption = object_read_text();
-      const int32_t right = tab_position + face7_width(caption) + 9;
-      const bool current = read_int_at(variable) == tab_number;
-      if (!tab_native && !band_drawn && !caption.empty() &&
-          ((tab_number == 1 && !(w.flags & wf_title_tabs_a)) ||
-           (current && (w.flags & wf_title_tabs_b)))) {
+    if (walk.place == tobjectplace::title_tab) {
+      if (!tab_native && !band_drawn && !walk.caption.empty() &&
+          ((walk.tab_number == 1 && !(w.flags & wf_title_tabs_a)) ||
+           (walk.tab_current && (w.flags & wf_title_tabs_b)))) {
         paint_tab_band(w, c);
         band_drawn = true;
       }
-      const bool strip_a_only = (w.flags & wf_title_tabs_a) && !(w.flags & wf_title_tabs_b);
-      if (current) {
-        if (!strip_a_only) {
-          tabs.push_back({tab_position, right, caption, true});
-          tab_position = right + 1;
-        }
-        hidden_by_tab = false;
-      } else {
-        if (!(w.flags & (wf_title_tabs_a | wf_title_tabs_b))) {
-          tabs.push_back({tab_position, right, caption, false});
-          tab_position = right + 1;
-        }
-        hidden_by_tab = true;
+      if (walk.tab_in_row)
+        tabs.push_back({walk.tab_left, walk.tab_right, walk.caption, walk.tab_current});
+      continue;
+    }
+    if (walk.place == tobjectplace::under_tab) continue;
+    // Records hidden by a page keep their place in the count; sub-page starts take none.
+    if (h.type != ot_subpage) {
+      if (object_counter == w.auto_click) {
+        w.auto_click_x = h.x2 - 3 + ctx.screen_dx;
+        w.auto_click_y = h.y1 + (h.y2 - h.y1 + 1) / 2 + ctx.screen_dy;
       }
-      object_seek(h.next);
-      continue;
+      ++object_counter;
     }
-    if (hidden_by_tab) {
-      object_seek(h.next);
-      continue;
-    }
-    if (object_counter == w.auto_click) {
-      w.auto_click_x = h.x2 - 3 + ctx.screen_dx;
-      w.auto_click_y = h.y1 + (h.y2 - h.y1 + 1) / 2 + ctx.screen_dy;
-    }
-    ++object_counter;
-    if (h.type == ot_page_end) hidden_by_page = false;
-    if (hidden_by_page) {
-      object_seek(h.next);
-      continue;
-    }
-    if (h.type == ot_page) {
-      const int32_t value = object_read_int();
-      const int32_t* variable = static_cast<const int32_t*>(object_read_pointer());
-      const string255 caption = object_read_text();
-      if (read_int_at(variable) != value) hidden_by_page = true;
-      else if (!(h.flags & of_greyed)) paint_page_frame(h, caption);
-    } else {
+    if (walk.place == tobjectplace::page) {
+      if (!object_greyed(h)) paint_page_frame(h, walk.caption);
+    } else if (walk.place == tobjectplace::shown) {
+      ctx.button_counter = walk.button_number;
       paint_object(ctx, h);
       current_face = 0;
     }
-    object_seek(h.next);
   }
   return open_clips;
 }

@@ -6,6 +6,7 @@
 #include "gui/controls/object_hooks.h"
 #include "gui/controls/object_painter.h"
 #include "gui/controls/object_painter_internal.h"
+#include "gui/controls/object_parts.h"
 #include "gui/controls/object_stream.h"
 #include "gui/controls/scrollbar.h"
 #include "gui/draw/draw_helpers.h"
@@ -19,6 +20,7 @@
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/mouse.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/text_numbers.h"
 #include "os/utf8.h"
@@ -30,9 +32,9 @@ namespace {
 
 using tpainter = void (*)(tpaintcontext& ctx, const tobjectheader& h);
 
-bool greyed(const tobjectheader& h) { return (h.flags & of_greyed) != 0; }
-
-int32_t field_text_color(const tobjectheader& h) { return greyed(h) ? field_grey_color() : text_color; }
+int32_t field_text_color(const tobjectheader& h) {
+  return object_greyed(h) ? field_grey_color() : text_color;
+}
 
 // Puts a screen-format picture, through the clipped slot unless it lies wholly inside the drawing
 // target (the unclipped slots would write outside it).
@@ -61,7 +63,8 @@ void down_arrow(const tobjectheader& h) {
 // The classic face of drop-down fields: a sunken field with a raised arrow panel at the right.
 void dropdown_face(const tobjectheader& h) {
   draw_sunken_field(h.x1, h.y1, h.x2, h.y2);
-  draw_raised_panel(h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2);
+  const tpixelrect arrow = object_arrow_part(h);
+  draw_raised_panel(arrow.x1, arrow.y1, arrow.x2, arrow.y2);
   down_arrow(h);
 }
 
@@ -98,7 +101,7 @@ void paint_label(tpaintcontext&, const tobjectheader& h) {
     else x -= width / 2;
   }
   current_face = face;
-  if (greyed(h)) draw_text_clipped(x, h.y1, text, grey_color());
+  if (object_greyed(h)) draw_text_clipped(x, h.y1, text, grey_color());
   else if (h.flags & 0x20) draw_text_shadowed(x, h.y1, text, color);
   else draw_text_clipped(x, h.y1, text, color);
 }
@@ -106,7 +109,7 @@ void paint_label(tpaintcontext&, const tobjectheader& h) {
 void paint_text_block(tpaintcontext&, const tobjectheader& h) {
   const char* text = static_cast<const char*>(object_read_pointer());
   const int32_t color = object_read_int();
-  if (draw_text_block_hook && text) draw_text_block_hook(h.x1, h.y1, h.x2, h.y2, text, color, h.flags);
+  if (text) call_hook(draw_text_block_hook, h.x1, h.y1, h.x2, h.y2, text, color, h.flags);
 }
 
 void paint_group_box(tpaintcontext&, const tobjectheader& h) {
@@ -139,7 +142,7 @@ void paint_push_button(tpaintcontext& ctx, const tobjectheader& h) {
     }
   }
   twinrecord& w = *ctx.record;
-  const int32_t number = ++ctx.button_counter;
+  const int32_t number = ctx.button_counter;
   w.button_count = number;
   const int32_t color = button_text_color != 0 ? button_text_color : text_color;
   if (number == w.focus_button) {
@@ -212,8 +215,8 @@ void spin_face(const tobjectheader& h) {
     return;
   }
   draw_sunken_field(h.x1, h.y1, h.x2, h.y2);
-  draw_raised_panel(h.x2 - 8, h.y1 + 2, h.x2 - 2, h.y1 + 8);
-  draw_raised_panel(h.x2 - 8, h.y1 + 9, h.x2 - 2, h.y2 - 2);
+  for (const tpixelrect& arrow : {object_spin_up_part(h), object_spin_down_part(h)})
+    draw_raised_panel(arrow.x1, arrow.y1, arrow.x2, arrow.y2);
   put_pixel_clipped(h.x2 - 5, h.y1 + 4, 0);
   hline_clipped(h.x2 - 6, h.x2 - 4, h.y1 + 5, 0);
   hline_clipped(h.x2 - 6, h.x2 - 4, h.y1 + 12, 0);
@@ -280,7 +283,7 @@ void paint_image(tpaintcontext&, const tobjectheader& h) {
 
 void paint_bitmap(tpaintcontext&, const tobjectheader& h) {
   const tbmpimage* bitmap = static_cast<const tbmpimage*>(object_read_pointer());
-  if (greyed(h)) draw_bitmap_faded(h.x1, h.y1, bitmap);
+  if (object_greyed(h)) draw_bitmap_faded(h.x1, h.y1, bitmap);
   else draw_bitmap(h.x1, h.y1, bitmap);
 }
 
@@ -301,7 +304,7 @@ void paint_dropdown(tpaintcontext&, const tobjectheader& h) {
   string255 caption;
   menu_caption_hook(read_int_at(id), menu, caption);
   clipped_text(h.x1 + 2, h.y1 + 2, h.x2 - 19, h.y2 - 2, h.x1 + menu_select_offset + 6, h.y1 + 4,
-               caption, 0, greyed(h) ? grey_color() : text_color);
+               caption, 0, object_greyed(h) ? grey_color() : text_color);
 }
 
 void paint_combo_edit(tpaintcontext&, const tobjectheader& h) {
@@ -320,7 +323,7 @@ void paint_combo_edit(tpaintcontext&, const tobjectheader& h) {
   else if (h.flags & cf_int32) text = int_to_text(read_int_at(value)).str();
   else if ((h.flags & cf_string) && value) text = static_cast<const string255*>(value)->str();
   clipped_text(h.x1 + 2, h.y1 + 2, limit, h.y2 - 2, h.x1 + 6, h.y1 + 4, text, 0,
-               greyed(h) ? grey_color() : text_color);
+               object_greyed(h) ? grey_color() : text_color);
 }
 
 // Fills the swatch pixel by pixel with the dithered colour.
@@ -400,7 +403,7 @@ void paint_bitmap_radio(tpaintcontext&, const tobjectheader& h) {
   const int32_t dx = object_read_int();
   const int32_t dy = object_read_int();
   radio_panel(h, read_int_at(variable) == value);
-  if (greyed(h)) draw_bitmap_faded(h.x1 + dx, h.y1 + dy, bitmap);
+  if (object_greyed(h)) draw_bitmap_faded(h.x1 + dx, h.y1 + dy, bitmap);
   else draw_bitmap(h.x1 + dx, h.y1 + dy, bitmap);
 }
 
@@ -418,7 +421,7 @@ void paint_checkbox(tpaintcontext&, const tobjectheader& h) {
   }
   const int32_t face = (h.flags & 0x1) ? 1 : (h.flags & 0x2) ? 6 : 0;
   current_face = face;
-  draw_text_clipped(h.x1 + 15, h.y1 + 1, caption, greyed(h) ? grey_color() : text_color);
+  draw_text_clipped(h.x1 + 15, h.y1 + 1, caption, object_greyed(h) ? grey_color() : text_color);
 }
 
 // ---- Scroll bars and lists ----
@@ -459,9 +462,8 @@ void paint_listbox(tpaintcontext&, const tobjectheader& h) {
   uint8_t* state = object_position();
   int32_t scroll = read_int_at(state);
   int32_t maximum = read_int_at(state + 4);
-  if (draw_listbox_hook)
-    draw_listbox_hook(h.x1, h.y1, h.x2, h.y2, read_int_at(count), painter, row_height, scroll,
-                      maximum, h.flags);
+  call_hook(draw_listbox_hook, h.x1, h.y1, h.x2, h.y2, read_int_at(count), painter, row_height, scroll,
+            maximum, h.flags);
   write_int_at(state, scroll);
   write_int_at(state + 4, maximum);
 }

@@ -13,7 +13,7 @@ struct tpaintcontext {
   int32_t screen_dx;      // screen position = drawing-target position + (screen_dx, screen_dy)
   int32_t screen_dy;
   int32_t paint_x1, paint_y1;  // the window's top-left corner on the drawing target
-  int32_t button_counter;      // push buttons shown so far
+  int32_t button_counter;      // push buttons shown so far, the record at hand included
 };
 
 // Paints one record (not a structural one) at its decoded rectangle; the object cursor is at its

@@ -37,10 +37,6 @@ void wait_release(bool right) {
   while (right ? mouse_right : mouse_left) processmessages();
 }
 
-bool walk_still_valid(int32_t window, const uint8_t* stream) {
-  return window_in_use(window) && window_table[window].objects == stream;
-}
-
 void click_window(int32_t window) {
   poll_messages();
   const bool right = mouse_right != 0;

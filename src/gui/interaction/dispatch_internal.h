@@ -29,5 +29,3 @@ void press_slider(tdispatch& d, const tobjectheader& h);
 
 // Pumps events until the pressing button (right for a right click, else left) is up.
 void wait_release(bool right);
-// True while the window is in use and still holds the stream the walk reads.
-bool walk_still_valid(int32_t window, const uint8_t* stream);

@@ -1,36 +1,33 @@
-// The object walk of the click dispatch: the window's stream read record by record, title tabs,
-// pages and sub-pages deciding which objects take part, and every object under the press point
-// that is not greyed reacting in its own way (a table of handlers by type). Push buttons released
-// inside, title tabs and the close of the window end the walk; every other reaction lets it go on,
-// so overlapping objects all get the press.
+// The object part of the click dispatch: over the records the stream walk yields, a press on a
+// title tab switches tabs, and every object that shows under the press point and is not greyed
+// reacts in its own way (a table of handlers by type). Push buttons released inside, title tabs
+// and the close of the window end the walk; every other reaction lets it go on, so overlapping
+// objects all get the press.
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "gui/controls/object_hooks.h"
+#include "gui/controls/object_parts.h"
 #include "gui/controls/object_stream.h"
 #include "gui/controls/scrollbar.h"
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/dispatch_internal.h"
 #include "gui/interaction/press.h"
-#include "gui/text/font.h"
-#include "gui/text/text_draw.h"
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/text_numbers.h"
 
 namespace {
 
-// The walk's state beside the dispatch.
+// The dispatch's state beside the stream walk.
 struct twalk {
   tdispatch* d;
-  const uint8_t* stream;
-  int32_t object_number;   // of the record at hand, 1-based over the whole stream
+  tobjectwalk* walk;
   int32_t edit_ordinal;    // edit fields met so far
-  int32_t button_ordinal;  // push buttons met so far
   int32_t linked_window;   // the window a linked-redraw group also redraws, 0 outside a group
 };
 
@@ -64,9 +61,15 @@ bool in_rect(const tdispatch& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
   return d.x >= x1 && d.x <= x2 && d.y >= y1 && d.y <= y2;
 }
 
-// The arrow button at the right of drop-down fields.
+bool in_part(const tdispatch& d, const tpixelrect& r) { return in_rect(d, r.x1, r.y1, r.x2, r.y2); }
+
 bool on_arrow(const tdispatch& d, const tobjectheader& h) {
-  return in_rect(d, h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2);
+  return in_part(d, object_arrow_part(h));
+}
+
+// A press on a part of a control, released inside it.
+bool part_released_inside(const tpixelrect& r) {
+  return track_button_press(r.x1, r.y1, r.x2, r.y2, nullptr);
 }
 
 // After an edit (or a spin-arrow press): a new press ended it, Tab or Shift+Tab moves on, or the
@@ -112,10 +115,10 @@ treaction push_button(twalk& k, const tobjectheader& h) {
       if (flags & of_greyed) return treaction::go_on;
     }
   }
-  if (!track_control_press(h.x1, h.y1, h.x2, h.y2, window_of(k), k.button_ordinal))
+  if (!track_control_press(h.x1, h.y1, h.x2, h.y2, window_of(k), k.walk->button_number))
     return treaction::go_on;
   if (proc) proc();
-  activated_object = k.object_number;
+  activated_object = k.walk->number;
   return treaction::end_walk;
 }
 
@@ -200,11 +203,12 @@ treaction int_spin(twalk& k, const tobjectheader& h) {
   if (!value) return treaction::go_on;
   edit_exit_key = 0;
   const tdispatch& d = *k.d;
-  if (d.x >= h.x2 - 8 && d.x <= h.x2 - 2 && d.y >= h.y1 + 2 && d.y <= h.y1 + 8) {
+  const tpixelrect up = object_spin_up_part(h), down = object_spin_down_part(h);
+  if (in_part(d, up)) {
     // The painter clamps the variable at every repaint, so a held arrow stops at the limit.
-    track_repeat_press(h.x2 - 8, h.y1 + 2, h.x2 - 2, h.y1 + 8, *value, 1, window_of(k));
-  } else if (d.x >= h.x2 - 8 && d.x <= h.x2 - 2 && d.y >= h.y1 + 9 && d.y <= h.y2 - 2) {
-    track_repeat_press(h.x2 - 8, h.y1 + 9, h.x2 - 2, h.y2 - 2, *value, -1, window_of(k));
+    track_repeat_press(up.x1, up.y1, up.x2, up.y2, *value, 1, window_of(k));
+  } else if (in_part(d, down)) {
+    track_repeat_press(down.x1, down.y1, down.x2, down.y2, *value, -1, window_of(k));
   } else if (edit_integer_hook) {
     edit_integer_hook(h.x1 + 5, h.x2 - 10, h.y1 + 2, h.y2 - 2, *value, edit_color, edit_background,
                       h.flags);
@@ -224,10 +228,11 @@ treaction float_spin(twalk& k, const tobjectheader& h) {
   if (!value) return treaction::go_on;
   edit_exit_key = 0;
   const tdispatch& d = *k.d;
-  if (d.x >= h.x2 - 8 && d.x <= h.x2 - 2 && d.y >= h.y1 + 2 && d.y <= h.y1 + 8) {
-    if (track_button_press(h.x2 - 8, h.y1 + 2, h.x2 - 2, h.y1 + 8, nullptr)) *value += 1.0f;
-  } else if (d.x >= h.x2 - 8 && d.x <= h.x2 - 2 && d.y >= h.y1 + 9 && d.y <= h.y2 - 2) {
-    if (track_button_press(h.x2 - 8, h.y1 + 9, h.x2 - 2, h.y2 - 2, nullptr)) *value -= 1.0f;
+  const tpixelrect up = object_spin_up_part(h), down = object_spin_down_part(h);
+  if (in_part(d, up)) {
+    if (part_released_inside(up)) *value += 1.0f;
+  } else if (in_part(d, down)) {
+    if (part_released_inside(down)) *value -= 1.0f;
   } else if (edit_real_n_hook) {
     edit_real_n_hook(h.x1 + 5, h.x2 - 10, h.y1 + 2, h.y2 - 2, decimals, *value, edit_color,
                      edit_background, h.flags);
@@ -253,9 +258,9 @@ tmenurecord* stored_menu(void* stored, uint16_t flags, uint16_t variable_flag) {
 
 // Runs a menu under the field; the chosen id, or 0.
 int32_t run_menu(const tobjectheader& h, tmenurecord* menu) {
-  if (!menu || !executemenu_hook) return 0;
+  if (!menu) return 0;
   int32_t chosen = 0;
-  executemenu_hook(h.x1, h.y2 + 1, menu, chosen, 0);
+  call_hook(executemenu_hook, h.x1, h.y2 + 1, menu, chosen, 0);
   // 0 is nothing, -1 Escape and -2 a menu torn off: none of them is an item.
   return chosen > 0 ? chosen : 0;
 }
@@ -264,7 +269,7 @@ treaction dropdown(twalk& k, const tobjectheader& h) {
   void* stored = object_read_pointer();
   int32_t* id = static_cast<int32_t*>(object_read_pointer());
   const bool open = dialog_style == 2 || !on_arrow(*k.d, h) ||
-                    track_button_press(h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2, nullptr);
+                    part_released_inside(object_arrow_part(h));
   if (!open) return treaction::go_on;
   dropdown_width = h.x2 - h.x1 + 1;
   const int32_t chosen = run_menu(h, stored_menu(stored, h.flags, df_menu_variable));
@@ -281,7 +286,7 @@ treaction combo_edit(twalk& k, const tobjectheader& h) {
   const int32_t flags = h.flags;
   if ((flags & cf_menu_only) || on_arrow(*k.d, h)) {
     if (!(flags & cf_menu_only) &&
-        !track_button_press(h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2, nullptr))
+        !part_released_inside(object_arrow_part(h)))
       return treaction::go_on;
     const int32_t chosen = run_menu(h, menu);
     if (chosen != 0 && menu_caption_hook) {
@@ -323,10 +328,10 @@ treaction color_button(twalk& k, const tobjectheader& h) {
   int32_t* red = static_cast<int32_t*>(object_read_pointer());
   int32_t* green = static_cast<int32_t*>(object_read_pointer());
   int32_t* blue = static_cast<int32_t*>(object_read_pointer());
-  if (on_arrow(*k.d, h) && !track_button_press(h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2, nullptr))
+  if (on_arrow(*k.d, h) && !part_released_inside(object_arrow_part(h)))
     return treaction::go_on;
-  if (choosecolor_hook && red && green && blue)
-    choosecolor_hook(h.x1, h.y2 + 1, palette, palette_size, *red, *green, *blue, h.flags);
+  if (red && green && blue)
+    call_hook(choosecolor_hook, h.x1, h.y2 + 1, palette, palette_size, *red, *green, *blue, h.flags);
   if (window_in_use(window_of(k))) redraw(k);
   return treaction::go_on;
 }
@@ -339,11 +344,11 @@ treaction picker_button(twalk& k, const tobjectheader& h) {
   int32_t* value = static_cast<int32_t*>(object_read_pointer());
   int32_t* count = static_cast<int32_t*>(object_read_pointer());
   tcellpainter painter = object_read_proc<tcellpainter>();
-  if (on_arrow(*k.d, h) && !track_button_press(h.x2 - 15, h.y1 + 2, h.x2 - 2, h.y2 - 2, nullptr))
+  if (on_arrow(*k.d, h) && !part_released_inside(object_arrow_part(h)))
     return treaction::go_on;
-  if (choose_from_grid_hook && value && count)
-    choose_from_grid_hook(h.x1, h.y2 + 1, cell_width, cell_height, columns, rows, *value, *count,
-                          painter, h.flags);
+  if (value && count)
+    call_hook(choose_from_grid_hook, h.x1, h.y2 + 1, cell_width, cell_height, columns, rows, *value,
+              *count, painter, h.flags);
   if (window_in_use(window_of(k))) redraw(k);
   return treaction::go_on;
 }
@@ -371,10 +376,9 @@ treaction listbox(twalk& k, const tobjectheader& h) {
   if (!selected) return treaction::go_on;
   int32_t scroll = read_int_at(state);
   int32_t maximum = read_int_at(state + 4);
-  if (click_listbox_hook)
-    click_listbox_hook(k.d->x, k.d->y, h.x1, h.y1, h.x2, h.y2, *selected, read_int_at(count),
-                       row_height, scroll, maximum, h.flags, window_of(k));
-  if (!walk_still_valid(window_of(k), k.stream)) return treaction::end_walk;
+  call_hook(click_listbox_hook, k.d->x, k.d->y, h.x1, h.y1, h.x2, h.y2, *selected, read_int_at(count),
+            row_height, scroll, maximum, h.flags, window_of(k));
+  if (!object_walk_valid(*k.walk)) return treaction::end_walk;
   write_int_at(state, scroll);
   write_int_at(state + 4, maximum);
   if (change) change();
@@ -434,14 +438,6 @@ bool marker_type(uint8_t type) {
          type == ot_linked_redraw_end || type == ot_clip_end;
 }
 
-// Tab rectangles: the n-th tab of the row, x from its left end, y over the tab band.
-int32_t tab_caption_width(std::string_view caption) {
-  current_face = 7;
-  const int32_t width = text_width(caption);
-  current_face = 0;
-  return width;
-}
-
 // Gives the window the top stacking number, closing the gap it leaves, and redraws it.
 void bring_to_front(int32_t window) {
   twinrecord& w = window_table[window];
@@ -460,66 +456,33 @@ twalkend dispatch_objects(tdispatch& d) {
   const int32_t window = d.window;
   twinrecord& w = window_table[window];
   if (!w.objects) return twalkend::done;
-  const tpixelrect area = object_area(window);
-  const uint8_t* stream = w.objects;
-  const uint8_t* end = stream + w.object_length;
-  twalk k{&d, stream, 0, 0, 0, 0};
-  bool hidden_by_tab = false, hidden_by_page = false, hidden_by_subpage = false;
+  tobjectwalk walk;
+  object_walk_begin(walk, window);
+  twalk k{&d, &walk, 0, 0};
   bool contained = false;
-  int32_t tab_number = 0;
-  int32_t tab_left = area.x1 + w.tab_offset + 2;
   const bool tabs_clickable = !(w.flags & (wf_title_tabs_a | wf_title_tabs_b));
+  // The painter may have moved the tab row to the middle (native tabs).
+  const int32_t tab_shift = w.tab_offset;
 
-  tobjectheader h;
-  object_seek(w.objects);
-  while (object_read_header(window, area, end, h)) {
-    ++k.object_number;
-    uint8_t* next = h.next;
-    if (h.type == ot_subpage_end) hidden_by_subpage = false;
-    if (hidden_by_subpage) {
-      object_seek(next);
-      continue;
-    }
-    if (h.type == ot_title_tab) {
-      ++tab_number;
-      int32_t* variable = static_cast<int32_t*>(object_read_pointer());
-      const string255 caption = object_read_text();
-      const int32_t tab_right = tab_left + tab_caption_width(caption) + 9;
+  while (object_walk_next(walk)) {
+    const tobjectheader& h = walk.header;
+    if (walk.place == tobjectplace::title_tab) {
+      const int32_t top = walk.area.y1;
       if (tabs_clickable && d.tab_target == 0 &&
-          in_rect(d, tab_left, area.y1 + 2, tab_right, area.y1 + 16)) {
-        if (read_int_at(variable) != tab_number) {
-          write_int_at(variable, tab_number);
+          in_rect(d, walk.tab_left + tab_shift, top + 2, walk.tab_right + tab_shift, top + 16)) {
+        if (!walk.tab_current) {
+          write_int_at(walk.tab_variable, walk.tab_number);
           show_window(window);
         }
         return twalkend::done;
       }
-      hidden_by_tab = read_int_at(variable) != tab_number;
-      tab_left = tab_right + 1;
-      object_seek(next);
       continue;
     }
-    if (hidden_by_tab) {
-      object_seek(next);
-      continue;
-    }
-    if (h.type == ot_page_end) hidden_by_page = false;
-    if (hidden_by_page) {
-      object_seek(next);
-      continue;
-    }
-    if (h.type == ot_page || h.type == ot_subpage) {
-      const int32_t value = object_read_int();
-      if (read_int_at(object_read_pointer()) != value) {
-        if (h.type == ot_page) hidden_by_page = true;
-        else hidden_by_subpage = true;
-      }
-      object_seek(next);
-      continue;
-    }
+    if (walk.place != tobjectplace::shown) continue;
     if (h.type == ot_linked_redraw) k.linked_window = read_int_at(object_read_pointer());
     if (h.type == ot_linked_redraw_end) k.linked_window = 0;
 
-    // Ordinals count every edit field and push button that takes part.
+    // Edit fields are counted in stream order over those that show.
     const bool is_edit = h.type == ot_edit || h.type == ot_int_spin || h.type == ot_float_spin;
     if (is_edit) {
       ++k.edit_ordinal;
@@ -533,21 +496,13 @@ twalkend dispatch_objects(tdispatch& d) {
         }
       }
     }
-    if (h.type == ot_plain_button || h.type == ot_button || h.type == ot_state_button)
-      ++k.button_ordinal;
 
-    if (marker_type(h.type) || !in_rect(d, h.x1, h.y1, h.x2, h.y2)) {
-      object_seek(next);
-      continue;
-    }
+    if (marker_type(h.type) || !in_rect(d, h.x1, h.y1, h.x2, h.y2)) continue;
     contained = true;
     const thandler handler = handlers[h.type];
-    if ((h.flags & of_greyed) || !handler) {
-      object_seek(next);
-      continue;
-    }
+    if (object_greyed(h) || !handler) continue;
     const treaction reaction = handler(k, h);
-    if (!walk_still_valid(window, stream)) return twalkend::done;
+    if (!object_walk_valid(walk)) return twalkend::done;
     switch (reaction) {
       case treaction::go_on:
         break;
@@ -558,7 +513,6 @@ twalkend dispatch_objects(tdispatch& d) {
       case treaction::traverse:
         return twalkend::traverse;
     }
-    object_seek(next);
   }
   if (!contained && d.tab_target == 0) bring_to_front(window);
   return twalkend::done;

@@ -8,8 +8,8 @@
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/dispatch_internal.h"
 #include "gui/interaction/press.h"
-#include "gui/windows/desktop.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 
 namespace {
 
@@ -35,37 +35,28 @@ void minimize_action(int32_t window) {
 }
 
 void maximize_action(int32_t window) {
-  if (!window_is_maximized(window)) {
-    maximize_window(window);
-    return;
-  }
-  twinrecord& w = window_table[window];
-  int32_t width = w.x2 - w.x1 + 1, height = w.y2 - w.y1 + 1;
-  if (w.size_proc) w.size_proc(window, width, height);
-  place_fit_once = -1;
-  place_window(width, height, w.x1, w.y1, w.x2, w.y2);
-  redraw_desktop();
+  if (window_is_maximized(window)) restore_from_maximized(window);
+  else maximize_window(window);
 }
 
 void tip_action(int32_t window) {
-  if (gui_message_hook) gui_message_hook("?" + window_table[window].long_text);
+  call_hook(gui_message_hook, "?" + window_table[window].long_text);
 }
 
 // A right press on the move zone opens the window menu; a left one moves the window.
 void move_action(const tdispatch& d) {
   if (d.right) {
-    if (miniwinmenu_hook) miniwinmenu_hook(1, d.window, 0);
+    call_hook(miniwinmenu_hook, 1, d.window, 0);
   } else if (window_table[d.window].drag_proc) {
     window_table[d.window].drag_proc();
-  } else if (move_window_hook) {
-    move_window_hook(d.window, -1);
+  } else {
+    call_hook(move_window_hook, d.window, -1);
   }
 }
 
 void resize_action(int32_t window, const tedges& e, int32_t relative) {
-  if (resize_window_hook)
-    resize_window_hook(window, -1, e.left_fixed, e.top_fixed, e.right_fixed, e.bottom_fixed,
-                       relative);
+  call_hook(resize_window_hook, window, -1, e.left_fixed, e.top_fixed, e.right_fixed, e.bottom_fixed,
+            relative);
 }
 
 bool in_area(const tdispatch& d, const tskinarea& a) {

@@ -2,9 +2,9 @@
 #include "gui/interaction/hover.h"
 
 #include "gui/controls/object_painter.h"
+#include "gui/controls/object_reader.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"
-#include "gui/interaction/hover_walk.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "os/cursors.h"
@@ -23,15 +23,16 @@ bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 // The ordinal of the push button under the mouse (0 none) and the shape the objects ask for.
 void walk_objects(int32_t window, int32_t x, int32_t y, int32_t& button, int32_t& shape) {
-  int32_t ordinal = 0;
-  walk_shown_objects(window, [&](const tobjectheader& h) {
-    const bool over = object_contains(h, x, y);
+  tobjectwalk walk;
+  object_walk_begin(walk, window);
+  while (object_walk_next_shown(walk)) {
+    const tobjectheader& h = walk.header;
+    if (!object_contains(h, x, y)) continue;
     if (h.type >= ot_plain_button && h.type <= ot_state_button) {
-      ++ordinal;
-      if (over) button = ordinal;
-    } else if (h.type == ot_cursor_area && over) {
+      button = walk.button_number;
+    } else if (h.type == ot_cursor_area) {
       shape = read_int_at(object_read_pointer());
-    } else if (h.type == ot_cursor_callback && over) {
+    } else if (h.type == ot_cursor_callback) {
       const auto proc = object_read_proc<tcursorproc>();
       if (proc) {
         callback_window = window;
@@ -39,8 +40,7 @@ void walk_objects(int32_t window, int32_t x, int32_t y, int32_t& button, int32_t
         proc(relative ? x - h.x1 : x, relative ? y - h.y1 : y, h.x1, h.y1, h.x2, h.y2, shape);
       }
     }
-    return true;
-  });
+  }
 }
 
 void set_hover_object(int32_t window, int32_t value) {

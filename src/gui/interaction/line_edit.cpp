@@ -15,6 +15,7 @@
 #include "gui/text/font.h"
 #include "os/clipboard.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/translation.h"
 #include "os/utf8.h"
@@ -234,7 +235,7 @@ tending handle_key() {
 void context_menu() {
   tlineedit& e = line_edit;
   string15 ctrl_name("Ctrl"), joiner("+");
-  if (shortcut_words_hook) shortcut_words_hook(ctrl_name, joiner);
+  call_hook(shortcut_words_hook, ctrl_name, joiner);
   auto keys = [&](std::string_view letter) {
     string31 s = ctrl_name.view();
     s.append(joiner.view());
@@ -319,7 +320,7 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
   bool left_was_down = mouse_left != 0, right_was_down = mouse_right != 0;
   tending ending = tending::go_on;
   while (ending == tending::go_on) {
-    if (track_hover_hook) track_hover_hook(-1);
+    call_hook(track_hover_hook, -1);
     processmessages();
     bool changed = false;
     if (quit_requested) {

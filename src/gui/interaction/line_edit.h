@@ -37,12 +37,12 @@ int32_t edit_selection_valid();
 // Repaints the running edit's field with its text, selection and caret (nothing outside an edit).
 void edit_redraw();
 
-// Fills the line-editor hooks of the window objects (gui/controls/object_hooks.h); the start-up calls it
-// once before the first dialog runs.
+// Fills the line-editor hooks of the window objects (gui/controls/object_hooks.h); gui_setup calls
+// it.
 void line_edit_setup();
 
 // ---- Hooks into units above ----
 
 // The menu bar's shortcut words: the name of the Ctrl key and the joiner between a key's parts.
-// Nil (until the menu bar's set-up fills it) gives "Ctrl" and "+".
+// Nil gives "Ctrl" and "+". Filled by the menu bar (menu/), not built yet.
 extern void (*shortcut_words_hook)(string15& ctrl_name, string15& joiner);

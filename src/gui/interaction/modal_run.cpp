@@ -5,17 +5,18 @@
 #include "gui/windows/mouse.h"
 #include "gui/windows/window_table.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 
 void run_window(int32_t window) {
   while (window_in_use(window)) {
     reset_ticks();
-    if (track_hover_hook) track_hover_hook(-1);
+    call_hook(track_hover_hook, -1);
     for (;;) {
       processmessages();
       if (slow_tick) {
         slow_tick = 0;
-        const int32_t shown = check_bubble_help_hook ? check_bubble_help_hook() : 0;
+        const int32_t shown = call_hook_or(0, check_bubble_help_hook);
         if (!shown) break;
         timer_tick = 0;
         continue;

@@ -92,14 +92,17 @@ extern int32_t menu_over_key;
 
 // ---- Hooks filled by higher units (nil = absent) ----
 // The menu bar's tracking while one of its menus is open: called whenever the mouse moved; a true
-// leave closes the menu so that the bar can open the title under the mouse.
+// leave closes the menu so that the bar can open the title under the mouse. Filled by the menu bar
+// (menu/) while one of its menus is open, not built yet.
 extern void (*menu_track_hook)(int32_t x, int32_t y, int32_t& leave);
-// Called on every timer tick while a menu is open (the image unit).
+// Called on every timer tick while a menu is open: the marching ants go on. Filled by the marching
+// ants of the image windows (render/canvas), not built yet.
 extern void (*menu_tick_hook)();
-// Called on the slow tick with the hovered item (the text tool's font preview).
+// Called on the slow tick with the hovered item (the font menus' preview). Filled by the text
+// tool's set-up (tools/), not built yet.
 extern void (*menu_item_tip_hook)(int32_t item, tmenurecord* menu);
 // The status bar: shows the text while an item is hovered; an empty text puts the normal status
-// text back. Nil until the status bar exists.
+// text back. Filled by the status bar's set-up (statusbar_setup, gui/shell/status_bar_setup.cpp).
 extern void (*menu_status_hook)(std::string_view text);
 
 // ---- Building ----

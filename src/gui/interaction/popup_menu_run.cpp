@@ -15,6 +15,7 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/translation.h"
 
@@ -48,7 +49,7 @@ int32_t scrollbar_width() {
 void restore_status() {
   if (!status_changed) return;
   status_changed = false;
-  if (menu_status_hook) menu_status_hook({});
+  call_hook(menu_status_hook, std::string_view{});
 }
 
 // Measures the menu and places its rectangle for an opening at (x, y).
@@ -267,7 +268,7 @@ tstep handle_key(trun& r, int32_t key) {
 }
 
 tstep handle_tick(trun& r) {
-  if (menu_tick_hook) menu_tick_hook();
+  call_hook(menu_tick_hook);
   ++r.ticks;
   if (mouse_x == r.open_x && mouse_y == r.open_y) return tstep::pump;
   tmenurecord& m = *r.m;
@@ -348,7 +349,7 @@ tstep pump(trun& r) {
     if (quit_requested) return tstep::close;
     if (slow_tick) {
       slow_tick = 0;
-      if (check_bubble_help_hook && check_bubble_help_hook() == -1) {
+      if (call_hook_or(0, check_bubble_help_hook) == -1) {
         timer_tick = 0;
       } else if (menu_item_tip_hook) {
         if (window_at(mouse_x, mouse_y) == r.window && m.hovered > 0) {
@@ -441,15 +442,13 @@ void executemenu(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen, int32
   ++open_depth;
   for (;;) {
     reset_ticks();
-    if (track_hover_hook) track_hover_hook(-1);
+    call_hook(track_hover_hook, -1);
     if (mouse_x != r.last_x || mouse_y != r.last_y) {
       r.last_x = mouse_x;
       r.last_y = mouse_y;
-      if (menu_track_hook) {
-        int32_t leave = 0;
-        menu_track_hook(mouse_x, mouse_y, leave);
-        if (leave) break;
-      }
+      int32_t leave = 0;
+      call_hook(menu_track_hook, mouse_x, mouse_y, leave);
+      if (leave) break;
       const int32_t under = window_at(mouse_x, mouse_y);
       if (is_menu_window(under))
         hover_menu(under, mouse_x - window_table[under].x1, mouse_y - window_table[under].y1);

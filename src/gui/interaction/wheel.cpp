@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "gui/controls/object_reader.h"
 #include "gui/controls/object_stream.h"
-#include "gui/interaction/hover_walk.h"
 #include "gui/windows/redraw.h"
 #include "os/input_state.h"
 
@@ -14,7 +14,7 @@ void wheel_window(int32_t window, int32_t step) {
   walk_shown_objects(window, [&](const tobjectheader& h) {
     if (h.type != ot_int_spin && h.type != ot_int_slider) return true;
     // A greyed control refuses clicks; the wheel must not change it either.
-    if (h.flags & of_greyed) return true;
+    if (object_greyed(h)) return true;
     if (!object_contains(h, mouse_x, mouse_y)) return true;
     int32_t* value = static_cast<int32_t*>(object_read_pointer());
     const int32_t minimum = object_read_int();

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "gui/controls/object_reader.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/translucent.h"
 #include "gui/interaction/hover.h"
-#include "gui/interaction/hover_walk.h"
 #include "gui/shell/status_bar.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
@@ -15,6 +15,7 @@
 #include "gui/text/text_draw.h"
 #include "gui/windows/window_table.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/translation.h"
 
@@ -149,7 +150,7 @@ void show_bubble(std::string_view text) {
     for (int32_t px = x; px <= x2; ++px) put_pixel(px, py, saved[i++]);
   update_rect(x, y, x2, y2);
   bubble_visible = 0;
-  if (bubble_done_flag && bubble_done_hook) bubble_done_hook();
+  if (bubble_done_flag) call_hook(bubble_done_hook);
 }
 
 // Shows the tips of the objects under the mouse one after the other; true when one was shown.

@@ -7,7 +7,9 @@
 
 extern int32_t bubble_visible;    // -1 while a bubble is on screen
 extern int32_t bubble_done_flag;  // set by others to take a bubble down early
-extern void (*bubble_done_hook)();  // run after a bubble is taken down while the flag is set
+// Run after a bubble is taken down while the flag is set. Filled by the start-up with
+// redraw_noted_image (app/ui/skin.h), not stored yet.
+extern void (*bubble_done_hook)();
 
 // Shows the bubble due at the mouse position and waits until it is taken down: -1 when a window
 // object's tip was shown (overlapping tips one after the other), 0 after a title-bar or status-bar

@@ -19,6 +19,7 @@
 #include "gui/windows/window_table.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 
 const tbmpimage* question_picture = nullptr;
@@ -168,11 +169,11 @@ int32_t run_question_box(const tquestionbox& box) {
   int32_t answer = window == 0 ? box.escape_result : no_answer;
   while (answer == no_answer) {
     reset_ticks();
-    if (track_hover_hook) track_hover_hook(-1);
+    call_hook(track_hover_hook, -1);
     processmessages();
     if (slow_tick) {
       slow_tick = 0;
-      const int32_t shown = check_bubble_help_hook ? check_bubble_help_hook() : 0;
+      const int32_t shown = call_hook_or(0, check_bubble_help_hook);
       if (!shown) continue;
       timer_tick = 0;
     }

@@ -9,6 +9,7 @@
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 
 string255 status_text;
 string255 status_default_text("Ready.");
@@ -125,7 +126,7 @@ void draw_statusbar() {
   draw_text_clipped(status_text_left, y - 13, cut, text_color);
   draw_task_buttons(y);
   current_face = saved_face;
-  if (statusbar_hook) statusbar_hook();
+  call_hook(statusbar_hook);
   pop_clip();
   update_rect(0, y - 18, x, y);
 }

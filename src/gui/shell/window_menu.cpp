@@ -12,6 +12,7 @@
 #include "gui/windows/window_table.h"
 #include "gui/windows/workspace.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/translation.h"
 
@@ -66,7 +67,7 @@ tmenurecord* build_window_menu(int32_t window, tmenurecord*& submenu) {
 void restore_to_preferred_size(int32_t window) {
   twinrecord& r = window_table[window];
   int32_t width = r.x2 - r.x1, height = r.y2 - r.y1;
-  if (r.size_proc) r.size_proc(window, width, height);
+  call_hook(r.size_proc, window, width, height);
   place_fit_once = -1;
   place_window(width, height, r.x1, r.y1, r.x2, r.y2);
   redraw_desktop();

@@ -56,7 +56,7 @@ extern SDL_Color* screen_palette;
 extern string255 last_caption;
 
 // The desktop's size and colour depth as the mode setting and the full-screen switch see them.
-// Nil: display_size_and_depth (os/os_window.h). Tests put a desktop of their own here.
+// Nil: display_size_and_depth (os/os_window.h). Filled by tests only, with a desktop of their own.
 extern void (*desktop_mode_hook)(int32_t& width, int32_t& height, int32_t& bits_per_pixel);
 
 // ---- The media layer and the video mode ----

@@ -7,6 +7,7 @@
 #include "gui/surface/screen_clip.h"
 #include "gui/windows/desktop.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 #include "os/rounding.h"
 
 namespace {
@@ -97,7 +98,7 @@ void cascade_windows() {
     if (!arrangeable_window(i)) continue;
     twinrecord& w = window_table[i];
     int32_t width = w.x2 - w.x1, height = w.y2 - w.y1;
-    if (w.size_proc) w.size_proc(i, width, height);
+    call_hook(w.size_proc, i, width, height);
     w.x1 = x;
     w.y1 = y;
     w.x2 = x + width;

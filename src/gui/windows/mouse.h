@@ -10,7 +10,8 @@
 // time (milliseconds) of the last answer given for an unchanged position and button.
 extern int32_t throttle_x, throttle_y, throttle_button, throttle_time;
 
-// The millisecond clock of the throttle; nil = get_ticks (os/clock.h). Tests put a clock of their own here.
+// The millisecond clock of the throttle; nil = get_ticks (os/clock.h). Filled by tests only, with a
+// clock of their own.
 extern uint32_t (*mouse_clock_hook)();
 
 // The pointer position in screen pixels (-1, -1 while the pointer is outside the window).

@@ -13,6 +13,7 @@
 #include "gui/text/text_draw.h"
 #include "gui/windows/frame.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 
 int32_t redraw_busy = 0;
 int32_t update_after_redraw = -1;
@@ -166,7 +167,7 @@ void redraw_window(int32_t window) {
   paint_visible(window, removed);
 
   if (update_after_redraw) {
-    if (w.after_redraw_proc) w.after_redraw_proc(window);
+    call_hook(w.after_redraw_proc, window);
     const tpixelrect r = redraw_client_only ? object_area(window) : window_rect(window);
     update_rect(r.x1, r.y1, r.x2, r.y2);
   }

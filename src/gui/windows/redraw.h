@@ -26,6 +26,7 @@ extern int32_t move_image_window;
 // The object painter: paints the window (frame, title bar and objects) with its outer rectangle at
 // (x1, y1, x2, y2) of the drawing target. Nil until the object painter is installed; meanwhile a
 // window is painted as its frame and background only (draw_window_base, gui/windows/frame.h).
+// Filled by the object painter (window_objects_setup, gui/controls/object_painter.cpp).
 extern void (*draw_objects_hook)(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // Repaints one window and copies its visible parts to the screen. Ignored for numbers outside

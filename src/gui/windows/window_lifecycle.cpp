@@ -6,6 +6,7 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "os/clock.h"
+#include "os/hooks.h"
 #include "os/memory.h"
 
 namespace {
@@ -93,7 +94,7 @@ void activate_window(int32_t window) {
   if (other) update_title_strip(previous);
   const twinrecord& w = window_table[window];
   update_rect(w.x1, w.y1, w.x2, w.y2);
-  if (w.auto_click > 0 && replay_click_hook) replay_click_hook(window);
+  if (w.auto_click > 0) call_hook(replay_click_hook, window);
 }
 
 void raise_tool_window(int32_t window) {
@@ -195,6 +196,15 @@ void maximize_window(int32_t window) {
   w.x2 = r.x2;
   w.y2 = r.y2;
   redraw_window(window);
+}
+
+void restore_from_maximized(int32_t window) {
+  twinrecord& w = window_table[window];
+  int32_t width = w.x2 - w.x1 + 1, height = w.y2 - w.y1 + 1;
+  call_hook(w.size_proc, window, width, height);
+  place_fit_once = -1;
+  place_window(width, height, w.x1, w.y1, w.x2, w.y2);
+  redraw_desktop();
 }
 
 void flash_window(int32_t window) {

@@ -7,6 +7,7 @@
 #include "gui/windows/window_move.h"
 #include "gui/windows/window_move_internal.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 
 int32_t title_click_pending = 0;
@@ -23,16 +24,6 @@ bool pointer_moved(int32_t& last_x, int32_t& last_y) {
 }
 
 namespace {
-
-// What the maximise button does to a maximised window: back to its own size, placed anew.
-void restore_from_maximized(int32_t window) {
-  twinrecord& w = window_table[window];
-  int32_t width = w.x2 - w.x1 + 1, height = w.y2 - w.y1 + 1;
-  if (w.size_proc) w.size_proc(window, width, height);
-  place_fit_once = -1;
-  place_window(width, height, w.x1, w.y1, w.x2, w.y2);
-  redraw_desktop();
-}
 
 void title_double_click(int32_t window) {
   const twinrecord& w = window_table[window];

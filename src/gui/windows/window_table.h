@@ -109,8 +109,8 @@ extern float place_scale_x, place_scale_y;
 extern std::vector<int32_t> deferred_redraws;
 extern int32_t deferred_redraw_count;
 
-// Run by activate_window for a window whose auto_click is above 0 (the click dispatch installs
-// replay_click here); nil = nothing.
+// Run by activate_window for a window whose auto_click is above 0; nil = nothing. Filled by the
+// GUI library's set-up (gui_setup, gui/shell/gui_setup.cpp) with the click dispatch's replay_click.
 extern void (*replay_click_hook)(int32_t window);
 
 // ---- Queries ----
@@ -153,6 +153,9 @@ void close_window(int32_t& window);
 void minimize_window(int32_t window);
 void restore_window(int32_t window);
 void maximize_window(int32_t window);
+// Takes a maximised window back to its preferred size (what its size_proc gives, else the size it
+// has), placed anew, and repaints the desktop: the maximise button and the title double click.
+void restore_from_maximized(int32_t window);
 // Appends the window to deferred_redraws unless it is there already.
 void queue_redraw(int32_t window);
 // Shows the title bar twice in the other state, 50 ms each.

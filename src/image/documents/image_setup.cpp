@@ -9,11 +9,12 @@
 #include "image/memory/image_hooks.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
+#include "os/hooks.h"
 
 thostcallbacks host_callbacks = {};
 
 void image_progress_step(int32_t done, int32_t total) {
-  if (progress_step_hook) progress_step_hook(done, total);
+  call_hook(progress_step_hook, done, total);
 }
 
 void image_init() {

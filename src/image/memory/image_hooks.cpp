@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "os/clock.h"
+#include "os/hooks.h"
 
 void (*message_hook)(std::string_view text) = nullptr;
 void (*memory_error_hook)(int64_t needed, int64_t available) = nullptr;
@@ -14,7 +15,7 @@ void (*layers_changed_hook)() = nullptr;
 int32_t (*random_next_hook)() = nullptr;
 
 void image_message(std::string_view text) {
-  if (message_hook) message_hook(text);
+  call_hook(message_hook, text);
 }
 
 uint32_t image_packed_now() { return packed_local_time(static_cast<int64_t>(std::time(nullptr))); }

@@ -186,13 +186,14 @@ void fill_page_record(tvbufferrecord* record, tvbufferpagerecord* page) {
   vbuffer_touch(page, vbuffer_take_stamp());
 }
 
-// Memory for a page about to come in: first makes room when the limit would be passed (one page
-// out per page-in, so a lowered limit is reached gradually).
+// Memory for a page about to come in: first makes room while the limit would be passed, so a limit
+// lowered at run time holds again from the next page-in on. A page that cannot go out (a failed
+// swap write, every page pinned) ends the attempt; the limit is then passed until writes work.
 bool swapout_oldest_locked(bool force);
 uint8_t* take_page_memory() {
-  if (vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
-      vbuffer_memory_limit.load(std::memory_order_relaxed))
-    swapout_oldest_locked(true);
+  while (vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
+         vbuffer_memory_limit.load(std::memory_order_relaxed))
+    if (!swapout_oldest_locked(true)) break;
   return new_page_memory();
 }
 
@@ -207,11 +208,10 @@ void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty) {
 
 bool page_out_page(tvbufferpagerecord* page) {
   if (!page->memory) return false;
-  if (page->swap_slot == -1) {
-    int32_t slot = vbuffer_swap_slot();
-    vbuffer_swap_slots[slot - 1] = {page->handle, page->page};
-    ++slots_in_use;
-    page->swap_slot = slot;
+  // A slot taken here belongs to the page only once the file holds it: a failed write gives it back.
+  const bool new_slot = page->swap_slot == -1;
+  if (new_slot) {
+    page->swap_slot = vbuffer_swap_slot();
     page->dirty = -1;
   }
   if (page->dirty) {
@@ -221,14 +221,24 @@ bool page_out_page(tvbufferpagerecord* page) {
     if (!ok) {
       // The pixels stay in memory (still dirty); the page goes to the newest end so the next
       // page-out tries another one. The limit may be passed until writes work again.
+      if (new_slot) {
+        free_slots.insert(page->swap_slot);
+        page->swap_slot = -1;
+      }
       vbuffer_note_failure(true);
       list_unlink(page);
       list_append(page);
       return false;
     }
-    write_failure_reported = false;
+    // Rewriting a slot inside the file works on a full disk too; only a write that grows the file
+    // shows that the disk has room again, and only then is a new failure worth a new report.
+    if (offset + vbuffer_page_size > swap_file_bytes) write_failure_reported = false;
     vbuffer_swap_writes.fetch_add(1, std::memory_order_relaxed);
     swap_file_bytes = std::max<int64_t>(swap_file_bytes, offset + vbuffer_page_size);
+  }
+  if (new_slot) {
+    vbuffer_swap_slots[page->swap_slot - 1] = {page->handle, page->page};
+    ++slots_in_use;
   }
   mem_free(page->memory);
   page->dirty = 0;
@@ -294,11 +304,16 @@ void release_all() {
   reset_use_list();
 }
 
+// The swap file's path for a fatal signal's handler, which may not touch the string, and the process
+// that made the file: a forked child inherits both and must leave its parent's file alone.
+char swap_name_for_signal[PATH_MAX];
+std::atomic<pid_t> swap_owner{0};
+
 void close_swap_file() {
   if (vbuffer_swap_file >= 0) {
     ::close(vbuffer_swap_file);
     vbuffer_swap_file = -1;
-    if (!vbuffer_swap_name.empty()) ::unlink(vbuffer_swap_name.c_str());
+    if (swap_owner.exchange(0) == getpid() && !vbuffer_swap_name.empty()) ::unlink(vbuffer_swap_name.c_str());
   }
 }
 
@@ -404,6 +419,9 @@ bool vbuffer_init() {
     vbuffer_swap_name = fd >= 0 ? path : (folder.empty() ? std::string(name) : folder + "/" + name);
     if (fd >= 0) {
       vbuffer_swap_file = fd;
+      bool fits = path.size() < sizeof swap_name_for_signal;
+      std::memcpy(swap_name_for_signal, fits ? path.c_str() : "", fits ? path.size() + 1 : 1);
+      swap_owner = getpid();
       break;
     }
     if (folder.empty() || errno != EEXIST) break;
@@ -432,6 +450,10 @@ void vbuffer_done() {
   free_slots.clear();
   swap_file_bytes = 0;
   slots_in_use = 0;
+}
+
+void vbuffer_remove_swap_now() {
+  if (swap_owner.load() == getpid()) ::unlink(swap_name_for_signal);
 }
 
 int64_t vbuffer_swap_size() {
@@ -468,11 +490,13 @@ bool vbuffer_alloc(tvbufferhandle& handle, int64_t total_size, int32_t row_width
   tvbufferlock g;
   handle = 0;
   if (total_size < 1 || row_width < 1) return false;
+  // Rounded up without adding first, and the page count checked before it is multiplied out: a
+  // total near the 64-bit limit would otherwise wrap into a small count with no page table.
   int64_t rows = total_size / row_width;
-  int64_t page_rows = (rows + vbuffer_page_height - 1) / vbuffer_page_height;
-  int64_t across = (int64_t(row_width) + vbuffer_page_width - 1) / vbuffer_page_width;
+  int64_t page_rows = rows / vbuffer_page_height + (rows % vbuffer_page_height != 0);
+  int64_t across = int64_t(row_width) / vbuffer_page_width + (row_width % vbuffer_page_width != 0);
+  if (page_rows > INT32_MAX / across) return false;
   int64_t count = page_rows * across;
-  if (count > INT32_MAX) return false;
   tvbufferhandle h = vbuffer_next_handle();
   if (h == 0) return false;
 

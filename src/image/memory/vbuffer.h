@@ -115,9 +115,12 @@ bool vbuffer_init();
 // Frees every page, page table and record, closes the swap file and deletes it (errors ignored).
 // The file is also deleted at process exit when this was not called.
 void vbuffer_done();
+// For a fatal signal's handler: deletes the swap file. Async-signal-safe; the store must not be
+// used afterwards. Does nothing in a process that did not make the file.
+void vbuffer_remove_swap_now();
 // The swap file's size in bytes.
 int64_t vbuffer_swap_size();
-// 262144 x the number of occupied swap slots.
+// 262144 x the number of swap slots that hold a page written to the file.
 int64_t vbuffer_swap_used();
 
 // ---- Buffers ----
@@ -199,7 +202,8 @@ bool vbuffer_read_column128(tvbufferhandle handle, int64_t offset, void* destina
 // ---- Swap file input and output, replaceable for tests ----
 
 // The store writes and reads slots through these (defaults: pwrite and pread, retried on EINTR and
-// partial transfers). A test can make them fail to check that no pixel is lost.
+// partial transfers). A test can make them fail to check that no pixel is lost. Filled by the
+// tiled memory itself (image/vbuffer.cpp) and replaced by tests only.
 extern ssize_t (*vbuffer_swap_pwrite)(int fd, const void* data, size_t count, off_t offset);
 extern ssize_t (*vbuffer_swap_pread)(int fd, void* data, size_t count, off_t offset);
 

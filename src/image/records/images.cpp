@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/records/blend_codes.h"
 #include "image/memory/image_hooks.h"
 #include "os/checked.h"
 #include "os/clock.h"
+#include "os/hooks.h"
 #include "os/memory.h"
 #include "os/translation.h"
 
@@ -201,7 +203,7 @@ int32_t create_image_depth(int32_t width, int32_t height, std::string_view name,
   }
   if (content == 1) {
     uint8_t colour[16] = {255, 255, 255};
-    if (get_active_color_hook) get_active_color_hook(2, color_model_rgb, 1, colour);
+    call_hook(get_active_color_hook, 2, color_model_rgb, 1, colour);
     add_layer(n, width, height, colour[0], colour[1], colour[2], 0);
   } else if (content == 2) {
     add_layer(n, width, height, 255, 255, 255, 0);
@@ -242,12 +244,12 @@ int32_t add_layer(int32_t image, int32_t width, int32_t height, int32_t red, int
     r->current_layer = n;
     tlayerrecord& l = r->layers[n - 1];
     std::memset(static_cast<void*>(&l), 0, sizeof l);
-    l.random_id = random_next_hook ? random_next_hook() : 0;
+    l.random_id = call_hook_or(0, random_next_hook);
     l.width = width;
     l.height = height;
     l.x = r->width / 2 - width / 2;
     l.y = r->height / 2 - height / 2;
-    l.blend_mode = 1;
+    l.blend_mode = blend_normal;
     l.kind = width == -1 && height == -1 ? layer_kind_adjustment : layer_kind_raster;
     l.visible = -1;
     l.locks = 1;
@@ -259,11 +261,18 @@ int32_t add_layer(int32_t image, int32_t width, int32_t height, int32_t red, int
       l.x = 0;
       l.y = 0;
     } else {
+      // Both factors fit in 32 bits, so the row cannot overflow; the total can pass 2^63, and is
+      // then reported as the largest size there is.
       int64_t row = int64_t(width) * r->bytes_per_pixel;
-      int64_t total = row * height;
+      int64_t total = 0;
+      uint64_t bytes = 0;
+      if (width > 0 && height > 0)
+        total = checked_mul(uint64_t(row), uint64_t(height), &bytes) && bytes <= INT64_MAX
+                    ? int64_t(bytes)
+                    : INT64_MAX;
       tvbufferhandle h = 0;
       if (width < 1 || height < 1 || row > INT32_MAX || !vbuffer_alloc(h, total, static_cast<int32_t>(row))) {
-        failed_size = width > 0 && height > 0 ? total : 0;
+        failed_size = total;
         failed_row = row;
       } else {
         tvbufferrecord* b = vbuffer_table[h];
@@ -278,7 +287,7 @@ int32_t add_layer(int32_t image, int32_t width, int32_t height, int32_t red, int
     l.box_y2 = l.height - 1;
     ++r->layer_count;
   }
-  if (failed_size >= 0 && memory_error_hook) memory_error_hook(failed_size, failed_row);
+  if (failed_size >= 0) call_hook(memory_error_hook, failed_size, failed_row);
   return n;
 }
 

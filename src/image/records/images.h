@@ -59,7 +59,7 @@ struct tlayerrecord {
   tvbufferhandle pixels;  // the image's pixel layout, row width = width x bytes per pixel; 0 none
   tvbufferhandle mask;    // one byte per layer pixel (0 hides, 255 shows); 0 none
   int32_t transparency;   // 0 opaque .. 255 invisible
-  int32_t blend_mode;     // blend-mode code, 1 Normal
+  int32_t blend_mode;     // blend-mode code (blend_codes.h)
   int32_t kind;           // 1 raster, 2 adjustment, 3 fill, 4 text, 6 layer set
   int32_t has_mask;       // -1 / 0
   int32_t mask_enabled;

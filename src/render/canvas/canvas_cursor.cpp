@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "app/config/settings_tools.h"
+#include "app/config/tool_numbers.h"
 #include "gui/controls/object_painter.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "os/cursors.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/view_coords.h"
@@ -66,7 +68,7 @@ void box_tool_shape(int32_t px, int32_t py, const tbox& b, int32_t& shape) {
 // The text tool: over the edited box and its handles, or the text shape over a visible text layer.
 void text_tool_shape(const timagerecord& r, int32_t px, int32_t py, int32_t& shape) {
   tbox b{};
-  if (textedit_state_hook && textedit_state_hook(b.x1, b.y1, b.x2, b.y2)) {
+  if (call_hook_or(false, textedit_state_hook, b.x1, b.y1, b.x2, b.y2)) {
     shape = inside(px, py, b) ? cursor_text : cursor_move_box;
     const int32_t handle = handle_shape(px, py, b, b.x1 + (b.x2 - b.x1) / 2, b.y1 + (b.y2 - b.y1) / 2);
     if (handle) shape = handle;
@@ -108,16 +110,15 @@ void canvas_cursor(int32_t x, int32_t y, int32_t& shape) {
     case tool_zoom:
       if (alt_down()) shape = cursor_zoom_out;
       break;
-    case tool_move:
-      if (guide_at_hook) {
-        const int32_t g = guide_at_hook(image, x, y);
-        if (g >= 1 && g <= r->guide_count) {
-          if (r->guides[g - 1].kind == 2) shape = cursor_guide_horizontal;
-          else if (r->guides[g - 1].kind == 3) shape = cursor_guide_vertical;
-        }
+    case tool_move: {
+      const int32_t g = call_hook_or(0, guide_at_hook, image, x, y);
+      if (g >= 1 && g <= r->guide_count) {
+        if (r->guides[g - 1].kind == 2) shape = cursor_guide_horizontal;
+        else if (r->guides[g - 1].kind == 3) shape = cursor_guide_vertical;
       }
       break;
-    case tool_map:
+    }
+    case tool_image_map:
       if (current_map_box(*r, b)) box_tool_shape(px, py, b, shape);
       break;
     case tool_slice:

@@ -6,14 +6,15 @@
 
 #include "app/config/settings_render.h"
 #include "image/records/images.h"
+#include "os/hooks.h"
 #include "render/canvas/view_settings.h"
 
 namespace {
 
 // The measuring unit of the rulers, when it is one the units library knows.
 bool ruler_unit(shortstr<2>& sign, float& factor) {
-  if (ruler_units <= 1 || !unit_info_hook) return false;
-  return unit_info_hook(ruler_units, sign, factor);
+  if (ruler_units <= 1) return false;
+  return call_hook_or(false, unit_info_hook, ruler_units, sign, factor);
 }
 
 std::string one_decimal(double value) {

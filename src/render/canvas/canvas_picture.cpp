@@ -11,6 +11,7 @@
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
 #include "image/records/images.h"
+#include "os/hooks.h"
 #include "render/canvas/view_coords.h"
 #include "render/canvas/view_settings.h"
 #include "render/kernels/display_rows.h"
@@ -116,12 +117,14 @@ void draw_guides(const tcanvasview& v, const timagerecord& image, const tpixelre
   const tpixelrect& p = v.picture;
   for (int32_t i = 0; i < image.guide_count; ++i) {
     const tguiderecord& g = image.guides[i];
-    if (g.kind == 2 && draw_hguide_hook) {
+    if (g.kind == 2) {
       const int64_t y = guide_place(g.position, p.y1, v.scroll_y, v.zoom);
-      if (y >= c.y1 && y <= c.y2) draw_hguide_hook(p.x1, p.x2, static_cast<int32_t>(y), guide_style, pixel);
-    } else if (g.kind == 3 && draw_vguide_hook) {
+      if (y >= c.y1 && y <= c.y2)
+        call_hook(draw_hguide_hook, p.x1, p.x2, static_cast<int32_t>(y), guide_style, pixel);
+    } else if (g.kind == 3) {
       const int64_t x = guide_place(g.position, p.x1, v.scroll_x, v.zoom);
-      if (x >= c.x1 && x <= c.x2) draw_vguide_hook(static_cast<int32_t>(x), p.y1, p.y2, guide_style, pixel);
+      if (x >= c.x1 && x <= c.x2)
+        call_hook(draw_vguide_hook, static_cast<int32_t>(x), p.y1, p.y2, guide_style, pixel);
     }
   }
 }

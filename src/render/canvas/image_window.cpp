@@ -14,6 +14,7 @@
 #include "image/documents/image_setup.h"
 #include "image/records/images.h"
 #include "os/clock.h"
+#include "os/hooks.h"
 #include "os/memory.h"
 #include "os/translation.h"
 #include "render/canvas/canvas_cursor.h"
@@ -34,7 +35,7 @@ constexpr int32_t view_tab_top = 21;
 constexpr int32_t plain_top = 3;
 
 void canvas_click(int32_t x, int32_t y) {
-  if (clickedimage_hook) clickedimage_hook(x, y);
+  call_hook(clickedimage_hook, x, y);
 }
 
 void canvas_pointer(int32_t x, int32_t y, int32_t, int32_t, int32_t, int32_t, int32_t& shape) {
@@ -42,19 +43,19 @@ void canvas_pointer(int32_t x, int32_t y, int32_t, int32_t, int32_t, int32_t, in
 }
 
 void html_paint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (paint_html_view_hook) paint_html_view_hook(x1, y1, x2, y2);
+  call_hook(paint_html_view_hook, x1, y1, x2, y2);
 }
 
 void html_click(int32_t x, int32_t y) {
-  if (clickedimage_html_hook) clickedimage_html_hook(x, y);
+  call_hook(clickedimage_html_hook, x, y);
 }
 
 void html_ok() {
-  if (html_ok_hook) html_ok_hook();
+  call_hook(html_ok_hook);
 }
 
 void html_cancel() {
-  if (html_cancel_hook) html_cancel_hook();
+  call_hook(html_cancel_hook);
 }
 
 void set_side_by_side(int32_t, int32_t, int32_t, int32_t) { preview_layout = 1; }
@@ -72,7 +73,7 @@ void close_image_window() {
 }
 
 void after_image_redraw(int32_t window) {
-  if (marchingants_tick_hook) marchingants_tick_hook(window);
+  call_hook(marchingants_tick_hook, window);
 }
 
 // The canvas's painter, click and pointer areas over one rectangle.
@@ -143,7 +144,7 @@ int32_t new_image_window(int32_t width, int32_t height, int32_t color_model, flo
   timagerecord& r = image_table[image];
   r.modified = -1;
   r.change_stamp = static_cast<int32_t>(get_ticks());
-  if (layers_changed_hook) layers_changed_hook();
+  call_hook(layers_changed_hook);
 
   r.zoom = zoom_fittoscreen(image);
   int32_t outer_width = 0, outer_height = 0;

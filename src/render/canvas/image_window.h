@@ -64,5 +64,5 @@ string15 format_byte_size(int64_t size);
 
 // The image windows' set-up (image_window_setup.cpp): fills the undo store's view-size and fit-zoom
 // hooks and hands the main loop the zoom, pan, pointer and info-bar routines and the panels' window
-// numbers. The start-up calls it once beside the image unit's set-up.
+// numbers. render_setup (render/canvas/render_setup.h) calls it.
 void image_window_setup();

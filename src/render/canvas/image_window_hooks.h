@@ -12,9 +12,10 @@
 // ---- Canvas and HTML tab ----
 
 // The canvas click dispatch: a press on the canvas area, relative to the area's top-left corner.
+// Filled by the tools (tools/), not built yet.
 extern void (*clickedimage_hook)(int32_t x, int32_t y);
 // The HTML tab: its paint procedure, its mouse procedure and the two buttons shown while its text
-// is being edited.
+// is being edited. Filled by the web output (services/), not built yet.
 extern void (*paint_html_view_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 extern void (*clickedimage_html_hook)(int32_t x, int32_t y);
 extern void (*html_ok_hook)();
@@ -27,24 +28,31 @@ extern int32_t html_editing;
 // The close procedure of image windows is closeimage_hook (app/run/main_loop_hooks.h): it asks whether
 // to save and frees the image of close_button_window. Nil: the window closes and its image stays
 // open without a window.
-// After-redraw procedure: steps the marching ants of the window's image.
+// After-redraw procedure: steps the marching ants of the window's image. Filled by the marching
+// ants of the image windows (render/canvas), not built yet.
 extern void (*marchingants_tick_hook)(int32_t window);
 // Forgets the cached selection outline, so that the next drawing rebuilds it for the new view.
+// Filled by the marching ants of the image windows (render/canvas), not built yet.
 extern void (*drop_selectionoutline_hook)();
-// The guide under a screen point: its 1-based number in the image's guide list, 0 for none.
+// The guide under a screen point: its 1-based number in the image's guide list, 0 for none. Filled
+// by the guide tools (tools/), not built yet.
 extern int32_t (*guide_at_hook)(int32_t image, int32_t x, int32_t y);
-// True while the text tool edits a text layer, with the edited text box in image pixels.
+// True while the text tool edits a text layer, with the edited text box in image pixels. Filled by
+// the text tool (tools/), not built yet.
 extern bool (*textedit_state_hook)(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 
 // ---- Animation commands (the frame bar's buttons) ----
 
+// The first and the last frame, and the animation preview. Filled by the animation commands
+// (commands/), not built yet.
 extern void (*firstframe_hook)();
 extern void (*lastframe_hook)();
 extern void (*make_animation_preview_hook)();
 
 // ---- Tool panels ----
 
-// The magnifier's paint procedure (the navigator's Zoom page and the Quick Zoom window).
+// The magnifier's paint procedure (the navigator's Zoom page and the Quick Zoom window). Filled by
+// the tool panels (panels/), not built yet.
 extern void (*draw_zoom_view_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // Windows of the tool panels, written by the panels as they open and close them.
@@ -63,14 +71,8 @@ extern int32_t color_panel_model;
 // The pointer shape of the current tool (1..34, 1 the system arrow).
 extern int32_t tool_cursor;
 
-// Numbers of current_tool (app/config/settings_tools.h) that the image windows look at, and the variants
-// of the pan, slice and image-map tools.
-constexpr int32_t tool_move = 1;
-constexpr int32_t tool_pan = 13;
-constexpr int32_t tool_zoom = 14;
-constexpr int32_t tool_text = 16;
-constexpr int32_t tool_slice = 25;
-constexpr int32_t tool_map = 26;
+// The variants of the pan, slice and image-map tools that the image windows look at (the tool
+// numbers are in app/config/tool_numbers.h).
 constexpr int32_t pan_mode_picker = 2;
 constexpr int32_t slice_select_mode = 2;
 constexpr int32_t map_select_mode = 1;

@@ -15,6 +15,7 @@
 #include "gui/text/text_draw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
+#include "os/hooks.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 #include "render/canvas/canvas_paint.h"
@@ -104,13 +105,13 @@ void draw_frame_bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void frame_first_button() {
-  if (firstframe_hook) firstframe_hook();
+  call_hook(firstframe_hook);
 }
 
 void frame_last_button() {
-  if (lastframe_hook) lastframe_hook();
+  call_hook(lastframe_hook);
 }
 
 void frame_play_button() {
-  if (make_animation_preview_hook) make_animation_preview_hook();
+  call_hook(make_animation_preview_hook);
 }

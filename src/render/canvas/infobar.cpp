@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/config/settings_tools.h"
+#include "app/config/tool_numbers.h"
 #include "gui/surface/primitives.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
@@ -126,7 +127,8 @@ void infobar_showtext(std::string_view text) {
 }
 
 void update_pointerinfo(int32_t x, int32_t y) {
-  const bool zoom_tool = current_tool == tool_zoom || (current_tool == tool_pan && pan_mode == pan_mode_picker);
+  const bool zoom_tool =
+      current_tool == tool_zoom || (current_tool == tool_pan_image && pan_mode == pan_mode_picker);
   if (window_in_use(tooloptions_window) && zoom_tool && zoom_options_page == 1)
     follow_pointer(x, y, tooloptions_window);
   if (window_in_use(quick_zoom_window)) follow_pointer(x, y, quick_zoom_window);

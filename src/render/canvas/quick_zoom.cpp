@@ -6,6 +6,7 @@
 #include "gui/draw/skin_values.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "os/hooks.h"
 #include "os/translation.h"
 #include "render/canvas/image_window_hooks.h"
 
@@ -22,7 +23,7 @@ namespace {
 constexpr int32_t quick_zoom_flags = wf_tool | wf_close | wf_resizable;
 
 void paint_magnifier(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  if (draw_zoom_view_hook) draw_zoom_view_hook(x1, y1, x2, y2);
+  call_hook(draw_zoom_view_hook, x1, y1, x2, y2);
 }
 
 // Keeps the client rectangle for the next opening, then closes.

@@ -27,7 +27,9 @@ using toverlayproc = void (*)(int32_t image, int32_t x1, int32_t y1, int32_t x2,
 // The current layer's bounds with handles (drawn while show_layer_bounds is on), the boxes of the
 // layers marked as selected objects (always), slices (show_slices, slice count > 0), image maps
 // (show_maps, map count > 0), vector paths (path count > 0), the text frame (the hook draws only
-// while the text tool edits), notes (show_notes, note count > 0).
+// while the text tool edits), notes (show_notes, note count > 0). Filled by the layers unit
+// (layers/), the web tools (services/), the paths and the text tool (tools/) and the notes of the
+// image windows (render/canvas), not built yet.
 extern toverlayproc draw_layer_bounds_hook;
 extern toverlayproc draw_object_boxes_hook;
 extern toverlayproc draw_slices_hook;
@@ -36,9 +38,11 @@ extern toverlayproc draw_paths_hook;
 extern toverlayproc draw_text_frame_hook;
 extern toverlayproc draw_notes_hook;
 // Guide lines in a style ("GuideStyle") and screen pixel: a row x1..x2 at y, a column y1..y2 at x.
+// Filled by the guides of the image windows (render/canvas), not built yet.
 extern void (*draw_hguide_hook)(int32_t x1, int32_t x2, int32_t y, int32_t style, int32_t pixel);
 extern void (*draw_vguide_hook)(int32_t x, int32_t y1, int32_t y2, int32_t style, int32_t pixel);
 
 // Measuring unit n (n >= 2, "RulerUnits") of the units library: its first sign and its factor
 // (units per inch). False, or a nil hook, when the unit is not known: labels are then in pixels.
+// Filled by the units library (app/), not built yet.
 extern bool (*unit_info_hook)(int32_t unit, shortstr<2>& sign, float& factor);

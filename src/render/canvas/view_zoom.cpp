@@ -18,6 +18,7 @@
 #include "image/records/images.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/translation.h"
 #include "render/canvas/canvas_paint.h"
@@ -155,8 +156,8 @@ void image_setzoom(int32_t image, int32_t x, int32_t y, int32_t zoom, bool inter
     place_fit_once = -1;
     place_window(width, height, w.x1, w.y1, w.x2, w.y2);
   }
-  if (drop_selectionoutline_hook) drop_selectionoutline_hook();
-  if (layers_changed_hook) layers_changed_hook();
+  call_hook(drop_selectionoutline_hook);
+  call_hook(layers_changed_hook);
   redraw_window(window);
 
   tpixelrect view{};

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "gui/windows/redraw.h"
+#include "image/records/blend_codes.h"
 #include "image/records/rows.h"
 #include "image/memory/vbuffer.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/compositor_internal.h"
 #include "render/compositor/render_state.h"
@@ -94,7 +96,8 @@ void compose_layers(tcall& c, int32_t y) {
   // would read it, so only a plain first layer goes without.
   const tlayerrecord* first = c.r->layer_count > 0 ? &c.r->layers[0] : nullptr;
   if (!first || first->visible == 0 || first->kind == layer_kind_set || !first->pixels || first->effect_count > 0 ||
-      first->blend_mode != 1 || first->transparency != 0 || (first->has_mask != 0 && first->mask_enabled != 0))
+      first->blend_mode != blend_normal || first->transparency != 0 ||
+      (first->has_mask != 0 && first->mask_enabled != 0))
     fill_row(c, c.composite);
   const bool thumbs_here = thumbnail_row_sampled(c.plan, y);
   for (int32_t l = 1; l <= c.r->layer_count; ++l) {
@@ -114,11 +117,12 @@ void compose_layers(tcall& c, int32_t y) {
       if (mask_thumb) sample_thumbnail_row(layer.mask_thumbnail, c.plan, y, c.x1, c.x2, c.mask.data(), 1, c.bpp);
     }
     if (layer.effect_count > 0) apply_liveeffects_row(c.image, l, c.x1, y, c.count, c.layer, c.composite);
-    if (l == 1 && layer.blend_mode == 1 && layer.transparency == 0 && !use_mask) {
+    if (l == 1 && layer.blend_mode == blend_normal && layer.transparency == 0 && !use_mask) {
       std::swap(c.layer, c.composite);  // over a fully transparent row a layer is its own row
       continue;
     }
-    if (layer.blend_mode != 1 && c.kernel) c.kernel(c.image, c.layer, c.composite, c.x1, y, c.count, layer.blend_mode);
+    if (layer.blend_mode != blend_normal && c.kernel)
+      c.kernel(c.image, c.layer, c.composite, c.x1, y, c.count, layer.blend_mode);
     c.compose(c.composite, c.layer, c.mask.data(), c.count, layer.transparency, use_mask);
   }
 }
@@ -131,8 +135,8 @@ void finish_band(int32_t image, timagerecord& r) {
     s.composite_ready = -1;
   }
   if (render_full == -1) {
-    if (!bubble_redraw_image_hook || !bubble_redraw_image_hook(image)) redraw_window(r.window);
-    if (layers_changed_hook) layers_changed_hook();
+    if (!call_hook_or(false, bubble_redraw_image_hook, image)) redraw_window(r.window);
+    call_hook(layers_changed_hook);
   }
 }
 

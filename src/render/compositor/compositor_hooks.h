@@ -10,14 +10,16 @@
 
 // Called when a band of an image completes while whole renders are on: returns true when a bubble
 // help is showing and has noted the image to redraw its window once the bubble is gone. Null (or
-// false): the compositor redraws the window at once.
+// false): the compositor redraws the window at once. Filled by the start-up with the bubble note of
+// app/ui/skin.h (noted_image), not stored yet.
 extern bool (*bubble_redraw_image_hook)(int32_t image);
 
 // The main loop's layers-changed flag is set through layers_changed_hook of the image unit
 // (image/memory/image_hooks.h), which the undo store and the freeing of images set too.
 
 // The status-bar progress of the start-up unit: begin with a text and end. Steps go through the
-// image unit's progress_step_hook. Null: nothing is shown.
+// image unit's progress_step_hook. Null: nothing is shown. Filled by the start-up with
+// progress_begin and progress_end (app/ui/progress.h), not stored yet.
 extern void (*progress_begin_hook)(std::string_view text);
 extern void (*progress_end_hook)();
 
@@ -29,5 +31,6 @@ struct tonionskin {
   int32_t after;
   int32_t visibility;
 };
-// Fills the settings. Null: onion skinning is off.
+// Fills the settings. Null: onion skinning is off. Filled by the Animation window (commands/), not
+// built yet.
 extern void (*onion_skin_hook)(tonionskin& settings);

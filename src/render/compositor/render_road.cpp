@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "image/records/blend_codes.h"
 #include "image/documents/image_setup.h"
 #include "image/records/images.h"
+#include "os/hooks.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 #include "render/compositor/compositor.h"
@@ -23,13 +25,13 @@ void render_images() {
 }
 
 void waitwhilerender(int32_t image) {
-  if (progress_begin_hook) progress_begin_hook(tr("Rendering image"));
+  call_hook(progress_begin_hook, tr("Rendering image"));
   do {
     render_images();
     if (image < 1 || image > image_slot_count || !image_table[image].in_use) break;
     image_progress_step(render_state[image].next_row, render_state[image].last_row);
   } while (render_state[image].done == 0);
-  if (progress_end_hook) progress_end_hook();
+  call_hook(progress_end_hook);
 }
 
 void prepare_animation(int32_t image) {
@@ -38,14 +40,14 @@ void prepare_animation(int32_t image) {
   const int32_t top = r->current_layer;
   render_state[image].frame = top;
   tonionskin onion{0, 1, 0, 25};
-  if (onion_skin_hook) onion_skin_hook(onion);
+  call_hook(onion_skin_hook, onion);
   // visibility x 2.55 rounded, halves to even, in integers: 50 gives 128, 25 gives 64.
   const int32_t onion_t = 255 - percent_to_transparency(std::clamp(onion.visibility, 0, 100));
   const int32_t below = top - onion.before;
   for (int32_t l = 1; l <= r->layer_count; ++l) {
     tlayerrecord& frame = r->layers[l - 1];
     frame.visible = l == top ? -1 : 0;
-    frame.blend_mode = 1;
+    frame.blend_mode = blend_normal;
     frame.transparency = 0;
     frame.name = "Frame " + std::to_string(l);
     if (!onion.on) continue;

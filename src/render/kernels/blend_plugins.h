@@ -10,8 +10,9 @@
 using tplugin_blendproc = void (*)(int32_t user, int32_t x, int32_t y, int32_t count,
                                    const uint8_t* composite, uint8_t* layer);
 
-// Filled by the plug-in host: returns the procedure of the k-th installed plug-in blend mode
-// (k = code - 32, 1-based) and stores its user value, or returns null when there is no such mode.
+// Returns the procedure of the k-th installed plug-in blend mode (k = code - 32, 1-based) and stores
+// its user value, or returns null when there is no such mode. Filled by the plug-in host
+// (plugins/), not built yet.
 using tplugin_blendmode_lookup = tplugin_blendproc (*)(int32_t k, int32_t& user);
 extern tplugin_blendmode_lookup plugin_blendmode_hook;
 

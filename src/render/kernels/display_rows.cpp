@@ -9,6 +9,7 @@
 #include "app/config/active_color_convert.h"
 #include "app/config/settings_color.h"
 #include "gui/surface/primitives.h"
+#include "os/hooks.h"
 #include "os/rounding.h"
 #include "render/kernels/color_convert.h"
 #include "render/kernels/compose_rows.h"
@@ -167,7 +168,7 @@ tdisplayconvert display_convert_for(int32_t model, int32_t bytes_per_channel) {
 }
 
 void display_convert_cms(const tdisplayrow& row, const uint8_t* source, uint8_t* destination, int32_t count) {
-  if (cms_do_transform_hook && row.transform) cms_do_transform_hook(row.transform, source, destination, count);
+  if (row.transform) call_hook(cms_do_transform_hook, row.transform, source, destination, count);
 }
 
 void display_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source,

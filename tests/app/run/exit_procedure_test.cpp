@@ -1,5 +1,5 @@
 // The exit procedure: the text for each exit code, the back-trace line, no box at a normal end, and
-// real faults in a child process ending with their code and text.
+// real faults in a child process ending with their code and text and leaving no swap file behind.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,12 +9,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/run/shutdown.h"
+#include "image/memory/vbuffer.h"
 #include "os/message_box.h"
 #include "os/run_error.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -172,6 +175,25 @@ TEST_F(ExitDeath, StackOverflowAsksForMoreStack) {
         std::printf("%d", recurse(0));
       },
       ::testing::ExitedWithCode(202), "box Error: Please tell author to increase Stack size");
+}
+
+TEST_F(ExitDeath, AFatalSignalDeletesTheSwapFileAndItsEmptyFolder) {
+  ttempdir base;
+  setenv("XDG_RUNTIME_DIR", base.path.c_str(), 1);
+  // Forked without a new start, so that the child's folder lies in this test's folder.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        prepare_child();
+        if (!vbuffer_init()) std::_Exit(3);
+        tvbufferhandle h = 0;
+        uint8_t v = 1;
+        if (!vbuffer_alloc(h, 2048 * 128, 2048) || !vbuffer_write(&v, 1, h, 0) || !vbuffer_page_out(h, 1))
+          std::_Exit(4);
+        *static_cast<volatile int*>(nullptr) = 1;
+      },
+      ::testing::ExitedWithCode(216), "box Error: Segmentation fault\\.");
+  EXPECT_TRUE(std::filesystem::is_empty(base.path));
 }
 
 TEST_F(ExitDeath, NormalEndExitsWithZeroAndNoBox) {

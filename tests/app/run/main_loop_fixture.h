@@ -11,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 #include <deque>
@@ -224,7 +223,7 @@ inline void feed_loop_script() {
       loop_script.push_front(std::move(step));
       return;
     }
-    for (SDL_Event& ev : step.events) SDL_PushEvent(&ev);
+    for (const SDL_Event& ev : step.events) push_event(ev);
     return;
   }
   // Used up: ask to quit; a loop that keeps refusing is let go after a while.
@@ -232,10 +231,7 @@ inline void feed_loop_script() {
     for (auto& job : effect_jobs) job.active = 0;
     close_all_images_hook = nullptr;
   }
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_QUIT;
-  SDL_PushEvent(&ev);
+  push_event(user_event(SDL_QUIT));
 }
 
 inline bool feed_loop_script_from_pump(int32_t&, int32_t&, int32_t&, float&) {
@@ -246,23 +242,6 @@ inline bool feed_loop_script_from_pump(int32_t&, int32_t&, int32_t&, float&) {
 inline void count_and_feed() {
   ++loop_idle_runs;
   feed_loop_script();
-}
-
-inline SDL_Event key_event(int32_t key, int32_t modifiers = 0) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = static_cast<SDLKey>(key);
-  ev.key.keysym.mod = static_cast<SDLMod>(modifiers);
-  return ev;
-}
-inline SDL_Event user_event(uint8_t type, int32_t code = 0) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = type;
-  ev.user.type = type;
-  ev.user.code = code;
-  return ev;
 }
 
 // SDL's modifier bits as a key event carries them.
@@ -311,7 +290,7 @@ class LoopDesktop : public ObjectDesktop {
   static void step_together(std::vector<SDL_Event> events) {
     loop_script.push_back({std::move(events), nullptr});
   }
-  static void step_key(int32_t key, int32_t modifiers = 0) { step(key_event(key, modifiers)); }
+  static void step_key(int32_t key, int32_t modifiers = 0) { step(key_event(key, 0, modifiers)); }
   static void step_probe(std::function<void()> probe) {
     loop_script.push_back({{}, [probe = std::move(probe)] {
                              probe();
@@ -325,9 +304,7 @@ class LoopDesktop : public ObjectDesktop {
   static void step_motion(int32_t x, int32_t y) { step(motion_event(x, y)); }
   // A press and its release at (x, y), the pointer moved there first.
   static void step_click(int32_t x, int32_t y, uint8_t button = SDL_BUTTON_LEFT) {
-    step_motion(x, y);
-    step(button_event(SDL_MOUSEBUTTONDOWN, x, y, button));
-    step(button_event(SDL_MOUSEBUTTONUP, x, y, button));
+    for (const SDL_Event& ev : click_events(x, y, button)) step(ev);
   }
   static void step_wheel(int32_t code) { step(user_event(event_wheel, code)); }
 
@@ -368,8 +345,7 @@ class LoopDesktop : public ObjectDesktop {
       std::unique_lock<std::mutex> g(lock);
       while (!done_signal.wait_for(g, std::chrono::seconds(2), [&] { return done; })) {
         loop_nudged = true;
-        SDL_Event ev = user_event(SDL_USEREVENT + 20);
-        SDL_PushEvent(&ev);
+        push_event(user_event(SDL_USEREVENT + 20));
       }
     });
     main_loop();

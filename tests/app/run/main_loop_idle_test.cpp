@@ -41,10 +41,7 @@ TEST_F(IdleLoop, BlocksForTenSecondsWithoutInput) {
   const double process_used = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process_before;
   const int32_t passes = idle_passes.load() - passes_before;
 
-  SDL_Event quit;
-  std::memset(&quit, 0, sizeof quit);
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
+  push_event(user_event(SDL_QUIT));
   loop.join();
   remove_idle_task(count_pass);
 

@@ -5,7 +5,6 @@
 
 #include "gui/controls/object_reader.h"
 #include "gui/interaction/dispatch.h"
-#include "gui/interaction/hover_walk.h"
 #include "image/memory/vbuffer.h"
 #include "main_loop_fixture.h"
 #include "os/tempfolder.h"

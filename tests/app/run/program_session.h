@@ -5,6 +5,7 @@
 // fatal start-up closed the way a user closes it. A lock shared with the other X11 tests keeps
 // their windows and keyboard apart.
 #pragma once
+#include <cstdio>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,38 +20,21 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/build_files.h"
 #include "support/screenshot.h"
 #include "support/tempdir.h"
 #include "support/x11_test_session.h"
 
 extern char** environ;
 
-// The folder "program" of the build, which the tests copy before they change anything in it.
-inline std::string built_program_folder() {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  return std::string(build ? build : ".") + "/program";
-}
-
+// Copies the build's folder "program" to the path given: tests change the copy, never the build's.
 inline void copy_program_folder(const std::string& to) {
-  std::filesystem::copy(built_program_folder(), to, std::filesystem::copy_options::recursive);
-}
-
-inline std::string read_text_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_text_file(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
+  std::filesystem::copy(build_folder() + "/program", to, std::filesystem::copy_options::recursive);
 }
 
 // Polls until done() holds or timeout_ms have passed.
@@ -111,7 +95,7 @@ struct tprogramrun {
     return pid > 0;
   }
 
-  std::string errors() const { return read_text_file(error_file); }
+  std::string errors() const { return read_file_bytes(error_file); }
 
   bool ended() {
     if (pid <= 0) return true;
@@ -146,7 +130,17 @@ struct tdisplaysession {
       display = XOpenDisplay(test_display().c_str());
       if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // Windows of other programs on the shared display may vanish between listing and querying
+    // them; Xlib's default handler would end the test for that.
+    if (display) XSetErrorHandler(ignore_vanished_windows);
     return display != nullptr;
+  }
+  static int ignore_vanished_windows(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    char text[256] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d)\n", text, e->request_code);
+    return 0;
   }
   ~tdisplaysession() {
     if (display) XCloseDisplay(display);

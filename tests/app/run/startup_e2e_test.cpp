@@ -1,13 +1,14 @@
 // The real program on the test display: from a fresh home folder it starts, shows its desktop and
 // top bar in a window titled "Gavro Atelier" and ends on Ctrl+Q with exit code 0, writing its
-// settings without disturbing the user's own lines; each file it cannot start without ends the
-// start-up with its own text in the error box; a catalogue chosen by "Locale" translates what it
-// shows. Each run uses a copy of the built program folder.
+// settings without disturbing the user's own lines and leaving no temporary files; each file it
+// cannot start without ends the start-up with its own text in the error box; a catalogue chosen by
+// "Locale" translates what it shows. Each run uses a copy of the built program folder.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -94,9 +95,7 @@ TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(window_rgb(session.display, w, width, height, rgb));
-  const std::string artifacts = std::string(std::getenv("GAVRO_BUILD_DIR")) + "/artifacts";
-  std::filesystem::create_directories(artifacts);
-  EXPECT_TRUE(write_rgb_png(artifacts + "/startup_desktop.png", width, height, rgb));
+  EXPECT_TRUE(write_rgb_png(artifact_path("startup_desktop.png"), width, height, rgb));
   auto pixel = [&](int x, int y) {
     const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
     return (p[0] << 16) | (p[1] << 8) | p[2];
@@ -110,23 +109,47 @@ TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
   quit_with_ctrl_q(run, w);
 }
 
+TEST_F(ProgramRun, AnOrdinaryEndLeavesNoTemporaryFilesBehind) {
+  const std::string runtime = dir.file("runtime");
+  std::filesystem::create_directories(runtime);
+  const char* before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = before ? before : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  tprogramrun run;
+  const Window w = start_and_wait(run);
+  if (before) setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_NE(w, 0u);
+  // While it runs, its private folder holds the swap file.
+  const std::string own = "gavro-" + std::to_string(run.pid) + "-";
+  int swap_files = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(runtime)) {
+    if (folder.path().filename().string().rfind(own, 0) != 0) continue;
+    for (const auto& file : std::filesystem::directory_iterator(folder.path()))
+      swap_files += file.path().filename().string().rfind("g32_", 0) == 0;
+  }
+  EXPECT_EQ(swap_files, 1);
+  quit_with_ctrl_q(run, w);
+  EXPECT_TRUE(std::filesystem::is_empty(runtime));
+}
+
 TEST_F(ProgramRun, ExitWritesTheSettingsAndKeepsTheUsersOwnLines) {
   // The user's file: the shipped one with a key added by hand in the middle.
   std::filesystem::create_directories(home + "/.config/Gavro Atelier");
-  std::vector<std::string> lines = lines_of(read_text_file(program + "/win32.ini"));
+  std::vector<std::string> lines = lines_of(read_file_bytes(program + "/win32.ini"));
   ASSERT_GT(lines.size(), 20u);
   const size_t own_line = 10;
   lines.insert(lines.begin() + own_line, "MyOwnNote=kept as I wrote it\r\n");
   std::string text;
   for (const std::string& line : lines) text += line;
-  write_text_file(user_configuration(), text);
+  write_file_bytes(user_configuration(), text);
 
   tprogramrun run;
   const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   quit_with_ctrl_q(run, w);
 
-  const std::vector<std::string> written = lines_of(read_text_file(user_configuration()));
+  const std::vector<std::string> written = lines_of(read_file_bytes(user_configuration()));
   ASSERT_GT(written.size(), own_line);
   EXPECT_EQ(written[own_line], "MyOwnNote=kept as I wrote it\r\n");
   for (const std::string& line : written)
@@ -185,17 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramRun, CatalogueChosenByLocaleTranslatesWhatTheProgramShows) {
   if (std::system("msgfmt --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "msgfmt is not installed";
   std::filesystem::create_directories(program + "/Locale");
-  write_text_file(dir.file("xx.po"),
-                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                  "msgid \"Error initializing splash image in \\\"%s\\\".\"\n"
-                  "msgstr \"Das Startbild in \\\"%s\\\" fehlt.\"\n");
+  write_file_bytes(dir.file("xx.po"),
+                   "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                   "msgid \"Error initializing splash image in \\\"%s\\\".\"\n"
+                   "msgstr \"Das Startbild in \\\"%s\\\" fehlt.\"\n");
   const std::string command = "msgfmt -o '" + program + "/Locale/xx.mo' '" + dir.file("xx.po") + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  std::string settings = read_text_file(program + "/win32.ini");
+  std::string settings = read_file_bytes(program + "/win32.ini");
   const size_t at = settings.find("Locale=\r\n");
   ASSERT_NE(at, std::string::npos);
   settings.replace(at, 9, "Locale=xx\r\n");
-  write_text_file(program + "/win32.ini", settings);
+  write_file_bytes(program + "/win32.ini", settings);
   std::filesystem::remove(program + "/splash.dat");
 
   tprogramrun run;
@@ -207,7 +230,7 @@ namespace {
 
 // Processor time the process used so far (user and system), in seconds.
 double process_cpu_seconds(pid_t pid) {
-  const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = read_file_bytes("/proc/" + std::to_string(pid) + "/stat");
   const size_t name_end = stat.rfind(')');
   if (name_end == std::string::npos) return -1;
   std::istringstream fields(stat.substr(name_end + 2));

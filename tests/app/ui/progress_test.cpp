@@ -182,12 +182,8 @@ TEST_F(Progress, WaitWindowDoesNotTakeTheFocus) {
 
 TEST_F(Progress, EscapeCancelsALongLoop) {
   EXPECT_FALSE(progress_cancelled());
-  SDL_Event ev{};
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = SDLK_a;
-  scripted_events.push_back(ev);
-  ev.key.keysym.sym = SDLK_ESCAPE;
-  scripted_events.push_back(ev);
+  script_key(SDLK_a);
+  script_key(SDLK_ESCAPE);
   while (!scripted_events.empty()) processmessages();
   EXPECT_TRUE(progress_cancelled());
   EXPECT_FALSE(progress_cancelled()) << "the key was taken";

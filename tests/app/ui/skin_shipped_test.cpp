@@ -15,20 +15,16 @@
 #include "gui/windows/redraw.h"
 #include "os/settings_file.h"
 #include "skin_fixture.h"
+#include "support/build_files.h"
 #include "support/screenshot.h"
 
 namespace {
-
-std::string build_folder() {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  return build ? build : ".";
-}
 
 class ShippedSkins : public SkinScreen {
  protected:
   void SetUp() override {
     SkinScreen::SetUp();
-    resource_folders[folder_skins] = build_folder() + "/program/Skins";
+    resource_folders[folder_skins] = program_file("Skins");
   }
 };
 
@@ -139,7 +135,7 @@ void scene_painter(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32_t y
 }
 
 TEST_F(ShippedSkins, BothSkinsAreDrawnSideBySideForReview) {
-  load_interface_font(build_folder() + "/program/unicx86.dat");
+  load_interface_font(program_file("unicx86.dat"));
   draw_objects_hook = scene_painter;
   const int32_t total_width = screen_w * 2;
   std::vector<uint8_t> rgb(static_cast<size_t>(total_width) * screen_h * 3);
@@ -162,9 +158,7 @@ TEST_F(ShippedSkins, BothSkinsAreDrawnSideBySideForReview) {
   }
   draw_objects_hook = nullptr;
 
-  const std::string folder = build_folder() + "/artifacts";
-  ::mkdir(folder.c_str(), 0755);
-  const std::string path = folder + "/skins.png";
+  const std::string path = artifact_path("skins.png");
   ASSERT_TRUE(write_rgb_png(path, total_width, screen_h, rgb));
   // The two halves differ on the desktop and in the dialog: the skins really changed what is drawn.
   const auto differs = [&](int32_t x, int32_t y) {

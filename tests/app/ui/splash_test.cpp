@@ -3,22 +3,17 @@
 // drawn once the splash is closed. Writes artifacts/splash.png for people to judge.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <string>
 
 #include "app/ui/splash.h"
 #include "gui/surface/bitmap.h"
 #include "gui/text/font.h"
+#include "support/build_files.h"
 #include "support/desktop_fixture.h"
 #include "support/screenshot.h"
 
 namespace {
-
-std::string program_file(const char* name) {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  return std::string(build ? build : ".") + "/program/" + name;
-}
 
 class Splash : public SoftwareDesktop {
  protected:
@@ -80,9 +75,7 @@ TEST_F(Splash, EachProgressTextReplacesTheOneBefore) {
   splash_progress("Brushes...");
   EXPECT_EQ(band(), brushes) << "the old text leaves nothing behind";
 
-  const std::string artifacts = std::string(std::getenv("GAVRO_BUILD_DIR")) + "/artifacts";
-  std::filesystem::create_directories(artifacts);
-  EXPECT_TRUE(write_surface_png(screen, artifacts + "/splash.png"));
+  EXPECT_TRUE(write_surface_png(screen, artifact_path("splash.png")));
 
   splash_up = 0;
   splash_progress("Patterns...");

@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "app/config/config.h"
 #include "app/ui/top_bar.h"
 #include "gui/interaction/line_edit_fixture.h"
@@ -18,11 +16,7 @@ namespace {
 // Feeds the scripted keys; once they are used up, Escape, so that a menu waiting for more ends.
 bool feed_keys_then_escape(int32_t& x, int32_t& y, int32_t& b, float& p) {
   if (scripted_events.empty() && !SDL_PollEvent(nullptr)) {
-    SDL_Event ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.type = SDL_KEYDOWN;
-    ev.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&ev);
+    push_key(SDLK_ESCAPE);
     return false;
   }
   return feed_scripted_event(x, y, b, p);

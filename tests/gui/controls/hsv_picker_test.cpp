@@ -46,11 +46,7 @@ class HsvPicker : public BarDesktop {
       for (int32_t x = 0; x < screen_w; ++x) v.push_back(pixel_at(x, y));
     return v;
   }
-  static void step_click(int x, int y) {
-    step_motion(x, y);
-    step_button(SDL_MOUSEBUTTONDOWN, x, y);
-    step_button(SDL_MOUSEBUTTONUP, x, y);
-  }
+  static void step_click(int x, int y) { step_events(click_events(x, y)); }
 };
 
 TEST(HsvField, HueAlongTheColumnsSaturationThenValueDownTheRows) {

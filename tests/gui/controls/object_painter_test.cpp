@@ -1,13 +1,13 @@
 // The object painter read back from the screen: clamped spin fields and scroll bars, what title
 // tabs, pages and clip groups let show, greyed and password texts, the focused button and the
 // replay point it records, and a stream that holds nothing but its end.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gui/text/font.h"
 #include "gui/windows/frame.h"
 #include "object_fixture.h"
+#include "support/build_files.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ class ObjectPainter : public ObjectDesktop {
     ObjectDesktop::SetUp();
     painted.clear();
     painted_windows.clear();
-    const char* build = std::getenv("GAVRO_BUILD_DIR");
-    ASSERT_TRUE(load_interface_font(std::string(build ? build : ".") + "/program/unicx86.dat"));
+    ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
   }
 
   std::vector<uint32_t> pixels(const tpixelrect& r) const {

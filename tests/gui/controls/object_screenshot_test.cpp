@@ -3,12 +3,8 @@
 // people to judge. The line editor, lists, text blocks and menus are units of their own; simple
 // stand-ins paint their parts here. The test checks that the controls left their marks on the
 // screen and that the picture reads back at its size.
-#include <png.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +18,7 @@
 #include "gui/windows/desktop.h"
 #include "object_fixture.h"
 #include "os/bytes.h"
+#include "support/build_files.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -150,9 +147,7 @@ class DialogScreenshot : public ObjectDesktop {};
 }  // namespace
 
 TEST_F(DialogScreenshot, EveryControlTypeIsPaintedForReview) {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  const std::string folder = build ? build : ".";
-  ASSERT_TRUE(load_interface_font(folder + "/program/unicx86.dat"));
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
   draw_text_block_hook = text_block_standin;
   draw_listbox_hook = listbox_standin;
   menu_caption_hook = menu_caption_standin;
@@ -270,15 +265,12 @@ TEST_F(DialogScreenshot, EveryControlTypeIsPaintedForReview) {
   EXPECT_EQ(spin_value, 42);
   EXPECT_EQ(w.button_count, 5);
 
-  ::mkdir((folder + "/artifacts").c_str(), 0755);
-  const std::string path = folder + "/artifacts/dialog_controls.png";
+  const std::string path = artifact_path("dialog_controls.png");
   ASSERT_TRUE(write_surface_png(screen, path));
-  png_image back{};
-  back.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&back, path.c_str())) << back.message;
-  EXPECT_EQ(back.width, png_uint_32(screen_w));
-  EXPECT_EQ(back.height, png_uint_32(screen_h));
-  png_image_free(&back);
+  const tpngsize back = read_png_size(path);
+  ASSERT_TRUE(back.read) << back.message;
+  EXPECT_EQ(back.width, uint32_t(screen_w));
+  EXPECT_EQ(back.height, uint32_t(screen_h));
 
   draw_text_block_hook = nullptr;
   draw_listbox_hook = nullptr;

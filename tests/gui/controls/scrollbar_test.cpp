@@ -19,14 +19,14 @@ size_t release_after = 0;
 void record_repaint(int32_t, int32_t, int32_t, int32_t) {
   seen_positions.push_back(*watched_position);
   if (seen_positions.size() == release_after)
-    WindowDesktop::push_button(SDL_MOUSEBUTTONUP, mouse_x, mouse_y);
+    push_button(SDL_MOUSEBUTTONUP, mouse_x, mouse_y);
 }
 
 // Pushes a move and the release a moment later, while the drag waits in the event pump.
 int32_t later_x = 0, later_y = 0;
 uint32_t move_then_release(uint32_t, void*) {
-  WindowDesktop::push_motion(later_x, later_y);
-  WindowDesktop::push_button(SDL_MOUSEBUTTONUP, later_x, later_y);
+  push_motion(later_x, later_y);
+  push_button(SDL_MOUSEBUTTONUP, later_x, later_y);
   return 0;
 }
 

@@ -163,8 +163,8 @@ namespace {
 // Releases the button at release_x a moment later, while the press loop waits in the pump.
 int release_x = 0;
 uint32_t release_later(uint32_t, void*) {
-  WindowDesktop::push_motion(release_x, 20);
-  WindowDesktop::push_button(SDL_MOUSEBUTTONUP, release_x, 20);
+  push_motion(release_x, 20);
+  push_button(SDL_MOUSEBUTTONUP, release_x, 20);
   return 0;
 }
 

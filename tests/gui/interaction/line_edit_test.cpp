@@ -96,10 +96,7 @@ TEST_F(LineEdit, EscKeepsTheOldTextTabAndShiftTabStoreAndReport) {
 
   // A quit request stores the text and is left for the main loop.
   script_typing("m");
-  SDL_Event quit;
-  std::memset(&quit, 0, sizeof quit);
-  quit.type = SDL_QUIT;
-  scripted_events.push_back(quit);
+  script_event(user_event(SDL_QUIT));
   EXPECT_EQ(edit("abc"), "m");
   EXPECT_NE(quit_requested, 0);
   quit_requested = 0;
@@ -216,13 +213,7 @@ TEST_F(LineEdit, PasswordFieldsShowStars) {
 }
 
 TEST_F(LineEdit, TheWheelStepsANumber) {
-  auto wheel = [](int32_t step) {
-    SDL_Event ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.type = event_wheel;
-    ev.user.code = step;
-    scripted_events.push_back(ev);
-  };
+  auto wheel = [](int32_t step) { script_event(user_event(event_wheel, step)); };
   wheel(1);
   wheel(1);
   wheel(-1);
@@ -374,11 +365,7 @@ TEST_F(LineEdit, TabMovesToTheNextFieldOfTheDialog) {
 
 // The context menu, worked with its keys: Down goes to the next entry that can be chosen.
 TEST_F(LineEdit, ContextMenuDeletesUndoesAndSelectsAll) {
-  auto right_click = [] {
-    script_motion(110, fy1 + 4);
-    script_button(SDL_MOUSEBUTTONDOWN, 110, fy1 + 4, SDL_BUTTON_RIGHT);
-    script_button(SDL_MOUSEBUTTONUP, 110, fy1 + 4, SDL_BUTTON_RIGHT);
-  };
+  auto right_click = [] { script_click(110, fy1 + 4, SDL_BUTTON_RIGHT); };
   // Everything selected: Copy, Cut, Paste, Delete.
   right_click();
   for (int i = 0; i < 4; ++i) script_key(SDLK_DOWN);

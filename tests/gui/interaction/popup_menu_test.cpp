@@ -3,11 +3,7 @@
 // at the desktop bottom and scrolled by the wheel, and a picture of an open menu with a submenu
 // written to artifacts/menus.png. Events are queued for the pump one at a time; marker events in the
 // script run a probe (reading the screen while a menu is open) or wait a while for timer ticks.
-#include <png.h>
-#include <sys/stat.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +14,8 @@
 #include "gui/text/font.h"
 #include "gui/windows/desktop.h"
 #include "os/clock.h"
+#include "support/build_files.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -54,10 +52,7 @@ bool feed_with_markers(int32_t& x, int32_t& y, int32_t& b, float& p) {
   if (scripted_events.empty() && !mouse_left && !mouse_right) {
     if (idle_since == 0) idle_since = now_ms();
     if (now_ms() - idle_since > 3000) {
-      SDL_Event quit;
-      std::memset(&quit, 0, sizeof quit);
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      push_event(user_event(SDL_QUIT));
       idle_since = 0;
     }
     return false;
@@ -66,35 +61,19 @@ bool feed_with_markers(int32_t& x, int32_t& y, int32_t& b, float& p) {
   return feed_scripted_event(x, y, b, p);
 }
 
-void script_key(SDLKey key) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = key;
-  ev.key.keysym.unicode = key < 128 ? key : 0;
-  scripted_events.push_back(ev);
-}
+// A key as an unmodified keyboard gives it: the keys of ASCII codes type their own character.
+void script_plain_key(SDLKey key) { script_key(key, key < 128 ? key : 0); }
 
 void script_keys(std::initializer_list<SDLKey> keys) {
-  for (SDLKey k : keys) script_key(k);
+  for (SDLKey k : keys) script_plain_key(k);
 }
 
 void script_probe(std::function<void()> probe) {
   probes.push_back(std::move(probe));
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = marker_probe;
-  ev.user.code = static_cast<int>(probes.size() - 1);
-  scripted_events.push_back(ev);
+  script_event(user_event(marker_probe, static_cast<int32_t>(probes.size() - 1)));
 }
 
-void script_wait(int ms) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = marker_wait;
-  ev.user.code = ms;
-  scripted_events.push_back(ev);
-}
+void script_wait(int ms) { script_event(user_event(marker_wait, ms)); }
 
 // Menu windows open now (torn-off ones excluded).
 int32_t open_menu_windows() {
@@ -108,10 +87,7 @@ class Menus : public ObjectDesktop {
  protected:
   void SetUp() override {
     ObjectDesktop::SetUp();
-    const char* build = std::getenv("GAVRO_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    folder = build;
-    ASSERT_TRUE(load_interface_font(folder + "/program/unicx86.dat"));
+    ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
     menus_setup();
     tablet_reader_hook = feed_with_markers;
     probes.clear();
@@ -141,7 +117,6 @@ class Menus : public ObjectDesktop {
     return chosen;
   }
 
-  std::string folder;
   std::vector<tmenurecord*> owned;
   uint32_t desk_pixel = 0;  // the desktop as painted
 };
@@ -238,7 +213,7 @@ TEST_F(Menus, HotLettersAreFirstFreeLettersAndAKeyChoosesTheItem) {
   add_menu_item("Select", 0);
   add_menu_item("123", 0);
   tmenurecord* m = get_current_menu();
-  script_key(SDLK_e);
+  script_plain_key(SDLK_e);
   EXPECT_EQ(run(100, 100, m, mf_panel | mf_hot_letters), 3);
   ASSERT_NE(m->hot_letters, nullptr);
   EXPECT_EQ(m->hot_letters[0].letter.view(), "S");
@@ -299,7 +274,7 @@ TEST_F(Menus, EscapeInASubmenuClosesOnlyThatSubmenu) {
     windows_with_sub = open_menu_windows();
     inside_sub = pixel_at(sub->x2 - 4, sub->y1 + 4);
   });
-  script_key(SDLK_ESCAPE);
+  script_plain_key(SDLK_ESCAPE);
   script_probe([&] {
     windows_after = open_menu_windows();
     after_sub = pixel_at(sub->x2 - 4, sub->y1 + 4);
@@ -343,7 +318,7 @@ TEST_F(Menus, RestingOnASubmenuItemOpensItAndMovingBackToTheParentClosesIt) {
   script_motion(120, 100 + 5 + 4);
   script_wait(700);
   script_probe([&] { closed = open_menu_windows(); });
-  script_key(SDLK_ESCAPE);
+  script_plain_key(SDLK_ESCAPE);
   EXPECT_EQ(run(100, 100, top, mf_panel), -1);
   EXPECT_EQ(opened, 2);
   EXPECT_EQ(closed, 1);
@@ -364,7 +339,7 @@ TEST_F(Menus, GreyedSubmenuItemNeverOpens) {
   script_keys({SDLK_DOWN, SDLK_RETURN});
   script_click(110, 107);
   script_probe([&] { windows = open_menu_windows(); });
-  script_key(SDLK_RIGHT);
+  script_plain_key(SDLK_RIGHT);
   EXPECT_EQ(run(100, 100, top, mf_panel), 0);
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(menubar_move, 1);
@@ -372,7 +347,7 @@ TEST_F(Menus, GreyedSubmenuItemNeverOpens) {
 
 TEST_F(Menus, DeleteTearsTheMenuOffIntoAToolWindow) {
   tmenurecord* m = keep(three_items());
-  script_key(SDLK_DELETE);
+  script_plain_key(SDLK_DELETE);
   EXPECT_EQ(run(100, 100, m, mf_panel), menu_torn_off);
   const int32_t w = m->window;
   ASSERT_TRUE(window_in_use(w));
@@ -428,7 +403,7 @@ TEST_F(Menus, RightButtonHeldChoosesOnALateReleaseOnly) {
   press_now(95, 95, SDL_BUTTON_RIGHT);
   script_motion(130, item2_y);
   script_button(SDL_MOUSEBUTTONUP, 130, item2_y, SDL_BUTTON_RIGHT);
-  script_key(SDLK_ESCAPE);
+  script_plain_key(SDLK_ESCAPE);
   EXPECT_EQ(run(100, 100, m, mf_panel), -1);
   // Released over item 2 after a second: item 2.
   press_now(95, 95, SDL_BUTTON_RIGHT);
@@ -497,7 +472,7 @@ TEST_F(Menus, TallMenuIsCutAtTheDesktopBottomAndScrollsByTheWheel) {
   int32_t scroll_seen = -1;
   wheel_down(130, 200);
   script_probe([&] { scroll_seen = m->scroll; });
-  script_key(SDLK_ESCAPE);
+  script_plain_key(SDLK_ESCAPE);
   EXPECT_EQ(run(100, 30, m, mf_panel), -1);
   EXPECT_NE(m->scrolling, 0);
   EXPECT_EQ(m->y1, 30);
@@ -506,7 +481,7 @@ TEST_F(Menus, TallMenuIsCutAtTheDesktopBottomAndScrollsByTheWheel) {
   EXPECT_EQ(scroll_seen, 15);
   // Reopened, it shows the list where it was left and scrolls on from there.
   wheel_down(130, 200);
-  script_key(SDLK_ESCAPE);
+  script_plain_key(SDLK_ESCAPE);
   EXPECT_EQ(run(100, 30, m, mf_panel), -1);
   EXPECT_EQ(m->scroll, 30);
 }
@@ -524,7 +499,7 @@ TEST_F(Menus, HoveredItemShowsItsHintUntilTheMenuCloses) {
   menu_status_hook = record_status;
   script_motion(130, 100 + 5 + 4);
   script_motion(130, 100 + 5 + 15 + 4);
-  script_key(SDLK_ESCAPE);
+  script_plain_key(SDLK_ESCAPE);
   EXPECT_EQ(run(100, 100, m, mf_panel), -1);
   menu_status_hook = nullptr;
   // The hint, then the normal text for the item without one; nothing more to put back at the end.
@@ -566,39 +541,20 @@ TEST_F(Menus, HighlightUsesTheSkinPieceWithItsKeyColour) {
   menu_over_key = key;
   tmenurecord* m = keep(three_items());
   uint32_t bar = 0, corner = 0, plain = 0;
-  script_key(SDLK_DOWN);
+  script_plain_key(SDLK_DOWN);
   script_probe([&] {
     const tmenuitemrecord& item = m->items[0];
     bar = pixel_at(m->x2 - 12, m->y1 + item.rect[1] + 6);
     corner = pixel_at(m->x1 + 2, m->y1 + item.rect[1] - 1);
     plain = pixel_at(m->x1 + 30, m->y1 + m->items[1].rect[1] + 2);
   });
-  script_key(SDLK_ESCAPE);
+  script_plain_key(SDLK_ESCAPE);
   EXPECT_EQ(run(100, 100, m, mf_panel), -1);
   EXPECT_EQ(bar, static_cast<uint32_t>(green));
   EXPECT_NE(corner, static_cast<uint32_t>(key));  // the keyed corner shows the menu beneath
   EXPECT_EQ(plain, static_cast<uint32_t>(menu_color));
   free_image_buffer(menu_over);
   menu_over_key = no_color_key;
-}
-
-bool write_png(SDL_Surface* s, const std::string& path) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(s->w) * s->h * 3);
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x) {
-      uint32_t v;
-      std::memcpy(&v, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
-      uint8_t* o = &rgb[(static_cast<size_t>(y) * s->w + x) * 3];
-      o[0] = static_cast<uint8_t>(v >> 16);
-      o[1] = static_cast<uint8_t>(v >> 8);
-      o[2] = static_cast<uint8_t>(v);
-    }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(s->w);
-  image.height = png_uint_32(s->h);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), s->w * 3, nullptr) != 0;
 }
 
 TEST_F(Menus, PictureOfAnOpenMenuWithASubmenu) {
@@ -630,13 +586,12 @@ TEST_F(Menus, PictureOfAnOpenMenuWithASubmenu) {
   add_menu_item("Preferences...", 0);
   tmenurecord* top = get_current_menu();
 
-  const std::string path = folder + "/artifacts/menus.png";
-  ::mkdir((folder + "/artifacts").c_str(), 0755);
+  const std::string path = artifact_path("menus.png");
   bool written = false;
   uint32_t highlight = 0, greyed_text_pixels = 0;
   script_keys({SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN});
   script_probe([&] {
-    written = write_png(screen, path);
+    written = write_surface_png(screen, path);
     const tmenuitemrecord& units_item = top->items[6];
     highlight = pixel_at(top->x1 + 4, top->y1 + units_item.rect[1] + 4);
     const tmenuitemrecord& redo = top->items[1];
@@ -649,11 +604,9 @@ TEST_F(Menus, PictureOfAnOpenMenuWithASubmenu) {
   EXPECT_TRUE(written);
   EXPECT_EQ(highlight, static_cast<uint32_t>(pack_color(49, 106, 197)));
   EXPECT_GT(greyed_text_pixels, 0u);
-  png_image back{};
-  back.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&back, path.c_str())) << back.message;
-  EXPECT_EQ(back.width, png_uint_32(screen_w));
-  png_image_free(&back);
+  const tpngsize back = read_png_size(path);
+  ASSERT_TRUE(back.read) << back.message;
+  EXPECT_EQ(back.width, uint32_t(screen_w));
   for (timagebuffer** p : {&checkbox_picture_checked, &checkbox_picture_unchecked,
                            &radio_picture_selected, &radio_picture_unselected})
     free_image_buffer(*p);

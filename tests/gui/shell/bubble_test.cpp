@@ -110,7 +110,7 @@ TEST_F(Bubble, ShownAfterTheMouseRestsAndGoneOnAKeyLeavingTheScreenAsItWas) {
   step_probe([&]() {
     visible_while_up = bubble_visible;
     changed_while_up = differing(before);
-    push_key_now(SDLK_a);
+    push_key(SDLK_a);
     return true;
   });
   EXPECT_EQ(check_bubble_help(), 0);

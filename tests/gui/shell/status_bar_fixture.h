@@ -7,11 +7,10 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/controls/object_fixture.h"
 #include "gui/interaction/popup_menu.h"
@@ -20,6 +19,8 @@
 #include "gui/surface/gui_settings.h"
 #include "gui/text/font.h"
 #include "gui/windows/desktop.h"
+#include "support/build_files.h"
+#include "support/sdl_events.h"
 
 struct tscriptstep {
   SDL_Event event;
@@ -34,42 +35,26 @@ inline int32_t open_menu_window() {
   return 0;
 }
 
-inline void push_key_now(SDLKey key) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = key;
-  SDL_PushEvent(&ev);
-}
-
 // A user event the pump ignores: wakes its wait after a probe that asked to run again.
 constexpr uint8_t bar_nudge_event = SDL_USEREVENT + 20;
 
 inline bool feed_bar_script(int32_t&, int32_t&, int32_t&, float&) {
   if (SDL_PollEvent(nullptr)) return false;
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
   while (!bar_script.empty()) {
     tscriptstep step = bar_script.front();
     bar_script.pop_front();
     if (!step.probe) {
-      SDL_PushEvent(&step.event);
+      push_event(step.event);
       return false;
     }
     if (++probe_runs < 200 && !step.probe()) {
       bar_script.push_front(step);
-      ev.type = bar_nudge_event;
-      SDL_PushEvent(&ev);
+      push_event(user_event(bar_nudge_event));
       return false;
     }
   }
-  if (open_menu_window()) {
-    push_key_now(SDLK_ESCAPE);
-  } else if (mouse_left || mouse_right) {
-    ev.type = SDL_MOUSEBUTTONUP;
-    ev.button.button = mouse_left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
-    SDL_PushEvent(&ev);
-  }
+  if (open_menu_window()) push_key(SDLK_ESCAPE);
+  else release_held_button();
   return false;
 }
 
@@ -78,9 +63,7 @@ class BarDesktop : public ObjectDesktop {
   void SetUp() override {
     ObjectDesktop::SetUp();
     if (HasFatalFailure()) return;
-    const char* build = std::getenv("GAVRO_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    ASSERT_TRUE(load_interface_font(std::string(build) + "/program/unicx86.dat"));
+    ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
     menus_setup();
     statusbar_setup();
     bar_script.clear();
@@ -102,41 +85,14 @@ class BarDesktop : public ObjectDesktop {
   }
 
   static void step_event(const SDL_Event& ev) { bar_script.push_back({ev, nullptr}); }
-  static void step_motion(int x, int y) {
-    SDL_Event ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.type = SDL_MOUSEMOTION;
-    ev.motion.x = static_cast<Uint16>(x);
-    ev.motion.y = static_cast<Uint16>(y);
-    step_event(ev);
+  static void step_events(const std::vector<SDL_Event>& events) {
+    for (const SDL_Event& ev : events) step_event(ev);
   }
-  static void step_button(uint8_t type, int x, int y) {
-    SDL_Event ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.type = type;
-    ev.button.button = SDL_BUTTON_LEFT;
-    ev.button.x = static_cast<Uint16>(x);
-    ev.button.y = static_cast<Uint16>(y);
-    step_event(ev);
-  }
-  static void step_key(SDLKey key) {
-    SDL_Event ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.type = SDL_KEYDOWN;
-    ev.key.keysym.sym = key;
-    step_event(ev);
-  }
-  static void step_user(uint8_t type, int code = 0) {
-    SDL_Event ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.type = type;
-    ev.user.code = code;
-    step_event(ev);
-  }
+  static void step_motion(int x, int y) { step_event(motion_event(x, y)); }
+  static void step_key(SDLKey key) { step_event(key_event(key)); }
+  static void step_user(uint8_t type, int code = 0) { step_event(user_event(type, code)); }
   static void step_probe(std::function<bool()> probe) {
-    SDL_Event ev;
-    std::memset(&ev, 0, sizeof ev);
-    bar_script.push_back({ev, std::move(probe)});
+    bar_script.push_back({SDL_Event{}, std::move(probe)});
   }
   // Runs the pump until every scripted step is used up.
   static void run_script() {

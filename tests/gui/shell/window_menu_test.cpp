@@ -31,10 +31,10 @@ std::function<bool()> choose(int32_t id) {
       for (int32_t i = 0; i < m->count; ++i)
         if (m->items[i].id == id) index = i + 1;
       if (m->hovered == index) {
-        push_key_now(SDLK_RETURN);
+        push_key(SDLK_RETURN);
         return true;
       }
-      push_key_now(m->hovered < index ? SDLK_DOWN : SDLK_UP);
+      push_key(m->hovered < index ? SDLK_DOWN : SDLK_UP);
       return false;
     }
     const int32_t main = open_menu_window();
@@ -42,8 +42,8 @@ std::function<bool()> choose(int32_t id) {
     tmenurecord* m = window_table[main].menu;
     for (int32_t i = 0; i < m->count; ++i) {
       if (!m->items[i].submenu) continue;
-      if (m->hovered == i + 1) push_key_now(SDLK_RIGHT);
-      else push_key_now(m->hovered < i + 1 ? SDLK_DOWN : SDLK_UP);
+      if (m->hovered == i + 1) push_key(SDLK_RIGHT);
+      else push_key(m->hovered < i + 1 ? SDLK_DOWN : SDLK_UP);
       return false;
     }
     return false;
@@ -73,7 +73,7 @@ class WindowMenu : public BarDesktop {
             subitems.push_back({std::string(it.submenu->items[k].caption.view()),
                                 it.submenu->items[k].flags, it.submenu->items[k].state});
       }
-      push_key_now(SDLK_ESCAPE);
+      push_key(SDLK_ESCAPE);
       return true;
     });
     miniwinmenu(1, window, 0);

@@ -5,22 +5,13 @@
 // folder, a line of sample text in each of the nine faces, for people to judge.
 #include "gui/text/font.h"
 
-#include <png.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
-
 #include "font_fixture.h"
 #include "gui/text/text_draw.h"
 #include "os/bytes.h"
+#include "support/build_files.h"
 #include "support/screenshot.h"
 
 namespace {
-
-std::string built_font_path() {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  return std::string(build ? build : ".") + "/program/unicx86.dat";
-}
 
 TEST(FontFile, EveryFieldIsRead) {
   ttempdir folder;
@@ -102,7 +93,7 @@ class BuiltFont : public DrawingSurface {
   int32_t paper = 0, ink = 0;
 
   void SetUp() override {
-    ASSERT_TRUE(load_interface_font(built_font_path())) << "Cannot load unicode data from " << built_font_path();
+    ASSERT_TRUE(load_interface_font(program_file("unicx86.dat"))) << "Cannot load unicode data from " << program_file("unicx86.dat");
     open_surface(900, 60);
     paper = pack_color(255, 255, 255);
     ink = pack_color(0, 0, 0);
@@ -207,7 +198,7 @@ const tsampleline samples[] = {
 };
 
 TEST(FontSheet, SampleSheetIsWrittenForReview) {
-  ASSERT_TRUE(load_interface_font(built_font_path()));
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
   const int line = text_line_pitch + 3, panel = 9 * line + 12;
   SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 760, 2 * panel + 2 * line + 8, 32, 0xFF0000, 0xFF00, 0xFF, 0);
   ASSERT_NE(s, nullptr);
@@ -231,19 +222,14 @@ TEST(FontSheet, SampleSheetIsWrittenForReview) {
   draw_text_wrapped(8, 2 * panel + 4 + line, 751, s->h - 1,
                     "Wrapped: Some of the program components failed to initialize properly and were switched off; see the log for details.",
                     pack_color(0, 0, 80));
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  const std::string folder = std::string(build ? build : ".") + "/artifacts";
-  ::mkdir(folder.c_str(), 0755);
-  const std::string path = folder + "/interface_font.png";
+  const std::string path = artifact_path("interface_font.png");
   ASSERT_TRUE(write_surface_png(s, path));
   free_dither_tables();
   SDL_FreeSurface(s);
 
-  png_image back{};
-  back.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&back, path.c_str())) << back.message;
+  const tpngsize back = read_png_size(path);
+  ASSERT_TRUE(back.read) << back.message;
   EXPECT_EQ(back.width, 760u);
-  png_image_free(&back);
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "gui/windows/mouse.h"
-#include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "support/sdl_events.h"
+#include "support/sdl_video.h"
 
 namespace {
 
@@ -20,34 +19,14 @@ uint32_t fake_clock() { return fake_now; }
 class Mouse : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
-    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(start_sdl_video());
     mouse_clock_hook = fake_clock;
   }
   void TearDown() override {
     mouse_clock_hook = nullptr;
-    stop_event_timer();
-    forget_cursor_objects();  // the media layer frees its cursors
-    SDL_Quit();
+    stop_sdl_video();
   }
 };
-
-void push_motion(int x, int y) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_MOUSEMOTION;
-  ev.motion.x = static_cast<Uint16>(x);
-  ev.motion.y = static_cast<Uint16>(y);
-  ASSERT_EQ(SDL_PushEvent(&ev), 0);
-}
-
-void push_button(uint8_t type, int button) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = type;
-  ev.button.button = static_cast<Uint8>(button);
-  ASSERT_EQ(SDL_PushEvent(&ev), 0);
-}
 
 }  // namespace
 
@@ -59,9 +38,9 @@ TEST_F(Mouse, StartsAtTheOrigin) {
 }
 
 TEST_F(Mouse, ButtonQueriesLetThePumpRunFirst) {
-  push_motion(20, 10);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
+  expect_pushed(motion_event(20, 10));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_MIDDLE));
   EXPECT_TRUE(mouse_button(1)) << "the pending press was pumped by the query";
   EXPECT_TRUE(mouse_button(2));
   EXPECT_FALSE(mouse_button(3));
@@ -71,14 +50,14 @@ TEST_F(Mouse, ButtonQueriesLetThePumpRunFirst) {
   get_mouse_xy(x, y);
   EXPECT_EQ(x, 20);
   EXPECT_EQ(y, 10);
-  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 0, 0, SDL_BUTTON_LEFT));
   EXPECT_FALSE(mouse_button(1));
 }
 
 TEST_F(Mouse, ThrottledQueryAnswersEvery30MsAtOnePlace) {
-  push_motion(10, 10);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+  expect_pushed(motion_event(10, 10));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_RIGHT));
   fake_now = 1000;
   EXPECT_TRUE(mouse_button_throttled(1)) << "a new place answers at once";
   int trues = 0, last_true = 0;
@@ -93,7 +72,7 @@ TEST_F(Mouse, ThrottledQueryAnswersEvery30MsAtOnePlace) {
   }
   EXPECT_EQ(trues, 7);  // 1005, 1035, ..., 1185
   // One pixel further: at once.
-  push_motion(11, 10);
+  expect_pushed(motion_event(11, 10));
   fake_now = 1190;
   EXPECT_TRUE(mouse_button_throttled(1));
   // Another button at the same place: at once; then back to the first: at once too.
@@ -111,7 +90,7 @@ TEST_F(Mouse, ThrottledQueryAnswersEvery30MsAtOnePlace) {
 }
 
 TEST_F(Mouse, ThrottledQueryReportsAReleasedButtonAsFalse) {
-  push_motion(3, 3);
+  expect_pushed(motion_event(3, 3));
   fake_now = 500;
   EXPECT_FALSE(mouse_button_throttled(1));
   fake_now = 600;
@@ -119,7 +98,7 @@ TEST_F(Mouse, ThrottledQueryReportsAReleasedButtonAsFalse) {
 }
 
 TEST_F(Mouse, InRectIncludesAllFourEdges) {
-  push_motion(10, 20);
+  expect_pushed(motion_event(10, 20));
   mouse_button(1);
   EXPECT_TRUE(mouse_in_rect(10, 20, 30, 40));
   EXPECT_TRUE(mouse_in_rect(0, 0, 10, 20));
@@ -131,13 +110,8 @@ TEST_F(Mouse, InRectIncludesAllFourEdges) {
 }
 
 TEST_F(Mouse, PointerOutsideTheWindowReadsMinusOne) {
-  push_motion(10, 20);
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_ACTIVEEVENT;
-  ev.active.gain = 0;
-  ev.active.state = SDL_APPMOUSEFOCUS;
-  ASSERT_EQ(SDL_PushEvent(&ev), 0);
+  expect_pushed(motion_event(10, 20));
+  ASSERT_TRUE(push_event(focus_event(0, SDL_APPMOUSEFOCUS)));
   processmessages();
   int32_t x, y;
   get_mouse_xy(x, y);
@@ -148,9 +122,9 @@ TEST_F(Mouse, PointerOutsideTheWindowReadsMinusOne) {
 TEST_F(Mouse, PenSamplesComeOldestFirstThenTheLiveState) {
   pen_sampling = -1;
   pen_pressure = 0.25f;
-  push_motion(1, 2);
-  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
-  push_motion(3, 4);
+  expect_pushed(motion_event(1, 2));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT));
+  expect_pushed(motion_event(3, 4));
   processmessages();
   ASSERT_EQ(pen_sample_count, 3);
   int32_t x, y, left, right;
@@ -186,8 +160,8 @@ TEST_F(Mouse, PenSamplesComeOldestFirstThenTheLiveState) {
 
 TEST_F(Mouse, ClearPenSamplesDropsTheQueue) {
   pen_sampling = -1;
-  push_motion(1, 1);
-  push_motion(2, 2);
+  expect_pushed(motion_event(1, 1));
+  expect_pushed(motion_event(2, 2));
   processmessages();
   ASSERT_EQ(pen_sample_count, 2);
   clear_pen_samples();

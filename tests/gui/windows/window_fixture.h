@@ -1,12 +1,11 @@
 // A small desktop for the window-manager tests: a 640 x 480 x 32 software surface as the screen
-// (SDL's dummy video runs only for the event pump), the desktop area between a 19-pixel top bar and a 19-pixel status bar, no skin, and helpers to
-// read pixels back and to press, move and release the mouse through the event pump.
+// (SDL's dummy video runs only for the event pump), the desktop area between a 19-pixel top bar and
+// a 19-pixel status bar, no skin, and helpers to read pixels back and to press the mouse through
+// the event pump (moves and releases are pushed with support/sdl_events.h).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-
-#include <cstring>
 
 #include "gui/draw/skin_values.h"
 #include "gui/draw/translucent.h"
@@ -15,6 +14,8 @@
 #include "gui/windows/window_table.h"
 #include "os/event_pump.h"
 #include "support/desktop_fixture.h"
+#include "support/screenshot.h"
+#include "support/sdl_events.h"
 
 class WindowDesktop : public SoftwareDesktop {
  protected:
@@ -25,31 +26,8 @@ class WindowDesktop : public SoftwareDesktop {
   }
 
 public:
-  static uint32_t pixel_at(int32_t x, int32_t y) {
-    const uint8_t* row = static_cast<const uint8_t*>(primary_surface->pixels) +
-                         static_cast<size_t>(y) * primary_surface->pitch;
-    uint32_t v;
-    std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
-    return v & 0xFFFFFF;
-  }
+  static uint32_t pixel_at(int32_t x, int32_t y) { return surface_pixel(primary_surface, x, y); }
 
-  static void push_motion(int x, int y) {
-    SDL_Event ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.type = SDL_MOUSEMOTION;
-    ev.motion.x = static_cast<Uint16>(x);
-    ev.motion.y = static_cast<Uint16>(y);
-    SDL_PushEvent(&ev);
-  }
-  static void push_button(uint8_t type, int x, int y) {
-    SDL_Event ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.type = type;
-    ev.button.button = SDL_BUTTON_LEFT;
-    ev.button.x = static_cast<Uint16>(x);
-    ev.button.y = static_cast<Uint16>(y);
-    SDL_PushEvent(&ev);
-  }
   // The left button goes down at (x, y) and the pump has seen it.
   static void press_at(int x, int y) {
     push_motion(x, y);

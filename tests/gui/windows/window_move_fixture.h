@@ -16,6 +16,7 @@
 #include "gui/windows/mouse.h"
 #include "gui/windows/window_move.h"
 #include "gui/windows/window_resize.h"
+#include "support/screenshot.h"
 
 using tscreencopy = std::vector<uint32_t>;
 
@@ -25,11 +26,8 @@ inline tscreencopy screen_before_release;
 inline tscreencopy copy_screen() {
   tscreencopy copy;
   copy.reserve(static_cast<size_t>(primary_surface->w) * primary_surface->h);
-  for (int y = 0; y < primary_surface->h; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(
-        static_cast<const uint8_t*>(primary_surface->pixels) + static_cast<size_t>(y) * primary_surface->pitch);
-    for (int x = 0; x < primary_surface->w; ++x) copy.push_back(row[x] & 0xFFFFFF);
-  }
+  for (int y = 0; y < primary_surface->h; ++y)
+    for (int x = 0; x < primary_surface->w; ++x) copy.push_back(surface_pixel(primary_surface, x, y));
   return copy;
 }
 

@@ -4,10 +4,6 @@
 // the test only checks that the picture was written and reads back at its size.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +14,7 @@
 #include "gui/windows/desktop.h"
 #include "gui/windows/frame.h"
 #include "gui/windows/redraw.h"
+#include "support/build_files.h"
 #include "support/screenshot.h"
 #include "window_fixture.h"
 
@@ -100,10 +97,8 @@ class WindowsScreenshot : public WindowDesktop {};
 }  // namespace
 
 TEST_F(WindowsScreenshot, FramedWindowsWithControlsAreWrittenForReview) {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  const std::string folder = std::string(build ? build : ".");
   // The font the build renders; without it the picture still shows every face, without texts.
-  load_interface_font(folder + "/program/unicx86.dat");
+  load_interface_font(program_file("unicx86.dat"));
   classic_skin();
   draw_objects_hook = scene_painter;
 
@@ -119,14 +114,11 @@ TEST_F(WindowsScreenshot, FramedWindowsWithControlsAreWrittenForReview) {
   minimize_window(docked);
   redraw_desktop();
 
-  ::mkdir((folder + "/artifacts").c_str(), 0755);
-  const std::string path = folder + "/artifacts/windows.png";
+  const std::string path = artifact_path("windows.png");
   ASSERT_TRUE(write_surface_png(primary_surface, path));
-  png_image back{};
-  back.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&back, path.c_str())) << back.message;
-  EXPECT_EQ(back.width, png_uint_32(screen_w));
-  EXPECT_EQ(back.height, png_uint_32(screen_h));
-  png_image_free(&back);
+  const tpngsize back = read_png_size(path);
+  ASSERT_TRUE(back.read) << back.message;
+  EXPECT_EQ(back.width, uint32_t(screen_w));
+  EXPECT_EQ(back.height, uint32_t(screen_h));
   draw_objects_hook = nullptr;
 }

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "gui/controls/object_fixture.h"
+#include "gui/shell/question_script.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/idle_tasks.h"
 #include "gui/windows/mouse.h"
@@ -20,47 +21,12 @@
 
 namespace {
 
-// ---- The question boxes' side of the script ----
+// ---- The question boxes' side of the script (gui/shell/question_script.h) ----
 
-std::set<int32_t> boxes_seen;                        // question windows that opened
-std::function<void()> on_box;                         // run once when the next box is up
-int32_t passes_with_box = 0;
-bool watchdog_fired = false;
+std::set<int32_t> boxes_seen;  // question windows that opened
 
-int32_t open_box() {
-  for (int32_t i = 1; i <= max_windows; ++i)
-    if (window_in_use(i) && window_table[i].title.empty()) return i;
-  return 0;
-}
-
-void script_key(int32_t sym) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = static_cast<SDLKey>(sym);
-  scripted_events.push_back(ev);
-}
-
-uint32_t stepping_clock() {
-  static uint32_t now = 0;
-  return now += 100;
-}
-
-// Runs in every box's loop: notes the box, keeps the loop passing while nothing is scripted, and
-// answers a box that ignores its script with Escape so that the test fails instead of hanging.
-void box_idle() {
-  const int32_t box = open_box();
-  if (box == 0) return;
-  if (boxes_seen.insert(box).second && on_box) {
-    auto probe = on_box;
-    on_box = nullptr;
-    probe();
-  }
-  if (scripted_events.empty() && !mouse_left) script_motion(mouse_x, mouse_y);
-  if (++passes_with_box == 400) {
-    watchdog_fired = true;
-    script_key(SDLK_ESCAPE);
-  }
+void note_boxes() {
+  if (const int32_t box = open_box()) boxes_seen.insert(box);
 }
 
 // ---- The saver, the effect dialog and the options dialog a save may leave open ----
@@ -111,8 +77,8 @@ class CloseTest : public ObjectDesktop {
     ASSERT_TRUE(vbuffer_init()) << vbuffer_swap_name;
     image_init();
     boxes_seen.clear();
-    on_box = nullptr;
-    passes_with_box = 0;
+    probe = nullptr;
+    passes = 0;
     watchdog_fired = false;
     saving = tsaving::succeeds;
     saves = 0;
@@ -124,12 +90,15 @@ class CloseTest : public ObjectDesktop {
     deferred_close_count = 0;
     save_image_hook = fake_save;
     effect_window_hook = [] { return effect_window; };
-    add_idle_task(box_idle, "close test");
+    add_idle_task(note_boxes, "close test boxes");
+    add_idle_task(box_idle, "close test script");
     mouse_clock_hook = stepping_clock;
   }
   void TearDown() override {
     remove_idle_task(box_idle);
+    remove_idle_task(note_boxes);
     mouse_clock_hook = nullptr;
+    probe = nullptr;
     save_image_hook = nullptr;
     effect_window_hook = nullptr;
     EXPECT_FALSE(watchdog_fired) << "a question box did not answer its script";
@@ -297,7 +266,7 @@ TEST_F(CloseTest, CloseAllLeavesOtherWorkspacesAndTheExitReachesThem) {
 
   window_table[far_window].minimized = -1;
   bool shown_first = false;
-  on_box = [&] { shown_first = current_workspace == 2 && !window_table[far_window].minimized; };
+  probe = [&](int32_t) { shown_first = current_workspace == 2 && !window_table[far_window].minimized; };
   closing_all_images = -1;  // the exit request
   script_key('n');
   close_all_images();

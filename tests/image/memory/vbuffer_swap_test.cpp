@@ -1,17 +1,23 @@
 // Paging of the tiled memory: the memory limit, least-recently-used page-out, clean
 // pages, the oldest marks, slot reuse, and the swap file (private folder,
-// exclusive creation, removed at exit); a failed write keeps the pixels and is reported once.
+// exclusive creation, removed at exit); a failed write, a full disk or a file-size limit keeps the
+// pixels, is reported once and counts no slot the file does not hold.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "image/records/rows.h"
 #include "image/image_fixture.h"
+#include "os/os_startup.h"
 
 using Paging = StoreTest;
 
@@ -36,6 +42,55 @@ void check_rows(tvbufferhandle h, int32_t width, int32_t rows, uint32_t seed) {
 // Touches page p (1-based) of a one-page-wide buffer with a write.
 void touch_page(tvbufferhandle h, int32_t p, uint8_t v = 1) {
   ASSERT_TRUE(vbuffer_write(&v, 1, h, int64_t(p - 1) * 128 * 2048));
+}
+
+// A disk with room for disk_slots slots of swap: writes inside them go to the real file, writes
+// past them fail as on a full disk.
+int64_t disk_slots = 0;
+ssize_t (*real_pwrite)(int, const void*, size_t, off_t) = nullptr;
+ssize_t small_disk_pwrite(int fd, const void* data, size_t count, off_t offset) {
+  if (offset + static_cast<off_t>(count) > disk_slots * vbuffer_page_size) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return real_pwrite(fd, data, count, offset);
+}
+
+// Writes eight pages under a limit of two on a swap file that can take three slots, rewrites a
+// slot inside the file, and fails one more page-out. Returns what went wrong, empty when nothing:
+// every pixel kept, one report, and only the three slots the file holds counted as used swap.
+std::string fill_past_a_full_disk(tvbufferhandle& h) {
+  std::string problems;
+  auto expect = [&](bool ok, const std::string& what) {
+    if (!ok) problems += what + "; ";
+  };
+  const int32_t width = 2048, rows = 128 * 8;  // 8 pages in one column
+  vbuffer_memory_limit = 2 * vbuffer_page_size;
+  if (!vbuffer_alloc(h, int64_t(width) * rows, width)) return "no buffer";
+  std::vector<uint8_t> row(width);
+  for (int32_t y = 0; y < rows; ++y) {
+    for (int32_t x = 0; x < width; ++x) row[x] = test_byte(61, y, x);
+    expect(vbuffer_write_row(0, y, width - 1, h, row.data()), "write of row " + std::to_string(y));
+  }
+  expect(vbuffer_swap_writes == 3, "slots written: " + std::to_string(vbuffer_swap_writes));
+  expect(vbuffer_memory_used == 5 * vbuffer_page_size, "memory: " + std::to_string(vbuffer_memory_used));
+  // Rewriting a slot inside the file works on the full disk and is no sign that it has room again.
+  uint8_t first = test_byte(61, 0, 0);
+  expect(vbuffer_write(&first, 1, h, 0), "page 1 back");
+  expect(vbuffer_page_out(h, 1), "page 1 rewritten in its slot");
+  expect(!vbuffer_swapout_oldest(true), "a page-out past the full disk");
+  expect(vbuffer_swap_used() == 3 * vbuffer_page_size, "used swap: " + std::to_string(vbuffer_swap_used()));
+  expect(vbuffer_swap_size() == 3 * vbuffer_page_size, "swap size: " + std::to_string(vbuffer_swap_size()));
+  expect(recorded_messages.size() == 1, "reports: " + std::to_string(recorded_messages.size()));
+  for (int32_t y = 0; y < rows && problems.empty(); ++y) {
+    expect(vbuffer_read_row(0, y, width - 1, h, row.data()), "read of row " + std::to_string(y));
+    for (int32_t x = 0; x < width; ++x)
+      if (row[x] != test_byte(61, y, x)) {
+        expect(false, "row " + std::to_string(y) + " byte " + std::to_string(x));
+        break;
+      }
+  }
+  return problems;
 }
 
 ssize_t failing_pwrite(int, const void*, size_t, off_t) {
@@ -201,17 +256,23 @@ TEST_F(Paging, FreedSlotsAreReusedLowestFirst) {
   EXPECT_EQ(v, 1);
 }
 
-TEST_F(Paging, ALoweredLimitIsReachedGradually) {
+TEST_F(Paging, ALoweredLimitHoldsFromTheNextPageIn) {
   tvbufferhandle h;
   ASSERT_TRUE(vbuffer_alloc(h, int64_t(2048) * 128 * 10, 2048));
-  for (int p = 1; p <= 6; ++p) touch_page(h, p);
+  for (int p = 1; p <= 6; ++p) touch_page(h, p, uint8_t(p));
   EXPECT_EQ(pages_in_memory(), 6);
   limit_pages(2);
-  touch_page(h, 7);
-  EXPECT_EQ(pages_in_memory(), 6) << "one page out per page-in";
+  EXPECT_EQ(pages_in_memory(), 6) << "nothing goes out before a page comes in";
+  touch_page(h, 7, 7);
+  EXPECT_EQ(pages_in_memory(), 2) << "pages go out until the new one fits under the limit";
+  EXPECT_NE(page_of(h, 6).memory, nullptr) << "the most recently used page stays";
+  for (int p = 1; p <= 5; ++p) EXPECT_EQ(page_of(h, p).memory, nullptr) << p;
   uint8_t v;
-  for (int p = 1; p <= 6; ++p) ASSERT_TRUE(vbuffer_read(h, int64_t(p - 1) * 128 * 2048, &v, 1));
-  EXPECT_LE(pages_in_memory(), 6);
+  for (int p = 1; p <= 7; ++p) {
+    ASSERT_TRUE(vbuffer_read(h, int64_t(p - 1) * 128 * 2048, &v, 1));
+    EXPECT_EQ(v, p);
+    EXPECT_LE(pages_in_memory(), 2);
+  }
 }
 
 TEST_F(Paging, CloneOfSwappedPagesUnderTheLimit) {
@@ -303,6 +364,7 @@ TEST_F(Paging, AFailedSwapWriteKeepsThePixelsAndIsReportedOnce) {
   write_rows(h, width, rows, 31);
   EXPECT_EQ(pages_in_memory(), 8) << "nothing could go out, nothing was dropped";
   EXPECT_EQ(vbuffer_swap_writes, 0);
+  EXPECT_EQ(vbuffer_swap_used(), 0) << "no slot holds a page";
   EXPECT_FALSE(vbuffer_swapout_oldest(true));
   check_rows(h, width, rows, 31);
   ASSERT_EQ(recorded_messages.size(), 1u);
@@ -314,6 +376,43 @@ TEST_F(Paging, AFailedSwapWriteKeepsThePixelsAndIsReportedOnce) {
   EXPECT_EQ(pages_in_memory(), 2);
   check_rows(h, width, rows, 31);
   EXPECT_EQ(recorded_messages.size(), 1u);
+}
+
+TEST_F(Paging, AFullDiskIsReportedOnceAndOnlyWrittenSlotsCount) {
+  real_pwrite = vbuffer_swap_pwrite;
+  vbuffer_swap_pwrite = small_disk_pwrite;
+  disk_slots = 3;
+  tvbufferhandle h = 0;
+  EXPECT_EQ(fill_past_a_full_disk(h), "");
+  EXPECT_NE(recorded_messages.at(0).find(vbuffer_swap_name), std::string::npos);
+  // Room again: the file grows, and a later full disk is a new failure worth a new report.
+  disk_slots = 100;
+  EXPECT_TRUE(vbuffer_page_out(h, 8));
+  EXPECT_EQ(vbuffer_swap_used(), 4 * vbuffer_page_size);
+  disk_slots = 4;
+  EXPECT_FALSE(vbuffer_page_out(h, 7));
+  EXPECT_EQ(recorded_messages.size(), 2u);
+  EXPECT_EQ(vbuffer_swap_used(), 4 * vbuffer_page_size);
+  vbuffer_swap_pwrite = real_pwrite;
+}
+
+TEST_F(Paging, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
+  // In a child: the limit would end the test itself. os_init is what the program's start runs.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        os_init();
+        if (!vbuffer_init()) std::_Exit(2);  // a swap file of the child's own
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 3 * vbuffer_page_size;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        tvbufferhandle h = 0;
+        std::string problems = fill_past_a_full_disk(h);
+        std::fputs(problems.c_str(), stderr);
+        std::_Exit(problems.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Paging, AFailedSwapReadFailsTheRequestAndKeepsTheSlot) {

@@ -59,6 +59,24 @@ TEST_F(VBuffer, AllocationRulesAndGeometry) {
   }
 }
 
+TEST_F(VBuffer, TotalsNearThe64BitLimitAreRefused) {
+  const int64_t top = INT64_MAX;
+  const struct {
+    int64_t total;
+    int32_t row_width;
+  } cases[] = {{top, 1}, {top - 100, 1}, {top, 3}, {top, 2048}, {top, 2049}, {top, INT32_MAX},
+               {int64_t(1) << 62, 1}, {int64_t(1) << 50, 2048}};
+  for (auto c : cases) {
+    tvbufferhandle h = 7;
+    EXPECT_FALSE(vbuffer_alloc(h, c.total, c.row_width)) << c.total << " / " << c.row_width;
+    EXPECT_EQ(h, 0);
+    uint8_t b = 1;
+    EXPECT_FALSE(vbuffer_write(&b, 1, h, 0));
+    EXPECT_FALSE(vbuffer_read(h, 0, &b, 1));
+  }
+  for (int32_t n = 1; n <= vbuffer_handle_count; ++n) ASSERT_EQ(vbuffer_table[n], nullptr) << "handle " << n;
+}
+
 TEST_F(VBuffer, FirstWriteTakesTheWholePageFilledWithThePattern) {
   tvbufferhandle h;
   ASSERT_TRUE(vbuffer_alloc(h, 4000 * 200, 4000));

@@ -260,6 +260,35 @@ TEST_F(Images, CompositeReaderPrefersOverrideThenNativeThenLayerOne) {
   EXPECT_FALSE(image_composite_read(77, 0, got, 4));
 }
 
+TEST_F(Images, ALayerTooLargeToAddressIsReportedAndHasNoPixels) {
+  static std::vector<std::pair<int64_t, int64_t>> reports;
+  reports.clear();
+  memory_error_hook = [](int64_t needed, int64_t row) { reports.emplace_back(needed, row); };
+  const int32_t big = 2000000000;
+  const struct {
+    int32_t model, width, height;
+    int64_t needed, row;
+  } cases[] = {
+      {color_model_rgb, big, big, INT64_MAX, int64_t(big) * 4},  // 1.6e19 bytes: past 2^63
+      {color_model_hdr, big, big, INT64_MAX, int64_t(big) * 16},  // 6.4e19: would wrap to a positive size
+      {color_model_rgb, INT32_MAX, INT32_MAX, INT64_MAX, int64_t(INT32_MAX) * 4},
+      {color_model_rgb, 100000, big, int64_t(100000) * 4 * big, 400000},  // fits in 64 bits, too many pages
+  };
+  for (const auto& c : cases) {
+    int32_t n = create_image(64, 64, "huge", 72.0f, 0, c.model);
+    ASSERT_NE(n, 0);
+    reports.clear();
+    EXPECT_EQ(add_layer(n, c.width, c.height, 255, 255, 255, 0), 1);
+    tlayerrecord* l = image_layer(n, 1);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->pixels, 0);
+    ASSERT_EQ(reports.size(), 1u) << c.width << " x " << c.height;
+    EXPECT_EQ(reports[0].first, c.needed) << c.width << " x " << c.height;
+    EXPECT_EQ(reports[0].second, c.row);
+  }
+  memory_error_hook = nullptr;
+}
+
 TEST_F(Images, HostCallbacksAndUndoHooksAreInstalled) {
   EXPECT_NE(host_callbacks.progress, nullptr);
   EXPECT_EQ(host_callbacks.layer_get_pixel, layer_get_pixel);

@@ -1,6 +1,7 @@
 // The pointer shape over an image window's canvas.
 #include <gtest/gtest.h>
 
+#include "app/config/tool_numbers.h"
 #include "gui/controls/object_painter.h"
 #include "image_window_fixture.h"
 #include "os/cursors.h"
@@ -116,7 +117,7 @@ TEST_F(CanvasCursor, ImageMapBoxIsItsFirstTwoPoints) {
   r.maps = &map;
   r.map_count = 1;
   r.current_map = 1;
-  current_tool = tool_map;
+  current_tool = tool_image_map;
   imagemap_mode = 1;
   EXPECT_EQ(shape_at(150, 10), cursor_size_nesw);
   EXPECT_EQ(shape_at(120, 30), cursor_move_box);
@@ -155,7 +156,7 @@ TEST_F(CanvasCursor, TextToolWhileEditingAndOverATextLayer) {
 }
 
 TEST_F(CanvasCursor, AModalWindowMakesAPressPan) {
-  current_tool = tool_pan;
+  current_tool = tool_pan_image;
   const int32_t dialog = create_window(300, 300, 400, 400, "Preview", wf_modal | wf_close);
   ASSERT_EQ(active_window, dialog);
   EXPECT_EQ(shape_at(10, 10), cursor_pan);

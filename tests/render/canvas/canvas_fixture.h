@@ -23,7 +23,6 @@
 #include "gui/surface/screen.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "os/cursors.h"
 #include "os/event_pump.h"
 #include "render/canvas/canvas_paint.h"
 #include "render/canvas/view_coords.h"
@@ -31,6 +30,7 @@
 #include "render/compositor/render_fixture.h"
 #include "render/compositor/render_road.h"
 #include "support/desktop_fixture.h"
+#include "support/sdl_video.h"
 
 class CanvasTest : public RenderTest {
  protected:
@@ -52,8 +52,7 @@ class CanvasTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
-    ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(start_sdl_video());
     open_screen(32);
     build_add_table();
     desktop_area = {0, 19, screen_w - 1, screen_h - 1 - 19};
@@ -84,11 +83,9 @@ class CanvasTest : public RenderTest {
   }
   void TearDown() override {
     clear_window_table();
-    stop_event_timer();
     free_dither_tables();
     if (screen) SDL_FreeSurface(screen);
-    forget_cursor_objects();  // the media layer frees its cursors
-    SDL_Quit();
+    stop_sdl_video();
     RenderTest::TearDown();
   }
 

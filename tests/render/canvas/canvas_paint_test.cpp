@@ -4,8 +4,6 @@
 // border and the overlays' order.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "gui/surface/colors.h"
 #include "gui/text/font.h"
 #include "render/canvas/canvas_labels.h"
+#include "support/build_files.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -442,9 +441,7 @@ TEST(CanvasLabels, SizeInPixelsOrUnits) {
 // A picture of the canvas for people to judge: rulers, grid, a guide, border, zoom field and size
 // label in the interface font, written to artifacts/canvas.png in the build folder.
 TEST_F(CanvasPaint, PictureForReview) {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  const std::string folder = build ? build : ".";
-  ASSERT_TRUE(load_interface_font(folder + "/program/unicx86.dat"));
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
   show_rulers = -1;
   show_grid = -1;
   image_border = -1;
@@ -483,8 +480,7 @@ TEST_F(CanvasPaint, PictureForReview) {
   for (int32_t y = a.y2 - f + 4; y <= a.y2 - 3; ++y)
     for (int32_t x = a.x1 + 18 + 3; x <= a.x1 + 18 + 27; ++x) ink += (raw(x, y) & 0xFFFFFF) != 0xFFFFFFu;
   EXPECT_GT(ink, 10);
-  ::mkdir((folder + "/artifacts").c_str(), 0755);
-  EXPECT_TRUE(write_surface_png(screen, folder + "/artifacts/canvas.png"));
+  EXPECT_TRUE(write_surface_png(screen, artifact_path("canvas.png")));
   rec().guides = nullptr;
   rec().guide_count = 0;
   draw_hguide_hook = nullptr;

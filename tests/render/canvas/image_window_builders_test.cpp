@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/interaction/hover_walk.h"
+#include "gui/controls/object_reader.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image_window_fixture.h"

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -31,7 +30,6 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/memory/vbuffer.h"
-#include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/tempfolder.h"
 #include "render/canvas/image_window.h"
@@ -39,7 +37,9 @@
 #include "render/canvas/view_zoom.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
+#include "support/build_files.h"
 #include "support/screenshot.h"
+#include "support/sdl_video.h"
 #include "support/tempdir.h"
 #include "support/x11_test_session.h"
 
@@ -47,11 +47,6 @@ namespace {
 
 constexpr int32_t screen_w = 800, screen_h = 600;
 constexpr int32_t picture_w = 320, picture_h = 240;
-
-std::string build_folder() {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  return build ? build : ".";
-}
 
 // A picture with something to recognise at every scale: a colour ramp, a dark frame, a red disc
 // and a one-pixel checker in the bottom-right corner.
@@ -96,8 +91,8 @@ class ImageWindowScreenshot : public ::testing::Test {
     maximize_area = {-2, 21, screen_w + 2, screen_h - 17};
     window_objects_setup();
     replay_click_hook = replay_click;
-    ASSERT_TRUE(load_interface_font(build_folder() + "/program/unicx86.dat"));
-    resource_folders[folder_skins] = build_folder() + "/program/Skins";
+    ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+    resource_folders[folder_skins] = program_file("Skins");
     active_skin = "Default";
     ASSERT_TRUE(load_skin());
 
@@ -123,9 +118,7 @@ class ImageWindowScreenshot : public ::testing::Test {
     if (IsSkipped()) return;
     vbuffer_done();
     remove_private_temp_folder();
-    stop_event_timer();
-    forget_cursor_objects();  // the media layer frees its cursors
-    SDL_Quit();
+    stop_sdl_video();
   }
 };
 
@@ -165,9 +158,7 @@ TEST_F(ImageWindowScreenshot, AnImageAtThreeZoomsIsShownInItsWindow) {
     copy_surface_rgb(primary_surface, sheet, 3 * screen_w, column);
     column += screen_w;
   }
-  ::mkdir((build_folder() + "/artifacts").c_str(), 0755);
-  const std::string path = build_folder() + "/artifacts/image_window_zooms.png";
-  EXPECT_TRUE(write_rgb_png(path, 3 * screen_w, screen_h, sheet));
+  EXPECT_TRUE(write_rgb_png(artifact_path("image_window_zooms.png"), 3 * screen_w, screen_h, sheet));
 }
 
 }  // namespace

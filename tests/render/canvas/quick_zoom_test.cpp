@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config/settings_panels.h"
-#include "gui/interaction/hover_walk.h"
+#include "gui/controls/object_reader.h"
 #include "gui/windows/redraw.h"
 #include "image_window_fixture.h"
 #include "render/canvas/quick_zoom.h"

@@ -3,7 +3,6 @@
 // the copied view matches a full repaint, and presses while a modal window is active pan.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "gui/windows/redraw.h"
@@ -146,11 +145,7 @@ TEST_F(ViewPan, AHeldKeyPansUntilItIsReleased) {
   key_released = 0;
   script_motion(picture_x(100), picture_y(100));
   script_motion(picture_x(90), picture_y(100));
-  SDL_Event up;
-  std::memset(&up, 0, sizeof up);
-  up.type = SDL_KEYUP;
-  up.key.keysym.sym = SDLK_SPACE;
-  scripted_events.push_back(up);
+  script_event(key_event(SDLK_SPACE, 0, 0, SDL_KEYUP));
   processmessages();  // the pointer is at (100, 100) when the pan starts
   image_pan(image, true, true, 1.0f);
   EXPECT_EQ(r.scroll_x, 110);

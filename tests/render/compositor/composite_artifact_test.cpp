@@ -3,17 +3,14 @@
 // written from its display composite as artifacts/composite.png in the build folder.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sys/stat.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "image/records/blend_codes.h"
 #include "render/compositor/render_road.h"
-#include "render/kernels/blend_codes.h"
 #include "render_fixture.h"
+#include "support/build_files.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -87,17 +84,12 @@ TEST_F(CompositeArtifact, EightModesOverARamp) {
   EXPECT_EQ(rgb[(270 * W + 11) * 3], 192);
   EXPECT_EQ(rgb[(262 * W + 3) * 3], 192);
 
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  const std::string folder = std::string(build ? build : ".") + "/artifacts";
-  mkdir(folder.c_str(), 0755);
-  const std::string path = folder + "/composite.png";
+  const std::string path = artifact_path("composite.png");
   ASSERT_TRUE(write_rgb_png(path, W, H, rgb));
-  png_image back{};
-  back.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&back, path.c_str())) << back.message;
-  EXPECT_EQ(back.width, png_uint_32(W));
-  EXPECT_EQ(back.height, png_uint_32(H));
-  png_image_free(&back);
+  const tpngsize back = read_png_size(path);
+  ASSERT_TRUE(back.read) << back.message;
+  EXPECT_EQ(back.width, uint32_t(W));
+  EXPECT_EQ(back.height, uint32_t(H));
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "image/records/blend_codes.h"
 #include "render/compositor/compositor.h"
 #include "render/compositor/render_road.h"
-#include "render/kernels/blend_codes.h"
 #include "render/kernels/blend_kernels.h"
 #include "render/kernels/compose_reference.h"
 #include "render/kernels/display_rows.h"

@@ -9,8 +9,8 @@
 
 #include "gui/windows/idle_tasks.h"
 #include "render/compositor/compositor.h"
+#include "render/compositor/compositor_setup.h"
 #include "render/compositor/render_road.h"
-#include "render/compositor/render_setup.h"
 #include "render_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Every blend code of every layout against a plain per-pixel reference written from the formulas
-// (products and roundings worked out here, not read from the start-up tables), on random spans at
-// random image positions.
+// (products, roundings and the HSV conversions worked out here, not read from the start-up tables
+// or the program's own conversions), on random spans at random image positions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "gui/surface/lookup_tables.h"
-#include "render/kernels/blend_codes.h"
+#include "image/records/blend_codes.h"
 #include "render/kernels/blend_kernels.h"
 #include "render/kernels/blend_plugins.h"
-#include "render/kernels/color_convert.h"
 
 namespace {
 
@@ -67,6 +66,40 @@ int channel_formula(int code, int l, int c) {
   }
 }
 
+// HSV of an 8-bit colour, step by step from the formulas: fractions i / 255 in single precision,
+// delta stored as single, the two quotients in extended precision, rounded with ties to even.
+void hsv_of(int r, int g, int b, int& h, int& s, int& v) {
+  const float R = static_cast<float>(r) / 255.0f, G = static_cast<float>(g) / 255.0f,
+              B = static_cast<float>(b) / 255.0f;
+  float max = R;
+  v = r;
+  if (G > max) max = G, v = g;
+  if (B > max) max = B, v = b;
+  const float delta = max - std::min({R, G, B});
+  s = max == 0.0f ? 0 : static_cast<int>(std::nearbyintl(static_cast<long double>(delta) / max * 255.0L));
+  h = 0;
+  if (s == 0) return;
+  const long double d = delta;
+  const long double x = R == max ? (static_cast<long double>(G) - B) / d
+                        : G == max ? 2.0L + (static_cast<long double>(B) - R) / d
+                                   : 4.0L + (static_cast<long double>(R) - G) / d;
+  h = static_cast<int>(std::nearbyintl(x / 6.0L * 255.0L));
+  if (h < 0) h += 256;
+}
+
+// The colour of an HSV triple in 8- and 16-bit integer steps.
+void colour_of(int h, int s, int v, int& r, int& g, int& b) {
+  if (s == 0) {
+    r = g = b = v;
+    return;
+  }
+  const int h6 = 6 * h, f = h6 % 256, sector = h6 / 256;
+  const int P = (255 - s) * v / 256, Q = v * (65535 - s * f) / 65536, T = v * (65535 - s * (255 - f)) / 65536;
+  const int table[6][3] = {{v, T, P}, {Q, v, P}, {P, v, T}, {P, Q, v}, {T, P, v}, {v, P, Q}};
+  const int* c = table[sector == 6 ? 0 : sector > 6 ? 1 : sector];
+  r = c[0], g = c[1], b = c[2];
+}
+
 bool odd_square(int32_t x, int32_t y, int k) { return ((int64_t{x} + k + y) & 1) != 0; }
 
 // RGB, CMYK and grey (channels 3, 4, 1; transparency right after the channels). Lab uses this
@@ -85,18 +118,18 @@ void reference8(int code, int channels, int stride, bool skip_clear, bool hsv, u
     return;
   }
   if (hsv && code >= blend_hue && code <= blend_luminosity) {
-    int32_t hl, sl, vl, hc, sc, vc, r, g, b;
-    rgb_to_hsv(l[0], l[1], l[2], hl, sl, vl);
-    rgb_to_hsv(c[0], c[1], c[2], hc, sc, vc);
+    int hl, sl, vl, hc, sc, vc, r, g, b;
+    hsv_of(l[0], l[1], l[2], hl, sl, vl);
+    hsv_of(c[0], c[1], c[2], hc, sc, vc);
     if (code == blend_hue) {
       if (sc == 0) r = g = b = vc;
-      else hsv_to_rgb(hl, sc, vc, r, g, b);
+      else colour_of(hl, sc, vc, r, g, b);
     } else if (code == blend_saturation) {
       if (sl == 0) r = g = b = vc;
-      else hsv_to_rgb(hc, sl, vc, r, g, b);
+      else colour_of(hc, sl, vc, r, g, b);
     } else {
       if (sc == 0) r = g = b = vl;
-      else hsv_to_rgb(hc, sc, vl, r, g, b);
+      else colour_of(hc, sc, vl, r, g, b);
     }
     l[0] = static_cast<uint8_t>(r), l[1] = static_cast<uint8_t>(g), l[2] = static_cast<uint8_t>(b);
     return;
@@ -256,6 +289,29 @@ TEST_F(BlendReference, EveryCodeEveryLayoutOnRandomSpans) {
         ASSERT_TRUE(same_pixels(id, layer, expected))
             << layouts[id].name << " code " << code << " count " << count << " x " << x << " y " << y;
       }
+}
+
+// The reference's own HSV conversions give the documented values, pure hues not coming back exactly.
+TEST_F(BlendReference, TheReferenceHsvConversionsKeepTheDocumentedValues) {
+  const struct {
+    int r, g, b, h, s, v;
+  } to_hsv[] = {{0, 0, 0, 0, 0, 0},         {255, 255, 255, 0, 0, 255},  {255, 0, 0, 0, 255, 255},
+                {0, 255, 0, 85, 255, 255},  {0, 0, 255, 170, 255, 255},  {255, 0, 255, 214, 255, 255},
+                {128, 64, 32, 14, 191, 128}};
+  for (const auto& c : to_hsv) {
+    int h, s, v;
+    hsv_of(c.r, c.g, c.b, h, s, v);
+    EXPECT_EQ((std::vector<int>{h, s, v}), (std::vector<int>{c.h, c.s, c.v})) << c.r << " " << c.g << " " << c.b;
+  }
+  const struct {
+    int h, s, v, r, g, b;
+  } to_rgb[] = {{0, 255, 255, 255, 1, 0}, {214, 255, 255, 255, 0, 251}, {14, 191, 128, 128, 64, 32},
+                {99, 0, 77, 77, 77, 77}};
+  for (const auto& c : to_rgb) {
+    int r, g, b;
+    colour_of(c.h, c.s, c.v, r, g, b);
+    EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{c.r, c.g, c.b})) << c.h << " " << c.s << " " << c.v;
+  }
 }
 
 // The 8-bit per-channel formulas over every pair of values, in the layouts that have no transparent

@@ -9,7 +9,7 @@
 
 #include "app/config/active_colors.h"
 #include "gui/surface/lookup_tables.h"
-#include "render/compositor/render_setup.h"
+#include "render/compositor/compositor_setup.h"
 
 namespace {
 

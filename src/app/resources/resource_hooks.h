@@ -1,0 +1,30 @@
+// What the resource libraries need of the units above them (tool panels, the library pop-ups,
+// the text tool, printing): procedure variables and published pointers, nil until the owner's
+// set-up fills them. A nil hook leaves its step out as each comment says.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "gui/interaction/popup_menu.h"
+#include "os/shortstr.h"
+
+// The Brushes and Patterns panels' window numbers, redrawn after brush and pattern changes; 0
+// while closed. Nil: no panel is open. Filled by the tool panels.
+extern int32_t (*brushes_window_hook)();
+extern int32_t (*patterns_window_hook)();
+
+// "New" made a brush: the brush pop-up turns to its "Shape" page and repaints. Nil: nothing.
+// Filled by the brush pop-up.
+extern void (*brush_popup_new_brush_hook)();
+
+// The font-preview item painter that the letter menus of the font menu take as their painter. Nil:
+// they draw their captions as text. Filled by the text tool.
+extern tmenupainter font_item_painter_hook;
+// The family the text tool applied last and its style index (1-based into text_style_menu). Nil:
+// no font was applied (a family change always rebuilds the style list) and there is no index to
+// reset. Filled by the text tool.
+extern string255* applied_font_ptr;
+extern int32_t* text_style_index_ptr;
+
+// Fills the printer list. Nil: no printers. Filled by printing.
+extern void (*enum_printers_hook)();

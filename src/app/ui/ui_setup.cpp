@@ -1,0 +1,15 @@
+// Set-up of the interface library (see ui_setup.h).
+#include "app/ui/ui_setup.h"
+
+#include "app/ui/interface_colors.h"
+#include "app/ui/message.h"
+#include "app/ui/skin.h"
+#include "app/ui/text_viewer.h"
+#include "app/ui/top_bar.h"
+
+void ui_setup() {
+  messages_setup();
+  text_viewer_setup();
+  redraw_top_bar_hook = draw_top_bar;
+  interface_colors_hook = set_interface_colors;
+}

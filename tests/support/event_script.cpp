@@ -1,0 +1,54 @@
+// The script of user input that tests hand to the event pump; see event_script.h.
+#include "support/event_script.h"
+
+#include "os/event_pump.h"
+#include "os/input_state.h"
+
+std::deque<SDL_Event> scripted_events;
+
+bool feed_scripted_event(int32_t&, int32_t&, int32_t&, float&) {
+  if (SDL_PollEvent(nullptr)) return false;
+  if (!scripted_events.empty()) {
+    push_event(scripted_events.front());
+    scripted_events.pop_front();
+  } else {
+    release_held_button();
+  }
+  return false;
+}
+
+void release_held_button() {
+  if (mouse_left || mouse_right)
+    push_button(SDL_MOUSEBUTTONUP, 0, 0, mouse_left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+}
+
+void script_event(const SDL_Event& ev) { scripted_events.push_back(ev); }
+
+void script_events(const std::vector<SDL_Event>& events) {
+  scripted_events.insert(scripted_events.end(), events.begin(), events.end());
+}
+
+void script_motion(int32_t x, int32_t y) { script_event(motion_event(x, y)); }
+
+void script_button(uint8_t type, int32_t x, int32_t y, uint8_t button) {
+  script_event(button_event(type, x, y, button));
+}
+
+void script_key(int32_t symbol, int32_t unicode, int32_t modifiers) {
+  script_event(key_event(symbol, unicode, modifiers));
+}
+
+void script_typing(const std::string& text) { script_events(typing_events(text)); }
+
+void script_click(int32_t x, int32_t y, uint8_t button) { script_events(click_events(x, y, button)); }
+
+void script_release(int32_t x, int32_t y) {
+  script_motion(x, y);
+  script_button(SDL_MOUSEBUTTONUP, x, y);
+}
+
+void press_now(int32_t x, int32_t y, uint8_t button) {
+  script_motion(x, y);
+  script_button(SDL_MOUSEBUTTONDOWN, x, y, button);
+  while (!scripted_events.empty()) processmessages();
+}
