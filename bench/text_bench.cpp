@@ -13,6 +13,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench_font.h"
+
 #include "gui/surface/colors.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
@@ -27,21 +29,12 @@ const char* const sample =
     "The layer could not be merged because its blend mode needs the layers below it. Opacity 100%, "
     "size 1024 x 768 pixels, 72 dpi; \xE2\x82\xAC 12.50 \xE2\x80\x94 \xC3\xA9l\xC3\xA8ve na\xC3\xAFve ";
 
-std::string font_path() {
-  if (const char* build = std::getenv("GAVRO_BUILD_DIR")) return std::string(build) + "/program/unicx86.dat";
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string folder = n > 0 ? std::string(exe, size_t(n)) : std::string(".");
-  folder = folder.substr(0, folder.rfind('/'));
-  return folder.substr(0, folder.rfind('/')) + "/program/unicx86.dat";
-}
-
 bool setup() {
   static bool ready = [] {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_w, screen_h, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
     use_screen_surface(s);
     clear_screen(pack_color(212, 208, 200));
-    return load_interface_font(font_path());
+    return load_interface_font(bench_font_path());
   }();
   return ready;
 }

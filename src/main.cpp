@@ -16,6 +16,7 @@
 #include "app/run/startup.h"
 #include "app/run/startup_hooks.h"
 #include "render/canvas/render_setup.h"
+#include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
 
 namespace {

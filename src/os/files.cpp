@@ -145,10 +145,11 @@ void find_first(std::string_view path_pattern, int32_t kinds, tfindrecord& recor
     bool dir = ok && S_ISDIR(st.st_mode);
     bool plain = ok && S_ISREG(st.st_mode);
     e.system = !dir && !plain;
-    bool read_only = faccessat(dfd, n.c_str(), W_OK, AT_EACCESS) != 0;
     if (dir) e.kind |= find_kind_directory;
     if (plain) e.kind |= find_kind_archive;
-    if (dir || plain || e.hidden || e.system || read_only) e.kind |= find_kind_attribute;
+    // Every entry is a folder, a plain file or a system entry, so each carries some attribute and
+    // whether it may be written never needs asking (that would cost a look-up of every name).
+    e.kind |= find_kind_attribute;
     e.size = plain ? static_cast<int64_t>(st.st_size) : 0;
     e.time = packed_local_time(st.st_mtim.tv_sec);
     if (selected(e, kinds)) s->entries.push_back(std::move(e));

@@ -34,7 +34,7 @@
 #include "gui/interaction/line_edit.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/shell/desktop_init.h"
-#include "gui/shell/gui_setup.h"
+#include "gui/dialogs/gui_setup.h"
 #include "gui/shell/status_bar.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/screen.h"

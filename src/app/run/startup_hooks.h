@@ -52,9 +52,9 @@ struct tstartuphooks {
 
   // After the skin: tool windows open at the last exit, gradient stops that follow the active
   // colours, the background compositing and the effects' supervision. Filled by the menu bar
-  // (menu/), the gradient library (app/) and the plug-in host (plugins/), not built yet; and
-  // render_road_setup by the program's entry (src/main.cpp) with render_road_setup
-  // (render/compositor/compositor_setup.h).
+  // (menu/) and the plug-in host (plugins/), not built yet; follow_active_colors by the program's
+  // entry (src/main.cpp) with refresh_gradient_colors (app/resources/gradients.h) and
+  // render_road_setup with render_road_setup (render/compositor/compositor_setup.h).
   tsetupproc open_saved_palettes, follow_active_colors, render_road_setup;
   tsetupproc thread_effects;  // the idle task "ThreadEffects"
 

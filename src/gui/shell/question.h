@@ -28,6 +28,10 @@ int32_t query3(std::string_view text);
 int32_t ask_choice(std::string_view heading, std::string_view text, std::string_view button1,
                    std::string_view button2, std::string_view button3, int32_t focus);
 
+// Hands the press in progress to a tool window that runs its own loop (the boxes above, the file
+// dialogs), also while a modal dialog that asked it stays the active window.
+void click_tool_dialog(int32_t window);
+
 // ---- Shared with the tests ----
 
 // The text cut at every ';' into at most question_max_lines lines.

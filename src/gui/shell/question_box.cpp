@@ -134,21 +134,6 @@ int32_t answer_key(const tquestionbox& box, int32_t window, int32_t key) {
   return no_answer;
 }
 
-// Hands a press to the box's window. The Yes / No box is a tool window and never takes the focus,
-// so a modal dialog that asks it (the file selector before deleting) stays the active window and
-// the click dispatch would turn every press on the box away: the box is reachable while it runs,
-// and only the press on its own window is handed on. A refused press leaves activated_object
-// untouched, so it is cleared first: a value left from an earlier click must not count as an answer.
-void click_box(int32_t window) {
-  activated_object = 0;
-  const int32_t asking = active_window;
-  const bool modal_asker = asking != window && window_in_use(asking) &&
-                           (window_table[asking].flags & wf_modal) != 0;
-  if (modal_asker) active_window = 0;
-  click_window(window);
-  if (modal_asker && active_window == 0 && window_in_use(asking)) active_window = asking;
-}
-
 // The answer a click gives; no_answer when it activated nothing of the box's.
 int32_t answer_click(const tquestionbox& box) {
   if (activated_object == activated_close) return box.escape_result;
@@ -160,6 +145,21 @@ int32_t answer_click(const tquestionbox& box) {
 }
 
 }  // namespace
+
+// A tool window that asks (the Yes / No box, the file selector and its small dialogs) never takes
+// the focus, so a modal dialog that asked stays the active window and the click dispatch would turn
+// every press on the asking window away: the asking window is reachable while it runs, and only the
+// press on its own window is handed on. A refused press leaves activated_object untouched, so it is
+// cleared first: a value left from an earlier click must not count as an answer.
+void click_tool_dialog(int32_t window) {
+  activated_object = 0;
+  const int32_t asking = active_window;
+  const bool modal_asker = asking != window && window_in_use(asking) &&
+                           (window_table[asking].flags & wf_modal) != 0;
+  if (modal_asker) active_window = 0;
+  click_window(window);
+  if (modal_asker && active_window == 0 && window_in_use(asking)) active_window = asking;
+}
 
 int32_t run_question_box(const tquestionbox& box) {
   const tcursorstate saved = release_cursor();
@@ -183,7 +183,7 @@ int32_t run_question_box(const tquestionbox& box) {
     }
     run_idle_tasks();
     if (mouse_button_throttled(1)) {
-      click_box(window);
+      click_tool_dialog(window);
       answer = answer_click(box);
       if (answer != no_answer) break;
     }

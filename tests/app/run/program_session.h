@@ -29,22 +29,13 @@
 #include "support/screenshot.h"
 #include "support/tempdir.h"
 #include "support/x11_test_session.h"
+#include "support/x11_windows.h"
 
 extern char** environ;
 
 // Copies the build's folder "program" to the path given: tests change the copy, never the build's.
 inline void copy_program_folder(const std::string& to) {
   std::filesystem::copy(build_folder() + "/program", to, std::filesystem::copy_options::recursive);
-}
-
-// Polls until done() holds or timeout_ms have passed.
-inline bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
 }
 
 // One run of the program, ended (killed when still running) when the record goes.
@@ -114,81 +105,12 @@ struct tprogramrun {
   }
 };
 
-// ---- The test display ----
-
-// The display lock of the X11 tests, and a connection of the test's own.
-struct tdisplaysession {
-  Display* display = nullptr;
-  int lock_fd = -1;
-
-  bool open() {
-    std::string name = "/tmp/gavro-x11-selections";
-    for (char c : test_display()) name += (c == ':' || c == '/' || c == '.') ? '_' : c;
-    lock_fd = ::open((name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    if (lock_fd < 0 || flock(lock_fd, LOCK_EX) != 0) return false;
-    for (int attempt = 0; attempt < 10 && !display; ++attempt) {
-      display = XOpenDisplay(test_display().c_str());
-      if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    // Windows of other programs on the shared display may vanish between listing and querying
-    // them; Xlib's default handler would end the test for that.
-    if (display) XSetErrorHandler(ignore_vanished_windows);
-    return display != nullptr;
-  }
-  static int ignore_vanished_windows(Display* d, XErrorEvent* e) {
-    if (e->error_code == BadWindow) return 0;
-    char text[256] = {};
-    XGetErrorText(d, e->error_code, text, sizeof text);
-    std::fprintf(stderr, "X error: %s (request %d)\n", text, e->request_code);
-    return 0;
-  }
-  ~tdisplaysession() {
-    if (display) XCloseDisplay(display);
-    if (lock_fd >= 0) close(lock_fd);
-  }
-};
-
-inline std::vector<Window> top_level_windows(Display* d) {
-  Window root_return, parent;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  std::vector<Window> out;
-  if (XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count)) {
-    out.assign(children, children + count);
-    if (children) XFree(children);
-  }
-  return out;
-}
-
-inline long window_pid(Display* d, Window w) {
-  Atom type;
-  int format;
-  unsigned long items, after;
-  unsigned char* data = nullptr;
-  long pid = -1;
-  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
-                         &items, &after, &data) == Success &&
-      data && items == 1)
-    pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-  if (data) XFree(data);
-  return pid;
-}
-
 inline std::string window_title(Display* d, Window w) {
   char* name = nullptr;
   std::string title;
   if (XFetchName(d, w, &name) && name) title = name;
   if (name) XFree(name);
   return title;
-}
-
-// The mapped top-level window of the process; 0 when it has none (yet).
-inline Window program_window(Display* d, pid_t pid) {
-  for (Window w : top_level_windows(d)) {
-    XWindowAttributes a;
-    if (window_pid(d, w) == pid && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
-  }
-  return 0;
 }
 
 // Asks every top-level window with the title to close, as a window manager's close button does.
@@ -223,26 +145,4 @@ inline void type_ctrl_q(Display* d, Window w) {
   XTestFakeKeyEvent(d, q, False, 20);
   XTestFakeKeyEvent(d, ctrl, False, 20);
   XSync(d, False);
-}
-
-// The window's pixels as RGB rows, top row first; false when they cannot be read.
-inline bool window_rgb(Display* d, Window w, int& width, int& height, std::vector<uint8_t>& rgb) {
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(d, w, &a)) return false;
-  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                            ZPixmap);
-  if (!image) return false;
-  width = a.width;
-  height = a.height;
-  rgb.assign(static_cast<size_t>(width) * height * 3, 0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      uint8_t* out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-      out[0] = static_cast<uint8_t>((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
-      out[1] = static_cast<uint8_t>((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
-      out[2] = static_cast<uint8_t>((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-    }
-  XDestroyImage(image);
-  return true;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gui/controls/object_fixture.h"
-#include "gui/shell/gui_setup.h"
+#include "gui/dialogs/gui_setup.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/desktop.h"
 #include "gui/windows/mouse.h"

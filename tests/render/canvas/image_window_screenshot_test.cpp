@@ -41,6 +41,7 @@
 #include "support/screenshot.h"
 #include "support/sdl_video.h"
 #include "support/tempdir.h"
+#include "support/test_display_screen.h"
 #include "support/x11_test_session.h"
 
 namespace {
@@ -78,17 +79,8 @@ class ImageWindowScreenshot : public ::testing::Test {
  protected:
   ttempdir base;
   void SetUp() override {
-    const std::string display = test_display();
-    if (display.empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    int rc = -1;
-    for (int attempt = 0; attempt < 5 && rc != 0; ++attempt) rc = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
-    ASSERT_EQ(rc, 0) << SDL_GetError();
-    ASSERT_TRUE(setscreenmode("", 0, 0, screen_w, screen_h, 0, 0, false));
-    build_add_table();
-    desktop_area = {0, 19, screen_w - 1, screen_h - 1 - 19};
-    maximize_area = {-2, 21, screen_w + 2, screen_h - 17};
+    if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+    ASSERT_TRUE(open_test_display_screen(screen_w, screen_h));
     window_objects_setup();
     replay_click_hook = replay_click;
     ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));

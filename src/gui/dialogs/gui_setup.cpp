@@ -1,8 +1,10 @@
 // Set-up of the GUI library (see gui_setup.h).
-#include "gui/shell/gui_setup.h"
+#include "gui/dialogs/gui_setup.h"
 
 #include "gui/controls/object_hooks.h"
 #include "gui/controls/object_painter.h"
+#include "gui/dialogs/color_chooser.h"
+#include "gui/dialogs/lists.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/line_edit.h"
 #include "gui/interaction/popup_menu.h"
@@ -17,4 +19,9 @@ void gui_setup() {
   line_edit_setup();
   move_window_hook = move_window;
   resize_window_hook = resize_window;
+  draw_text_block_hook = draw_text_block;
+  draw_listbox_hook = draw_listbox;
+  click_listbox_hook = click_listbox;
+  choosecolor_hook = choosecolor;
+  choose_from_grid_hook = choose_from_grid;
 }

@@ -1,0 +1,225 @@
+// The file selector on the real display: on the X11 test display of scripts/test.sh, with SDL's X11
+// video and the interface font the build makes, the dialog opens; a second thread, with a
+// connection of its own, clicks through the X server as a user does: it enters a folder with two
+// clicks and chooses a file with two more. The screen with the chosen file highlighted goes to
+// artifacts/file_selector.png for review.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <X11/extensions/XTest.h>
+
+#include <cstring>
+
+#include "support/screenshot.h"
+#include "support/tempdir.h"
+#include "support/test_display_screen.h"
+#include "support/x11_windows.h"
+#include "gui/controls/object_painter.h"
+#include "gui/dialogs/file_list.h"
+#include "gui/dialogs/file_selector.h"
+#include "gui/dialogs/gui_setup.h"
+#include "gui/draw/skin_values.h"
+#include "gui/draw/translucent.h"
+#include "gui/interaction/popup_menu.h"
+#include "gui/surface/gui_settings.h"
+#include "gui/surface/screen.h"
+#include "gui/text/font.h"
+#include "gui/windows/desktop.h"
+#include "gui/windows/window_table.h"
+#include "os/cursors.h"
+#include "os/drives.h"
+#include "os/event_pump.h"
+
+namespace {
+
+constexpr int32_t screen_w = 800, screen_h = 600;
+
+std::string build_folder() {
+  const char* build = std::getenv("GAVRO_BUILD_DIR");
+  return build ? build : ".";
+}
+
+// What the dialog shows, copied on the GUI thread at every pass of its loop for the clicking thread.
+struct tshown {
+  int32_t window = 0;
+  tpixelrect area{};
+  std::string folder;
+  int32_t selected = 0;
+};
+std::mutex shown_lock;
+tshown shown;
+
+bool publish(int32_t&, int32_t&, int32_t&, float&) {
+  std::lock_guard<std::mutex> hold(shown_lock);
+  shown.window = file_selector_window;
+  if (window_in_use(file_selector_window)) shown.area = object_area(file_selector_window);
+  shown.folder = file_selector_dir.view();
+  shown.selected = file_list_selected;
+  return false;
+}
+
+tshown now_shown() {
+  std::lock_guard<std::mutex> hold(shown_lock);
+  return shown;
+}
+
+// The user: clicks on rows of the list through the X server.
+struct tuser {
+  Display* display = nullptr;
+  Window window = 0;
+
+  // Presses the left button at (x, y) of the window and lets go as soon as the program has reacted:
+  // a click whose press and release the program takes in one go would go unseen, and a button held
+  // on counts again after 30 ms.
+  bool press_until(int x, int y, const std::function<bool(const tshown&)>& reacted) {
+    int rx = 0, ry = 0;
+    Window child;
+    // Other tests' windows may share the display: ours comes to the front first.
+    XRaiseWindow(display, window);
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rx, ry, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    bool seen = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(seen = reacted(now_shown())) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return seen;
+  }
+  // Row i of the standard view's list (object (5, 25), rows 18 pixels apart).
+  bool press_row(int32_t row, const std::function<bool(const tshown&)>& reacted) {
+    const tshown s = now_shown();
+    return press_until(s.area.x1 + 45, s.area.y1 + 25 + 26 + 18 * (row - 1), reacted);
+  }
+};
+
+class FileSelectorOnDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+    ASSERT_TRUE(session.open()) << "cannot reach the test display";
+    ASSERT_TRUE(open_test_display_screen(screen_w, screen_h));
+    gui_setup();
+    ASSERT_TRUE(load_interface_font(build_folder() + "/program/unicx86.dat"));
+    skin_background_color = desktop_color = pack_color(58, 96, 132);
+    text_color = pack_color(0, 0, 63);
+    window_color = button_color = pack_color(212, 208, 200);
+    window_text_color = button_text_color = pack_color(0, 0, 0);
+    window_title_color = pack_color(255, 255, 255);
+    edit_background = pack_color(255, 255, 255);
+    edit_color = pack_color(0, 0, 0);
+    window_border_sizes = {21, 4, 4, 4};
+    hilight_files_color = {0, 0, 160};
+    write_file_bytes(setup.file("mounts"), "");
+    set_mounts_file(setup.file("mounts"));
+    show_hidden_files = show_backup_files = 0;
+    file_manager_view = 1;
+    redraw_desktop();
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    tablet_reader_hook = nullptr;
+    set_mounts_file("");
+    free_file_list();
+    stop_event_timer();
+    forget_cursor_objects();
+    SDL_Quit();
+  }
+
+  tdisplaysession session;
+  ttempdir setup, dir;
+};
+
+TEST_F(FileSelectorOnDisplay, EntersAFolderAndChoosesAFile) {
+  std::filesystem::create_directories(dir.file("photos"));
+  for (const char* f : {"photos/cat.png", "photos/dog.png", "photos/owl.png", "notes.txt"})
+    write_file_bytes(dir.file(f), std::string(3000, 'x'));
+  file_selector_dir = dir.path;
+  chosen_file = "";
+  new_menu();
+  add_menu_item("*.png\t\x50PNG pictures", 0);
+  add_menu_item("*.*\t\x50" "All files", 0);
+  file_types_menu = get_current_menu();
+  chosen_file_type = 2;
+  tablet_reader_hook = publish;
+
+  std::atomic<bool> screenshot_written{false};
+  std::atomic<bool> user_done{false};
+  std::atomic<bool> dialog_ended{false};
+  std::string user_error;
+  std::thread user_thread([&] {
+    tuser user;
+    user.display = XOpenDisplay(test_display().c_str());
+    auto wait_for = [](const std::function<bool(const tshown&)>& done) {
+      return wait_until([&] { return done(now_shown()); }, 10000);
+    };
+    if (!user.display || !wait_for([](const tshown& s) { return s.window != 0; })) {
+      user_error = "the dialog did not open";
+    } else if (!wait_until([&] { return (user.window = program_window(user.display, getpid())) != 0; }, 10000)) {
+      user_error = "no window of this process on the display";
+    } else {
+      const std::string photos = dir.file("photos");
+      // "photos" is selected by a click and opened by a second one; then "dog.png" is selected.
+      if (!user.press_row(2, [](const tshown& s) { return s.selected == 2; }) ||
+          !user.press_row(2, [&](const tshown& s) { return s.folder == photos; }))
+        user_error = "the folder was not entered";
+      else if (!user.press_row(3, [](const tshown& s) { return s.selected == 3; }))
+        user_error = "the file was not selected";
+      int width = 0, height = 0;
+      std::vector<uint8_t> rgb;
+      // The program's drawing reaches the server on its own connection; the picture is taken once
+      // the dialog shows in it.
+      const bool drawn = wait_until(
+          [&] {
+            if (!window_rgb(user.display, user.window, width, height, rgb)) return false;
+            const tshown s = now_shown();
+            const size_t at = (static_cast<size_t>(s.area.y1) + 25 + 26 + 18 * 2) * width + s.area.x1 + 31;
+            return at * 3 + 2 < rgb.size() && rgb[at * 3] == 0 && rgb[at * 3 + 1] == 0 && rgb[at * 3 + 2] == 160;
+          },
+          5000);
+      if (!drawn && user_error.empty()) user_error = "the highlighted row did not show on the display";
+      if (!rgb.empty()) {
+        std::filesystem::create_directories(build_folder() + "/artifacts");
+        screenshot_written = write_rgb_png(build_folder() + "/artifacts/file_selector.png", width, height, rgb);
+      }
+      user.press_row(3, [&](const tshown&) { return dialog_ended.load(); });  // chosen
+    }
+    if (user.display) XCloseDisplay(user.display);
+    user_done = true;
+  });
+  // Should the user thread fail, the dialog must still end: it stops at the quit request.
+  std::thread guard([&] {
+    wait_until([&] { return user_done.load(); }, 60000);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (window_in_use(file_selector_window)) {
+      SDL_Event ev;
+      std::memset(&ev, 0, sizeof ev);
+      ev.type = SDL_QUIT;
+      SDL_PushEvent(&ev);
+    }
+  });
+  choosefile("Open image", 0, -1);
+  dialog_ended = true;
+  user_thread.join();
+  guard.join();
+  free_menu(file_types_menu);
+  EXPECT_EQ(user_error, "");
+  EXPECT_EQ(file_selector_dir.view(), dir.file("photos"));
+  EXPECT_EQ(chosen_file.view(), "dog.png");
+  EXPECT_TRUE(screenshot_written.load()) << "artifacts/file_selector.png";
+}
+
+}  // namespace

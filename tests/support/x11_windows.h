@@ -1,0 +1,120 @@
+// For tests that look at windows on the test display of scripts/test.sh through a connection of
+// their own: the display lock shared with the other X11 tests, the top-level windows and the one of a
+// process, a window's pixels, and waiting for a condition.
+#pragma once
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/x11_test_session.h"
+
+// Polls until done() holds or timeout_ms have passed.
+inline bool wait_until(const std::function<bool()>& done, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// The display lock of the X11 tests, and a connection of the test's own.
+struct tdisplaysession {
+  Display* display = nullptr;
+  int lock_fd = -1;
+
+  bool open() {
+    std::string name = "/tmp/gavro-x11-selections";
+    for (char c : test_display()) name += (c == ':' || c == '/' || c == '.') ? '_' : c;
+    lock_fd = ::open((name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (lock_fd < 0 || flock(lock_fd, LOCK_EX) != 0) return false;
+    for (int attempt = 0; attempt < 10 && !display; ++attempt) {
+      display = XOpenDisplay(test_display().c_str());
+      if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Windows of other programs on the shared display may vanish between listing and querying
+    // them; Xlib's default handler would end the test for that.
+    if (display) XSetErrorHandler(ignore_vanished_windows);
+    return display != nullptr;
+  }
+  static int ignore_vanished_windows(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    char text[256] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d)\n", text, e->request_code);
+    return 0;
+  }
+  ~tdisplaysession() {
+    if (display) XCloseDisplay(display);
+    if (lock_fd >= 0) close(lock_fd);
+  }
+};
+
+inline std::vector<Window> top_level_windows(Display* d) {
+  Window root_return, parent;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> out;
+  if (XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count)) {
+    out.assign(children, children + count);
+    if (children) XFree(children);
+  }
+  return out;
+}
+
+inline long window_pid(Display* d, Window w) {
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                         &items, &after, &data) == Success &&
+      data && items == 1)
+    pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+  if (data) XFree(data);
+  return pid;
+}
+
+// The mapped top-level window of the process; 0 when it has none (yet).
+inline Window program_window(Display* d, pid_t pid) {
+  for (Window w : top_level_windows(d)) {
+    XWindowAttributes a;
+    if (window_pid(d, w) == pid && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+  }
+  return 0;
+}
+
+// The window's pixels as RGB rows, top row first; false when they cannot be read.
+inline bool window_rgb(Display* d, Window w, int& width, int& height, std::vector<uint8_t>& rgb) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return false;
+  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                            ZPixmap);
+  if (!image) return false;
+  width = a.width;
+  height = a.height;
+  rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      uint8_t* out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      out[0] = static_cast<uint8_t>((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+      out[1] = static_cast<uint8_t>((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+      out[2] = static_cast<uint8_t>((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+    }
+  XDestroyImage(image);
+  return true;
+}
