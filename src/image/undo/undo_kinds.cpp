@@ -26,6 +26,23 @@ tlayerrecord* save_for_step_layer(tundocontext& c) {
 }
 
 bool record_nothing(tundocontext&) { return true; }
+
+// A list of the image kept in the snapshot: a deep copy with its count (0 when nothing was copied).
+template <class T>
+void keep_list(const T* list, int32_t count, T*& kept, int32_t& kept_count, T* (*copy)(const T*, int32_t)) {
+  kept = copy(list, count);
+  kept_count = kept ? count : 0;
+}
+
+// The image's list freed, and the snapshot's taken over in its place.
+template <class T>
+void take_list(T*& list, int32_t& count, T*& kept, int32_t& kept_count, void (*free_list)(T*&, int32_t&)) {
+  free_list(list, count);
+  list = kept;
+  count = kept_count;
+  kept = nullptr;
+  kept_count = 0;
+}
 void restore_nothing(tundocontext&) {}
 
 // ---- 2: a layer moved (the caller writes the distance into the saved position) ----
@@ -229,35 +246,23 @@ void restore_text(tundocontext& c) {
 // ---- 18: paths; 20: guides; 22: the HTML text ----
 
 bool record_paths(tundocontext& c) {
-  c.snapshot.paths = copy_path_list(c.record.paths, c.record.path_count);
-  c.snapshot.path_count = c.snapshot.paths ? c.record.path_count : 0;
+  keep_list(c.record.paths, c.record.path_count, c.snapshot.paths, c.snapshot.path_count, copy_path_list);
   c.snapshot.current_path = c.record.current_path;
   return true;
 }
 
 void restore_paths(tundocontext& c) {
-  timagerecord &r = c.record, &s = c.snapshot;
-  free_path_list(r.paths, r.path_count);
-  r.paths = s.paths;
-  r.path_count = s.path_count;
-  r.current_path = s.current_path;
-  s.paths = nullptr;
-  s.path_count = 0;
+  take_list(c.record.paths, c.record.path_count, c.snapshot.paths, c.snapshot.path_count, free_path_list);
+  c.record.current_path = c.snapshot.current_path;
 }
 
 bool record_guides(tundocontext& c) {
-  c.snapshot.guides = copy_guides(c.record.guides, c.record.guide_count);
-  c.snapshot.guide_count = c.snapshot.guides ? c.record.guide_count : 0;
+  keep_list(c.record.guides, c.record.guide_count, c.snapshot.guides, c.snapshot.guide_count, copy_guides);
   return true;
 }
 
 void restore_guides(tundocontext& c) {
-  timagerecord &r = c.record, &s = c.snapshot;
-  free_guides(r.guides, r.guide_count);
-  r.guides = s.guides;
-  r.guide_count = s.guide_count;
-  s.guides = nullptr;
-  s.guide_count = 0;
+  take_list(c.record.guides, c.record.guide_count, c.snapshot.guides, c.snapshot.guide_count, free_guides);
 }
 
 bool record_html(tundocontext& c) {
@@ -284,37 +289,25 @@ void restore_selection_moved(tundocontext& c) {
 // ---- 13: image maps; 14: slices; 15: the selection (also parts of the whole-image kind) ----
 
 bool undo_record_maps(tundocontext& c) {
-  c.snapshot.maps = copy_map_list(c.record.maps, c.record.map_count);
-  c.snapshot.map_count = c.snapshot.maps ? c.record.map_count : 0;
+  keep_list(c.record.maps, c.record.map_count, c.snapshot.maps, c.snapshot.map_count, copy_map_list);
   c.snapshot.current_map = c.record.current_map;
   return true;
 }
 
 void undo_restore_maps(tundocontext& c) {
-  timagerecord &r = c.record, &s = c.snapshot;
-  free_map_list(r.maps, r.map_count);
-  r.maps = s.maps;
-  r.map_count = s.map_count;
-  r.current_map = s.current_map;
-  s.maps = nullptr;
-  s.map_count = 0;
+  take_list(c.record.maps, c.record.map_count, c.snapshot.maps, c.snapshot.map_count, free_map_list);
+  c.record.current_map = c.snapshot.current_map;
 }
 
 bool undo_record_slices(tundocontext& c) {
-  c.snapshot.slices = copy_slice_list(c.record.slices, c.record.slice_count);
-  c.snapshot.slice_count = c.snapshot.slices ? c.record.slice_count : 0;
+  keep_list(c.record.slices, c.record.slice_count, c.snapshot.slices, c.snapshot.slice_count, copy_slice_list);
   c.snapshot.current_slice = c.record.current_slice;
   return true;
 }
 
 void undo_restore_slices(tundocontext& c) {
-  timagerecord &r = c.record, &s = c.snapshot;
-  free_slice_list(r.slices, r.slice_count);
-  r.slices = s.slices;
-  r.slice_count = s.slice_count;
-  r.current_slice = s.current_slice;
-  s.slices = nullptr;
-  s.slice_count = 0;
+  take_list(c.record.slices, c.record.slice_count, c.snapshot.slices, c.snapshot.slice_count, free_slice_list);
+  c.record.current_slice = c.snapshot.current_slice;
 }
 
 bool undo_record_selection(tundocontext& c) {

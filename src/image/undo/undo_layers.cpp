@@ -18,20 +18,29 @@ tlayerrecord* undo_new_saved_layers(timagerecord& snapshot, int32_t count) {
   return snapshot.layers;
 }
 
-void undo_save_properties(const tlayerrecord& from, tlayerrecord& to) {
-  const tvbufferhandle pixels = to.pixels, mask = to.mask;
-  teffectrecord* effects = to.effects;
-  const int32_t effect_count = to.effect_count, expanded = to.expanded, random_id = to.random_id;
+namespace {
+
+// Every field of from copied into to but those to keeps of its own: its buffers, live effects,
+// thumbnails, object mark and random id (the text record is copied as a pointer; the callers
+// decide whose it is).
+void copy_properties(const tlayerrecord& from, tlayerrecord& to) {
+  const tlayerrecord own = to;
   std::memcpy(static_cast<void*>(&to), &from, sizeof to);
-  to.pixels = pixels;
-  to.mask = mask;
-  to.effects = effects;
-  to.effect_count = effect_count;
-  to.expanded = expanded;
-  to.random_id = random_id;
-  to.thumbnail = nullptr;
-  to.mask_thumbnail = nullptr;
-  to.object_selected = 0;
+  to.pixels = own.pixels;
+  to.mask = own.mask;
+  to.effects = own.effects;
+  to.effect_count = own.effect_count;
+  to.expanded = own.expanded;
+  to.random_id = own.random_id;
+  to.object_selected = own.object_selected;
+  to.thumbnail = own.thumbnail;
+  to.mask_thumbnail = own.mask_thumbnail;
+}
+
+}  // namespace
+
+void undo_save_properties(const tlayerrecord& from, tlayerrecord& to) {
+  copy_properties(from, to);
   to.text_record = copy_text_record(from.text_record);
 }
 
@@ -55,21 +64,7 @@ bool undo_clone_buffers(const tlayerrecord& from, tlayerrecord& to) {
 
 void undo_put_back_properties(tlayerrecord& saved, tlayerrecord& layer) {
   free_text_record(layer.text_record);
-  const tvbufferhandle pixels = layer.pixels, mask = layer.mask;
-  teffectrecord* effects = layer.effects;
-  const int32_t effect_count = layer.effect_count, expanded = layer.expanded, random_id = layer.random_id,
-                object_selected = layer.object_selected;
-  tthumbnailblock *thumbnail = layer.thumbnail, *mask_thumbnail = layer.mask_thumbnail;
-  std::memcpy(static_cast<void*>(&layer), &saved, sizeof layer);
-  layer.pixels = pixels;
-  layer.mask = mask;
-  layer.effects = effects;
-  layer.effect_count = effect_count;
-  layer.expanded = expanded;
-  layer.random_id = random_id;
-  layer.object_selected = object_selected;
-  layer.thumbnail = thumbnail;
-  layer.mask_thumbnail = mask_thumbnail;
+  copy_properties(saved, layer);
   saved.text_record = nullptr;  // now the layer's
 }
 
