@@ -20,9 +20,14 @@ tlayerrecord* saved_layer(const tundocontext& c) {
   return c.snapshot.layer_count > 0 && c.snapshot.layers ? &c.snapshot.layers[0] : nullptr;
 }
 
-// A saved layer for the step's layer (nil, and nothing kept, when the layer does not exist).
-tlayerrecord* save_for_step_layer(tundocontext& c) {
-  return step_layer(c) ? undo_new_saved_layers(c.snapshot, 1) : nullptr;
+// A saved layer filled from the step's layer by save; nil, and nothing kept, when the layer does
+// not exist.
+tlayerrecord* save_step_layer(tundocontext& c, void (*save)(const tlayerrecord& layer, tlayerrecord& saved)) {
+  const tlayerrecord* l = step_layer(c);
+  if (!l) return nullptr;
+  tlayerrecord* saved = undo_new_saved_layers(c.snapshot, 1);
+  save(*l, *saved);
+  return saved;
 }
 
 bool record_nothing(tundocontext&) { return true; }
@@ -97,13 +102,12 @@ void restore_added(tundocontext& c) {
 // ---- 4: a layer removed; 5: a layer's pixels and mask replaced as a whole ----
 
 bool record_removed(tundocontext& c) {
-  const tlayerrecord* l = step_layer(c);
-  tlayerrecord* saved = save_for_step_layer(c);
-  if (!saved) return true;
-  undo_save_properties(*l, *saved);
-  undo_save_effects(*l, *saved);
-  saved->random_id = l->random_id;
-  return undo_clone_buffers(*l, *saved);
+  tlayerrecord* saved = save_step_layer(c, [](const tlayerrecord& l, tlayerrecord& to) {
+    undo_save_properties(l, to);
+    undo_save_effects(l, to);
+    to.random_id = l.random_id;
+  });
+  return !saved || undo_clone_buffers(*step_layer(c), *saved);
 }
 
 void restore_removed(tundocontext& c) {
@@ -114,11 +118,8 @@ void restore_removed(tundocontext& c) {
 }
 
 bool record_replaced(tundocontext& c) {
-  const tlayerrecord* l = step_layer(c);
-  tlayerrecord* saved = save_for_step_layer(c);
-  if (!saved) return true;
-  undo_save_properties(*l, *saved);
-  return undo_clone_buffers(*l, *saved);
+  tlayerrecord* saved = save_step_layer(c, undo_save_properties);
+  return !saved || undo_clone_buffers(*step_layer(c), *saved);
 }
 
 void restore_replaced(tundocontext& c) {
@@ -152,11 +153,10 @@ void restore_all_rotated_left(tundocontext& c) { call_hook(image_rotate_right_ho
 // ---- 8: a mask added; 9: a mask removed, applied or deleted (its clone and flags kept) ----
 
 bool record_mask_flags(tundocontext& c) {
-  const tlayerrecord* l = step_layer(c);
-  tlayerrecord* saved = save_for_step_layer(c);
-  if (!saved) return true;
-  saved->has_mask = l->has_mask;
-  saved->mask_enabled = l->mask_enabled;
+  save_step_layer(c, [](const tlayerrecord& l, tlayerrecord& to) {
+    to.has_mask = l.has_mask;
+    to.mask_enabled = l.mask_enabled;
+  });
   return true;
 }
 
@@ -189,9 +189,7 @@ void restore_mask(tundocontext& c) {
 // ---- 16: live effects of a layer ----
 
 bool record_effects(tundocontext& c) {
-  const tlayerrecord* l = step_layer(c);
-  tlayerrecord* saved = save_for_step_layer(c);
-  if (saved) undo_save_effects(*l, *saved);
+  save_step_layer(c, undo_save_effects);
   return true;
 }
 
@@ -206,12 +204,11 @@ void restore_effects(tundocontext& c) {
 // ---- 17: layer properties of the Layers window ----
 
 bool record_layer_properties(tundocontext& c) {
-  const tlayerrecord* l = step_layer(c);
-  tlayerrecord* saved = save_for_step_layer(c);
-  if (!saved) return true;
-  saved->blend_mode = l->blend_mode;
-  saved->transparency = l->transparency;
-  saved->locks = l->locks;
+  save_step_layer(c, [](const tlayerrecord& l, tlayerrecord& to) {
+    to.blend_mode = l.blend_mode;
+    to.transparency = l.transparency;
+    to.locks = l.locks;
+  });
   return true;
 }
 
@@ -229,9 +226,7 @@ void restore_layer_properties(tundocontext& c) {
 // ---- 19: a text layer (properties with the text record), then the step's after-undo ----
 
 bool record_text(tundocontext& c) {
-  const tlayerrecord* l = step_layer(c);
-  tlayerrecord* saved = save_for_step_layer(c);
-  if (saved) undo_save_properties(*l, *saved);
+  save_step_layer(c, undo_save_properties);
   return true;
 }
 
