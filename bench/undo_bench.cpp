@@ -1,8 +1,10 @@
 // Undo store: what recording and taking back a step of a whole 4000 x 3000 8-bit RGB layer costs,
-// as a pixel step (kind 1, rows through the store's row reader and writer) and as a whole-layer
-// step (kind 5, a clone of the buffer), against memcpy of the same 48 MB in the same run; at the
-// default memory limit of 64 MB (the layer and its copy do not fit: pages go to the swap file) and
-// at 1 GB. Run by hand: build/undo_bench (the swap file goes to a private temporary folder).
+// as a pixel step (kind 1: over the whole layer, which is kept as a clone of its buffer, and over
+// the layer less a one-pixel border, which goes row by row through the store's row reader and
+// writer) and as a whole-layer step (kind 5, a clone of the buffer), against memcpy of the same
+// 48 MB in the same run, and against a copy into memory fresh from the system; at the default
+// memory limit of 64 MB (the layer and its copy do not fit: pages go to the swap file) and at 1 GB.
+// Run by hand: build/undo_bench (the swap file goes to a private temporary folder).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -84,12 +86,21 @@ void BM_MemcpyFreshPages48MB(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyFreshPages48MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Recording the step (arg 1: kind, arg 0: the limit in MB); the history is cleared untimed.
+// The steps measured (arg 1 of the benchmarks below).
+enum tstep : int32_t { whole_layer_pixels, pixel_rows, layer_clone };
+
+bool record(int32_t image, int32_t step) {
+  const int32_t border = step == pixel_rows ? 1 : 0;
+  return undo_add_rect(image, 1, step == layer_clone ? undo_kind_layer_replaced : undo_kind_pixels, border, border,
+                       width - 1 - border, height - 1 - border, "bench");
+}
+
+// Recording the step (arg 0: the limit in MB, arg 1: the step); the history is cleared untimed.
 void BM_Record(benchmark::State& state) {
   const int32_t image = start(int32_t(state.range(0)));
-  const int32_t kind = int32_t(state.range(1));
+  const int32_t step = int32_t(state.range(1));
   for (auto _ : state) {
-    if (!undo_add_rect(image, 1, kind, 0, 0, width - 1, height - 1, "bench")) state.SkipWithError("refused");
+    if (!record(image, step)) state.SkipWithError("refused");
     state.PauseTiming();
     undo_clear(image);
     state.ResumeTiming();
@@ -98,18 +109,18 @@ void BM_Record(benchmark::State& state) {
   stop(image);
 }
 BENCHMARK(BM_Record)
-    ->ArgsProduct({{64, 1024}, {undo_kind_pixels, undo_kind_layer_replaced}})
-    ->ArgNames({"limit_MB", "kind"})
+    ->ArgsProduct({{64, 1024}, {whole_layer_pixels, pixel_rows, layer_clone}})
+    ->ArgNames({"limit_MB", "step"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // Taking the step back with undo_step; the step is recorded untimed.
 void BM_UndoStep(benchmark::State& state) {
   const int32_t image = start(int32_t(state.range(0)));
-  const int32_t kind = int32_t(state.range(1));
+  const int32_t step = int32_t(state.range(1));
   for (auto _ : state) {
     state.PauseTiming();
-    if (!undo_add_rect(image, 1, kind, 0, 0, width - 1, height - 1, "bench")) state.SkipWithError("refused");
+    if (!record(image, step)) state.SkipWithError("refused");
     state.ResumeTiming();
     int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
     undo_step(image, x1, y1, x2, y2);
@@ -118,8 +129,8 @@ void BM_UndoStep(benchmark::State& state) {
   stop(image);
 }
 BENCHMARK(BM_UndoStep)
-    ->ArgsProduct({{64, 1024}, {undo_kind_pixels, undo_kind_layer_replaced}})
-    ->ArgNames({"limit_MB", "kind"})
+    ->ArgsProduct({{64, 1024}, {whole_layer_pixels, pixel_rows, layer_clone}})
+    ->ArgNames({"limit_MB", "step"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -11,6 +11,7 @@
 #include "image/memory/vbuffer.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -394,6 +395,19 @@ bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page) {
 
 void vbuffer_defaults() { max_memory_use = 64; }
 
+namespace {
+
+// Page memory that goes back to the heap stays there for the next page instead of returning to
+// the system: a new page then costs a copy, not the system's faults on fresh memory (an undo step
+// or a clone asks for a whole layer of pages at once). Pages come from the heap rather than from
+// mappings of their own, and the heap keeps up to the memory limit free before it shrinks.
+void keep_page_memory_for_reuse() {
+  mallopt(M_MMAP_THRESHOLD, 2 * vbuffer_page_size);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<int64_t>(vbuffer_memory_limit.load(), INT_MAX)));
+}
+
+}  // namespace
+
 bool vbuffer_init() {
   tvbufferlock g;
   release_all();
@@ -435,6 +449,7 @@ bool vbuffer_init() {
   vbuffer_memory_used = 0;
   vbuffer_clock = 0;
   vbuffer_memory_limit = int64_t(max_memory_use) * 1048576;
+  keep_page_memory_for_reuse();
   vbuffer_swap_writes = 0;
   vbuffer_swap_reads = 0;
   write_failure_reported = false;

@@ -56,7 +56,9 @@ bool undo_clone_buffers(const tlayerrecord& from, tlayerrecord& to);
 // released and the saved ones taken over.
 void undo_put_back_properties(tlayerrecord& saved, tlayerrecord& layer);
 void undo_put_back_effects(int32_t image, int32_t layer, tlayerrecord& saved);
-void undo_put_back_buffers(tlayerrecord& saved, tlayerrecord& layer);
+void undo_put_back_buffers(timagerecord& r, tlayerrecord& saved, tlayerrecord& layer);
+// The layer's pixel buffer released and the kept one taken over (kept becomes 0).
+void undo_take_pixels(timagerecord& r, tlayerrecord& layer, tvbufferhandle& kept);
 // A layer without pixels added as layer `at` (add_layer above layer at - 1), then given everything
 // the saved layer holds, its random id included. Returns its number (0 when none could be added).
 int32_t undo_insert_layer(int32_t image, int32_t at, tlayerrecord& saved);

@@ -126,7 +126,7 @@ void restore_replaced(tundocontext& c) {
   tlayerrecord* l = step_layer(c);
   tlayerrecord* saved = saved_layer(c);
   if (!l || !saved) return;
-  undo_put_back_buffers(*saved, *l);
+  undo_put_back_buffers(c.record, *saved, *l);
   undo_put_back_properties(*saved, *l);
   undo_grow_dirty_effects(c.image, c.layer);
 }

@@ -79,13 +79,20 @@ void undo_put_back_effects(int32_t image, int32_t layer, tlayerrecord& saved) {
   saved.effect_count = 0;
 }
 
-void undo_put_back_buffers(tlayerrecord& saved, tlayerrecord& layer) {
+void undo_take_pixels(timagerecord& r, tlayerrecord& layer, tvbufferhandle& kept) {
   tvbufferlock g;
+  // A native composite that is the layer's own buffer follows the layer to its new one.
+  if (r.native_composite != 0 && r.native_composite == layer.pixels) r.native_composite = kept;
   vbuffer_free(layer.pixels);
+  layer.pixels = kept;
+  kept = 0;
+}
+
+void undo_put_back_buffers(timagerecord& r, tlayerrecord& saved, tlayerrecord& layer) {
+  tvbufferlock g;
+  undo_take_pixels(r, layer, saved.pixels);
   vbuffer_free(layer.mask);
-  layer.pixels = saved.pixels;
   layer.mask = saved.mask;
-  saved.pixels = 0;
   saved.mask = 0;
 }
 
@@ -98,7 +105,7 @@ int32_t undo_insert_layer(int32_t image, int32_t at, tlayerrecord& saved) {
   if (!l) return 0;
   undo_put_back_properties(saved, *l);
   undo_put_back_effects(image, n, saved);
-  undo_put_back_buffers(saved, *l);
+  undo_put_back_buffers(*r, saved, *l);
   // The layer comes back as itself, so later steps that name it by its id still find it.
   l->random_id = saved.random_id;
   return n;

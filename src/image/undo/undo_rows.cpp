@@ -120,6 +120,40 @@ void undo_put_row(int32_t image, int32_t layer, int32_t target, int32_t x1, int3
 
 // ---- Kind 1 ----
 
+namespace {
+
+// The step's layer when the rectangle is exactly its pixels (layer edit target, a buffer of the
+// layer's own size): the kept pixels are then a copy of its whole buffer.
+tlayerrecord* covers_layer(const tundocontext& c, int32_t target, const tlayerrecord& rect) {
+  tlayerrecord* l = image_layer(c.image, c.layer);
+  if (target != edit_target_layer || !l || !l->pixels || rect.x != l->x || rect.y != l->y ||
+      rect.width != l->width || rect.height != l->height)
+    return nullptr;
+  const tvbufferrecord* b = vbuffer_table[l->pixels];
+  return b && b->row_width == int64_t(l->width) * c.record.bytes_per_pixel &&
+                 b->total_size == int64_t(b->row_width) * l->height
+             ? l
+             : nullptr;
+}
+
+// True when writing the layer keeps bytes of its current pixels (an active channel, a locked
+// transparency).
+bool keeps_current_bytes(const timagerecord& r, const tlayerrecord& l) {
+  return (r.active_channel >= 1 && r.active_channel <= 3) || (l.locks & layer_lock_transparency) != 0;
+}
+
+// The kept rows written back through the store's row writer.
+void put_back_rows(tundocontext& c, const tlayerrecord& saved, int32_t target) {
+  const int64_t row = int64_t(saved.width) * bytes_per_pixel(c.record, target);
+  uint8_t* line = thread_row_buffer();
+  const int32_t x2 = saved.x + saved.width - 1;
+  for (int32_t y = 0; y < saved.height; ++y)
+    if (vbuffer_read(saved.pixels, int64_t(y) * row, line, row))
+      undo_put_row(c.image, c.layer, target, saved.x, saved.y + y, x2, line);
+}
+
+}  // namespace
+
 bool undo_record_pixels(tundocontext& c) {
   const timagerecord& r = c.record;
   const int32_t target = r.edit_target;
@@ -130,35 +164,40 @@ bool undo_record_pixels(tundocontext& c) {
   if (x1 > x2 || y1 > y2 || target < edit_target_layer || target > edit_target_selection) return true;
   const int32_t width = x2 - x1 + 1, height = y2 - y1 + 1;
   const int64_t row = int64_t(width) * bytes_per_pixel(r, target);
-  tvbufferhandle buffer = 0;
-  if (!vbuffer_alloc(buffer, row * height, static_cast<int32_t>(row))) return undo_note_missing_buffer(row * height);
-  // Every byte is written below: pages need no fill pattern when they first come in.
-  vbuffer_table[buffer]->pattern_size = 0;
   tlayerrecord& saved = undo_new_saved_layers(c.snapshot, 1)[0];
   saved.x = x1;
   saved.y = y1;
   saved.width = width;
   saved.height = height;
-  saved.pixels = buffer;
+  // A rectangle that is exactly the layer is its whole buffer: kept as a clone, page by page.
+  if (const tlayerrecord* whole = covers_layer(c, target, saved)) {
+    saved.pixels = vbuffer_clone(whole->pixels);
+    return saved.pixels != 0 || undo_note_missing_buffer(row * height);
+  }
+  if (!vbuffer_alloc(saved.pixels, row * height, static_cast<int32_t>(row)))
+    return undo_note_missing_buffer(row * height);
+  // Every byte is written below: pages need no fill pattern when they first come in.
+  vbuffer_table[saved.pixels]->pattern_size = 0;
   uint8_t* line = thread_row_buffer();
   for (int32_t y = y1; y <= y2; ++y) {
     undo_get_row(c.image, c.layer, target, x1, y, x2, line);
-    vbuffer_write(line, row, buffer, int64_t(y - y1) * row);
+    vbuffer_write(line, row, saved.pixels, int64_t(y - y1) * row);
   }
   return true;
 }
 
 void undo_restore_pixels(tundocontext& c) {
   if (c.snapshot.layer_count < 1 || !c.snapshot.layers) return;
-  const tlayerrecord& saved = c.snapshot.layers[0];
+  tlayerrecord& saved = c.snapshot.layers[0];
   const int32_t target = c.snapshot.edit_target;
-  const int64_t row = int64_t(saved.width) * bytes_per_pixel(c.record, target);
-  uint8_t* line = thread_row_buffer();
-  const int32_t x2 = saved.x + saved.width - 1;
-  for (int32_t y = 0; y < saved.height; ++y)
-    if (vbuffer_read(saved.pixels, int64_t(y) * row, line, row))
-      undo_put_row(c.image, c.layer, target, saved.x, saved.y + y, x2, line);
-  int32_t x1 = saved.x, y1 = saved.y, ex2 = x2, ey2 = saved.y + saved.height - 1;
-  undo_effects_extent(c.image, c.layer, x1, y1, ex2, ey2);
-  undo_grow_dirty(x1, y1, ex2, ey2);
+  // The whole layer back with nothing of the current pixels to keep: the kept buffer is taken over.
+  tlayerrecord* whole = covers_layer(c, target, saved);
+  if (whole && !keeps_current_bytes(c.record, *whole)) {
+    undo_take_pixels(c.record, *whole, saved.pixels);
+  } else {
+    put_back_rows(c, saved, target);
+  }
+  int32_t x1 = saved.x, y1 = saved.y, x2 = saved.x + saved.width - 1, y2 = saved.y + saved.height - 1;
+  undo_effects_extent(c.image, c.layer, x1, y1, x2, y2);
+  undo_grow_dirty(x1, y1, x2, y2);
 }
