@@ -60,7 +60,7 @@ extern void (*executemenu_hook)(int32_t x, int32_t y, tmenurecord* menu, int32_t
 extern void (*menu_caption_hook)(int32_t id, tmenurecord* menu, string255& caption);
 
 // ---- Moving and resizing windows, the window menu ----
-// Filled by the GUI library's set-up (gui_setup, gui/shell/gui_setup.cpp) with move_window and
+// Filled by the GUI library's set-up (gui_setup, gui/dialogs/gui_setup.cpp) with move_window and
 // resize_window.
 extern void (*move_window_hook)(int32_t window, int32_t hold);
 extern void (*resize_window_hook)(int32_t window, int32_t hold, int32_t left_fixed,

@@ -110,7 +110,7 @@ extern std::vector<int32_t> deferred_redraws;
 extern int32_t deferred_redraw_count;
 
 // Run by activate_window for a window whose auto_click is above 0; nil = nothing. Filled by the
-// GUI library's set-up (gui_setup, gui/shell/gui_setup.cpp) with the click dispatch's replay_click.
+// GUI library's set-up (gui_setup, gui/dialogs/gui_setup.cpp) with the click dispatch's replay_click.
 extern void (*replay_click_hook)(int32_t window);
 
 // ---- Queries ----

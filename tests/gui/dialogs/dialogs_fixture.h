@@ -26,6 +26,7 @@
 #include "gui/text/font.h"
 #include "gui/windows/mouse.h"
 #include "os/drives.h"
+#include "support/sdl_events.h"
 #include "support/tempdir.h"
 
 struct tdialogstep {
@@ -39,16 +40,6 @@ inline int32_t open_menu() {
   for (int32_t w = 1; w <= max_windows; ++w)
     if (window_in_use(w) && window_table[w].menu) return w;
   return 0;
-}
-
-inline SDL_Event key_event(int32_t sym, int32_t mod = 0, int32_t unicode = 0) {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = SDL_KEYDOWN;
-  ev.key.keysym.sym = static_cast<SDLKey>(sym);
-  ev.key.keysym.mod = static_cast<SDLMod>(mod);
-  ev.key.keysym.unicode = static_cast<Uint16>(unicode);
-  return ev;
 }
 
 inline bool feed_dialog_script(int32_t&, int32_t&, int32_t&, float&) {
@@ -133,7 +124,7 @@ class DialogDesktop : public BarDesktop {
   static void step(std::function<SDL_Event()> event) { dialog_script.push_back({std::move(event), nullptr}); }
   static void probe(std::function<void()> p) { dialog_script.push_back({nullptr, std::move(p)}); }
   static void key(int32_t sym, int32_t mod = 0, int32_t unicode = 0) {
-    step([=] { return key_event(sym, mod, unicode); });
+    step([=] { return key_event(sym, unicode, mod); });
   }
   static void key_up() {
     step([] {
