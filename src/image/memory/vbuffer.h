@@ -203,7 +203,7 @@ bool vbuffer_read_column128(tvbufferhandle handle, int64_t offset, void* destina
 
 // The store writes and reads slots through these (defaults: pwrite and pread, retried on EINTR and
 // partial transfers). A test can make them fail to check that no pixel is lost. Filled by the
-// tiled memory itself (image/vbuffer.cpp) and replaced by tests only.
+// tiled memory itself (image/memory/vbuffer.cpp) and replaced by tests only.
 extern ssize_t (*vbuffer_swap_pwrite)(int fd, const void* data, size_t count, off_t offset);
 extern ssize_t (*vbuffer_swap_pread)(int fd, void* data, size_t count, off_t offset);
 
