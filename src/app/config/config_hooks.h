@@ -62,5 +62,6 @@ struct twindowgeometry {
 extern bool (*window_geometry_hook)(int32_t window, twindowgeometry& geometry);
 
 // Releases the libraries of the registered plug-ins and brush effects; the last step of
-// write_configuration. Nil: nothing. Filled by the plug-in host (plugins/), not built yet.
+// write_configuration. Nil: nothing. Filled by the plug-in host's set-up (plugin_host_setup,
+// plugins/host/plugin_setup.cpp) with free_plugin_libraries.
 extern void (*unload_plugin_libraries_hook)();

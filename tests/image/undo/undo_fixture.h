@@ -159,7 +159,7 @@ inline void give_slices(timagerecord& r, int32_t seed) {
     s.options[o].name = "option" + std::to_string(o);
     s.options[o].kind = 3;
     s.options[o].value_count = 75;
-    s.options[o].values = zeroed_block<int32_t>(75);
+    s.options[o].values = zeroed_block<intptr_t>(75);
     s.options[o].values[o] = seed + o;
   }
   s.text_count = 6;
