@@ -9,7 +9,7 @@
 // save was asked for stays open. Filled by the start-up (app/run/startup.cpp).
 extern void (*save_image_hook)(int32_t image);
 // The open effect or filter options window, 0 when none. Null: never one. Filled by the plug-in
-// host (plugins/), not built yet.
+// host's set-up (plugin_host_setup, plugins/host/plugin_setup.cpp).
 extern int32_t (*effect_window_hook)();
 // Releases a colour transform or closes a profile handle of the image and clears the variable.
 // Null: the handle is only forgotten. Filled by colour management (adjust/), not built
