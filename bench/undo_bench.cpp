@@ -4,7 +4,7 @@
 // writer) and as a whole-layer step (kind 5, a clone of the buffer), against memcpy of the same
 // 48 MB in the same run, and against a copy into memory fresh from the system; at the default
 // memory limit of 64 MB (the layer and its copy do not fit: pages go to the swap file) and at 1 GB.
-// Run by hand: build/undo_bench (the swap file goes to a private temporary folder).
+// Run by hand: build/bench/undo_bench (the swap file goes to a private temporary folder).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
