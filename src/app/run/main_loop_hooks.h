@@ -230,7 +230,9 @@ extern void (*language_change_hook)();
 // The width of the language box at the right end of the top bar. Nil: no box. Filled by the
 // start-up (app/run/startup.cpp).
 extern int32_t (*locale_box_width_hook)();
-// Files dropped on the program's window. Filled by the dropped-files handler (app/), not built yet.
+// Files dropped on the program's window; the handler releases the drop. Nil: the loop releases it
+// unopened. Filled by the start-up (app/run/startup.cpp) with the dropped-files handler
+// drop_callback (app/run/drop_handler.h).
 extern void (*drop_callback_hook)(intptr_t handle);
 // A click on the status bar's tray. Filled by the status bar's tray (app/ui), not built yet.
 extern void (*statusbar_tray_click_hook)(bool right);

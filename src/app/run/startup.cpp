@@ -15,6 +15,7 @@
 #include "app/config/settings_app.h"
 #include "app/config/settings_panels.h"
 #include "app/config/settings_services.h"
+#include "app/run/drop_handler.h"
 #include "app/run/main_loop.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/shutdown.h"
@@ -106,6 +107,7 @@ void set_up_units() {
 
   skin_starting_up_hook = is_starting_up;
   language_change_hook = language_change;
+  drop_callback_hook = drop_callback;
   locale_box_width_hook = get_locale_box_width;
   redraw_status_bar_hook = draw_statusbar;
 
