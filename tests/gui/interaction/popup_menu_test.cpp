@@ -613,3 +613,30 @@ TEST_F(Menus, PictureOfAnOpenMenuWithASubmenu) {
 }
 
 }  // namespace
+
+// The Return of a keyboard choice is the menu's: none is left in the key queue for the loop that
+// opened the menu, whether the keys come one at a time, all at once with a timer tick among them,
+// or the choice is made in a submenu.
+TEST_F(Menus, AKeyboardChoiceLeavesNoKeyQueued) {
+  new_menu_base(200);
+  keep(get_current_menu());
+  add_menu_item("Red", 0);
+  tmenurecord* sub = get_current_menu();
+  new_menu_base(100);
+  keep(get_current_menu());
+  add_menu_item("Plain", 0);
+  add_submenu("Colours", sub, 0);
+  tmenurecord* top = get_current_menu();
+
+  script_keys({SDLK_DOWN, SDLK_RETURN});
+  EXPECT_EQ(run(100, 100, top, mf_panel), 101);
+  EXPECT_FALSE(key_pending()) << key_queue_count << " keys left";
+
+  for (SDLKey k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) push_key(k);
+  push_event(user_event(event_tick));
+  push_key(SDLK_DOWN);
+  push_key(SDLK_RETURN);
+  EXPECT_EQ(run(100, 100, top, mf_panel), 201) << "Return on the submenu item opens it; Down, Return";
+  EXPECT_FALSE(key_pending()) << key_queue_count << " keys left";
+  EXPECT_EQ(open_menu_windows(), 0);
+}
