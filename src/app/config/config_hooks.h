@@ -44,8 +44,8 @@ extern string255 (*recent_font_caption_hook)(int32_t item);
 extern int32_t (*brushfx_count_hook)();
 
 // The skin's frame sizes of a window (left, top, right, bottom), which turn a window's outer
-// rectangle into its client rectangle. Nil: no frame. Filled by the tool panels (panels/), not
-// built yet.
+// rectangle into its client rectangle. Nil: no frame. Filled by the interface library's set-up
+// (ui_setup, app/ui/ui_setup.cpp) with skin_frame_sizes (app/ui/window_geometry.h).
 extern void (*window_border_sizes_hook)(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
 
 // An open window as the placement of a tool window needs it.
@@ -57,8 +57,8 @@ struct twindowgeometry {
   int32_t desktop_left;     // left edge of the desktop area
 };
 // Fills geometry for window number w (1..128); false when there is no such open window. Nil: an
-// open window is stored from its placement's own values. Filled by the tool panels (panels/), not
-// built yet.
+// open window is stored from its placement's own values. Filled by the interface library's set-up
+// (ui_setup, app/ui/ui_setup.cpp) with table_window_geometry (app/ui/window_geometry.h).
 extern bool (*window_geometry_hook)(int32_t window, twindowgeometry& geometry);
 
 // Releases the libraries of the registered plug-ins and brush effects; the last step of

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/run/program_session.h"
@@ -157,6 +158,40 @@ TEST_F(ProgramRun, ExitWritesTheSettingsAndKeepsTheUsersOwnLines) {
   bool next_tip = false;
   for (const std::string& line : written) next_tip = next_tip || line == "ActiveTip=2\r\n";
   EXPECT_TRUE(next_tip) << "the settings were written at exit (the next tip is stored)";
+}
+
+// The placements of tool windows that the user moved in an earlier run come back unchanged through
+// two exits and starts, although each start reads them before its skin (whose frame is 5 pixels
+// high at the top) is loaded. The program has no tool window of its own yet, so these are closed
+// windows; open, docked and undocked windows go the same way through the window table (see
+// tests/app/ui/window_geometry_test.cpp).
+TEST_F(ProgramRun, StoredPlacementsComeBackUnchangedThroughExitAndStart) {
+  const std::vector<std::pair<std::string, std::string>> stored = {
+      {"FileManager", "01000700050047003000"},  // the file selector, moved
+      {"ToolWindow", "01000120009003000420"},
+      {"NavigatorWindow", "01007400030101503900"},
+  };
+  std::filesystem::create_directories(home + "/.config/Gavro Atelier");
+  std::string text = read_file_bytes(program + "/win32.ini");
+  for (const auto& [key, value] : stored) {
+    const size_t at = text.find("\n" + key + "=");
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t end = text.find("\r\n", at + 1);
+    text.replace(at + 1, end - at - 1, key + "=" + value);
+  }
+  write_file_bytes(user_configuration(), text);
+
+  for (int run_number = 1; run_number <= 2; ++run_number) {
+    SCOPED_TRACE("run " + std::to_string(run_number));
+    tprogramrun run;
+    const Window w = start_and_wait(run);
+    ASSERT_NE(w, 0u);
+    quit_with_ctrl_q(run, w);
+    const std::string written = read_file_bytes(user_configuration());
+    for (const auto& [key, value] : stored)
+      EXPECT_NE(written.find("\n" + key + "=" + value + "\r\n"), std::string::npos)
+          << key << " should still be " << value;
+  }
 }
 
 // ---- Start-up failures ----
