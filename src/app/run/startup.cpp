@@ -82,6 +82,8 @@ void any_thread_memory_error(int64_t needed, int64_t available) {
 
 bool is_starting_up() { return starting_up != 0; }
 
+}  // namespace
+
 // Step 3 and the project's own set-ups of the lower units: every hook of the libraries below is
 // filled before the configuration is read.
 void set_up_units() {
@@ -116,7 +118,11 @@ void set_up_units() {
   desktop_init_hook = desktop_init;
   load_interface_font_hook = load_interface_font;
   start_video_hook = start_video;
+  // Installed before the media layer starts, so that etolvan_init keeps it.
+  set_screen_resize_hook(video_resize);
 }
+
+namespace {
 
 // Step 8: the resource libraries, in their loading order.
 void load_resource_libraries() {
@@ -172,7 +178,6 @@ void report_startup_time(std::chrono::steady_clock::time_point began) {
 }  // namespace
 
 void start_video() {
-  set_screen_resize_hook(video_resize);
   if (!etolvan_init()) std::exit(fatal_exit_code);  // it has shown why
   init_progress();
 }

@@ -1,6 +1,7 @@
 // The start-up's calls into the units above it, which the start-up library cannot link: the program's
-// entry (src/main.cpp, which links every unit) stores each unit's set-up and loader routines in
-// startup_hooks before it runs the start-up, and the start-up calls them in their places. A field
+// entry (src/main.cpp, through hand_over_to_startup of render/canvas/program_handover.h, which links
+// every unit) stores each unit's set-up and loader routines in startup_hooks before it runs the
+// start-up, and the start-up calls them in their places. A field
 // left nil is a unit not built yet: its step does nothing (a missing resource library simply stays
 // empty, without a warning). Also the image procedures the start-up installs for the main loop and
 // the menus. GUI thread only.
@@ -21,16 +22,19 @@ struct tstartuphooks {
   // Filled by the high-dynamic-range format (formats/), not built yet.
   void (*set_hdr_warning_hook)(void (*warning)(std::string_view text));
   // The render library's set-up: the compositor's colour conversions for the lower units and the
-  // image windows' routines for the undo store and the main loop. Filled by the program's entry
-  // (src/main.cpp) with render_setup (render/canvas/render_setup.h).
+  // image windows' routines for the undo store and the main loop. Filled by the program entry's
+  // hand-over (hand_over_to_startup, render/canvas/program_handover.cpp) with render_setup
+  // (render/canvas/render_setup.h).
   tsetupproc render_setup;
   // The plug-in host's pointer to the image table. Filled by the plug-in host (plugins/), not built
   // yet.
   tsetupproc plugin_image_table_setup;
 
   // The resource libraries, in loading order; each announces itself on the splash. The keyboard
-  // layouts load with the languages (init_locales). Filled by the program's entry (src/main.cpp)
-  // with the resource libraries' loaders (app/resources/); init_units_followup stays nil.
+  // layouts load with the languages (init_locales). Filled by the program entry's hand-over
+  // (hand_over_to_startup, render/canvas/program_handover.cpp) with the resource libraries' loaders
+  // (app/resources/); init_units_followup, the units' follow-up step, whose owner (the image
+  // commands' units, commands/) is not built yet.
   tsetupproc init_brushes, init_mixers, init_units, init_units_followup, init_gradients,
       init_swatches, init_patterns, init_fonts_dir, init_skins, init_templates, init_layouts,
       init_keyboard_layouts, init_styles;
@@ -51,10 +55,11 @@ struct tstartuphooks {
   tsetupproc load_builtin_pictures;  // the built-in icons and pictures of the panels
 
   // After the skin: tool windows open at the last exit, gradient stops that follow the active
-  // colours, the background compositing and the effects' supervision. Filled by the menu bar
-  // (menu/) and the plug-in host (plugins/), not built yet; follow_active_colors by the program's
-  // entry (src/main.cpp) with refresh_gradient_colors (app/resources/gradients.h) and
-  // render_road_setup with render_road_setup (render/compositor/compositor_setup.h).
+  // colours, the background compositing and the effects' supervision. Filled by the program
+  // entry's hand-over (hand_over_to_startup, render/canvas/program_handover.cpp):
+  // follow_active_colors with refresh_gradient_colors (app/resources/gradients.h) and
+  // render_road_setup with render_road_setup (render/compositor/compositor_setup.h); the others by
+  // the menu bar (menu/) and the plug-in host (plugins/), not built yet.
   tsetupproc open_saved_palettes, follow_active_colors, render_road_setup;
   tsetupproc thread_effects;  // the idle task "ThreadEffects"
 
@@ -78,7 +83,8 @@ extern tstartuphooks startup_hooks;
 
 // The procedures the main loop's shortcuts and the menus call; nil until the start-up installs
 // them (new and open just before command-line files open, save just after). Filled by the start-up
-// (app/run/startup.cpp) from startup_hooks.image_new, image_open and image_save_nrm.
+// (app/run/startup.cpp) from startup_hooks.image_new, image_open and image_save_nrm, whose owners
+// (commands/, plugins/) are not built yet.
 extern void (*new_image_proc)();
 extern int32_t (*open_image_proc)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
 extern void (*save_image_proc)(int32_t image, bool save_as, bool second_option, bool versioned);
