@@ -89,7 +89,12 @@
 #include "os/shell.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/infobar.h"
-#include "render/canvas/program_handover.h"
+#include "plugins/host/format_run.h"
+#include "plugins/host/plugin_api.h"
+#include "plugins/host/plugin_registry.h"
+#include "plugins/host/plugin_setup.h"
+#include "plugins/host/plugin_tables.h"
+#include "plugins/host/program_handover.h"
 #include "render/canvas/view_settings.h"
 #include "render/canvas/view_zoom.h"
 #include "render/compositor/compositor_hooks.h"
@@ -235,6 +240,7 @@ constexpr const char* by_image_windows = "image_window_setup";
 constexpr const char* by_road = "render_road_setup";
 constexpr const char* by_kernels = "render_kernels_setup";
 constexpr const char* by_status_bar = "statusbar_setup";
+constexpr const char* by_plugin_host = "plugin_host_setup";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -309,7 +315,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(brushfx_count_hook),
       FILLED(window_border_sizes_hook, skin_frame_sizes, by_ui),
       FILLED(window_geometry_hook, table_window_geometry, by_ui),
-      NOT_BUILT(unload_plugin_libraries_hook),
+      FILLED(unload_plugin_libraries_hook, free_plugin_libraries, by_plugin_host),
       FILLED(rgb_to_hsv_hook, rgb_to_hsv, by_kernels),
       FILLED(hsv_to_rgb_hook, hsv_to_rgb, by_kernels),
       FILLED(rgb_to_cmyk_hook, rgb_to_cmyk, by_kernels),
@@ -448,14 +454,14 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(startup_hooks.import_defaults),
       NOT_BUILT(startup_hooks.photo_gallery_defaults),
       NOT_BUILT(startup_hooks.set_hdr_warning_hook),
-      NOT_BUILT(startup_hooks.plugin_image_table_setup),
+      FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
       NOT_BUILT(startup_hooks.twain_init),
       NOT_BUILT(startup_hooks.init_color_management),
       NOT_BUILT(startup_hooks.init_lab_float_transform),
       NOT_BUILT(startup_hooks.spellcheck_init),
       NOT_BUILT(startup_hooks.wintab_init),
-      NOT_BUILT(startup_hooks.register_plugins),
-      NOT_BUILT(startup_hooks.build_web_formats),
+      FILLED(startup_hooks.register_plugins, register_plugins, by_handover),
+      FILLED(startup_hooks.build_web_formats, build_web_formats, by_handover),
       NOT_BUILT(startup_hooks.load_palette_file),
       NOT_BUILT(startup_hooks.notes_defaults),
       NOT_BUILT(startup_hooks.load_builtin_pictures),
@@ -476,7 +482,7 @@ std::vector<thookrow> hook_table() {
       FILLED(progress_begin_hook, progress_begin, by_road),
       FILLED(progress_end_hook, progress_end, by_road),
       NOT_BUILT(onion_skin_hook),
-      NOT_BUILT(plugin_blendmode_hook),
+      FILLED_ANY(plugin_blendmode_hook, by_plugin_host),
       NOT_BUILT(cms_do_transform_hook),
       FILLED(unit_info_hook, unit_info, by_handover),
       NOT_BUILT(clickedimage_hook),
@@ -501,6 +507,10 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(draw_notes_hook),
       NOT_BUILT(draw_hguide_hook),
       NOT_BUILT(draw_vguide_hook),
+
+      // The plug-in host.
+      NOT_BUILT(plugin_profile_name_hook),
+      NOT_BUILT(color_palette_hook),
   };
 }
 
@@ -520,6 +530,7 @@ class ProgramWiring : public ::testing::Test {
     set_up_units();                                  // step 3 and the lower units' own set-ups
     settings_defaults();                             // step 4: the configuration's defaults
     statusbar_setup();                               // after the configuration
+    call_hook(startup_hooks.plugin_image_table_setup);  // step 5
     use_screen_surface(screen);                      // the video mode
     set_interface_colors(realtime_dithering != 0);  // step 14
     call_hook(startup_hooks.render_road_setup);      // step 19, after the skin
@@ -555,7 +566,9 @@ TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
         EXPECT_NE(comment.find(row.owner), std::string::npos)
             << "the comment does not name " << row.owner << where;
         EXPECT_TRUE(row.is_set()) << "not filled by " << row.owner;
-        if (row.is_expected) EXPECT_TRUE(row.is_expected()) << "filled with another routine";
+        if (row.is_expected) {
+          EXPECT_TRUE(row.is_expected()) << "filled with another routine";
+        }
         break;
       case tfilling::not_built:
         EXPECT_NE(comment.find("not built yet"), std::string::npos)
