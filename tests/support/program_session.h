@@ -1,0 +1,253 @@
+// For end-to-end tests of the real program on the test display of scripts/test.sh: a copy of the
+// built program folder to change freely, the program started with a fresh home folder and its
+// standard error kept in a file, its top-level window found by process id, a picture of that
+// window, the pointer moved and keys typed into it through the XTest extension, and the operating
+// system's error box of a fatal start-up closed the way a user closes it. A lock shared with the
+// other X11 tests keeps their windows and keyboard apart. ProgramOnTestDisplay is the fixture of
+// such tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/build_files.h"
+#include "support/screenshot.h"
+#include "support/tempdir.h"
+#include "support/x11_test_session.h"
+#include "support/x11_windows.h"
+
+extern char** environ;
+
+// Copies the build's folder "program" to the path given: tests change the copy, never the build's.
+inline void copy_program_folder(const std::string& to) {
+  std::filesystem::copy(build_folder() + "/program", to, std::filesystem::copy_options::recursive);
+}
+
+// One run of the program, ended (killed when still running) when the record goes.
+struct tprogramrun {
+  pid_t pid = -1;
+  std::string error_file;
+  int exit_code = -1;  // once ended: its exit status, or -1 after a signal
+
+  tprogramrun() = default;
+  tprogramrun(const tprogramrun&) = delete;
+  tprogramrun& operator=(const tprogramrun&) = delete;
+  ~tprogramrun() { stop(); }
+
+  // Starts folder/gavro with the arguments on the test display with HOME = home and
+  // XDG_CONFIG_HOME = home/.config, the X11 video driver, and the start-up's timing report asked
+  // for; standard error goes to a file in home.
+  bool start(const std::string& folder, const std::string& home, const std::vector<std::string>& arguments = {}) {
+    error_file = home + "/stderr.txt";
+    std::vector<std::string> env;
+    const std::vector<std::string> ours = {"DISPLAY=" + test_display(), "HOME=" + home,
+                                           "XDG_CONFIG_HOME=" + home + "/.config", "SDL_VIDEODRIVER=x11",
+                                           "GAVRO_STARTUP_TIMING=1"};
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      const std::string key = entry.substr(0, entry.find('='));
+      if (key != "DISPLAY" && key != "HOME" && key != "XDG_CONFIG_HOME" && key != "SDL_VIDEODRIVER" &&
+          key != "GAVRO_STARTUP_TIMING")
+        env.push_back(entry);
+    }
+    env.insert(env.end(), ours.begin(), ours.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> words = {folder + "/gavro"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int err = open(error_file.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+    if (err < 0) return false;
+    pid = fork();
+    if (pid == 0) {
+      const int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(err, 2);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    close(err);
+    return pid > 0;
+  }
+
+  std::string errors() const { return read_file_bytes(error_file); }
+
+  bool ended() {
+    if (pid <= 0) return true;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) return false;
+    exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid = -1;
+    return true;
+  }
+
+  void stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
+inline std::string window_title(Display* d, Window w) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(d, w, &name) && name) title = name;
+  if (name) XFree(name);
+  return title;
+}
+
+// Asks every top-level window with the title to close, as a window manager's close button does.
+inline void close_windows_titled(Display* d, const std::string& title) {
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  for (Window w : top_level_windows(d)) {
+    if (window_title(d, w) != title) continue;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = protocols;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(delete_window);
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &ev);
+  }
+  XSync(d, False);
+}
+
+// Types Ctrl+Q into the window: the pointer moves into it and it gets the keyboard focus first.
+inline void type_ctrl_q(Display* d, Window w) {
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), 200, 200, &x, &y, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L), q = XKeysymToKeycode(d, XK_q);
+  XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+  XTestFakeKeyEvent(d, q, True, 20);
+  XTestFakeKeyEvent(d, q, False, 20);
+  XTestFakeKeyEvent(d, ctrl, False, 20);
+  XSync(d, False);
+}
+
+// How long a start may take, and what the program writes to standard error after its first
+// main-loop pass (asked for by tprogramrun::start).
+inline constexpr int start_timeout_ms = 20000;
+inline constexpr const char* first_pass_report = "start-up took";
+
+// Moves the pointer to (x, y) of the window.
+inline void move_pointer_to(Display* d, Window w, int x, int y) {
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+  XSync(d, False);
+}
+
+// Presses and releases the key with the modifier keys given held (XK_Shift_L, XK_Control_L ...);
+// the window gets the keyboard focus first.
+inline void type_key(Display* d, Window w, KeySym key, const std::vector<KeySym>& modifiers = {}) {
+  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  for (KeySym m : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), True, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(d, key);
+  XTestFakeKeyEvent(d, code, True, 20);
+  XTestFakeKeyEvent(d, code, False, 20);
+  for (KeySym m : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), False, 20);
+  XSync(d, False);
+}
+
+// Presses the left button at (x1, y1) of the window, moves in steps to (x2, y2) and lets go there,
+// with a pause between the steps as a hand makes them (a click when both points are one).
+inline void drag_pointer(Display* d, Window w, int x1, int y1, int x2, int y2) {
+  move_pointer_to(d, w, x1, y1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  constexpr int steps = 10;
+  for (int i = 1; i <= steps && (x1 != x2 || y1 != y2); ++i) {
+    move_pointer_to(d, w, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// The fixture of end-to-end tests: a copy of the program folder and a fresh home folder for each
+// test, the program started and ended as a user does.
+class ProgramOnTestDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    ASSERT_TRUE(session.open()) << "cannot reach the test display";
+    program = dir.file("program");
+    home = dir.file("home");
+    copy_program_folder(program);
+    std::filesystem::create_directories(home);
+  }
+
+  std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
+
+  // Puts the program with stand-ins for owners not built yet (the executable given) in the place of
+  // the program in the copy of the program folder.
+  void use_program_with_stand_ins(const std::string& executable) {
+    std::filesystem::copy_file(executable, program + "/gavro", std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Starts the program and waits for its first main-loop pass and its window.
+  Window start_and_wait(tprogramrun& run, const std::vector<std::string>& arguments = {}) {
+    EXPECT_TRUE(run.start(program, home, arguments));
+    Window w = 0;
+    const bool up = wait_until(
+        [&] {
+          if (run.ended()) return true;
+          w = program_window(session.display, run.pid);
+          return w != 0 && run.errors().find(first_pass_report) != std::string::npos;
+        },
+        start_timeout_ms);
+    EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
+    return w;
+  }
+
+  // Types Ctrl+Q until the program ends. The first keys may meet the focus change they cause: the
+  // program forgets the modifiers held when it gains the focus, so Ctrl can be lost once.
+  void quit_with_ctrl_q(tprogramrun& run, Window w) {
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+      type_ctrl_q(session.display, w);
+      ended = wait_until([&] { return run.ended(); }, 2000);
+    }
+    EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
+    EXPECT_EQ(run.exit_code, 0) << run.errors();
+  }
+
+  tdisplaysession session;
+  ttempdir dir;
+  std::string program, home;
+};
