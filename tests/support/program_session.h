@@ -235,8 +235,18 @@ class ProgramOnTestDisplay : public ::testing::Test {
     return w;
   }
 
-  // Types Ctrl+Q until the program ends. The first keys may meet the focus change they cause: the
-  // program forgets the modifiers held when it gains the focus, so Ctrl can be lost once.
+  // Types the key with its modifiers until done() holds, at most five times, waiting up to a second
+  // after each. The first keys may meet the focus change they cause: the program forgets the
+  // modifiers held when it gains the focus, so a modifier can be lost once.
+  bool type_until(Window w, KeySym key, const std::vector<KeySym>& modifiers, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      type_key(session.display, w, key, modifiers);
+      if (wait_until(done, 1000)) return true;
+    }
+    return false;
+  }
+
+  // Types Ctrl+Q until the program ends (see type_until).
   void quit_with_ctrl_q(tprogramrun& run, Window w) {
     bool ended = false;
     for (int attempt = 0; attempt < 5 && !ended; ++attempt) {

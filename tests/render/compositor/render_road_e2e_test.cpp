@@ -30,10 +30,10 @@
 
 namespace {
 
-// An animation whose onion skin shows 64 frames before and after the current one: a frame takes a
-// few seconds to render, so there is time to look at the screen while it renders, and the next
-// frame looks different (one frame more shows through).
-const std::vector<std::string> slow_animation = {"onion=64", "3000x2000x96a"};
+// An animation whose onion skin shows 100 frames before and after the current one: a frame takes
+// seconds to render even on a fast machine, so there is time to look at the screen while it
+// renders, and the next frame looks different (one frame more shows through).
+const std::vector<std::string> slow_animation = {"onion=100", "4000x2500x128a"};
 
 struct trect {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -123,17 +123,22 @@ TEST_F(RenderRoadOnScreen, ATipOverAnImageWindowThatIsRenderingLeavesNoStalePixe
   // The user moves on to the desktop: the tip goes, the render goes on and ends.
   move_pointer_to(session.display, w, window.x2 + 20 < first.width ? window.x2 + 20 : window.x1 - 20,
                   first.height / 2);
+  const auto tip_gone = std::chrono::steady_clock::now();
   ASSERT_TRUE(wait_for_render(w, view, unrendered)) << "the picture was never rendered";
+  std::printf("the render ended %.1f s after the tip was taken down\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - tip_gone).count());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const tscreen after = shot(w);
   EXPECT_TRUE(write_rgb_png(artifact_path("tip_over_rendering_image_after.png"), after.width, after.height,
                             after.rgb));
 
-  // A repaint of the whole desktop: to the second workspace and back.
-  type_key(session.display, w, XK_F2, {XK_Shift_L});
+  // A repaint of the whole desktop: to the second workspace, where the picture is not shown, and
+  // back.
+  const int mid_x = (view.x1 + view.x2) / 2, mid_y = (view.y1 + view.y2) / 2;
+  const uint32_t picture = after.at(mid_x, mid_y);
+  ASSERT_TRUE(type_until(w, XK_F2, {XK_Shift_L}, [&] { return shot(w).at(mid_x, mid_y) != picture; }));
+  ASSERT_TRUE(type_until(w, XK_F1, {XK_Shift_L}, [&] { return shot(w).at(mid_x, mid_y) == picture; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  type_key(session.display, w, XK_F1, {XK_Shift_L});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   const tscreen repainted = shot(w);
   EXPECT_TRUE(write_rgb_png(artifact_path("tip_over_rendering_image_repaint.png"), repainted.width,
                             repainted.height, repainted.rgb));

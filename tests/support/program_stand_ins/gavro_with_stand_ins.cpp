@@ -13,9 +13,10 @@
 //   the current one at 50 % visibility (so that a frame takes long enough to render for its
 //   progress to show).
 // - The tool panels' opening of the tool windows that were open at the last exit: the placements
-//   "ToolWindow", "LayerWindow" and "NavigatorWindow" with their open flag set come back as tool
-//   windows filled with one colour each (red, green, blue), on their workspace, docked when they
-//   were; closing one keeps its rectangle in its placement, as a panel does.
+//   "ToolWindow", "LayerWindow", "NavigatorWindow" and "ZoomWindow" with their open flag set come
+//   back as tool windows filled with one colour each (red, green, blue, yellow), on their
+//   workspace, docked when they were; closing one keeps its rectangle in its placement, as a panel
+//   does.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -94,10 +95,11 @@ struct ttoolwindow {
   const char* title;
   uint8_t r, g, b;
 };
-constexpr int32_t tool_window_count = 3;
+constexpr int32_t tool_window_count = 4;
 ttoolwindow tool_windows[tool_window_count] = {{&tool_window_placement, "Tools", 220, 30, 30},
                                                {&layer_window_placement, "Layers", 30, 170, 30},
-                                               {&navigator_window_placement, "Navigator", 30, 30, 220}};
+                                               {&navigator_window_placement, "Navigator", 30, 30, 220},
+                                               {&zoom_window_placement, "Zoom", 200, 200, 30}};
 
 template <int32_t k>
 void paint_tool_window(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -136,6 +138,7 @@ void open_tool_windows() {
   open_tool_window<0>();
   open_tool_window<1>();
   open_tool_window<2>();
+  open_tool_window<3>();
 }
 
 }  // namespace
