@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,6 +214,20 @@ class ProgramOnTestDisplay : public ::testing::Test {
   }
 
   std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
+
+  // Makes the user's settings file: the shipped one with the keys given set to their values (each
+  // key must be in the shipped file).
+  void write_user_settings(const std::map<std::string, std::string>& values) {
+    std::filesystem::create_directories(home + "/.config/Gavro Atelier");
+    std::string text = read_file_bytes(program + "/win32.ini");
+    for (const auto& [key, value] : values) {
+      const size_t at = text.find("\n" + key + "=");
+      ASSERT_NE(at, std::string::npos) << key;
+      const size_t end = text.find("\r\n", at + 1);
+      text.replace(at + 1, end - at - 1, key + "=" + value);
+    }
+    write_file_bytes(user_configuration(), text);
+  }
 
   // Puts the program with stand-ins for owners not built yet (the executable given) in the place of
   // the program in the copy of the program folder.

@@ -2,10 +2,11 @@
 // scripts/test.sh. The tool panels are not built yet, so the program runs with a stand-in that opens
 // the tool windows the placements say were open (tests/support/program_stand_ins), each filled with
 // a colour of its own, so the test finds them on the screen; the placements are read, written and
-// applied by the program itself. The user moves one window and docks another (a double click on its
-// title), then quits: the file keeps each window's new place, workspace and docked state (a docked
-// window with the place it has when undocked), the next start shows them there, and a second exit
-// writes the same texts again (nothing drifts by the skin's frame).
+// applied by the program itself. Of four open tool windows the user moves one; one was docked (tool
+// windows are docked by the program, not by the user), one lies on the second workspace. After an
+// exit the file keeps each window's new place, workspace and docked state (a docked window with the
+// place it has when undocked), the next start shows them there, and a second exit writes the same
+// texts again (nothing drifts by the skin's frame).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -72,19 +73,6 @@ class PlacementsOnScreen : public ProgramOnTestDisplay {
              std::stoi(value_of(skin, "Window_SizeRight")), std::stoi(value_of(skin, "Window_SizeBottom"))};
   }
 
-  // The user's settings file: the shipped one with the placements given.
-  void write_placements(const std::map<std::string, std::string>& placements) {
-    std::filesystem::create_directories(home + "/.config/Gavro Atelier");
-    std::string text = read_file_bytes(program + "/win32.ini");
-    for (const auto& [key, value] : placements) {
-      const size_t at = text.find("\n" + key + "=");
-      ASSERT_NE(at, std::string::npos) << key;
-      const size_t end = text.find("\r\n", at + 1);
-      text.replace(at + 1, end - at - 1, key + "=" + value);
-    }
-    write_file_bytes(user_configuration(), text);
-  }
-
   // Where the colour of a window's inside lies on the screen: the client rectangle's object area
   // (3 pixels in, 18 below its top).
   trect shown(Window w, uint32_t color) {
@@ -116,10 +104,10 @@ class PlacementsOnScreen : public ProgramOnTestDisplay {
 TEST_F(PlacementsOnScreen, MovedDockedAndUndockedWindowsComeBackAsTheUserLeftThem) {
   const trect tools{100, 150, 260, 450}, layers{450, 80, 650, 280}, navigator{700, 350, 900, 550},
       zoom{300, 500, 500, 700};
-  write_placements({{"ToolWindow", placement_text(1, tools, false)},
-                    {"LayerWindow", placement_text(1, layers, false)},
-                    {"NavigatorWindow", placement_text(1, navigator, true)},
-                    {"ZoomWindow", placement_text(2, zoom, false)}});
+  write_user_settings({{"ToolWindow", placement_text(1, tools, false)},
+                       {"LayerWindow", placement_text(1, layers, false)},
+                       {"NavigatorWindow", placement_text(1, navigator, true)},
+                       {"ZoomWindow", placement_text(2, zoom, false)}});
   const trect moved_tools{tools.x1 + 60, tools.y1 + 80, tools.x2 + 60, tools.y2 + 80};
   const std::map<std::string, std::string> expected = {
       {"ToolWindow", placement_text(1, moved_tools, false)},

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <utility>
+#include <map>
 #include <vector>
 
 #include "support/program_session.h"
@@ -121,20 +121,12 @@ TEST_F(ProgramRun, ExitWritesTheSettingsAndKeepsTheUsersOwnLines) {
 // windows; open, docked and undocked windows go the same way through the window table (see
 // tests/app/ui/window_geometry_test.cpp).
 TEST_F(ProgramRun, StoredPlacementsComeBackUnchangedThroughExitAndStart) {
-  const std::vector<std::pair<std::string, std::string>> stored = {
+  const std::map<std::string, std::string> stored = {
       {"FileManager", "01000700050047003000"},  // the file selector, moved
       {"ToolWindow", "01000120009003000420"},
       {"NavigatorWindow", "01007400030101503900"},
   };
-  std::filesystem::create_directories(home + "/.config/Gavro Atelier");
-  std::string text = read_file_bytes(program + "/win32.ini");
-  for (const auto& [key, value] : stored) {
-    const size_t at = text.find("\n" + key + "=");
-    ASSERT_NE(at, std::string::npos) << key;
-    const size_t end = text.find("\r\n", at + 1);
-    text.replace(at + 1, end - at - 1, key + "=" + value);
-  }
-  write_file_bytes(user_configuration(), text);
+  write_user_settings(stored);
 
   for (int run_number = 1; run_number <= 2; ++run_number) {
     SCOPED_TRACE("run " + std::to_string(run_number));
