@@ -3,8 +3,7 @@
 // standard error kept in a file, its top-level window found by process id, a picture of that
 // window, the pointer moved and keys typed into it through the XTest extension, and the operating
 // system's error box of a fatal start-up closed the way a user closes it. A lock shared with the
-// other X11 tests keeps their windows and keyboard apart. ProgramOnTestDisplay is the fixture of
-// such tests.
+// other X11 tests keeps their windows and keyboard apart. ProgramTest is the fixture of such tests.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,20 +55,25 @@ struct tprogramrun {
 
   // Starts folder/gavro with the arguments on the test display with HOME = home and
   // XDG_CONFIG_HOME = home/.config, the X11 video driver, and the start-up's timing report asked
-  // for; standard error goes to a file in home.
-  bool start(const std::string& folder, const std::string& home, const std::vector<std::string>& arguments = {}) {
+  // for; standard error goes to a file in home. Each entry of changes replaces one of these or
+  // another variable ("KEY=value"), or removes it ("KEY" alone).
+  bool start(const std::string& folder, const std::string& home, const std::vector<std::string>& changes = {},
+             const std::vector<std::string>& arguments = {}) {
     error_file = home + "/stderr.txt";
-    std::vector<std::string> env;
-    const std::vector<std::string> ours = {"DISPLAY=" + test_display(), "HOME=" + home,
-                                           "XDG_CONFIG_HOME=" + home + "/.config", "SDL_VIDEODRIVER=x11",
-                                           "GAVRO_STARTUP_TIMING=1"};
-    for (char** e = environ; *e; ++e) {
-      const std::string entry(*e);
-      const std::string key = entry.substr(0, entry.find('='));
-      if (key != "DISPLAY" && key != "HOME" && key != "XDG_CONFIG_HOME" && key != "SDL_VIDEODRIVER" &&
-          key != "GAVRO_STARTUP_TIMING")
-        env.push_back(entry);
+    std::vector<std::string> ours = {"DISPLAY=" + test_display(), "HOME=" + home,
+                                     "XDG_CONFIG_HOME=" + home + "/.config", "SDL_VIDEODRIVER=x11",
+                                     "GAVRO_STARTUP_TIMING=1"};
+    auto key_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (const std::string& change : changes) {
+      std::erase_if(ours, [&](const std::string& e) { return key_of(e) == key_of(change); });
+      if (change.find('=') != std::string::npos) ours.push_back(change);
     }
+    auto names = [&](const std::vector<std::string>& list, const std::string& entry) {
+      return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return key_of(e) == key_of(entry); });
+    };
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (!names(ours, *e) && !names(changes, *e)) env.push_back(*e);
     env.insert(env.end(), ours.begin(), ours.end());
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -154,10 +159,41 @@ inline void type_ctrl_q(Display* d, Window w) {
   XSync(d, False);
 }
 
-// How long a start may take, and what the program writes to standard error after its first
-// main-loop pass (asked for by tprogramrun::start).
-inline constexpr int start_timeout_ms = 20000;
-inline constexpr const char* first_pass_report = "start-up took";
+// How long a start may take, and the line of the start-up's timing report that says the main loop
+// has begun.
+constexpr int program_start_timeout_ms = 20000;
+constexpr const char* first_pass_report = "start-up took";
+
+// Starts the program and waits for its first main-loop pass and its window; 0 (with a failed
+// expectation) when it did not get there.
+inline Window start_program_and_wait(tprogramrun& run, Display* d, const std::string& program,
+                                     const std::string& home, const std::vector<std::string>& changes = {},
+                                     const std::vector<std::string>& arguments = {}) {
+  EXPECT_TRUE(run.start(program, home, changes, arguments));
+  Window w = 0;
+  const bool up = wait_until(
+      [&] {
+        if (run.ended()) return true;
+        w = program_window(d, run.pid);
+        return w != 0 && run.errors().find(first_pass_report) != std::string::npos;
+      },
+      program_start_timeout_ms);
+  EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
+  return up ? w : 0;
+}
+
+// Types Ctrl+Q until the program ends, and expects exit code 0. The first keys may meet the focus
+// change they cause: the program forgets the modifiers held when it gains the focus, so Ctrl can
+// be lost once.
+inline void quit_program_with_ctrl_q(tprogramrun& run, Display* d, Window w) {
+  bool ended = false;
+  for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+    type_ctrl_q(d, w);
+    ended = wait_until([&] { return run.ended(); }, 2000);
+  }
+  EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(run.exit_code, 0) << run.errors();
+}
 
 // Moves the pointer to (x, y) of the window.
 inline void move_pointer_to(Display* d, Window w, int x, int y) {
@@ -200,9 +236,9 @@ inline void drag_pointer(Display* d, Window w, int x1, int y1, int x2, int y2) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
-// The fixture of end-to-end tests: a copy of the program folder and a fresh home folder for each
-// test, the program started and ended as a user does.
-class ProgramOnTestDisplay : public ::testing::Test {
+// A test of the real program on the test display: the display lock and a connection of the
+// test's own, a copy of the built program folder ("program") and a fresh home folder ("home").
+class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
@@ -235,20 +271,12 @@ class ProgramOnTestDisplay : public ::testing::Test {
     std::filesystem::copy_file(executable, program + "/gavro", std::filesystem::copy_options::overwrite_existing);
   }
 
-  // Starts the program and waits for its first main-loop pass and its window.
+  // Starts the program with the arguments given and waits for its first main-loop pass and its
+  // window (start_program_and_wait).
   Window start_and_wait(tprogramrun& run, const std::vector<std::string>& arguments = {}) {
-    EXPECT_TRUE(run.start(program, home, arguments));
-    Window w = 0;
-    const bool up = wait_until(
-        [&] {
-          if (run.ended()) return true;
-          w = program_window(session.display, run.pid);
-          return w != 0 && run.errors().find(first_pass_report) != std::string::npos;
-        },
-        start_timeout_ms);
-    EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
-    return w;
+    return start_program_and_wait(run, session.display, program, home, {}, arguments);
   }
+  void quit_with_ctrl_q(tprogramrun& run, Window w) { quit_program_with_ctrl_q(run, session.display, w); }
 
   // Types the key with its modifiers until done() holds, at most five times, waiting up to a second
   // after each. The first keys may meet the focus change they cause: the program forgets the
@@ -259,17 +287,6 @@ class ProgramOnTestDisplay : public ::testing::Test {
       if (wait_until(done, 1000)) return true;
     }
     return false;
-  }
-
-  // Types Ctrl+Q until the program ends (see type_until).
-  void quit_with_ctrl_q(tprogramrun& run, Window w) {
-    bool ended = false;
-    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-      type_ctrl_q(session.display, w);
-      ended = wait_until([&] { return run.ended(); }, 2000);
-    }
-    EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
-    EXPECT_EQ(run.exit_code, 0) << run.errors();
   }
 
   tdisplaysession session;

@@ -33,7 +33,7 @@ extern void (*start_video_hook)();
 // hands "RecentFont5" down to "RecentFont1" to add_recent_font_hook (each goes on top), and at exit
 // writes "RecentFont1".."RecentFont10" from recent_font_caption_hook (item 1..10, empty past the
 // list's end). Nil add hook: nothing is read; nil caption hook: the keys keep their lines. Filled by
-// the program entry's hand-over (hand_over_to_startup, plugins/host/program_handover.cpp) with the
+// the program entry's hand-over (hand_over_to_startup, tools/text/program_handover.cpp) with the
 // font library's list (app/resources/fonts.h).
 extern void (*recent_fonts_menu_hook)();
 extern void (*add_recent_font_hook)(std::string_view family);
@@ -43,6 +43,12 @@ extern string255 (*recent_font_caption_hook)(int32_t item);
 // Nil: none (the setting reads as 0). Filled by the brush effects of the layers unit (layers/), not
 // built yet.
 extern int32_t (*brushfx_count_hook)();
+
+// True once the tool panels open the tool windows stored as open and keep each placement's window
+// number while its window is open. Nil: nobody manages those windows yet, so their placements
+// ("ToolWindow", "ColorWindow" ...) are written back exactly as they were read, open flags
+// included. Filled by the tool panels (panels/), not built yet.
+extern bool (*tool_windows_managed_hook)();
 
 // The skin's frame sizes of a window (left, top, right, bottom), which turn a window's outer
 // rectangle into its client rectangle. Nil: no frame. Filled by the interface library's set-up

@@ -89,7 +89,7 @@ extern void (*swap_colors_hook)();
 extern bool (*brushfx_named_hook)(int32_t kind);
 // The active brush's size (1..300) and hardness (0..255) stepped by delta, with their redraws.
 // Filled by the program entry's hand-over (hand_over_to_startup,
-// plugins/host/program_handover.cpp) with the brush library's steps (app/resources/brushes.h).
+// tools/text/program_handover.cpp) with the brush library's steps (app/resources/brushes.h).
 extern void (*brush_size_step_hook)(int32_t delta);
 extern void (*brush_hardness_step_hook)(int32_t delta);
 // True while the zoom tool's options show their compact page. Filled by the tool panels

@@ -1,5 +1,5 @@
 // The start-up's calls into the units above it, which the start-up library cannot link: the program's
-// entry (src/main.cpp, through hand_over_to_startup of plugins/host/program_handover.h, which links
+// entry (src/main.cpp, through hand_over_to_startup of tools/text/program_handover.h, which links
 // every unit) stores each unit's set-up and loader routines in startup_hooks before it runs the
 // start-up, and the start-up calls them in their places. A field
 // left nil is a unit not built yet: its step does nothing (a missing resource library simply stays
@@ -23,17 +23,17 @@ struct tstartuphooks {
   void (*set_hdr_warning_hook)(void (*warning)(std::string_view text));
   // The render library's set-up: the compositor's colour conversions for the lower units and the
   // image windows' routines for the undo store and the main loop. Filled by the program entry's
-  // hand-over (hand_over_to_startup, plugins/host/program_handover.cpp) with render_setup
+  // hand-over (hand_over_to_startup, tools/text/program_handover.cpp) with render_setup
   // (render/canvas/render_setup.h).
   tsetupproc render_setup;
   // The plug-in host's set-up: its record's image table and the hooks it fills below it. Filled by
-  // the program entry's hand-over (hand_over_to_startup, plugins/host/program_handover.cpp) with
+  // the program entry's hand-over (hand_over_to_startup, tools/text/program_handover.cpp) with
   // plugin_host_setup (plugins/host/plugin_setup.h).
   tsetupproc plugin_image_table_setup;
 
   // The resource libraries, in loading order; each announces itself on the splash. The keyboard
   // layouts load with the languages (init_locales). Filled by the program entry's hand-over
-  // (hand_over_to_startup, plugins/host/program_handover.cpp) with the resource libraries' loaders
+  // (hand_over_to_startup, tools/text/program_handover.cpp) with the resource libraries' loaders
   // (app/resources/); init_units_followup, the units' follow-up step, whose owner (the image
   // commands' units, commands/) is not built yet.
   tsetupproc init_brushes, init_mixers, init_units, init_units_followup, init_gradients,
@@ -41,9 +41,10 @@ struct tstartuphooks {
       init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner and tablet input
-  // (services/), colour management (adjust/) and the text tool's spelling (tools/), not built yet;
-  // register_plugins and build_web_formats by the program entry's hand-over (hand_over_to_startup,
-  // plugins/host/program_handover.cpp) with the plug-in registry's (plugins/host/plugin_registry.h).
+  // (services/) and colour management (adjust/), not built yet; by the program entry's hand-over
+  // (hand_over_to_startup, tools/text/program_handover.cpp): spellcheck_init with the text
+  // engine's (tools/text/spelling.h), register_plugins and build_web_formats with the plug-in
+  // registry's (plugins/host/plugin_registry.h).
   tsetupproc twain_init;  // skipped while "DisableScanning" is on
   tsetupproc init_color_management, init_lab_float_transform;
   tsetupproc spellcheck_init;
@@ -58,7 +59,7 @@ struct tstartuphooks {
 
   // After the skin: tool windows open at the last exit, gradient stops that follow the active
   // colours, the background compositing and the effects' supervision. Filled by the program
-  // entry's hand-over (hand_over_to_startup, plugins/host/program_handover.cpp):
+  // entry's hand-over (hand_over_to_startup, tools/text/program_handover.cpp):
   // follow_active_colors with refresh_gradient_colors (app/resources/gradients.h) and
   // render_road_setup with render_road_setup (render/compositor/compositor_setup.h); the others by
   // the menu bar (menu/) and the plug-in host (plugins/), not built yet.

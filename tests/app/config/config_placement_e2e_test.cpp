@@ -62,10 +62,10 @@ trect box_of(const std::vector<uint8_t>& rgb, int width, int height, uint32_t co
 
 constexpr uint32_t tools_red = 0xDC1E1E, layers_green = 0x1EAA1E, navigator_blue = 0x1E1EDC, zoom_yellow = 0xC8C81E;
 
-class PlacementsOnScreen : public ProgramOnTestDisplay {
+class PlacementsOnScreen : public ProgramTest {
  protected:
   void SetUp() override {
-    ProgramOnTestDisplay::SetUp();
+    ProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     use_program_with_stand_ins(GAVRO_STAND_IN_PROGRAM);
     const std::string skin = read_file_bytes(program + "/Skins/Default/skin.ini");

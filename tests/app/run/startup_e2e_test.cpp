@@ -10,18 +10,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <map>
 #include <vector>
 
 #include "support/program_session.h"
 
 namespace {
 
+constexpr int start_timeout_ms = program_start_timeout_ms;
+
 // The real program, as its entry starts it.
-class ProgramRun : public ProgramOnTestDisplay {};
+class ProgramRun : public ProgramTest {};
 
 // The lines of a text file, each with the line end it had.
 std::vector<std::string> lines_of(const std::string& text) {

@@ -57,10 +57,10 @@ struct tscreen {
   }
 };
 
-class RenderRoadOnScreen : public ProgramOnTestDisplay {
+class RenderRoadOnScreen : public ProgramTest {
  protected:
   void SetUp() override {
-    ProgramOnTestDisplay::SetUp();
+    ProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     use_program_with_stand_ins(GAVRO_STAND_IN_PROGRAM);
   }
@@ -75,7 +75,7 @@ class RenderRoadOnScreen : public ProgramOnTestDisplay {
   Window start_with(tprogramrun& run, const std::vector<std::string>& pictures, trect& window, trect& view) {
     const Window w = start_and_wait(run, pictures);
     if (w == 0) return 0;
-    EXPECT_TRUE(wait_until([&] { return first_picture(run.errors(), window, view); }, start_timeout_ms))
+    EXPECT_TRUE(wait_until([&] { return first_picture(run.errors(), window, view); }, program_start_timeout_ms))
         << run.errors();
     return w;
   }

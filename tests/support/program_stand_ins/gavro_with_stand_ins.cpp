@@ -16,11 +16,12 @@
 //   "ToolWindow", "LayerWindow", "NavigatorWindow" and "ZoomWindow" with their open flag set come
 //   back as tool windows filled with one colour each (red, green, blue, yellow), on their
 //   workspace, docked when they were; closing one keeps its rectangle in its placement, as a panel
-//   does.
+//   does, and the configuration is told that the tool windows are managed.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/config/config_hooks.h"
 #include "app/config/settings_panels.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup.h"
@@ -31,7 +32,7 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/images.h"
-#include "plugins/host/program_handover.h"
+#include "tools/text/program_handover.h"
 #include "render/canvas/image_window.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/render_state.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
   hand_over_to_startup();
   startup_hooks.open_command_line_files = open_pictures;
   startup_hooks.open_saved_palettes = open_tool_windows;
+  tool_windows_managed_hook = [] { return true; };
   nextframe_hook = [] { step_frame(1); };
   previousframe_hook = [] { step_frame(-1); };
   onion_skin_hook = [](tonionskin& onion) {

@@ -1,5 +1,5 @@
 // The program entry's hand-over to the start-up (see program_handover.h).
-#include "plugins/host/program_handover.h"
+#include "tools/text/program_handover.h"
 
 #include "app/config/config_hooks.h"
 #include "app/resources/brushes.h"
@@ -20,6 +20,7 @@
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "tools/text/spelling.h"
 
 namespace {
 
@@ -60,4 +61,5 @@ void hand_over_to_startup() {
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
   hand_over_plugin_host();
+  startup_hooks.spellcheck_init = spellcheck_init;
 }

@@ -94,7 +94,7 @@
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
-#include "plugins/host/program_handover.h"
+#include "tools/text/program_handover.h"
 #include "render/canvas/view_settings.h"
 #include "render/canvas/view_zoom.h"
 #include "render/compositor/compositor_hooks.h"
@@ -106,6 +106,8 @@
 #include "render/kernels/display_rows.h"
 #include "render/canvas/render_setup.h"
 #include "render/canvas/image_window_edittarget.h"
+#include "tools/text/spelling.h"
+#include "tools/text/text_layout.h"
 #include "support/sdl_video.h"
 
 namespace {
@@ -313,6 +315,7 @@ std::vector<thookrow> hook_table() {
       FILLED(add_recent_font_hook, add_recent_font, by_handover),
       FILLED(recent_font_caption_hook, recent_font_caption, by_handover),
       NOT_BUILT(brushfx_count_hook),
+      NOT_BUILT(tool_windows_managed_hook),
       FILLED(window_border_sizes_hook, skin_frame_sizes, by_ui),
       FILLED(window_geometry_hook, table_window_geometry, by_ui),
       FILLED(unload_plugin_libraries_hook, free_plugin_libraries, by_plugin_host),
@@ -458,7 +461,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(startup_hooks.twain_init),
       NOT_BUILT(startup_hooks.init_color_management),
       NOT_BUILT(startup_hooks.init_lab_float_transform),
-      NOT_BUILT(startup_hooks.spellcheck_init),
+      FILLED(startup_hooks.spellcheck_init, spellcheck_init, by_handover),
       NOT_BUILT(startup_hooks.wintab_init),
       FILLED(startup_hooks.register_plugins, register_plugins, by_handover),
       FILLED(startup_hooks.build_web_formats, build_web_formats, by_handover),
@@ -511,6 +514,9 @@ std::vector<thookrow> hook_table() {
       // The plug-in host.
       NOT_BUILT(plugin_profile_name_hook),
       NOT_BUILT(color_palette_hook),
+
+      // The text engine.
+      NOT_BUILT(liveeffects_extent_hook),
   };
 }
 
