@@ -33,7 +33,7 @@ extern void (*start_video_hook)();
 // hands "RecentFont5" down to "RecentFont1" to add_recent_font_hook (each goes on top), and at exit
 // writes "RecentFont1".."RecentFont10" from recent_font_caption_hook (item 1..10, empty past the
 // list's end). Nil add hook: nothing is read; nil caption hook: the keys keep their lines. Filled by
-// the program entry's hand-over (hand_over_to_startup, tools/text/program_handover.cpp) with the
+// the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with the
 // font library's list (app/resources/fonts.h).
 extern void (*recent_fonts_menu_hook)();
 extern void (*add_recent_font_hook)(std::string_view family);

@@ -89,7 +89,7 @@ extern void (*swap_colors_hook)();
 extern bool (*brushfx_named_hook)(int32_t kind);
 // The active brush's size (1..300) and hardness (0..255) stepped by delta, with their redraws.
 // Filled by the program entry's hand-over (hand_over_to_startup,
-// tools/text/program_handover.cpp) with the brush library's steps (app/resources/brushes.h).
+// menu/program_handover.cpp) with the brush library's steps (app/resources/brushes.h).
 extern void (*brush_size_step_hook)(int32_t delta);
 extern void (*brush_hardness_step_hook)(int32_t delta);
 // True while the zoom tool's options show their compact page. Filled by the tool panels
@@ -200,14 +200,16 @@ extern void (*nextframe_hook)();
 // ---- Menu bar ----
 
 // Follows the pointer over the bar and opens its menus (a left click on a title). Filled by the
-// menu bar (menu/), not built yet.
+// program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with menubar_track
+// (menu/menubar.h).
 extern void (*menubar_track_hook)();
-// Opens the bar menu whose hotkey is the key; nothing when none matches. Filled by the menu bar
-// (menu/), not built yet.
+// Opens the bar menu whose hotkey is the key; nothing when none matches. Filled by the program
+// entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with menubar_hotkey
+// (menu/menubar.h).
 extern void (*menubar_hotkey_hook)(int32_t key);
 // The bar's titles: from the first title's top-left corner to the last title's right edge and the
-// first title's bottom. False while the bar has no titles. Filled by the menu bar (menu/), not
-// built yet.
+// first title's bottom. False while the bar has no titles. Filled by the program entry's hand-over
+// (hand_over_to_startup, menu/program_handover.cpp) with menubar_titles_rect (menu/menubar.h).
 extern bool (*menubar_titles_rect_hook)(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 
 // ---- Import, export, web output and services ----

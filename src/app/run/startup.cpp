@@ -107,6 +107,7 @@ void set_up_units() {
   progress_step_hook = progress_step_unclipped;
   random_next_hook = random_next;
 
+  menubar_layout_hook = startup_hooks.menubar_layout;
   skin_starting_up_hook = is_starting_up;
   language_change_hook = language_change;
   drop_callback_hook = drop_callback;
@@ -192,7 +193,6 @@ int gavro_main(int argc, char** argv) {
   vbuffer_defaults();
   starting_up = -1;
   install_exit_procedure();
-  menubar_layout_hook = startup_hooks.menubar_layout;
 
   // 3
   set_up_units();

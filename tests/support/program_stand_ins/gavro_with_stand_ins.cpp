@@ -32,7 +32,7 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/images.h"
-#include "tools/text/program_handover.h"
+#include "menu/program_handover.h"
 #include "render/canvas/image_window.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/render_state.h"

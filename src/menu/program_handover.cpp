@@ -1,5 +1,5 @@
 // The program entry's hand-over to the start-up (see program_handover.h).
-#include "tools/text/program_handover.h"
+#include "menu/program_handover.h"
 
 #include "app/config/config_hooks.h"
 #include "app/resources/brushes.h"
@@ -15,6 +15,10 @@
 #include "app/resources/units.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup_hooks.h"
+#include "commands/commands_setup.h"
+#include "commands/newimage.h"
+#include "gui/interaction/line_edit.h"
+#include "menu/menubar.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "render/canvas/render_setup.h"
@@ -47,6 +51,20 @@ void hand_over_resource_libraries() {
   recent_font_caption_hook = recent_font_caption;
 }
 
+// The image commands' set-up and the New image dialog; the menu bar's layout, tracking and hot
+// keys, and its shortcut words (before the texts are translated, so they keep their built-in
+// values).
+void hand_over_commands_and_menus() {
+  startup_hooks.init_proc2 = commands_setup;
+  startup_hooks.image_new = image_new;
+  startup_hooks.menubar_layout = menubar_layout;
+  mainmenu_init();
+  menubar_track_hook = menubar_track;
+  menubar_hotkey_hook = menubar_hotkey;
+  menubar_titles_rect_hook = menubar_titles_rect;
+  shortcut_words_hook = menubar_shortcut_words;
+}
+
 // The plug-in host: its set-up and the registration of the plug-ins with the web output types.
 void hand_over_plugin_host() {
   startup_hooks.plugin_image_table_setup = plugin_host_setup;
@@ -62,4 +80,5 @@ void hand_over_to_startup() {
   hand_over_resource_libraries();
   hand_over_plugin_host();
   startup_hooks.spellcheck_init = spellcheck_init;
+  hand_over_commands_and_menus();
 }

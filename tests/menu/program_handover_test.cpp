@@ -1,14 +1,15 @@
-// The program's wiring. Every hook a lower unit declares (a function-pointer global of a header under
-// src/, or a field of startup_hooks) is found by reading the headers, and every one must have its
-// row in the table below: filled by a set-up that exists (the row names the set-up, and the header's
-// comment must name it too), waiting for an owner that is not built yet (its comment says so), a
-// seam that only tests fill, or a callback that its user sets only while it is in use. Then the real
-// set-ups of every built library run as the start-up runs them, with what the program's entry hands
-// over, and each hook must hold what its row says: its owner's routine, or still nothing. A hook
-// added without its filling (or without its row), a filling lost, or a comment that no longer
-// tells the truth makes the test fail.
+// The program's wiring. Every hook a lower unit declares (a function-pointer global of a header
+// under src/, or a field of startup_hooks or of the menus' command table) is found by reading the
+// headers, and every one must have its row in the table below: filled by a set-up that exists (the
+// row names the set-up, and the header's comment must name it too), waiting for an owner that is
+// not built yet (its comment says so), a seam that only tests fill, or a callback that its user
+// sets only while it is in use. Then the real set-ups of every built library run as the start-up
+// runs them, with what the program's entry hands over, and each hook must hold what its row says:
+// its owner's routine, or still nothing. A hook added without its filling (or without its row), a
+// filling lost, or a comment that no longer tells the truth makes the test fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,7 +95,7 @@
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
-#include "tools/text/program_handover.h"
+#include "menu/program_handover.h"
 #include "render/canvas/view_settings.h"
 #include "render/canvas/view_zoom.h"
 #include "render/compositor/compositor_hooks.h"
@@ -106,6 +107,11 @@
 #include "render/kernels/display_rows.h"
 #include "render/canvas/render_setup.h"
 #include "render/canvas/image_window_edittarget.h"
+#include "commands/commands_hooks.h"
+#include "commands/commands_setup.h"
+#include "commands/newimage.h"
+#include "menu/menu_commands.h"
+#include "menu/menubar.h"
 #include "tools/text/spelling.h"
 #include "tools/text/text_layout.h"
 #include "support/sdl_video.h"
@@ -147,7 +153,12 @@ std::vector<std::string> declared_names(std::string decl, const std::set<std::st
   return names;
 }
 
-// Every hook declared in the headers under src/, by name ("startup_hooks.<field>" for the fields).
+// The structs whose fields are hooks, and the names of their one global.
+const std::map<std::string, std::string> hook_structs = {{"struct tstartuphooks", "startup_hooks."},
+                                                         {"struct tmenucommands", "menu_commands."}};
+
+// Every hook declared in the headers under src/, by name ("startup_hooks.<field>" and
+// "menu_commands.<field>" for the fields of those tables).
 std::map<std::string, tdeclaredhook> declared_hooks() {
   const std::filesystem::path src = std::filesystem::path(GAVRO_TEST_SOURCE_DIR) / "src";
   std::vector<std::filesystem::path> headers;
@@ -167,7 +178,8 @@ std::map<std::string, tdeclaredhook> declared_hooks() {
     std::stringstream text(read_text(h));
     for (std::string line; std::getline(text, line);) lines.push_back(trimmed(line));
     std::string comment;
-    bool last_was_comment = false, in_startup_hooks = false;
+    bool last_was_comment = false;
+    std::string in_struct;  // the prefix of the hook struct being read; empty outside one
     for (size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       if (line.rfind("//", 0) == 0) {
@@ -182,22 +194,24 @@ std::map<std::string, tdeclaredhook> declared_hooks() {
         comment.clear();
         continue;
       }
-      if (line.rfind("struct tstartuphooks", 0) == 0) {
-        in_startup_hooks = true;
+      const auto opened = std::find_if(hook_structs.begin(), hook_structs.end(),
+                                       [&](const auto& s) { return line.rfind(s.first + " {", 0) == 0; });
+      if (opened != hook_structs.end()) {
+        in_struct = opened->second;
         comment.clear();
         continue;
       }
-      if (in_startup_hooks && line.rfind("};", 0) == 0) {
-        in_startup_hooks = false;
+      if (!in_struct.empty() && line.rfind("};", 0) == 0) {
+        in_struct.clear();
         comment.clear();
         continue;
       }
-      if (line.rfind("extern ", 0) != 0 && !in_startup_hooks) continue;
+      if (line.rfind("extern ", 0) != 0 && in_struct.empty()) continue;
       std::string decl = line;
       while (decl.find(';') == std::string::npos && i + 1 < lines.size()) decl += " " + lines[++i];
       decl = decl.substr(0, decl.find(';') + 1);
       for (const std::string& name : declared_names(decl, aliases)) {
-        const std::string key = in_startup_hooks ? "startup_hooks." + name : name;
+        const std::string key = in_struct + name;
         hooks[key] = {std::filesystem::relative(h, src).string(), comment};
       }
     }
@@ -293,8 +307,8 @@ std::vector<thookrow> hook_table() {
       FILLED(gui_message_hook, message, "messages_setup"),
       FILLED(bubble_done_hook, redraw_noted_image, by_ui),
       NOT_BUILT(statusbar_hook),
-      NOT_BUILT(shortcut_words_hook),
-      NOT_BUILT(menu_track_hook),
+      FILLED(shortcut_words_hook, menubar_shortcut_words, by_handover),
+      WHILE_USED(menu_track_hook),
       NOT_BUILT(menu_tick_hook),
       NOT_BUILT(menu_item_tip_hook),
       NOT_BUILT(ellipse_plot_hook),
@@ -338,7 +352,7 @@ std::vector<thookrow> hook_table() {
       thookrow{"interface_convert_row", tfilling::set_up, "set_interface_colors",
                [] { return interface_convert_row != nullptr; },
                [] { return interface_convert_row == primitive_table.rgb_row_to_pixels; }},
-      NOT_BUILT(menubar_layout_hook),
+      FILLED(menubar_layout_hook, menubar_layout, "set_up_units"),
 
       // The resource libraries.
       NOT_BUILT(brushes_window_hook),
@@ -353,7 +367,9 @@ std::vector<thookrow> hook_table() {
       FILLED(drop_callback_hook, drop_callback, by_startup),
       NOT_BUILT(statusbar_tray_click_hook),
       TESTS_ONLY(program_end_hook),
-      NOT_BUILT(new_image_proc),
+      // Installed at the end of the start-up, which this check does not run: its source is read.
+      thookrow{"new_image_proc", tfilling::set_up, "startup_hooks.image_new",
+               [] { return startup_hooks.image_new != nullptr; }, nullptr},
       NOT_BUILT(open_image_proc),
       NOT_BUILT(save_image_proc),
       NOT_BUILT(infobar_save_proc),
@@ -421,9 +437,9 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(apply_fillwith_hook),
       NOT_BUILT(previousframe_hook),
       NOT_BUILT(nextframe_hook),
-      NOT_BUILT(menubar_track_hook),
-      NOT_BUILT(menubar_hotkey_hook),
-      NOT_BUILT(menubar_titles_rect_hook),
+      FILLED(menubar_track_hook, menubar_track, by_handover),
+      FILLED(menubar_hotkey_hook, menubar_hotkey, by_handover),
+      FILLED(menubar_titles_rect_hook, menubar_titles_rect, by_handover),
       NOT_BUILT(assistant_openpage_hook),
       NOT_BUILT(browse_images_hook),
       NOT_BUILT(print_image_hook),
@@ -450,7 +466,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.follow_active_colors, refresh_gradient_colors, by_handover),
       NOT_BUILT(startup_hooks.init_units_followup),
       NOT_BUILT(startup_hooks.init_proc1),
-      NOT_BUILT(startup_hooks.init_proc2),
+      FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
       NOT_BUILT(startup_hooks.init_proc3),
       NOT_BUILT(startup_hooks.init_proc4),
       NOT_BUILT(startup_hooks.init_texttool),
@@ -474,8 +490,8 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(startup_hooks.opentips),
       NOT_BUILT(startup_hooks.open_command_line_files),
       NOT_BUILT(startup_hooks.check_for_updates),
-      NOT_BUILT(startup_hooks.menubar_layout),
-      NOT_BUILT(startup_hooks.image_new),
+      FILLED(startup_hooks.menubar_layout, menubar_layout, by_handover),
+      FILLED(startup_hooks.image_new, image_new, by_handover),
       NOT_BUILT(startup_hooks.image_open),
       NOT_BUILT(startup_hooks.image_save_nrm),
 
@@ -517,6 +533,80 @@ std::vector<thookrow> hook_table() {
 
       // The text engine.
       NOT_BUILT(liveeffects_extent_hook),
+
+      // The image commands.
+      NOT_BUILT(find_profile_hook),
+      NOT_BUILT(open_profile_hook),
+      NOT_BUILT(get_transform_hook),
+
+      // The menus' commands whose owners are not built yet (menu/menu_commands.h).
+      NOT_BUILT(menu_commands.revert_image), NOT_BUILT(menu_commands.repeat_newest),
+      NOT_BUILT(menu_commands.undo_add), NOT_BUILT(menu_commands.undo_clear),
+      NOT_BUILT(menu_commands.createguides), NOT_BUILT(menu_commands.clearguides),
+      NOT_BUILT(menu_commands.setup_rulers), NOT_BUILT(menu_commands.setup_slices),
+      NOT_BUILT(menu_commands.setup_grid), NOT_BUILT(menu_commands.clipboard_pastenewimage),
+      NOT_BUILT(menu_commands.clipboard_count), NOT_BUILT(menu_commands.clipboard_buffer),
+      NOT_BUILT(menu_commands.clipboard_choose), NOT_BUILT(menu_commands.paint_clipboard_entry),
+      NOT_BUILT(menu_commands.clipboard_export), NOT_BUILT(menu_commands.transform_flip_horiz),
+      NOT_BUILT(menu_commands.transform_flip_vert), NOT_BUILT(menu_commands.newlayer),
+      NOT_BUILT(menu_commands.duplicatelayer_real), NOT_BUILT(menu_commands.deletelayer),
+      NOT_BUILT(menu_commands.layer_properties), NOT_BUILT(menu_commands.layer_forward),
+      NOT_BUILT(menu_commands.layer_backward), NOT_BUILT(menu_commands.layer_align),
+      NOT_BUILT(menu_commands.addlayermask), NOT_BUILT(menu_commands.addlayermask_selection),
+      NOT_BUILT(menu_commands.removelayermask), NOT_BUILT(menu_commands.applylayermask),
+      NOT_BUILT(menu_commands.invertlayermask), NOT_BUILT(menu_commands.savelayermask),
+      NOT_BUILT(menu_commands.loadlayermask), NOT_BUILT(menu_commands.mergedown),
+      NOT_BUILT(menu_commands.image_flip_horiz), NOT_BUILT(menu_commands.image_flip_vert),
+      NOT_BUILT(menu_commands.selectcolorrange), NOT_BUILT(menu_commands.load_selection_mask),
+      NOT_BUILT(menu_commands.load_selection_alpha), NOT_BUILT(menu_commands.selection_from_slice),
+      NOT_BUILT(menu_commands.save_selection_alpha), NOT_BUILT(menu_commands.load_selection),
+      NOT_BUILT(menu_commands.save_selection), NOT_BUILT(menu_commands.selection_flip_horiz),
+      NOT_BUILT(menu_commands.selection_flip_vert), NOT_BUILT(menu_commands.selection_smooth),
+      NOT_BUILT(menu_commands.selection_grow), NOT_BUILT(menu_commands.selection_shrink),
+      NOT_BUILT(menu_commands.selection_align), NOT_BUILT(menu_commands.openlayerinfo),
+      NOT_BUILT(menu_commands.closelayerinfo), NOT_BUILT(menu_commands.edit_textlayer),
+      NOT_BUILT(menu_commands.set_proof_mode), NOT_BUILT(menu_commands.colormgmt_convert),
+      NOT_BUILT(menu_commands.image_mgmt_core), NOT_BUILT(menu_commands.image_mgmt_assign),
+      NOT_BUILT(menu_commands.image_mgmt_convert), NOT_BUILT(menu_commands.colormgmt_setup),
+      NOT_BUILT(menu_commands.proof_setup), NOT_BUILT(menu_commands.hdr_preview_setup),
+      NOT_BUILT(menu_commands.image_adjust_autolevels), NOT_BUILT(menu_commands.image_adjust_autocontrast),
+      NOT_BUILT(menu_commands.image_adjust_whitebalance), NOT_BUILT(menu_commands.image_variations),
+      NOT_BUILT(menu_commands.image_adjust_contrast), NOT_BUILT(menu_commands.image_adjust_gamma),
+      NOT_BUILT(menu_commands.image_adjust_tonecolors), NOT_BUILT(menu_commands.image_adjust_exposure),
+      NOT_BUILT(menu_commands.image_adjust_posterize), NOT_BUILT(menu_commands.image_adjust_threshold),
+      NOT_BUILT(menu_commands.image_adjust_replace), NOT_BUILT(menu_commands.image_adjust_channelmixer),
+      NOT_BUILT(menu_commands.image_apply_gamma), NOT_BUILT(menu_commands.channel_split),
+      NOT_BUILT(menu_commands.channel_combine), NOT_BUILT(menu_commands.channel_invert),
+      NOT_BUILT(menu_commands.open_histogram), NOT_BUILT(menu_commands.image_calc),
+      NOT_BUILT(menu_commands.image_removealpha), NOT_BUILT(menu_commands.add_adjustment_layer),
+      NOT_BUILT(menu_commands.configure_adjustment_layer), NOT_BUILT(menu_commands.liveeffects),
+      NOT_BUILT(menu_commands.render_liveeffect), NOT_BUILT(menu_commands.image_size),
+      NOT_BUILT(menu_commands.duplicateimage), NOT_BUILT(menu_commands.crop_image),
+      NOT_BUILT(menu_commands.crop_image_auto), NOT_BUILT(menu_commands.crop_layer),
+      NOT_BUILT(menu_commands.image_information), NOT_BUILT(menu_commands.image_countcolors),
+      NOT_BUILT(menu_commands.image_rotate_left), NOT_BUILT(menu_commands.image_rotate_right),
+      NOT_BUILT(menu_commands.image_rotate), NOT_BUILT(menu_commands.transform_resize),
+      NOT_BUILT(menu_commands.transform_rotate), NOT_BUILT(menu_commands.transform_rotate_left),
+      NOT_BUILT(menu_commands.transform_rotate_right), NOT_BUILT(menu_commands.convert_image_anim),
+      NOT_BUILT(menu_commands.duplicateanimation), NOT_BUILT(menu_commands.openanimationcontrols),
+      NOT_BUILT(menu_commands.closeanimationcontrols), NOT_BUILT(menu_commands.aboutauthor),
+      NOT_BUILT(menu_commands.system_info), NOT_BUILT(menu_commands.memory_details),
+      NOT_BUILT(menu_commands.report_bug), NOT_BUILT(menu_commands.gavro32_configuration),
+      NOT_BUILT(menu_commands.savelayout), NOT_BUILT(menu_commands.loadlayout),
+      NOT_BUILT(menu_commands.opencolorselector), NOT_BUILT(menu_commands.closecolorselector),
+      NOT_BUILT(menu_commands.opentooloptions), NOT_BUILT(menu_commands.closetooloptions),
+      NOT_BUILT(menu_commands.opennavigator), NOT_BUILT(menu_commands.closenavigator),
+      NOT_BUILT(menu_commands.openworkspaces), NOT_BUILT(menu_commands.closeworkspaces),
+      NOT_BUILT(menu_commands.open_brush_popup), NOT_BUILT(menu_commands.open_pattern_popup),
+      NOT_BUILT(menu_commands.open_gradient_popup), NOT_BUILT(menu_commands.browser_preview),
+      NOT_BUILT(menu_commands.search_images), NOT_BUILT(menu_commands.print_preview),
+      NOT_BUILT(menu_commands.import_screencapture), NOT_BUILT(menu_commands.import_wallpaper),
+      NOT_BUILT(menu_commands.export_photo_gallery), NOT_BUILT(menu_commands.open_chat),
+      NOT_BUILT(menu_commands.open_web_tools), NOT_BUILT(menu_commands.close_web_tools),
+      NOT_BUILT(menu_commands.image_slice_fromlayer), NOT_BUILT(menu_commands.image_slice_fromguides),
+      NOT_BUILT(menu_commands.image_slice_clear), NOT_BUILT(menu_commands.image_map_create),
+      NOT_BUILT(menu_commands.image_map_delete), NOT_BUILT(menu_commands.image_map_clear),
+      NOT_BUILT(menu_commands.image_map_arrange),
   };
 }
 
@@ -614,4 +704,7 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
             declared.at("invalidate_image_hook").comment)
       << "a group shares the comment above its first declaration";
   EXPECT_FALSE(declared.count("render_pending_ptr")) << "a pointer to data is no hook";
+  ASSERT_TRUE(declared.count("menu_commands.revert_image")) << "the menus' command table is read";
+  EXPECT_EQ(declared.at("menu_commands.revert_image").header, "menu/menu_commands.h");
+  EXPECT_FALSE(declared.count("menu_commands.effect_target_image")) << "a pointer to data is no hook";
 }
