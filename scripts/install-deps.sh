@@ -10,6 +10,8 @@ PACKAGES=(
   libsdl1.2-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libraw-dev liblcms2-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libaspell-dev libaspell15 aspell-en libopenexr-dev
   libcurl4-openssl-dev libx11-dev libxfixes-dev
+  # the desktop's opener of links and documents (xdg-open)
+  xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales fontconfig
   # the fuzz harnesses (built on request with clang and libFuzzer)
