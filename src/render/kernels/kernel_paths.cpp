@@ -47,6 +47,11 @@ const tkernelrows& scalar_kernel_rows() {
   return rows;
 }
 
+const char* kernel_path_name(int32_t path) {
+  static const char* const names[kernel_path_count] = {"scalar", "sse2", "avx2"};
+  return names[std::clamp(path, static_cast<int32_t>(kernel_path_scalar), static_cast<int32_t>(kernel_path_avx2))];
+}
+
 int32_t best_kernel_path() {
   static const int32_t best = [] {
     __builtin_cpu_init();

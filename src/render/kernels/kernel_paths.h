@@ -34,6 +34,9 @@ extern const tkernelrows avx2_kernel_rows;
 // The plain column: every entry set.
 const tkernelrows& scalar_kernel_rows();
 
+// "scalar", "sse2" or "avx2": the name of a path in test and benchmark names.
+const char* kernel_path_name(int32_t path);
+
 // The best path this processor runs (cpuid).
 int32_t best_kernel_path();
 // The path in use.

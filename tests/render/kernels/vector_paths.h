@@ -32,7 +32,7 @@ class VectorPath : public ::testing::TestWithParam<int32_t> {
 };
 
 inline std::string path_name(const ::testing::TestParamInfo<int32_t>& info) {
-  return info.param == kernel_path_sse2 ? "sse2" : "avx2";
+  return kernel_path_name(info.param);
 }
 
 #define GAVRO_VECTOR_PATHS(suite) \
