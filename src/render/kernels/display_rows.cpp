@@ -59,39 +59,44 @@ void find_thresholds(thdrthresholds& t) {
   }
 }
 
-// Buckets as narrow as the closest two thresholds allow (then none holds two), widened while there
-// would be more than 65536 of them; false when a bucket would hold more than 4.
+// Buckets as wide as the closest two threshold values allow (and an entry's 21 bits of place hold),
+// so that none holds two; false when that takes more than 65536 buckets or a threshold inside a
+// bucket steps over more than 7 bytes.
 bool find_buckets(thdrthresholds& t) {
-  int32_t last = 0, closest = INT32_MAX;
+  t.entries.clear();
   t.first = t.bits[1];
+  t.shift = 0;
+  int32_t last = 0;
+  int64_t closest = int64_t{1} << 31;
   for (int b = 1; b < 256 && t.bits[b] != INT32_MAX; ++b) {
-    if (b > 1 && t.bits[b] > t.bits[b - 1]) closest = std::min(closest, t.bits[b] - t.bits[b - 1]);
+    if (b > 1 && t.bits[b] > t.bits[b - 1]) closest = std::min<int64_t>(closest, int64_t{t.bits[b]} - t.bits[b - 1]);
     last = b;
   }
-  t.buckets.clear();
-  t.nexts.clear();
-  t.shift = 0;
-  t.steps = 1;
-  if (last == 0) return true;  // every channel gives 0
-  while (t.shift < 30 && (int64_t{1} << (t.shift + 1)) <= closest) ++t.shift;
-  while (((int64_t{t.bits[last]} - t.first) >> t.shift) >= 65536) ++t.shift;
-  const int32_t count = static_cast<int32_t>(((int64_t{t.bits[last]} - t.first) >> t.shift) + 1);
-  t.buckets.assign(static_cast<size_t>(count), 0);
-  t.nexts.assign(static_cast<size_t>(count), 0);
-  std::vector<int32_t> inside(static_cast<size_t>(count), 0);
-  for (int b = 1; b <= last; ++b) {
-    const int64_t k = (int64_t{t.bits[b]} - t.first) >> t.shift;
-    if (int64_t{t.bits[b]} > t.first + (k << t.shift)) ++inside[static_cast<size_t>(k)];
-  }
-  int b = 0;
-  for (int32_t k = 0; k < count; ++k) {
-    const int64_t start = t.first + (int64_t{k} << t.shift);
+  if (last == 0) return true;  // every channel gives 0: no buckets
+  while (t.shift < 21 && (int64_t{1} << (t.shift + 1)) <= closest) ++t.shift;
+  const int64_t count = ((int64_t{t.bits[last]} - t.first) >> t.shift) + 1;
+  if (count > 65536) return false;
+  t.entries.assign(static_cast<size_t>(count), 0);
+  // The byte at each bucket's start.
+  int32_t b = 0;
+  for (int64_t k = 0; k < count; ++k) {
+    const int64_t start = t.first + (k << t.shift);
     while (b < last && t.bits[b + 1] <= start) ++b;
-    t.buckets[static_cast<size_t>(k)] = b;
-    t.nexts[static_cast<size_t>(k)] = t.bits[b + 1];
-    t.steps = std::max(t.steps, inside[static_cast<size_t>(k)]);
+    t.entries[static_cast<size_t>(k)] = static_cast<uint32_t>(b);
   }
-  return t.steps <= 4;
+  // The threshold value inside each bucket (at most one, as no two are closer than a bucket), with
+  // the bytes that share it.
+  for (int first_b = 1; first_b <= last;) {
+    int next = first_b;
+    while (next <= last && t.bits[next] == t.bits[first_b]) ++next;
+    const int64_t place = int64_t{t.bits[first_b]} - t.first, inside = place & ((int64_t{1} << t.shift) - 1);
+    if (inside != 0 && next - first_b > 7) return false;
+    if (inside != 0)
+      t.entries[static_cast<size_t>(place >> t.shift)] |=
+          static_cast<uint32_t>(next - first_b) << 8 | static_cast<uint32_t>(inside) << 11;
+    first_b = next;
+  }
+  return true;
 }
 
 }  // namespace
@@ -99,7 +104,7 @@ bool find_buckets(thdrthresholds& t) {
 const thdrthresholds* hdr_thresholds_for(const thdrtone& tone) {
   const float exponent = 1.0f / tone.gamma;
   if (!(exponent > 0.0f && exponent <= std::numeric_limits<float>::max()) || tone.gamma == 1.0f) return nullptr;
-  thread_local thdrthresholds kept{{-1.0f, 0.0f}, {}, 0, 0, 0, {}, {}};
+  thread_local thdrthresholds kept{{-1.0f, 0.0f}, {}, 0, 0, {}};
   thread_local bool usable = false;
   if (std::memcmp(&kept.tone, &tone, sizeof tone) == 0) return usable ? &kept : nullptr;
   kept.tone = tone;

@@ -45,19 +45,21 @@ uint8_t hdr_tone_channel(float c, const thdrtone& tone);
 // The tone map of gamma != 1 as thresholds on the bits of the channel taken as an integer: a channel
 // c > 0 (up to +infinity) gives byte b exactly when bits[b] <= bits(c) < bits[b + 1]; bits[0] = 0,
 // and bits[b] = INT32_MAX for every byte that no channel gives and after 255. For finding the byte
-// without a power, the bits from first on fall into buckets of 2^shift values: bucket k starts with
-// byte buckets[k] and holds at most steps thresholds, so the byte of bits(c) >= first is buckets[k]
-// plus the number of the next steps thresholds that bits(c) reaches (k held to the last bucket);
-// nexts[k] is the first of them, bits[buckets[k] + 1].
+// without a power, the bits from first on fall into buckets of 2^shift values, each holding at most
+// one threshold value: entry k of bucket k holds the byte at the bucket's start (bits 0..7), how
+// many bytes the channel steps up at the threshold inside it (bits 8..10, 0 for none) and where in
+// the bucket that threshold lies (bits 11..31). Bits beyond the last bucket belong to the last.
 struct thdrthresholds {
   thdrtone tone;
-  int32_t bits[256 + 8];
-  int32_t first, shift, steps;
-  std::vector<int32_t> buckets, nexts;
+  int32_t bits[256];
+  int32_t first, shift;
+  std::vector<uint32_t> entries;
 };
 // The thresholds of the tone map, made from hdr_tone_channel by bisection and kept for the last tone
 // asked (per thread). Null where the map does not rise with c (gamma 1, which needs none, and 1 /
-// gamma not a finite number above 0), or where one float steps over more than 4 bytes.
+// gamma not a finite number above 0), or where the buckets cannot be made (thresholds so close
+// together, or so far apart, that a bucket would hold two, or one float steps over more than 7
+// bytes).
 const thdrthresholds* hdr_thresholds_for(const thdrtone& tone);
 
 struct tdisplayrow;

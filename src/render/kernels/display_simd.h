@@ -88,21 +88,19 @@ struct thdrtonemap {
     return V::round_int(v);
   }
 
-  // The byte of each lane from the thresholds alone: its bucket gives the byte at the bucket's start,
-  // and each threshold inside the bucket that the channel reaches one more.
-  static I settled(F c, const thdrthresholds& t) {
-    const I bits = V::bits(c);
-    const I ones = V::set32(-1);
+  // The byte of each lane from the thresholds alone: the byte at the start of its bucket, and the
+  // step of the threshold inside the bucket where the channel reaches it.
+  static I settled(F c, const thdrthresholds& t, I last) {
+    const I bits = V::bits(c), ones = V::set32(-1);
     // Only c from the first threshold up to +infinity counts; NaN and the rest give 0.
     const I counted = V::andnot(V::or_(V::gt32(bits, V::set32(0x7F800000)), V::gt32(V::set32(t.first), bits)), ones);
-    if (t.buckets.empty()) return V::zero();
-    const I last = V::set32(static_cast<int32_t>(t.buckets.size()) - 1);
-    I k = V::srl32(V::sub32(bits, V::set32(t.first)), t.shift);
+    const I d = V::sub32(bits, V::set32(t.first));
+    I k = V::srl32(d, t.shift);
     k = V::select(V::or_(V::gt32(V::zero(), k), V::gt32(k, last)), last, k);
-    const I base = V::gather32(t.buckets.data(), k);
-    I byte = V::sub32(base, V::andnot(V::gt32(V::gather32(t.nexts.data(), k), bits), ones));
-    for (int32_t j = 2; j <= t.steps; ++j)
-      byte = V::sub32(byte, V::andnot(V::gt32(V::gather32(t.bits + j, base), bits), ones));
+    const I place = V::sub32(d, V::sll32(k, t.shift));
+    const I e = V::gather32(reinterpret_cast<const int32_t*>(t.entries.data()), k);
+    const I reached = V::andnot(V::gt32(V::template srl32<11>(e), place), ones);
+    const I byte = V::add32(V::and_(e, V::set32(255)), V::and_(reached, V::and_(V::template srl32<8>(e), V::set32(7))));
     return V::and_(byte, counted);
   }
 };
@@ -112,7 +110,7 @@ void hdr_display(const tdisplayrow& row, const uint8_t* s, uint8_t* d, int32_t n
   using I = typename V::ti;
   using F = typename V::tf;
   using M = thdrtonemap<V>;
-  constexpr int N = V::pixels, H = V::hdr_pixels;
+  constexpr int N = V::pixels;
   const thdrthresholds* thresholds = nullptr;
   if (row.tone.gamma != 1.0f) {
     thresholds = hdr_thresholds_for(row.tone);
@@ -121,21 +119,22 @@ void hdr_display(const tdisplayrow& row, const uint8_t* s, uint8_t* d, int32_t n
       return;
     }
   }
+  // With thresholds but no buckets no channel gives more than 0.
+  const bool black = thresholds && thresholds->entries.empty();
+  const I last = V::set32(thresholds && !black ? static_cast<int32_t>(thresholds->entries.size()) - 1 : 0);
   const F scale = V::setf(row.tone.scale);
   const I spare = V::set32(static_cast<int32_t>(0xFF000000u));
   int32_t i = 0;
   for (; i + N <= n; i += N) {
-    const uint8_t* p = s + int64_t{i} * 16;
-    I lanes[4];
-    for (int k = 0; k < 4; ++k) {
-      const F c = V::loadf(p + 16 * H * k);  // red, green, blue and the transparency word, H pixels
-      lanes[k] = thresholds ? M::settled(c, *thresholds) : M::linear(c, scale);
-    }
-    const I rgb = V::pack_bytes(lanes[0], lanes[1], lanes[2], lanes[3]);
-    const I bgr = V::or_(V::or_(V::template srl32<16>(V::and_(rgb, V::set32(0x00FF0000))), V::and_(rgb, V::set32(0x0000FF00))),
-                         V::template sll32<16>(V::and_(rgb, V::set32(0xFF))));
+    F c[3];
+    V::load_hdr(s + int64_t{i} * 16, c[0], c[1], c[2]);
+    I v[3];
+    for (int ch = 0; ch < 3; ++ch)
+      v[ch] = black ? V::zero() : thresholds ? M::settled(c[ch], *thresholds, last) : M::linear(c[ch], scale);
+    // Red to byte 2, green to byte 1, blue to byte 0; the fourth byte keeps what it held.
+    const I bgr = V::or_(V::or_(V::template sll32<16>(v[0]), V::template sll32<8>(v[1])), v[2]);
     uint8_t* out = d + int64_t{i} * 4;
-    V::store(out, V::select(spare, V::load(out), bgr));  // the fourth byte keeps what it held
+    V::store(out, V::select(spare, V::load(out), bgr));
   }
   if (i < n) scalar_kernel_rows().display_hdr(row, s + int64_t{i} * 16, d + int64_t{i} * 4, n - i);
 }

@@ -43,6 +43,7 @@ struct tavx2 {
   template <int N> static ti srl32(ti v) { return _mm256_srli_epi32(v, N); }
   template <int N> static ti sll32(ti v) { return _mm256_slli_epi32(v, N); }
   static ti srl32(ti v, int32_t n) { return _mm256_srl_epi32(v, _mm_cvtsi32_si128(n)); }
+  static ti sll32(ti v, int32_t n) { return _mm256_sll_epi32(v, _mm_cvtsi32_si128(n)); }
   static ti lo8(ti v) { return _mm256_unpacklo_epi8(v, zero()); }
   static ti hi8(ti v) { return _mm256_unpackhi_epi8(v, zero()); }
   static ti pack16(ti lo, ti hi) { return _mm256_packus_epi16(lo, hi); }
@@ -51,20 +52,26 @@ struct tavx2 {
   static int movemask(ti v) { return _mm256_movemask_epi8(v); }
   static ti gather32(const int32_t* base, ti index) { return _mm256_i32gather_epi32(base, index, 4); }
 
-  // ---- Floats: two 16-byte HDR pixels per vector ----
-  static constexpr int hdr_pixels = 2;
-  static tf loadf(const void* p) { return _mm256_loadu_ps(static_cast<const float*>(p)); }
+  // ---- Floats ----
   static tf setf(float v) { return _mm256_set1_ps(v); }
   static tf mulf(tf a, tf b) { return _mm256_mul_ps(a, b); }
   static tf maxf(tf a, tf b) { return _mm256_max_ps(a, b); }
   static tf minf(tf a, tf b) { return _mm256_min_ps(a, b); }
   static ti bits(tf v) { return _mm256_castps_si256(v); }
   static ti round_int(tf v) { return _mm256_cvtps_epi32(v); }
-  // Each vector holds two pixels' lanes; the packs work within halves, the permutation puts the
-  // eight pixels back in order.
-  static ti pack_bytes(ti a, ti b, ti c, ti d) {
-    const ti packed = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
-    return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  // The red, green and blue floats of pixels 16-byte HDR pixels, one vector each: pixels k and k + 4
+  // share a vector, whose halves are then transposed alike.
+  static void load_hdr(const uint8_t* p, tf& r, tf& g, tf& b) {
+    const auto pair = [p](int k) {
+      return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(p + 16 * k))),
+                                  _mm_loadu_ps(reinterpret_cast<const float*>(p + 16 * (k + 4))), 1);
+    };
+    const tf a0 = pair(0), a1 = pair(1), a2 = pair(2), a3 = pair(3);
+    const tf rg01 = _mm256_unpacklo_ps(a0, a1), bw01 = _mm256_unpackhi_ps(a0, a1);
+    const tf rg23 = _mm256_unpacklo_ps(a2, a3), bw23 = _mm256_unpackhi_ps(a2, a3);
+    r = _mm256_shuffle_ps(rg01, rg23, 0x44);
+    g = _mm256_shuffle_ps(rg01, rg23, 0xEE);
+    b = _mm256_shuffle_ps(bw01, bw23, 0x44);
   }
 
   // ---- Doubles ----

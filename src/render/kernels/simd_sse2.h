@@ -47,6 +47,7 @@ struct tsse2 {
   template <int N> static ti srl32(ti v) { return _mm_srli_epi32(v, N); }
   template <int N> static ti sll32(ti v) { return _mm_slli_epi32(v, N); }
   static ti srl32(ti v, int32_t n) { return _mm_srl_epi32(v, _mm_cvtsi32_si128(n)); }
+  static ti sll32(ti v, int32_t n) { return _mm_sll_epi32(v, _mm_cvtsi32_si128(n)); }
   // Bytes of the first (lo8) or second half of each 128-bit lane widened to 16 bits; pack16
   // undoes both.
   static ti lo8(ti v) { return _mm_unpacklo_epi8(v, zero()); }
@@ -61,8 +62,7 @@ struct tsse2 {
     return _mm_set_epi32(base[k[3]], base[k[2]], base[k[1]], base[k[0]]);
   }
 
-  // ---- Floats: one 16-byte HDR pixel per vector ----
-  static constexpr int hdr_pixels = 1;
+  // ---- Floats ----
   static tf loadf(const void* p) { return _mm_loadu_ps(static_cast<const float*>(p)); }
   static tf setf(float v) { return _mm_set1_ps(v); }
   static tf mulf(tf a, tf b) { return _mm_mul_ps(a, b); }
@@ -71,8 +71,15 @@ struct tsse2 {
   static tf minf(tf a, tf b) { return _mm_min_ps(a, b); }
   static ti bits(tf v) { return _mm_castps_si128(v); }
   static ti round_int(tf v) { return _mm_cvtps_epi32(v); }  // to nearest, ties to even
-  // Four vectors of 32-bit lanes (values 0..255) to their low bytes, one vector per 4 bytes in order.
-  static ti pack_bytes(ti a, ti b, ti c, ti d) { return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)); }
+  // The red, green and blue floats of pixels 16-byte HDR pixels, one vector each.
+  static void load_hdr(const uint8_t* p, tf& r, tf& g, tf& b) {
+    const tf a0 = loadf(p), a1 = loadf(p + 16), a2 = loadf(p + 32), a3 = loadf(p + 48);
+    const tf rg01 = _mm_unpacklo_ps(a0, a1), bw01 = _mm_unpackhi_ps(a0, a1);
+    const tf rg23 = _mm_unpacklo_ps(a2, a3), bw23 = _mm_unpackhi_ps(a2, a3);
+    r = _mm_shuffle_ps(rg01, rg23, 0x44);
+    g = _mm_shuffle_ps(rg01, rg23, 0xEE);
+    b = _mm_shuffle_ps(bw01, bw23, 0x44);
+  }
 
   // ---- Doubles: four lanes as two halves ----
   struct tq {

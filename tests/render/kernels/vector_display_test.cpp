@@ -132,7 +132,7 @@ TEST_P(VectorDisplay, HdrEveryChannelNearEachThreshold) {
 }
 
 // The thresholds are where the plain channel steps up: each one gives its byte, the float before it
-// less; and each bucket starts with the byte its first float gives.
+// less; each bucket starts with the byte its first float gives, and steps up where its entry says.
 TEST_P(VectorDisplay, HdrThresholdsAreTheStepsOfThePlainChannel) {
   for (const thdrtone& tone : tones) {
     const thdrthresholds* t = hdr_thresholds_for(tone);
@@ -150,9 +150,16 @@ TEST_P(VectorDisplay, HdrThresholdsAreTheStepsOfThePlainChannel) {
       ASSERT_GE(hdr_tone_channel(from_bits(t->bits[b]), tone), b) << tone_name(tone) << ", byte " << b;
       ASSERT_LT(hdr_tone_channel(from_bits(t->bits[b] - 1), tone), b) << tone_name(tone) << ", byte " << b;
     }
-    for (size_t k = 0; k < t->buckets.size(); ++k) {
+    for (size_t k = 0; k < t->entries.size(); ++k) {
       const int64_t start = t->first + (static_cast<int64_t>(k) << t->shift);
-      ASSERT_EQ(hdr_tone_channel(from_bits(static_cast<int32_t>(start)), tone), t->buckets[k]) << tone_name(tone) << ", bucket " << k;
+      const uint32_t e = t->entries[k], byte = e & 255, step = (e >> 8) & 7, place = e >> 11;
+      ASSERT_EQ(hdr_tone_channel(from_bits(static_cast<int32_t>(start)), tone), byte) << tone_name(tone) << ", bucket " << k;
+      if (step == 0) continue;
+      ASSERT_GT(place, 0u) << tone_name(tone) << ", bucket " << k;
+      ASSERT_EQ(hdr_tone_channel(from_bits(static_cast<int32_t>(start + place - 1)), tone), byte)
+          << tone_name(tone) << ", bucket " << k;
+      ASSERT_EQ(hdr_tone_channel(from_bits(static_cast<int32_t>(start + place)), tone), byte + step)
+          << tone_name(tone) << ", bucket " << k;
     }
   }
 }
