@@ -19,7 +19,7 @@
 #include "app/config/config_checker.h"
 #include "app/config/settings_color.h"
 #include "app/config/settings_render.h"
-#include "bench_store.h"
+#include "bench_images.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
 #include "image/blend_codes.h"
@@ -37,52 +37,7 @@
 
 namespace {
 
-constexpr int32_t W = 4000, H = 3000, row_pixels = 4000;
-
-struct tdepth {
-  const char* name;
-  int32_t model, bytes_per_channel, bpp, t;
-};
-const tdepth depths[] = {{"8bit", color_model_rgb, 1, 4, 3}, {"16bit", color_model_rgb, 2, 8, 6}, {"hdr", color_model_hdr, 4, 16, 12}};
-
-uint32_t random_state = 12345;
-uint32_t next_random() {
-  random_state ^= random_state << 13;
-  random_state ^= random_state >> 17;
-  random_state ^= random_state << 5;
-  return random_state;
-}
-
-// Opaque pixels of random colours (HDR 0..1).
-void fill_row(const tdepth& d, uint8_t* row, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    uint8_t* p = row + int64_t{i} * d.bpp;
-    if (d.bytes_per_channel == 4) {
-      for (int c = 0; c < 3; ++c) {
-        const float f = static_cast<float>(next_random() & 1023) / 1023.0f;
-        std::memcpy(p + 4 * c, &f, 4);
-      }
-      std::memset(p + 12, 0, 4);
-    } else {
-      for (int b = 0; b < d.bpp; ++b) p[b] = static_cast<uint8_t>(next_random());
-      p[d.t] = 0;
-    }
-  }
-}
-
-// Random transparency bytes, evenly 0..255, in a row of the depth's pixels.
-void random_transparency(const tdepth& d, std::vector<uint8_t>& row) {
-  for (size_t i = static_cast<size_t>(d.t); i < row.size(); i += static_cast<size_t>(d.bpp))
-    row[i] = static_cast<uint8_t>(next_random());
-}
-
-void start_store() {
-  if (!start_bench_store()) return;
-  image_background = 1;
-  build_checker_rows();
-  hdr_exposure = 0;
-  hdr_gamma = 2.2f;
-}
+constexpr int32_t row_pixels = 4000;
 
 // The five-layer image of a depth, made once; the image of the previous depth is freed first so
 // that at most one lives in memory.
@@ -124,11 +79,6 @@ int32_t five_layers(int32_t depth_index) {
   return bench_image;
 }
 
-void render_whole(int32_t image) {
-  invalidate_image(image);
-  waitwhilerender(image);
-}
-
 // shown: bit l - 1 set for each visible layer.
 void full_render(benchmark::State& state, int32_t path, int32_t depth_index, int32_t shown) {
   select_kernel_path(path);
@@ -163,28 +113,6 @@ void tiled_copy(benchmark::State& state, int32_t depth_index) {
 }
 
 // ---- One opaque layer over the background ----
-
-// An 8-bit image of two layers of random pixels, opaque (the plainest composite there is) or with
-// random transparency bytes (0..255, evenly). Made once per kind and kept.
-int32_t two_layers(bool transparent = false) {
-  start_store();
-  static int32_t images[2] = {0, 0};
-  int32_t& image = images[transparent ? 1 : 0];
-  if (image) return image;
-  const tdepth& d = depths[0];
-  image = create_image_depth(W, H, transparent ? "pixel t" : "over", 72.0f, 0, d.model, d.bytes_per_channel);
-  std::vector<uint8_t> row(static_cast<size_t>(W) * d.bpp);
-  for (int32_t l = 1; l <= 2; ++l) {
-    image_table[image].current_layer = l - 1;
-    add_layer(image, W, H, 255, 255, 255, 0);
-    for (int32_t y = 0; y < H; ++y) {
-      fill_row(d, row.data(), W);
-      if (transparent) random_transparency(d, row);
-      vbuffer_write_row(0, y, W * d.bpp - 1, image_layer(image, l)->pixels, row.data());
-    }
-  }
-  return image;
-}
 
 // The two transparent layers, the upper one with the blend mode given.
 void two_layer_render(benchmark::State& state, int32_t path, int32_t blend) {
@@ -268,27 +196,33 @@ void compose_rows(benchmark::State& state, int32_t path, int32_t depth_index, tk
       benchmark::Counter(static_cast<double>(state.iterations()) * row_pixels / 1e6, benchmark::Counter::kIsRate);
 }
 
-// Display preparation and conversion of composite rows, at the rows of a full image.
+// Display preparation and conversion of composite rows into the display composite's pages, for the
+// rows of a full image. The rows come from 16 composite rows read beforehand (in a render the row
+// is the one just composed), so that the figure is the display work and not the reading; the
+// composite is opaque, so the preparation leaves the rows as they are.
 void display_rows(benchmark::State& state, int32_t path, int32_t depth_index) {
   select_kernel_path(path);
   const int32_t image = five_layers(depth_index);
   render_whole(image);
   const tdepth& d = depths[depth_index];
   timagerecord& r = image_table[image];
-  std::vector<uint8_t> row(static_cast<size_t>(W) * d.bpp);
+  constexpr int32_t kept = 16;
+  std::vector<uint8_t> rows(static_cast<size_t>(W) * d.bpp * kept);
+  for (int32_t y = 0; y < kept; ++y)
+    vbuffer_read_row(0, y, W * d.bpp - 1, r.native_composite, rows.data() + static_cast<size_t>(y) * W * d.bpp);
   tdisplayprep prep;
   prep.checker = checker_pair_for(d.model, d.bytes_per_channel);
   tdisplayrow display{display_convert_for(d.model, d.bytes_per_channel), d.bpp, hdr_tone_of(r), nullptr, nullptr,
                       display_order_normal};
   for (auto _ : state)
     for (int32_t y = 0; y < H; ++y) {
-      vbuffer_read_row(0, y, W * d.bpp - 1, r.native_composite, row.data());
+      uint8_t* row = rows.data() + static_cast<size_t>(y % kept) * W * d.bpp;
       prep.y = y;
       if (depth_index == 0) {
-        display_fast_row(prep, display_order_normal, W, row.data(), r.display_composite);
+        display_fast_row(prep, display_order_normal, W, row, r.display_composite);
       } else {
-        display_prepare_row(prep, d.model, d.bytes_per_channel, W, row.data());
-        write_display_row(display, 0, y, W - 1, r.display_composite, row.data());
+        display_prepare_row(prep, d.model, d.bytes_per_channel, W, row);
+        write_display_row(display, 0, y, W - 1, r.display_composite, row);
       }
     }
   state.counters["image Mpix/s"] =
