@@ -2,9 +2,10 @@
 // opaque, Normal at 50 %, Multiply, Screen, a masked Normal layer) at 8 bits, 16 bits and HDR, the
 // same image with fewer layers shown (so the cost of each kind of layer is the difference), one
 // opaque Normal layer over its background beside memcpy of the same bytes, two layers with
-// per-pixel transparency (Normal and Multiply; the case bench/compare_tools.sh sets against other
-// programs), the compose rows alone on in-memory rows against a plain memory copy, and the display
-// conversion, whole and of rows in memory. Everything that runs vector rows runs once per
+// per-pixel transparency (Normal and Multiply; the case compare_tools_bench.cpp sets against other
+// programs) with the tiled memory's lock alone as often as that render takes it, the compose rows
+// alone on in-memory rows against a plain memory copy, and the display preparation and conversion
+// into the display composite and of rows in memory alone. Everything that runs vector rows runs once per
 // instruction-set path the processor has (names ending in /scalar, /sse2, /avx2), side by side.
 // Figures: layer megapixels per second ("layer Mpix/s") and image megapixels per second. Run by hand.
 #include <benchmark/benchmark.h>
@@ -123,6 +124,26 @@ void two_layer_render(benchmark::State& state, int32_t path, int32_t blend) {
   for (auto _ : state) render_whole(image);
   state.counters["image Mpix/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * W * H / 1e6, benchmark::Counter::kIsRate);
+}
+
+// The tiled memory's lock alone, taken and given back as often as a two-layer render takes it: per
+// image row two layer reads (each takes it twice, nested), the native row's write and the display
+// row's page procedure. Set against two_layer's time, it is the lock's share of the render.
+void lock_of_two_layer_render(benchmark::State& state) {
+  start_store();
+  for (auto _ : state)
+    for (int32_t y = 0; y < H; ++y) {
+      for (int32_t read = 0; read < 2; ++read) {
+        vbuffer_lock();
+        vbuffer_lock();
+        vbuffer_unlock();
+        vbuffer_unlock();
+      }
+      for (int32_t write = 0; write < 2; ++write) {
+        vbuffer_lock();
+        vbuffer_unlock();
+      }
+    }
 }
 
 // The layer over its background in full renders, in image megapixels per second.
@@ -282,6 +303,7 @@ const bool registered = [] {
                                    two_layer_render, p, blend)
           ->Unit(benchmark::kMillisecond)
           ->MinTime(2.0);
+  benchmark::RegisterBenchmark("two_layer/8bit/lock alone", lock_of_two_layer_render)->Unit(benchmark::kMillisecond);
   for (int32_t d = 0; d < 3; ++d) {
     const std::string depth = depths[d].name;
     for (const auto& s : sets)
