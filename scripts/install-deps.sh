@@ -13,7 +13,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libaspell-dev aspell-en libopenexr-dev
   libcurl4-openssl-dev libx11-dev libxfixes-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )
@@ -21,17 +21,27 @@ if [ "${1:-}" = "--comparison" ]; then
   PACKAGES+=(libvips-dev libmagickcore-6.q16-dev)
 fi
 
+# A locale that writes reals with a decimal comma, so the tests see that numbers in files ignore it.
+COMMA_LOCALE=de_DE.UTF-8
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# "locale -a" lists the name without the dash and in lower case ("de_DE.utf8").
+if ! locale -a 2>/dev/null | grep -qix "de_DE.utf-\{0,1\}8"; then
+  echo "Generating the locale $COMMA_LOCALE"
+  $SUDO localedef -i de_DE -f UTF-8 "$COMMA_LOCALE"
+fi

@@ -15,6 +15,8 @@
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup.h"
 #include "app/run/startup_hooks.h"
+#include "plugins/host/plugin_registry.h"
+#include "plugins/host/plugin_setup.h"
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
@@ -44,11 +46,19 @@ void hand_over_resource_libraries() {
   recent_font_caption_hook = recent_font_caption;
 }
 
+// The plug-in host: its set-up and the registration of the plug-ins with the web output types.
+void hand_over_plugin_host() {
+  startup_hooks.plugin_image_table_setup = plugin_host_setup;
+  startup_hooks.register_plugins = register_plugins;
+  startup_hooks.build_web_formats = build_web_formats;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
+  hand_over_plugin_host();
   return gavro_main(argc, argv);
 }

@@ -25,7 +25,7 @@ struct toptionitem {
   string31 name;
   int32_t kind;
   int32_t value_count;
-  int32_t* values;  // owned: value_count int32 (slices keep 75 per item)
+  intptr_t* values;  // owned: value_count values, each an integer or an address (slices keep 75)
 };
 
 // ---- Web slices and image maps (web tools) ----

@@ -83,13 +83,15 @@ bool library_name_allowed(std::string_view name, std::string* reason) {
   }
   if (name[0] != '/') return refuse("relative library paths are not loaded");
   if (has_dot_component(name)) return refuse("library path with \".\" or \"..\" is not loaded");
-  std::string real = real_path(std::string(name));
-  if (real.empty()) return refuse("no such file");
-  for (const std::string& folder : allowed_folders()) {
-    std::string rf = real_path(folder);
-    if (inside(real, rf)) return true;
-  }
+  if (real_path(std::string(name)).empty()) return refuse("no such file");
+  for (const std::string& folder : allowed_folders())
+    if (real_path_inside(name, folder)) return true;
   return refuse("outside the program's and the user's library folders");
+}
+
+bool real_path_inside(std::string_view file, std::string_view folder) {
+  const std::string real = real_path(std::string(file));
+  return !real.empty() && inside(real, real_path(std::string(folder)));
 }
 
 tlibhandle load_library(std::string_view file_name) {

@@ -35,6 +35,10 @@ void clear_library_folders();
 // reason goes to reason.
 bool library_name_allowed(std::string_view file_name, std::string* reason = nullptr);
 
+// True when the real location of the file (links followed) lies inside the real location of the
+// folder; false when either does not exist.
+bool real_path_inside(std::string_view file, std::string_view folder);
+
 // Text of the last failed load_library of this thread (the loader's message or the refusal); empty
 // after a successful load.
 std::string last_library_error();

@@ -43,6 +43,12 @@ extern string255 (*recent_font_caption_hook)(int32_t item);
 // built yet.
 extern int32_t (*brushfx_count_hook)();
 
+// True once the tool panels open the tool windows stored as open and keep each placement's window
+// number while its window is open. Nil: nobody manages those windows yet, so their placements
+// ("ToolWindow", "ColorWindow" ...) are written back exactly as they were read, open flags
+// included. Filled by the tool panels (panels/), not built yet.
+extern bool (*tool_windows_managed_hook)();
+
 // The skin's frame sizes of a window (left, top, right, bottom), which turn a window's outer
 // rectangle into its client rectangle. Nil: no frame. Filled by the tool panels (panels/), not
 // built yet.
@@ -62,5 +68,6 @@ struct twindowgeometry {
 extern bool (*window_geometry_hook)(int32_t window, twindowgeometry& geometry);
 
 // Releases the libraries of the registered plug-ins and brush effects; the last step of
-// write_configuration. Nil: nothing. Filled by the plug-in host (plugins/), not built yet.
+// write_configuration. Nil: nothing. Filled by the plug-in host's set-up (plugin_host_setup,
+// plugins/host/plugin_setup.cpp) with free_plugin_libraries.
 extern void (*unload_plugin_libraries_hook)();

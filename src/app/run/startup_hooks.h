@@ -24,8 +24,8 @@ struct tstartuphooks {
   // image windows' routines for the undo store and the main loop. Filled by the program's entry
   // (src/main.cpp) with render_setup (render/canvas/render_setup.h).
   tsetupproc render_setup;
-  // The plug-in host's pointer to the image table. Filled by the plug-in host (plugins/), not built
-  // yet.
+  // The plug-in host's set-up: its record's image table and the hooks it fills below it. Filled by
+  // the program's entry (src/main.cpp) with plugin_host_setup (plugins/host/plugin_setup.h).
   tsetupproc plugin_image_table_setup;
 
   // The resource libraries, in loading order; each announces itself on the splash. The keyboard
@@ -36,8 +36,9 @@ struct tstartuphooks {
       init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner and tablet input
-  // (services/), colour management (adjust/), the text tool's spelling (tools/) and the plug-in
-  // host (plugins/), not built yet.
+  // (services/), colour management (adjust/) and the text tool's spelling (tools/), not built yet;
+  // register_plugins and build_web_formats by the program's entry (src/main.cpp) with the plug-in
+  // registry's (plugins/host/plugin_registry.h).
   tsetupproc twain_init;  // skipped while "DisableScanning" is on
   tsetupproc init_color_management, init_lab_float_transform;
   tsetupproc spellcheck_init;

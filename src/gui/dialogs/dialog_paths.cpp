@@ -68,7 +68,7 @@ std::string normal_folder(std::string_view folder) {
 
 bool fits_counted(std::string_view path) { return path.size() <= 255; }
 
-bool is_plain_name(std::string_view name) {
+bool is_entry_name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 

@@ -16,7 +16,7 @@ std::string normal_folder(std::string_view folder);
 // True when the text fits a counted string of 255 bytes.
 bool fits_counted(std::string_view path);
 // A name that may be given to a new or renamed entry: not empty, no "/", not "." or "..".
-bool is_plain_name(std::string_view name);
+bool is_entry_name(std::string_view name);
 
 // The index of the drive whose root is the longest one leading the folder (0, "/", for any
 // absolute folder); -1 for a relative one.

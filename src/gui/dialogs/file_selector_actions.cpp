@@ -116,14 +116,14 @@ void name_until_done(std::string_view title, std::string_view label, string255 n
 int32_t try_make_folder(std::string_view name) {
   if (name.empty()) return 0;
   const std::string path = in_folder(name);
-  return is_plain_name(name) && fits_counted(path) && make_folder(path) ? 1 : -1;
+  return is_entry_name(name) && fits_counted(path) && make_folder(path) ? 1 : -1;
 }
 
 std::string renamed_from;
 int32_t try_rename(std::string_view name) {
   if (name.empty() || name == renamed_from) return 0;
   const std::string to = in_folder(name);
-  return is_plain_name(name) && fits_counted(to) && rename_entry(in_folder(renamed_from), to) ? 1 : -1;
+  return is_entry_name(name) && fits_counted(to) && rename_entry(in_folder(renamed_from), to) ? 1 : -1;
 }
 
 std::string bold_name(std::string_view name) {

@@ -11,8 +11,8 @@ using tplugin_blendproc = void (*)(int32_t user, int32_t x, int32_t y, int32_t c
                                    const uint8_t* composite, uint8_t* layer);
 
 // Returns the procedure of the k-th installed plug-in blend mode (k = code - 32, 1-based) and stores
-// its user value, or returns null when there is no such mode. Filled by the plug-in host
-// (plugins/), not built yet.
+// its user value, or returns null when there is no such mode. Filled by the plug-in host's set-up
+// (plugin_host_setup, plugins/host/plugin_setup.cpp).
 using tplugin_blendmode_lookup = tplugin_blendproc (*)(int32_t k, int32_t& user);
 extern tplugin_blendmode_lookup plugin_blendmode_hook;
 

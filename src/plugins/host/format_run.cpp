@@ -1,0 +1,347 @@
+// Format plug-in runs and their options window (see format_run.h).
+#include "plugins/host/format_run.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/ui/message.h"
+#include "app/ui/progress.h"
+#include "gui/controls/object_hooks.h"
+#include "gui/controls/object_stream.h"
+#include "gui/dialogs/file_selector.h"
+#include "gui/draw/skin_values.h"
+#include "gui/interaction/dispatch.h"
+#include "gui/windows/idle_tasks.h"
+#include "gui/windows/mouse.h"
+#include "gui/windows/redraw.h"
+#include "gui/windows/window_table.h"
+#include "os/event_pump.h"
+#include "os/hooks.h"
+#include "os/input_state.h"
+#include "os/memory.h"
+#include "os/translation.h"
+#include "plugins/host/plugin_api.h"
+#include "plugins/host/plugin_call.h"
+
+int32_t effect_window = 0;
+int32_t batch_saving = 0;
+string255 runfilter_title;
+string255 runfilter_path;
+void (*color_palette_hook)(const uint8_t*& palette, int32_t& count) = nullptr;
+
+namespace {
+
+constexpr int32_t window_width = 210;
+constexpr int32_t row_height = 20;
+constexpr int32_t text32_limit = 32;
+
+// What the controls of one item edit; written into the item's values only at OK.
+struct toptionwork {
+  int32_t values[3];  // slider value, drop-down id, check box, colour; [2] a radio group's selection
+  string255 text;     // text items
+};
+
+// The request as the options call left it, with the window's own copy of the items.
+struct toptionsrequest {
+  bool open = false;
+  bool written = false;
+  tpluginapi record{};    // its options pointer is not ours: only the caller's fields are used
+  int32_t subfunction = 1;
+  toptionitem* items = nullptr;  // the host heap's, handed to plugin_api at OK
+  int32_t item_count = 0;
+  std::vector<toptionwork> work;
+  std::vector<int32_t> group_first;  // per item: the index of its radio group's first item
+};
+toptionsrequest request;
+
+intptr_t value_of(const toptionitem& item, int32_t i) {
+  return (item.values && i >= 0 && i < item.value_count) ? item.values[i] : 0;
+}
+
+void set_value(toptionitem& item, int32_t i, intptr_t value) {
+  if (item.values && i >= 0 && i < item.value_count) item.values[i] = value;
+}
+
+// A text32 item's values array holds a counted text: a length byte and at most 32 characters.
+int64_t text32_room(const toptionitem& item) {
+  const int64_t bytes = item.values ? int64_t(item.value_count) * int64_t(sizeof(intptr_t)) : 0;
+  return bytes - 1 < text32_limit ? bytes - 1 : text32_limit;
+}
+
+string255 read_text32(const toptionitem& item) {
+  const int64_t room = text32_room(item);
+  if (room < 1) return {};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(item.values);
+  const int64_t length = bytes[0] < room ? bytes[0] : room;
+  return string255(std::string_view(reinterpret_cast<const char*>(bytes + 1), size_t(length)));
+}
+
+void write_text32(toptionitem& item, const string255& text) {
+  const int64_t room = text32_room(item);
+  if (room < 1) return;
+  auto* bytes = reinterpret_cast<uint8_t*>(item.values);
+  const int64_t length = int64_t(text.size()) < room ? int64_t(text.size()) : room;
+  bytes[0] = static_cast<uint8_t>(length);
+  std::memcpy(bytes + 1, text.chars, size_t(length));
+}
+
+void free_items(toptionitem*& items, int32_t count) {
+  for (int32_t i = count - 1; i >= 0 && items; --i) mem_free(items[i].values);
+  mem_free(items);
+}
+
+// The window's own copy of the record's items, on the host heap like the record's.
+void copy_request_items() {
+  const int32_t count = plugin_api.option_count;
+  request.item_count = count;
+  mem_alloc(request.items, int64_t(count) * int64_t(sizeof(toptionitem)));
+  for (int32_t i = 0; i < count; ++i) {
+    const toptionitem& from = plugin_api.options[i];
+    toptionitem& to = request.items[i];
+    to = toptionitem{};
+    to.name = from.name;
+    to.kind = from.kind;
+    to.value_count = from.values && from.value_count > 0 ? from.value_count : 0;
+    if (to.value_count > 0) {
+      mem_alloc(to.values, int64_t(to.value_count) * int64_t(sizeof(intptr_t)));
+      std::memcpy(to.values, from.values, size_t(to.value_count) * sizeof(intptr_t));
+    }
+  }
+}
+
+// Radio items with the same group key, one after another, form a group; its selection is the
+// third value of its first item.
+void find_radio_groups() {
+  request.group_first.assign(size_t(request.item_count), -1);
+  for (int32_t i = 0; i < request.item_count; ++i) {
+    const toptionitem& item = request.items[i];
+    if (item.kind != opt_radio) continue;
+    const bool continues = i > 0 && request.items[i - 1].kind == opt_radio &&
+                           value_of(request.items[i - 1], 1) == value_of(item, 1);
+    request.group_first[size_t(i)] = continues ? request.group_first[size_t(i - 1)] : i;
+  }
+}
+
+void load_work() {
+  request.work.assign(size_t(request.item_count), toptionwork{});
+  for (int32_t i = 0; i < request.item_count; ++i) {
+    const toptionitem& item = request.items[i];
+    toptionwork& w = request.work[size_t(i)];
+    for (int32_t v = 0; v < 3; ++v) w.values[v] = static_cast<int32_t>(value_of(item, v));
+    if (item.kind == opt_checkbox) w.values[0] = w.values[0] ? -1 : 0;
+    if (item.kind == opt_text32) w.text = read_text32(item);
+    if (item.kind == opt_text256 && value_of(item, 0))
+      w.text = *reinterpret_cast<const string255*>(value_of(item, 0));
+  }
+}
+
+void store_work() {
+  for (int32_t i = 0; i < request.item_count; ++i) {
+    toptionitem& item = request.items[i];
+    const toptionwork& w = request.work[size_t(i)];
+    switch (item.kind) {
+      case opt_text32: write_text32(item, w.text); break;
+      case opt_text256:
+        if (value_of(item, 0)) *reinterpret_cast<string255*>(value_of(item, 0)) = w.text;
+        break;
+      case opt_slider:
+      case opt_dropdown:
+      case opt_checkbox: set_value(item, 0, w.values[0]); break;
+      case opt_radio:
+        if (request.group_first[size_t(i)] == i) set_value(item, 2, w.values[2]);
+        break;
+      case opt_color:
+        for (int32_t v = 0; v < 3; ++v) set_value(item, v, w.values[v]);
+        break;
+      default: break;
+    }
+  }
+}
+
+void add_item_label(const toptionitem& item, int32_t y) {
+  add_label(80, y + 4, tr(item.name.view()), text_color, 8);
+}
+
+// One 20-pixel row per item at y, whatever its kind.
+void add_item_row(int32_t i, int32_t y) {
+  const toptionitem& item = request.items[i];
+  toptionwork& w = request.work[size_t(i)];
+  switch (item.kind) {
+    case opt_text32:
+    case opt_text256:
+      add_item_label(item, y);
+      add_edit(85, y, 195, y + 17, &w.text, ef_string);
+      break;
+    case opt_slider: {
+      const int32_t minimum = static_cast<int32_t>(value_of(item, 1));
+      const int32_t maximum = static_cast<int32_t>(value_of(item, 2));
+      add_item_label(item, y);
+      add_int_slider(88, 152, y + 6, &w.values[0], minimum, maximum);
+      add_int_spin(160, y, 195, y + 17, &w.values[0], minimum, maximum, 0);
+      break;
+    }
+    case opt_dropdown:
+      add_item_label(item, y);
+      add_dropdown(85, y, 195, y + 17, reinterpret_cast<tmenurecord*>(value_of(item, 1)), &w.values[0]);
+      break;
+    case opt_radio: {
+      const int32_t first = request.group_first[size_t(i)];
+      add_radio(35, y + 4, tr(item.name.view()), static_cast<int32_t>(value_of(item, 0)),
+                &request.work[size_t(first)].values[2], static_cast<int32_t>(value_of(item, 3) & 0xFFFF));
+      break;
+    }
+    case opt_separator: add_separator(5, 198, y + 9); break;
+    case opt_checkbox: add_checkbox(35, y + 4, &w.values[0], tr(item.name.view()), 0); break;
+    case opt_color: {
+      const uint8_t* palette = nullptr;
+      int32_t palette_size = 0;
+      call_hook(color_palette_hook, palette, palette_size);
+      add_item_label(item, y);
+      add_color_button(85, y, 195, y + 17, palette, palette_size, &w.values[0], &w.values[1], &w.values[2], 0);
+      break;
+    }
+    default: break;  // matrices and unknown kinds leave their row empty
+  }
+}
+
+int32_t open_options_window(std::string_view title) {
+  const int32_t height = row_height * request.item_count + 58;
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  place_window(window_width, height, x1, y1, x2, y2);
+  const int32_t window = create_window(x1, y1, x2, y2, title, wf_close | wf_modal);
+  if (!window) return 0;
+  window_table[window].close_proc = close_effect_window;
+  if (!plugin_api.options_tip.empty()) set_window_text(window, plugin_api.options_tip);
+
+  begin_objects();
+  int32_t y = 5;
+  for (int32_t i = 0; i < request.item_count; ++i, y += row_height) add_item_row(i, y);
+  y += 4;
+  add_separator(0, 203, y);
+  y += 5;
+  add_button(70, y, 130, y + 17, tr("OK"), runfilter_ok, 1);
+  add_button(135, y, 195, y + 17, tr("Cancel"), close_effect_window, 0);
+  end_objects(window);
+  show_window(window);
+  return window;
+}
+
+// The window's own loop: idle tasks keep running; Return is OK, Esc and a quit request Cancel.
+void run_options_window(int32_t window) {
+  while (request.open && effect_window == window && window_in_use(window)) {
+    call_hook(track_hover_hook, -1);
+    processmessages();
+    if (quit_requested) {
+      close_effect_window();
+      break;
+    }
+    if (slow_tick) {
+      slow_tick = 0;
+      call_hook(check_bubble_help_hook);
+    }
+    run_idle_tasks();
+    if (!request.open || !window_in_use(window)) break;
+    if (mouse_button_throttled(1)) {
+      click_window(window);
+      continue;
+    }
+    if (!key_pending()) continue;
+    const int32_t key = read_key();
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) runfilter_ok();
+    else if (key == SDLK_ESCAPE) close_effect_window();
+  }
+  if (request.open) close_effect_window();
+}
+
+// The caller's fields of the request put back into the refilled record.
+void restore_request() {
+  const tpluginapi& saved = request.record;
+  plugin_api.image = saved.image;
+  plugin_api.layer = saved.layer;
+  plugin_api.x1 = saved.x1;
+  plugin_api.y1 = saved.y1;
+  plugin_api.x2 = saved.x2;
+  plugin_api.y2 = saved.y2;
+  plugin_api.folder = saved.folder;
+  plugin_api.file_name = saved.file_name;
+  plugin_api.plugins_folder = saved.plugins_folder;
+  plugin_api.progress = saved.progress;
+  plugin_api.thumbnail_mode = saved.thumbnail_mode;
+  plugin_api.thumbnail_width = saved.thumbnail_width;
+  plugin_api.thumbnail_height = saved.thumbnail_height;
+  plugin_api.slice = saved.slice;
+  plugin_subfunction = request.subfunction;
+  plugin_api.option_count = request.item_count;
+  plugin_api.options = request.items;
+  request.items = nullptr;
+  request.item_count = 0;
+}
+
+bool plain_run(std::string_view path, std::string_view title) {
+  progress_begin(std::string(tr("Filter")) + " " + std::string(title) + " (" + chosen_file.str() + ")");
+  const bool written = runplugin(path);
+  progress_end();
+  return written;
+}
+
+}  // namespace
+
+bool runfilter(std::string_view name, std::string_view title, int32_t mode) {
+  const std::string path = plugin_api.plugins_folder.str() + "/" + std::string(name);
+  if (mode == 0) return plain_run(path, title);
+  if (request.open || effect_window) return false;  // one options or effect window at a time
+
+  const int32_t operation = plugin_api.operation;
+  reset_plugin_api();
+  plugin_api.operation = pcmd_options;
+  runplugin(path);
+  if (plugin_api.option_count < 1 || !plugin_api.options || plugin_load(plugin_api.ok) == 0) {
+    message("#" + std::string(tr("This filter is not installed correctly.")));
+    return false;
+  }
+  if (batch_saving) {
+    plugin_api.operation = operation;
+    return plain_run(path, title);
+  }
+
+  request = toptionsrequest{};
+  request.record = plugin_api;
+  request.subfunction = plugin_subfunction;
+  copy_request_items();
+  find_radio_groups();
+  load_work();
+  request.open = true;
+  runfilter_title = title;
+  runfilter_path = path;
+  effect_window = open_options_window(title);
+  if (!effect_window) {
+    close_effect_window();
+    return false;
+  }
+  run_options_window(effect_window);
+  return request.written;
+}
+
+void runfilter_ok() {
+  if (!request.open) return;
+  void (*const close_proc)() = window_table[effect_window].close_proc;
+  close_window(effect_window);
+  store_work();
+  reset_plugin_api();
+  restore_request();
+  plugin_api.operation = pcmd_write;
+  request.written = plain_run(runfilter_path.view(), runfilter_title.view());
+  call_hook(close_proc);
+  request.open = false;
+}
+
+void close_effect_window() {
+  close_window(effect_window);
+  if (!request.open) return;
+  free_items(request.items, request.item_count);
+  request.item_count = 0;
+  request.open = false;
+}

@@ -1,0 +1,103 @@
+// The host's memory stream and options copies (see memory_stream.h).
+#include "plugins/host/memory_stream.h"
+
+#include <cstring>
+#include <new>
+
+#include "os/memory.h"
+
+uint8_t* memstream_buffer = nullptr;
+int64_t memstream_capacity = 0;
+int64_t memstream_size = 0;
+int64_t memstream_position = 0;
+int32_t memstream_counting = 0;
+
+namespace {
+
+void open_stream(int32_t counting) {
+  mem_free(memstream_buffer);
+  memstream_capacity = 0;
+  memstream_size = 0;
+  memstream_position = 0;
+  memstream_counting = counting;
+}
+
+// Room for needed bytes: at least double the block, so a plug-in writing byte by byte costs a
+// number of copies that grows with the logarithm of the size.
+void reserve(int64_t needed) {
+  if (needed <= memstream_capacity) return;
+  int64_t capacity = memstream_capacity < 4096 ? 4096 : memstream_capacity;
+  while (capacity < needed) capacity = capacity > INT64_MAX / 2 ? needed : capacity * 2;
+  mem_resize(memstream_buffer, memstream_buffer ? memstream_capacity : 0, capacity);
+  // A write after a seek back leaves bytes below the size that were never written: they read 0.
+  std::memset(memstream_buffer + memstream_capacity, 0, static_cast<size_t>(capacity - memstream_capacity));
+  memstream_capacity = capacity;
+}
+
+}  // namespace
+
+void memstream_open() { open_stream(0); }
+
+void memstream_open_counting() { open_stream(-1); }
+
+void memstream_write(const void* source, int64_t count) {
+  if (count < 1) return;
+  if (!memstream_counting) {
+    reserve(memstream_size + count);  // the position never passes the size
+    std::memcpy(memstream_buffer + memstream_position, source, static_cast<size_t>(count));
+  }
+  memstream_size += count;
+  memstream_position += count;
+}
+
+void memstream_read(void* destination, int64_t count, int64_t* count_read) {
+  if (count_read) *count_read = 0;
+  if (count < 1 || memstream_counting || !memstream_buffer) return;
+  const int64_t left = memstream_size - memstream_position;
+  if (count > left) count = left;
+  if (count < 1) return;
+  std::memcpy(destination, memstream_buffer + memstream_position, static_cast<size_t>(count));
+  memstream_position += count;
+  if (count_read) *count_read = count;
+}
+
+void memstream_seek(int64_t position) {
+  if (position >= 0 && position < memstream_size) memstream_position = position;
+}
+
+void memstream_close() {
+  if (!memstream_counting) {
+    mem_free(memstream_buffer);
+    memstream_capacity = 0;
+  }
+  memstream_position = 0;
+}
+
+void copy_option_items(const toptionitem* source, int32_t count, toptionitem*& destination) {
+  if (!destination) {
+    mem_alloc(destination, int64_t(option_copy_slots) * int64_t(sizeof(toptionitem)));
+    for (int32_t i = 0; i < option_copy_slots; ++i) new (&destination[i]) toptionitem{};
+  }
+  if (!source) return;
+  if (count > option_copy_slots) count = option_copy_slots;
+  for (int32_t i = 0; i < count; ++i) {
+    const toptionitem& from = source[i];
+    toptionitem& to = destination[i];
+    to.name = from.name;
+    to.kind = from.kind;
+    int32_t values = from.value_count < 0 ? 0 : from.value_count;
+    if (values > option_copy_values) values = option_copy_values;
+    to.value_count = values;
+    if (!to.values) {
+      mem_alloc(to.values, int64_t(option_copy_values) * int64_t(sizeof(intptr_t)));
+      std::memset(to.values, 0, option_copy_values * sizeof(intptr_t));
+    }
+    if (values > 0 && from.values) std::memcpy(to.values, from.values, size_t(values) * sizeof(intptr_t));
+  }
+}
+
+void free_option_copy(toptionitem*& copy) {
+  if (!copy) return;
+  for (int32_t i = option_copy_slots - 1; i >= 0; --i) mem_free(copy[i].values);
+  mem_free(copy);
+}

@@ -1,0 +1,43 @@
+// Two small services of the plug-in host. The memory stream lets a format plug-in write its file
+// into host memory instead of a file and read it back (operations pcmd_write_stream and
+// pcmd_read_stream): the web optimiser learns the encoded size of a slice from it and decodes a
+// lossy result again for its preview. Options copies keep a plug-in's options items beyond the next
+// reset_plugin_api, for the web formats, slices, the effect dialog and repeated runs.
+//
+// One stream exists at a time. Sizes and positions are 64-bit; the block grows geometrically. The
+// size grows by the count of every write, also after a seek back: plug-ins write front to back.
+// GUI thread only.
+#pragma once
+#include <cstdint>
+
+#include "image/image_records.h"
+
+extern uint8_t* memstream_buffer;  // nil while empty and in counting mode
+extern int64_t memstream_capacity;  // bytes allocated
+extern int64_t memstream_size;      // bytes written so far; readable after the close
+extern int64_t memstream_position;
+extern int32_t memstream_counting;  // -1: writes only advance size and position
+
+// A new empty stream (an earlier block is freed), storing or counting.
+void memstream_open();
+void memstream_open_counting();
+// The host record's stream procedures.
+void memstream_write(const void* source, int64_t count);
+// Reads up to count bytes at the position; nothing in counting mode or without a block.
+void memstream_read(void* destination, int64_t count, int64_t* count_read);
+// Taken only for 0 <= position < size.
+void memstream_seek(int64_t position);
+// Frees the block and sets the position to 0; the size stays.
+void memstream_close();
+
+// An options copy: 32 slots, each with its own values array of 75 (the 25 cells of three values of a
+// 5 x 5 matrix, the largest item).
+constexpr int32_t option_copy_slots = 32;
+constexpr int32_t option_copy_values = 75;
+
+// Copies at most 32 items with at most 75 values each into destination, which is made (zeroed)
+// when nil; arrays already there are reused, so repeated copies into one destination allocate
+// nothing. A longer item keeps only its first 75 values and says so in its count.
+void copy_option_items(const toptionitem* source, int32_t count, toptionitem*& destination);
+// Frees a copy made by copy_option_items; destination := nil.
+void free_option_copy(toptionitem*& copy);

@@ -1,0 +1,27 @@
+// The plug-in host's set-up (see plugin_setup.h).
+#include "plugins/host/plugin_setup.h"
+
+#include "app/config/config_hooks.h"
+#include "image/images.h"
+#include "plugins/host/plugin_api.h"
+#include "plugins/host/plugin_tables.h"
+#include "render/kernels/blend_plugins.h"
+
+namespace {
+
+// External blend modes are plug-in items called with a call code and an item number; nothing
+// hands them the rows the compositor blends, so no code above 32 has a row procedure and such
+// layers composite as Normal.
+tplugin_blendproc no_blend_row(int32_t, int32_t& user) {
+  user = 0;
+  return nullptr;
+}
+
+}  // namespace
+
+void plugin_host_setup() {
+  plugin_api.images = &image_table[1];
+  plugin_subfunction = 1;
+  plugin_blendmode_hook = no_blend_row;
+  unload_plugin_libraries_hook = free_plugin_libraries;
+}
