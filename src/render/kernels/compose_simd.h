@@ -70,7 +70,28 @@ int32_t compose8_body(uint8_t* composite, const uint8_t* layer, const uint8_t* m
   const I flip = V::set32(Lab ? 0x00808000 : 0), colours = V::set32(0x00FFFFFF);
   const int32_t* over = nullptr;
   int32_t i = 0;
+  bool in_run = true;
   for (; i + N <= count; i += N) {
+    if constexpr (Mode == compose_plain) {
+      // Opaque layer pixels replace the composite's whole: within a run of them (after a vector of
+      // opaque pixels), four vectors are tried and copied at once.
+      while (in_run && i + 4 * N <= count) {
+        const uint8_t* p = layer + int64_t{i} * 4;
+        const I a = V::load(p), b = V::load(p + 4 * N), d = V::load(p + 8 * N), e = V::load(p + 12 * N);
+        const I t_bytes = V::and_(V::or_(V::or_(a, b), V::or_(d, e)), V::set32(static_cast<int32_t>(0xFF000000u)));
+        if (V::movemask(V::eq32(t_bytes, kzero)) != V::all_lanes) {
+          in_run = false;
+          break;
+        }
+        uint8_t* c = composite + int64_t{i} * 4;
+        V::store(c, a);
+        V::store(c + 4 * N, b);
+        V::store(c + 8 * N, d);
+        V::store(c + 12 * N, e);
+        i += 4 * N;
+      }
+      if (i + N > count) break;
+    }
     uint8_t* c = composite + int64_t{i} * 4;
     const I P = V::load(layer + int64_t{i} * 4);
     const I t = V::template srl32<24>(P);
@@ -85,7 +106,8 @@ int32_t compose8_body(uint8_t* composite, const uint8_t* layer, const uint8_t* m
     }
     const I clear = V::eq32(u, k255), opaque = V::eq32(u, kzero);
     if (V::movemask(clear) == V::all_lanes) continue;
-    if (Mode == compose_plain && V::movemask(opaque) == V::all_lanes) {
+    in_run = Mode == compose_plain && V::movemask(opaque) == V::all_lanes;
+    if (in_run) {
       V::store(c, P);
       continue;
     }

@@ -57,9 +57,9 @@ struct tsse2 {
   static ti hi32(ti a, ti b) { return _mm_unpackhi_epi32(a, b); }
   static int movemask(ti v) { return _mm_movemask_epi8(v); }
   static ti gather32(const int32_t* base, ti index) {
-    alignas(16) int32_t k[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
-    return _mm_set_epi32(base[k[3]], base[k[2]], base[k[1]], base[k[0]]);
+    const int32_t k0 = _mm_cvtsi128_si32(index), k1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 0x55));
+    const int32_t k2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 0xAA)), k3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 0xFF));
+    return _mm_set_epi32(base[k3], base[k2], base[k1], base[k0]);
   }
 
   // ---- Floats ----
