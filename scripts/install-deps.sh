@@ -10,10 +10,10 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   # libraries the program links or loads at run time
   libsdl1.2-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libraw-dev liblcms2-dev
-  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libaspell-dev aspell-en libopenexr-dev
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libaspell-dev libaspell15 aspell-en libopenexr-dev
   libcurl4-openssl-dev libx11-dev libxfixes-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales fontconfig
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )

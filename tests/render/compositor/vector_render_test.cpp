@@ -14,8 +14,8 @@
 #include "image/blend_codes.h"
 #include "render/compositor/render_road.h"
 #include "render/kernels/kernel_paths.h"
-#include "render_fixture.h"
 #include "support/md5.h"
+#include "support/render_fixture.h"
 
 namespace {
 
