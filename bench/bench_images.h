@@ -10,8 +10,8 @@
 #include "app/config/settings_color.h"
 #include "app/config/settings_render.h"
 #include "bench_store.h"
-#include "image/images.h"
-#include "image/vbuffer.h"
+#include "image/records/images.h"
+#include "image/memory/vbuffer.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench_images.h"
-#include "image/blend_codes.h"
+#include "image/records/blend_codes.h"
 #include "render/kernels/kernel_paths.h"
 
 namespace {

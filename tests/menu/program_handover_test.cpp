@@ -80,6 +80,9 @@
 #include "gui/windows/window_table.h"
 #include "image/memory/image_hooks.h"
 #include "image/documents/image_setup.h"
+#include "image/documents/document_hooks.h"
+#include "image/documents/image_close.h"
+#include "image/undo/undo_hooks.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "os/event_pump.h"
@@ -97,6 +100,7 @@
 #include "plugins/host/plugin_tables.h"
 #include "menu/program_handover.h"
 #include "render/canvas/view_settings.h"
+#include "render/canvas/undo_history.h"
 #include "render/canvas/view_zoom.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/compositor_setup.h"
@@ -388,10 +392,17 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(panel_window_hook, by_image_windows),
       FILLED(brush_size_step_hook, brush_size_step, by_handover),
       FILLED(brush_hardness_step_hook, brush_hardness_step, by_handover),
-      NOT_BUILT(close_all_images_hook),
-      NOT_BUILT(closeimage_hook),
-      NOT_BUILT(image_undo_hook),
-      NOT_BUILT(view_undo_history_hook),
+      FILLED(close_all_images_hook, close_all_images, by_startup),
+      FILLED(closeimage_hook, closeimage, by_startup),
+      FILLED(image_undo_hook, image_undo, by_image_windows),
+      FILLED(view_undo_history_hook, view_undo_history, by_image_windows),
+      // The image unit's closing and undo store.
+      FILLED_ANY(save_image_hook, by_startup),
+      FILLED_ANY(effect_window_hook, by_plugin_host),
+      NOT_BUILT(release_transform_hook),
+      NOT_BUILT(close_profile_hook),
+      NOT_BUILT(image_rotate_left_hook),
+      NOT_BUILT(image_rotate_right_hook),
       NOT_BUILT(draw_selectionoutline_hook),
       NOT_BUILT(step_marchingants_hook),
       NOT_BUILT(brushcursor_show_hook),

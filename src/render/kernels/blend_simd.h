@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "image/blend_codes.h"
+#include "image/records/blend_codes.h"
 #include "render/kernels/compose_simd.h"
 
 namespace {

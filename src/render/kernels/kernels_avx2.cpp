@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "gui/surface/lookup_tables.h"
-#include "image/blend_codes.h"
+#include "image/records/blend_codes.h"
 #include "render/kernels/blend_frame.h"
 #include "render/kernels/compose_rows.h"
 #include "render/kernels/display_rows.h"

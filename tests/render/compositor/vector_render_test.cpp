@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "image/blend_codes.h"
+#include "image/records/blend_codes.h"
 #include "render/compositor/render_road.h"
 #include "render/kernels/kernel_paths.h"
 #include "support/md5.h"

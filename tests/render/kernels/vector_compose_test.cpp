@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "image/blend_codes.h"
-#include "image/images.h"
+#include "image/records/blend_codes.h"
+#include "image/records/images.h"
 #include "vector_paths.h"
 
 namespace {

@@ -68,6 +68,7 @@ void open_pictures(int32_t count, char** parameters) {
       add_layer(image, width, height, c[0], c[1], c[2], 0);
     }
     timagerecord& rec = image_table[image];
+    rec.modified = 0;  // an opened picture is unchanged, so leaving asks nothing
     if (animation) {
       rec.animation = -1;
       rec.current_layer = 1;
