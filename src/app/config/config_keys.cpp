@@ -141,6 +141,7 @@ const tsettingkey fixed_rows[] = {
     after(ranged("Clipboards", &clipboard_max, 0, 1000), zero_clipboards_as_ten),
     flag("CheckForUpdates", &check_updates_at_start),
     text("DefaultPrinter", &default_printer),
+    text("WebSite", &web_site),
 
     // Main window and interface.
     flag("Fullscreen", &fullscreen_on),

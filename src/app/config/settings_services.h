@@ -12,6 +12,9 @@ extern int32_t disable_scanning;
 extern string255 default_printer;
 // "CheckForUpdates": the update check starts with the program.
 extern int32_t check_updates_at_start;
+// "WebSite": the address of the maker's web pages (only an https address is used); shipped empty,
+// so the commands that open those pages are greyed.
+extern string255 web_site;
 // "UseAssistant": the help assistant option of the Help menu.
 extern int32_t use_assistant;
 // Support chat: "ChatNick", "ChatRefresh" (seconds between polls).
