@@ -1,6 +1,8 @@
 // Entry point of the editor: hands the start-up the set-up routines of the units above it, which
 // the start-up library cannot link, then runs the start-up sequence and the main loop.
 #include "app/config/config_hooks.h"
+#include "app/dialogs/dialog_hooks.h"
+#include "app/dialogs/dialogs_setup.h"
 #include "app/resources/brushes.h"
 #include "app/resources/fonts.h"
 #include "app/resources/gradients.h"
@@ -17,6 +19,7 @@
 #include "app/run/startup_hooks.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
+#include "plugins/host/plugin_tables.h"
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
@@ -54,6 +57,28 @@ void hand_over_plugin_host() {
   startup_hooks.build_web_formats = build_web_formats;
 }
 
+// The counts and lists that System information and the Preferences read from the plug-in host and
+// the spell checker.
+void hand_over_report_counts() {
+  effect_counts_hook = [](int32_t& registered, int32_t& loaded) {
+    registered = plugin_effect_count;
+    loaded = 0;
+    for (int32_t i = 1; i <= plugin_effect_count; ++i)
+      if (plugin_effects[i] && plugin_effects[i]->library) ++loaded;
+  };
+  file_format_count_hook = [] { return plugin_format_count; };
+  dictionary_count_hook = [] { return static_cast<int32_t>(spell_languages.size()); };
+  dictionary_entry_hook = [](int32_t n, string255& code, string255& display_name) {
+    code.clear();
+    display_name.clear();
+    if (n < 1 || n > static_cast<int32_t>(spell_languages.size())) return;
+    const tspelllanguage& language = spell_languages[static_cast<size_t>(n - 1)];
+    display_name = language.display_name.view();
+    if (language.dictionary >= 1 && language.dictionary <= static_cast<int32_t>(spell_dictionaries.size()))
+      code = spell_dictionaries[static_cast<size_t>(language.dictionary - 1)].code.view();
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,5 +87,7 @@ int main(int argc, char** argv) {
   hand_over_resource_libraries();
   hand_over_plugin_host();
   startup_hooks.spellcheck_init = spellcheck_init;
+  hand_over_report_counts();
+  dialogs_setup();
   return gavro_main(argc, argv);
 }
