@@ -2,7 +2,11 @@
 // the start-up library cannot link, then runs the start-up sequence and the main loop.
 #include "app/config/config_hooks.h"
 #include "app/dialogs/dialog_hooks.h"
+#include "app/dialogs/bug_report.h"
 #include "app/dialogs/dialogs_setup.h"
+#include "app/dialogs/library_popups.h"
+#include "app/dialogs/preferences.h"
+#include "app/dialogs/system_info.h"
 #include "app/resources/brushes.h"
 #include "app/resources/fonts.h"
 #include "app/resources/gradients.h"
@@ -17,6 +21,11 @@
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup.h"
 #include "app/run/startup_hooks.h"
+#include "commands/commands_setup.h"
+#include "commands/newimage.h"
+#include "gui/interaction/line_edit.h"
+#include "menu/menu_commands.h"
+#include "menu/menubar.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
@@ -50,6 +59,20 @@ void hand_over_resource_libraries() {
   recent_font_caption_hook = recent_font_caption;
 }
 
+// The image commands' set-up and the New image dialog; the menu bar's layout, tracking and hot
+// keys, and its shortcut words (before the texts are translated, so they keep their built-in
+// values).
+void hand_over_commands_and_menus() {
+  startup_hooks.init_proc2 = commands_setup;
+  startup_hooks.image_new = image_new;
+  startup_hooks.menubar_layout = menubar_layout;
+  mainmenu_init();
+  menubar_track_hook = menubar_track;
+  menubar_hotkey_hook = menubar_hotkey;
+  menubar_titles_rect_hook = menubar_titles_rect;
+  shortcut_words_hook = menubar_shortcut_words;
+}
+
 // The plug-in host: its set-up and the registration of the plug-ins with the web output types.
 void hand_over_plugin_host() {
   startup_hooks.plugin_image_table_setup = plugin_host_setup;
@@ -79,6 +102,17 @@ void hand_over_report_counts() {
   };
 }
 
+// The menus' commands that open the program's own windows.
+void hand_over_dialogs_to_menus() {
+  menu_commands.system_info = system_info;
+  menu_commands.memory_details = memory_details;
+  menu_commands.report_bug = report_bug;
+  menu_commands.gavro32_configuration = gavro32_configuration;
+  menu_commands.open_brush_popup = open_brush_popup;
+  menu_commands.open_pattern_popup = open_pattern_popup;
+  menu_commands.open_gradient_popup = open_gradient_popup;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +121,9 @@ int main(int argc, char** argv) {
   hand_over_resource_libraries();
   hand_over_plugin_host();
   startup_hooks.spellcheck_init = spellcheck_init;
+  hand_over_commands_and_menus();
   hand_over_report_counts();
+  hand_over_dialogs_to_menus();
   dialogs_setup();
   return gavro_main(argc, argv);
 }

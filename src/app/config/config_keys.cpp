@@ -141,7 +141,6 @@ const tsettingkey fixed_rows[] = {
     after(ranged("Clipboards", &clipboard_max, 0, 1000), zero_clipboards_as_ten),
     flag("CheckForUpdates", &check_updates_at_start),
     text("DefaultPrinter", &default_printer),
-    text("WebSite", &web_site),
 
     // Main window and interface.
     flag("Fullscreen", &fullscreen_on),
@@ -164,6 +163,7 @@ const tsettingkey fixed_rows[] = {
     flag("ShowTipsOnStartup", &show_tips_on_startup),
     row("ActiveTip", setting_next_tip, &tip_index),
     flag("UseAssistant", &use_assistant),
+    text("WebSite", &web_site),
     flag("UnsupportedWarning", &unsupported_warning),
     flag("ShowComponentWarning", &show_component_warning),
     integer("ImageMoveValue", &image_move_value, setting_read_only),
