@@ -45,6 +45,7 @@ struct tprogramrun {
   pid_t pid = -1;
   std::string error_file;
   int exit_code = -1;  // once ended: its exit status, or -1 after a signal
+  std::vector<std::string> arguments;  // given to the program after its own name
 
   tprogramrun() = default;
   tprogramrun(const tprogramrun&) = delete;
@@ -76,7 +77,9 @@ struct tprogramrun {
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string program = folder + "/gavro";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const int err = open(error_file.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
     if (err < 0) return false;
     pid = fork();
@@ -85,7 +88,7 @@ struct tprogramrun {
       dup2(null_fd, 0);
       dup2(null_fd, 1);
       dup2(err, 2);
-      execve(argv[0], argv, envp.data());
+      execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
     close(err);
