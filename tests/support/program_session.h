@@ -156,6 +156,26 @@ inline void type_ctrl_q(Display* d, Window w) {
   XSync(d, False);
 }
 
+// One key typed into the window, with Alt held when asked, then a pause for the program to take it;
+// the pointer rests in the window's far corner, away from the menus, and the window has the
+// keyboard focus.
+inline void type_key(Display* d, Window w, KeySym symbol, bool alt = false, int pause_ms = 150) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), a.width - 3, a.height - 30, &x, &y, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  const KeyCode alt_key = XKeysymToKeycode(d, XK_Alt_L), code = XKeysymToKeycode(d, symbol);
+  if (alt) XTestFakeKeyEvent(d, alt_key, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, True, 20);
+  XTestFakeKeyEvent(d, code, False, 20);
+  if (alt) XTestFakeKeyEvent(d, alt_key, False, 20);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+}
 // How long a start may take, and the line of the start-up's timing report that says the main loop
 // has begun.
 constexpr int program_start_timeout_ms = 20000;

@@ -51,23 +51,17 @@ int32_t own_tablet_device = 1, own_tablet_mapping = 1;
 int32_t* tablet_device_variable() { return tablet_device_ptr ? tablet_device_ptr : &own_tablet_device; }
 int32_t* tablet_mapping_variable() { return tablet_mapping_ptr ? tablet_mapping_ptr : &own_tablet_mapping; }
 
+void paint_brush_cell(int32_t n, int32_t x, int32_t y) {
+  draw_rectangle_clipped(x, y, x + list_cell, y + list_cell, pack_color(0, 0, 0));
+  draw_brush_preview(n, x + 1, y + 1, x + list_cell - 1, y + list_cell - 1);
+  if (n != active_brush) return;
+  draw_sunken_bevel(x + 1, y + 1, x + list_cell - 1, y + list_cell - 1);
+  draw_rectangle_clipped(x, y, x + list_cell, y + list_cell, button_highlight);
+}
+
 void paint_brush_list(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  fill_rect_clipped(x1, y1, x2, y2, window_color);
-  brush_list_scroll_max = popup_list_max(brush_count, list_per_row, list_cell, y2 - y1 + 1);
-  brush_list_scroll = std::max(0, std::min(brush_list_scroll, brush_list_scroll_max));
-  const int32_t black = pack_color(0, 0, 0);
-  const int32_t per_row = std::max(1, (x2 - x1 + 1) / list_cell);
-  for (int32_t i = 1; i <= brush_count; ++i) {
-    const int32_t cx = x1 + ((i - 1) % per_row) * list_cell;
-    const int32_t cy = y1 + ((i - 1) / per_row) * list_cell - brush_list_scroll;
-    if (cy > y2 || cy + list_cell < y1) continue;
-    draw_rectangle_clipped(cx, cy, cx + list_cell, cy + list_cell, black);
-    draw_brush_preview(i, cx + 1, cy + 1, cx + list_cell - 1, cy + list_cell - 1);
-    if (i == active_brush) {
-      draw_sunken_bevel(cx + 1, cy + 1, cx + list_cell - 1, cy + list_cell - 1);
-      draw_rectangle_clipped(cx, cy, cx + list_cell, cy + list_cell, button_highlight);
-    }
-  }
+  paint_popup_cells(x1, y1, x2, y2, brush_count, list_cell, list_per_row, brush_list_scroll, brush_list_scroll_max,
+                    paint_brush_cell);
 }
 
 void click_brush_list(int32_t x, int32_t y) {

@@ -33,20 +33,15 @@ constexpr int32_t list_cell = 24, list_per_row = 8;
 constexpr int32_t offset_limit = 1024;
 constexpr int32_t move_shape = 13;
 
+void paint_pattern_cell(int32_t n, int32_t x, int32_t y) {
+  const int32_t last = list_cell - 1;
+  draw_rectangle_clipped(x, y, x + last, y + last, n == active_pattern ? color_white : pack_color(0, 0, 0));
+  draw_pattern_preview(n, x + 1, y + 1, x + last - 1, y + last - 1);
+}
+
 void paint_pattern_list(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  fill_rect_clipped(x1, y1, x2, y2, window_color);
-  pattern_list_scroll_max = popup_list_max(pattern_count, list_per_row, list_cell, y2 - y1 + 1);
-  pattern_list_scroll = std::max(0, std::min(pattern_list_scroll, pattern_list_scroll_max));
-  const int32_t black = pack_color(0, 0, 0);
-  const int32_t per_row = std::max(1, (x2 - x1 + 1) / list_cell);
-  for (int32_t i = 1; i <= pattern_count; ++i) {
-    const int32_t cx = x1 + ((i - 1) % per_row) * list_cell;
-    const int32_t cy = y1 + ((i - 1) / per_row) * list_cell - pattern_list_scroll;
-    if (cy > y2 || cy + list_cell < y1) continue;
-    draw_rectangle_clipped(cx, cy, cx + list_cell - 1, cy + list_cell - 1, black);
-    draw_pattern_preview(i, cx + 1, cy + 1, cx + list_cell - 2, cy + list_cell - 2);
-    if (i == active_pattern) draw_rectangle_clipped(cx, cy, cx + list_cell - 1, cy + list_cell - 1, color_white);
-  }
+  paint_popup_cells(x1, y1, x2, y2, pattern_count, list_cell, list_per_row, pattern_list_scroll,
+                    pattern_list_scroll_max, paint_pattern_cell);
 }
 
 void click_pattern_list(int32_t x, int32_t y) {

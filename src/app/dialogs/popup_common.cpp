@@ -6,6 +6,8 @@
 #include "app/dialogs/library_popups.h"
 #include "app/ui/skin.h"
 #include "app/ui/text_viewer.h"
+#include "gui/draw/skin_values.h"
+#include "gui/surface/primitives.h"
 #include "gui/dialogs/dialog_loop.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
@@ -57,6 +59,18 @@ int32_t popup_list_cell(int32_t x, int32_t y, int32_t scroll, int32_t cell, int3
 int32_t popup_list_max(int32_t count, int32_t per_row, int32_t cell, int32_t height) {
   const int32_t rows = per_row > 0 ? (count + per_row - 1) / per_row : 0;
   return std::max(0, rows * cell - height);
+}
+
+void paint_popup_cells(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t cell,
+                       int32_t per_row, int32_t& scroll, int32_t& maximum, void (*paint_cell)(int32_t n, int32_t x, int32_t y)) {
+  fill_rect_clipped(x1, y1, x2, y2, window_color);
+  maximum = popup_list_max(count, per_row, cell, y2 - y1 + 1);
+  scroll = std::max(0, std::min(scroll, maximum));
+  for (int32_t n = 1; n <= count; ++n) {
+    const int32_t x = x1 + ((n - 1) % per_row) * cell;
+    const int32_t y = y1 + ((n - 1) / per_row) * cell - scroll;
+    if (y <= y2 && y + cell >= y1) paint_cell(n, x, y);
+  }
 }
 
 void scroll_popup_list(int32_t key, int32_t& scroll, int32_t maximum) {

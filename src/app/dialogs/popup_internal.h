@@ -17,5 +17,11 @@ int32_t popup_list_cell(int32_t x, int32_t y, int32_t scroll, int32_t cell, int3
 // The largest scroll of a list of count cells, per_row a row, rows of cell pixels, in a view of
 // height pixels.
 int32_t popup_list_max(int32_t count, int32_t per_row, int32_t cell, int32_t height);
+// A list of count square cells of the given size on the window colour, scrolled by scroll pixels
+// (kept within 0 and the maximum, which is set from the list's height): paint_cell draws entry n
+// (1-based) with its cell's top-left corner at (x, y), and cells wholly outside the list are left
+// out.
+void paint_popup_cells(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t count, int32_t cell,
+                       int32_t per_row, int32_t& scroll, int32_t& maximum, void (*paint_cell)(int32_t n, int32_t x, int32_t y));
 // Redraws the tool options bar when it is open.
 void redraw_tool_options_bar();
