@@ -52,11 +52,6 @@ class Popups : public ObjectDesktop {
     return captions;
   }
 
-  void click(int32_t window, int32_t x, int32_t y) {
-    press_now(x, y);
-    script_release(x, y);
-    click_window(window);
-  }
 };
 
 // A gradient of the stops given (position, transparency), made active.
@@ -104,11 +99,11 @@ TEST_F(Popups, ClickingTheActiveBrushNeitherSelectsNorCloses) {
   ASSERT_NE(brush_popup, 0);
   const tpixelrect area = object_area(brush_popup);
   // Cell 2 of the first row (cells of 26 pixels from (3, 23)).
-  click(brush_popup, area.x1 + 3 + 26 + 10, area.y1 + 23 + 10);
+  click_in(brush_popup, area.x1 + 3 + 26 + 10, area.y1 + 23 + 10);
   EXPECT_EQ(active_brush, 2);
   EXPECT_NE(brush_popup, 0);
   // Cell 1 of the second row is brush 10.
-  click(brush_popup, area.x1 + 3 + 10, area.y1 + 23 + 26 + 10);
+  click_in(brush_popup, area.x1 + 3 + 10, area.y1 + 23 + 26 + 10);
   EXPECT_EQ(active_brush, 10);
   EXPECT_EQ(brush_popup, 0) << "a pick closes the pop-up";
 }

@@ -40,11 +40,6 @@ class Preferences : public ObjectDesktop {
     program_end_hook = nullptr;
     ObjectDesktop::TearDown();
   }
-  void click(int32_t window, int32_t x, int32_t y) {
-    press_now(x, y);
-    script_release(x, y);
-    click_window(window);
-  }
 
   ttempdir dir;
   string255 kept_program, kept_configuration;
@@ -64,7 +59,7 @@ TEST_F(Preferences, CancelKeepsATickedBox) {
   show_window(preferences_window);
   const tpixelrect area = object_area(preferences_window);
   // "Smooth movement of windows" is the fourth box of the page.
-  click(preferences_window, area.x1 + 128 + 4, area.y1 + 92 + 3 * 17 + 5);
+  click_in(preferences_window, area.x1 + 128 + 4, area.y1 + 92 + 3 * 17 + 5);
   EXPECT_NE(smooth_movement, 0);
   preferences_cancel();
   EXPECT_EQ(preferences_window, 0);
