@@ -242,7 +242,7 @@ void brush_shape_paint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void open_brush_popup() {
-  if (window_in_use(brush_popup)) return;
+  if (library_popup_open(brush_popup, brush_popup_close)) return;
   for (int32_t* v : {&edit_brush_shape, &edit_brush_size, &edit_brush_distortion})
     if (*v == 0) *v = 1;
   if (brush_popup_page == 0) brush_popup_page = 1;
@@ -274,6 +274,6 @@ void brush_popup_close() {
 void library_popups_setup() {
   brush_popup_new_brush_hook = new_brush_made;
   brush_popup_close_hook = [] {
-    if (window_in_use(brush_popup)) brush_popup_close();
+    if (library_popup_open(brush_popup, brush_popup_close)) brush_popup_close();
   };
 }

@@ -322,7 +322,7 @@ void gradient_remove_stop() {
 }
 
 void open_gradient_popup() {
-  if (window_in_use(gradient_popup)) return;
+  if (library_popup_open(gradient_popup, gradient_popup_close)) return;
   if (gradient_popup_page == 0) gradient_popup_page = 1;
   gradient_zoom = zoom_min;
   stop_editing = 0;

@@ -132,7 +132,7 @@ void build_objects() {
 }  // namespace
 
 void open_pattern_popup() {
-  if (window_in_use(pattern_popup)) return;
+  if (library_popup_open(pattern_popup, pattern_popup_close)) return;
   if (pattern_popup_page == 0) pattern_popup_page = 1;
   pattern_popup = create_library_popup(popup_x1, popup_x2, popup_depth, tr("Pattern"), pattern_popup_close, key_scroll);
   if (pattern_popup == 0) return;

@@ -38,6 +38,10 @@ int32_t create_library_popup(int32_t x1, int32_t x2, int32_t depth, std::string_
   return window;
 }
 
+bool library_popup_open(int32_t window, void (*close_proc)()) {
+  return window_in_use(window) && window_table[window].close_proc == close_proc;
+}
+
 void redraw_tool_options_bar() {
   const int32_t bar = call_hook_or(0, info_bar_window_hook);
   if (window_shown(bar)) redraw_window(bar);

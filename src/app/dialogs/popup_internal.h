@@ -9,6 +9,9 @@
 // Flags: close button, modal, fixed, closed by a click outside. Returns the window, 0 when none.
 int32_t create_library_popup(int32_t x1, int32_t x2, int32_t depth, std::string_view title,
                              void (*close_proc)(), void (*key_proc)(int32_t window, int32_t key));
+// True while the window number still names the pop-up (a number left behind by a window closed
+// some other way may meanwhile name another window).
+bool library_popup_open(int32_t window, void (*close_proc)());
 // Redraws the pop-up and the tool options bar after a pick, waits for the left button's release.
 void after_library_pick(int32_t popup);
 // The cell under (x, y) of a list of cells of the given size, per_row a row, scrolled by scroll
