@@ -21,7 +21,7 @@
 #include "render/canvas/image_window_edittarget.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/view_settings.h"
-#include "render/compositor/render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace {
 
