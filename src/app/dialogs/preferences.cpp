@@ -31,7 +31,7 @@
 #include "gui/text/text_draw.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 #include "os/cursors.h"
 #include "os/hooks.h"
 #include "os/os_startup.h"

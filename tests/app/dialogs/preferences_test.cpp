@@ -16,7 +16,7 @@
 #include "app/run/shutdown.h"
 #include "gui/controls/object_fixture.h"
 #include "gui/surface/gui_settings.h"
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 #include "os/os_startup.h"
 #include "support/build_files.h"
 #include "support/tempdir.h"

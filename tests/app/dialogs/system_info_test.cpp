@@ -10,8 +10,8 @@
 #include "app/dialogs/system_info.h"
 #include "app/ui/text_viewer.h"
 #include "gui/controls/object_fixture.h"
-#include "image/images.h"
-#include "image/vbuffer.h"
+#include "image/records/images.h"
+#include "image/memory/vbuffer.h"
 
 namespace {
 
