@@ -1,9 +1,10 @@
 // The one table of the menus' commands whose owners are not built yet: plain procedure pointers,
-// nil until the owning unit's set-up (through the program's entry, src/main.cpp) stores its
-// routine. A menu item whose command is nil is greyed and never called; lists whose source is nil
-// show their "none" entry. Commands that already have a hook elsewhere (the main loop's hooks, the
-// start-up's procedure variables, the image windows' hooks) are used through those. Arguments follow the commands' own
-// definitions; flags that are -1 / 0 there are bool here. GUI thread only.
+// nil until the owning unit's set-up (through the program entry's hand-over, hand_over_to_startup)
+// stores its routine. A menu item whose command is nil is greyed and never called; lists whose
+// source is nil show their "none" entry. Commands that already have a hook elsewhere (the main
+// loop's hooks, the start-up's procedure variables, the image windows' hooks) are used through
+// those. Arguments follow the commands' own definitions; flags that are -1 / 0 there are bool
+// here. GUI thread only.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -159,8 +160,8 @@ struct tmenucommands {
 
   // ---- Tool panels and start-up dialogs ----
   // Filled by the tool panels (panels/), not built yet; system_info, memory_details, report_bug,
-  // gavro32_configuration and the three library pop-ups by the program's entry (src/main.cpp) with
-  // the program's own windows (app/dialogs/).
+  // gavro32_configuration and the three library pop-ups by the program entry's hand-over
+  // (hand_over_to_startup, menu/program_handover.cpp) with the program's own windows (app/dialogs/).
   void (*aboutauthor)();
   void (*system_info)();
   void (*memory_details)();

@@ -25,8 +25,25 @@ class MenuBarRun : public ProgramTest {
   std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
   Window start_and_wait(tprogramrun& run) { return start_program_and_wait(run, session.display, program, home); }
 
+  // One key, with Alt held when asked, then a pause for the program to take it; the pointer stays
+  // in the window's far corner, away from the menus, and the window has the keyboard focus.
   void key(Window w, KeySym symbol, bool alt = false, int pause_ms = 150) {
-    type_key(session.display, w, symbol, alt, pause_ms);
+    Display* d = session.display;
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, w, &a);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), a.width - 3, a.height - 30, &x, &y, &child);
+    XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    const KeyCode alt_key = XKeysymToKeycode(d, XK_Alt_L), code = XKeysymToKeycode(d, symbol);
+    if (alt) XTestFakeKeyEvent(d, alt_key, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, 20);
+    XTestFakeKeyEvent(d, code, False, 20);
+    if (alt) XTestFakeKeyEvent(d, alt_key, False, 20);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
   }
 
   // A left click at the point of the window.

@@ -50,14 +50,15 @@ extern int32_t (*transform_count_hook)();
 // pixel, kind 3 four). Nil: 0. Filled by the layers unit (layers/), not built yet.
 extern int64_t (*clipboard_bytes_hook)();
 // Registered effects and how many have their library loaded; registered file-format plug-ins.
-// Nil: 0. Filled by the program's entry (src/main.cpp) from the plug-in host's tables.
+// Nil: 0. Filled by the program entry's hand-over (hand_over_to_startup,
+// menu/program_handover.cpp) from the plug-in host's tables.
 extern void (*effect_counts_hook)(int32_t& registered, int32_t& loaded);
 extern int32_t (*file_format_count_hook)();
 
 // ---- Spelling ----
 
 // The spell checker's dictionaries: their count and, for 1-based n, the language code and the
-// display name. Nil: none. Filled by the program's entry (src/main.cpp) from the text tool's
-// spelling (tools/text/spelling.h).
+// display name. Nil: none. Filled by the program entry's hand-over (hand_over_to_startup,
+// menu/program_handover.cpp) from the text tool's spelling (tools/text/spelling.h).
 extern int32_t (*dictionary_count_hook)();
 extern void (*dictionary_entry_hook)(int32_t n, string255& code, string255& display_name);

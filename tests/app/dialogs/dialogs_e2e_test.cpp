@@ -16,8 +16,14 @@ namespace {
 
 class DialogsRun : public ProgramTest {
  protected:
+  // One key, with Alt held when asked, then a pause for the program to take it; the pointer rests
+  // in the window's far corner, away from the menus.
   void key(Window w, KeySym symbol, bool alt = false, int pause_ms = 150) {
-    type_key(session.display, w, symbol, alt, pause_ms);
+    XWindowAttributes a{};
+    XGetWindowAttributes(session.display, w, &a);
+    move_pointer_to(session.display, w, a.width - 3, a.height - 30);
+    type_key(session.display, w, symbol, alt ? std::vector<KeySym>{XK_Alt_L} : std::vector<KeySym>{});
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
   }
 
   std::vector<uint8_t> screen(Window w, const char* artefact = nullptr) {
@@ -53,7 +59,7 @@ class DialogsRun : public ProgramTest {
 
 TEST_F(DialogsRun, PreferencesOpenFromTheSettingsMenu) {
   tprogramrun run;
-  const Window w = start_program_and_wait(run, session.display, program, home);
+  const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   // Settings (hot letter T): "Preferences..." is its last item.
   ASSERT_TRUE(open_from_menu(w, XK_t, 0, screen(w), 3000)) << run.errors();
@@ -64,7 +70,7 @@ TEST_F(DialogsRun, PreferencesOpenFromTheSettingsMenu) {
 
 TEST_F(DialogsRun, SystemInfoOpensFromTheHelpMenu) {
   tprogramrun run;
-  const Window w = start_program_and_wait(run, session.display, program, home);
+  const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   // Help (hot letter H): "System info" stands above "Memory details", the last item that can be
   // chosen; the first opening measures the video speed for five seconds.
@@ -80,8 +86,8 @@ TEST_F(DialogsRun, SystemInfoOpensFromTheHelpMenu) {
 
 TEST_F(DialogsRun, CommandLineNamesLeaveTheProgramRunning) {
   tprogramrun run;
-  run.arguments = {"file:///tmp/none%20here.png", "relative/name.png", "/tmp/" + std::string(300, 'n') + ".png"};
-  const Window w = start_program_and_wait(run, session.display, program, home);
+  const Window w =
+      start_and_wait(run, {"file:///tmp/none%20here.png", "relative/name.png", "/tmp/" + std::string(300, 'n') + ".png"});
   ASSERT_NE(w, 0u);
   EXPECT_FALSE(run.ended());
   quit_program_with_ctrl_q(run, session.display, w);
