@@ -159,7 +159,9 @@ struct tmenucommands {
   void (*closeanimationcontrols)();
 
   // ---- Tool panels and start-up dialogs ----
-  // Filled by the tool panels (panels/) and the program's own dialogs (app/), not built yet.
+  // Filled by the tool panels (panels/), not built yet; system_info, memory_details, report_bug,
+  // gavro32_configuration and the three library pop-ups by the program entry's hand-over
+  // (hand_over_to_startup, menu/program_handover.cpp) with the program's own windows (app/dialogs/).
   void (*aboutauthor)();
   void (*system_info)();
   void (*memory_details)();

@@ -238,5 +238,6 @@ extern int32_t (*locale_box_width_hook)();
 // unopened. Filled by the start-up (app/run/startup.cpp) with the dropped-files handler
 // drop_callback (app/run/drop_handler.h).
 extern void (*drop_callback_hook)(intptr_t handle);
-// A click on the status bar's tray. Filled by the status bar's tray (app/ui), not built yet.
+// A click on the status bar's tray. Filled by the program's own windows' set-up (dialogs_setup,
+// app/dialogs/dialogs_setup.cpp) with statusbar_tray_click.
 extern void (*statusbar_tray_click_hook)(bool right);

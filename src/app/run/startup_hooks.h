@@ -53,8 +53,10 @@ struct tstartuphooks {
   int32_t (*wintab_init)();  // -1 when a tablet answered
   tsetupproc register_plugins, build_web_formats;
 
-  // The second half of the program's own set-up. Filled by the palette file's loader (app/), the
-  // notes of the image windows (render/canvas) and the tool panels (panels/), not built yet.
+  // The second half of the program's own set-up. Filled by the program's own windows' set-up
+  // (dialogs_setup, app/dialogs/dialogs_setup.cpp): load_palette_file with the tray's palette
+  // loader; the others by the notes of the image windows (render/canvas) and the tool panels
+  // (panels/), not built yet.
   tsetupproc load_palette_file;      // the status bar's colour strip
   tsetupproc notes_defaults;         // notes shown, their colour and heading
   tsetupproc load_builtin_pictures;  // the built-in icons and pictures of the panels
@@ -71,8 +73,10 @@ struct tstartuphooks {
   // The end of the start-up: crash recovery, the tip of the day, command-line files, the update
   // check, and the menu bar's layout of the top bar. Filled by the program entry's hand-over
   // (hand_over_to_startup, menu/program_handover.cpp): menubar_layout with menubar_layout
-  // (menu/menubar.h); the others by the plug-in host (plugins/), the tool panels (panels/), the
-  // dropped-files handler (app/) and the update check (services/), not built yet.
+  // (menu/menubar.h); open_command_line_files by the program's own windows' set-up (dialogs_setup,
+  // app/dialogs/dialogs_setup.cpp) with open_command_line_files (app/run/command_line.h); the
+  // others by the plug-in host (plugins/), the tool panels (panels/) and the update check
+  // (services/), not built yet.
   tsetupproc restore_backups, opentips;
   void (*open_command_line_files)(int32_t count, char** parameters);
   void (*check_for_updates)(bool quiet);
