@@ -108,8 +108,6 @@
 #include "plugins/host/plugin_tables.h"
 #include "menu/program_handover.h"
 #include "render/canvas/view_settings.h"
-#include "image/undo/undo_hooks.h"
-#include "render/canvas/undo_history.h"
 #include "render/canvas/view_zoom.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/compositor_setup.h"
