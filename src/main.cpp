@@ -15,6 +15,9 @@
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup.h"
 #include "app/run/startup_hooks.h"
+#include "plugins/files/backups.h"
+#include "plugins/files/image_open.h"
+#include "plugins/files/image_save.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "render/canvas/render_setup.h"
@@ -53,6 +56,15 @@ void hand_over_plugin_host() {
   startup_hooks.build_web_formats = build_web_formats;
 }
 
+// Opening and saving images, the recent files, save for web and the crash-recovery backups.
+void hand_over_open_and_save() {
+  startup_hooks.image_open = image_open;
+  startup_hooks.image_save_nrm = image_save_nrm;
+  startup_hooks.restore_backups = restore_backups;
+  open_recent_file_hook = open_recent_file;
+  image_save_forweb_hook = image_save_forweb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,5 +72,6 @@ int main(int argc, char** argv) {
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
   hand_over_plugin_host();
+  hand_over_open_and_save();
   return gavro_main(argc, argv);
 }

@@ -60,16 +60,18 @@ struct tstartuphooks {
   tsetupproc thread_effects;  // the idle task "ThreadEffects"
 
   // The end of the start-up: crash recovery, the tip of the day, command-line files, the update
-  // check, and the menu bar's layout of the top bar. Filled by the plug-in host (plugins/), the tool
-  // panels (panels/), the dropped-files handler (app/), the update check (services/) and the menu
-  // bar (menu/), not built yet.
+  // check, and the menu bar's layout of the top bar. Filled by the tool panels (panels/), the
+  // dropped-files handler (app/), the update check (services/) and the menu bar (menu/), not built
+  // yet; restore_backups by the program's entry (src/main.cpp) with the crash recovery's
+  // (plugins/files/backups.h).
   tsetupproc restore_backups, opentips;
   void (*open_command_line_files)(int32_t count, char** parameters);
   void (*check_for_updates)(bool quiet);
   tsetupproc menubar_layout;
 
   // The image procedures installed for the main loop and the menus (below). Filled by image
-  // commands (commands/) and the plug-in host's opening and saving (plugins/), not built yet.
+  // commands (commands/), not built yet; image_open and image_save_nrm by the program's entry
+  // (src/main.cpp) with opening and saving (plugins/files/image_open.h, image_save.h).
   void (*image_new)();
   int32_t (*image_open)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
   void (*image_save_nrm)(int32_t image, bool save_as, bool second_option, bool versioned);
