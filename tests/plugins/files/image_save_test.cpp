@@ -13,6 +13,7 @@
 
 #include "app/config/settings_plugins.h"
 #include "plugins/files/image_save.h"
+#include "plugins/host/builtin_stubs.h"
 #include "plugins/files/files_fixture.h"
 
 namespace {
@@ -124,6 +125,24 @@ TEST_F(ImageSave, ATypedNameWithoutExtensionTakesTheChosenTypes) {
   image_save_nrm(image, true, false, false);
   EXPECT_EQ(image_table[image].name, "plain.gv") << "the first type gives the native extension";
   EXPECT_TRUE(std::filesystem::exists(dir.file("plain.gv")));
+}
+
+// With the built-in formats' stand-ins: the JPEG type gives ".jpg".
+TEST_F(ImageSave, TheJpegTypeGivesJpg) {
+  install_builtin_stubs();
+  register_plugins();
+  const int32_t image = saved_image("untitled3.gv");
+  file_selector_proc = [](std::string_view, int32_t, int32_t) {
+    for (int32_t i = 1; i <= 64; ++i) {
+      string255 caption;
+      menu_caption(i, file_types_menu, caption);
+      if (caption.view().find("(JPEG") != std::string_view::npos) chosen_file_type = i;
+    }
+    chosen_file = "typed";
+  };
+  image_save_nrm(image, true, false, false);
+  EXPECT_EQ(image_table[image].name, "typed.jpg");
+  EXPECT_EQ(recent_file_names[0], "typed.jpg") << "the save went to the JPEG format";
 }
 
 TEST_F(ImageSave, AnExtensionNoFormatWritesIsRefused) {
