@@ -10,11 +10,7 @@
 
 #include "app/config/config.h"
 #include "app/ui/message.h"
-#include "gui/controls/object_stream.h"
-#include "gui/draw/skin_values.h"
 #include "gui/shell/question.h"
-#include "gui/windows/redraw.h"
-#include "gui/windows/window_table.h"
 #include "image/images.h"
 #include "os/clock.h"
 #include "os/files.h"
@@ -25,10 +21,7 @@
 #include "os/translation.h"
 #include "plugins/files/backups.h"
 #include "plugins/files/image_slot.h"
-#include "render/canvas/image_window.h"
-#include "render/canvas/view_zoom.h"
-#include "render/compositor/render_road.h"
-#include "render/compositor/render_state.h"
+#include "plugins/files/open_internal.h"
 
 namespace {
 
@@ -118,27 +111,10 @@ bool read_planes(std::FILE* f, int32_t image, const tbackupplan& plan) {
 }
 
 bool build_restored_window(int32_t image) {
-  timagerecord& r = image_table[image];
   render_state[image].composite_ready = 0;
-  invalidate_image(image);
-  waitwhilerender(image);
-  r.zoom = zoom_fittoscreen(image);
-  int32_t width = 0, height = 0;
-  image_viewsize(image, width, height);
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_fit_once = -1;
-  place_window(width, height, x1, y1, x2, y2);
-  const tbordersizes& b = window_border_sizes;
-  const int32_t window = create_window(x1 + b.left, y1 + b.top, x2 - b.right, y2 - b.bottom, "", image_window_flags());
-  if (!window) return false;
-  r.window = window;
-  set_image_window_procs(window, image);
-  if (r.animation) window_table[window].doc_kind = 2;
-  begin_objects();
-  add_image_window_objects(image);
-  end_objects(window);
-  show_window(window);
-  return true;
+  topencall call;
+  call.redraw = true;
+  return show_new_image_window(call, image);
 }
 
 }  // namespace

@@ -40,31 +40,35 @@ std::vector<std::string> format_extensions(const tpluginformat& format) {
   return out;
 }
 
-int32_t read_format_for(std::string_view file_name) {
-  const std::string name = upper(file_name);
+namespace {
+
+// The last format in table order that is offered with the needed flags and has an extension that
+// matches (given upper-cased).
+template <class F>
+int32_t last_format_with(uint32_t needed, F matches) {
   int32_t chosen = 0;
   for (int32_t n = 1; n <= plugin_format_count; ++n) {
     const tpluginformat* f = plugin_formats[n];
-    if (!f || !offered(*f, ff_read)) continue;
-    for (const std::string& extension : format_extensions(*f)) {
-      const std::string tail = "." + upper(extension);
-      if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
-        chosen = n;
-    }
+    if (!f || !offered(*f, needed)) continue;
+    for (const std::string& extension : format_extensions(*f))
+      if (matches(upper(extension))) chosen = n;
   }
   return chosen;
 }
 
+}  // namespace
+
+int32_t read_format_for(std::string_view file_name) {
+  const std::string name = upper(file_name);
+  return last_format_with(ff_read, [&](const std::string& extension) {
+    const std::string tail = "." + extension;
+    return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+  });
+}
+
 int32_t write_format_for(std::string_view extension) {
   const std::string wanted = upper(extension);
-  int32_t chosen = 0;
-  for (int32_t n = 1; n <= plugin_format_count; ++n) {
-    const tpluginformat* f = plugin_formats[n];
-    if (!f || !offered(*f, ff_write)) continue;
-    for (const std::string& e : format_extensions(*f))
-      if (upper(e) == wanted) chosen = n;
-  }
-  return chosen;
+  return last_format_with(ff_write, [&](const std::string& e) { return e == wanted; });
 }
 
 std::string_view file_extension(std::string_view name) {

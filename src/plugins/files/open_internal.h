@@ -41,3 +41,7 @@ void drop_animation(topencall& call);
 // Builds and (when asked) shows the window of an image just opened. False when no window could be
 // made; the image is then given back.
 bool build_image_window(topencall& call, int32_t image);
+// Its last part, also that of a restored backup: the first render, the zoom that fits the desktop,
+// the placement (cascaded after a multiple selection), the window with the image-window procedures
+// and objects, shown when asked. False when no window is free.
+bool show_new_image_window(topencall& call, int32_t image);

@@ -88,16 +88,8 @@ void place_image_window(topencall& call, int32_t width, int32_t height, int32_t&
 
 }  // namespace
 
-bool build_image_window(topencall& call, int32_t image) {
+bool show_new_image_window(topencall& call, int32_t image) {
   timagerecord& r = image_table[image];
-  const bool embedded = r.embedded_profile && r.profile_name;
-  call_hook(image_mgmt_apply_hook, image, embedded ? r.profile_name->view() : std::string_view());
-  if (!r.display_composite) vbuffer_alloc(r.display_composite, int64_t(r.width) * 4 * r.height, r.width * 4);
-  layers_changed = -1;
-  for (int32_t n = 1; n <= r.slice_count && r.slices; ++n)
-    if (!r.slices[n - 1].texts) give_slice_web_defaults(image, n);
-  set_up_live_effects(image);
-
   invalidate_image(image);
   waitwhilerender(image);
   r.zoom = zoom_fittoscreen(image);
@@ -107,10 +99,7 @@ bool build_image_window(topencall& call, int32_t image) {
   place_image_window(call, width, height, x1, y1, x2, y2);
   const tbordersizes& b = window_border_sizes;
   const int32_t window = create_window(x1 + b.left, y1 + b.top, x2 - b.right, y2 - b.bottom, "", image_window_flags());
-  if (!window) {
-    release_image_slot(image);
-    return false;
-  }
+  if (!window) return false;
   r.window = window;
   set_image_window_procs(window, image);
   if (r.animation) window_table[window].doc_kind = 2;
@@ -119,4 +108,18 @@ bool build_image_window(topencall& call, int32_t image) {
   end_objects(window);
   if (call.redraw) show_window(window);
   return true;
+}
+
+bool build_image_window(topencall& call, int32_t image) {
+  timagerecord& r = image_table[image];
+  const bool embedded = r.embedded_profile && r.profile_name;
+  call_hook(image_mgmt_apply_hook, image, embedded ? r.profile_name->view() : std::string_view());
+  if (!r.display_composite) vbuffer_alloc(r.display_composite, int64_t(r.width) * 4 * r.height, r.width * 4);
+  layers_changed = -1;
+  for (int32_t n = 1; n <= r.slice_count && r.slices; ++n)
+    if (!r.slices[n - 1].texts) give_slice_web_defaults(image, n);
+  set_up_live_effects(image);
+  if (show_new_image_window(call, image)) return true;
+  release_image_slot(image);
+  return false;
 }

@@ -146,3 +146,14 @@ inline void type_ctrl_q(Display* d, Window w) {
   XTestFakeKeyEvent(d, ctrl, False, 20);
   XSync(d, False);
 }
+
+// Types Ctrl+Q until the program ends, at most five times, waiting two seconds after each. The
+// first keys may meet the focus change they cause: the program forgets the modifiers held when it
+// gains the focus, so Ctrl can be lost once. True when the program ended.
+inline bool ctrl_q_until_ended(Display* d, tprogramrun& run, Window w) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    type_ctrl_q(d, w);
+    if (wait_until([&] { return run.ended(); }, 2000)) return true;
+  }
+  return false;
+}

@@ -71,12 +71,7 @@ class Recovery : public ::testing::Test {
   }
 
   void quit(tprogramrun& run, Window w) {
-    bool ended = false;
-    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-      type_ctrl_q(session.display, w);
-      ended = wait_until([&] { return run.ended(); }, 2000);
-    }
-    EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
+    EXPECT_TRUE(ctrl_q_until_ended(session.display, run, w)) << "Ctrl+Q did not end the program";
     EXPECT_EQ(run.exit_code, 0) << run.errors();
   }
 

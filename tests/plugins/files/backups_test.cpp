@@ -17,12 +17,6 @@
 
 namespace {
 
-int32_t buffers_in_use() {
-  int32_t n = 0;
-  for (int32_t h = 1; h <= vbuffer_handle_count; ++h) n += vbuffer_table[h] != nullptr;
-  return n;
-}
-
 // The bytes of a buffer, row after row.
 std::vector<uint8_t> plane(tvbufferhandle h, int64_t size) {
   std::vector<uint8_t> out(static_cast<size_t>(size));

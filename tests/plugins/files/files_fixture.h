@@ -278,6 +278,13 @@ inline void write_tim_file(const std::string& path, int32_t width, int32_t heigh
   write_file_bytes(path, std::string(w.out.begin(), w.out.end()));
 }
 
+// Buffers of the tiled memory in use now (every one belongs to an image or has leaked).
+inline int32_t buffers_in_use() {
+  int32_t n = 0;
+  for (int32_t h = 1; h <= vbuffer_handle_count; ++h) n += vbuffer_table[h] != nullptr;
+  return n;
+}
+
 // ---- Messages ----
 
 inline std::vector<std::string> window_labels(int32_t window) {

@@ -22,13 +22,6 @@
 
 namespace {
 
-// Buffers of the tiled memory in use now (every one belongs to an image or has leaked).
-int32_t buffers_in_use() {
-  int32_t n = 0;
-  for (int32_t h = 1; h <= vbuffer_handle_count; ++h) n += vbuffer_table[h] != nullptr;
-  return n;
-}
-
 std::vector<int32_t> rotations;
 void rotate_left(int32_t image, bool, bool) { rotations.push_back(-image); }
 void rotate_right(int32_t image, bool, bool) { rotations.push_back(image); }
