@@ -15,7 +15,9 @@ LAYERS=(
   image
   app/config app/ui app/resources app/run
   render/kernels render/compositor render/canvas
-  liveeffects plugins/sdk plugins/host plugins/files layers tools formats effects adjust commands panels menu services
+  liveeffects plugins/sdk plugins/host plugins/files layers
+  tools/text
+  formats effects adjust commands panels menu services
 )
 
 if [ "${1:-}" = "--list" ]; then

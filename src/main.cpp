@@ -23,6 +23,7 @@
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "tools/text/spelling.h"
 
 namespace {
 
@@ -73,5 +74,6 @@ int main(int argc, char** argv) {
   hand_over_resource_libraries();
   hand_over_plugin_host();
   hand_over_open_and_save();
+  startup_hooks.spellcheck_init = spellcheck_init;
   return gavro_main(argc, argv);
 }

@@ -36,9 +36,10 @@ struct tstartuphooks {
       init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner and tablet input
-  // (services/), colour management (adjust/) and the text tool's spelling (tools/), not built yet;
-  // register_plugins and build_web_formats by the program's entry (src/main.cpp) with the plug-in
-  // registry's (plugins/host/plugin_registry.h).
+  // (services/) and colour management (adjust/), not built yet; by the program's entry
+  // (src/main.cpp): spellcheck_init with the text engine's (tools/text/spelling.h),
+  // register_plugins and build_web_formats with the plug-in registry's
+  // (plugins/host/plugin_registry.h).
   tsetupproc twain_init;  // skipped while "DisableScanning" is on
   tsetupproc init_color_management, init_lab_float_transform;
   tsetupproc spellcheck_init;

@@ -19,45 +19,13 @@
 
 namespace {
 
-constexpr int start_timeout_ms = 20000;
-constexpr const char* first_pass_report = "start-up took";
+constexpr int start_timeout_ms = program_start_timeout_ms;
 
-class ProgramRun : public ::testing::Test {
+class ProgramRun : public ProgramTest {
  protected:
-  void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
-    ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    program = dir.file("program");
-    home = dir.file("home");
-    copy_program_folder(program);
-    std::filesystem::create_directories(home);
-  }
-
   std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
-
-  // Starts the program and waits for its first main-loop pass and its window.
-  Window start_and_wait(tprogramrun& run) {
-    EXPECT_TRUE(run.start(program, home));
-    Window w = 0;
-    const bool up = wait_until(
-        [&] {
-          if (run.ended()) return true;
-          w = program_window(session.display, run.pid);
-          return w != 0 && run.errors().find(first_pass_report) != std::string::npos;
-        },
-        start_timeout_ms);
-    EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
-    return w;
-  }
-
-  void quit_with_ctrl_q(tprogramrun& run, Window w) {
-    EXPECT_TRUE(ctrl_q_until_ended(session.display, run, w)) << "Ctrl+Q did not end the program";
-    EXPECT_EQ(run.exit_code, 0) << run.errors();
-  }
-
-  tdisplaysession session;
-  ttempdir dir;
-  std::string program, home;
+  Window start_and_wait(tprogramrun& run) { return start_program_and_wait(run, session.display, program, home); }
+  void quit_with_ctrl_q(tprogramrun& run, Window w) { quit_program_with_ctrl_q(run, session.display, w); }
 };
 
 // The lines of a text file, each with the line end it had.

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int start_timeout_ms = 20000;
-
 // Types the keys into the window, the pointer moved into it and the focus given first.
 void type_keys(Display* d, Window w, const std::vector<KeySym>& keys) {
   int x = 0, y = 0;
@@ -31,14 +29,11 @@ void type_keys(Display* d, Window w, const std::vector<KeySym>& keys) {
   XSync(d, False);
 }
 
-class Recovery : public ::testing::Test {
+class Recovery : public ProgramTest {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
-    ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    program = dir.file("program");
-    home = dir.file("home");
-    copy_program_folder(program);
+    ProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     backups = home + "/.config/Gavro Atelier/Backup";
     std::filesystem::create_directories(backups);
   }
@@ -63,21 +58,15 @@ class Recovery : public ::testing::Test {
           if (w && ++polls % 20 == 0) type_keys(session.display, w, keys);
           return w != 0 && left().empty();
         },
-        start_timeout_ms))
+        program_start_timeout_ms))
         << "the backups were not taken; the program wrote:\n" << run.errors();
-    EXPECT_TRUE(wait_until([&] { return run.errors().find("start-up took") != std::string::npos; }, start_timeout_ms))
+    EXPECT_TRUE(wait_until([&] { return run.errors().find(first_pass_report) != std::string::npos; },
+                           program_start_timeout_ms))
         << run.errors();
     return w;
   }
 
-  void quit(tprogramrun& run, Window w) {
-    EXPECT_TRUE(ctrl_q_until_ended(session.display, run, w)) << "Ctrl+Q did not end the program";
-    EXPECT_EQ(run.exit_code, 0) << run.errors();
-  }
-
-  tdisplaysession session;
-  ttempdir dir;
-  std::string program, home, backups;
+  std::string backups;
 };
 
 TEST_F(Recovery, DeleteRemovesEveryBackup) {
@@ -87,7 +76,7 @@ TEST_F(Recovery, DeleteRemovesEveryBackup) {
   const Window w = start_and_answer(run, {XK_Right, XK_Right, XK_Left, XK_Return});
   ASSERT_NE(w, 0u);
   EXPECT_TRUE(left().empty());
-  quit(run, w);
+  quit_program_with_ctrl_q(run, session.display, w);
 }
 
 TEST_F(Recovery, RestoreBringsTheImageBackInAWindow) {
@@ -110,7 +99,7 @@ TEST_F(Recovery, RestoreBringsTheImageBackInAWindow) {
   std::sort(colours.begin(), colours.end());
   colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
   EXPECT_GT(colours.size(), 2000u) << "the restored picture is on the screen";
-  quit(run, w);
+  quit_program_with_ctrl_q(run, session.display, w);
 }
 
 }  // namespace
