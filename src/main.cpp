@@ -15,7 +15,13 @@
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup.h"
 #include "app/run/startup_hooks.h"
+#include "commands/commands_setup.h"
+#include "commands/newimage.h"
+#include "gui/interaction/line_edit.h"
+#include "menu/menu_commands.h"
+#include "menu/menubar.h"
 #include "plugins/files/backups.h"
+#include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
 #include "plugins/files/image_save.h"
 #include "plugins/host/plugin_registry.h"
@@ -50,6 +56,20 @@ void hand_over_resource_libraries() {
   recent_font_caption_hook = recent_font_caption;
 }
 
+// The image commands' set-up and the New image dialog; the menu bar's layout, tracking and hot
+// keys, and its shortcut words (before the texts are translated, so they keep their built-in
+// values).
+void hand_over_commands_and_menus() {
+  startup_hooks.init_proc2 = commands_setup;
+  startup_hooks.image_new = image_new;
+  startup_hooks.menubar_layout = menubar_layout;
+  mainmenu_init();
+  menubar_track_hook = menubar_track;
+  menubar_hotkey_hook = menubar_hotkey;
+  menubar_titles_rect_hook = menubar_titles_rect;
+  shortcut_words_hook = menubar_shortcut_words;
+}
+
 // The plug-in host: its set-up and the registration of the plug-ins with the web output types.
 void hand_over_plugin_host() {
   startup_hooks.plugin_image_table_setup = plugin_host_setup;
@@ -64,6 +84,9 @@ void hand_over_open_and_save() {
   startup_hooks.restore_backups = restore_backups;
   open_recent_file_hook = open_recent_file;
   image_save_forweb_hook = image_save_forweb;
+  menu_commands.revert_image = revert_image;
+  // The file opener starts an image at the New image dialog's resolution down.
+  newimage_dpi_ptr = &newimage_dpi;
 }
 
 }  // namespace
@@ -75,5 +98,6 @@ int main(int argc, char** argv) {
   hand_over_plugin_host();
   hand_over_open_and_save();
   startup_hooks.spellcheck_init = spellcheck_init;
+  hand_over_commands_and_menus();
   return gavro_main(argc, argv);
 }

@@ -163,6 +163,7 @@ const tsettingkey fixed_rows[] = {
     flag("ShowTipsOnStartup", &show_tips_on_startup),
     row("ActiveTip", setting_next_tip, &tip_index),
     flag("UseAssistant", &use_assistant),
+    text("WebSite", &web_site),
     flag("UnsupportedWarning", &unsupported_warning),
     flag("ShowComponentWarning", &show_component_warning),
     integer("ImageMoveValue", &image_move_value, setting_read_only),

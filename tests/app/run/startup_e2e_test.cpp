@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/run/program_session.h"
+#include "support/program_session.h"
 
 namespace {
 
@@ -62,8 +62,10 @@ TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
     return (p[0] << 16) | (p[1] << 8) | p[2];
   };
   for (int x : {0, width / 2, width - 1}) EXPECT_EQ(pixel(x, 18), 0) << "the top bar's black line at x " << x;
-  EXPECT_EQ(pixel(width / 3, 9), pixel(width / 3 + 40, 9)) << "the top bar's face";
-  EXPECT_NE(pixel(width / 3, 9), pixel(width / 3, 18));
+  // Right of the menu titles, left of the language box.
+  const int face_x = width * 3 / 4;
+  EXPECT_EQ(pixel(face_x, 9), pixel(face_x + 40, 9)) << "the top bar's face";
+  EXPECT_NE(pixel(face_x, 9), pixel(face_x, 18));
   EXPECT_EQ(pixel(width / 2, height / 2), pixel(40, 60)) << "the splash is gone from the desktop";
 
   EXPECT_TRUE(std::filesystem::exists(user_configuration())) << "the first start makes the user's copy";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/program_session.h"
+#include "support/program_session.h"
 
 namespace {
 
