@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/program_session.h"
+#include "support/program_session.h"
 #include "plugins/files/backup_writer.h"
 
 namespace {
