@@ -6,8 +6,8 @@
 
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
-#include "image/image_setup.h"
-#include "image/vbuffer.h"
+#include "image/documents/image_setup.h"
+#include "image/memory/vbuffer.h"
 #include "os/tempfolder.h"
 
 // True on the first call, which does the set-up; false afterwards.

@@ -15,7 +15,7 @@
 #include "gui/draw/translucent.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "render/canvas/canvas_paint.h"
 
 namespace {

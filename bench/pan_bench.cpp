@@ -20,7 +20,7 @@
 #include "gui/surface/screen.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "render/canvas/image_window.h"
 #include "render/canvas/view_settings.h"
 #include "render/canvas/view_zoom.h"

@@ -4,7 +4,7 @@
 // not checked anywhere.
 #include <benchmark/benchmark.h>
 
-#include "image/image_setup.h"
+#include "image/documents/image_setup.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_call.h"
 #include "plugins/host/plugin_registry.h"

@@ -15,8 +15,8 @@
 #include "app/resources/brushes.h"
 #include "app/resources/font_scan.h"
 #include "app/resources/freetype_binding.h"
-#include "image/ellipse_mask.h"
-#include "image/plane_blur.h"
+#include "image/kernels/ellipse_mask.h"
+#include "image/kernels/plane_blur.h"
 #include "os/os_startup.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "app/resources/freetype_binding.h"
 #include "bench_store.h"
 #include "gui/interaction/popup_menu.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/memory.h"
 #include "render/compositor/compositor.h"
 #include "render/compositor/render_state.h"

@@ -1,7 +1,7 @@
 // Tiled pixel memory: throughput of a large layer written and read back under the default 64 MB
 // limit (through the row routines and through the raw buffer rows), and the cost of one page-in
 // with many pages in use, with the use-list victim choice and with a linear scan of all pages.
-// Run by hand: build/tiled_memory_bench (the swap file goes to the private temporary folder).
+// Run by hand: build/bench/tiled_memory_bench (the swap file goes to the private temporary folder).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "gui/surface/lookup_tables.h"
-#include "image/image_setup.h"
-#include "image/images.h"
-#include "image/rows.h"
-#include "image/vbuffer.h"
+#include "image/documents/image_setup.h"
+#include "image/records/images.h"
+#include "image/records/rows.h"
+#include "image/memory/vbuffer.h"
 #include "os/tempfolder.h"
 
 namespace {

@@ -12,7 +12,7 @@ set -euo pipefail
 LAYERS=(
   os
   gui/surface gui/text gui/draw gui/windows gui/controls gui/interaction gui/shell gui/dialogs
-  image
+  image/kernels image/memory image/records image/undo image/documents
   app/config app/ui app/resources app/run
   render/kernels render/compositor render/canvas
   liveeffects plugins/sdk plugins/host plugins/files layers

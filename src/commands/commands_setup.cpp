@@ -2,7 +2,7 @@
 #include "commands/commands_setup.h"
 
 #include "commands/newimage.h"
-#include "image/image_settings.h"
+#include "image/records/image_settings.h"
 
 void commands_setup() {
   newimage_dpi = 72;

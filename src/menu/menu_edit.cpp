@@ -8,7 +8,7 @@
 #include "app/run/main_loop_hooks.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/windows/redraw.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "menu/menu_build.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_state.h"

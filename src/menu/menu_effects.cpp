@@ -9,7 +9,7 @@
 #include "app/resources/patterns.h"
 #include "app/run/main_loop_hooks.h"
 #include "gui/interaction/popup_menu.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "menu/menu_build.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_effects.h"

@@ -16,7 +16,7 @@
 #include "gui/interaction/popup_menu.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "menu/menu_build.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_file.h"

@@ -2,7 +2,7 @@
 #include "menu/menu_state.h"
 
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 
 bool tmenuimage::selection() const { return record && record->has_selection; }
 bool tmenuimage::layer_kind(int32_t kind) const { return layer && layer->kind == kind; }

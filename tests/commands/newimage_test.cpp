@@ -13,7 +13,7 @@
 #include "commands/newimage.h"
 #include "commands_fixture.h"
 #include "gui/interaction/popup_menu.h"
-#include "image/rows.h"
+#include "image/records/rows.h"
 #include "render/canvas/image_window.h"
 #include "support/screenshot.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "gui/surface/lookup_tables.h"
-#include "image/image_hooks.h"
-#include "image/image_setup.h"
-#include "image/images.h"
-#include "image/vbuffer.h"
+#include "image/memory/image_hooks.h"
+#include "image/documents/image_setup.h"
+#include "image/records/images.h"
+#include "image/memory/vbuffer.h"
 #include "os/tempfolder.h"
 #include "support/tempdir.h"
 

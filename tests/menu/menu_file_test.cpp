@@ -15,7 +15,7 @@
 #include "gui/dialogs/file_selector.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/surface/gui_settings.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "menu/menu_builders.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_file.h"

@@ -10,7 +10,7 @@
 #include "app/config/settings_services.h"
 #include "app/resources/library_lists.h"
 #include "app/run/main_loop_hooks.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "menu/menu_builders.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_effects.h"

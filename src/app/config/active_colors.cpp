@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/config/active_color_convert.h"
-#include "image/image_hooks.h"
-#include "image/images.h"
+#include "image/memory/image_hooks.h"
+#include "image/records/images.h"
 #include "os/hooks.h"
 #include "os/rounding.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "gui/controls/hsv_picker.h"
-#include "image/images.h"
+#include "image/records/images.h"
 
 // Models 1 RGB, 2 Lab, 3 CMYK, 4 gray and 5 HDR are the image unit's colour models; HSV is known
 // only to the colour panels and the active colours.

@@ -4,8 +4,8 @@
 
 #include "app/resources/brushes.h"
 #include "app/resources/patterns.h"
-#include "image/ellipse_mask.h"
-#include "image/plane_blur.h"
+#include "image/kernels/ellipse_mask.h"
+#include "image/kernels/plane_blur.h"
 #include "os/rounding.h"
 
 namespace {

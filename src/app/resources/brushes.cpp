@@ -10,7 +10,7 @@
 #include "app/ui/skin.h"
 #include "app/ui/splash.h"
 #include "gui/windows/redraw.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/bytes.h"
 #include "os/hooks.h"
 #include "os/settings_file_io.h"

@@ -8,7 +8,7 @@
 #include "app/config/settings_app.h"
 #include "app/resources/library_files.h"
 #include "app/ui/splash.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/settings_file_io.h"
 #include "os/text_numbers.h"
 #include "os/translation.h"

@@ -14,7 +14,7 @@
 
 #include "app/run/shutdown.h"
 #include "gui/surface/screen.h"
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 #include "os/message_box.h"
 #include "os/run_error.h"
 #include "os/tempfolder.h"

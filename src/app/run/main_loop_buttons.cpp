@@ -11,7 +11,7 @@
 #include "gui/surface/screen.h"
 #include "gui/windows/window_move.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/hooks.h"
 
 namespace {

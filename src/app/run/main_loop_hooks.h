@@ -13,14 +13,16 @@ struct tmenurecord;
 // ---- Image memory and documents ----
 
 // Closes every image, asking to save each modified one; a Cancel clears closing_all_images.
-// Filled by the documents (image/), not built yet.
+// Filled by the start-up (app/run/startup.cpp) with close_all_images (image/documents/image_close.h).
 extern void (*close_all_images_hook)();
 // The close procedure of image windows: closes the window in close_button_window. Filled by the
-// documents (image/), not built yet.
+// start-up (app/run/startup.cpp) with closeimage (image/documents/image_close.h).
 extern void (*closeimage_hook)();
-// Undoes the newest step of the image's history. Filled by the undo store (image/), not built yet.
+// Undoes the newest step of the image's history. Filled by the image windows' set-up
+// (render/canvas/image_window_setup.cpp) with image_undo (render/canvas/undo_history.h).
 extern void (*image_undo_hook)(int32_t image);
-// Opens the image's undo history window. Filled by the undo store (image/), not built yet.
+// Opens the image's undo history window. Filled by the image windows' set-up
+// (render/canvas/image_window_setup.cpp) with view_undo_history.
 extern void (*view_undo_history_hook)(int32_t image, bool docked);
 
 // ---- Compositing and image windows ----

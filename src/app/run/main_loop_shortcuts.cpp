@@ -21,7 +21,7 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "gui/windows/workspace.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/hooks.h"
 
 namespace {

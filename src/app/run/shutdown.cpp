@@ -12,14 +12,13 @@
 #include "gui/shell/status_bar.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
-#include "image/vbuffer.h"
+#include "image/records/images.h"
+#include "image/memory/vbuffer.h"
 #include "os/clock.h"
 #include "os/hooks.h"
 #include "os/translation.h"
 
 int32_t run_start = 0;
-int32_t closing_all_images = 0;
 void (*program_end_hook)(int32_t code) = nullptr;
 
 namespace {

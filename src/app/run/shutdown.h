@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "image/documents/image_close.h"
+
 // The tick count (get_ticks) at the start of the main loop; set by the start-up, read by the
 // shutdown for the usage minutes.
 extern int32_t run_start;
 
-// -1 from the exit request until the program ends; the closing of images clears it when the user
-// cancels a save question, and the exit then stays in the main loop.
-extern int32_t closing_all_images;
+// closing_all_images (image/documents/image_close.h) is -1 from the exit request until the program
+// ends; the closing of images clears it when the user cancels a save question (or a save does not
+// succeed), and the exit then stays in the main loop.
 
 // The refusal shown while an effect runs on an image: two texts, one line each.
 constexpr std::string_view effects_running_text = "There is still one or more effects running.;";

@@ -41,9 +41,11 @@
 #include "gui/text/font.h"
 #include "gui/windows/idle_tasks.h"
 #include "gui/windows/window_move.h"
-#include "image/image_hooks.h"
-#include "image/image_setup.h"
-#include "image/vbuffer.h"
+#include "image/memory/image_hooks.h"
+#include "image/documents/document_hooks.h"
+#include "image/documents/image_close.h"
+#include "image/documents/image_setup.h"
+#include "image/memory/vbuffer.h"
 #include "os/clock.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
@@ -81,6 +83,8 @@ void any_thread_memory_error(int64_t needed, int64_t available) {
 
 bool is_starting_up() { return starting_up != 0; }
 
+void save_for_closing(int32_t image) { call_hook(save_image_proc, image, false, false, false); }
+
 // Step 3 and the project's own set-ups of the lower units: every hook of the libraries below is
 // filled before the configuration is read.
 void set_up_units() {
@@ -103,6 +107,11 @@ void set_up_units() {
   memory_error_hook = any_thread_memory_error;
   progress_step_hook = progress_step_unclipped;
   random_next_hook = random_next;
+  // Closing images: the image unit's routines for the main loop, and File > Save for the image
+  // unit (save_image_proc is installed later in the start-up, so it is looked up at each call).
+  closeimage_hook = closeimage;
+  close_all_images_hook = close_all_images;
+  save_image_hook = save_for_closing;
 
   skin_starting_up_hook = is_starting_up;
   language_change_hook = language_change;

@@ -15,7 +15,7 @@
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/window_table.h"
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 #include "os/clock.h"
 #include "os/dropped_files.h"
 #include "os/hooks.h"

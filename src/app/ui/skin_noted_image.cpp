@@ -2,7 +2,7 @@
 // tip's pixels alone and notes the image, and this procedure repaints its window afterwards.
 #include "app/ui/skin.h"
 #include "gui/windows/redraw.h"
-#include "image/images.h"
+#include "image/records/images.h"
 
 int32_t noted_image = 0;
 

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "image/image_records.h"
+#include "image/records/image_records.h"
 
 extern uint8_t* memstream_buffer;  // nil while empty and in counting mode
 extern int64_t memstream_capacity;  // bytes allocated

@@ -2,7 +2,9 @@
 #include "plugins/host/plugin_setup.h"
 
 #include "app/config/config_hooks.h"
-#include "image/images.h"
+#include "image/documents/document_hooks.h"
+#include "image/records/images.h"
+#include "plugins/host/format_run.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_tables.h"
 #include "render/kernels/blend_plugins.h"
@@ -17,6 +19,8 @@ tplugin_blendproc no_blend_row(int32_t, int32_t& user) {
   return nullptr;
 }
 
+int32_t open_effect_window() { return effect_window; }
+
 }  // namespace
 
 void plugin_host_setup() {
@@ -24,4 +28,5 @@ void plugin_host_setup() {
   plugin_subfunction = 1;
   plugin_blendmode_hook = no_blend_row;
   unload_plugin_libraries_hook = free_plugin_libraries;
+  effect_window_hook = open_effect_window;
 }

@@ -1,7 +1,7 @@
 // The binary interface between the host and every plug-in, built in or loaded from a library: the
 // item descriptor a plug-in registers (tpluginitem), the host record it is driven through
-// (tpluginapi), the options item it describes its settings with (toptionitem, image/image_records.h),
-// and the codes and flag sets both sides agree on. The records are native structs (pointers and
+// (tpluginapi), the options item it describes its settings with (toptionitem,
+// image/records/image_records.h), and the codes and flag sets both sides agree on. The records are native structs (pointers and
 // procedures native size, sizes and offsets 64-bit); every procedure is a plain function pointer,
 // called the same way from both sides with its arguments in the order given here.
 //
@@ -17,7 +17,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/shortstr.h"
 
 struct tmenurecord;

@@ -5,7 +5,7 @@
 
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "render/canvas/view_coords.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/config/tool_numbers.h"
 #include "gui/controls/object_painter.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/cursors.h"
 #include "os/hooks.h"
 #include "os/input_state.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/config/settings_render.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/hooks.h"
 #include "render/canvas/view_settings.h"
 

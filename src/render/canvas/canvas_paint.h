@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "image/images.h"
+#include "image/records/images.h"
 
 // Frame bar of the window painted last: 0 none, 1 the bar with its controls, 2 the label "This
 // animation is being processed, please wait..." (an effect runs on the animation). The builders'

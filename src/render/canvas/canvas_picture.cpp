@@ -10,7 +10,7 @@
 #include "app/config/settings_render.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/hooks.h"
 #include "render/canvas/view_coords.h"
 #include "render/canvas/view_settings.h"

@@ -7,7 +7,7 @@
 
 #include "gui/surface/gui_settings.h"
 #include "gui/surface/screen_clip.h"
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 
 // Where and how the picture is shown: its rectangle on the drawing target, the scroll position
 // (display pixels of the zoomed picture) and the zoom of the image, and the source of the pixels.

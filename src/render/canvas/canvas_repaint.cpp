@@ -10,7 +10,7 @@
 #include "gui/surface/visible_rects.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "render/canvas/canvas_picture.h"
 #include "render/canvas/view_coords.h"
 

@@ -5,7 +5,7 @@
 #include "gui/surface/primitives.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "render/canvas/canvas_labels.h"
 #include "render/canvas/canvas_paint.h"
 #include "render/canvas/canvas_picture.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/translation.h"
 #include "render/canvas/view_coords.h"
 

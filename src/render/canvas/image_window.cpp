@@ -10,8 +10,9 @@
 #include "gui/interaction/dispatch.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "image/image_setup.h"
-#include "image/images.h"
+#include "image/documents/image_close.h"
+#include "image/documents/image_setup.h"
+#include "image/records/images.h"
 #include "os/clock.h"
 #include "os/hooks.h"
 #include "os/memory.h"
@@ -97,25 +98,6 @@ void add_frame_bar_pages(timagerecord& r) {
   end_page();
 }
 
-// Gives back a just-made image whose window could not be made: its layers, the composites and
-// histograms a first render made, the colour-management lists its maker may have given it, and its
-// slot.
-void discard_image(int32_t image) {
-  timagerecord& r = image_table[image];
-  for (int32_t l = r.layer_count; l >= 1; --l) free_layer(image, l);
-  mem_free(r.layers);
-  mem_free(r.html_view);
-  for (tvbufferhandle* h : {&r.display_composite, &r.native_composite, &r.selection_mask})
-    if (*h) vbuffer_free(*h);
-  if (r.histograms) mem_free(r.histograms->counts);
-  mem_free(r.histograms);
-  mem_free(r.profile_name);
-  mem_free(r.profiles);
-  r.profile_count = 0;
-  r.layer_count = 0;
-  r.in_use = 0;
-}
-
 }  // namespace
 
 int32_t image_window_flags() { return wf_close | wf_resizable | wf_minimize | wf_maximize | wf_right_clicks; }
@@ -166,7 +148,7 @@ int32_t build_image_window(int32_t image) {
   const int32_t window =
       create_window(x1 + b.left, y1 + b.top, x2 - b.right, y2 - b.bottom, "", image_window_flags());
   if (window == 0) {
-    discard_image(image);
+    free_image(image);  // no window slot: the image is given back
     return 0;
   }
   r.window = window;

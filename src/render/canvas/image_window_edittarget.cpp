@@ -2,7 +2,7 @@
 #include "render/canvas/image_window_edittarget.h"
 
 #include "gui/windows/redraw.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"

@@ -4,14 +4,15 @@
 #include "app/run/main_loop_hooks.h"
 #include "app/ui/skin.h"
 #include "gui/windows/window_table.h"
-#include "image/image_setup.h"
-#include "image/images.h"
+#include "image/documents/image_setup.h"
+#include "image/records/images.h"
 #include "render/canvas/canvas_cursor.h"
 #include "render/canvas/image_window.h"
 #include "render/canvas/image_window_edittarget.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/infobar.h"
 #include "render/canvas/quick_zoom.h"
+#include "render/canvas/undo_history.h"
 #include "render/canvas/view_coords.h"
 #include "render/canvas/view_zoom.h"
 
@@ -66,6 +67,8 @@ int32_t panel_window(int32_t panel) {
 void image_window_setup() {
   undo_viewsize_hook = undo_viewsize;
   undo_fitzoom_hook = zoom_fittoscreen;
+  image_undo_hook = image_undo;
+  view_undo_history_hook = view_undo_history;
 
   image_setzoom_hook = image_setzoom;
   image_pan_hook = pan_by_factor;

@@ -14,7 +14,7 @@
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/hooks.h"
 #include "os/rounding.h"
 #include "os/translation.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/config/active_color_convert.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/rounding.h"
 #include "os/text_numbers.h"
 #include "render/canvas/infobar.h"

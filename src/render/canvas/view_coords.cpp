@@ -6,7 +6,7 @@
 
 #include "app/config/settings_render.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "render/canvas/view_settings.h"
 
 string15 zoom_label(int32_t zoom) {

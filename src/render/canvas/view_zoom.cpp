@@ -15,7 +15,7 @@
 #include "gui/windows/desktop.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/hooks.h"

@@ -8,7 +8,7 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_move.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"

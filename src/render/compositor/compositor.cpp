@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "gui/windows/redraw.h"
-#include "image/blend_codes.h"
-#include "image/rows.h"
-#include "image/vbuffer.h"
+#include "image/records/blend_codes.h"
+#include "image/records/rows.h"
+#include "image/memory/vbuffer.h"
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "render/compositor/compositor_hooks.h"

@@ -7,7 +7,7 @@
 #include "app/config/config_checker.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 #include "os/rounding.h"
 #include "render/compositor/compositor_internal.h"
 #include "render/kernels/display_rows.h"

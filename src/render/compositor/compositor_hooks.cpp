@@ -2,7 +2,6 @@
 #include "render/compositor/compositor_hooks.h"
 
 bool (*bubble_redraw_image_hook)(int32_t image) = nullptr;
-void (*layers_changed_hook)() = nullptr;
 void (*progress_begin_hook)(std::string_view text) = nullptr;
 void (*progress_end_hook)() = nullptr;
 void (*onion_skin_hook)(tonionskin& settings) = nullptr;

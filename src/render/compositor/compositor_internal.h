@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/images.h"
+#include "image/records/images.h"
 
 // ---- Thumbnails ----
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "image/blend_codes.h"
-#include "image/image_setup.h"
-#include "image/images.h"
+#include "image/records/blend_codes.h"
+#include "image/documents/image_setup.h"
+#include "image/records/images.h"
 #include "os/hooks.h"
 #include "os/rounding.h"
 #include "os/translation.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "image/images.h"
+#include "image/records/images.h"
 
 int32_t rows_per_step = 256;
 int32_t render_full = -1;

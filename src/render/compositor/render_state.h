@@ -5,7 +5,7 @@
 // rectangle with enough rows per step, clear render_full, call render_image once when
 // render_band_valid is -1, then put rows_per_step back to 256 and render_full to -1).
 //
-// The record of image n is render_state[n] (image/images.h): the band being rendered (first and
+// The record of image n is render_state[n] (image/records/images.h): the band being rendered (first and
 // last column, first row, next row, last row), done (-1 nothing pending), composite ready (-1 once
 // all pending work of the image has been rendered since it was made) and the animation frame.
 //

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "image/blend_codes.h"
+#include "image/records/blend_codes.h"
 #include "render/kernels/blend_plugins.h"
 
 using tblendrowproc = void (*)(uint8_t* layer, const uint8_t* composite, int32_t x, int32_t y,

@@ -1,7 +1,7 @@
 // Owner of the plug-in blend-mode hook and the one place where the kernels call through it.
 #include "render/kernels/blend_plugins.h"
 
-#include "image/blend_codes.h"
+#include "image/records/blend_codes.h"
 #include "os/hooks.h"
 
 tplugin_blendmode_lookup plugin_blendmode_hook = nullptr;

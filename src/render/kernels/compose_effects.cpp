@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "gui/surface/colors.h"
-#include "image/images.h"
-#include "image/rows.h"
+#include "image/records/images.h"
+#include "image/records/rows.h"
 #include "render/kernels/compose_rows.h"
 
 void apply_liveeffects_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t count, uint8_t* layer_row,

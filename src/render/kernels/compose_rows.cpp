@@ -11,7 +11,7 @@
 
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/rounding.h"
 #include "render/kernels/word_samples.h"
 

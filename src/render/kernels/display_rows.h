@@ -14,8 +14,8 @@
 #pragma once
 #include <cstdint>
 
-#include "image/images.h"
-#include "image/vbuffer.h"
+#include "image/records/images.h"
+#include "image/memory/vbuffer.h"
 
 // The colour-management library's cmsDoTransform: count pixels from input to output through the
 // transform. Null: colour-managed images are shown through the plain display rows. Filled by colour

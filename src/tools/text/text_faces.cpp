@@ -7,7 +7,7 @@
 #include "app/resources/freetype_binding.h"
 #include "app/ui/message.h"
 #include "gui/interaction/popup_menu.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/memory.h"
 #include "os/rounding.h"
 #include "os/text_numbers.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/config/settings_tools.h"
-#include "image/images.h"
-#include "image/rows.h"
-#include "image/vbuffer.h"
+#include "image/records/images.h"
+#include "image/records/rows.h"
+#include "image/memory/vbuffer.h"
 #include "tools/text/glyph_cache.h"
 #include "tools/text/text_faces.h"
 #include "tools/text/text_layout.h"

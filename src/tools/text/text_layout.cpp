@@ -8,8 +8,8 @@
 
 #include "app/config/settings_tools.h"
 #include "app/resources/freetype_binding.h"
-#include "image/images.h"
-#include "image/rows.h"
+#include "image/records/images.h"
+#include "image/records/rows.h"
 #include "os/hooks.h"
 #include "os/rounding.h"
 #include "render/compositor/compositor.h"

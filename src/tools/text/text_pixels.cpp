@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/surface/colors.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/rounding.h"
 #include "render/kernels/compose_rows.h"
 

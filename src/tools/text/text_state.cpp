@@ -1,7 +1,7 @@
 // The text unit's state (see text_state.h).
 #include "tools/text/text_state.h"
 
-#include "image/images.h"
+#include "image/records/images.h"
 #include "render/canvas/view_coords.h"
 
 ttextfont* text_fonts = nullptr;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "image/image_records.h"
+#include "image/records/image_records.h"
 #include "os/shortstr.h"
 
 // Character codes with a meaning of their own: the Return key and the Space key.

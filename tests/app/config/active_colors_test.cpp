@@ -7,7 +7,7 @@
 
 #include "app/config/active_color_convert.h"
 #include "app/config/active_colors.h"
-#include "image/image_hooks.h"
+#include "image/memory/image_hooks.h"
 
 namespace {
 

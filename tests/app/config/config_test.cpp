@@ -18,7 +18,7 @@
 #include "config_fixture.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/surface/screen.h"
-#include "image/image_settings.h"
+#include "image/records/image_settings.h"
 #include "os/cursors.h"
 
 using Config = ConfigSandbox;

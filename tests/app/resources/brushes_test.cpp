@@ -9,8 +9,8 @@
 #include "app/resources/resource_fixture.h"
 #include "app/ui/message.h"
 #include "gui/controls/object_fixture.h"
-#include "image/ellipse_mask.h"
-#include "image/images.h"
+#include "image/kernels/ellipse_mask.h"
+#include "image/records/images.h"
 
 namespace {
 

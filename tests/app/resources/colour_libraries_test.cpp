@@ -12,7 +12,7 @@
 #include "app/ui/message.h"
 #include "gui/controls/object_fixture.h"
 #include "gui/interaction/popup_menu.h"
-#include "image/images.h"
+#include "image/records/images.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/run/shutdown.h"
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 #include "os/message_box.h"
 #include "os/run_error.h"
 #include "support/tempdir.h"

@@ -38,7 +38,7 @@
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/idle_tasks.h"
 #include "gui/windows/workspace.h"
-#include "image/images.h"
+#include "image/records/images.h"
 
 // ---- Recorded calls ----
 

@@ -6,7 +6,7 @@
 #include "gui/controls/object_reader.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/surface/screen.h"
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 #include "main_loop_fixture.h"
 #include "os/event_pump.h"
 #include "os/tempfolder.h"

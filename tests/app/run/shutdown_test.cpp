@@ -2,7 +2,7 @@
 // after a cancel, the order of the shutdown's steps with the usage minutes written to the
 // configuration, and the memory text of the status bar.
 #include "app/config/config.h"
-#include "image/vbuffer.h"
+#include "image/memory/vbuffer.h"
 #include "main_loop_fixture.h"
 #include "os/clock.h"
 #include "support/tempdir.h"

@@ -3,7 +3,7 @@
 // nothing.
 #include "app/ui/skin.h"
 #include "gui/windows/redraw.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "skin_fixture.h"
 
 namespace {

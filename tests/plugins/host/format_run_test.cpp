@@ -1,6 +1,6 @@
 // Format runs: the plain run and the options window (its size and rows, radio groups, OK with the
-// edited values, Cancel, batch saving, a plug-in without items, and OK after another plug-in call
-// refilled the host record meanwhile).
+// edited values, Cancel, batch saving, a plug-in without items, OK after another plug-in call
+// refilled the host record meanwhile, and an image whose close waits for the window).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +11,8 @@
 #include "app/ui/progress.h"
 #include "gui/dialogs/dialogs_fixture.h"
 #include "gui/windows/idle_tasks.h"
-#include "image/image_setup.h"
+#include "image/documents/image_close.h"
+#include "image/documents/image_setup.h"
 #include "plugins/host/format_run.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_call.h"
@@ -263,3 +264,30 @@ TEST_F(FormatRunTest, OkAfterAnotherPluginCallWritesTheRequest) {
 }
 
 }  // namespace
+
+// The host's set-up tells the closing of images about its window: an image closed while the
+// options are open waits for them and closes when OK has written the file.
+TEST_F(FormatRunTest, AnImageClosedWhileTheOptionsAreOpenClosesAfterThem) {
+  const int32_t image = create_image(40, 30, "picture", 72.0f, 2, color_model_rgb);
+  ASSERT_NE(image, 0);
+  int32_t window = create_window(20, 40, 220, 200, "picture", wf_close);
+  window_table[window].image = image;
+  window_table[window].close_proc = closeimage;
+  image_table[image].window = window;
+  request_save();
+  probe([&] {
+    close_button_window = window;
+    window_table[window].close_proc();
+    EXPECT_TRUE(image_record(image)) << "the close waits for the options";
+    ASSERT_NE(effect_window, 0);
+    EXPECT_EQ(window_table[effect_window].close_proc, closeimage_deferred);
+  });
+  key(SDLK_RETURN);
+  EXPECT_TRUE(runfilter("@f1", "Raw test", 1));
+  EXPECT_TRUE(file_exists_at(written_file()));
+  EXPECT_FALSE(image_record(image));
+  EXPECT_FALSE(window_in_use(window));
+  EXPECT_EQ(deferred_close_count, 0);
+  if (image_record(image)) free_image(image);
+  close_window(window);
+}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "image/rows.h"
+#include "image/records/rows.h"
 #include "os/folders.h"
 #include "plugins/host/host_fixture.h"
 #include "support/tempdir.h"

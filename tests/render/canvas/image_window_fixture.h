@@ -13,7 +13,7 @@
 #include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
 #include "gui/controls/object_fixture.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/quick_zoom.h"
 #include "support/render_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/blend_codes.h"
+#include "image/records/blend_codes.h"
 #include "render/compositor/render_road.h"
 #include "support/render_fixture.h"
 #include "support/build_files.h"

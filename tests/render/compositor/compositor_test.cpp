@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "image/blend_codes.h"
+#include "image/records/blend_codes.h"
 #include "render/compositor/compositor.h"
 #include "render/compositor/render_road.h"
 #include "render/kernels/blend_kernels.h"

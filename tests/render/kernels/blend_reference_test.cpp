@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gui/surface/lookup_tables.h"
-#include "image/blend_codes.h"
+#include "image/records/blend_codes.h"
 #include "render/kernels/blend_kernels.h"
 #include "render/kernels/blend_plugins.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "compose_reference.h"
-#include "image/rows.h"
+#include "image/records/rows.h"
 #include "support/render_fixture.h"
 #include "render/kernels/compose_rows.h"
 

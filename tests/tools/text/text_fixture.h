@@ -17,7 +17,7 @@
 #include "app/ui/message.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/windows/redraw.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/memory.h"
 #include "support/render_fixture.h"
 #include "tools/text/glyph_cache.h"

@@ -3,7 +3,7 @@
 // record untouched; and the clearing of boxes and whole layers.
 #include <vector>
 
-#include "image/rows.h"
+#include "image/records/rows.h"
 #include "os/memory.h"
 #include "os/rounding.h"
 #include "text_fixture.h"

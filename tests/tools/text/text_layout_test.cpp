@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "image/rows.h"
+#include "image/records/rows.h"
 #include "os/rounding.h"
 #include "text_fixture.h"
 #include "tools/text/text_layer.h"

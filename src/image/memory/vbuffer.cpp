@@ -1,0 +1,650 @@
+// Tiled pixel memory: the handle table, buffer and page records, memory accounting,
+// page-in and page-out, the swap file and the store's start and end. The byte, row, span and column
+// operations are in vbuffer_rows.cpp.
+//
+// Victim choice: the least recently used page is the one with the smallest use stamp. Rather
+// than scanning every page of every buffer on each page-in, the pages in memory sit in a use list
+// ordered by their last stamp (a stamped page moves to the newest end), and pages stamped 0 by
+// vbuffer_mark_oldest sit in an ordered set by handle and page; the victim is the first unpinned
+// page of that set, else the first unpinned page of the list. This picks the same page as a scan
+// would (ties within one request are broken by page order in both), in constant time.
+#include "image/memory/vbuffer.h"
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "image/memory/image_hooks.h"
+#include "image/memory/vbuffer_internal.h"
+#include "os/memory.h"
+#include "os/run_error.h"
+#include "os/tempfolder.h"
+
+int32_t max_memory_use = 64;
+std::atomic<int64_t> vbuffer_memory_limit{int64_t(64) * 1048576};
+std::atomic<int64_t> vbuffer_memory_used{0};
+int32_t vbuffer_clock = 0;
+int32_t vbuffer_last_handle = 0;
+int vbuffer_swap_file = -1;
+std::string vbuffer_swap_name;
+tvbufferrecord* vbuffer_table[vbuffer_handle_count + 1] = {};
+std::vector<tvbufferswaprecord> vbuffer_swap_slots;
+bool vbuffer_victim_by_scan = false;
+std::atomic<int64_t> vbuffer_swap_writes{0};
+std::atomic<int64_t> vbuffer_swap_reads{0};
+
+namespace {
+
+ssize_t full_pwrite(int fd, const void* data, size_t count, off_t offset) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pwrite(fd, p + done, count - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t full_pread(int fd, void* data, size_t count, off_t offset) {
+  uint8_t* p = static_cast<uint8_t*>(data);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(fd, p + done, count - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+ssize_t (*vbuffer_swap_pwrite)(int fd, const void* data, size_t count, off_t offset) = full_pwrite;
+ssize_t (*vbuffer_swap_pread)(int fd, void* data, size_t count, off_t offset) = full_pread;
+
+namespace {
+
+std::recursive_mutex store_lock;
+thread_local int lock_depth = 0;
+
+// Failure reports wait here until the reporting thread leaves the store, so that the message
+// routine never runs under the store's lock.
+std::mutex report_lock;
+std::string report_text;
+std::atomic<bool> report_pending{false};
+bool write_failure_reported = false;
+bool read_failure_reported = false;
+
+// The use list of pages in memory: circular, oldest after the sentinel, newest before it.
+struct tuselist {
+  tvbufferpagerecord head;
+  tuselist() {
+    std::memset(&head, 0, sizeof head);
+    head.lru_prev = head.lru_next = &head;
+  }
+};
+tuselist use_list;
+// Pages in memory stamped 0, by handle and page: the first is the oldest of all.
+std::set<std::pair<int32_t, int32_t>> oldest_pages;
+// Free swap slots (1-based); the lowest is reused first.
+std::set<int32_t> free_slots;
+int64_t swap_file_bytes = 0;
+int64_t slots_in_use = 0;
+
+void list_unlink(tvbufferpagerecord* page) {
+  if (page->lru_where == 1) {
+    page->lru_prev->lru_next = page->lru_next;
+    page->lru_next->lru_prev = page->lru_prev;
+  } else if (page->lru_where == 2) {
+    oldest_pages.erase({page->handle, page->page});
+  }
+  page->lru_where = 0;
+  page->lru_prev = page->lru_next = nullptr;
+}
+
+void list_append(tvbufferpagerecord* page) {
+  tvbufferpagerecord* tail = use_list.head.lru_prev;
+  page->lru_prev = tail;
+  page->lru_next = &use_list.head;
+  tail->lru_next = page;
+  use_list.head.lru_prev = page;
+  page->lru_where = 1;
+}
+
+// Puts a page in memory where its stamp says: among the oldest, or at the newest end of the list.
+void list_place(tvbufferpagerecord* page) {
+  if (page->lru_where == 1 && page->use_stamp != 0 && use_list.head.lru_prev == page) return;
+  list_unlink(page);
+  if (page->use_stamp == 0) {
+    oldest_pages.insert({page->handle, page->page});
+    page->lru_where = 2;
+  } else {
+    list_append(page);
+  }
+}
+
+void reset_use_list() {
+  use_list.head.lru_prev = use_list.head.lru_next = &use_list.head;
+  oldest_pages.clear();
+}
+
+// Out of heap: the run-time's error 203 ends the program (mem_alloc does that).
+uint8_t* new_page_memory() {
+  uint8_t* p = nullptr;
+  mem_alloc(p, vbuffer_page_size);
+  return p;
+}
+
+off_t slot_offset(int32_t slot) { return static_cast<off_t>(slot - 1) * vbuffer_page_size; }
+
+void release_slot(int32_t slot) {
+  if (slot < 1 || slot > static_cast<int32_t>(vbuffer_swap_slots.size())) return;
+  tvbufferswaprecord& s = vbuffer_swap_slots[slot - 1];
+  if (s.handle != 0 && s.page > 0) --slots_in_use;
+  s.handle = 0;
+  s.page = 0;
+  free_slots.insert(slot);
+}
+
+// Writes the pattern over count bytes: count div size copies, a remainder left as it was.
+void fill_with_pattern(const uint8_t* pattern, int32_t size, uint8_t* destination, int64_t count) {
+  if (count <= 0) return;
+  if (size == 1) {
+    std::memset(destination, pattern[0], static_cast<size_t>(count));
+    return;
+  }
+  if (size != 2 && size != 4 && size != 8 && size != 16) return;
+  int64_t n = count / size * size;
+  if (n == 0) return;
+  std::memcpy(destination, pattern, static_cast<size_t>(size));
+  int64_t filled = size;
+  while (filled < n) {
+    int64_t chunk = std::min(filled, n - filled);
+    std::memcpy(destination + filled, destination, static_cast<size_t>(chunk));
+    filled += chunk;
+  }
+}
+
+// Fills the page with the pattern, marks it dirty and stamps it (vbuffer_fill_page).
+void fill_page_record(tvbufferrecord* record, tvbufferpagerecord* page) {
+  fill_with_pattern(record->fill_pattern, record->pattern_size, page->memory, vbuffer_page_size);
+  page->dirty = -1;
+  vbuffer_touch(page, vbuffer_take_stamp());
+}
+
+// Memory for a page about to come in: first makes room while the limit would be passed, so a limit
+// lowered at run time holds again from the next page-in on. A page that cannot go out (a failed
+// swap write, every page pinned) ends the attempt; the limit is then passed until writes work.
+bool swapout_oldest_locked(bool force);
+uint8_t* take_page_memory() {
+  while (vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
+         vbuffer_memory_limit.load(std::memory_order_relaxed))
+    if (!swapout_oldest_locked(true)) break;
+  return new_page_memory();
+}
+
+// Hands the memory to the page as its content, stamps it and counts it.
+void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty) {
+  page->memory = memory;
+  page->dirty = dirty;
+  page->use_stamp = vbuffer_take_stamp();
+  vbuffer_memory_used.fetch_add(vbuffer_page_size, std::memory_order_relaxed);
+  list_place(page);
+}
+
+bool page_out_page(tvbufferpagerecord* page) {
+  if (!page->memory) return false;
+  // A slot taken here belongs to the page only once the file holds it: a failed write gives it back.
+  const bool new_slot = page->swap_slot == -1;
+  if (new_slot) {
+    page->swap_slot = vbuffer_swap_slot();
+    page->dirty = -1;
+  }
+  if (page->dirty) {
+    off_t offset = slot_offset(page->swap_slot);
+    bool ok = vbuffer_swap_file >= 0 && vbuffer_swap_pwrite(vbuffer_swap_file, page->memory,
+                                                            vbuffer_page_size, offset) == vbuffer_page_size;
+    if (!ok) {
+      // The pixels stay in memory (still dirty); the page goes to the newest end so the next
+      // page-out tries another one. The limit may be passed until writes work again.
+      if (new_slot) {
+        free_slots.insert(page->swap_slot);
+        page->swap_slot = -1;
+      }
+      vbuffer_note_failure(true);
+      list_unlink(page);
+      list_append(page);
+      return false;
+    }
+    // Rewriting a slot inside the file works on a full disk too; only a write that grows the file
+    // shows that the disk has room again, and only then is a new failure worth a new report.
+    if (offset + vbuffer_page_size > swap_file_bytes) write_failure_reported = false;
+    vbuffer_swap_writes.fetch_add(1, std::memory_order_relaxed);
+    swap_file_bytes = std::max<int64_t>(swap_file_bytes, offset + vbuffer_page_size);
+  }
+  if (new_slot) {
+    vbuffer_swap_slots[page->swap_slot - 1] = {page->handle, page->page};
+    ++slots_in_use;
+  }
+  mem_free(page->memory);
+  page->dirty = 0;
+  vbuffer_memory_used.fetch_sub(vbuffer_page_size, std::memory_order_relaxed);
+  list_unlink(page);
+  return true;
+}
+
+// The same choice by a scan (kept for the benchmark): the first page in memory with the smallest
+// stamp over handles 1..4096 and pages 1..count, stopping at a stamp of 0.
+tvbufferpagerecord* scan_for_victim() {
+  tvbufferpagerecord* best = nullptr;
+  for (int32_t h = 1; h <= vbuffer_handle_count; ++h) {
+    tvbufferrecord* r = vbuffer_table[h];
+    if (!r || !r->page_table) continue;
+    for (int32_t p = 0; p < r->page_count; ++p) {
+      tvbufferpagerecord* page = &r->page_table[p];
+      if (!page->memory || page->pins > 0) continue;
+      if (!best || page->use_stamp < best->use_stamp) {
+        best = page;
+        if (best->use_stamp == 0) return best;
+      }
+    }
+  }
+  return best;
+}
+
+tvbufferpagerecord* choose_victim(bool force) {
+  if (vbuffer_victim_by_scan) {
+    tvbufferpagerecord* v = scan_for_victim();
+    if (v && !force && v->use_stamp != 0) return nullptr;
+    return v;
+  }
+  for (const auto& hp : oldest_pages) {
+    tvbufferpagerecord* page = &vbuffer_table[hp.first]->page_table[hp.second - 1];
+    if (page->pins == 0) return page;
+  }
+  if (!force) return nullptr;
+  for (tvbufferpagerecord* page = use_list.head.lru_next; page != &use_list.head; page = page->lru_next)
+    if (page->pins == 0) return page;
+  return nullptr;
+}
+
+bool swapout_oldest_locked(bool force) {
+  tvbufferpagerecord* victim = choose_victim(force);
+  if (!victim) return false;
+  return page_out_page(victim);
+}
+
+// Frees every record and page (vbuffer_done, and vbuffer_init when the store was not ended).
+void release_all() {
+  for (int32_t h = 1; h <= vbuffer_handle_count; ++h) {
+    tvbufferrecord* r = vbuffer_table[h];
+    if (!r) continue;
+    if (r->page_table) {
+      for (int32_t p = 0; p < r->page_count; ++p) mem_free(r->page_table[p].memory);
+      std::free(r->page_table);
+    }
+    std::free(r);
+    vbuffer_table[h] = nullptr;
+  }
+  vbuffer_memory_used = 0;
+  reset_use_list();
+}
+
+// The swap file's path for a fatal signal's handler, which may not touch the string, and the process
+// that made the file: a forked child inherits both and must leave its parent's file alone.
+char swap_name_for_signal[PATH_MAX];
+std::atomic<pid_t> swap_owner{0};
+
+void close_swap_file() {
+  if (vbuffer_swap_file >= 0) {
+    ::close(vbuffer_swap_file);
+    vbuffer_swap_file = -1;
+    if (swap_owner.exchange(0) == getpid() && !vbuffer_swap_name.empty()) ::unlink(vbuffer_swap_name.c_str());
+  }
+}
+
+// Runs at process exit: a swap file that vbuffer_done did not delete is deleted here.
+void remove_swap_at_exit() { close_swap_file(); }
+
+}  // namespace
+
+// ---- Lock ----
+
+void vbuffer_lock() {
+  store_lock.lock();
+  ++lock_depth;
+}
+
+void vbuffer_unlock() {
+  bool outermost = --lock_depth == 0;
+  store_lock.unlock();
+  if (outermost && report_pending.load(std::memory_order_acquire)) {
+    std::string text;
+    {
+      std::lock_guard<std::mutex> g(report_lock);
+      if (!report_pending.exchange(false)) return;
+      text.swap(report_text);
+    }
+    image_message(text);
+  }
+}
+
+void vbuffer_note_failure(bool write) {
+  bool& reported = write ? write_failure_reported : read_failure_reported;
+  if (reported) return;
+  reported = true;
+  std::string text =
+      write ? "Error writing to the swap file, the memory limit is exceeded (" + vbuffer_swap_name + ")."
+            : "Error reading from the swap file (" + vbuffer_swap_name + ").";
+  std::lock_guard<std::mutex> g(report_lock);
+  if (!report_text.empty()) report_text += ";";
+  report_text += text;
+  report_pending.store(true, std::memory_order_release);
+}
+
+// ---- Shared internals ----
+
+int32_t vbuffer_take_stamp() {
+  int32_t stamp = vbuffer_clock;
+  vbuffer_clock = static_cast<int32_t>(static_cast<uint32_t>(vbuffer_clock) + 1u);
+  if (vbuffer_clock == 0) vbuffer_clock = 1;  // after a wrap, 0 keeps meaning "oldest" only
+  return stamp;
+}
+
+void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp) {
+  page->use_stamp = stamp;
+  if (page->memory) list_place(page);
+}
+
+bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page) {
+  if (page->memory) return true;
+  uint8_t* memory = take_page_memory();
+  if (page->swap_slot != -1) {
+    if (vbuffer_swap_file < 0 || vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size,
+                                                    slot_offset(page->swap_slot)) != vbuffer_page_size) {
+      mem_free(memory);
+      vbuffer_note_failure(false);
+      return false;
+    }
+    read_failure_reported = false;
+    vbuffer_swap_reads.fetch_add(1, std::memory_order_relaxed);
+    attach_page(page, memory, 0);
+  } else {
+    attach_page(page, memory, -1);
+    fill_page_record(record, page);
+  }
+  return true;
+}
+
+// ---- Start and end ----
+
+void vbuffer_defaults() { max_memory_use = 64; }
+
+namespace {
+
+// Page memory that goes back to the heap stays there for the next page instead of returning to
+// the system: a new page then costs a copy, not the system's faults on fresh memory (an undo step
+// or a clone asks for a whole layer of pages at once). Pages come from the heap rather than from
+// mappings of their own, and the heap keeps up to the memory limit free before it shrinks.
+void keep_page_memory_for_reuse() {
+  mallopt(M_MMAP_THRESHOLD, 2 * vbuffer_page_size);
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<int64_t>(vbuffer_memory_limit.load(), INT_MAX)));
+}
+
+}  // namespace
+
+bool vbuffer_init() {
+  tvbufferlock g;
+  release_all();
+  close_swap_file();
+  remove_stale_temp_folders();
+
+  static bool exit_handler = false;
+  if (!exit_handler) {
+    exit_handler = true;
+    std::atexit(remove_swap_at_exit);
+  }
+
+  std::random_device device;
+  std::mt19937 generator(device() ^
+                         static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::uniform_int_distribution<int> number(0, 65535);
+  const std::string& folder = private_temp_folder();
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    char name[16];
+    std::snprintf(name, sizeof name, "g32_%04X.swp", number(generator));
+    std::string path;
+    int fd = create_private_file(name, &path);
+    vbuffer_swap_name = fd >= 0 ? path : (folder.empty() ? std::string(name) : folder + "/" + name);
+    if (fd >= 0) {
+      vbuffer_swap_file = fd;
+      bool fits = path.size() < sizeof swap_name_for_signal;
+      std::memcpy(swap_name_for_signal, fits ? path.c_str() : "", fits ? path.size() + 1 : 1);
+      swap_owner = getpid();
+      break;
+    }
+    if (folder.empty() || errno != EEXIST) break;
+  }
+  if (vbuffer_swap_file < 0) return false;
+
+  vbuffer_swap_slots.clear();
+  free_slots.clear();
+  swap_file_bytes = 0;
+  slots_in_use = 0;
+  vbuffer_memory_used = 0;
+  vbuffer_clock = 0;
+  vbuffer_memory_limit = int64_t(max_memory_use) * 1048576;
+  keep_page_memory_for_reuse();
+  vbuffer_swap_writes = 0;
+  vbuffer_swap_reads = 0;
+  write_failure_reported = false;
+  read_failure_reported = false;
+  return true;
+}
+
+void vbuffer_done() {
+  tvbufferlock g;
+  release_all();
+  close_swap_file();
+  vbuffer_swap_slots.clear();
+  free_slots.clear();
+  swap_file_bytes = 0;
+  slots_in_use = 0;
+}
+
+void vbuffer_remove_swap_now() {
+  if (swap_owner.load() == getpid()) ::unlink(swap_name_for_signal);
+}
+
+int64_t vbuffer_swap_size() {
+  tvbufferlock g;
+  return swap_file_bytes;
+}
+
+int64_t vbuffer_swap_used() {
+  tvbufferlock g;
+  return slots_in_use * vbuffer_page_size;
+}
+
+// ---- Buffers ----
+
+tvbufferhandle vbuffer_next_handle() {
+  for (int tries = 0; tries < vbuffer_handle_count; ++tries) {
+    vbuffer_last_handle = vbuffer_last_handle >= vbuffer_handle_count ? 1 : vbuffer_last_handle + 1;
+    if (!vbuffer_table[vbuffer_last_handle]) return vbuffer_last_handle;
+  }
+  return 0;
+}
+
+int32_t vbuffer_swap_slot() {
+  if (!free_slots.empty()) {
+    int32_t slot = *free_slots.begin();
+    free_slots.erase(free_slots.begin());
+    return slot;
+  }
+  vbuffer_swap_slots.push_back({0, 0});
+  return static_cast<int32_t>(vbuffer_swap_slots.size());
+}
+
+bool vbuffer_alloc(tvbufferhandle& handle, int64_t total_size, int32_t row_width) {
+  tvbufferlock g;
+  handle = 0;
+  if (total_size < 1 || row_width < 1) return false;
+  // Rounded up without adding first, and the page count checked before it is multiplied out: a
+  // total near the 64-bit limit would otherwise wrap into a small count with no page table.
+  int64_t rows = total_size / row_width;
+  int64_t page_rows = rows / vbuffer_page_height + (rows % vbuffer_page_height != 0);
+  int64_t across = int64_t(row_width) / vbuffer_page_width + (row_width % vbuffer_page_width != 0);
+  if (page_rows > INT32_MAX / across) return false;
+  int64_t count = page_rows * across;
+  tvbufferhandle h = vbuffer_next_handle();
+  if (h == 0) return false;
+
+  tvbufferpagerecord* table = nullptr;
+  if (count > 0) {
+    table =
+        static_cast<tvbufferpagerecord*>(std::calloc(static_cast<size_t>(count), sizeof(tvbufferpagerecord)));
+    if (!table) return false;  // an absurd size from a plug-in: refused rather than fatal
+  }
+  auto* record = static_cast<tvbufferrecord*>(std::calloc(1, sizeof(tvbufferrecord)));
+  if (!record) run_error(run_error_out_of_memory);
+  record->total_size = total_size;
+  record->reference_count = 1;
+  record->page_count = static_cast<int32_t>(count);
+  record->page_rows = static_cast<int32_t>(page_rows);
+  record->pages_across = static_cast<int32_t>(across);
+  record->row_width = row_width;
+  std::memset(record->fill_pattern, 255, sizeof record->fill_pattern);
+  record->pattern_size = 4;
+  record->page_table = table;
+  int32_t stamp = vbuffer_take_stamp();
+  for (int32_t p = 0; p < record->page_count; ++p) {
+    tvbufferpagerecord& page = table[p];
+    page.swap_slot = -1;
+    page.use_stamp = stamp;
+    page.handle = h;
+    page.page = p + 1;
+  }
+  vbuffer_table[h] = record;
+  handle = h;
+  return true;
+}
+
+void vbuffer_free(tvbufferhandle& handle) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record) return;
+  if (--record->reference_count > 0) return;
+  if (record->page_table) {
+    for (int32_t p = 0; p < record->page_count; ++p) {
+      tvbufferpagerecord& page = record->page_table[p];
+      if (page.memory) {
+        mem_free(page.memory);
+        vbuffer_memory_used.fetch_sub(vbuffer_page_size, std::memory_order_relaxed);
+        list_unlink(&page);
+      }
+      if (page.swap_slot > 0 && page.swap_slot <= static_cast<int32_t>(vbuffer_swap_slots.size()) &&
+          vbuffer_swap_slots[page.swap_slot - 1].handle == handle)
+        release_slot(page.swap_slot);
+    }
+    std::free(record->page_table);
+  }
+  std::free(record);
+  vbuffer_table[handle] = nullptr;
+  handle = 0;
+}
+
+tvbufferhandle vbuffer_clone(tvbufferhandle handle) {
+  tvbufferlock g;
+  tvbufferrecord* source = vbuffer_record(handle);
+  if (!source) return 0;
+  tvbufferhandle copy = 0;
+  if (!vbuffer_alloc(copy, source->total_size, source->row_width)) return 0;
+  tvbufferrecord* target = vbuffer_table[copy];
+  std::memcpy(target->fill_pattern, source->fill_pattern, sizeof target->fill_pattern);
+  target->pattern_size = source->pattern_size;
+  for (int32_t p = 0; p < source->page_count; ++p) {
+    tvbufferpagerecord* from = &source->page_table[p];
+    tvbufferpagerecord* to = &target->page_table[p];
+    if (!from->memory && from->swap_slot == -1) continue;  // never written: reads alike in the copy
+    ++from->pins;  // the copy's page-in must not send the source page out
+    uint8_t* memory = take_page_memory();
+    bool ok = true;
+    if (from->memory) {
+      std::memcpy(memory, from->memory, vbuffer_page_size);
+    } else {
+      ok = vbuffer_swap_file >= 0 && vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size,
+                                                        slot_offset(from->swap_slot)) == vbuffer_page_size;
+      if (ok) vbuffer_swap_reads.fetch_add(1, std::memory_order_relaxed);
+    }
+    --from->pins;
+    if (!ok) {
+      mem_free(memory);
+      vbuffer_note_failure(false);
+      vbuffer_free(copy);
+      return 0;
+    }
+    attach_page(to, memory, -1);
+  }
+  return copy;
+}
+
+void vbuffer_mark_oldest(tvbufferhandle handle) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record || !record->page_table) return;
+  for (int32_t p = 0; p < record->page_count; ++p) vbuffer_touch(&record->page_table[p], 0);
+}
+
+bool vbuffer_swapout_oldest(bool force) {
+  tvbufferlock g;
+  return swapout_oldest_locked(force);
+}
+
+bool vbuffer_page_out(tvbufferhandle handle, int32_t page) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record || !record->page_table || page < 1 || page > record->page_count) return false;
+  return page_out_page(&record->page_table[page - 1]);
+}
+
+bool vbuffer_page_in(tvbufferhandle handle, int32_t page) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record || !record->page_table || page < 1 || page > record->page_count) return false;
+  return vbuffer_make_resident(record, &record->page_table[page - 1]);
+}
+
+void vbuffer_fill_pattern(tvbufferhandle handle, uint8_t* destination, int64_t count) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record) return;
+  fill_with_pattern(record->fill_pattern, record->pattern_size, destination, count);
+}
+
+void vbuffer_fill_page(tvbufferhandle handle, int32_t page) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record || !record->page_table || page < 1 || page > record->page_count) return;
+  tvbufferpagerecord* p = &record->page_table[page - 1];
+  if (p->memory) fill_page_record(record, p);
+}
+
+void vbuffer_fill_from_record(const tvbufferrecord* record, uint8_t* destination, int64_t count) {
+  fill_with_pattern(record->fill_pattern, record->pattern_size, destination, count);
+}

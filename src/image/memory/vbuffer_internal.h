@@ -1,0 +1,22 @@
+// What the two files of the tiled memory unit share; not for other units.
+// Every routine here expects the caller to hold the store's lock.
+#pragma once
+#include "image/memory/vbuffer.h"
+
+// The record of a handle, or nil for a handle outside 1..4096 or a free one.
+inline tvbufferrecord* vbuffer_record(tvbufferhandle handle) {
+  if (handle < 1 || handle > vbuffer_handle_count) return nullptr;
+  return vbuffer_table[handle];
+}
+
+// Takes the clock's value and advances the clock by one.
+int32_t vbuffer_take_stamp();
+// Writes the stamp into the page and, when it is in memory, moves it to the newest end of the use
+// list (or among the oldest pages for a stamp of 0).
+void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp);
+// Brings the page of the record in when it is not in memory. False when it could not be read back.
+bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page);
+// Records that a swap write or read failed (reported once, after the lock is released).
+void vbuffer_note_failure(bool write);
+// Writes the record's fill pattern over count bytes (vbuffer_fill_pattern without the lookup).
+void vbuffer_fill_from_record(const tvbufferrecord* record, uint8_t* destination, int64_t count);

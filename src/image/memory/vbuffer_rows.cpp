@@ -1,0 +1,260 @@
+// Tiled pixel memory: byte ranges, rows, span procedures, the page pointer and the
+// column family. A request is cut into pieces that never cross a page; each page is brought in or
+// read as the fill pattern as the operation's kind requires, stamped (except by the column family)
+// and marked dirty by writers. Every operation holds the store's lock for its whole run.
+#include <algorithm>
+#include <cstring>
+
+#include "image/memory/vbuffer.h"
+#include "image/memory/vbuffer_internal.h"
+
+namespace {
+
+// Walks a request of length bytes along row y from byte x. For every piece whose page column
+// exists, a writer's page is brought in (and marked dirty) and a reader's page is brought in only
+// when it was ever written (nil is passed for a never-written page); piece(memory, length, exists)
+// is called for every piece, existing or not, so byte-range callers can advance their position.
+// False for a row beyond the page rows or a page that could not be read back.
+template <class F>
+bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, bool write, F&& piece) {
+  if (y < 0 || y / vbuffer_page_height >= record->page_rows) return false;
+  int32_t stamp = vbuffer_take_stamp();
+  if (x < 0 || length <= 0) return true;  // a negative x addresses no page column: nothing is done
+  const int64_t line = y % vbuffer_page_height;
+  const int64_t first_page = (y / vbuffer_page_height) * record->pages_across;
+  int64_t column = x / vbuffer_page_width;
+  int64_t inside = x % vbuffer_page_width;
+  while (length > 0) {
+    int64_t n = std::min<int64_t>(vbuffer_page_width - inside, length);
+    if (column < record->pages_across) {
+      tvbufferpagerecord* page = &record->page_table[first_page + column];
+      uint8_t* memory = nullptr;
+      if (write || page->memory || page->swap_slot != -1) {
+        if (!vbuffer_make_resident(record, page)) return false;
+        memory = page->memory + line * vbuffer_page_width + inside;
+        if (write) page->dirty = -1;
+      }
+      vbuffer_touch(page, stamp);
+      piece(memory, n, true);
+    } else {
+      piece(nullptr, n, false);
+    }
+    length -= n;
+    ++column;
+    inside = 0;
+  }
+  return true;
+}
+
+// Splits a linear offset into row and byte, truncating toward zero (div and mod).
+inline void split_offset(const tvbufferrecord* record, int64_t offset, int64_t& y, int64_t& x) {
+  y = offset / record->row_width;
+  x = offset % record->row_width;
+}
+
+bool write_bytes(tvbufferrecord* record, int64_t y, int64_t x, const uint8_t* source, int64_t count) {
+  return along_row(record, y, x, count, true, [&](uint8_t* memory, int64_t n, bool exists) {
+    if (exists) std::memcpy(memory, source, static_cast<size_t>(n));
+    source += n;
+  });
+}
+
+bool read_bytes(tvbufferrecord* record, int64_t y, int64_t x, uint8_t* destination, int64_t count) {
+  return along_row(record, y, x, count, false, [&](uint8_t* memory, int64_t n, bool exists) {
+    if (exists) {
+      if (memory)
+        std::memcpy(destination, memory, static_cast<size_t>(n));
+      else
+        vbuffer_fill_from_record(record, destination, n);
+    }
+    destination += n;
+  });
+}
+
+// A piece of fill pattern handed to a conversion procedure in place of a never-written page.
+thread_local uint8_t pattern_piece[vbuffer_page_width];
+
+uint8_t* page_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left, bool pin) {
+  if (bytes_left) *bytes_left = 0;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record) return nullptr;
+  int64_t y, x;
+  split_offset(record, offset, y, x);
+  if (y < 0 || y / vbuffer_page_height >= record->page_rows) return nullptr;
+  if (x < 0 || x / vbuffer_page_width >= record->pages_across) return nullptr;
+  int32_t stamp = vbuffer_take_stamp();
+  tvbufferpagerecord* page =
+      &record->page_table[(y / vbuffer_page_height) * record->pages_across + x / vbuffer_page_width];
+  if (!vbuffer_make_resident(record, page)) return nullptr;
+  vbuffer_touch(page, stamp);
+  page->dirty = -1;
+  if (pin) ++page->pins;
+  if (bytes_left) *bytes_left = static_cast<int32_t>(vbuffer_page_width - x % vbuffer_page_width);
+  return page->memory + (y % vbuffer_page_height) * vbuffer_page_width + x % vbuffer_page_width;
+}
+
+// The column family: count elements of E bytes down the column from the offset, one per row.
+template <int E>
+bool column(bool write, tvbufferhandle handle, int64_t offset, uint8_t* memory, int32_t count) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record) return false;
+  int64_t y, x;
+  split_offset(record, offset, y, x);
+  if (y < 0 || y / vbuffer_page_height >= record->page_rows) return false;
+  if (count <= 0 || x < 0) return true;
+  int64_t column_index = x / vbuffer_page_width;
+  int64_t inside = x % vbuffer_page_width;
+  if (column_index >= record->pages_across) return true;
+  if (inside + E > vbuffer_page_width) {
+    // An element that straddles two page columns (possible only with an odd row width): moved
+    // as a short row piece, which takes a stamp.
+    for (int32_t i = 0; i < count; ++i, ++y) {
+      if (y / vbuffer_page_height >= record->page_rows) break;
+      bool ok = write ? write_bytes(record, y, x, memory + int64_t(i) * E, E)
+                      : read_bytes(record, y, x, memory + int64_t(i) * E, E);
+      if (!ok) return false;
+    }
+    return true;
+  }
+  int64_t page_row = y / vbuffer_page_height;
+  int64_t line = y % vbuffer_page_height;
+  tvbufferpagerecord* page = nullptr;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!page) {
+      if (page_row >= record->page_rows) break;
+      page = &record->page_table[page_row * record->pages_across + column_index];
+      if (!vbuffer_make_resident(record, page)) return false;
+      if (write) page->dirty = -1;
+    }
+    uint8_t* p = page->memory + line * vbuffer_page_width + inside;
+    if (write)
+      std::memcpy(p, memory + int64_t(i) * E, E);
+    else
+      std::memcpy(memory + int64_t(i) * E, p, E);
+    if (++line == vbuffer_page_height) {
+      line = 0;
+      ++page_row;
+      page = nullptr;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool vbuffer_write(const void* source, int64_t count, tvbufferhandle handle, int64_t offset) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record) return false;
+  int64_t y, x;
+  split_offset(record, offset, y, x);
+  return write_bytes(record, y, x, static_cast<const uint8_t*>(source), count);
+}
+
+bool vbuffer_read(tvbufferhandle handle, int64_t offset, void* destination, int64_t count) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record) return false;
+  int64_t y, x;
+  split_offset(record, offset, y, x);
+  return read_bytes(record, y, x, static_cast<uint8_t*>(destination), count);
+}
+
+bool vbuffer_write_row(int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle, const void* source) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record) return false;
+  return write_bytes(record, y, x1, static_cast<const uint8_t*>(source), int64_t(x2) - x1 + 1);
+}
+
+bool vbuffer_read_row(int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle, void* destination) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record) return false;
+  return read_bytes(record, y, x1, static_cast<uint8_t*>(destination), int64_t(x2) - x1 + 1);
+}
+
+bool vbuffer_modify_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
+                        const void* buffer, tvbufferspanproc procedure, intptr_t extra) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record || !procedure) return false;
+  const uint8_t* source = static_cast<const uint8_t*>(buffer);
+  int32_t done = 0;
+  return along_row(record, y, x1, int64_t(x2) - x1 + 1, true, [&](uint8_t* memory, int64_t n, bool exists) {
+    if (exists) procedure(argument, &done, static_cast<int32_t>(n), extra, source + done, memory);
+  });
+}
+
+bool vbuffer_convert_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
+                         void* destination, tvbufferspanproc procedure, intptr_t extra) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record || !procedure) return false;
+  uint8_t* target = static_cast<uint8_t*>(destination);
+  int32_t done = 0;
+  return along_row(record, y, x1, int64_t(x2) - x1 + 1, false, [&](uint8_t* memory, int64_t n, bool exists) {
+    if (!exists) return;
+    const uint8_t* piece = memory;
+    if (!piece) {
+      vbuffer_fill_from_record(record, pattern_piece, n);
+      piece = pattern_piece;
+    }
+    procedure(argument, &done, static_cast<int32_t>(n), extra, piece, target + done);
+  });
+}
+
+uint8_t* vbuffer_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left) {
+  tvbufferlock g;
+  return page_pointer(handle, offset, bytes_left, false);
+}
+
+uint8_t* vbuffer_pin_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left) {
+  tvbufferlock g;
+  return page_pointer(handle, offset, bytes_left, true);
+}
+
+void vbuffer_unpin_pointer(tvbufferhandle handle, int64_t offset) {
+  tvbufferlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record) return;
+  int64_t y, x;
+  split_offset(record, offset, y, x);
+  if (y < 0 || y / vbuffer_page_height >= record->page_rows) return;
+  if (x < 0 || x / vbuffer_page_width >= record->pages_across) return;
+  tvbufferpagerecord* page =
+      &record->page_table[(y / vbuffer_page_height) * record->pages_across + x / vbuffer_page_width];
+  if (page->pins > 0) --page->pins;
+}
+
+bool vbuffer_write_column8(const void* s, int32_t n, tvbufferhandle h, int64_t o) {
+  return column<1>(true, h, o, static_cast<uint8_t*>(const_cast<void*>(s)), n);
+}
+bool vbuffer_write_column16(const void* s, int32_t n, tvbufferhandle h, int64_t o) {
+  return column<2>(true, h, o, static_cast<uint8_t*>(const_cast<void*>(s)), n);
+}
+bool vbuffer_write_column32(const void* s, int32_t n, tvbufferhandle h, int64_t o) {
+  return column<4>(true, h, o, static_cast<uint8_t*>(const_cast<void*>(s)), n);
+}
+bool vbuffer_write_column64(const void* s, int32_t n, tvbufferhandle h, int64_t o) {
+  return column<8>(true, h, o, static_cast<uint8_t*>(const_cast<void*>(s)), n);
+}
+bool vbuffer_write_column128(const void* s, int32_t n, tvbufferhandle h, int64_t o) {
+  return column<16>(true, h, o, static_cast<uint8_t*>(const_cast<void*>(s)), n);
+}
+bool vbuffer_read_column8(tvbufferhandle h, int64_t o, void* d, int32_t n) {
+  return column<1>(false, h, o, static_cast<uint8_t*>(d), n);
+}
+bool vbuffer_read_column16(tvbufferhandle h, int64_t o, void* d, int32_t n) {
+  return column<2>(false, h, o, static_cast<uint8_t*>(d), n);
+}
+bool vbuffer_read_column32(tvbufferhandle h, int64_t o, void* d, int32_t n) {
+  return column<4>(false, h, o, static_cast<uint8_t*>(d), n);
+}
+bool vbuffer_read_column64(tvbufferhandle h, int64_t o, void* d, int32_t n) {
+  return column<8>(false, h, o, static_cast<uint8_t*>(d), n);
+}
+bool vbuffer_read_column128(tvbufferhandle h, int64_t o, void* d, int32_t n) {
+  return column<16>(false, h, o, static_cast<uint8_t*>(d), n);
+}
