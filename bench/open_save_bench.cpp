@@ -20,7 +20,7 @@
 #include "bench_store.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/surface/gui_settings.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "plugins/files/image_open.h"
 #include "plugins/files/image_save.h"
 #include "plugins/files/image_slot.h"

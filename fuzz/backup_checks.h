@@ -9,9 +9,9 @@
 #include <string>
 
 #include "gui/surface/lookup_tables.h"
-#include "image/image_setup.h"
-#include "image/images.h"
-#include "image/vbuffer.h"
+#include "image/documents/image_setup.h"
+#include "image/records/images.h"
+#include "image/memory/vbuffer.h"
 #include "library_checks.h"
 #include "os/tempfolder.h"
 #include "plugins/files/backups.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "image/blend_codes.h"
-#include "image/images.h"
+#include "image/records/blend_codes.h"
+#include "image/records/images.h"
 #include "os/bytes.h"
 #include "os/checked.h"
 #include "plugins/files/backups.h"

@@ -11,7 +11,7 @@
 #include "app/config/config.h"
 #include "app/ui/message.h"
 #include "gui/shell/question.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/clock.h"
 #include "os/files.h"
 #include "os/folders.h"

@@ -1,8 +1,8 @@
 // Turning a photo by the orientation its camera wrote into the EXIF data (see image_open.h).
-#include "image/images.h"
+#include "image/records/images.h"
+#include "image/undo/undo_hooks.h"
 #include "os/hooks.h"
 #include "os/text_numbers.h"
-#include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
 
 namespace {

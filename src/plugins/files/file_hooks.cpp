@@ -3,8 +3,6 @@
 
 void (*image_mgmt_apply_hook)(int32_t, std::string_view) = nullptr;
 void (*install_liveeffect_hook)(int32_t, int32_t, int32_t, int32_t) = nullptr;
-void (*image_rotate_left_hook)(int32_t, bool, bool) = nullptr;
-void (*image_rotate_right_hook)(int32_t, bool, bool) = nullptr;
 const int32_t* newimage_dpi_ptr = nullptr;
 void (*set_slice_filename_hook)(int32_t, int32_t, int32_t) = nullptr;
 const int32_t* web_dither_amount_ptr = nullptr;

@@ -22,10 +22,8 @@ extern void (*install_liveeffect_hook)(int32_t image, int32_t layer, int32_t slo
 
 // ---- Image commands ----
 
-// Turn the whole image 90 degrees counter-clockwise / clockwise; the flags are (-1, 0): without an
-// undo step. Filled by the image commands (commands/), not built yet.
-extern void (*image_rotate_left_hook)(int32_t image, bool whole_image, bool record_undo);
-extern void (*image_rotate_right_hook)(int32_t image, bool whole_image, bool record_undo);
+// The turns of a photo by its EXIF orientation use the undo store's image_rotate_left_hook and
+// image_rotate_right_hook (image/undo/undo_hooks.h).
 // The New image dialog's resolution (dots per inch); nil: 72. Filled by the program's entry
 // (src/main.cpp) with the New image dialog's newimage_dpi (commands/newimage.h).
 extern const int32_t* newimage_dpi_ptr;

@@ -2,7 +2,7 @@
 #include "plugins/files/format_choice.h"
 
 #include "gui/interaction/popup_menu.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/text_strings.h"
 #include "os/translation.h"
 #include "plugins/host/plugin_tables.h"

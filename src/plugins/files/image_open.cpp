@@ -17,7 +17,7 @@
 #include "gui/shell/question.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"

@@ -10,7 +10,7 @@
 #include "gui/shell/question.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/redraw.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/files.h"
 #include "os/text_strings.h"
 #include "os/translation.h"

@@ -3,64 +3,13 @@
 
 #include <cstring>
 
-#include "image/images.h"
+#include "image/documents/image_close.h"
+#include "image/records/images.h"
 #include "os/checked.h"
 #include "os/clock.h"
-#include "os/memory.h"
 #include "plugins/files/file_hooks.h"
 
 namespace {
-
-void free_options(int32_t& count, toptionitem*& items) {
-  for (int32_t i = count - 1; i >= 0 && items; --i) mem_free(items[i].values);
-  mem_free(items);
-  count = 0;
-}
-
-void free_slices(timagerecord& r) {
-  for (int32_t i = 0; i < r.slice_count && r.slices; ++i) {
-    tslicerecord& s = r.slices[i];
-    free_options(s.option_count, s.options);
-    mem_free(s.texts);
-    mem_free(s.extra_items);
-  }
-  mem_free(r.slices);
-  r.slice_count = 0;
-}
-
-void free_maps(timagerecord& r) {
-  for (int32_t i = 0; i < r.map_count && r.maps; ++i) {
-    mem_free(r.maps[i].points);
-    mem_free(r.maps[i].texts);
-  }
-  mem_free(r.maps);
-  r.map_count = 0;
-}
-
-void free_notes(timagerecord& r) {
-  for (int32_t i = 0; i < r.note_count && r.notes; ++i) {
-    mem_free(r.notes[i].text);
-    mem_free(r.notes[i].extra);
-  }
-  mem_free(r.notes);
-  r.note_count = 0;
-}
-
-void free_paths(timagerecord& r) {
-  for (int32_t i = 0; i < r.path_count && r.paths; ++i) {
-    tpathrecord& p = r.paths[i];
-    for (int32_t s = 0; s < p.subpath_count && p.subpaths; ++s) mem_free(p.subpaths[s].segments);
-    mem_free(p.subpaths);
-  }
-  mem_free(r.paths);
-  r.path_count = 0;
-}
-
-bool is_layer_buffer(const timagerecord& r, tvbufferhandle h) {
-  for (int32_t i = 0; i < r.layer_count && r.layers; ++i)
-    if (r.layers[i].pixels == h) return true;
-  return false;
-}
 
 // Kinds whose layers carry pixels of their own.
 bool needs_pixels(int32_t kind) { return kind != layer_kind_adjustment && kind != layer_kind_fill && kind != layer_kind_set; }
@@ -88,36 +37,10 @@ void prepare_image_slot(int32_t image) {
 
 void release_image_slot(int32_t image) {
   if (image < 1 || image > image_slot_count) return;
-  tvbufferlock g;
   timagerecord& r = image_table[image];
-  // free_layer works on slots in use only; a failed read may not have set the flag.
+  // free_image works on slots in use only; a failed read may not have set the flag.
   r.in_use = -1;
-  if (r.native_composite && !is_layer_buffer(r, r.native_composite)) vbuffer_free(r.native_composite);
-  for (int32_t l = r.layer_count; l >= 1 && r.layers; --l) {
-    free_layer(image, l);
-    mem_free(r.layers[l - 1].text_record);  // a text record on a layer of another kind
-  }
-  mem_free(r.layers);
-  r.layer_count = 0;
-  vbuffer_free(r.selection_mask);
-  vbuffer_free(r.display_composite);
-  vbuffer_free(r.web_view_buffer);
-  vbuffer_free(r.web_data_buffer);
-  if (r.html_view) mem_free(r.html_view->lines);
-  mem_free(r.html_view);
-  if (r.exif) mem_free(r.exif->entries);
-  mem_free(r.exif);
-  if (r.histograms) mem_free(r.histograms->counts);
-  mem_free(r.histograms);
-  free_notes(r);
-  free_maps(r);
-  free_slices(r);
-  free_paths(r);
-  mem_free(r.guides);
-  mem_free(r.profile_name);
-  mem_free(r.proofing_profile_name);
-  mem_free(r.profiles);
-  mem_free(r.embedded_profile);
+  free_image(image);
   std::memset(static_cast<void*>(&r), 0, sizeof r);
 }
 

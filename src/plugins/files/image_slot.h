@@ -9,9 +9,8 @@
 // Layers-window display fields -1, HDR factors 1.0, change stamp now.
 void prepare_image_slot(int32_t image);
 
-// Frees everything slot n owns (layers with their pixels, masks, effects and text records, the
-// selection mask, composites, the web buffers, HTML lines, EXIF list, notes, maps, slices with
-// their options, guides, paths, profile names and blocks, histograms) and marks it not in use.
+// Frees everything slot n owns (free_image of the documents unit: layers, selection, composites,
+// lists, profiles, history), also when the reader never marked it in use, and zeroes its record.
 void release_image_slot(int32_t image);
 
 // True when the slot holds what a successful read leaves: in use, at least one layer, a colour

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/ui/message.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/memory.h"
 #include "os/translation.h"
 #include "plugins/files/frame_files.h"

@@ -9,7 +9,7 @@
 #include "app/ui/progress.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/surface/gui_settings.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/checked.h"
 #include "os/files.h"
 #include "os/tempfolder.h"

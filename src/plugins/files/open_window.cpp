@@ -11,7 +11,7 @@
 #include "gui/draw/skin_values.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/hooks.h"
 #include "os/memory.h"
 #include "os/text_numbers.h"

@@ -7,7 +7,7 @@
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/desktop.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/hooks.h"
 #include "plugins/files/image_open.h"
 #include "plugins/files/image_slot.h"

@@ -15,7 +15,7 @@
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "os/cursors.h"
 #include "os/folders.h"
 #include "os/settings_file_io.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui/interaction/popup_menu.h"
-#include "image/images.h"
+#include "image/records/images.h"
 #include "plugins/files/file_paths.h"
 #include "plugins/files/format_choice.h"
 #include "plugins/host/builtin_stubs.h"

@@ -15,6 +15,7 @@
 #include "app/ui/progress.h"
 #include "app/run/main_loop_hooks.h"
 #include "gui/dialogs/file_selector.h"
+#include "image/undo/undo_hooks.h"
 #include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
 #include "plugins/files/image_slot.h"
