@@ -99,7 +99,15 @@ TEST_F(Recovery, RestoreBringsTheImageBackInAWindow) {
   std::sort(colours.begin(), colours.end());
   colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
   EXPECT_GT(colours.size(), 2000u) << "the restored picture is on the screen";
-  quit_program_with_ctrl_q(run, session.display, w);
+  // A restored image counts as changed: the exit asks whether to save it, and No lets it go.
+  bool ended = false;
+  for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
+    type_ctrl_q(session.display, w);
+    type_keys(session.display, w, {XK_n});
+    ended = wait_until([&] { return run.ended(); }, 2000);
+  }
+  EXPECT_TRUE(ended) << "Ctrl+Q and No did not end the program";
+  EXPECT_EQ(run.exit_code, 0) << run.errors();
 }
 
 }  // namespace
