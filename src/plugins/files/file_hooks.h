@@ -25,7 +25,8 @@ extern void (*install_liveeffect_hook)(int32_t image, int32_t layer, int32_t slo
 // The turns of a photo by its EXIF orientation use the undo store's image_rotate_left_hook and
 // image_rotate_right_hook (image/undo/undo_hooks.h).
 // The New image dialog's resolution (dots per inch); nil: 72. Filled by the program's entry
-// (src/main.cpp) with the New image dialog's newimage_dpi (commands/newimage.h).
+// (hand_over_to_startup, menu/program_handover.cpp) with the New image dialog's newimage_dpi
+// (commands/newimage.h).
 extern const int32_t* newimage_dpi_ptr;
 
 // ---- Web output ----

@@ -19,7 +19,8 @@ std::string versioned_name(std::string_view name);
 // nothing is left.
 std::string safe_slice_name(std::string_view name, int32_t slice);
 
-// The file selector the open and save commands run (title, multiple -1/0, open -1 / save 0):
-// choosefile (gui/dialogs/file_selector.h). Tests put a scripted selector here.
+// The file selector the open and save commands run (title, multiple -1/0, open -1 / save 0).
+// Filled by its definition with choosefile (gui/dialogs/file_selector.h); tests put a scripted
+// selector here.
 extern void (*file_selector_proc)(std::string_view title, int32_t multiple, int32_t open);
 void call_file_selector(std::string_view title, int32_t multiple, int32_t open);
