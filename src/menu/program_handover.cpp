@@ -26,6 +26,10 @@
 #include "gui/interaction/line_edit.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
+#include "plugins/files/backups.h"
+#include "plugins/files/file_hooks.h"
+#include "plugins/files/image_open.h"
+#include "plugins/files/image_save.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
@@ -116,6 +120,18 @@ void hand_over_own_windows() {
   dialogs_setup();
 }
 
+// Opening and saving images, the recent files, save for web, revert and the crash-recovery backups.
+void hand_over_open_and_save() {
+  startup_hooks.image_open = image_open;
+  startup_hooks.image_save_nrm = image_save_nrm;
+  startup_hooks.restore_backups = restore_backups;
+  open_recent_file_hook = open_recent_file;
+  image_save_forweb_hook = image_save_forweb;
+  menu_commands.revert_image = revert_image;
+  // The file opener starts an image at the New image dialog's resolution down.
+  newimage_dpi_ptr = &newimage_dpi;
+}
+
 }  // namespace
 
 void hand_over_to_startup() {
@@ -123,6 +139,7 @@ void hand_over_to_startup() {
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
   hand_over_plugin_host();
+  hand_over_open_and_save();
   startup_hooks.spellcheck_init = spellcheck_init;
   hand_over_commands_and_menus();
   hand_over_own_windows();

@@ -101,6 +101,11 @@
 #include "os/shell.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/infobar.h"
+#include "plugins/files/backups.h"
+#include "plugins/files/file_hooks.h"
+#include "plugins/files/file_paths.h"
+#include "plugins/files/image_open.h"
+#include "plugins/files/image_save.h"
 #include "plugins/host/format_run.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_registry.h"
@@ -405,9 +410,12 @@ std::vector<thookrow> hook_table() {
       // Installed at the end of the start-up, which this check does not run: its source is read.
       thookrow{"new_image_proc", tfilling::set_up, "startup_hooks.image_new",
                [] { return startup_hooks.image_new != nullptr; }, nullptr},
-      NOT_BUILT(open_image_proc),
-      NOT_BUILT(save_image_proc),
-      NOT_BUILT(infobar_save_proc),
+      thookrow{"open_image_proc", tfilling::set_up, "startup_hooks.image_open",
+               [] { return startup_hooks.image_open != nullptr; }, nullptr},
+      thookrow{"save_image_proc", tfilling::set_up, "startup_hooks.image_save_nrm",
+               [] { return startup_hooks.image_save_nrm != nullptr; }, nullptr},
+      thookrow{"infobar_save_proc", tfilling::set_up, "startup_hooks.image_save_nrm",
+               [] { return startup_hooks.image_save_nrm != nullptr; }, nullptr},
       FILLED(invalidate_image_hook, invalidate_image, by_road),
       FILLED(invalidate_image_rect_hook, invalidate_image_rect, by_road),
       FILLED(waitwhilerender_hook, waitwhilerender, by_road),
@@ -455,8 +463,8 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(newlayer_real_hook),
       NOT_BUILT(layer_tofront_hook),
       NOT_BUILT(layer_toback_hook),
-      NOT_BUILT(image_save_forweb_hook),
-      NOT_BUILT(open_recent_file_hook),
+      FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
+      FILLED(open_recent_file_hook, open_recent_file, by_handover),
       NOT_BUILT(effect_running_hook),
       NOT_BUILT(runeffect_hook),
       NOT_BUILT(gavro_effect_explorer_hook),
@@ -521,14 +529,14 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(startup_hooks.load_builtin_pictures),
       NOT_BUILT(startup_hooks.open_saved_palettes),
       NOT_BUILT(startup_hooks.thread_effects),
-      NOT_BUILT(startup_hooks.restore_backups),
+      FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
       NOT_BUILT(startup_hooks.opentips),
       FILLED(startup_hooks.open_command_line_files, open_command_line_files, by_own_windows),
       NOT_BUILT(startup_hooks.check_for_updates),
       FILLED(startup_hooks.menubar_layout, menubar_layout, by_handover),
       FILLED(startup_hooks.image_new, image_new, by_handover),
-      NOT_BUILT(startup_hooks.image_open),
-      NOT_BUILT(startup_hooks.image_save_nrm),
+      FILLED(startup_hooks.image_open, image_open, by_handover),
+      FILLED(startup_hooks.image_save_nrm, image_save_nrm, by_handover),
 
       // The compositor and the image windows.
       FILLED(bubble_redraw_image_hook, note_image_under_bubble, by_road),
@@ -566,6 +574,12 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(plugin_profile_name_hook),
       NOT_BUILT(color_palette_hook),
 
+      // Opening and saving images.
+      NOT_BUILT(image_mgmt_apply_hook),
+      NOT_BUILT(install_liveeffect_hook),
+      NOT_BUILT(set_slice_filename_hook),
+      FILLED(file_selector_proc, choosefile, "choosefile"),
+
       // The text engine.
       NOT_BUILT(liveeffects_extent_hook),
 
@@ -575,7 +589,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(get_transform_hook),
 
       // The menus' commands whose owners are not built yet (menu/menu_commands.h).
-      NOT_BUILT(menu_commands.revert_image), NOT_BUILT(menu_commands.repeat_newest),
+      FILLED(menu_commands.revert_image, revert_image, by_handover), NOT_BUILT(menu_commands.repeat_newest),
       NOT_BUILT(menu_commands.undo_add), NOT_BUILT(menu_commands.undo_clear),
       NOT_BUILT(menu_commands.createguides), NOT_BUILT(menu_commands.clearguides),
       NOT_BUILT(menu_commands.setup_rulers), NOT_BUILT(menu_commands.setup_slices),

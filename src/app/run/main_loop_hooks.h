@@ -158,9 +158,13 @@ extern int32_t* layerinfo_tab_ptr;
 
 // New, open and save are the start-up's procedure variables (app/run/startup_hooks.h).
 
-// Saving for the web, or its preview. Filled by the plug-in host (plugins/), not built yet.
+// Saving for the web, or its preview. Filled by the program entry's hand-over
+// (hand_over_to_startup, menu/program_handover.cpp) with image_save_forweb
+// (plugins/files/image_save.h).
 extern void (*image_save_forweb_hook)(int32_t image, bool preview);
-// Entry n (1..9) of the recent-files list. Filled by the plug-in host (plugins/), not built yet.
+// Entry n (1..9) of the recent-files list. Filled by the program entry's hand-over
+// (hand_over_to_startup, menu/program_handover.cpp) with open_recent_file
+// (plugins/files/image_open.h).
 extern void (*open_recent_file_hook)(int32_t n);
 // The effect run last (0 = none).
 extern int32_t* last_effect_ptr;
