@@ -26,6 +26,8 @@
 #include "gui/interaction/line_edit.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
+#include "menu/saved_palettes.h"
+#include "panels/panels_setup.h"
 #include "plugins/files/backups.h"
 #include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
@@ -143,4 +145,6 @@ void hand_over_to_startup() {
   startup_hooks.spellcheck_init = spellcheck_init;
   hand_over_commands_and_menus();
   hand_over_own_windows();
+  panels_setup();
+  startup_hooks.open_saved_palettes = open_saved_palettes;
 }
