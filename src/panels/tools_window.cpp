@@ -21,7 +21,7 @@
 #include "render/canvas/view_settings.h"
 
 void (*open_about_hook)() = nullptr;
-void (*pick_custom_color_hook)(int32_t which) = nullptr;
+void (*edit_active_color_hook)(int32_t which) = nullptr;
 
 namespace {
 
@@ -39,8 +39,8 @@ void grid_tip(int32_t x, int32_t y, string255& text) {
   text = tool_cell_tip(1 + 2 * row + column);
 }
 
-void foreground_well(int32_t, int32_t) { call_hook(pick_custom_color_hook, 1); }
-void background_well(int32_t, int32_t) { call_hook(pick_custom_color_hook, 2); }
+void foreground_well(int32_t, int32_t) { call_hook(edit_active_color_hook, 1); }
+void background_well(int32_t, int32_t) { call_hook(edit_active_color_hook, 2); }
 void swap_area(int32_t, int32_t) { swap_colors(); }
 void default_area(int32_t, int32_t) { default_colors(); }
 
@@ -72,6 +72,7 @@ void redraw_path_windows() {
 }  // namespace
 
 void openicons() {
+  // The default place; a remembered corner is kept on the desktop.
   int32_t x1 = 5, y1 = 26, x2 = 62, y2 = 510;
   if (tool_window_placement.x1 != 0 || tool_window_placement.y1 != 0) {
     x1 = tool_window_placement.x1;
@@ -83,7 +84,7 @@ void openicons() {
   if (!tools_window) return;
   twinrecord& w = window_table[tools_window];
   w.workspace = 0;
-  keep_on_desktop(w.x1, w.y1, w.x2, w.y2);
+  if (x1 != 5 || y1 != 26) keep_on_desktop(w.x1, w.y1, w.x2, w.y2);
   tool_window_placement.window = tools_window;
 
   static const int32_t logo_cursor = logo_shape;
@@ -138,9 +139,13 @@ int32_t clickedtool(int32_t x, int32_t y) {
   const ttoolentry* entry = tool_entry(tool);
   if (tool == current_tool) {
     if (entry->variant) {
-      const tpixelrect area = window_in_use(tools_window) ? object_area(tools_window) : tpixelrect{};
-      const int32_t value = run_variant_popup(tool, area.x1 + 21 + tool_cell_size * column,
-                                              area.y1 + 64 + tool_cell_size * row);
+      // The client origin: the window's corner moved in by the frame.
+      int32_t cx = 0, cy = 0;
+      if (window_in_use(tools_window)) {
+        cx = window_table[tools_window].x1 + window_border_sizes.left;
+        cy = window_table[tools_window].y1 + window_border_sizes.top;
+      }
+      const int32_t value = run_variant_popup(tool, cx + 21 + tool_cell_size * column, cy + 64 + tool_cell_size * row);
       if (value > 0) *entry->variant = value;
       if (window_in_use(tooloptions_window)) redraw_window(tooloptions_window);
     } else if (tool == tool_zoom && current_image) {

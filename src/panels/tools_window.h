@@ -15,7 +15,7 @@ constexpr int32_t tool_cell_size = 24;
 extern void (*open_about_hook)();
 // Opens the custom colour picker for the foreground (1) or background (2) colour. Filled by the
 // custom colour picker (panels/), not built yet.
-extern void (*pick_custom_color_hook)(int32_t which);
+extern void (*edit_active_color_hook)(int32_t which);
 
 // Builds the window at its remembered top-left corner (or its default place) and shows it.
 void openicons();
