@@ -174,21 +174,25 @@ void move_to_transform_pages() {
   end_page();
 }
 
+// The page of the airbrush, the brush and the spray.
+void paint_page(int32_t tool) {
+  add_title_tab("", &current_tool);
+  tool_icon(tool);
+  brush_button(29, 46);
+  pattern_button(51, 68);
+  icon_spin(76, "spacing", 93, 133, &brush_spacing, 0, 255, "Spray and Airbrush spacing");
+  icon_spin(137, "pressure", 153, 193, &brush_pressure, 1, 100, "Spray pressure");
+  icon_spin(196, "fadeout", 213, 253, &brush_fadeout, 0, 32, "Spray and Airbrush fadeout");
+  icon_spin(256, "gradient_size", 273, 313, &gradient_points, 32, 1024, "Gradient size");
+  drop(318, 415, paint_mode_menu, &paint_mode);
+  drop_var(420, 515, &blendmode_list_ptr, &tool_blend);
+  area();
+}
+
 // Pages 7 to 16.
 void paint_to_text_pages() {
-  for (int32_t tool : {tool_airbrush, tool_brush}) {
-    add_title_tab("", &current_tool);
-    tool_icon(tool);
-    brush_button(29, 46);
-    pattern_button(51, 68);
-    icon_spin(76, "spacing", 93, 133, &brush_spacing, 0, 255, "Spray and Airbrush spacing");
-    icon_spin(137, "pressure", 153, 193, &brush_pressure, 1, 100, "Spray pressure");
-    icon_spin(196, "fadeout", 213, 253, &brush_fadeout, 0, 32, "Spray and Airbrush fadeout");
-    icon_spin(256, "gradient_size", 273, 313, &gradient_points, 32, 1024, "Gradient size");
-    drop(318, 415, paint_mode_menu, &paint_mode);
-    drop_var(420, 515, &blendmode_list_ptr, &tool_blend);
-    area();
-  }
+  paint_page(tool_airbrush);
+  paint_page(tool_brush);
 
   add_title_tab("", &current_tool);
   tool_icon(tool_eraser);
@@ -222,18 +226,7 @@ void paint_to_text_pages() {
   end_subpage();
   area();
 
-  // The spray's page is the airbrush's and the brush's.
-  add_title_tab("", &current_tool);
-  tool_icon(tool_spray);
-  brush_button(29, 46);
-  pattern_button(51, 68);
-  icon_spin(76, "spacing", 93, 133, &brush_spacing, 0, 255, "Spray and Airbrush spacing");
-  icon_spin(137, "pressure", 153, 193, &brush_pressure, 1, 100, "Spray pressure");
-  icon_spin(196, "fadeout", 213, 253, &brush_fadeout, 0, 32, "Spray and Airbrush fadeout");
-  icon_spin(256, "gradient_size", 273, 313, &gradient_points, 32, 1024, "Gradient size");
-  drop(318, 415, paint_mode_menu, &paint_mode);
-  drop_var(420, 515, &blendmode_list_ptr, &tool_blend);
-  area();
+  paint_page(tool_spray);
 
   add_title_tab("", &current_tool);
   tool_icon(tool_fill_can);

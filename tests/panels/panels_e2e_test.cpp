@@ -23,13 +23,6 @@ class PanelsRun : public ProgramTest {
     type_key(session.display, w, symbol);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  std::vector<uint8_t> screen(Window w, const char* artefact = nullptr) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    if (!window_rgb(session.display, w, width, height, rgb)) return {};
-    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
-    return rgb;
-  }
   static std::string value_of(const std::string& text, const std::string& key) {
     const size_t at = text.find("\n" + key + "=");
     if (at == std::string::npos) return "<absent>";

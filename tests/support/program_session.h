@@ -278,6 +278,16 @@ class ProgramTest : public ::testing::Test {
   }
   void quit_with_ctrl_q(tprogramrun& run, Window w) { quit_program_with_ctrl_q(run, session.display, w); }
 
+  // The window's picture as RGB rows, kept as the artefact named when one is (empty when the
+  // window cannot be read).
+  std::vector<uint8_t> screen(Window w, const char* artefact = nullptr) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    if (!window_rgb(session.display, w, width, height, rgb)) return {};
+    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    return rgb;
+  }
+
   // Types the key with its modifiers until done() holds, at most five times, waiting up to a second
   // after each. The first keys may meet the focus change they cause: the program forgets the
   // modifiers held when it gains the focus, so a modifier can be lost once.
