@@ -36,8 +36,10 @@ constexpr int32_t origin = 95;
 constexpr int32_t y_top = 2, y_bottom = 19, y_label = 6, y_icon = 3;
 int32_t undo_left = 0;  // U: the left edge of the "Undo" button
 constexpr int32_t label_right = 0x8, label_centred = 0x10;
+// Pictures drawn with their transparent colour, clipped.
+constexpr int32_t keyed_picture = 0x21;
 
-void icon(int32_t x, const char* name) { add_image(origin + x, y_icon, panel_picture(name), panel_picture_key, 0); }
+void icon(int32_t x, const char* name) { add_image(origin + x, y_icon, panel_picture(name), panel_picture_key, keyed_picture); }
 void spin(int32_t x1, int32_t x2, int32_t* value, int32_t low, int32_t high) {
   add_int_spin(origin + x1, y_top, origin + x2, y_bottom, value, low, high, ef_small);
 }
@@ -65,14 +67,14 @@ void area() { add_click_area(0, 0, -1, -1, [](int32_t, int32_t, int32_t, int32_t
 void tool_icon(int32_t tool) {
   const ttoolentry* entry = tool_entry(tool);
   if (!entry->variant || !panel_picture("tool_" + std::to_string(tool) + "_1")) {
-    add_image(origin, 0, panel_picture("tool_" + std::to_string(tool)), panel_picture_key, 0);
+    add_image(origin, 0, panel_picture("tool_" + std::to_string(tool)), panel_picture_key, keyed_picture);
     return;
   }
   for (int32_t v = 1; v <= 24; ++v) {
     const timagebuffer* picture = panel_picture("tool_" + std::to_string(tool) + "_" + std::to_string(v));
     if (!picture) continue;
     begin_when(v, entry->variant);
-    add_image(origin, 0, picture, panel_picture_key, 0);
+    add_image(origin, 0, picture, panel_picture_key, keyed_picture);
     end_subpage();
   }
 }
