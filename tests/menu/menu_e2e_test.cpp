@@ -66,8 +66,11 @@ class MenuBarRun : public ProgramTest {
   static void ok_button_point(int width, int height, int& x, int& y) {
     const int desk_x1 = 0, desk_y1 = 19, desk_x2 = width - 1, desk_y2 = height - 1 - 19;
     const int sx = desk_x1 + (desk_x2 - desk_x1 + 1) / 2, sy = desk_y1 + (desk_y2 - desk_y1 + 1) / 3;
-    const int x1 = sx - (sx - desk_x1) / 10 * 10, x2 = sx + (desk_x2 - sx) / 10 * 10;
-    const int y1 = sy - (sy - desk_y1) / 10 * 10, y2 = sy + (desk_y2 - sy) / 10 * 10;
+    // The free area grows left up to the Tools window (client right edge 62) and up to the info
+    // bar (bottom row 41).
+    const int free_x1 = 63, free_y1 = 42;
+    const int x1 = sx - (sx - free_x1) / 10 * 10, x2 = sx + (desk_x2 - sx) / 10 * 10;
+    const int y1 = sy - (sy - free_y1) / 10 * 10, y2 = sy + (desk_y2 - sy) / 10 * 10;
     const int client_x = x1 + (x2 - x1 + 1) / 2 - 255 / 2, client_y = y1 + (y2 - y1 + 1) / 2 - 190 / 2;
     x = client_x + 3 + 205;
     y = client_y + 18 + 38;

@@ -341,7 +341,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_tick_hook),
       NOT_BUILT(menu_item_tip_hook),
       NOT_BUILT(ellipse_plot_hook),
-      NOT_BUILT(edit_active_color_hook),
+      NOT_BUILT(pick_custom_color_hook),
       NOT_BUILT(pick_color_from_image_hook),
       NOT_BUILT(file_preview_hook),
       WHILE_USED(tree_chosen_hook),
