@@ -75,8 +75,9 @@ void openicons() {
   // The default place; a remembered corner is kept on the desktop.
   int32_t x1 = 5, y1 = 26, x2 = 62, y2 = 510;
   if (tool_window_placement.x1 != 0 || tool_window_placement.y1 != 0) {
-    x1 = tool_window_placement.x1;
-    y1 = tool_window_placement.y1;
+    // The placement holds the window's outer corner once the frame is known.
+    x1 = tool_window_placement.x1 + window_border_sizes.left;
+    y1 = tool_window_placement.y1 + window_border_sizes.top;
     x2 = x1 + remembered_width;
     y2 = y1 + remembered_height;
   }

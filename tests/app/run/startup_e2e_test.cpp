@@ -141,7 +141,8 @@ TEST_F(ProgramRun, StoredPlacementsComeBackUnchangedThroughExitAndStart) {
     const std::string written = read_file_bytes(user_configuration());
     for (const auto& [key, value] : stored)
       EXPECT_NE(written.find("\n" + key + "=" + value + "\r\n"), std::string::npos)
-          << key << " should still be " << value;
+          << key << " should still be " << value << ", the file has: "
+          << written.substr(written.find("\n" + key + "="), key.size() + 22);
   }
 }
 
