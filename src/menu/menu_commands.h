@@ -22,12 +22,14 @@ struct tmenuclipboard {
 
 struct tmenucommands {
   // ---- Opening, saving and the effects' host ----
-  // Reverting an image to its file; the newest entry of the repeat list (false when it is empty);
-  // the effect host's run globals. (The registered formats, effects and web output types are read
-  // from the plug-in host's tables.) Filled by the plug-in host's opening, saving and effect runs
-  // (plugins/), not built yet.
+  // Reverting an image to its file, filled by the plug-in host's opening and saving (plugins/),
+  // not built yet. The newest entry of the repeat list (false when it is empty) and running it; the
+  // effect runner's globals. (The registered formats, effects and web output types are read from
+  // the plug-in host's tables.) Filled by the program's entry (src/main.cpp) with the effect
+  // runner's (effects/).
   void (*revert_image)(int32_t image);
   bool (*repeat_newest)(string31& name);
+  void (*repeat_run_newest)();
   int32_t* effect_target_image;
   int32_t* effect_preview_run;
   int32_t* effect_explorer_category;
