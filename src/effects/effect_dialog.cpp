@@ -24,6 +24,7 @@
 #include "image/undo/undo_store.h"
 #include "os/clock.h"
 #include "os/cursors.h"
+#include "os/event_pump.h"
 #include "os/translation.h"
 #include "plugins/host/format_run.h"
 #include "plugins/host/plugin_api.h"
@@ -121,7 +122,7 @@ bool open_effect_window(int32_t effect) {
   reset_effect_preview(bx, by, bx + bw - 1, by + bh - 1);
 
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(window_width, effect_window_height(e.host.option_count), x1, y1, x2, y2);
+  place_window(window_width, effect_window_height(e.host.options, e.host.option_count), x1, y1, x2, y2);
   effect_window = create_window(x1, y1, x2, y2, e.name.view(), wf_close | wf_modal);
   if (!effect_window) {
     close_dialog();
@@ -143,7 +144,12 @@ bool open_effect_window(int32_t effect) {
 
 }  // namespace
 
-int32_t effect_window_height(int32_t item_count) { return base_height + 20 * std::max(item_count - 10, 0); }
+int32_t effect_window_height(const toptionitem* items, int32_t count) {
+  int32_t rows = 20 * count;
+  for (int32_t i = 0; i < count && items; ++i) rows += option_row_extra(items[i]);
+  // Ten rows fit the window's 280 pixels; the spaces between the rows below them grow it.
+  return base_height + std::max(rows - 200, 0);
+}
 
 void runeffect(int32_t effect) {
   tplugineffect* entry = effect_entry(effect);
@@ -153,11 +159,7 @@ void runeffect(int32_t effect) {
   if (!entry || !image || effect_running(effect) || effect_jobs[effect_image].active) return;
   if (effect_dialog.open || window_in_use(effect_window)) return;
   tplugineffect& e = *entry;
-  reset_plugin_api();
-  free_plugin_options(e.host);
-  e.host = plugin_api;
-  e.host.options = nullptr;
-  e.host.option_count = 0;
+  refill_effect_record(e);
   e.host.image = effect_image;
   e.host.layer = image->current_layer;
   e.apply_to_frames = 0;
@@ -228,7 +230,16 @@ void applyconfiguredeffect() {
   effect_image = image;
   effect_preset_saverecord(effect, last_used_preset);
   apply_effect(effect);
-  if (close_proc && close_proc != effect_dialog_cancel) close_proc();
+  if (!close_proc || close_proc == effect_dialog_cancel) return;
+  // The images waiting to close are closed once the run's job has ended (one with a job stays).
+  while (effect_jobs[image].active && image_record(image)) {
+    thread_effects();
+    if (effect_jobs[image].active) {
+      poll_messages();
+      delay_ms(10);
+    }
+  }
+  close_proc();
 }
 
 void effect_dialog_cancel() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "os/shortstr.h"
+#include "plugins/host/memory_stream.h"
 
 struct tmenurecord;
 
@@ -21,19 +22,13 @@ extern int32_t effect_dialog_tab;
 // 1..5), built once by the effects' set-up.
 extern tmenurecord* animated_operation_list;
 
-// What the window's controls edit: int32 copies of each item's values (and its text), written into
-// the items (sign-extended) by store_dialog_values.
-struct tdialogwork {
-  std::vector<int32_t> values;
-  string255 text;
-};
 struct teffectdialog {
   int32_t open = 0;
   int32_t effect = 0;
   int32_t image = 0;
   int32_t temp_layer = 0;  // the reduced layer of an ef_new_layer effect; 0 none
   int32_t frame_page = 0;  // -1 when the Animation or Layers page is shown
-  std::vector<tdialogwork> work;
+  std::vector<toptionedit> work;  // what the controls edit, per item; see store_dialog_values
   std::vector<int32_t> group_first;  // per item: its radio group's first item, -1 none
   tmenurecord* channel_list = nullptr;
 };
@@ -50,13 +45,16 @@ void applyconfiguredeffect();
 void effect_dialog_cancel();
 void effect_dialog_explore();
 
-// The window's client height for a number of options items: 280, and 20 more per item past ten.
-int32_t effect_window_height(int32_t item_count);
+// The window's client height for the options items: 280, and 20 more per row past ten (a matrix
+// takes three or five rows, a drop-down on a row of its own two).
+int32_t effect_window_height(const toptionitem* items, int32_t count);
 // Writes the controls' copies into the options items of the dialog's effect.
 void store_dialog_values();
 
 // ---- Building the window (effect_dialog_items.cpp) ----
 
+// The height an item's controls take beyond its row's 20 pixels.
+int32_t option_row_extra(const toptionitem& item);
 // The copies of the items' values and the radio groups for the open dialog.
 void load_dialog_values();
 // The controls of the options items, rows from y = 30.

@@ -36,8 +36,7 @@ void add_item_label(std::string_view name, int32_t right, int32_t y) {
 
 // A drop-down's row: "#" moves the label 20 pixels left, "@" puts it left-aligned 59 pixels further
 // left with the list on its own next row; an empty name moves the label's place 64 pixels left.
-// Returns the extra height.
-int32_t add_dropdown_row(const toptionitem& item, tdialogwork& w, int32_t y) {
+void add_dropdown_row(const toptionitem& item, toptionedit& w, int32_t y) {
   std::string_view name = item.name.view();
   int32_t right = label_right;
   if (!name.empty() && name[0] == '#') {
@@ -52,61 +51,59 @@ int32_t add_dropdown_row(const toptionitem& item, tdialogwork& w, int32_t y) {
     const int32_t left = right - 59;
     if (!name.empty()) add_label(left, y + 4, tr(name), text_color, 0);
     add_dropdown(left, y + row_step, field_x2, y + row_step + 17, list, &w.values[0]);
-    return row_step;
+    return;
   }
   add_item_label(name, right, y);
   add_dropdown(right + 5, y, field_x2, y + 17, list, &w.values[0]);
-  return 0;
 }
 
 // Cells of a matrix: rows of spin fields, cell k on value 3k within values 3k + 1 .. 3k + 2.
-int32_t add_matrix(const toptionitem& item, tdialogwork& w, int32_t y, int32_t side, int32_t x0, int32_t step,
-                   int32_t width) {
+void add_matrix(const toptionitem& item, toptionedit& w, int32_t y, int32_t side, int32_t x0, int32_t step,
+                int32_t width) {
   for (int32_t k = 0; k < side * side && 3 * k + 2 < item.value_count; ++k) {
     const int32_t x = x0 + (k % side) * step, cy = y + (k / side) * row_step;
     add_int_spin(x, cy, x + width - 1, cy + 17, &w.values[size_t(3 * k)], w.values[size_t(3 * k + 1)],
                  w.values[size_t(3 * k + 2)], 0);
   }
-  return (side - 1) * row_step;
 }
 
-// One item's controls at y; returns the extra height beyond the row's 20 pixels.
-int32_t add_item_row(int32_t i, int32_t y) {
+// One item's controls at y.
+void add_item_row(int32_t i, int32_t y) {
   int32_t count = 0;
   const toptionitem* items = dialog_items(count);
   const toptionitem& item = items[i];
-  tdialogwork& w = effect_dialog.work[size_t(i)];
+  toptionedit& w = effect_dialog.work[size_t(i)];
   switch (item.kind) {
     case opt_text32:
     case opt_text256:
       add_item_label(item.name.view(), label_right, y);
       add_edit(305, y, field_x2, y + 17, &w.text, ef_string);
-      return 0;
+      break;
     case opt_slider:
       add_item_label(item.name.view(), label_right, y);
       add_int_slider(308, 357, y + 6, &w.values[0], w.values[1], w.values[2]);
       add_int_spin(365, y, field_x2, y + 17, &w.values[0], w.values[1], w.values[2], 0);
-      return 0;
-    case opt_dropdown: return add_dropdown_row(item, w, y);
+      break;
+    case opt_dropdown: add_dropdown_row(item, w, y); break;
     case opt_radio: {
       const int32_t first = effect_dialog.group_first[size_t(i)];
       add_radio(255, y + 4, tr(item.name.view()), w.values[0], &effect_dialog.work[size_t(first)].values[2],
                 w.values[3] & 0xFFFF);
-      return 0;
+      break;
     }
-    case opt_separator: add_separator(240, 416, y + 9); return 0;
-    case opt_matrix3: return add_matrix(item, w, y, 3, 285, 45, 40);
-    case opt_matrix5: return add_matrix(item, w, y, 5, 245, 35, 30);
-    case opt_checkbox: add_checkbox(270, y + 4, &w.values[0], tr(item.name.view()), 0); return 0;
+    case opt_separator: add_separator(240, 416, y + 9); break;
+    case opt_matrix3: add_matrix(item, w, y, 3, 285, 45, 40); break;
+    case opt_matrix5: add_matrix(item, w, y, 5, 245, 35, 30); break;
+    case opt_checkbox: add_checkbox(270, y + 4, &w.values[0], tr(item.name.view()), 0); break;
     case opt_color: {
       const uint8_t* palette = nullptr;
       int32_t palette_size = 0;
       call_hook(color_palette_hook, palette, palette_size);
       add_item_label(item.name.view(), label_right, y);
       add_color_button(305, y, field_x2, y + 17, palette, palette_size, &w.values[0], &w.values[1], &w.values[2], 0);
-      return 0;
+      break;
     }
-    default: return 0;
+    default: break;
   }
 }
 
@@ -115,55 +112,40 @@ int32_t add_item_row(int32_t i, int32_t y) {
 void load_dialog_values() {
   int32_t count = 0;
   const toptionitem* items = dialog_items(count);
-  effect_dialog.work.assign(size_t(count), tdialogwork{});
+  effect_dialog.work.clear();
+  for (int32_t i = 0; i < count; ++i) effect_dialog.work.push_back(load_option_edit(items[i]));
   effect_dialog.group_first = option_radio_groups(items, count);
-  for (int32_t i = 0; i < count; ++i) {
-    const toptionitem& item = items[i];
-    tdialogwork& w = effect_dialog.work[size_t(i)];
-    w.values.assign(size_t(std::max(item.value_count, 4)), 0);
-    for (int32_t v = 0; v < item.value_count; ++v) w.values[size_t(v)] = static_cast<int32_t>(option_value(item, v));
-    if (item.kind == opt_checkbox) w.values[0] = w.values[0] ? -1 : 0;
-    if (item.kind == opt_text32) w.text = option_text32(item);
-    if (item.kind == opt_text256 && option_value(item, 0))
-      w.text = *reinterpret_cast<const string255*>(option_value(item, 0));
-  }
 }
 
 void store_dialog_values() {
   int32_t count = 0;
   toptionitem* items = dialog_items(count);
   if (!effect_dialog.open || size_t(count) != effect_dialog.work.size()) return;
-  for (int32_t i = 0; i < count; ++i) {
-    toptionitem& item = items[i];
-    const tdialogwork& w = effect_dialog.work[size_t(i)];
-    switch (item.kind) {
-      case opt_text32: set_option_text32(item, w.text.view()); break;
-      case opt_text256:
-        if (option_value(item, 0)) *reinterpret_cast<string255*>(option_value(item, 0)) = w.text;
-        break;
-      case opt_slider:
-      case opt_dropdown:
-      case opt_checkbox: set_option_value(item, 0, w.values[0]); break;
-      case opt_radio:
-        if (effect_dialog.group_first[size_t(i)] == i) set_option_value(item, 2, w.values[2]);
-        break;
-      case opt_color:
-        for (int32_t v = 0; v < 3; ++v) set_option_value(item, v, w.values[size_t(v)]);
-        break;
-      case opt_matrix3:
-      case opt_matrix5:
-        for (int32_t v = 0; v < item.value_count; v += 3) set_option_value(item, v, w.values[size_t(v)]);
-        break;
-      default: break;
+  for (int32_t i = 0; i < count; ++i)
+    store_option_edit(items[i], effect_dialog.work[size_t(i)], effect_dialog.group_first[size_t(i)] == i);
+}
+
+int32_t option_row_extra(const toptionitem& item) {
+  switch (item.kind) {
+    case opt_matrix3: return 2 * row_step;
+    case opt_matrix5: return 4 * row_step;
+    case opt_dropdown: {
+      std::string_view name = item.name.view();
+      if (!name.empty() && name[0] == '#') name.remove_prefix(1);
+      return !name.empty() && name[0] == '@' ? row_step : 0;
     }
+    default: return 0;
   }
 }
 
 void add_option_rows() {
   int32_t count = 0;
-  dialog_items(count);
+  const toptionitem* items = dialog_items(count);
   int32_t y = first_row_y;
-  for (int32_t i = 0; i < count; ++i) y += row_step + add_item_row(i, y);
+  for (int32_t i = 0; i < count; ++i) {
+    add_item_row(i, y);
+    y += row_step + option_row_extra(items[i]);
+  }
 }
 
 void add_frame_page() {

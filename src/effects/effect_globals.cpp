@@ -37,6 +37,14 @@ bool effect_running(int32_t effect) {
   return !e || plugin_load(e->running) != 0;
 }
 
+void refill_effect_record(tplugineffect& effect) {
+  reset_plugin_api();
+  free_plugin_options(effect.host);
+  effect.host = plugin_api;
+  effect.host.options = nullptr;
+  effect.host.option_count = 0;
+}
+
 void copy_host_record(const tpluginapi& source, tpluginapi& destination) {
   if (&source == &destination) return;
   free_plugin_options(destination);

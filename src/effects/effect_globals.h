@@ -59,6 +59,10 @@ tplugineffect* effect_entry(int32_t effect);
 // Whether the effect's run or job is in progress (an unknown number counts as running).
 bool effect_running(int32_t effect);
 
+// Refills the entry's own host record as every run starts: the shared record refilled
+// (reset_plugin_api) and copied, the entry's old options items freed, none in their place.
+void refill_effect_record(tplugineffect& effect);
+
 // Copies the record with its own copy of the options items (on the host heap, so free_plugin_options
 // frees it); destination's old items are freed first. Texts and lists the items point to are the
 // plug-in's and are shared.

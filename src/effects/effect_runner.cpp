@@ -71,6 +71,8 @@ bool wait_for_worker(int32_t effect, const tpluginitem& item) {
       plugin_store(e.host.cancel, -1);
       cancelled = true;
     }
+    // A worker whose ok flag dropped may still be writing: it is asked to stop like Esc would.
+    if (plugin_load(e.host.ok) == 0) plugin_store(e.host.cancel, -1);
     done = 0;
     if (item.poll) item.poll(&done, e.subfunction);
     else done = -1;
@@ -208,7 +210,7 @@ bool runeffect_dll(int32_t effect) {
   // image takes one job at a time.
   if (!setup && (!image || effect_jobs[effect_image].active || plugin_load(e.running) != 0)) return false;
   if (setup && plugin_load(e.running) != 0) return false;
-  if (image) effect_jobs[effect_image].poll = nullptr;
+  if (image && !effect_jobs[effect_image].active) effect_jobs[effect_image].poll = nullptr;
 
   const tpluginitem* item = effect_item(e);
   if (!item) {

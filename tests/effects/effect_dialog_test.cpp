@@ -15,45 +15,14 @@
 #include "support/build_files.h"
 #include "support/screenshot.h"
 #include "support/tempdir.h"
+#include "support/window_objects.h"
 
 namespace {
-
-struct tobject {
-  uint8_t type;
-  int32_t x1, y1, x2, y2;
-  const uint8_t* payload;
-};
-
-std::vector<tobject> objects_of(int32_t window) {
-  std::vector<tobject> out;
-  const uint8_t* p = window_table[window].objects;
-  while (p && p[0] != ot_end) {
-    tobject o{p[0], 0, 0, 0, 0, p + object_header_size};
-    std::memcpy(&o.x1, p + 2, 4);
-    std::memcpy(&o.y1, p + 6, 4);
-    std::memcpy(&o.x2, p + 10, 4);
-    std::memcpy(&o.y2, p + 14, 4);
-    out.push_back(o);
-    p += object_header_size + p[1];
-  }
-  return out;
-}
-
-std::string label_text(const tobject& o) {
-  const uint8_t* t = o.payload + 4;
-  return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
-}
 
 const tobject* label_named(const std::vector<tobject>& objects, const std::string& text) {
   for (const tobject& o : objects)
     if (o.type == ot_label && label_text(o) == text) return &o;
   return nullptr;
-}
-
-void client_size(int32_t window, int32_t& width, int32_t& height) {
-  const twinrecord& w = window_table[window];
-  width = w.x2 - w.x1 + 1 - window_border_sizes.left - window_border_sizes.right;
-  height = w.y2 - w.y1 + 1 - window_border_sizes.top - window_border_sizes.bottom;
 }
 
 void sliders(tpluginapi* api, int32_t n) {
@@ -102,6 +71,15 @@ TEST_F(DialogTest, ElevenItemsMakeTheWindow300HighTenMake280) {
     EXPECT_EQ(h, n == 11 ? 300 : 280);
     effect_dialog_cancel();
   }
+  // Matrices take three and five rows: thirteen items of every kind need 19 rows, and the last
+  // (the colour field) ends above the separator over the buttons.
+  script.build_options = nullptr;
+  open_dialog(image);
+  int32_t w = 0, h = 0;
+  client_size(effect_window, w, h);
+  EXPECT_EQ(h, 280 + 20 * (13 + 6 - 10));
+  for (const tobject& o : objects_of_type(effect_window, ot_color_button)) EXPECT_LT(o.y2, h - 27);
+  effect_dialog_cancel();
 }
 
 TEST_F(DialogTest, EveryItemKindGetsItsRow) {
@@ -360,6 +338,27 @@ TEST_F(DialogTest, OkAppliesTheEffectSavesLastUsedAndRepeatRunsItAgain) {
   EXPECT_EQ(undo_history[image].step_count, 2);
 }
 
+// Closing the image while its effect window is open waits for the window; OK runs the effect, and
+// the image closes once the run's job has ended.
+TEST_F(DialogTest, AnImageClosedWhileTheWindowIsOpenClosesAfterTheRun) {
+  const int32_t image = rgb_image(60, 40);
+  const int32_t window = create_window(10, 30, 200, 200, "picture", wf_close);
+  window_table[window].image = image;
+  window_table[window].doc_kind = 1;
+  image_table[image].window = window;
+  open_dialog(image);
+  ASSERT_TRUE(effect_dialog.open);
+  close_button_window = window;
+  closeimage();
+  EXPECT_NE(image_record(image), nullptr);
+  script.runs.clear();
+  applyconfiguredeffect();
+  EXPECT_EQ(image_record(image), nullptr);
+  EXPECT_FALSE(effect_jobs[image].active);
+  ASSERT_EQ(runs().size(), 1u);
+  EXPECT_FALSE(runs()[0].synchronous);
+}
+
 TEST_F(DialogTest, CancelClosesWithoutARunAndGreysRepeat) {
   const int32_t image = rgb_image(60, 40);
   open_dialog(image);
@@ -414,6 +413,22 @@ TEST_F(DialogTest, AReducedLayerExistsWhileTheWindowOfANewLayerEffectIsOpen) {
   EXPECT_EQ(image_table[image].layer_count, 1);
   ASSERT_EQ(runs().size(), 1u);
   EXPECT_EQ(runs()[0].layer, 1);
+}
+
+// A layer smaller than the reduced copy gives a scale of at least 1, never 0.
+TEST_F(DialogTest, TheReducedLayersScaleIsAtLeastOne) {
+  plugin_effects[1]->flags = ef_options | ef_new_layer;
+  const int32_t image = rgb_image(100, 90);
+  open_dialog(image);
+  ASSERT_TRUE(effect_dialog.open);
+  EXPECT_EQ(plugin_effects[1]->host.preview_scale, 1);
+  // Every pixel of the copy comes from the layer: none is left at the fill.
+  const std::vector<uint8_t> copy = buffer_bytes(image_table[image].layers[1].pixels);
+  const std::vector<uint8_t> layer = buffer_bytes(image_table[image].layers[0].pixels);
+  std::vector<uint8_t> first(layer.begin(), layer.begin() + 4);
+  EXPECT_EQ(std::vector<uint8_t>(copy.begin(), copy.begin() + 4), first);
+  effect_dialog_cancel();
+  EXPECT_EQ(image_table[image].layer_count, 1);
 }
 
 TEST_F(DialogTest, TheFramePageNamesEverySliderAndDefaultsToEveryFrame) {

@@ -32,9 +32,10 @@
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
-#include "render/compositor/render_fixture.h"
+#include "support/render_fixture.h"
 #include "render/compositor/render_road.h"
 #include "support/test_effects.h"
+#include "support/window_objects.h"
 
 // A small MD5-free digest of a byte string (FNV-1a, 64 bits): equal planes give equal digests.
 inline uint64_t digest(const std::vector<uint8_t>& bytes) {
@@ -81,15 +82,7 @@ inline std::vector<std::string> shown_messages() {
   for (int32_t w = 1; w <= max_windows; ++w) {
     if (!window_in_use(w) || window_table[w].close_proc != message_ok) continue;
     std::string text;
-    const uint8_t* p = window_table[w].objects;
-    while (p && p[0] != ot_end) {
-      if (p[0] == ot_label) {
-        const uint8_t* payload = p + object_header_size + 4;
-        if (!text.empty()) text += ';';
-        text.append(reinterpret_cast<const char*>(payload + 1), payload[0]);
-      }
-      p += object_header_size + p[1];
-    }
+    for (const tobject& o : objects_of_type(w, ot_label)) text += (text.empty() ? "" : ";") + label_text(o);
     out.push_back(text);
   }
   for (int32_t i = 1; i <= deferred_message_count; ++i) out.push_back(deferred_messages[i].text);
@@ -200,11 +193,7 @@ class EffectsTest : public DialogDesktop {
   // The host record of effect n as runeffect prepares a run of it (no window, no set-up call).
   static tpluginapi& prepare_run(int32_t effect, int32_t image, bool synchronous) {
     tplugineffect& e = *plugin_effects[effect];
-    reset_plugin_api();
-    free_plugin_options(e.host);
-    e.host = plugin_api;
-    e.host.options = nullptr;
-    e.host.option_count = 0;
+    refill_effect_record(e);
     e.host.image = image;
     e.host.layer = image_table[image].current_layer;
     e.host.x1 = e.host.y1 = 0;

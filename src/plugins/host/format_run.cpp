@@ -38,12 +38,6 @@ namespace {
 constexpr int32_t window_width = 210;
 constexpr int32_t row_height = 20;
 
-// What the controls of one item edit; written into the item's values only at OK.
-struct toptionwork {
-  int32_t values[3];  // slider value, drop-down id, check box, colour; [2] a radio group's selection
-  string255 text;     // text items
-};
-
 // The request as the options call left it, with the window's own copy of the items.
 struct toptionsrequest {
   bool open = false;
@@ -52,7 +46,7 @@ struct toptionsrequest {
   int32_t subfunction = 1;
   toptionitem* items = nullptr;  // the host heap's, handed to plugin_api at OK
   int32_t item_count = 0;
-  std::vector<toptionwork> work;
+  std::vector<toptionedit> work;  // what the controls edit, written into the items only at OK
   std::vector<int32_t> group_first;  // per item: the index of its radio group's first item
 };
 toptionsrequest request;
@@ -84,39 +78,13 @@ void copy_request_items() {
 void find_radio_groups() { request.group_first = option_radio_groups(request.items, request.item_count); }
 
 void load_work() {
-  request.work.assign(size_t(request.item_count), toptionwork{});
-  for (int32_t i = 0; i < request.item_count; ++i) {
-    const toptionitem& item = request.items[i];
-    toptionwork& w = request.work[size_t(i)];
-    for (int32_t v = 0; v < 3; ++v) w.values[v] = static_cast<int32_t>(option_value(item, v));
-    if (item.kind == opt_checkbox) w.values[0] = w.values[0] ? -1 : 0;
-    if (item.kind == opt_text32) w.text = option_text32(item);
-    if (item.kind == opt_text256 && option_value(item, 0))
-      w.text = *reinterpret_cast<const string255*>(option_value(item, 0));
-  }
+  request.work.clear();
+  for (int32_t i = 0; i < request.item_count; ++i) request.work.push_back(load_option_edit(request.items[i]));
 }
 
 void store_work() {
-  for (int32_t i = 0; i < request.item_count; ++i) {
-    toptionitem& item = request.items[i];
-    const toptionwork& w = request.work[size_t(i)];
-    switch (item.kind) {
-      case opt_text32: set_option_text32(item, w.text.view()); break;
-      case opt_text256:
-        if (option_value(item, 0)) *reinterpret_cast<string255*>(option_value(item, 0)) = w.text;
-        break;
-      case opt_slider:
-      case opt_dropdown:
-      case opt_checkbox: set_option_value(item, 0, w.values[0]); break;
-      case opt_radio:
-        if (request.group_first[size_t(i)] == i) set_option_value(item, 2, w.values[2]);
-        break;
-      case opt_color:
-        for (int32_t v = 0; v < 3; ++v) set_option_value(item, v, w.values[v]);
-        break;
-      default: break;
-    }
-  }
+  for (int32_t i = 0; i < request.item_count; ++i)
+    store_option_edit(request.items[i], request.work[size_t(i)], request.group_first[size_t(i)] == i);
 }
 
 void add_item_label(const toptionitem& item, int32_t y) {
@@ -126,7 +94,7 @@ void add_item_label(const toptionitem& item, int32_t y) {
 // One 20-pixel row per item at y, whatever its kind.
 void add_item_row(int32_t i, int32_t y) {
   const toptionitem& item = request.items[i];
-  toptionwork& w = request.work[size_t(i)];
+  toptionedit& w = request.work[size_t(i)];
   switch (item.kind) {
     case opt_text32:
     case opt_text256:

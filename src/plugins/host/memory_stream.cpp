@@ -149,3 +149,38 @@ std::vector<int32_t> option_radio_groups(const toptionitem* items, int32_t count
   }
   return first;
 }
+
+toptionedit load_option_edit(const toptionitem& item) {
+  toptionedit edit;
+  edit.values.assign(size_t(item.value_count > 4 ? item.value_count : 4), 0);
+  for (int32_t v = 0; v < item.value_count; ++v) edit.values[size_t(v)] = static_cast<int32_t>(option_value(item, v));
+  if (item.kind == opt_checkbox) edit.values[0] = edit.values[0] ? -1 : 0;
+  if (item.kind == opt_text32) edit.text = option_text32(item);
+  if (item.kind == opt_text256 && option_value(item, 0))
+    edit.text = *reinterpret_cast<const string255*>(option_value(item, 0));
+  return edit;
+}
+
+void store_option_edit(toptionitem& item, const toptionedit& edit, bool group_first) {
+  auto value = [&](int32_t v) { return size_t(v) < edit.values.size() ? edit.values[size_t(v)] : 0; };
+  switch (item.kind) {
+    case opt_text32: set_option_text32(item, edit.text.view()); break;
+    case opt_text256:
+      if (option_value(item, 0)) *reinterpret_cast<string255*>(option_value(item, 0)) = edit.text;
+      break;
+    case opt_slider:
+    case opt_dropdown:
+    case opt_checkbox: set_option_value(item, 0, value(0)); break;
+    case opt_radio:
+      if (group_first) set_option_value(item, 2, value(2));
+      break;
+    case opt_color:
+      for (int32_t v = 0; v < 3; ++v) set_option_value(item, v, value(v));
+      break;
+    case opt_matrix3:
+    case opt_matrix5:
+      for (int32_t v = 0; v < item.value_count; v += 3) set_option_value(item, v, value(v));
+      break;
+    default: break;
+  }
+}

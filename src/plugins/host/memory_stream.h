@@ -57,3 +57,15 @@ void set_option_text32(toptionitem& item, std::string_view text);
 // selection is value 2 of its first item. Per item: the index of its group's first item, -1 for
 // items that are not radio buttons.
 std::vector<int32_t> option_radio_groups(const toptionitem* items, int32_t count);
+
+// What a window's controls edit of one options item: int32 copies of its values (at least four; a
+// check box -1 or 0) and its text (the 32-character text, or the text a 256-character item points
+// to).
+struct toptionedit {
+  std::vector<int32_t> values;
+  string255 text;
+};
+toptionedit load_option_edit(const toptionitem& item);
+// Writes the copies back into the item, sign-extended; a radio item writes its group's selection
+// (value 2) only as its group's first item.
+void store_option_edit(toptionitem& item, const toptionedit& edit, bool group_first);
