@@ -44,6 +44,7 @@ struct ttesteffectscript {
   std::atomic<bool> holding{false};
   bool sweep_whole_rows = false;  // writes every row of the image, whole
   int32_t band = 16;              // rows per reported band
+  std::atomic<int64_t> finished_at{0};  // steady-clock nanoseconds when the last worker reported done
   std::vector<std::string> calls;  // "main 4 1", "poll 1", "finish 1" ... (GUI thread)
   std::mutex lock;
   std::vector<ttesteffectrun> runs;
@@ -135,6 +136,9 @@ inline void worker(intptr_t argument) {
       }
     }
   }
+  s.finished_at = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
   test_effect_done_flags[item] = -1;
 }
 

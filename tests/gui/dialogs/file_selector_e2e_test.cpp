@@ -22,6 +22,7 @@
 #include "support/tempdir.h"
 #include "support/test_display_screen.h"
 #include "support/x11_windows.h"
+#include "support/x11_press.h"
 #include "gui/controls/object_painter.h"
 #include "gui/dialogs/file_list.h"
 #include "gui/dialogs/file_selector.h"
@@ -76,28 +77,8 @@ struct tuser {
   Display* display = nullptr;
   Window window = 0;
 
-  // Presses the left button at (x, y) of the window and lets go as soon as the program has reacted:
-  // a click whose press and release the program takes in one go would go unseen, and a button held
-  // on counts again after 30 ms.
   bool press_until(int x, int y, const std::function<bool(const tshown&)>& reacted) {
-    int rx = 0, ry = 0;
-    Window child;
-    // Other tests' windows may share the display: ours comes to the front first.
-    XRaiseWindow(display, window);
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(display, DefaultScreen(display), rx, ry, CurrentTime);
-    XSync(display, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XSync(display, False);
-    bool seen = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(seen = reacted(now_shown())) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return seen;
+    return ::press_until(display, window, x, y, [&] { return reacted(now_shown()); });
   }
   // Row i of the standard view's list (object (5, 25), rows 18 pixels apart).
   bool press_row(int32_t row, const std::function<bool(const tshown&)>& reacted) {
