@@ -120,17 +120,29 @@ BENCHMARK(BM_WorkerAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 // reports, the end of the job with the full render. Each step is taken back outside the timing.
 void BM_ThreadedApply(benchmark::State& state) {
   const int32_t image = start();
-  double done_to_return = 0;
+  double done_to_return = 0, run = 0, end = 0, worker = 0, undo = 0;
   for (auto _ : state) {
     prepare(image, false);
+    const int64_t started = now_ns();
     if (!runeffect_dll(2)) state.SkipWithError("the run was refused");
-    done_to_return += double(now_ns() - script.finished_at) / 1e6;
+    const int64_t returned = now_ns();
+    done_to_return += double(returned - script.finished_at) / 1e6;
+    worker += double(script.finished_at - script.started_at) / 1e6;
+    run += double(returned - started) / 1e6;
+    // The undo step is recorded before the worker starts; its time is what lies before the start
+    // less the prepare and start calls, which do nothing here.
+    undo += double(script.started_at - started) / 1e6;
     while (effect_jobs[image].active) thread_effects();
+    end += double(now_ns() - returned) / 1e6;
     state.PauseTiming();
     undo_clear(image);
     state.ResumeTiming();
   }
   state.counters["done_to_return_ms"] = done_to_return / double(state.iterations());
+  state.counters["runner_ms"] = run / double(state.iterations());
+  state.counters["job_end_ms"] = end / double(state.iterations());
+  state.counters["worker_ms"] = worker / double(state.iterations());
+  state.counters["until_start_ms"] = undo / double(state.iterations());
   stop(image);
 }
 BENCHMARK(BM_ThreadedApply)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -44,7 +44,8 @@ struct ttesteffectscript {
   std::atomic<bool> holding{false};
   bool sweep_whole_rows = false;  // writes every row of the image, whole
   int32_t band = 16;              // rows per reported band
-  std::atomic<int64_t> finished_at{0};  // steady-clock nanoseconds when the last worker reported done
+  std::atomic<int64_t> started_at{0};   // steady-clock nanoseconds when the last worker started
+  std::atomic<int64_t> finished_at{0};  // and when it reported done
   std::vector<std::string> calls;  // "main 4 1", "poll 1", "finish 1" ... (GUI thread)
   std::mutex lock;
   std::vector<ttesteffectrun> runs;
@@ -92,6 +93,9 @@ inline void worker(intptr_t argument) {
   tpluginapi* api = reinterpret_cast<tpluginapi*>(argument);
   ttesteffectscript& s = *test_effect_script;
   const int32_t item = api == test_effect_cells[1] ? 1 : api == test_effect_cells[2] ? 2 : 3;
+  s.started_at = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+                     .count();
   const timagerecord* image = sdk_image(api, api->image);
   {
     std::lock_guard<std::mutex> hold(s.lock);
