@@ -15,8 +15,10 @@
 
 namespace {
 
-// The layer's rows as the pixels themselves, whatever the image edits now.
+// The layer's rows as the pixels themselves, whatever the image edits now; the tiled memory's lock
+// is held meanwhile, so a worker of another run never sees the borrowed edit target.
 struct tpixelreader {
+  tvbufferlock hold;
   timagerecord& record;
   int32_t saved_target;
   explicit tpixelreader(timagerecord& r) : record(r), saved_target(r.edit_target) { r.edit_target = edit_target_layer; }

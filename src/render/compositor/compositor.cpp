@@ -67,8 +67,11 @@ bool ensure_histograms(timagerecord& r) {
   return true;
 }
 
-// Keeps the image's edit target at 0 for the call (the layer row reads follow it).
+// Keeps the image's edit target at 0 for the call (the layer row reads follow it), holding the
+// tiled memory's lock meanwhile: an effect's worker reading or writing rows of the image on its own
+// thread (which takes the same lock) never sees the target that only the render uses.
 struct tedittarget {
+  tvbufferlock hold;
   timagerecord& r;
   int32_t saved;
   explicit tedittarget(timagerecord& image) : r(image), saved(image.edit_target) { r.edit_target = edit_target_layer; }
