@@ -1,9 +1,10 @@
 // The one table of the menus' commands whose owners are not built yet: plain procedure pointers,
-// nil until the owning unit's set-up (through the program's entry, src/main.cpp) stores its
-// routine. A menu item whose command is nil is greyed and never called; lists whose source is nil
-// show their "none" entry. Commands that already have a hook elsewhere (the main loop's hooks, the
-// start-up's procedure variables, the image windows' hooks) are used through those. Arguments follow the commands' own
-// definitions; flags that are -1 / 0 there are bool here. GUI thread only.
+// nil until the owning unit's set-up (through the program entry's hand-over, hand_over_to_startup)
+// stores its routine. A menu item whose command is nil is greyed and never called; lists whose
+// source is nil show their "none" entry. Commands that already have a hook elsewhere (the main
+// loop's hooks, the start-up's procedure variables, the image windows' hooks) are used through
+// those. Arguments follow the commands' own definitions; flags that are -1 / 0 there are bool
+// here. GUI thread only.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -22,12 +23,14 @@ struct tmenuclipboard {
 
 struct tmenucommands {
   // ---- Opening, saving and the effects' host ----
-  // Reverting an image to its file, filled by the plug-in host's opening and saving (plugins/),
-  // not built yet. The newest entry of the repeat list (false when it is empty) and running it; the
-  // effect runner's globals. (The registered formats, effects and web output types are read from
-  // the plug-in host's tables.) Filled by the program's entry (src/main.cpp) with the effect
-  // runner's (effects/).
+  // Reverting an image to its file. Filled by the plug-in host's opening and saving (plugins/), not
+  // built yet.
   void (*revert_image)(int32_t image);
+
+  // The newest entry of the repeat list (false when it is empty) and running it; the effect
+  // runner's globals. (The registered formats, effects and web output types are read from the
+  // plug-in host's tables.) Filled by the program entry's hand-over (hand_over_to_startup,
+  // menu/program_handover.cpp) with the effect runner's (effects/).
   bool (*repeat_newest)(string31& name);
   void (*repeat_run_newest)();
   int32_t* effect_target_image;
