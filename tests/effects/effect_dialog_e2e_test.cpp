@@ -129,7 +129,7 @@ TEST_F(EffectDialogOnDisplay, ZoomsThePreviewOutAndAppliesTheEffect) {
     }
     vbuffer_write(row.data(), int64_t(row.size()), image_layer(image, 1)->pixels, int64_t(y) * 1600);
   }
-  const std::vector<uint64_t> before = image_digests(image);
+  const std::vector<std::string> before = image_digests(image);
   effect_image = current_image = image;
   last_effect = 1;
   tablet_reader_hook = publish;

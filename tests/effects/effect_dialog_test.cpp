@@ -249,7 +249,7 @@ TEST_F(DialogTest, TwentyPreviewsThenCancelLeaveTheImageExactlyAsItWas) {
     image_table[image].edit_target = c.target;
     if (c.locked) image_layer(image, 1)->locks |= layer_lock_transparency;
     script.sweep_whole_rows = c.sweep;
-    const std::vector<uint64_t> before = image_digests(image);
+    const std::vector<std::string> before = image_digests(image);
     const int32_t modified = image_table[image].modified;
     open_dialog(image);
     ASSERT_TRUE(effect_dialog.open);
@@ -389,7 +389,7 @@ TEST_F(DialogTest, AReducedLayerExistsWhileTheWindowOfANewLayerEffectIsOpen) {
   script.flags[0] = ef_options | ef_new_layer;
   plugin_effects[1]->flags = ef_options | ef_new_layer;
   const int32_t image = rgb_image(880, 400);
-  const std::vector<uint64_t> before = image_digests(image);
+  const std::vector<std::string> before = image_digests(image);
   open_dialog(image);
   ASSERT_TRUE(effect_dialog.open);
   const timagerecord& r = image_table[image];

@@ -48,7 +48,7 @@ TEST_F(ExplorerTest, A120By100SourceGivesAThumbnailEqualToItsLayerInEveryLayout)
 
 TEST_F(ExplorerTest, EveryRunLeavesTheThumbnailByteIdentical) {
   const int32_t source = rgb_image(500, 333, 4);
-  const std::vector<uint64_t> before = image_digests(source);
+  const std::vector<std::string> before = image_digests(source);
   gavro_effect_explorer(1);
   ASSERT_NE(explorer_thumbnail, 0);
   // Made again, the thumbnail is the reduction before any run.

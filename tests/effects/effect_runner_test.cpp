@@ -78,7 +78,7 @@ TEST_F(RunnerTest, EscMidRunTakesTheRunBackInEveryPlane) {
     random_selection(image, 5, 6, 60, 50, 7);
     image_table[image].edit_target = c.edit_target;
     effect_ignore_selection = c.ignore_selection ? -1 : 0;
-    const std::vector<uint64_t> before = image_digests(image);
+    const std::vector<std::string> before = image_digests(image);
     script.hold_after_rows = 20;
     script.on_hold = [] { push_key(SDLK_ESCAPE); };
     ASSERT_TRUE(run_threaded(image));
@@ -93,7 +93,7 @@ TEST_F(RunnerTest, EscMidRunTakesTheRunBackInEveryPlane) {
 
 TEST_F(RunnerTest, AFailedPrepareShowsItsTextOnceAndCanRunAgain) {
   const int32_t image = rgb_image(30, 20);
-  const std::vector<uint64_t> before = image_digests(image);
+  const std::vector<std::string> before = image_digests(image);
   script.fail_prepare = true;
   EXPECT_FALSE(run_threaded(image));
   EXPECT_EQ(shown_messages(), std::vector<std::string>{"cannot prepare"});
@@ -146,7 +146,7 @@ TEST_F(RunnerTest, RunsAreRefusedWhileTheEntryRunsOrTheImageHasAJob) {
 
 TEST_F(RunnerTest, NothingRunsWhenTheUndoStepCannotBeRecorded) {
   const int32_t image = rgb_image(64, 64);
-  const std::vector<uint64_t> before = image_digests(image);
+  const std::vector<std::string> before = image_digests(image);
   // Every handle of the tiled memory taken: the step's copy cannot be had.
   std::vector<tvbufferhandle> taken;
   for (;;) {

@@ -34,14 +34,15 @@
 #include "plugins/host/plugin_tables.h"
 #include "support/render_fixture.h"
 #include "render/compositor/render_road.h"
+#include "support/md5.h"
 #include "support/test_effects.h"
 #include "support/window_objects.h"
 
-// A small MD5-free digest of a byte string (FNV-1a, 64 bits): equal planes give equal digests.
-inline uint64_t digest(const std::vector<uint8_t>& bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
+// The MD5 digest of a byte string, as md5sum prints it.
+inline std::string digest(const std::vector<uint8_t>& bytes) {
+  tmd5 md5;
+  md5.add(bytes.data(), bytes.size());
+  return md5.hex();
 }
 
 // Every byte of a buffer, row after row (one access never runs past its row).
@@ -59,20 +60,26 @@ inline void write_buffer(tvbufferhandle handle, const std::vector<uint8_t>& byte
     vbuffer_write(bytes.data() + at, std::min<int64_t>(b->row_width, int64_t(bytes.size()) - at), handle, at);
 }
 
-// The digests of what an image holds: each layer's pixels and mask, the selection and its box.
-inline std::vector<uint64_t> image_digests(int32_t image) {
+// What an image holds: the MD5 digests of each layer's pixels and mask and of the selection, with
+// each layer's place, the selection's box and flag, and the edit target, channel, layer count and
+// current layer.
+inline std::vector<std::string> image_digests(int32_t image) {
   const timagerecord& r = image_table[image];
-  std::vector<uint64_t> out;
+  std::vector<std::string> out;
+  auto numbers = [](std::initializer_list<int32_t> values) {
+    std::string text;
+    for (int32_t v : values) text += std::to_string(v) + " ";
+    return text;
+  };
   for (int32_t l = 1; l <= r.layer_count; ++l) {
     const tlayerrecord& layer = r.layers[l - 1];
     out.push_back(digest(buffer_bytes(layer.pixels)));
     out.push_back(digest(buffer_bytes(layer.mask)));
-    out.push_back(uint64_t(layer.x) << 32 | uint32_t(layer.y));
+    out.push_back(numbers({layer.x, layer.y, layer.width, layer.height}));
   }
   out.push_back(digest(buffer_bytes(r.selection_mask)));
-  out.push_back(uint64_t(uint32_t(r.has_selection)) << 32 | uint32_t(r.selection_width));
-  out.push_back(uint64_t(uint32_t(r.edit_target)) << 32 | uint32_t(r.active_channel));
-  out.push_back(uint64_t(uint32_t(r.layer_count)) << 32 | uint32_t(r.current_layer));
+  out.push_back(numbers({r.has_selection, r.selection_x, r.selection_y, r.selection_width, r.selection_height}));
+  out.push_back(numbers({r.edit_target, r.active_channel, r.layer_count, r.current_layer}));
   return out;
 }
 
