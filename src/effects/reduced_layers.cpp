@@ -15,16 +15,6 @@
 
 namespace {
 
-// The layer's rows as the pixels themselves, whatever the image edits now; the tiled memory's lock
-// is held meanwhile, so a worker of another run never sees the borrowed edit target.
-struct tpixelreader {
-  tvbufferlock hold;
-  timagerecord& record;
-  int32_t saved_target;
-  explicit tpixelreader(timagerecord& r) : record(r), saved_target(r.edit_target) { r.edit_target = edit_target_layer; }
-  ~tpixelreader() { record.edit_target = saved_target; }
-};
-
 // The extent of a layer in image pixels; a layer without pixels covers the image.
 void layer_extent(const timagerecord& r, const tlayerrecord& l, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
   if (l.width < 1 || l.height < 1) {
@@ -88,7 +78,7 @@ int32_t make_preview_layer(int32_t image, int32_t layer, int32_t effect, int32_t
     columns[1].push_back(std::clamp(c + half_x, 0, sw - 1));
   }
   std::vector<uint8_t> out(static_cast<size_t>(int64_t(width) * bpp));
-  tpixelreader reading(*r);
+  tpixeltarget reading(*r);
   trowpair rows;
   for (int32_t y = 0; y < height; ++y) {
     const int32_t r0 = std::clamp(round_int(y * sy), 0, sh - 1);
@@ -129,7 +119,7 @@ void reduce_to_thumbnail(int32_t source, int32_t thumbnail) {
   const int32_t bpp = format.bytes_per_pixel;
   const int64_t dx = (sw / tw) / 2, dy = (sh / th) / 2;
   std::vector<uint8_t> out(static_cast<size_t>(tw * bpp));
-  tpixelreader reading(*s);
+  tpixeltarget reading(*s);
   trowpair rows;
   for (int64_t y = 0; y < th; ++y) {
     const int64_t y0 = std::min(y * sh / th, sh - 1);

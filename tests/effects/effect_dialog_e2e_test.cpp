@@ -82,17 +82,7 @@ class EffectDialogOnDisplay : public ::testing::Test {
   void SetUp() override {
     if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    ASSERT_TRUE(open_test_display_screen(screen_width, screen_height));
-    gui_setup();
-    ASSERT_TRUE(load_interface_font(build_folder() + "/program/unicx86.dat"));
-    skin_background_color = desktop_color = pack_color(58, 96, 132);
-    text_color = pack_color(0, 0, 63);
-    window_color = button_color = pack_color(212, 208, 200);
-    window_text_color = button_text_color = pack_color(0, 0, 0);
-    window_title_color = pack_color(255, 255, 255);
-    edit_background = pack_color(255, 255, 255);
-    edit_color = pack_color(0, 0, 0);
-    window_border_sizes = {21, 4, 4, 4};
+    ASSERT_TRUE(open_test_display_desktop(screen_width, screen_height, build_folder() + "/program/unicx86.dat"));
     ASSERT_TRUE(start_render_store(store)) << vbuffer_swap_name;
     plugin_host_setup();
     reset_test_effects(script);

@@ -92,17 +92,7 @@ class FileSelectorOnDisplay : public ::testing::Test {
   void SetUp() override {
     if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    ASSERT_TRUE(open_test_display_screen(screen_w, screen_h));
-    gui_setup();
-    ASSERT_TRUE(load_interface_font(build_folder() + "/program/unicx86.dat"));
-    skin_background_color = desktop_color = pack_color(58, 96, 132);
-    text_color = pack_color(0, 0, 63);
-    window_color = button_color = pack_color(212, 208, 200);
-    window_text_color = button_text_color = pack_color(0, 0, 0);
-    window_title_color = pack_color(255, 255, 255);
-    edit_background = pack_color(255, 255, 255);
-    edit_color = pack_color(0, 0, 0);
-    window_border_sizes = {21, 4, 4, 4};
+    ASSERT_TRUE(open_test_display_desktop(screen_w, screen_h, build_folder() + "/program/unicx86.dat"));
     hilight_files_color = {0, 0, 160};
     write_file_bytes(setup.file("mounts"), "");
     set_mounts_file(setup.file("mounts"));
