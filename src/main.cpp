@@ -15,6 +15,7 @@
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup.h"
 #include "app/run/startup_hooks.h"
+#include "layers/layers_setup.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "render/canvas/render_setup.h"
@@ -56,6 +57,7 @@ void hand_over_plugin_host() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  startup_hooks.init_proc1 = init_proc1;
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();

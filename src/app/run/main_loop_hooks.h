@@ -136,9 +136,10 @@ extern void (*selectall_hook)(int32_t image);
 extern void (*deselect_hook)(int32_t image);
 extern void (*invertselection_hook)(int32_t image);
 extern void (*reselect_hook)(int32_t image);
-// Merges layer n into layer n - 1 over the rectangle; flattens all (or the visible) layers. Filled
-// by the layers unit (layers/), not built yet.
-extern void (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
+// Merges layer n into layer n - 1 over the rectangle (false, nothing changed, for a layer below 2 or
+// a lower layer without pixels); flattens all (or the visible) layers. Filled by the layers unit's
+// set-up (init_proc1, layers/layers_setup.cpp).
+extern bool (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
                                     int32_t y2);
 extern void (*flattenlayers_hook)(int32_t image, bool visible_only);
 // Kind 1: raster. Filled by the layers unit (layers/), not built yet.
