@@ -22,13 +22,20 @@ void layer_changed(int32_t image, bool rerender) {
   waitwhilerender(image);
 }
 
+void free_layer_data(int32_t image, int32_t layer) {
+  tvbufferlock g;
+  timagerecord* r = image_record(image);
+  const tlayerrecord* l = image_layer(image, layer);
+  if (!l) return;
+  if (r->native_composite != 0 && r->native_composite == l->pixels) r->native_composite = 0;
+  free_layer(image, layer);
+}
+
 void remove_layer_record(int32_t image, int32_t layer) {
   tvbufferlock g;
   timagerecord* r = image_record(image);
   if (!r || !image_layer(image, layer)) return;
-  tlayerrecord& l = r->layers[layer - 1];
-  if (r->native_composite != 0 && r->native_composite == l.pixels) r->native_composite = 0;
-  free_layer(image, layer);
+  free_layer_data(image, layer);
   std::memmove(static_cast<void*>(&r->layers[layer - 1]), &r->layers[layer],
                sizeof(tlayerrecord) * size_t(r->layer_count - layer));
   mem_resize(r->layers, int64_t(sizeof(tlayerrecord)) * r->layer_count,
@@ -36,6 +43,11 @@ void remove_layer_record(int32_t image, int32_t layer) {
   --r->layer_count;
   if (r->current_layer > layer) --r->current_layer;
   r->current_layer = std::clamp(r->current_layer, std::min(r->layer_count, 1), r->layer_count);
+}
+
+void forget_content_box(int32_t image, int32_t layer) {
+  const timagerecord* r = image_record(image);
+  if (tlayerrecord* l = image_layer(image, layer)) l->box_stamp = r->change_stamp - 1;
 }
 
 int32_t highest_set_id(int32_t image) {

@@ -10,11 +10,18 @@
 // whole image is composited again before this returns.
 void layer_changed(int32_t image, bool rerender);
 
+// Frees what layer n owns (the record stays); a native composite that was the layer's own buffer is
+// dropped first, so it is never read after the free (the next render makes a new one).
+void free_layer_data(int32_t image, int32_t layer);
+
 // Frees layer n's data and closes the gap in the layer array (records above move down one place,
 // the array shrinks by one record). The current layer keeps pointing at the same layer when it lay
-// above n, and is lowered to the new count when it would lie beyond it. A native composite that
-// was the removed layer's own buffer is dropped (the next render makes a new one).
+// above n, and is lowered to the new count when it would lie beyond it.
 void remove_layer_record(int32_t image, int32_t layer);
+
+// The layer's cached content box is computed anew at its next use: its pixels moved within the
+// block, which a change stamp of the same millisecond would not tell.
+void forget_content_box(int32_t image, int32_t layer);
 
 // The highest set id among the image's layers (0 when there is none).
 int32_t highest_set_id(int32_t image);

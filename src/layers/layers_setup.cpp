@@ -6,4 +6,6 @@
 
 void init_proc1() {
   mergelayer_rect_hook = mergelayer_rect;
+  mergedown_hook = mergedown;
+  flattenlayers_hook = flattenlayers;
 }

@@ -7,14 +7,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/run/main_loop.h"
+#include "app/ui/message.h"
 #include "image/records/blend_codes.h"
 #include "image/records/rows.h"
+#include "image/undo/undo_store.h"
 #include "layers/layer_stack.h"
 #include "layers/layers_hooks.h"
-#include "os/clock.h"
 #include "os/hooks.h"
+#include "os/translation.h"
 #include "render/kernels/blend_kernels.h"
+#include "render/compositor/render_road.h"
+#include "render/compositor/render_state.h"
 #include "render/kernels/compose_rows.h"
 
 namespace {
@@ -55,4 +58,28 @@ bool mergelayer_rect(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32
   r->current_layer = layer - 1;
   layer_changed(image, false);
   return true;
+}
+
+void mergedown(int32_t image) {
+  timagerecord* r = image_record(image);
+  if (!r || !r->layers || r->current_layer < 2 || r->current_layer > r->layer_count) return;
+  const int32_t upper = r->current_layer;
+  if (r->layers[upper - 2].pixels == 0) {
+    message(tr("The layer below has no pixels to merge with."));
+    return;
+  }
+  {
+    // The pixel step keeps the lower layer's pixels, also while its mask is being edited.
+    tpixeltarget target(*r);
+    const std::string_view description = tr("merge down");
+    if (!undo_add_rect(image, upper - 1, undo_kind_pixels, 0, 0, r->width - 1, r->height - 1, description)) return;
+    if (!undo_add(image, upper, undo_kind_layer_removed, description)) {
+      undo_free_step(image, undo_history[image].step_count);
+      return;
+    }
+    undo_newest_step(image)->span = 2;
+    mergelayer_rect(image, upper, 0, 0, r->width - 1, r->height - 1);
+  }
+  invalidate_image(image);
+  waitwhilerender(image);
 }

@@ -15,3 +15,23 @@
 // n - 1 is current; the image is marked modified. The caller records the history and re-renders.
 // False, with nothing changed, for a layer that is not 2..count or a lower layer without pixels.
 bool mergelayer_rect(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// "Merge with previous" (Ctrl+E): the current layer merged onto the one below over the whole image
+// as one history step (the lower layer's pixels and the removed layer, undone together), then the
+// image re-rendered. Nothing on layer 1; a lower layer without pixels is refused with a message, and
+// so is the merge when the history cannot take its step.
+void mergedown(int32_t image);
+
+// "Flatten layers" (visible_only false: every layer, hidden ones discarded after asking) and "Merge
+// visible" (true: the visible layers become one layer "Merged" above the hidden ones, kept in their
+// order, after asking). The new layer is the composite as rendered now, made before any layer is
+// freed; the whole image is one history step. Refused with "Atleast one layer must be visible."
+// when merge visible finds no visible layer; a No leaves the image as it was.
+void flattenlayers(int32_t image, bool visible_only);
+
+// Refits a raster layer's pixel block to the union of its content (the pixels not fully
+// transparent) and the image: a block covering the image, and its content, stays as it is;
+// transparent margins outside the image are dropped. The mask follows. Records no history step
+// (the callers do). A buffer the tiled memory cannot give leaves the layer as it was, with the
+// memory message.
+void layer_optimize(int32_t image, int32_t layer);

@@ -142,6 +142,9 @@ extern void (*reselect_hook)(int32_t image);
 extern bool (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
                                     int32_t y2);
 extern void (*flattenlayers_hook)(int32_t image, bool visible_only);
+// "Merge with previous": the current layer onto the one below with its history step, re-rendered.
+// Filled by the layers unit's set-up (init_proc1, layers/layers_setup.cpp).
+extern void (*mergedown_hook)(int32_t image);
 // Kind 1: raster. Filled by the layers unit (layers/), not built yet.
 extern void (*newlayer_real_hook)(int32_t kind, bool ask);
 // The current layer to the top or the bottom of the stack. Filled by the layers unit (layers/), not

@@ -147,6 +147,7 @@ inline void record_loop_hooks() {
     return true;
   };
   flattenlayers_hook = [](int32_t i, bool v) { note("flattenlayers", i, v); };
+  mergedown_hook = [](int32_t i) { note("mergedown", i); };
   newlayer_real_hook = [](int32_t k, bool a) { note("newlayer_real", k, a); };
   layer_tofront_hook = [] { note("layer_tofront"); };
   layer_toback_hook = [] { note("layer_toback"); };
