@@ -86,8 +86,8 @@ extern void (*clickedtool_hook)(int32_t x, int32_t y);
 // yet.
 extern void (*swap_colors_hook)();
 // True when brush-effect kind k (1-based) has a name; the tool key skips unnamed kinds. Nil: all
-// are named. Their count is brushfx_count_hook (app/config/config_hooks.h). Filled by the brush
-// effects of the layers unit (layers/), not built yet.
+// are named. Their count is brushfx_count_hook (app/config/config_hooks.h). Filled by the layers
+// unit's set-up (init_proc1, layers/layers_setup.cpp).
 extern bool (*brushfx_named_hook)(int32_t kind);
 // The active brush's size (1..300) and hardness (0..255) stepped by delta, with their redraws.
 // Filled by the program's entry (src/main.cpp) with the brush library's steps
@@ -152,7 +152,9 @@ extern void (*newlayer_real_hook)(int32_t kind, bool ask);
 extern void (*layer_tofront_hook)();
 extern void (*layer_toback_hook)();
 // The Layers window's copies: opacity in per cent, the blend mode as a 1-based position in
-// blendmode_list (whose separators carry mi_separator), and its page (1 = the layer list).
+// blendmode_list (whose separators carry mi_separator), and its page (1 = the layer list). The list
+// is published by the layers unit's set-up (init_proc1, layers/blend_list.cpp); the copies by the
+// Layers window (layers/), not built yet.
 extern int32_t* layerpanel_opacity_ptr;
 extern int32_t* layerpanel_blendmode_ptr;
 extern tmenurecord* blendmode_list_ptr;
