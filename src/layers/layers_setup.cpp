@@ -11,6 +11,7 @@
 #include "gui/surface/bitmap.h"
 #include "layers/blend_list.h"
 #include "layers/eyedropper_picture.h"
+#include "layers/layer_commands.h"
 #include "layers/merge.h"
 #include "plugins/host/plugin_tables.h"
 
@@ -66,4 +67,8 @@ void init_proc1() {
   mergelayer_rect_hook = mergelayer_rect;
   mergedown_hook = mergedown;
   flattenlayers_hook = flattenlayers;
+  newlayer_real_hook = newlayer_real;
+  layer_tofront_hook = layer_tofront;
+  layer_toback_hook = layer_toback;
+  duplicatelayer_hook = duplicatelayer_real;
 }

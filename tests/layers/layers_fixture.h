@@ -14,6 +14,7 @@
 #include "app/ui/message.h"
 #include "gui/dialogs/dialogs_fixture.h"
 #include "image/documents/image_close.h"
+#include "image/memory/image_hooks.h"
 #include "image/memory/vbuffer.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
@@ -127,8 +128,13 @@ class LayerDesktop : public DialogDesktop {
     deferred_message_count = 0;
     layers_changed = 0;
     current_image = 0;
+    random_next_hook = [] {
+      static int32_t next = 1000;
+      return ++next;
+    };
   }
   void TearDown() override {
+    random_next_hook = nullptr;
     redraw_busy = 0;
     for (int32_t n = 1; n <= image_slot_count; ++n)
       if (image_table[n].in_use) free_image(n);
@@ -169,3 +175,39 @@ class LayerDesktop : public DialogDesktop {
     undo_step(image, x1, y1, x2, y2);
   }
 };
+
+// ---- Dialogs ----
+
+// One record of a window's object stream: its type, flags, corners as built, and its payload.
+struct tobject {
+  uint8_t type;
+  uint16_t flags;
+  int32_t x1, y1, x2, y2;
+  const uint8_t* payload;
+};
+inline std::vector<tobject> objects_of(int32_t window) {
+  std::vector<tobject> out;
+  const uint8_t* p = window_table[window].objects;
+  while (p && p[0] != ot_end) {
+    tobject o{p[0], 0, 0, 0, 0, 0, p + object_header_size};
+    std::memcpy(&o.x1, p + 2, 4);
+    std::memcpy(&o.y1, p + 6, 4);
+    std::memcpy(&o.x2, p + 10, 4);
+    std::memcpy(&o.y2, p + 14, 4);
+    std::memcpy(&o.flags, p + 18, 2);
+    out.push_back(o);
+    p += object_header_size + p[1];
+  }
+  return out;
+}
+inline std::vector<tobject> objects_of_type(int32_t window, uint8_t type) {
+  std::vector<tobject> out;
+  for (const tobject& o : objects_of(window))
+    if (o.type == type) out.push_back(o);
+  return out;
+}
+// The counted text at the start of a label's payload (after its colour).
+inline std::string label_text(const tobject& o) {
+  const uint8_t* p = o.payload + 4;
+  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+}

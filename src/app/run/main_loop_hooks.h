@@ -145,10 +145,11 @@ extern void (*flattenlayers_hook)(int32_t image, bool visible_only);
 // "Merge with previous": the current layer onto the one below with its history step, re-rendered.
 // Filled by the layers unit's set-up (init_proc1, layers/layers_setup.cpp).
 extern void (*mergedown_hook)(int32_t image);
-// Kind 1: raster. Filled by the layers unit (layers/), not built yet.
+// Kind 1: raster, 6: layer set; with ask through the New layer dialog. Filled by the layers unit's
+// set-up (init_proc1, layers/layers_setup.cpp).
 extern void (*newlayer_real_hook)(int32_t kind, bool ask);
-// The current layer to the top or the bottom of the stack. Filled by the layers unit (layers/), not
-// built yet.
+// The current layer to the top or the bottom of the stack. Filled by the layers unit's set-up
+// (init_proc1, layers/layers_setup.cpp).
 extern void (*layer_tofront_hook)();
 extern void (*layer_toback_hook)();
 // The Layers window's copies: opacity in per cent, the blend mode as a 1-based position in
