@@ -15,7 +15,9 @@ LAYERS=(
   image/kernels image/memory image/records image/undo image/documents
   app/config app/ui app/resources app/run
   render/kernels render/compositor render/canvas
-  liveeffects plugins/sdk plugins/host layers tools formats effects adjust commands panels menu services
+  liveeffects plugins/sdk plugins/host layers
+  tools/text
+  formats effects adjust commands panels menu services
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -15,12 +15,17 @@
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup.h"
 #include "app/run/startup_hooks.h"
+#include "commands/commands_setup.h"
+#include "commands/newimage.h"
+#include "gui/interaction/line_edit.h"
 #include "layers/layers_setup.h"
+#include "menu/menubar.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "tools/text/spelling.h"
 
 namespace {
 
@@ -47,6 +52,20 @@ void hand_over_resource_libraries() {
   recent_font_caption_hook = recent_font_caption;
 }
 
+// The image commands' set-up and the New image dialog; the menu bar's layout, tracking and hot
+// keys, and its shortcut words (before the texts are translated, so they keep their built-in
+// values).
+void hand_over_commands_and_menus() {
+  startup_hooks.init_proc2 = commands_setup;
+  startup_hooks.image_new = image_new;
+  startup_hooks.menubar_layout = menubar_layout;
+  mainmenu_init();
+  menubar_track_hook = menubar_track;
+  menubar_hotkey_hook = menubar_hotkey;
+  menubar_titles_rect_hook = menubar_titles_rect;
+  shortcut_words_hook = menubar_shortcut_words;
+}
+
 // The plug-in host: its set-up and the registration of the plug-ins with the web output types.
 void hand_over_plugin_host() {
   startup_hooks.plugin_image_table_setup = plugin_host_setup;
@@ -62,5 +81,7 @@ int main(int argc, char** argv) {
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
   hand_over_plugin_host();
+  startup_hooks.spellcheck_init = spellcheck_init;
+  hand_over_commands_and_menus();
   return gavro_main(argc, argv);
 }

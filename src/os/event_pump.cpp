@@ -20,6 +20,19 @@ namespace {
 twindoweventhandler window_event_handlers[max_window_event_handlers] = {};
 int32_t window_event_handler_count = 0;
 
+// A click whose press and release reach the pump together must still be seen as a press. So one
+// pass changes each button at most once: a second change of a button stays in SDL's queue for the
+// next pass. And a reader's own poll (poll_messages_for_button) leaves a release queued while no
+// reader has seen its press, since the reader pumps before it looks. Bits 1 << SDL button number.
+uint32_t buttons_changed = 0;  // in the current pass
+uint32_t presses_unseen = 0;   // pressed, and not yet reported by read_button_state
+
+constexpr uint32_t button_event_mask = SDL_EVENTMASK(SDL_MOUSEBUTTONDOWN) | SDL_EVENTMASK(SDL_MOUSEBUTTONUP);
+
+uint32_t button_bit(int32_t button) {
+  return button == SDL_BUTTON_LEFT || button == SDL_BUTTON_MIDDLE || button == SDL_BUTTON_RIGHT ? 1u << button : 0;
+}
+
 // Posts one of the program's user events; safe from any thread (SDL_PushEvent takes SDL's lock).
 void post_user_event(uint8_t type, int32_t code) {
   SDL_Event ev;
@@ -89,6 +102,8 @@ void key_down(const SDL_keysym& keysym) {
 }
 
 void button_down(uint8_t button) {
+  buttons_changed |= button_bit(button);
+  presses_unseen |= button_bit(button);
   switch (button) {
     case SDL_BUTTON_LEFT: mouse_left = -1; break;
     case SDL_BUTTON_MIDDLE: mouse_middle = -1; break;
@@ -100,6 +115,8 @@ void button_down(uint8_t button) {
 }
 
 void button_up(uint8_t button) {
+  buttons_changed |= button_bit(button);
+  presses_unseen &= ~button_bit(button);
   switch (button) {
     case SDL_BUTTON_LEFT: mouse_left = 0; break;
     case SDL_BUTTON_MIDDLE: mouse_middle = 0; break;
@@ -166,6 +183,49 @@ void deliver_ticks(int32_t ticks) {
   for (int32_t i = 0; i < ticks; ++i) timer_callback(tick_interval_ms, nullptr);
 }
 
+// True when the button event must wait for a later pass (see buttons_changed); kept names the
+// buttons whose unseen press holds back their release.
+bool held_back(const SDL_Event& ev, uint32_t kept) {
+  const uint32_t bit = button_bit(ev.button.button);
+  if (bit & buttons_changed) return true;
+  return ev.type == SDL_MOUSEBUTTONUP && (bit & kept & presses_unseen);
+}
+
+// Looks at (SDL_PEEKEVENT) or takes (SDL_GETEVENT) the next event that this pass may handle. A
+// button event held back keeps every button event behind it in the queue too, so that their order
+// holds; other events still come. False when there is none.
+bool next_event(SDL_Event& ev, SDL_eventaction action, uint32_t kept) {
+  SDL_PumpEvents();
+  Uint32 mask = SDL_ALLEVENTS;
+  SDL_Event button;
+  if (SDL_PeepEvents(&button, 1, SDL_PEEKEVENT, button_event_mask) == 1 && held_back(button, kept))
+    mask &= ~button_event_mask;
+  return SDL_PeepEvents(&ev, 1, action, mask) == 1;
+}
+
+// One pass of the pump; see processmessages. kept: see held_back.
+void pump(uint32_t kept) {
+  SDL_Event ev;
+  std::memset(&ev, 0, sizeof ev);
+  mouse_wheel = 0;
+  buttons_changed = 0;
+  // The first call with SDL's events running starts the timer.
+  if (!timer_id && SDL_WasInit(SDL_INIT_VIDEO)) timer_id = add_timer(tick_interval_ms);
+  for (bool first = true;; first = false) {
+    int32_t x = 0, y = 0, buttons = 0;
+    float pressure = 0.0f;
+    if (call_hook_or(false, tablet_reader_hook, x, y, buttons, pressure)) pen_pressure = pressure;
+    deliver_ticks(take_waiting_ticks());
+    // Block only in the first wait and only when no key is queued (and never for a reader's poll,
+    // which comes here only with an event it may take).
+    const bool got = first && key_queue_count == 0 && kept == 0 ? wait_for_event(ev, deliver_ticks)
+                                                                 : next_event(ev, SDL_GETEVENT, kept);
+    if (got && handle_event(ev)) take_pointer_sample();
+    SDL_Event pending;
+    if (!next_event(pending, SDL_PEEKEVENT, kept)) break;
+  }
+}
+
 }  // namespace
 
 void set_screen_resize_hook(void (*proc)(int32_t width, int32_t height)) {
@@ -221,25 +281,35 @@ void stop_event_timer() {
   tick_counter.store(0);
 }
 
-void processmessages() {
-  SDL_Event ev;
-  std::memset(&ev, 0, sizeof ev);
-  mouse_wheel = 0;
-  // The first call with SDL's events running starts the timer.
-  if (!timer_id && SDL_WasInit(SDL_INIT_VIDEO)) timer_id = add_timer(tick_interval_ms);
-  for (;;) {
-    int32_t x = 0, y = 0, buttons = 0;
-    float pressure = 0.0f;
-    if (call_hook_or(false, tablet_reader_hook, x, y, buttons, pressure)) pen_pressure = pressure;
-    // Block only in the first wait and only when no key is queued.
-    deliver_ticks(take_waiting_ticks());
-    bool got = key_queue_count == 0 ? wait_for_event(ev, deliver_ticks) : SDL_PollEvent(&ev) == 1;
-    if (got && handle_event(ev)) take_pointer_sample();
-    if (!SDL_PollEvent(nullptr)) break;
-  }
-}
+void processmessages() { pump(0); }
 
 void poll_messages() {
   deliver_ticks(take_waiting_ticks());
   if (SDL_PollEvent(nullptr)) processmessages();
 }
+
+void poll_messages_for_button(int32_t button) {
+  deliver_ticks(take_waiting_ticks());
+  SDL_Event pending;
+  buttons_changed = 0;
+  const uint32_t kept = button_bit(button);
+  if (!kept) {
+    poll_messages();
+    return;
+  }
+  if (next_event(pending, SDL_PEEKEVENT, kept)) pump(kept);
+}
+
+bool read_button_state(int32_t button) {
+  int32_t state = 0;
+  switch (button) {
+    case SDL_BUTTON_LEFT: state = mouse_left; break;
+    case SDL_BUTTON_MIDDLE: state = mouse_middle; break;
+    case SDL_BUTTON_RIGHT: state = mouse_right; break;
+    default: return false;
+  }
+  if (state) presses_unseen &= ~button_bit(button);
+  return state != 0;
+}
+
+bool button_press_unseen(int32_t button) { return (presses_unseen & button_bit(button)) != 0; }

@@ -89,7 +89,19 @@ void stop_event_timer();
 // ---- The pump ----
 
 // Handles at least one event, waiting for it when no key is queued, then every event already
-// pending. Starts the timer on its first call.
+// pending. Starts the timer on its first call. One call changes each mouse button at most once: a
+// button's second change (the release of a press made in the same call, or a new press after a
+// release) stays queued for the next call, so that every press is seen as held by the caller.
 void processmessages();
 // Calls processmessages only when an SDL event is already waiting, so it never blocks.
 void poll_messages();
+
+// poll_messages for a reader about to look at mouse button n (1 left, 2 middle, 3 right): besides
+// the rule above, a release of that button stays queued while nobody has read its press through
+// read_button_state, since a reader that pumps before it looks would otherwise miss a quick click.
+void poll_messages_for_button(int32_t button);
+// The state of mouse button n (1 left, 2 middle, 3 right; false for any other n). A press read
+// here counts as seen, and its release may follow in the next poll.
+bool read_button_state(int32_t button);
+// True while button n is down from a press that read_button_state has not reported yet.
+bool button_press_unseen(int32_t button);

@@ -4,10 +4,15 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "os/event_pump.h"
+#include "os/input_state.h"
 #include "os/library.h"
 #include "os/os_startup.h"
 
@@ -29,20 +34,54 @@ struct txrandr {
   void* (*get_screen_info)(Display*, Window) = nullptr;
   short (*current_rate)(void*) = nullptr;
   void (*free_info)(void*) = nullptr;
+  Bool (*query_extension)(Display*, int*, int*) = nullptr;
+  void (*select_input)(Display*, Window, int) = nullptr;
+  int (*update_configuration)(XEvent*) = nullptr;
 };
 
-int32_t refresh_rate(Display* d) {
+template <typename T>
+void bind(tlibhandle lib, T& proc, const char* name) {
+  proc = reinterpret_cast<T>(get_proc_address(lib, name));
+}
+
+txrandr& xrandr() {
   static txrandr r;
   if (!r.tried) {
     r.tried = true;
     r.lib = load_library("libXrandr.so.2");
     if (r.lib) {
-      r.get_screen_info =
-          reinterpret_cast<void* (*)(Display*, Window)>(get_proc_address(r.lib, "XRRGetScreenInfo"));
-      r.current_rate = reinterpret_cast<short (*)(void*)>(get_proc_address(r.lib, "XRRConfigCurrentRate"));
-      r.free_info = reinterpret_cast<void (*)(void*)>(get_proc_address(r.lib, "XRRFreeScreenConfigInfo"));
+      bind(r.lib, r.get_screen_info, "XRRGetScreenInfo");
+      bind(r.lib, r.current_rate, "XRRConfigCurrentRate");
+      bind(r.lib, r.free_info, "XRRFreeScreenConfigInfo");
+      bind(r.lib, r.query_extension, "XRRQueryExtension");
+      bind(r.lib, r.select_input, "XRRSelectInput");
+      bind(r.lib, r.update_configuration, "XRRUpdateConfiguration");
     }
   }
+  return r;
+}
+
+// RandR's screen-change event (RRScreenChangeNotify, the first event of the extension) and the mask
+// that asks for it (RRScreenChangeNotifyMask).
+constexpr int screen_change_event = 0;
+constexpr int screen_change_mask = 1;
+
+// The display whose screen changes are watched, and the number of their event there.
+Display* watched_display = nullptr;
+int screen_change_type = -1;
+
+// The window-system handler: a change of the screen's size becomes the display notice.
+bool screen_changed(const SDL_SysWMmsg* msg) {
+  if (msg->subsystem != SDL_SYSWM_X11 || msg->event.xevent.type != screen_change_type) return false;
+  XEvent ev = msg->event.xevent;
+  // Xlib's idea of the screen's size follows the event.
+  if (txrandr& r = xrandr(); r.update_configuration) r.update_configuration(&ev);
+  display_changed = -1;
+  return true;
+}
+
+int32_t refresh_rate(Display* d) {
+  txrandr& r = xrandr();
   if (!r.get_screen_info || !r.current_rate || !r.free_info) return 0;
   int32_t rate = 0;
   if (void* cfg = r.get_screen_info(d, DefaultRootWindow(d))) {
@@ -121,6 +160,25 @@ void main_window_rect(int32_t& left, int32_t& top, int32_t& right, int32_t& bott
   if (info.info.x11.unlock_func) info.info.x11.unlock_func();
 }
 
+void set_main_window_min_size(int32_t width, int32_t height) {
+  SDL_SysWMinfo info;
+  if (!sdl_wm_info(info) || width <= 0 || height <= 0) return;
+  Display* d = info.info.x11.display;
+  const Window w = info.info.x11.wmwindow;
+  if (info.info.x11.lock_func) info.info.x11.lock_func();
+  if (XSizeHints* hints = XAllocSizeHints()) {
+    long supplied = 0;
+    if (!XGetWMNormalHints(d, w, hints, &supplied)) hints->flags = 0;
+    hints->flags |= PMinSize;
+    hints->min_width = width;
+    hints->min_height = height;
+    XSetWMNormalHints(d, w, hints);
+    XFree(hints);
+    XFlush(d);
+  }
+  if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+}
+
 bool set_window_icon() {
   if (!SDL_WasInit(SDL_INIT_VIDEO) || program_folder.empty()) return false;
   std::string path = program_folder.str() + "/System/icon.bmp";
@@ -129,6 +187,41 @@ bool set_window_icon() {
   SDL_WM_SetIcon(icon, nullptr);
   SDL_FreeSurface(icon);
   return true;
+}
+
+bool watch_display_changes() {
+  SDL_SysWMinfo info;
+  if (!sdl_wm_info(info)) return false;
+  Display* d = info.info.x11.display;
+  if (d == watched_display) return true;
+  txrandr& r = xrandr();
+  if (!r.query_extension || !r.select_input) return false;
+  int event_base = 0, error_base = 0;
+  if (info.info.x11.lock_func) info.info.x11.lock_func();
+  const bool present = r.query_extension(d, &event_base, &error_base);
+  if (present) {
+    r.select_input(d, DefaultRootWindow(d), screen_change_mask);
+    XFlush(d);
+  }
+  if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+  if (!present) return false;
+  watched_display = d;
+  screen_change_type = event_base + screen_change_event;
+  add_window_event_handler(screen_changed);
+  return true;
+}
+
+bool x_display_reachable() {
+  // A busy server may refuse one connection; a display nobody serves fails at once every time.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (Display* d = XOpenDisplay(nullptr)) {
+      XCloseDisplay(d);
+      return true;
+    }
+    if (!std::getenv("DISPLAY")) break;
+    usleep(20000);
+  }
+  return false;
 }
 
 bool display_size_and_depth(int32_t& width, int32_t& height, int32_t& bits_per_pixel) {

@@ -17,10 +17,20 @@ void maximize_main_window(std::string_view caption);
 // The screen rectangle of main_window (right and bottom exclusive, as a Windows RECT); all 0 when
 // main_window is 0 or not the SDL window.
 void main_window_rect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
+// Asks the window manager to keep the SDL window at least width x height (its normal size
+// hints); nothing while the video is not up on X11.
+void set_main_window_min_size(int32_t width, int32_t height);
 // The program's icon: program_folder + "/System/icon.bmp" becomes the window's icon
 // (SDL_WM_SetIcon). False when the video is not up or the file is missing.
 bool set_window_icon();
 
+// Sets display_changed (input_state.h) whenever the X screen changes its size: asks the X server
+// (through XRandR, loaded by soname) for its screen-change events on the SDL window's display and
+// handles them as a window-system event (event_pump.h). Once per display; false while the video is
+// not up on X11 or the server has no XRandR.
+bool watch_display_changes();
+// True when the X display named by DISPLAY can be opened now.
+bool x_display_reachable();
 // Width, height and bits per pixel of the desktop display (the X11 default screen; SDL's video
 // information when no X display can be opened). False, with zeros, when neither is available.
 bool display_size_and_depth(int32_t& width, int32_t& height, int32_t& bits_per_pixel);

@@ -27,6 +27,12 @@ inline uint8_t round_byte(long double v) { return round_even<uint8_t>(v); }
 // NaN gives 0.
 inline uint8_t round_byte_in_range(float v) { return v == v ? static_cast<uint8_t>(std::lrintf(v)) : 0; }
 inline uint8_t round_byte_in_range(double v) { return v == v ? static_cast<uint8_t>(std::lrint(v)) : 0; }
+// round_int in double precision, for loops over every character or glyph row: held to +-2e9, NaN
+// gives 0.
+inline int32_t round_int_fast(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int32_t>(std::lrint(v < -2e9 ? -2e9 : v > 2e9 ? 2e9 : v));
+}
 
 // Opacity in percent to transparency (0 opaque, 255 invisible), integers only: 50 % gives 127.
 inline uint8_t percent_to_transparency(int percent) {

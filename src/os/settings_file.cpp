@@ -172,6 +172,12 @@ string255 settings_get(std::string_view key) {
   return string255();
 }
 
+void settings_remove(int32_t index) {
+  if (!settings_table || index < 0 || index >= settings_count) return;
+  for (int32_t i = index + 1; i < settings_count; ++i) settings_table[i - 1] = settings_table[i];
+  --settings_count;
+}
+
 void settings_set(std::string_view key, std::string_view value) {
   bool matched = false;
   for (int32_t i = 0; i < settings_count; ++i) {

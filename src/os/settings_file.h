@@ -73,6 +73,10 @@ void settings_merge(std::string_view file_name);
 // it as it was. -1 when both files could be opened and the copy was written, else 0.
 int32_t copy_text_file(std::string_view source, std::string_view destination);
 
+// Removes entry index (0-based) from the table; the entries after it move up one place. Nothing
+// for an index outside the table. A file saved afterwards lacks that line.
+void settings_remove(int32_t index);
+
 // The value of the first entry whose key matches, ignoring ASCII case (that entry's read flag
 // becomes -1); empty when none matches.
 string255 settings_get(std::string_view key);
@@ -86,7 +90,8 @@ void settings_set(std::string_view key, std::string_view value);
 // The whole value must parse, else the number is 0.
 int32_t settings_get_int(std::string_view key);
 // settings_get_int, then raised to minimum and then lowered to maximum: an absent key gives
-// the number 0 brought into the range.
+// the number 0 brought into the range. A decimal number too large for 32 bits counts as beyond the
+// range on its side ("99999999999" gives maximum), not as 0.
 int32_t settings_get_int_range(std::string_view key, int32_t minimum, int32_t maximum);
 // Optional blanks and tabs, sign, digits with an optional '.', optional exponent; '.' always; 0
 // for anything else (see text_to_real_checked).

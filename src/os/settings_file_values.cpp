@@ -40,7 +40,8 @@ int32_t settings_get_int(std::string_view key) {
 }
 
 int32_t settings_get_int_range(std::string_view key, int32_t minimum, int32_t maximum) {
-  int32_t v = settings_get_int(key);
+  string255 text = settings_get(key);
+  int32_t v = text.empty() ? 0 : text_to_int_saturated(text.view());
   if (v < minimum) v = minimum;
   if (v > maximum) v = maximum;
   return v;

@@ -132,6 +132,19 @@ int32_t text_to_int(std::string_view text) {
   return v;
 }
 
+int32_t text_to_int_saturated(std::string_view text) {
+  int32_t value;
+  if (text_to_int_checked(text, value)) return value;
+  size_t i = 0, n = text.size();
+  while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const bool negative = i < n && text[i] == '-';
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i >= n) return 0;
+  for (size_t k = i; k < n; ++k)
+    if (text[k] < '0' || text[k] > '9') return 0;
+  return negative ? INT32_MIN : INT32_MAX;  // only a decimal number beyond the range gets here
+}
+
 bool text_to_uint32_checked(std::string_view text, uint32_t& value) {
   value = 0;
   bool negative;

@@ -18,6 +18,9 @@ string255 int_to_text(int32_t value);
 int32_t text_to_int(std::string_view text);
 // The same, telling a text that does not parse (false, value 0) from a real 0.
 bool text_to_int_checked(std::string_view text, int32_t& value);
+// text_to_int, except that a decimal number beyond the int32 range gives the nearest end of the
+// range (INT32_MAX or INT32_MIN) instead of 0.
+int32_t text_to_int_saturated(std::string_view text);
 // The same syntax for an unsigned 32-bit number: a '-' makes the text invalid; decimal values up to
 // 4294967295.
 bool text_to_uint32_checked(std::string_view text, uint32_t& value);

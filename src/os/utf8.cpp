@@ -100,3 +100,14 @@ string255 ansi_to_utf8(std::string_view text) {
   }
   return string255(r);
 }
+
+std::string_view utf8_prefix(std::string_view text, size_t max_bytes) {
+  size_t end = 0;
+  while (end < text.size()) {
+    int32_t length = 0;
+    utf8_decode(text.substr(end), length);
+    if (length < 1 || end + static_cast<size_t>(length) > max_bytes) break;
+    end += static_cast<size_t>(length);
+  }
+  return text.substr(0, end);
+}

@@ -27,3 +27,7 @@ uint32_t utf8_decode(std::string_view text, int32_t& length);
 // U+FFFD.
 // The result is cut to at most 255 bytes, never inside a character.
 string255 ansi_to_utf8(std::string_view text);
+
+// The longest beginning of text that takes at most max_bytes without cutting a character (as
+// utf8_decode delimits them).
+std::string_view utf8_prefix(std::string_view text, size_t max_bytes);

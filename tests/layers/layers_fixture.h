@@ -18,7 +18,7 @@
 #include "image/memory/vbuffer.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
-#include "render/compositor/render_fixture.h"
+#include "support/render_fixture.h"
 #include "render/compositor/render_road.h"
 
 using tbytes = std::vector<uint8_t>;

@@ -45,6 +45,12 @@ void push_client_message(long word0) {
   expect_pushed(ev);
 }
 
+// True while a mouse button event waits in SDL's queue (ticks may arrive meanwhile).
+bool button_event_waiting() {
+  SDL_Event ev;
+  return SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_MOUSEBUTTONDOWN) | SDL_EVENTMASK(SDL_MOUSEBUTTONUP)) == 1;
+}
+
 }  // namespace
 
 TEST_F(EventPump, KeypadDigitsArriveAsCharacterKeys) {
@@ -160,6 +166,51 @@ TEST_F(EventPump, PointerButtonsAndLeavingTheWindow) {
   processmessages();
   EXPECT_EQ(mouse_x, 3);
   EXPECT_EQ(mouse_y, 4);
+}
+
+// A quick click (a touchpad tap, a synthetic click) brings its press and release into one pass; a
+// loop that looks at the buttons after the pump returns must still see the press.
+TEST_F(EventPump, EachPassChangesAButtonOnceSoEveryPressAndReleaseIsSeen) {
+  for (const SDL_Event& ev : click_events(40, 30)) expect_pushed(ev);
+  for (const SDL_Event& ev : click_events(40, 30)) expect_pushed(ev);
+  expect_pushed(key_event('a', 'a'));
+  std::vector<int32_t> seen;
+  for (int pass = 0; pass < 4; ++pass) {
+    processmessages();
+    seen.push_back(mouse_left);
+    if (pass == 0) {
+      EXPECT_EQ(mouse_x, 40) << "the move before the press comes in the same pass";
+      EXPECT_EQ(key_queue_count, 1) << "events that are no buttons are not held up";
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{-1, 0, -1, 0}));
+  EXPECT_FALSE(button_event_waiting());
+}
+
+TEST_F(EventPump, AReadersPollKeepsTheReleaseUntilThePressWasRead) {
+  for (const SDL_Event& ev : click_events(5, 5)) expect_pushed(ev);
+  processmessages();
+  ASSERT_EQ(mouse_left, -1);
+  // The right button's poll does not hold the left release back; the left's does until it is read.
+  poll_messages_for_button(SDL_BUTTON_LEFT);
+  EXPECT_EQ(mouse_left, -1);
+  EXPECT_TRUE(read_button_state(SDL_BUTTON_LEFT));
+  poll_messages_for_button(SDL_BUTTON_LEFT);
+  EXPECT_EQ(mouse_left, 0);
+  EXPECT_FALSE(read_button_state(SDL_BUTTON_LEFT));
+
+  for (const SDL_Event& ev : click_events(5, 5, SDL_BUTTON_RIGHT)) expect_pushed(ev);
+  processmessages();
+  poll_messages_for_button(SDL_BUTTON_LEFT);
+  EXPECT_EQ(mouse_right, 0) << "only the button read about is kept";
+  EXPECT_FALSE(read_button_state(4)) << "no such button";
+
+  // A blocking call takes the release even when nobody read the press: a loop that waits for the
+  // release by looking at the state never hangs.
+  for (const SDL_Event& ev : click_events(5, 5)) expect_pushed(ev);
+  processmessages();
+  while (mouse_left) processmessages();
+  EXPECT_FALSE(button_event_waiting());
 }
 
 TEST_F(EventPump, ActiveEventClearsSdlsModifierState) {

@@ -2,14 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cerrno>
 #include <cstdlib>
 
+#include "os/input_state.h"
 #include "os/library.h"
 #include "os/os_error.h"
 #include "os/os_version.h"
 #include "os/os_window.h"
+#include "support/x11_test_session.h"
 
 TEST(OsVersion, DistributionAndKernel) {
   EXPECT_EQ(version_text_from("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Linux",
@@ -87,4 +92,91 @@ TEST(Display, HeadlessGivesFalseAndZeros) {
   EXPECT_EQ(w | h | bpp, 0);
   EXPECT_FALSE(display_size_and_refresh(w, h, hz));
   EXPECT_EQ(hz, 0);
+}
+
+TEST(Display, ReachableOnlyWhenAServerAnswers) {
+  const char* kept = std::getenv("DISPLAY");
+  const std::string saved = kept ? kept : "";
+  unsetenv("DISPLAY");
+  EXPECT_FALSE(x_display_reachable());
+  setenv("DISPLAY", ":12345", 1);
+  EXPECT_FALSE(x_display_reachable());
+  const char* test = std::getenv("GAVRO_TEST_DISPLAY");
+  if (test && *test) {
+    setenv("DISPLAY", test, 1);
+    EXPECT_TRUE(x_display_reachable());
+  }
+  if (kept) setenv("DISPLAY", saved.c_str(), 1);
+  else unsetenv("DISPLAY");
+}
+
+namespace {
+
+// RandR's screen-change event as Xrandr.h lays it out (the test has no Xrandr headers).
+struct tscreenchangeevent {
+  int type;
+  unsigned long serial;
+  Bool send_event;
+  Display* display;
+  Window window, root;
+  Time timestamp, config_timestamp;
+  unsigned short size_index, subpixel_order, rotation;
+  int width, height, mwidth, mheight;
+};
+
+}  // namespace
+
+// The test display cannot change its size, so another client sends the program's window the
+// event the X server sends when it does.
+TEST(Display, AScreenChangeOfTheXServerSetsTheNotice) {
+  if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  EXPECT_FALSE(watch_display_changes()) << "no video window yet";
+  std::string error;
+  ASSERT_TRUE(open_x11_test_window(error)) << error;
+  ASSERT_TRUE(watch_display_changes());
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWMInfo(&info), 1);
+
+  Display* other = XOpenDisplay(test_display().c_str());
+  ASSERT_NE(other, nullptr);
+  tlibhandle randr = load_library("libXrandr.so.2");
+  ASSERT_NE(randr, 0u);
+  auto query = reinterpret_cast<Bool (*)(Display*, int*, int*)>(get_proc_address(randr, "XRRQueryExtension"));
+  int event_base = 0, error_base = 0;
+  ASSERT_TRUE(query && query(other, &event_base, &error_base));  // also teaches this Xlib the event
+  const Window root = DefaultRootWindow(other);
+  XEvent ev{};
+  auto* change = reinterpret_cast<tscreenchangeevent*>(&ev);
+  change->type = event_base;  // RRScreenChangeNotify
+  change->window = change->root = root;
+  change->rotation = 1;
+  change->width = DisplayWidth(other, DefaultScreen(other));
+  change->height = DisplayHeight(other, DefaultScreen(other));
+  change->mwidth = DisplayWidthMM(other, DefaultScreen(other));
+  change->mheight = DisplayHeightMM(other, DefaultScreen(other));
+
+  display_changed = 0;
+  ASSERT_NE(XSendEvent(other, info.info.x11.window, False, 0, &ev), 0);
+  XSync(other, False);
+  EXPECT_TRUE(pump_until([] { return display_changed != 0; }, 5000));
+  XCloseDisplay(other);
+  close_x11_test_window();
+}
+
+TEST(MainWindow, AsksTheWindowManagerForAMinimumSize) {
+  if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  std::string error;
+  ASSERT_TRUE(open_x11_test_window(error)) << error;
+  set_main_window_min_size(640, 480);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWMInfo(&info), 1);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(info.info.x11.display, info.info.x11.wmwindow, &hints, &supplied));
+  EXPECT_TRUE(hints.flags & PMinSize);
+  EXPECT_EQ(hints.min_width, 640);
+  EXPECT_EQ(hints.min_height, 480);
+  close_x11_test_window();
 }

@@ -57,6 +57,16 @@ TEST(TextToInt, CheckedVariantsTellFailureFromZero) {
   EXPECT_EQ(u, 300u);
 }
 
+// Only a decimal number beyond the int32 range changes: it gives the end of the range on its side.
+TEST(TextToInt, SaturatedVariantKeepsTheSideOfADecimalBeyondTheRange) {
+  struct { const char* text; int32_t want; } cases[] = {
+      {"99999999999", INT32_MAX}, {" \t+2147483648", INT32_MAX}, {"-2147483649", INT32_MIN},
+      {"-99999999999999999999", INT32_MIN}, {"2147483647", INT32_MAX}, {"-42", -42}, {"$FF", 255},
+      {"$100000000", 0}, {"99999999999 ", 0}, {"9999999999x", 0}, {"-", 0}, {"", 0}, {"1e30", 0},
+  };
+  for (auto& c : cases) EXPECT_EQ(text_to_int_saturated(c.text), c.want) << '"' << c.text << '"';
+}
+
 TEST(TextToInt, NeverReadsBeyondTheView) {
   // A view into a longer buffer: the digits after it are not part of the number.
   const char buf[] = "12345";

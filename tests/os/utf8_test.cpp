@@ -172,3 +172,18 @@ TEST(AnsiToUtf8, FileNamesStayUtf8) {
   int32_t len;
   EXPECT_EQ(utf8_decode(r.view().substr(252), len), 0xE9u);
 }
+
+TEST(Utf8Prefix, CutsAtACharacterNeverInsideOne) {
+  const struct {
+    const char* text;
+    size_t room;
+    const char* kept;
+  } cases[] = {{"plain", 3, "pla"},
+               {"plain", 9, "plain"},
+               {"a\xC3\xA9z", 2, "a"},            // the two-byte character does not fit
+               {"a\xC3\xA9z", 3, "a\xC3\xA9"},
+               {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+               {"ab\xC3", 3, "ab\xC3"},          // a cut-off sequence counts as its one byte
+               {"", 4, ""}};
+  for (const auto& c : cases) EXPECT_EQ(utf8_prefix(c.text, c.room), std::string_view(c.kept)) << c.text;
+}

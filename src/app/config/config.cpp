@@ -8,6 +8,7 @@
 
 #include "app/config/config_hooks.h"
 #include "app/config/config_keys.h"
+#include "app/config/console_log.h"
 #include "gui/surface/lookup_tables.h"
 #include "gui/surface/screen.h"
 #include "os/folders.h"
@@ -36,6 +37,7 @@ void (*recent_fonts_menu_hook)() = nullptr;
 void (*add_recent_font_hook)(std::string_view family) = nullptr;
 string255 (*recent_font_caption_hook)(int32_t item) = nullptr;
 int32_t (*brushfx_count_hook)() = nullptr;
+bool (*tool_windows_managed_hook)() = nullptr;
 void (*window_border_sizes_hook)(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) = nullptr;
 bool (*window_geometry_hook)(int32_t window, twindowgeometry& geometry) = nullptr;
 void (*unload_plugin_libraries_hook)() = nullptr;
@@ -125,8 +127,10 @@ bool analyzepath() {
   if (!root.empty()) program_folder = root;
   system_folder = join(program_folder.view(), "System");
   user_folder = system_folder;
+  make_room_for_program_keys();  // a damaged file would crowd the shipped defaults out
   settings_merge(join(program_folder.view(), defaults_file_name).view());
   user_folder = appdata_user_folder();
+  place_error_console(user_folder.view());
 
   // 8: the first run makes the user's copy (of the file as it is on disk, without merged keys).
   make_user_copy();
@@ -164,10 +168,21 @@ bool analyzepath() {
 }
 
 void write_configuration() {
+  bool saved = false;
+  int32_t left_out = 0;
   if (settings_load(configuration_path.view()) != 0) {
+    left_out = make_room_for_program_keys();
     write_all_settings();
-    settings_save();
+    saved = settings_save() != 0;
   }
   settings_free();
+  if (saved && left_out > 0)
+    console_report(format_text1(tr("%s lines of the settings file that are no settings of the program were left out "
+                                   "to make room for the program's own."),
+                                int_to_text(left_out).view())
+                       .view());
+  // A folder or file that cannot be written would otherwise lose the settings without a word.
+  if (!saved)
+    console_report(format_text1(tr("The settings could not be saved to \"%s\"."), configuration_path.view()).view());
   call_hook(unload_plugin_libraries_hook);
 }

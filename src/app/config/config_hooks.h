@@ -43,6 +43,12 @@ extern string255 (*recent_font_caption_hook)(int32_t item);
 // layers/layers_setup.cpp).
 extern int32_t (*brushfx_count_hook)();
 
+// True once the tool panels open the tool windows stored as open and keep each placement's window
+// number while its window is open. Nil: nobody manages those windows yet, so their placements
+// ("ToolWindow", "ColorWindow" ...) are written back exactly as they were read, open flags
+// included. Filled by the tool panels (panels/), not built yet.
+extern bool (*tool_windows_managed_hook)();
+
 // The skin's frame sizes of a window (left, top, right, bottom), which turn a window's outer
 // rectangle into its client rectangle. Nil: no frame. Filled by the tool panels (panels/), not
 // built yet.

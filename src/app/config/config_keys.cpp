@@ -39,6 +39,8 @@ void zero_browser_width_as_default() {
 void forget_previous_tool() { previous_tool = 0; }
 // The border around the picture is on at every start; the file only remembers it.
 void image_border_on() { image_border = -1; }
+bool brushfx_kinds_known() { return brushfx_count_hook != nullptr; }
+bool tool_windows_managed() { return call_hook_or(false, tool_windows_managed_hook); }
 void clamp_brushfx_to_kinds() {
   int32_t kinds = call_hook_or(0, brushfx_count_hook);
   if (current_brushfx < 1) current_brushfx = 1;
@@ -52,10 +54,11 @@ void take_window_position() {
   window_pos_x = left;
   window_pos_y = top;
 }
+// In full screen the window's own size is the one to return to, not the screen's.
 void take_screen_size() {
   if (!video_ready) return;
-  window_size_x = screen_width;
-  window_size_y = screen_height;
+  window_size_x = fullscreen_on ? windowed_width : screen_width;
+  window_size_y = fullscreen_on ? windowed_height : screen_height;
 }
 void take_active_color(tcolorsetting& setting, int32_t which) {
   tcolorvalue v;
@@ -101,6 +104,14 @@ constexpr tsettingkey before(tsettingkey r, void (*rule)()) {
   r.before_write = rule;
   return r;
 }
+constexpr tsettingkey owned_by(tsettingkey r, bool (*built)()) {
+  r.owner_built = built;
+  return r;
+}
+// A tool window's placement: its owner, the tool panels, opens the windows stored as open.
+constexpr tsettingkey tool_placement(const char* key, twindowplacement* g) {
+  return owned_by(placement(key, g), tool_windows_managed);
+}
 
 const tsettingkey fixed_rows[] = {
     // Locations, limits and start-up ("Root" is taken before the table is read).
@@ -111,8 +122,9 @@ const tsettingkey fixed_rows[] = {
     flag("DisableType1ASCII", &disable_type1_ascii),
     flag("DisableType1Binary", &disable_type1_binary),
     flag("DisableTrueType", &disable_truetype),
-    integer("MaxMemoryUse", &max_memory_use),
-    integer("MaxFontMemory", &glyphcache_kb),
+    // The Preferences dialog's ranges: a limit of 0 or less would leave no pixel memory at all.
+    ranged("MaxMemoryUse", &max_memory_use, 2, 2048),
+    ranged("MaxFontMemory", &glyphcache_kb, 32, 1024),
     row("Brushes", setting_folder, &resource_folders[folder_brushes], setting_read_only),
     row("Gradients", setting_folder, &resource_folders[folder_gradients], setting_read_only),
     row("Images", setting_folder, &resource_folders[folder_images], setting_read_only),
@@ -124,8 +136,9 @@ const tsettingkey fixed_rows[] = {
     row("ActiveSkin", setting_name, &active_skin),
     integer("ActiveSkinColor", &skin_tint),
     integer("Layout", &current_layout),
-    integer("Workspaces", &workspace_count),
-    after(integer("Clipboards", &clipboard_max), zero_clipboards_as_ten),
+    ranged("Workspaces", &workspace_count, 1, 99),  // the placement texts hold two digits
+    // 0 (and so a negative count) gives the ten buffers of the default.
+    after(ranged("Clipboards", &clipboard_max, 0, 1000), zero_clipboards_as_ten),
     flag("CheckForUpdates", &check_updates_at_start),
     text("DefaultPrinter", &default_printer),
 
@@ -150,6 +163,7 @@ const tsettingkey fixed_rows[] = {
     flag("ShowTipsOnStartup", &show_tips_on_startup),
     row("ActiveTip", setting_next_tip, &tip_index),
     flag("UseAssistant", &use_assistant),
+    text("WebSite", &web_site),
     flag("UnsupportedWarning", &unsupported_warning),
     flag("ShowComponentWarning", &show_component_warning),
     integer("ImageMoveValue", &image_move_value, setting_read_only),
@@ -237,7 +251,7 @@ const tsettingkey fixed_rows[] = {
     ranged("ToolObject", &objectselection_mode, 1, 3),
     ranged("ToolSelection", &selection_kind, 1, 8),
     ranged("ToolTransform", &transform_mode, 1, 3),
-    after(integer("ToolBrushFX", &current_brushfx), clamp_brushfx_to_kinds),
+    after(owned_by(integer("ToolBrushFX", &current_brushfx), brushfx_kinds_known), clamp_brushfx_to_kinds),
     ranged("ToolPan", &pan_mode, 1, 4),
     ranged("ToolGradient", &gradient_kind, 1, 4),
     ranged("ToolBezier", &bezier_mode, 1, 3),
@@ -283,23 +297,23 @@ const tsettingkey fixed_rows[] = {
     row("ImageY", setting_indirect, &newimage_height_ptr),
 
     // Tool windows, file selector and browser.
-    placement("ToolWindow", &tool_window_placement),
-    placement("ColorWindow", &color_window_placement),
-    placement("LayerWindow", &layer_window_placement),
-    placement("AnimationWindow", &animation_window_placement),
-    placement("ZoomWindow", &zoom_window_placement),
-    placement("ToolSetupWindow", &tool_setup_window_placement),
+    tool_placement("ToolWindow", &tool_window_placement),
+    tool_placement("ColorWindow", &color_window_placement),
+    tool_placement("LayerWindow", &layer_window_placement),
+    tool_placement("AnimationWindow", &animation_window_placement),
+    tool_placement("ZoomWindow", &zoom_window_placement),
+    tool_placement("ToolSetupWindow", &tool_setup_window_placement),
     placement("FileManager", &file_manager_placement),
-    placement("TextureWindow", &texture_window_placement),
-    placement("BrushWindow", &brush_window_placement),
-    placement("PatternWindow", &pattern_window_placement),
-    placement("NavigatorWindow", &navigator_window_placement),
-    placement("WorkspaceWindow", &workspace_window_placement),
-    placement("AssistantWindow", &assistant_window_placement),
-    placement("OptimizeWindow", &optimize_window_placement),
-    placement("InputDeviceWindow", &input_device_window_placement),
-    placement("ColorPickerWindow", &color_picker_window_placement),
-    placement("ClipboardWindow", &clipboard_window_placement),
+    tool_placement("TextureWindow", &texture_window_placement),
+    tool_placement("BrushWindow", &brush_window_placement),
+    tool_placement("PatternWindow", &pattern_window_placement),
+    tool_placement("NavigatorWindow", &navigator_window_placement),
+    tool_placement("WorkspaceWindow", &workspace_window_placement),
+    tool_placement("AssistantWindow", &assistant_window_placement),
+    tool_placement("OptimizeWindow", &optimize_window_placement),
+    tool_placement("InputDeviceWindow", &input_device_window_placement),
+    tool_placement("ColorPickerWindow", &color_picker_window_placement),
+    tool_placement("ClipboardWindow", &clipboard_window_placement),
     integer("Tool2_Position", &tool_option_positions[0]),
     integer("Tool3_Position", &tool_option_positions[1]),
     integer("Tool4_Position", &tool_option_positions[2]),

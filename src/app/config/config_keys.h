@@ -33,6 +33,10 @@ struct tsettingkey {
   int32_t minimum, maximum;  // the clamp of setting_range; maximum is the count of a flag string
   void (*after_read)();      // extra rule run right after the key is read, or nil
   void (*before_write)();    // brings the global up to date before it is written, or nil
+  // False while the unit that gives the setting its meaning is not built: the value is then kept
+  // exactly as read and written back so, without its rule (nil: always built). A setting_indirect
+  // row counts as not built while its pointer is nil.
+  bool (*owner_built)() = nullptr;
 };
 
 // The whole table in reading order: the fixed keys followed by the numbered lists ("Recent1"..,
@@ -48,7 +52,14 @@ void read_setting(const tsettingkey& row);
 // Writes one row's global into the loaded settings table (rows that are only read are skipped).
 void write_setting(const tsettingkey& row);
 
-// Every row in order; the recent-fonts list is handled by read_recent_fonts and write_recent_fonts.
+// A settings file with more lines than the table holds (a damaged one) would leave the program's
+// own keys out: removes lines of the loaded table that are not keys of the program until every key
+// the program reads or writes has room; lines holding control characters go first, then the last
+// lines first. Returns the number of lines removed.
+int32_t make_room_for_program_keys();
+
+// Every row in order; the recent-fonts list is handled by read_recent_fonts and write_recent_fonts
+// (whose keys are kept as read while the font library's list is not there).
 void read_all_settings();
 void write_all_settings();
 void read_recent_fonts();

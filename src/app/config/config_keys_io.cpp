@@ -1,7 +1,10 @@
 // Reading and writing the rows of the configuration key table against the loaded settings table:
 // one typed getter or one formatted settings_set per kind (see config_keys.h), and the
 // recent-fonts list, which lives in its menu rather than in globals.
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/config/config.h"
 #include "app/config/config_hooks.h"
@@ -30,6 +33,17 @@ string255 colour_text(const tcolorsetting& c) {
 
 string255 recent_font_key(int32_t n) { return string255("RecentFont" + std::to_string(n)); }
 
+// The texts of the settings whose owner is not built, as read at start-up (see owner_built).
+std::map<const tsettingkey*, string255> kept_as_read;
+string255 kept_recent_fonts[recent_font_keys];
+
+bool owner_built(const tsettingkey& row) {
+  if (row.kind == setting_indirect && !global_of<int32_t*>(row)) return false;
+  // A placement whose window is open is managed by whoever opened it.
+  if (row.kind == setting_placement && global_of<twindowplacement>(row).window != 0) return true;
+  return !row.owner_built || row.owner_built();
+}
+
 }  // namespace
 
 const tsettingkey* find_setting_key(std::string_view key) {
@@ -40,6 +54,8 @@ const tsettingkey* find_setting_key(std::string_view key) {
 
 void read_setting(const tsettingkey& row) {
   if (row.access == setting_write_only) return;
+  const bool built = owner_built(row);
+  if (!built) kept_as_read[&row] = settings_get(row.key);
   switch (row.kind) {
     case setting_flag:
       global_of<int32_t>(row) = settings_get_bool(row.key);
@@ -85,11 +101,17 @@ void read_setting(const tsettingkey& row) {
       if (int32_t* target = global_of<int32_t*>(row)) *target = settings_get_int(row.key);
       break;
   }
-  if (row.after_read) row.after_read();
+  if (row.after_read && built) row.after_read();
 }
 
 void write_setting(const tsettingkey& row) {
   if (row.access == setting_read_only) return;
+  if (!owner_built(row)) {
+    // A key that neither file had stays away.
+    const auto kept = kept_as_read.find(&row);
+    if (kept != kept_as_read.end() && !kept->second.empty()) settings_set(row.key, kept->second.view());
+    return;
+  }
   if (row.before_write) row.before_write();
   switch (row.kind) {
     case setting_flag:
@@ -133,6 +155,40 @@ void write_setting(const tsettingkey& row) {
   }
 }
 
+int32_t make_room_for_program_keys() {
+  // The keys the program reads or writes that the table lacks.
+  std::vector<std::string> wanted;
+  for (const tsettingkey& row : setting_key_table()) wanted.push_back(upper_case(row.key).str());
+  for (int32_t n = 1; n <= recent_font_keys; ++n) wanted.push_back(upper_case(recent_font_key(n).view()).str());
+  auto is_wanted = [&](std::string_view key) {
+    const std::string upper = upper_case(key).str();
+    return std::find(wanted.begin(), wanted.end(), upper) != wanted.end();
+  };
+  int32_t missing = 0;
+  for (const std::string& key : wanted) {
+    bool present = false;
+    for (int32_t i = 0; i < settings_count && !present; ++i) present = upper_case(settings_table[i].key.view()) == key;
+    missing += !present;
+  }
+  // Lines that cannot be settings of anybody (control characters in them) go first, then any
+  // other line that is not one of the program's, the last ones first.
+  auto damaged = [](const tsettingsentry& e) {
+    for (std::string_view text : {e.key.view(), e.value.view()})
+      for (char c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+    return false;
+  };
+  int32_t removed = 0;
+  for (bool only_damaged : {true, false})
+    for (int32_t i = settings_count - 1; i >= 0 && settings_max_entries - settings_count < missing; --i) {
+      const tsettingsentry& e = settings_table[i];
+      if (is_wanted(e.key.view()) || (only_damaged && !damaged(e))) continue;
+      settings_remove(i);
+      ++removed;
+    }
+  return removed;
+}
+
 void read_all_settings() {
   for (const tsettingkey& row : setting_key_table()) read_setting(row);
   read_recent_fonts();
@@ -144,6 +200,7 @@ void write_all_settings() {
 }
 
 void read_recent_fonts() {
+  for (int32_t n = 1; n <= recent_font_keys; ++n) kept_recent_fonts[n - 1] = settings_get(recent_font_key(n).view());
   if (!add_recent_font_hook) return;
   call_hook(recent_fonts_menu_hook);
   // Each family goes on top of the list, so the first key ends on top.
@@ -154,7 +211,10 @@ void read_recent_fonts() {
 }
 
 void write_recent_fonts() {
-  if (!recent_font_caption_hook) return;
-  for (int32_t n = 1; n <= recent_font_keys; ++n)
-    settings_set(recent_font_key(n).view(), recent_font_caption_hook(n).view());
+  for (int32_t n = 1; n <= recent_font_keys; ++n) {
+    if (recent_font_caption_hook)
+      settings_set(recent_font_key(n).view(), recent_font_caption_hook(n).view());
+    else if (!kept_recent_fonts[n - 1].empty())
+      settings_set(recent_font_key(n).view(), kept_recent_fonts[n - 1].view());
+  }
 }

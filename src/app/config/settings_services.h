@@ -14,6 +14,9 @@ extern string255 default_printer;
 extern int32_t check_updates_at_start;
 // "UseAssistant": the help assistant option of the Help menu.
 extern int32_t use_assistant;
+// "WebSite": the address of the maker's web site (https only) that the Help menu's web pages are
+// opened under; empty: no such pages.
+extern string255 web_site;
 // Support chat: "ChatNick", "ChatRefresh" (seconds between polls).
 extern string255 chat_nick;
 extern int32_t chat_refresh;

@@ -11,8 +11,10 @@ namespace {
 // Resolves one name into its table entry; false when the library does not export it.
 template <class F>
 bool resolve(const char* name, F& entry) {
-  entry = reinterpret_cast<F>(get_proc_address(freetype_handle, name));
-  return entry != nullptr;
+  void* procedure = nullptr;
+  const bool found = freetype_resolve(name, procedure) != 0;
+  entry = reinterpret_cast<F>(procedure);
+  return found;
 }
 
 bool resolve_all() {
@@ -29,6 +31,11 @@ bool resolve_all() {
 }
 
 }  // namespace
+
+int32_t freetype_resolve(const char* name, void*& procedure) {
+  procedure = get_proc_address(freetype_handle, name);
+  return procedure ? -1 : 0;
+}
 
 int32_t load_freetype() {
   if (freetype_handle) return -1;

@@ -42,6 +42,14 @@ void set_unit_value(tunitrecord& unit, int32_t k, std::string_view text) {
   }
 }
 
+// Record n - 1 for unit n >= 2, or nil.
+const tunitrecord* unit_record(int32_t unit) {
+  if (unit < 2 || unit - 1 > units_count) return nullptr;
+  return &unit_at(unit - 1);
+}
+
+}  // namespace
+
 void build_unit_lists() {
   free_menu(unit_names_menu);
   free_menu(unit_signs_menu);
@@ -54,14 +62,6 @@ void build_unit_lists() {
   for (const tunitrecord& u : units_table) add_menu_item(u.sign2.view(), 0);
   unit_signs_menu = get_current_menu();
 }
-
-// Record n - 1 for unit n >= 2, or nil.
-const tunitrecord* unit_record(int32_t unit) {
-  if (unit < 2 || unit - 1 > units_count) return nullptr;
-  return &unit_at(unit - 1);
-}
-
-}  // namespace
 
 bool read_units_file(std::string_view path, std::vector<tunitrecord>& units) {
   units.clear();

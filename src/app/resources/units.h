@@ -22,13 +22,16 @@ extern std::vector<tunitrecord> units_table;
 extern int32_t units_count;
 inline tunitrecord& unit_at(int32_t n) { return units_table[static_cast<size_t>(n - 1)]; }
 // "pixels" and then every unit's plural; the pixel sign "px" and then every unit's second sign.
-// Built at start-up only.
+// Built at start-up and again whenever the units editor closes.
 extern tmenurecord* unit_names_menu;
 extern tmenurecord* unit_signs_menu;
 
 // Reads the units and builds the two lists; without a readable file the table is empty and each
 // list holds only its pixel item.
 void init_units();
+// Builds both lists anew from units_table (the old ones are freed), as at start-up; the units
+// editor calls it when it closes.
+void build_unit_lists();
 // Reads a units file: a line "[" name "]" starts a unit and the six lines after it are its factor,
 // digits, first sign, second sign, singular and plural, each cut to its field; everything else is
 // skipped. Factors and digits are kept within the editor's limits. False when the file cannot be

@@ -259,6 +259,7 @@ tpassnext wait_pass() {
   }
   if (display_changed) {
     display_changed = 0;
+    follow_display_change();
     return next_tail;
   }
   if (font_changed) {

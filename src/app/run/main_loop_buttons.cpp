@@ -6,6 +6,7 @@
 #include "app/run/main_loop_hooks.h"
 #include "app/run/main_loop_internal.h"
 #include "gui/interaction/dispatch.h"
+#include "gui/shell/status_bar.h"
 #include "gui/shell/window_menu.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/window_move.h"
@@ -21,12 +22,15 @@ constexpr int32_t window_list_right_margin = 316;
 constexpr int32_t tray_right_margin = 312;
 
 bool in_window_list(int32_t x, int32_t y) {
-  return x >= window_list_left && x <= screen_max_x - window_list_right_margin && y >= screen_max_y - 14 &&
-         y <= screen_max_y - 1;
+  layout_status_bar();
+  return status_middle_shown() && x >= window_list_left && x <= screen_max_x - window_list_right_margin &&
+         y >= screen_max_y - 14 && y <= screen_max_y - 1;
 }
 
+// On a narrow screen the tray starts no further left than the right-hand field.
 bool in_tray(int32_t x, int32_t y) {
-  return x >= screen_max_x - tray_right_margin && y >= screen_max_y - 14 && y <= screen_max_y - 1;
+  return x >= screen_max_x - tray_right_margin && x >= right_field_left() && y >= screen_max_y - 14 &&
+         y <= screen_max_y - 1;
 }
 
 bool in_locale_box(int32_t x, int32_t y) {

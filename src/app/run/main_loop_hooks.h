@@ -209,14 +209,14 @@ extern void (*nextframe_hook)();
 // ---- Menu bar ----
 
 // Follows the pointer over the bar and opens its menus (a left click on a title). Filled by the
-// menu bar (menu/), not built yet.
+// program's entry (src/main.cpp) with menubar_track (menu/menubar.h).
 extern void (*menubar_track_hook)();
-// Opens the bar menu whose hotkey is the key; nothing when none matches. Filled by the menu bar
-// (menu/), not built yet.
+// Opens the bar menu whose hotkey is the key; nothing when none matches. Filled by the program's
+// entry (src/main.cpp) with menubar_hotkey (menu/menubar.h).
 extern void (*menubar_hotkey_hook)(int32_t key);
 // The bar's titles: from the first title's top-left corner to the last title's right edge and the
-// first title's bottom. False while the bar has no titles. Filled by the menu bar (menu/), not
-// built yet.
+// first title's bottom. False while the bar has no titles. Filled by the program's entry
+// (src/main.cpp) with menubar_titles_rect (menu/menubar.h).
 extern bool (*menubar_titles_rect_hook)(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 
 // ---- Import, export, web output and services ----

@@ -13,8 +13,10 @@ using tsetupproc = void (*)();
 struct tstartuphooks {
   // Unit set-ups, run before the configuration is read: the layer and selection unit, image
   // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
-  // Filled by the layers (layers/), image commands (commands/), adjustments and colour management
-  // (adjust/), text tool (tools/) and import and gallery units (services/), not built yet.
+  // init_proc2 is filled by the program's entry (src/main.cpp) with commands_setup
+  // (commands/commands_setup.h); the others by the layers (layers/), adjustments and colour
+  // management (adjust/), text tool (tools/) and import and gallery units (services/), not built
+  // yet.
   tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
@@ -36,9 +38,10 @@ struct tstartuphooks {
       init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner and tablet input
-  // (services/), colour management (adjust/) and the text tool's spelling (tools/), not built yet;
-  // register_plugins and build_web_formats by the program's entry (src/main.cpp) with the plug-in
-  // registry's (plugins/host/plugin_registry.h).
+  // (services/) and colour management (adjust/), not built yet; by the program's entry
+  // (src/main.cpp): spellcheck_init with the text engine's (tools/text/spelling.h),
+  // register_plugins and build_web_formats with the plug-in registry's
+  // (plugins/host/plugin_registry.h).
   tsetupproc twain_init;  // skipped while "DisableScanning" is on
   tsetupproc init_color_management, init_lab_float_transform;
   tsetupproc spellcheck_init;
@@ -60,16 +63,18 @@ struct tstartuphooks {
   tsetupproc thread_effects;  // the idle task "ThreadEffects"
 
   // The end of the start-up: crash recovery, the tip of the day, command-line files, the update
-  // check, and the menu bar's layout of the top bar. Filled by the plug-in host (plugins/), the tool
-  // panels (panels/), the dropped-files handler (app/), the update check (services/) and the menu
-  // bar (menu/), not built yet.
+  // check, and the menu bar's layout of the top bar. menubar_layout is filled by the program's entry
+  // (src/main.cpp) with menubar_layout (menu/menubar.h); the others by the plug-in host (plugins/),
+  // the tool panels (panels/), the dropped-files handler (app/) and the update check (services/),
+  // not built yet.
   tsetupproc restore_backups, opentips;
   void (*open_command_line_files)(int32_t count, char** parameters);
   void (*check_for_updates)(bool quiet);
   tsetupproc menubar_layout;
 
-  // The image procedures installed for the main loop and the menus (below). Filled by image
-  // commands (commands/) and the plug-in host's opening and saving (plugins/), not built yet.
+  // The image procedures installed for the main loop and the menus (below). image_new is filled by
+  // the program's entry (src/main.cpp) with image_new (commands/newimage.h); the others by the
+  // plug-in host's opening and saving (plugins/), not built yet.
   void (*image_new)();
   int32_t (*image_open)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
   void (*image_save_nrm)(int32_t image, bool save_as, bool second_option, bool versioned);

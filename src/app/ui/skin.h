@@ -10,6 +10,8 @@
 #include "os/shortstr.h"
 
 constexpr const char* skin_file_name = "skin.ini";
+// The skin shipped with the program, which the start-up falls back to.
+constexpr const char* default_skin_name = "Default";
 
 // The key colour of the picture loaded last (its bottom-left pixel, packed for the screen) with
 // that picture's width and height. The title-bar buttons and push-button pieces are keyed by it.
@@ -28,8 +30,11 @@ extern void (*redraw_top_bar_hook)();
 // plain name).
 string255 skin_folder();
 
-// Loads the active skin. False when "skin.ini" could not be read (after the start-up's fatal exit
-// or the message) and, without a message, before any video mode is set; the previous skin then
+// Loads the active skin. A "skin.ini" that cannot be read, or that holds no key of a skin (empty or
+// garbled), counts as missing. At start-up such a skin, or a name that is no plain folder name,
+// gives way to the default skin (active_skin becomes "Default" and a start-up warning names the
+// file). False when no skin could be loaded (after the start-up's fatal exit or the message, both
+// naming the file) and, without a message, before any video mode is set; the previous skin then
 // stays in force.
 bool load_skin();
 

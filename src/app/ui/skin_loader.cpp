@@ -8,10 +8,13 @@
 
 #include "app/config/config.h"
 #include "app/config/config_hooks.h"
+#include "app/config/settings_app.h"
 #include "app/ui/skin.h"
+#include "app/ui/startup_warnings.h"
 #include "gui/controls/object_hooks.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"
+#include "gui/interaction/popup_menu.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/desktop.h"
 #include "gui/windows/window_table.h"
@@ -146,7 +149,8 @@ const tskinkey skin_keys[] = {
     k{"Menu_TextDisabled", sk_color, &menu_text_disabled},
     k{"Menu_UseButtonHilight", sk_switch, &menu_use_button_hilight},
     k{"Menu_ItemHilight", sk_integer, &menu_item_hilight},
-    k{"Menu_Over", sk_bitmap, &menu_over},
+    // Keyed by its own corner, as the push-button pieces are: the highlight bar has round corners.
+    k{"Menu_Over", sk_button_piece, &menu_over, &menu_over_key},
     k{"Menu_OverTextColor", sk_color, &menu_over_text_color},
     k{"Menu_Lighten", sk_amounts, menu_lighten},
     k{"Menu_Darken", sk_amounts, menu_darken},
@@ -335,6 +339,34 @@ void regrow_windows(const tbordersizes& old) {
   }
 }
 
+// The path of a skin's "skin.ini" as the user named it, also for a name that is no plain folder
+// name (skin_folder is empty then), so that a report names the real place.
+std::string skin_file_path() {
+  std::string path(skin_folder().view());
+  if (path.empty()) {
+    path = resource_folders[folder_skins].str();
+    path += "/";
+    path += active_skin.view();
+  }
+  path += "/";
+  path += skin_file_name;
+  return path;
+}
+
+// Loads the active skin's "skin.ini" into the settings table: true when it could be read and holds
+// at least one key of a skin (an empty or garbled file would paint everything black).
+bool read_skin_file() {
+  if (skin_folder().empty() || !settings_load(skin_file_path())) {
+    settings_free();
+    return false;
+  }
+  for (const tskinkey& row : skin_keys)
+    for (int32_t i = 0; i < settings_count; ++i)
+      if (upper_case(settings_table[i].key.view()) == upper_case(row.key).view()) return true;
+  settings_free();
+  return false;
+}
+
 void report_failure(const std::string& path) {
   if (call_hook_or(false, skin_starting_up_hook)) {
     const std::string text =
@@ -361,13 +393,21 @@ void free_skin_pictures() {
 bool load_skin() {
   // Colours and pictures are kept in the screen's format: nothing can be loaded before a mode is set.
   if (!primitive_table.pack_color) return false;
-  std::string path(skin_folder().view());
-  path += "/";
-  path += skin_file_name;
-  if (skin_folder().empty() || !settings_load(path)) {
-    settings_free();
-    report_failure(path);
-    return false;
+  if (!read_skin_file()) {
+    // At start-up a skin that cannot be used gives way to the default skin; only when that fails
+    // too does the program end, naming the file it could not use.
+    const bool starting = call_hook_or(false, skin_starting_up_hook);
+    if (!starting || active_skin == default_skin_name) {
+      report_failure(skin_file_path());
+      return false;
+    }
+    add_startup_warning(std::string(tr("There was an error loading Skin definition file from")) + " " +
+                        skin_file_path());
+    active_skin = default_skin_name;
+    if (!read_skin_file()) {
+      report_failure(skin_file_path());
+      return false;
+    }
   }
   free_skin_pictures();
   const tbordersizes old_borders = window_border_sizes;

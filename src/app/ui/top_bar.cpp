@@ -48,7 +48,7 @@ void draw_top_bar() {
   fill_rect(0, 0, w, bar_bottom, desktop_color);
   lighten_hline(0, w, 0, bar_bevel);
   darken_hline(0, w, bar_bottom, bar_bevel);
-  hline(0, w, bar_bottom + 1, 0);
+  hline_clipped(0, w, bar_bottom + 1, 0);  // a window lower than the bar keeps what fits
 
   current_face = language_face;
   const std::string_view name = current_language();

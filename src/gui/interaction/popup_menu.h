@@ -92,8 +92,8 @@ extern int32_t menu_over_key;
 
 // ---- Hooks filled by higher units (nil = absent) ----
 // The menu bar's tracking while one of its menus is open: called whenever the mouse moved; a true
-// leave closes the menu so that the bar can open the title under the mouse. Filled by the menu bar
-// (menu/) while one of its menus is open, not built yet.
+// leave closes the menu so that the bar can open the title under the mouse. Filled by the menu
+// bar's tracking (menubar_track, menu/menubar.cpp) while it runs.
 extern void (*menu_track_hook)(int32_t x, int32_t y, int32_t& leave);
 // Called on every timer tick while a menu is open: the marching ants go on. Filled by the marching
 // ants of the image windows (render/canvas), not built yet.

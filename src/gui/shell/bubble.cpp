@@ -77,6 +77,9 @@ std::string title_text(int32_t window, int32_t x, int32_t y) {
   return {};
 }
 
+// The bar's black top line; the rows below it are the status bar's fields.
+int32_t status_bar_top() { return screen_max_y - 18; }
+
 bool user_acted(int32_t x, int32_t y) {
   return mouse_x != x || mouse_y != y || mouse_left || mouse_right || mouse_middle ||
          mouse_wheel != 0 || key_pending() || bubble_done_flag;
@@ -110,7 +113,12 @@ void bubble_position(int32_t mx, int32_t my, int32_t width, int32_t height, int3
   x = mx;
   y = my + 16;
   if (x + width + 8 > screen_max_x) x = screen_max_x - width - 8;
-  if (my + height + 24 > screen_max_y) y = screen_max_y - height - 8;
+  if (my >= status_bar_top()) {
+    // A field of the status bar: the box stands above the bar, so the field stays readable.
+    y = status_bar_top() - 3 - height - 1;
+  } else if (my + height + 24 > screen_max_y) {
+    y = screen_max_y - height - 8;
+  }
 }
 
 void show_bubble(std::string_view text) {

@@ -21,6 +21,7 @@ std::string bubble_text_at(int32_t x, int32_t y);
 void show_bubble(std::string_view text);
 // The box the text would take: its width and height.
 void bubble_size(std::string_view text, int32_t& width, int32_t& height);
-// Where the box is put for a mouse position.
+// Where the box is put for a mouse position: below and right of the mouse, moved left and up to
+// stay on the screen; over the status bar always above the bar, clear of the field it explains.
 void bubble_position(int32_t mouse_x, int32_t mouse_y, int32_t width, int32_t height, int32_t& x,
                      int32_t& y);

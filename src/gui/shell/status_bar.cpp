@@ -1,6 +1,8 @@
 // Painting and hit-testing the status and task bar.
 #include "gui/shell/status_bar.h"
 
+#include <algorithm>
+
 #include "gui/draw/draw_helpers.h"
 #include "gui/draw/skin_values.h"
 #include "gui/draw/translucent.h"
@@ -21,6 +23,10 @@ void (*statusbar_hook)() = nullptr;
 
 namespace {
 constexpr int32_t button_full_width = 140;
+// The memory field ends at its separator; the middle (task buttons and status text) is shown only
+// when it has this much room.
+constexpr int32_t memory_field_right = 100;
+constexpr int32_t min_middle_width = 40;
 // The bar's lines and the task buttons' light and dark lines take the bevel strengths of the bars.
 int32_t line_strength() { return bevel_amounts[1]; }
 int32_t button_light() { return bevel_amounts[0]; }
@@ -60,6 +66,10 @@ void layout_status_bar() {
   status_text_left = task_area_middle + 7;
 }
 
+bool status_middle_shown() { return task_area_right - task_area_left >= min_middle_width; }
+
+int32_t right_field_left() { return std::max(screen_max_x - 316, memory_field_right + 3); }
+
 int32_t collect_task_windows(int32_t (&windows)[129]) {
   int32_t n = 0;
   for (int32_t w = 1; w <= max_windows; ++w) {
@@ -73,6 +83,7 @@ int32_t collect_task_windows(int32_t (&windows)[129]) {
 
 int32_t task_button_width(int32_t count) {
   if (count <= 0) return button_full_width;
+  if (!status_middle_shown()) return 0;
   const int32_t room = task_area_end - task_area_left + 1;
   return count * button_full_width > room ? room / count : button_full_width;
 }
@@ -109,26 +120,35 @@ void draw_statusbar() {
   if (!screen_surface) return;
   layout_status_bar();
   const int32_t x = screen_max_x, y = screen_max_y;
+  // A window lower than the bar keeps what fits of it.
   push_clip(0, y - 18, x, y);
-  hline(0, x, y - 18, 0);
-  fill_rect(0, y - 17, x, y, desktop_color);
+  hline_clipped(0, x, y - 18, 0);
+  fill_rect_clipped(0, y - 17, x, y, desktop_color);
   lighten_hline(0, x, y - 17, line_strength());
   darken_hline(0, x, y, line_strength());
-  separator(100, y);
-  separator(x - 317, y);
-  separator(task_area_middle, y);
+  separator(memory_field_right, y);
+  // A narrow window gives up the middle first; the right field never reaches into the memory field.
+  const int32_t right_field = right_field_left();
+  separator(right_field - 1, y);
   const int32_t saved_face = current_face;
   current_face = 7;
   string255 cut;
   fit_text_to_width(memory_text, 95, cut);
+  push_clip(0, y - 17, memory_field_right - 1, y);
   draw_text_clipped(5, y - 13, cut, text_color);
-  fit_text_to_width(status_text, task_area_right - status_text_left + 1, cut);
-  draw_text_clipped(status_text_left, y - 13, cut, text_color);
-  draw_task_buttons(y);
+  pop_clip();
+  if (status_middle_shown()) {
+    separator(task_area_middle, y);
+    fit_text_to_width(status_text, task_area_right - status_text_left + 1, cut);
+    draw_text_clipped(status_text_left, y - 13, cut, text_color);
+    draw_task_buttons(y);
+  }
   current_face = saved_face;
+  push_clip(right_field + 1, y - 17, x, y);
   call_hook(statusbar_hook);
   pop_clip();
-  update_rect(0, y - 18, x, y);
+  pop_clip();
+  update_rect(0, std::max(y - 18, 0), x, y);
 }
 
 void show_status_text(std::string_view text) {

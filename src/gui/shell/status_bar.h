@@ -21,6 +21,12 @@ extern void (*statusbar_hook)();
 
 // Recomputes the task-area globals from screen_max_x.
 void layout_status_bar();
+// False when the screen is too narrow for the middle part (task buttons and status text): the bar
+// then shows only the memory field and the right-hand field. Reads the last layout.
+bool status_middle_shown();
+// The first column of the right-hand field: 316 columns from the right edge, but never inside the
+// memory field (x 0..100) on a narrow screen.
+int32_t right_field_left();
 // Repaints the whole bar and copies it to the screen.
 void draw_statusbar();
 // Shows a text in the middle of the bar (empty = the default text) and repaints the bar.

@@ -2,9 +2,9 @@
 // surfaces.
 #include "gui/surface/screen.h"
 
-#include <cstring>
-
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -77,6 +77,15 @@ void set_window_position_variables(uint32_t flags) {
 }  // namespace
 
 bool etolvan_init() {
+  // Without a display the media layer would fall back to a text-mode driver that draws on the
+  // terminal and never ends; only a driver asked for by name may run without one.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!(driver && *driver) && !x_display_reachable()) {
+    const char* display = std::getenv("DISPLAY");
+    message_box(std::string(tr("Error while initializing video library:")) + " " +
+                format_text1(tr("Cannot open the display \"%s\"."), display ? display : "").str());
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
     message_box(std::string(tr("Error while initializing video library:")) + " " + SDL_GetError());
     return false;
@@ -111,6 +120,12 @@ bool setscreenmode(const char* /*caption*/, int32_t /*x*/, int32_t /*y*/, int32_
     fill_palette_332();
   }
   set_window_position_variables(flags);
+  // A window never outgrows the screen: what lay beyond it (the status bar, the language box)
+  // would be out of reach.
+  if (!(flags & SDL_FULLSCREEN)) {
+    if (desktop_width > 0 && width > desktop_width) width = desktop_width;
+    if (desktop_height > 0 && height > desktop_height) height = desktop_height;
+  }
 
   SDL_Surface* surface = SDL_SetVideoMode(width, height, depth, flags);
   if (!surface) {
@@ -124,6 +139,11 @@ bool setscreenmode(const char* /*caption*/, int32_t /*x*/, int32_t /*y*/, int32_
   primary_surface = screen_surface = surface;
   SDL_WM_SetCaption(product_title, nullptr);
   main_window = find_window(product_title);
+  // The media layer rewrites the window's size hints with every mode; ours ask the window manager
+  // to keep the window large enough for the bars and a desktop between them.
+  if (flags & SDL_RESIZABLE)
+    set_main_window_min_size(desktop_width > 0 ? std::min(min_window_width, desktop_width) : min_window_width,
+                             desktop_height > 0 ? std::min(min_window_height, desktop_height) : min_window_height);
 
   if (SDL_MUSTLOCK(surface)) {
     message_box(tr("Error while locking primary surface."));
@@ -145,6 +165,7 @@ bool setscreenmode(const char* /*caption*/, int32_t /*x*/, int32_t /*y*/, int32_
   if (screen_bpp == 8) setscreenpalette();
 
   enable_window_system_events();
+  watch_display_changes();
   SDL_EnableUNICODE(1);
   SDL_EnableKeyRepeat(500, 30);
   return true;
@@ -183,6 +204,22 @@ void toggle_fullscreen() {
     screen_resize_hook(windowed_width, windowed_height);
     fullscreen_on = 0;
   }
+}
+
+void follow_display_change() {
+  if (!screen_resize_hook || screen_width <= 0 || screen_height <= 0) return;
+  int32_t desktop_width, desktop_height, desktop_bpp;
+  query_desktop(desktop_width, desktop_height, desktop_bpp);
+  if (desktop_width <= 0 || desktop_height <= 0) return;
+  if (fullscreen_on) {
+    // Out and in again: the full screen takes the new size, the window size to return to stays.
+    if (screen_width == desktop_width && screen_height == desktop_height) return;
+    toggle_fullscreen();
+    toggle_fullscreen();
+    return;
+  }
+  if (screen_width <= desktop_width && screen_height <= desktop_height) return;
+  screen_resize_hook(std::min(screen_width, desktop_width), std::min(screen_height, desktop_height));
 }
 
 void set_window_caption(std::string_view text) {

@@ -62,12 +62,19 @@ extern void (*desktop_mode_hook)(int32_t& width, int32_t& height, int32_t& bits_
 // ---- The media layer and the video mode ----
 
 // Starts the media layer (timer and video, no parachute). False after showing
-// "Error while initializing video library: <SDL's error>" in the message box. Installs reopen_screen as the event
+// "Error while initializing video library: <SDL's error>" in the message box; also, with that
+// first part and "Cannot open the display "<DISPLAY>".", when no driver is named in
+// SDL_VIDEODRIVER and the X display cannot be opened (the media layer would fall back to drawing on
+// the terminal). Installs reopen_screen as the event
 // pump's screen-resize hook unless a resize handler is installed already.
 bool etolvan_init();
 
+// The smallest window the window manager is asked to allow (the desktop's size, when smaller).
+constexpr int32_t min_window_width = 640, min_window_height = 480;
+
 // Opens the video mode at the desktop's depth (24 asked as 32; an 8-bit desktop gets the 3-3-2
-// palette). Caption, x, y and reserved are not used: the window is always titled product_title.
+// palette). A window (not full screen) larger than the desktop is made the desktop's size, and a
+// resizable one asks the window manager for at least min_window_width x min_window_height. Caption, x, y and reserved are not used: the window is always titled product_title.
 // Exactly SDL_NOFRAME as flags sets SDL_VIDEO_WINDOW_POS=center and SDL_VIDEO_CENTERED=1; any
 // other flags remove both. On a first opening (reopen false) a refused mode returns false and a
 // mode that opens is cleared to black; on a re-opening it is retried every 10 ms, keeping the event
@@ -82,6 +89,11 @@ bool setscreenmode(const char* caption, int32_t x, int32_t y, int32_t width, int
 // the primitives and builds the dither tables. setscreenmode calls it for the video surface; tests
 // and benchmarks use it to draw into software surfaces of any pixel layout.
 void use_screen_surface(SDL_Surface* surface);
+
+// What the program does when the display changed its size (display_changed): a window larger
+// than the new screen is made to fit it through the screen-resize hook (which keeps the windows on
+// the desktop and repaints), and full screen takes the new size. Nothing without the hook.
+void follow_display_change();
 
 // The resize handler the event pump calls until a fuller one is installed: frees the dither tables,
 // re-opens the mode at the new size (resizable, re-open) and shows the whole screen. A call made

@@ -24,17 +24,12 @@ void get_mouse_xy(int32_t& x, int32_t& y) {
 }
 
 bool mouse_button(int32_t n) {
-  poll_messages();
-  switch (n) {
-    case 1: return mouse_left != 0;
-    case 2: return mouse_middle != 0;
-    case 3: return mouse_right != 0;
-    default: return false;
-  }
+  poll_messages_for_button(n);
+  return read_button_state(n);
 }
 
 bool mouse_button_throttled(int32_t n) {
-  poll_messages();
+  poll_messages_for_button(n);
   int32_t now = tick_count();
   if (mouse_x != throttle_x || mouse_y != throttle_y || n != throttle_button) {
     bool down = mouse_button(n);
@@ -43,8 +38,10 @@ bool mouse_button_throttled(int32_t n) {
     throttle_button = n;
     return down;  // the time is not recorded
   }
-  // A clock earlier than throttle_time counts as not passed.
-  if (now >= throttle_time && static_cast<int64_t>(now) - throttle_time >= throttle_ms) {
+  // A clock earlier than throttle_time counts as not passed. The wait holds back a button held
+  // at one place, never a new press that nobody has seen yet.
+  if (button_press_unseen(n) ||
+      (now >= throttle_time && static_cast<int64_t>(now) - throttle_time >= throttle_ms)) {
     throttle_time = now;
     return mouse_button(n);
   }

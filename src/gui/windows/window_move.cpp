@@ -27,14 +27,15 @@ void move_window(int32_t window, int32_t hold) {
   for (;;) {
     const bool ended = drag_ended(hold);
     if (pointer_moved(last_x, last_y)) {
-      int32_t x1 = start.x1 + last_x - press_x, y1 = start.y1 + last_y - press_y;
-      int32_t x2 = start.x2 + last_x - press_x, y2 = start.y2 + last_y - press_y;
-      if (w.flags & wf_tool) snap_tool_window(window, x1, y1, x2, y2);
-      w.x1 = x1;
-      w.y1 = y1;
-      w.x2 = x2;
-      w.y2 = y2;
-      rubber_rectangle(x1, y1, x2, y2);
+      tpixelrect n = {start.x1 + last_x - press_x, start.y1 + last_y - press_y, start.x2 + last_x - press_x,
+                      start.y2 + last_y - press_y};
+      if (w.flags & wf_tool) snap_tool_window(window, n.x1, n.y1, n.x2, n.y2);
+      keep_title_on_desktop(n);
+      w.x1 = n.x1;
+      w.y1 = n.y1;
+      w.x2 = n.x2;
+      w.y2 = n.y2;
+      rubber_rectangle(n.x1, n.y1, n.x2, n.y2);
     }
     if (ended) break;
     processmessages();

@@ -25,6 +25,9 @@ bool pointer_moved(int32_t& last_x, int32_t& last_y) {
 
 namespace {
 
+// The rows of a title bar that must stay above the desktop's bottom edge.
+constexpr int32_t title_bar_rows = 18;
+
 void title_double_click(int32_t window) {
   const twinrecord& w = window_table[window];
   if ((w.flags & wf_tool) && (w.flags & wf_minimize)) {
@@ -47,6 +50,18 @@ void restore_strip(SDL_Surface* background, int32_t x1, int32_t y1, int32_t x2, 
 }
 
 }  // namespace
+
+void keep_title_on_desktop(tpixelrect& r) {
+  const tpixelrect& d = desktop_area;
+  int32_t dx = 0, dy = 0;
+  if (r.x2 < d.x1 + title_hold_width - 1) dx = d.x1 + title_hold_width - 1 - r.x2;
+  if (r.x1 > d.x2 - title_hold_width + 1) dx = d.x2 - title_hold_width + 1 - r.x1;
+  if (r.y1 > d.y2 - title_bar_rows) dy = d.y2 - title_bar_rows - r.y1;
+  r.x1 += dx;
+  r.x2 += dx;
+  r.y1 += dy;
+  r.y2 += dy;
+}
 
 void title_press(int32_t window, int32_t x, int32_t y) {
   if (!title_click_pending) {

@@ -14,6 +14,14 @@ bool drag_ended(int32_t hold);
 // which then take it; false otherwise (positions outside the window are ignored).
 bool pointer_moved(int32_t& last_x, int32_t& last_y);
 
+// Moves a dragged window's rectangle (its size kept) so that a piece of its title bar stays on the
+// desktop to take hold of: the top edge at least a title bar's height above the desktop bottom,
+// and at least title_hold_width columns across on the desktop. The pointer can leave the program's
+// window while it drags; a modal window dropped below the desktop, behind the status bar, could
+// never be reached again. (The top is the caller's: the pointer itself holds the title there.)
+constexpr int32_t title_hold_width = 40;
+void keep_title_on_desktop(tpixelrect& rect);
+
 // A title press at (x, y) that left its window in place: the first of a pair is remembered, the
 // second at the same point acts as a double click on the title.
 void title_press(int32_t window, int32_t x, int32_t y);

@@ -45,6 +45,7 @@ void solid_move_window(int32_t window, int32_t hold) {
       tpixelrect n = {start.x1 + last_x - press_x, start.y1 + last_y - press_y,
                       start.x2 + last_x - press_x, start.y2 + last_y - press_y};
       if (w.flags & wf_tool) snap_tool_window(window, n.x1, n.y1, n.x2, n.y2);
+      keep_title_on_desktop(n);
       const int32_t lowest_top = desktop_area.y1 + title_clearance;
       if (n.y1 < lowest_top) {
         n.y2 += lowest_top - n.y1;

@@ -136,16 +136,8 @@ void add_image_window_objects(int32_t image) {
   end_subpage();
 }
 
-int32_t new_image_window(int32_t width, int32_t height, int32_t color_model, float dpi) {
-  ++untitled_count;
-  const std::string name = "untitled" + std::to_string(untitled_count) + ".gv";
-  const int32_t image = create_image(width, height, name, dpi, 2, color_model);
-  if (image == 0) return 0;
+int32_t build_image_window(int32_t image) {
   timagerecord& r = image_table[image];
-  r.modified = -1;
-  r.change_stamp = static_cast<int32_t>(get_ticks());
-  call_hook(layers_changed_hook);
-
   r.zoom = zoom_fittoscreen(image);
   int32_t outer_width = 0, outer_height = 0;
   image_viewsize(image, outer_width, outer_height);
@@ -164,6 +156,20 @@ int32_t new_image_window(int32_t width, int32_t height, int32_t color_model, flo
   begin_objects();
   add_image_window_objects(image);
   end_objects(window);
+  return window;
+}
+
+int32_t new_image_window(int32_t width, int32_t height, int32_t color_model, float dpi) {
+  ++untitled_count;
+  const std::string name = "untitled" + std::to_string(untitled_count) + ".gv";
+  const int32_t image = create_image(width, height, name, dpi, 2, color_model);
+  if (image == 0) return 0;
+  timagerecord& r = image_table[image];
+  r.modified = -1;
+  r.change_stamp = static_cast<int32_t>(get_ticks());
+  call_hook(layers_changed_hook);
+  const int32_t window = build_image_window(image);
+  if (window == 0) return 0;
   // The composite is made by the render road, which shows the picture when it is ready.
   invalidate_image(image);
   show_window(window);

@@ -27,6 +27,11 @@ int32_t image_window_flags();
 // behind then).
 int32_t new_image_window(int32_t width, int32_t height, int32_t color_model, float dpi);
 
+// The image's window at the zoom that fits the desktop, placed in the free area, with what every
+// image window holds (below); built but not shown. 0 when no window slot is free: the just-made
+// image is then given back (its layers and its slot).
+int32_t build_image_window(int32_t image);
+
 // What every image window's record holds: its image, document kind 1, a minimum width of 220 and
 // the procedures for closing, the preferred size, presses while a modal window is active, the
 // after-redraw step of the marching ants and the title.

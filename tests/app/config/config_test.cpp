@@ -17,6 +17,7 @@
 #include "app/config/settings_tools.h"
 #include "config_fixture.h"
 #include "gui/surface/gui_settings.h"
+#include "gui/surface/screen.h"
 #include "image/records/image_settings.h"
 #include "os/cursors.h"
 
@@ -100,7 +101,7 @@ TEST_F(Config, KeysComeFromTheFileThenTheDefaultsThenTheGettersEmptyValue) {
       {"absent ToolSelection is 1", selection_kind, 1},
       {"absent LayerSelectedColor is 1", layer_selectedcolor, 1},
       {"absent SelectionAspectX is 1", selection_ratio_x, 1},
-      {"absent Workspaces is 0", workspace_count, 0},
+      {"absent Workspaces is 1, the least", workspace_count, 1},
       {"absent SmoothMovement is off", smooth_movement, 0},
       {"absent DirBrowserXsize reads as 427", dir_browser_width, 427},
       {"ImageBorder is on at every start", image_border, -1},
@@ -109,6 +110,123 @@ TEST_F(Config, KeysComeFromTheFileThenTheDefaultsThenTheGettersEmptyValue) {
   for (const tcase& c : cases) EXPECT_EQ(c.value, c.expected) << c.what;
   EXPECT_FALSE(use_custom_cursors);
   EXPECT_TRUE(text_font.empty());
+}
+
+// Values beyond a setting's range are brought into it when read, and so are written back.
+TEST_F(Config, SettingsOutOfTheirRangeAreClampedAndWrittenBackClamped) {
+  make_user_folder();
+  write_program("Workspaces=-4\r\nClipboards=-3\r\nMaxMemoryUse=0\r\nMaxFontMemory=99999999999\r\n"
+                "Usage=99999999999\r\nWindowSizeX=-99999999999\r\n");
+  ASSERT_TRUE(analyzepath());
+  struct tcase {
+    const char* key;
+    int32_t value, expected;
+  };
+  const tcase cases[] = {
+      {"Workspaces", workspace_count, 1},       {"Clipboards", clipboard_max, 10},
+      {"MaxMemoryUse", max_memory_use, 2},      {"MaxFontMemory", glyphcache_kb, 1024},
+      {"Usage", usage_minutes, 4096},           {"WindowSizeX", window_size_x, 640},
+  };
+  for (const tcase& c : cases) EXPECT_EQ(c.value, c.expected) << c.key;
+  write_configuration();
+  for (const tcase& c : cases) {
+    if (std::string(c.key) != "WindowSizeX") {  // written from the screen, which is not up here
+      EXPECT_EQ(value_in(program_file, c.key), std::to_string(c.expected)) << c.key;
+    }
+  }
+
+  struct tread {
+    const char* text;
+    int32_t workspaces, memory;
+  } reads[] = {{"5000", 99, 2048}, {"-1", 1, 2}, {"99999999999", 99, 2048}, {"-99999999999", 1, 2}, {"12", 12, 12}};
+  for (const tread& r : reads) {
+    SCOPED_TRACE(r.text);
+    write_program(std::string("Workspaces=") + r.text + "\r\nMaxMemoryUse=" + r.text + "\r\n");
+    ASSERT_TRUE(analyzepath());
+    EXPECT_EQ(workspace_count, r.workspaces);
+    EXPECT_EQ(max_memory_use, r.memory);
+  }
+}
+
+// Settings whose owner is not built yet keep exactly what was read, rule and all: the brush effect
+// chosen, the tool windows' placements with their open flags, the new-image size, the recent fonts.
+TEST_F(Config, SettingsWhoseOwnerIsNotBuiltAreWrittenBackAsRead) {
+  make_user_folder();
+  write_program("ToolBrushFX=7\r\nColorWindow=05108000040101602601\r\nLayerWindow=01100960082030404200\r\n"
+                "ImageX=1234\r\nRecentFont1=DejaVu Sans\r\nRecentFont2=Serif\r\n");
+  ASSERT_TRUE(analyzepath());
+  EXPECT_EQ(current_brushfx, 7) << "no brush effects are registered to clamp it to";
+  EXPECT_EQ(color_window_placement.open, -1);
+  write_configuration();
+  EXPECT_EQ(value_in(program_file, "ToolBrushFX"), "7");
+  EXPECT_EQ(value_in(program_file, "ColorWindow"), "05108000040101602601");
+  EXPECT_EQ(value_in(program_file, "LayerWindow"), "01100960082030404200");
+  EXPECT_EQ(value_in(program_file, "ImageX"), "1234");
+  EXPECT_EQ(value_in(program_file, "ImageY"), "<absent>") << "a key no file had stays away";
+  EXPECT_EQ(value_in(program_file, "RecentFont1"), "DejaVu Sans");
+  EXPECT_EQ(value_in(program_file, "RecentFont2"), "Serif");
+
+  // Once the owner is there its rule holds again.
+  brushfx_count_hook = [] { return 4; };
+  tool_windows_managed_hook = [] { return true; };
+  ASSERT_TRUE(analyzepath());
+  EXPECT_EQ(current_brushfx, 4);
+  write_configuration();
+  EXPECT_EQ(value_in(program_file, "ToolBrushFX"), "4");
+  EXPECT_EQ(value_in(program_file, "ColorWindow"), "01008000040101602600") << "a closed window is stored closed";
+  brushfx_count_hook = nullptr;
+  tool_windows_managed_hook = nullptr;
+}
+
+// A user's file that lost most of its keys (the defaults fill them in while the program runs) gets
+// every key back at exit, those of owners not built yet included.
+TEST_F(Config, AfterADamagedFileTheKeysComeBackAtExit) {
+  make_user_folder();
+  write_defaults("ImageX=640\r\nImageY=480\r\nRecentFont1=\r\nRecentFont2=Sans\r\nToolWindow=01100040040006004000\r\n"
+                 "Usage=4\r\n");
+  write_program("\x01\x02\x03 not a settings line\r\nUsage\r\n");
+  ASSERT_TRUE(analyzepath());
+  write_configuration();
+  EXPECT_EQ(value_in(program_file, "ImageX"), "640");
+  EXPECT_EQ(value_in(program_file, "ImageY"), "480");
+  EXPECT_EQ(value_in(program_file, "RecentFont2"), "Sans");
+  EXPECT_EQ(value_in(program_file, "ToolWindow"), "01100040040006004000");
+  EXPECT_EQ(value_in(program_file, "Usage"), "4");
+
+  // A file with more lines than the table holds: the damaged lines make room for the program's
+  // keys, at start-up (the defaults come in) and at exit; the user's own line stays.
+  std::string damaged = "MyOwnNote=kept\r\n";
+  for (int i = 0; i < 600; ++i) damaged += "\x01\x7f broken line " + std::to_string(i) + "\r\n";
+  write_program(damaged);
+  ASSERT_TRUE(analyzepath());
+  EXPECT_EQ(usage_minutes, 4);
+  testing::internal::CaptureStderr();
+  write_configuration();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("lines of the settings file that are no settings"), std::string::npos);
+  for (const char* key : {"ImageX", "RecentFont2", "ToolWindow", "Usage", "MyOwnNote"})
+    EXPECT_NE(value_in(program_file, key), "<absent>") << key;
+  EXPECT_EQ(value_in(program_file, "MyOwnNote"), "kept");
+}
+
+// Quitting in full screen stores the window's own size, so the next start opens the window at it
+// and the next F12 goes back to it rather than to the full size.
+TEST_F(Config, QuittingInFullScreenKeepsTheWindowedSize) {
+  make_user_folder();
+  write_program("Usage=10\r\n");
+  ASSERT_TRUE(analyzepath());
+  video_ready = -1;  // the screen's figures, as full screen leaves them
+  fullscreen_on = -1;
+  screen_width = 1280, screen_height = 1024;
+  windowed_width = 800, windowed_height = 600;
+  write_configuration();
+  EXPECT_EQ(value_in(program_file, "Fullscreen"), "TRUE");
+  EXPECT_EQ(value_in(program_file, "WindowSizeX"), "800");
+  EXPECT_EQ(value_in(program_file, "WindowSizeY"), "600");
+  EXPECT_EQ(value_in(program_file, "WindowOldSizeX"), "800");
+  fullscreen_on = 0;
+  write_configuration();
+  EXPECT_EQ(value_in(program_file, "WindowSizeX"), "1280") << "a window stores its size";
+  video_ready = 0;
 }
 
 TEST_F(Config, RootAndTheFolderMacro) {
@@ -209,6 +327,7 @@ TEST_F(Config, WrittenValuesTakeTheirTextForms) {
   tip_index = 5;
   ruler_color = {1, 2, 300};
   layer_window_placement = {96, 82, 304, 420, -1, 0, 3, 0};
+  tool_windows_managed_hook = [] { return true; };  // the placements are the tool panels' now
   tool2_flags[1] = -1;
   set_active_color_rgb(1, 10, 20, 30);
   set_active_color_rgb(2, 200, 100, 0);
@@ -224,6 +343,7 @@ TEST_F(Config, WrittenValuesTakeTheirTextForms) {
                          {"ImageX", "800"},            {"ImageY", "600"},
                          {"UseCustomCursors", "FALSE"}};
   for (const tcase& c : cases) EXPECT_EQ(value_in(program_file, c.key), c.expected) << c.key;
+  tool_windows_managed_hook = nullptr;
 }
 
 TEST_F(Config, AFailedWriteLeavesTheOldFile) {
@@ -240,6 +360,26 @@ TEST_F(Config, AFailedWriteLeavesTheOldFile) {
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(program_dir)) left.push_back(e.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"win32.ini"});  // no temporary file stays behind
+}
+
+// The settings cannot be saved (here the file may not grow past a few hundred bytes; a read-only
+// folder does the same): the program says so on standard error and in the console log.
+TEST_F(Config, ASaveThatFailsIsReportedOnStandardErrorAndInTheConsoleLog) {
+  make_user_folder();
+  write_program("Usage=10\r\n");
+  ASSERT_TRUE(analyzepath());
+  ASSERT_EQ(user_folder.str(), user_dir);
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{400, 400};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  testing::internal::CaptureStderr();
+  write_configuration();
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string line = "The settings could not be saved to \"" + program_file + "\".";
+  EXPECT_NE(said.find("Gavro Atelier: " + line), std::string::npos) << said;
+  const std::string log = read_file_bytes(user_dir + "/console.log");
+  EXPECT_NE(log.find(line + "\n"), std::string::npos) << log;
+  EXPECT_EQ(value_in(program_file, "Usage"), "10");
 }
 
 TEST_F(Config, NothingIsWrittenWhenTheFileIsGoneAtExit) {

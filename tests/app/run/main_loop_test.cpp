@@ -5,8 +5,10 @@
 
 #include "gui/controls/object_reader.h"
 #include "gui/interaction/dispatch.h"
+#include "gui/surface/screen.h"
 #include "image/memory/vbuffer.h"
 #include "main_loop_fixture.h"
+#include "os/event_pump.h"
 #include "os/tempfolder.h"
 #include "support/tempdir.h"
 
@@ -508,4 +510,35 @@ TEST_F(LoopDesktop, DroppedFilesGoToTheDropHandler) {
     EXPECT_EQ(joined(calls), "drop_callback(77)");
   });
   run_loop();
+}
+
+// The display shrank below the program's window: the window is fitted to the new screen through
+// the resize handler (which keeps the windows on the desktop); a display that grew changes nothing.
+TEST_F(LoopDesktop, ADisplayThatShrankBelowTheWindowFitsTheWindowToIt) {
+  static std::vector<std::string> resizes;
+  static int32_t display_w = 600, display_h = 400;
+  resizes.clear();
+  screen_resize_hook = [](int32_t w, int32_t h) { resizes.push_back(std::to_string(w) + "x" + std::to_string(h)); };
+  desktop_mode_hook = [](int32_t& w, int32_t& h, int32_t& bpp) {
+    w = display_w;
+    h = display_h;
+    bpp = 32;
+  };
+  step_probe([&] { display_changed = -1; });
+  step(user_event(SDL_USEREVENT + 20));
+  step_probe([&] {
+    EXPECT_EQ(display_changed, 0);
+    EXPECT_EQ(joined(resizes), "600x400");
+    display_w = 1600;
+    display_h = 1200;
+    display_changed = -1;
+  });
+  step(user_event(SDL_USEREVENT + 20));
+  step_probe([&] {
+    EXPECT_EQ(display_changed, 0);
+    EXPECT_EQ(joined(resizes), "600x400") << "a larger display leaves the window as it is";
+  });
+  run_loop();
+  screen_resize_hook = nullptr;
+  desktop_mode_hook = nullptr;
 }

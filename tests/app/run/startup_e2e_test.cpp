@@ -15,56 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "app/run/program_session.h"
+#include "support/program_session.h"
 
 namespace {
 
-constexpr int start_timeout_ms = 20000;
-constexpr const char* first_pass_report = "start-up took";
+constexpr int start_timeout_ms = program_start_timeout_ms;
 
-class ProgramRun : public ::testing::Test {
+class ProgramRun : public ProgramTest {
  protected:
-  void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
-    ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    program = dir.file("program");
-    home = dir.file("home");
-    copy_program_folder(program);
-    std::filesystem::create_directories(home);
-  }
-
   std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
-
-  // Starts the program and waits for its first main-loop pass and its window.
-  Window start_and_wait(tprogramrun& run) {
-    EXPECT_TRUE(run.start(program, home));
-    Window w = 0;
-    const bool up = wait_until(
-        [&] {
-          if (run.ended()) return true;
-          w = program_window(session.display, run.pid);
-          return w != 0 && run.errors().find(first_pass_report) != std::string::npos;
-        },
-        start_timeout_ms);
-    EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
-    return w;
-  }
-
-  // Types Ctrl+Q until the program ends. The first keys may meet the focus change they cause: the
-  // program forgets the modifiers held when it gains the focus, so Ctrl can be lost once.
-  void quit_with_ctrl_q(tprogramrun& run, Window w) {
-    bool ended = false;
-    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-      type_ctrl_q(session.display, w);
-      ended = wait_until([&] { return run.ended(); }, 2000);
-    }
-    EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
-    EXPECT_EQ(run.exit_code, 0) << run.errors();
-  }
-
-  tdisplaysession session;
-  ttempdir dir;
-  std::string program, home;
+  Window start_and_wait(tprogramrun& run) { return start_program_and_wait(run, session.display, program, home); }
+  void quit_with_ctrl_q(tprogramrun& run, Window w) { quit_program_with_ctrl_q(run, session.display, w); }
 };
 
 // The lines of a text file, each with the line end it had.
@@ -101,8 +62,10 @@ TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
     return (p[0] << 16) | (p[1] << 8) | p[2];
   };
   for (int x : {0, width / 2, width - 1}) EXPECT_EQ(pixel(x, 18), 0) << "the top bar's black line at x " << x;
-  EXPECT_EQ(pixel(width / 3, 9), pixel(width / 3 + 40, 9)) << "the top bar's face";
-  EXPECT_NE(pixel(width / 3, 9), pixel(width / 3, 18));
+  // Right of the menu titles, left of the language box.
+  const int face_x = width * 3 / 4;
+  EXPECT_EQ(pixel(face_x, 9), pixel(face_x + 40, 9)) << "the top bar's face";
+  EXPECT_NE(pixel(face_x, 9), pixel(face_x, 18));
   EXPECT_EQ(pixel(width / 2, height / 2), pixel(40, 60)) << "the splash is gone from the desktop";
 
   EXPECT_TRUE(std::filesystem::exists(user_configuration())) << "the first start makes the user's copy";

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "app/config/config_hooks.h"
+#include "app/ui/startup_warnings.h"
+#include "gui/draw/draw_helpers.h"
 #include "gui/controls/object_hooks.h"
+#include "gui/interaction/popup_menu.h"
 #include "gui/draw/panel.h"
 #include "os/settings_file.h"
 #include "skin_fixture.h"
@@ -73,7 +76,7 @@ TEST_F(SkinLoader, EveryKindOfValueIsSetFromTheSkinFile) {
 }
 
 TEST_F(SkinLoader, MissingKeysTakeTheirEmptyValues) {
-  write_skin("Unrelated=1\r\n");
+  write_skin("Unrelated=1\r\nTextureStyle=0\r\n");
   text_color = 1234;
   ASSERT_TRUE(load_skin());
   EXPECT_EQ(dialog_style, 1);  // a missing "DialogStyle" is style 1
@@ -210,6 +213,12 @@ TEST_F(SkinLoader, TitleButtonsAndButtonFacesGetTheirKeyColours) {
   EXPECT_EQ(button_clicked_key, rgb_pixel(33, 33, 33));
   EXPECT_EQ(button_over_key, rgb_pixel(44, 44, 44));
 
+  // The menu's highlight bar is keyed by its own corner too.
+  write_picture("menu_over.bmp", corner(55));
+  write_skin(std::string("Menu_Over=menu_over.bmp\r\n") + buttons);
+  ASSERT_TRUE(load_skin());
+  EXPECT_EQ(menu_over_key, rgb_pixel(55, 55, 55));
+
   write_skin(buttons);
   ASSERT_TRUE(load_skin());
   EXPECT_EQ(window_close_key, rgb_pixel(0, 0, 0));  // a missing key colour is black
@@ -259,16 +268,64 @@ TEST_F(SkinLoader, MissingSkinFileKeepsTheOldSkinAndIsReported) {
   EXPECT_EQ(text_color, rgb_pixel(1, 2, 3));
   EXPECT_NE(window_texture, nullptr);
 
-  // During the start-up the same failure ends the program.
+  // During the start-up the program falls back to the default skin; when that fails too, the
+  // program ends naming it.
   skin_starting_up_hook = [] { return true; };
   fatal_error_proc = [](std::string_view text) { last_fatal = text; };
   last_message.clear();
+  active_skin = "Nowhere";
   EXPECT_FALSE(load_skin());
   EXPECT_EQ(last_fatal, "There was an error loading Skin definition file from\n" + skins.path +
-                            "/Nowhere/skin.ini");
+                            "/Default/skin.ini");
   EXPECT_TRUE(last_message.empty());
   skin_starting_up_hook = nullptr;
   fatal_error_proc = nullptr;
+  gui_message_hook = nullptr;
+}
+
+// A skin that cannot be used at start-up gives way to the default skin, and a start-up warning
+// names the file; after the start-up it is refused with a message that names the file.
+TEST_F(SkinLoader, AnUnusableSkinFallsBackToTheDefaultAtStartUp) {
+  write_skin("TextColor=1,2,3\r\n", "Default");
+  write_skin("", "Empty");
+  write_skin("\x01\x02garbage without a single key\r\n=\r\nnothing=here\r\n", "Garbage");
+  const std::string long_name(300, 'a');
+  struct tcase {
+    std::string name;   // "ActiveSkin"
+    std::string named;  // the file the warning names
+  } cases[] = {
+      {"", skins.path + "//skin.ini"},
+      {"../Default", skins.path + "/../Default/skin.ini"},
+      {long_name, skins.path + "/" + long_name.substr(0, 255) + "/skin.ini"},
+      {"Empty", skins.path + "/Empty/skin.ini"},
+      {"Garbage", skins.path + "/Garbage/skin.ini"},
+      {"Missing", skins.path + "/Missing/skin.ini"},
+  };
+  skin_starting_up_hook = [] { return true; };
+  fatal_error_proc = [](std::string_view text) { last_fatal = text; };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    startup_warnings_init();
+    last_fatal.clear();
+    text_color = 0;
+    active_skin = c.name;
+    EXPECT_TRUE(load_skin());
+    EXPECT_EQ(active_skin, "Default");
+    EXPECT_EQ(text_color, rgb_pixel(1, 2, 3));
+    EXPECT_TRUE(last_fatal.empty());
+    const std::string warnings(reinterpret_cast<const char*>(startup_warnings->bytes()),
+                               static_cast<size_t>(startup_warnings->length()));
+    // Start-up warnings are cut at 255 bytes.
+    EXPECT_EQ(warnings, ("There was an error loading Skin definition file from " + c.named).substr(0, 255) + "\r\n");
+  }
+  skin_starting_up_hook = nullptr;
+  fatal_error_proc = nullptr;
+
+  gui_message_hook = [](std::string_view text) { last_message = text; };
+  active_skin = "Garbage";
+  EXPECT_FALSE(load_skin());
+  EXPECT_EQ(last_message, "#There was an error loading Skin definition file from:;" + skins.path + "/Garbage/skin.ini");
+  EXPECT_EQ(text_color, rgb_pixel(1, 2, 3)) << "the old skin stays";
   gui_message_hook = nullptr;
 }
 

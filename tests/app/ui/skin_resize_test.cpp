@@ -7,13 +7,18 @@
 #include "app/config/config.h"
 #include "app/config/settings_app.h"
 #include "app/ui/skin.h"
+#include "app/ui/top_bar.h"
 #include "gui/draw/skin_values.h"
 #include "gui/draw/translucent.h"
+#include "gui/shell/status_bar.h"
 #include "gui/surface/screen.h"
+#include "gui/windows/desktop.h"
+#include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
 #include "skin_fixture.h"
+#include "support/checked_primitives.h"
 
 namespace {
 
@@ -99,6 +104,31 @@ TEST_F(SkinResize, DuringStartUpTheScreenIsClearedAndWindowsAreLeft) {
   EXPECT_EQ(r, 64);
   EXPECT_EQ(g, 64);
   EXPECT_EQ(b, 64);
+}
+
+// A window manager that holds no minimum (or none at all) may make the window one pixel high: the
+// bars, the desktop and the windows then draw only what fits, never outside the screen.
+TEST_F(SkinResize, EveryHeightFromOneTo18DrawsInsideTheScreen) {
+  redraw_top_bar_hook = draw_top_bar;
+  redraw_status_bar_hook = draw_statusbar;
+  memory_text = "12/64Mb (0Mb)";
+  const int32_t document = create_window(100, 60, 300, 200, "Document", wf_close | wf_resizable);
+  show_window(document);
+  for (int32_t height = 18; height >= 1; --height) {
+    SCOPED_TRACE(height);
+    video_resize(640, height);
+    ASSERT_EQ(screen_height, height);
+    tcheckedprimitives checked;
+    draw_top_bar();
+    draw_statusbar();
+    redraw_desktop();
+    std::string outside;
+    for (const std::string& call : tcheckedprimitives::outside_calls()) outside += call + " ";
+    EXPECT_EQ(outside, "");
+  }
+  video_resize(640, 480);
+  redraw_top_bar_hook = nullptr;
+  redraw_status_bar_hook = nullptr;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "gui/controls/scrollbar.h"
 #include "gui/draw/panel.h"
+#include "gui/draw/skin_piece.h"
+#include "gui/interaction/popup_menu.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/desktop.h"
@@ -72,6 +74,32 @@ TEST_F(ShippedSkins, SwitchingSkinsChangesTheValues) {
   unpack_color(window_color, wr, wg, wb);
   unpack_color(text_color, tr, tg, tb);
   EXPECT_LT(wr + wg + wb, tr + tg + tb);
+}
+
+// A menu's highlight bar is the skin's Menu_Over piece with its key colour left out: no
+// key-coloured pixel shows at its round corners, on a 32-bit screen and on an 8-bit one.
+TEST_F(ShippedSkins, TheMenuHighlightShowsNoKeyColour) {
+  SDL_Surface* eight = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_w, screen_h, 8, 0, 0, 0, 0);
+  ASSERT_NE(eight, nullptr);
+  for (SDL_Surface* surface : {screen, eight}) {
+    SCOPED_TRACE(surface == eight ? "8 bits" : "32 bits");
+    use_screen_surface(surface);
+    active_skin = "Default";
+    ASSERT_TRUE(load_skin());
+    ASSERT_NE(menu_over, nullptr);
+    const int32_t beneath = pack_color(10, 200, 10), magenta = pack_color(255, 0, 255);
+    fill_rect(0, 0, 199, 99, beneath);
+    draw_skin_face(20, 20, 180, 41, menu_over, menu_over_key);
+    int32_t keyed = 0;
+    for (int32_t y = 20; y <= 41; ++y)
+      for (int32_t x = 20; x <= 180; ++x) keyed += get_pixel(x, y) == magenta;
+    EXPECT_EQ(keyed, 0);
+    EXPECT_EQ(get_pixel(20, 20), beneath) << "the corner shows what lies beneath";
+    EXPECT_NE(get_pixel(100, 30), beneath) << "the bar itself is drawn";
+  }
+  free_skin_pictures();
+  use_screen_surface(screen);
+  SDL_FreeSurface(eight);
 }
 
 // ---- The picture for review ----

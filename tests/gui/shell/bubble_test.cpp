@@ -81,7 +81,7 @@ TEST_F(Bubble, TwoPartsMakeTwoLinesAsWideAsTheLongerOne) {
 TEST_F(Bubble, NearTheBottomRightCornerItOpensLeftAndAbove) {
   struct { int32_t mx, my, x, y; } cases[] = {
       {100, 100, 100, 116},
-      {630, 470, 639 - 60 - 8, 479 - 16 - 8},
+      {630, 455, 639 - 60 - 8, 479 - 16 - 8},
       {630, 100, 639 - 60 - 8, 116},
   };
   for (const auto& t : cases) {
@@ -92,6 +92,18 @@ TEST_F(Bubble, NearTheBottomRightCornerItOpensLeftAndAbove) {
     EXPECT_LE(x + 60 + 3, screen_max_x);
     EXPECT_LE(y + 16 + 3, screen_max_y);
   }
+}
+
+// Over the status bar (its bottom 19 rows) the box stands above the bar, so the memory field or
+// status text it explains stays in sight.
+TEST_F(Bubble, OverTheStatusBarItStandsAboveTheBar) {
+  for (int32_t my : {screen_max_y - 18, screen_max_y - 9, screen_max_y})
+    for (int32_t mx : {0, 50, 630}) {
+      int32_t x, y;
+      bubble_position(mx, my, 230, 16, x, y);
+      EXPECT_EQ(y + 16 + 3, screen_max_y - 19) << mx << "," << my;
+      EXPECT_GE(x, 0);
+    }
 }
 
 TEST_F(Bubble, ShownAfterTheMouseRestsAndGoneOnAKeyLeavingTheScreenAsItWas) {

@@ -127,6 +127,23 @@ TEST_F(QuestionBox, ClickOnAButtonAnswersItsNumber) {
   for (const tclickcase& c : cases) expect_click_answer(c);
 }
 
+// The whole click (move, press and release) is in SDL's queue before the box's loop pumps, as a
+// quick tap brings it: the box still takes the press.
+TEST_F(QuestionBox, AClickWhosePressAndReleaseArriveTogetherAnswers) {
+  const tclickcase cases[] = {{"yes/no: Yes", 0, 1, 2, -1}, {"yes/no/cancel: No", 1, 2, 3, 2}};
+  for (const tclickcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    passes = 0;
+    probe = [n = c.button, count = c.count](int32_t window) {
+      const tpixelrect area = object_area(window);
+      for (const SDL_Event& ev : click_events(area.x2 + 1 - 80 * (count - n + 1) + 35, area.y2 + 1 - 18))
+        expect_pushed(ev);
+    };
+    EXPECT_EQ(run_box(c.box), c.expected);
+    scripted_events.clear();
+  }
+}
+
 TEST_F(QuestionBox, GreyedFirstButtonCannotBeClicked) {
   // The click on the greyed button is ignored; the Escape queued behind it ends the box.
   probe = [](int32_t window) {

@@ -39,6 +39,36 @@ TEST_F(StatusBar, PaintsTheBarWithTheMemoryTextAndTheStatusText) {
   EXPECT_GT(pixels_unlike(status_text_left, y - 13, status_text_left + 40, y - 2, desk()), 20);
 }
 
+// On a screen 300 pixels wide the middle part has no room: the memory field keeps its text, the
+// right-hand field starts after it and nothing of the middle is drawn over either.
+TEST_F(StatusBar, OnANarrowScreenTheFieldsDoNotOverlap) {
+  SDL_Surface* narrow = SDL_CreateRGBSurface(SDL_SWSURFACE, 300, 200, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+  ASSERT_NE(narrow, nullptr);
+  SDL_Surface* wide = screen;
+  screen = narrow;  // pixel_at reads the narrow screen
+  use_screen_surface(narrow);
+  open_document(20, 40, "A document with a long caption", 1);
+  // The right-hand field's painter paints from where it always starts, 312 columns from the right.
+  statusbar_hook = [] { fill_rect_clipped(screen_max_x - 312, screen_max_y - 17, screen_max_x, screen_max_y, pack_color(255, 0, 0)); };
+  memory_text = "123M/512M (4M)";
+  status_text = "Ready.";
+  draw_statusbar();
+  statusbar_hook = nullptr;
+  const int32_t y = screen_max_y;
+  const uint32_t red = 0xFF0000;
+  EXPECT_FALSE(status_middle_shown());
+  EXPECT_GT(pixels_unlike(5, y - 13, 95, y - 2, desk()), 20) << "the memory text";
+  int32_t red_in_memory_field = 0, red_beyond = 0;
+  for (int32_t x = 0; x <= screen_max_x; ++x) (x <= 102 ? red_in_memory_field : red_beyond) += pixel_at(x, y - 8) == red;
+  EXPECT_EQ(red_in_memory_field, 0);
+  EXPECT_EQ(red_beyond, screen_max_x - right_field_left());
+  EXPECT_LT(pixel_at(102, y - 8) & 0xFF, desk() & 0xFF) << "the right field's separator after the memory field's";
+  EXPECT_EQ(task_window_at(150, y - 8), 0) << "no task buttons to hit";
+  screen = wide;
+  use_screen_surface(screen);
+  SDL_FreeSurface(narrow);
+}
+
 TEST_F(StatusBar, TaskButtonsListOnlyTheCurrentWorkspacesWindows) {
   const int32_t a = open_document(40, 60, "First", 1);
   const int32_t b = open_document(240, 60, "Elsewhere", 2);

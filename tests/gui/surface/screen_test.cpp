@@ -238,6 +238,42 @@ TEST_F(Screen, FullScreenTwiceReturnsToTheWindowSize) {
   EXPECT_EQ(screen_height, 48);
 }
 
+TEST_F(Screen, AWindowLargerThanTheDesktopIsFittedToIt) {
+  open_desktop(32, 800, 600);
+  ASSERT_TRUE(setscreenmode(product_title, 0, 0, 1024, 768, SDL_RESIZABLE, 0, false));
+  EXPECT_EQ(screen_width, 800);
+  EXPECT_EQ(screen_height, 600);
+  ASSERT_TRUE(setscreenmode(product_title, 0, 0, 700, 900, SDL_RESIZABLE, 0, true));
+  EXPECT_EQ(screen_width, 700);
+  EXPECT_EQ(screen_height, 600);
+}
+
+// The display changed its size: a window larger than the new screen is fitted to it, full screen
+// takes the new size and keeps the window size to return to, and a larger display changes nothing.
+TEST_F(Screen, ADisplayChangeFitsTheScreenToTheNewDisplay) {
+  open_desktop(32, 800, 600);
+  ASSERT_TRUE(setscreenmode(product_title, 0, 0, 640, 480, SDL_RESIZABLE, 0, false));
+  open_desktop(32, 1600, 1200);
+  follow_display_change();
+  EXPECT_EQ(screen_width, 640);
+  open_desktop(32, 600, 500);
+  follow_display_change();
+  EXPECT_EQ(screen_width, 600);
+  EXPECT_EQ(screen_height, 480);
+
+  toggle_fullscreen();
+  ASSERT_EQ(fullscreen_on, -1);
+  EXPECT_EQ(screen_width, 600);
+  open_desktop(32, 512, 384);
+  follow_display_change();
+  EXPECT_EQ(fullscreen_on, -1);
+  EXPECT_EQ(screen_width, 512);
+  EXPECT_EQ(screen_height, 384);
+  toggle_fullscreen();
+  EXPECT_EQ(screen_width, 512) << "the window size to return to, fitted to the smaller display";
+  EXPECT_EQ(screen_height, 384);
+}
+
 TEST_F(Screen, FullScreenNeedsTheHookAndTheDesktopSize) {
   ASSERT_TRUE(setscreenmode(product_title, 0, 0, 64, 48, SDL_RESIZABLE, 0, false));
   toggle_fullscreen();  // desktop size unknown (0 x 0)
@@ -377,6 +413,38 @@ TEST_F(Screen, ShutdownOnlyWhileTheVideoIsUp) {
   EXPECT_EQ(video_ready, 0);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   etolvan_shutdown();
+}
+
+// Without a display SDL would fall back to a text-mode driver that draws on the terminal: unless
+// a driver is asked for by name, the start stops at once with a message naming the display.
+TEST(ScreenStart, WithoutADisplayAndNoDriverNamedItStopsWithAMessage) {
+  message_box_hook = record_message;
+  const char* driver = getenv("SDL_VIDEODRIVER");
+  const char* display = getenv("DISPLAY");
+  const std::string kept_driver = driver ? driver : "", kept_display = display ? display : "";
+  for (const char* name : {"", ":12345"}) {
+    SCOPED_TRACE(name);
+    messages.clear();
+    unsetenv("SDL_VIDEODRIVER");
+    if (*name) setenv("DISPLAY", name, 1);
+    else unsetenv("DISPLAY");
+    EXPECT_FALSE(etolvan_init());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], std::string("Message: Error while initializing video library: Cannot open the display \"") +
+                               name + "\".");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the media layer was never started";
+  }
+  // A driver named explicitly is the user's choice, display or not.
+  unsetenv("DISPLAY");
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  messages.clear();
+  EXPECT_TRUE(etolvan_init());
+  EXPECT_TRUE(messages.empty());
+  SDL_Quit();
+  if (driver) setenv("SDL_VIDEODRIVER", kept_driver.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+  if (display) setenv("DISPLAY", kept_display.c_str(), 1);
+  message_box_hook = nullptr;
 }
 
 TEST(ScreenStart, FailingMediaLayerShowsItsError) {

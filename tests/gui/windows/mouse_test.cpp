@@ -97,6 +97,37 @@ TEST_F(Mouse, ThrottledQueryReportsAReleasedButtonAsFalse) {
   EXPECT_FALSE(mouse_button_throttled(1));
 }
 
+// A quick click brings its press and release to the pump together: the loop that pumps and then
+// asks (the main loop, every dialog) and the query that pumps by itself both see the press once.
+TEST_F(Mouse, AClickWhosePressAndReleaseCameTogetherIsSeen) {
+  for (const SDL_Event& ev : click_events(10, 10)) expect_pushed(ev);
+  processmessages();
+  fake_now = 1000;
+  EXPECT_TRUE(mouse_button_throttled(1));
+  EXPECT_FALSE(mouse_button(1)) << "and the release follows";
+
+  for (const SDL_Event& ev : click_events(12, 12)) expect_pushed(ev);
+  EXPECT_TRUE(mouse_button(1));
+  EXPECT_FALSE(mouse_button(1));
+}
+
+TEST_F(Mouse, ThrottleHoldsBackAHeldButtonButNeverANewPress) {
+  expect_pushed(motion_event(10, 10));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT));
+  fake_now = 100;
+  EXPECT_TRUE(mouse_button_throttled(1));
+  fake_now = 140;
+  EXPECT_TRUE(mouse_button_throttled(1)) << "held, 30 ms later";
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_LEFT));
+  fake_now = 150;
+  EXPECT_FALSE(mouse_button_throttled(1));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT));
+  fake_now = 160;
+  EXPECT_TRUE(mouse_button_throttled(1)) << "a second click 20 ms after the last answer";
+  fake_now = 165;
+  EXPECT_FALSE(mouse_button_throttled(1)) << "the same press, still held";
+}
+
 TEST_F(Mouse, InRectIncludesAllFourEdges) {
   expect_pushed(motion_event(10, 20));
   mouse_button(1);

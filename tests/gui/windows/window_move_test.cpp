@@ -64,6 +64,22 @@ TEST_F(WindowMove, SolidKeepsTheTitleBelowTheTopMarginAndTheOutlineDoesNot) {
   }
 }
 
+// Dragged into the bottom-left corner, where the pointer ends on the edge of the program's window,
+// a window keeps a piece of its title on the desktop to take hold of again, in both forms.
+TEST_F(WindowMove, ADraggedWindowKeepsAPieceOfItsTitleOnTheDesktop) {
+  for (const int32_t smooth : {0, -1}) {
+    SCOPED_TRACE(smooth);
+    smooth_movement = smooth;
+    int32_t w = open_window(100, 100, 299, 249, wf_close | wf_modal);
+    drag(w, 270, 110, {{150, 300}, {0, screen_h - 1}});
+    // 40 columns of the title on the desktop, the title bar above the desktop's bottom edge.
+    EXPECT_TRUE(has_rect(w, {-160, desktop_area.y2 - 18, 39, desktop_area.y2 - 18 + 149}))
+        << window_table[w].x1 << "," << window_table[w].y1 << "," << window_table[w].x2 << "," << window_table[w].y2;
+    close_window(w);
+    redraw_desktop();
+  }
+}
+
 TEST_F(WindowMove, WithoutHoldTheWindowFollowsTheMouseUntilAClick) {
   for (const int32_t smooth : {0, -1}) {
     SCOPED_TRACE(smooth);

@@ -27,7 +27,7 @@
 #include "render/canvas/canvas_paint.h"
 #include "render/canvas/view_coords.h"
 #include "render/canvas/view_settings.h"
-#include "render/compositor/render_fixture.h"
+#include "support/render_fixture.h"
 #include "render/compositor/render_road.h"
 #include "support/desktop_fixture.h"
 #include "support/sdl_video.h"

@@ -16,7 +16,7 @@
 #include "image/records/images.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/quick_zoom.h"
-#include "render/compositor/render_fixture.h"
+#include "support/render_fixture.h"
 
 class ImageWindowTest : public ObjectDesktop {
  protected:

@@ -9,7 +9,7 @@
 
 #include "image/records/blend_codes.h"
 #include "render/compositor/render_road.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 #include "support/build_files.h"
 #include "support/screenshot.h"
 

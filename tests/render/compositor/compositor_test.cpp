@@ -14,7 +14,7 @@
 #include "render/kernels/blend_kernels.h"
 #include "render/kernels/compose_reference.h"
 #include "render/kernels/display_rows.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace {
 

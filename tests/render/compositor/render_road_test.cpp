@@ -11,7 +11,7 @@
 #include "render/compositor/compositor.h"
 #include "render/compositor/compositor_setup.h"
 #include "render/compositor/render_road.h"
-#include "render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
-#include "render/compositor/render_fixture.h"
+#include "support/render_fixture.h"
 #include "render/kernels/color_convert.h"
 
 // round(i j / 255) and round((255 - t) d / 255): 255 is odd, so neither meets a half.

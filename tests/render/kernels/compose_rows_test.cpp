@@ -9,7 +9,7 @@
 
 #include "compose_reference.h"
 #include "image/records/rows.h"
-#include "render/compositor/render_fixture.h"
+#include "support/render_fixture.h"
 #include "render/kernels/compose_rows.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "compose_reference.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
-#include "render/compositor/render_fixture.h"
+#include "support/render_fixture.h"
 #include "render/kernels/display_rows.h"
 
 namespace {

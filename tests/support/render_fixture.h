@@ -1,6 +1,7 @@
-// Shared set-up of the compositor's tests: the tiled memory in a private folder, the image unit's
-// set-up, the start-up tables and checkerboard rows, the compositor's globals and hooks back at
-// their start values; and helpers to make images of every layout and fill their layers.
+// Shared set-up of the tests that render images (the compositor's, the image windows', the text
+// engine's): the tiled memory in a private folder, the image unit's set-up, the start-up tables and
+// checkerboard rows, the compositor's globals and hooks back at their start values; and helpers to
+// make images of every layout and fill their layers.
 #pragma once
 #include <gtest/gtest.h>
 

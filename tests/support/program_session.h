@@ -5,6 +5,7 @@
 // fatal start-up closed the way a user closes it. A lock shared with the other X11 tests keeps
 // their windows and keyboard apart.
 #pragma once
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -51,20 +53,24 @@ struct tprogramrun {
 
   // Starts folder/gavro on the test display with HOME = home and XDG_CONFIG_HOME = home/.config,
   // the X11 video driver, and the start-up's timing report asked for; standard error goes to a
-  // file in home.
-  bool start(const std::string& folder, const std::string& home) {
+  // file in home. Each entry of changes replaces one of these or another variable ("KEY=value"),
+  // or removes it ("KEY" alone).
+  bool start(const std::string& folder, const std::string& home, const std::vector<std::string>& changes = {}) {
     error_file = home + "/stderr.txt";
-    std::vector<std::string> env;
-    const std::vector<std::string> ours = {"DISPLAY=" + test_display(), "HOME=" + home,
-                                           "XDG_CONFIG_HOME=" + home + "/.config", "SDL_VIDEODRIVER=x11",
-                                           "GAVRO_STARTUP_TIMING=1"};
-    for (char** e = environ; *e; ++e) {
-      const std::string entry(*e);
-      const std::string key = entry.substr(0, entry.find('='));
-      if (key != "DISPLAY" && key != "HOME" && key != "XDG_CONFIG_HOME" && key != "SDL_VIDEODRIVER" &&
-          key != "GAVRO_STARTUP_TIMING")
-        env.push_back(entry);
+    std::vector<std::string> ours = {"DISPLAY=" + test_display(), "HOME=" + home,
+                                     "XDG_CONFIG_HOME=" + home + "/.config", "SDL_VIDEODRIVER=x11",
+                                     "GAVRO_STARTUP_TIMING=1"};
+    auto key_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (const std::string& change : changes) {
+      std::erase_if(ours, [&](const std::string& e) { return key_of(e) == key_of(change); });
+      if (change.find('=') != std::string::npos) ours.push_back(change);
     }
+    auto names = [&](const std::vector<std::string>& list, const std::string& entry) {
+      return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return key_of(e) == key_of(entry); });
+    };
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (!names(ours, *e) && !names(changes, *e)) env.push_back(*e);
     env.insert(env.end(), ours.begin(), ours.end());
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -146,3 +152,56 @@ inline void type_ctrl_q(Display* d, Window w) {
   XTestFakeKeyEvent(d, ctrl, False, 20);
   XSync(d, False);
 }
+
+// How long a start may take, and the line of the start-up's timing report that says the main loop
+// has begun.
+constexpr int program_start_timeout_ms = 20000;
+constexpr const char* first_pass_report = "start-up took";
+
+// Starts the program and waits for its first main-loop pass and its window; 0 (with a failed
+// expectation) when it did not get there.
+inline Window start_program_and_wait(tprogramrun& run, Display* d, const std::string& program,
+                                     const std::string& home, const std::vector<std::string>& changes = {}) {
+  EXPECT_TRUE(run.start(program, home, changes));
+  Window w = 0;
+  const bool up = wait_until(
+      [&] {
+        if (run.ended()) return true;
+        w = program_window(d, run.pid);
+        return w != 0 && run.errors().find(first_pass_report) != std::string::npos;
+      },
+      program_start_timeout_ms);
+  EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
+  return up ? w : 0;
+}
+
+// Types Ctrl+Q until the program ends, and expects exit code 0. The first keys may meet the focus
+// change they cause: the program forgets the modifiers held when it gains the focus, so Ctrl can
+// be lost once.
+inline void quit_program_with_ctrl_q(tprogramrun& run, Display* d, Window w) {
+  bool ended = false;
+  for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+    type_ctrl_q(d, w);
+    ended = wait_until([&] { return run.ended(); }, 2000);
+  }
+  EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(run.exit_code, 0) << run.errors();
+}
+
+// A test of the real program on the test display: the display lock and a connection of the
+// test's own, a copy of the built program folder ("program") and a fresh home folder ("home").
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    ASSERT_TRUE(session.open()) << "cannot reach the test display";
+    program = dir.file("program");
+    home = dir.file("home");
+    copy_program_folder(program);
+    std::filesystem::create_directories(home);
+  }
+
+  tdisplaysession session;
+  ttempdir dir;
+  std::string program, home;
+};

@@ -1,0 +1,6 @@
+// The image commands' set-up, run once at start-up before the configuration is read: the new
+// document's start values, and the addresses of its size through which the configuration reads
+// "ImageX" and "ImageY" and writes them at exit.
+#pragma once
+
+void commands_setup();

@@ -1,0 +1,201 @@
+// The one table of the menus' commands whose owners are not built yet: plain procedure pointers,
+// nil until the owning unit's set-up (through the program's entry, src/main.cpp) stores its
+// routine. A menu item whose command is nil is greyed and never called; lists whose source is nil
+// show their "none" entry. Commands that already have a hook elsewhere (the main loop's hooks, the
+// start-up's procedure variables, the image windows' hooks) are used through those. Arguments follow the commands' own
+// definitions; flags that are -1 / 0 there are bool here. GUI thread only.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "os/shortstr.h"
+
+struct tmenurecord;
+
+// One internal clipboard buffer as the Buffers list shows it.
+struct tmenuclipboard {
+  string63 name;
+  int32_t color_model;  // 1..5, 11 mask
+  int32_t bytes_per_channel;
+  int32_t width, height;
+};
+
+struct tmenucommands {
+  // ---- Opening, saving and the effects' host ----
+  // Reverting an image to its file; the newest entry of the repeat list (false when it is empty);
+  // the effect host's run globals. (The registered formats, effects and web output types are read
+  // from the plug-in host's tables.) Filled by the plug-in host's opening, saving and effect runs
+  // (plugins/), not built yet.
+  void (*revert_image)(int32_t image);
+  bool (*repeat_newest)(string31& name);
+  int32_t* effect_target_image;
+  int32_t* effect_preview_run;
+  int32_t* effect_explorer_category;
+
+  // ---- Undo store ----
+  // A history step of the kind (false, nothing recorded, when there is no memory for it); erasing
+  // an image's history. Filled by the undo store (image/), not built yet.
+  bool (*undo_add)(int32_t image, int32_t layer, int32_t kind, std::string_view description);
+  void (*undo_clear)(int32_t image);
+
+  // ---- Image windows ----
+  // Guides, and the rulers', slices' and grid's setup dialogs. Filled by the image windows
+  // (render/canvas), not built yet.
+  void (*createguides)();
+  void (*clearguides)();
+  void (*setup_rulers)();
+  void (*setup_slices)();
+  void (*setup_grid)();
+
+  // ---- Layers, selections and clipboard ----
+  // Filled by the layers unit (layers/), not built yet.
+  void (*clipboard_pastenewimage)();
+  int32_t (*clipboard_count)();
+  bool (*clipboard_buffer)(int32_t n, tmenuclipboard& buffer);
+  void (*clipboard_choose)(int32_t n);  // makes buffer n current and refreshes its windows
+  void (*paint_clipboard_entry)(tmenurecord* menu, int32_t item, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void (*clipboard_export)();
+  void (*transform_flip_horiz)(int32_t image);
+  void (*transform_flip_vert)(int32_t image);
+  void (*newlayer)();
+  void (*duplicatelayer_real)(bool ask);
+  void (*deletelayer)();
+  void (*layer_properties)();
+  void (*layer_forward)();
+  void (*layer_backward)();
+  void (*layer_align)(int32_t mode);
+  void (*addlayermask)(int32_t fill);
+  void (*addlayermask_selection)();
+  void (*removelayermask)();
+  void (*applylayermask)(int32_t image);
+  void (*invertlayermask)(int32_t image);
+  void (*savelayermask)(int32_t image);
+  void (*loadlayermask)(int32_t image);
+  void (*mergedown)(int32_t image);
+  void (*image_flip_horiz)(bool all_layers);
+  void (*image_flip_vert)(bool all_layers);
+  void (*selectcolorrange)(int32_t image);
+  void (*load_selection_mask)(int32_t image);
+  void (*load_selection_alpha)(int32_t image);
+  void (*selection_from_slice)(int32_t image);
+  void (*save_selection_alpha)(int32_t image);
+  void (*load_selection)(int32_t image);
+  void (*save_selection)(int32_t image);
+  void (*selection_flip_horiz)(int32_t image);
+  void (*selection_flip_vert)(int32_t image);
+  void (*selection_smooth)(int32_t image, int32_t layer, bool on_mask);
+  void (*selection_grow)(int32_t image, int32_t layer, bool on_mask);
+  void (*selection_shrink)(int32_t image, int32_t layer, bool on_mask);
+  void (*selection_align)(int32_t mode);
+  void (*openlayerinfo)();
+  void (*closelayerinfo)();
+
+  // ---- Text tool ----
+  // The text editor of a text layer at an image point inside its text. Filled by the text tool
+  // (tools/), not built yet.
+  void (*edit_textlayer)(int32_t image, int32_t x, int32_t y);
+
+  // ---- Adjustments, channels and colour management ----
+  // Filled by the adjustments and colour management (adjust/), not built yet.
+  void (*set_proof_mode)(int32_t image, int32_t mode);
+  void (*colormgmt_convert)(int32_t image, int32_t color_model, int32_t bytes_per_channel,
+                            std::string_view destination_profile, std::string_view source_profile);
+  void (*image_mgmt_core)(int32_t image, std::string_view profile, bool apply_policy, int32_t proof_mode);
+  void (*image_mgmt_assign)(int32_t image);
+  void (*image_mgmt_convert)(int32_t image);
+  void (*colormgmt_setup)();
+  void (*proof_setup)();
+  void (*hdr_preview_setup)();
+  void (*image_adjust_autolevels)(int32_t image);
+  void (*image_adjust_autocontrast)(int32_t image);
+  void (*image_adjust_whitebalance)(int32_t image);
+  void (*image_variations)(int32_t image);
+  void (*image_adjust_contrast)(int32_t image, bool edit_layer);
+  void (*image_adjust_gamma)(int32_t image, bool edit_layer);
+  void (*image_adjust_tonecolors)(int32_t image);
+  void (*image_adjust_exposure)(int32_t image);
+  void (*image_adjust_posterize)(int32_t image);
+  void (*image_adjust_threshold)(int32_t image);
+  void (*image_adjust_replace)(int32_t image);
+  void (*image_adjust_channelmixer)(int32_t image);
+  void (*image_apply_gamma)(int32_t image, int32_t gamma_hundredths);
+  void (*channel_split)(bool whole_image, int32_t kind);
+  void (*channel_combine)(bool whole_image);
+  void (*channel_invert)(bool all_layers, int32_t channel);
+  void (*open_histogram)(int32_t image);
+  void (*image_calc)(int32_t image);
+  void (*image_removealpha)(int32_t image);
+  void (*add_adjustment_layer)(int32_t image, int32_t kind, bool change_content);
+  void (*configure_adjustment_layer)(int32_t image, int32_t layer, bool record_undo, int32_t flag);
+
+  // ---- Live effects ----
+  // The editor of the current layer's effects (one to add, one to edit, 0 none) and the rendering of
+  // a layer's effects into its pixels. Filled by the live effects (liveeffects/), not built yet.
+  void (*liveeffects)(int32_t image, int32_t add, int32_t edit);
+  void (*render_liveeffect)(int32_t image, int32_t layer, bool record_undo);
+
+  // ---- Image commands and animation ----
+  // The commands of this layer not built yet. Filled by the image commands (commands/), not built
+  // yet.
+  void (*image_size)(int32_t image, bool whole_image, bool canvas);
+  void (*duplicateimage)(int32_t image);
+  void (*crop_image)(int32_t image);
+  void (*crop_image_auto)(int32_t image);
+  void (*crop_layer)(int32_t image);
+  void (*image_information)(int32_t image);
+  void (*image_countcolors)(int32_t image);
+  void (*image_rotate_left)(int32_t image, bool all_layers, bool record_undo);
+  void (*image_rotate_right)(int32_t image, bool all_layers, bool record_undo);
+  void (*image_rotate)();
+  void (*transform_resize)(int32_t image);
+  void (*transform_rotate)(int32_t image);
+  void (*transform_rotate_left)(int32_t image);
+  void (*transform_rotate_right)(int32_t image);
+  void (*convert_image_anim)(int32_t image);
+  void (*duplicateanimation)();
+  int32_t* animation_preview_mode;  // 1 realtime, 2 rendered
+  void (*openanimationcontrols)();
+  void (*closeanimationcontrols)();
+
+  // ---- Tool panels and start-up dialogs ----
+  // Filled by the tool panels (panels/) and the program's own dialogs (app/), not built yet.
+  void (*aboutauthor)();
+  void (*system_info)();
+  void (*memory_details)();
+  void (*report_bug)();
+  void (*gavro32_configuration)();
+  void (*savelayout)();
+  void (*loadlayout)(int32_t n);
+  void (*opencolorselector)();
+  void (*closecolorselector)();
+  void (*opentooloptions)();
+  void (*closetooloptions)();
+  void (*opennavigator)();
+  void (*closenavigator)();
+  void (*openworkspaces)();
+  void (*closeworkspaces)();
+  void (*open_brush_popup)();
+  void (*open_pattern_popup)();
+  void (*open_gradient_popup)();
+
+  // ---- Import, export, web output and services ----
+  // Filled by the services (services/), not built yet.
+  void (*browser_preview)();
+  void (*search_images)();
+  void (*print_preview)(int32_t image);
+  void (*import_screencapture)(bool ask);
+  void (*import_wallpaper)();
+  void (*export_photo_gallery)();
+  void (*open_chat)();
+  void (*open_web_tools)();
+  void (*close_web_tools)();
+  void (*image_slice_fromlayer)(int32_t image);
+  void (*image_slice_fromguides)(int32_t image);
+  void (*image_slice_clear)(int32_t image);
+  void (*image_map_create)(int32_t image, int32_t source);
+  void (*image_map_delete)(int32_t image);
+  void (*image_map_clear)(int32_t image);
+  void (*image_map_arrange)(int32_t operation);
+};
+
+extern tmenucommands menu_commands;

@@ -1,0 +1,196 @@
+// The real program's window on the test display as a new user handles it: resized down to one
+// pixel high it keeps drawing (and asks the window manager for a sensible minimum); quick clicks
+// whose press and release come together each open the language menu; a window configured larger
+// than the screen is fitted to it; and without any display the program stops at once with a clear
+// message instead of drawing on the terminal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/program_session.h"
+
+namespace {
+
+// The pixels of a rectangle of the window as 0xRRGGBB values, row by row; empty when unreadable.
+std::vector<uint32_t> window_pixels(Display* d, Window w, int x, int y, int width, int height) {
+  std::vector<uint32_t> pixels;
+  XImage* image = XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                            ZPixmap);
+  if (!image) return pixels;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+void window_size(Display* d, Window w, int& width, int& height) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  width = a.width;
+  height = a.height;
+}
+
+// Resizes the window as a window manager would and waits until the program has opened its video
+// mode at the new size: every opening rewrites the window's size hints.
+bool resize_and_wait(Display* d, Window w, tprogramrun& run, int width, int height) {
+  const Atom hints = XInternAtom(d, "WM_NORMAL_HINTS", False);
+  XEvent ev;
+  while (XCheckTypedWindowEvent(d, w, PropertyNotify, &ev)) {
+  }
+  XResizeWindow(d, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(d, False);
+  return wait_until(
+      [&] {
+        while (XCheckTypedWindowEvent(d, w, PropertyNotify, &ev))
+          if (ev.xproperty.atom == hints) return true;
+        return run.ended();
+      },
+      5000);
+}
+
+void press_key(Display* d, KeySym key) {
+  const KeyCode code = XKeysymToKeycode(d, key);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XSync(d, False);
+}
+
+class ProgramWindow : public ProgramTest {
+ protected:
+  // Starts the program and notes its window's size; 0 when it did not come up.
+  Window start(tprogramrun& run) {
+    const Window w = start_program_and_wait(run, session.display, program, home);
+    if (w) window_size(session.display, w, width, height);
+    return w;
+  }
+  int width = 0, height = 0;
+};
+
+}  // namespace
+
+TEST_F(ProgramWindow, EveryHeightDownToOnePixelDrawsWithoutACrash) {
+  tprogramrun run;
+  const Window w = start(run);
+  ASSERT_NE(w, 0u);
+  Display* d = session.display;
+
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(d, w, &hints, &supplied));
+  EXPECT_TRUE(hints.flags & PMinSize) << "the window manager is told a minimum size";
+  EXPECT_GE(hints.min_width, 640);
+  EXPECT_GE(hints.min_height, 480);
+
+  // Without a window manager nothing holds that minimum: every height must draw safely.
+  XSelectInput(d, w, PropertyChangeMask);
+  for (int height = 18; height >= 1; --height) {
+    EXPECT_TRUE(resize_and_wait(d, w, run, 640, height)) << "no new video mode at height " << height;
+    ASSERT_FALSE(run.ended()) << "ended at height " << height << " with exit code " << run.exit_code << ":\n"
+                              << run.errors();
+  }
+  for (int width : {1, 2, 17}) {
+    EXPECT_TRUE(resize_and_wait(d, w, run, width, 5));
+    ASSERT_FALSE(run.ended()) << "ended at width " << width;
+  }
+
+  // Back at a usable size the whole interface is there again: the status bar's black top line.
+  ASSERT_TRUE(resize_and_wait(d, w, run, 800, 600));
+  EXPECT_TRUE(wait_until([&] { return window_pixels(d, w, 400, 600 - 19, 1, 1) == std::vector<uint32_t>{0}; }, 5000))
+      << "the status bar at the bottom of the restored window";
+  quit_program_with_ctrl_q(run, d, w);
+}
+
+TEST_F(ProgramWindow, ThirtyClicksWithNoGapOpenTheLanguageMenuThirtyTimes) {
+  tprogramrun run;
+  const Window w = start(run);
+  ASSERT_NE(w, 0u);
+  Display* d = session.display;
+
+  // Under the language box at the right end of the top bar; the menu opens below the bar.
+  int root_x = 0, root_y = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), width - 20, 8, &root_x, &root_y, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), root_x, root_y, CurrentTime);
+  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  const int area_x = width - 200, area_y = 21, area_w = 200, area_h = 30;
+  std::vector<uint32_t> closed;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const std::vector<uint32_t> now = window_pixels(d, w, area_x, area_y, area_w, area_h);
+        const bool settled = !now.empty() && now == closed;
+        closed = now;
+        return settled;
+      },
+      5000));
+  auto menu_shown = [&] { return window_pixels(d, w, area_x, area_y, area_w, area_h) != closed; };
+
+  int opened = 0;
+  for (int click = 0; click < 30; ++click) {
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+    if (!wait_until(menu_shown, 3000)) continue;
+    ++opened;
+    press_key(d, XK_Escape);
+    EXPECT_TRUE(wait_until([&] { return !menu_shown(); }, 3000)) << "Escape closes the menu of click " << click;
+  }
+  EXPECT_EQ(opened, 30);
+  std::printf("language menu opened %d times of 30\n", opened);
+  RecordProperty("menus_opened", opened);
+  quit_program_with_ctrl_q(run, d, w);
+}
+
+TEST_F(ProgramWindow, AWindowConfiguredLargerThanTheScreenIsFittedToIt) {
+  std::string settings = read_file_bytes(program + "/win32.ini");
+  for (const char* key : {"WindowSizeX=", "WindowSizeY="}) {
+    const size_t at = settings.find(std::string("\r\n") + key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const size_t value = at + 2 + std::string(key).size();
+    settings.replace(value, settings.find("\r\n", value) - value, "2000");
+  }
+  write_file_bytes(program + "/win32.ini", settings);
+
+  tprogramrun run;
+  const Window w = start(run);
+  ASSERT_NE(w, 0u);
+  Display* d = session.display;
+  EXPECT_LE(width, DisplayWidth(d, DefaultScreen(d)));
+  EXPECT_LE(height, DisplayHeight(d, DefaultScreen(d)));
+  EXPECT_TRUE(wait_until([&] { return window_pixels(d, w, width / 2, height - 19, 1, 1) == std::vector<uint32_t>{0}; }, 5000))
+      << "the status bar is on the screen";
+  quit_program_with_ctrl_q(run, d, w);
+}
+
+// Needs no display at all; the program is started without one.
+TEST(ProgramWithoutDisplay, StopsAtOnceWithAMessageAndExitCode1) {
+  ttempdir dir;
+  const std::string program = dir.file("program"), home = dir.file("home");
+  copy_program_folder(program);
+  std::filesystem::create_directories(home);
+  struct tcase {
+    const char* what;
+    std::vector<std::string> environment;
+    const char* display_named;
+  } cases[] = {
+      {"no DISPLAY", {"DISPLAY", "SDL_VIDEODRIVER"}, "\"\""},
+      {"a display nobody serves", {"DISPLAY=:12345", "SDL_VIDEODRIVER"}, "\":12345\""},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tprogramrun run;
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run.start(program, home, c.environment));
+    EXPECT_TRUE(wait_until([&] { return run.ended(); }, 20000)) << "still running:\n" << run.errors();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("%s: ended after %.3f s\n", c.what, seconds);
+    RecordProperty(c.what[0] == 'n' ? "no_display_seconds" : "unserved_display_seconds", std::to_string(seconds));
+    EXPECT_EQ(run.exit_code, 1);
+    const std::string errors = run.errors();
+    EXPECT_NE(errors.find(std::string("Cannot open the display ") + c.display_named), std::string::npos) << errors;
+  }
+}

@@ -1,0 +1,77 @@
+// A desktop for the menu bar's tests: the 640 x 480 software screen with the object painter and
+// scripted input (gui/controls/object_fixture.h), the interface font, the pop-up menus' set-up and
+// the menu bar's shortcut words; with helpers that find an item of a built menu tree by its
+// command number and run its action.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui/controls/object_fixture.h"
+#include "gui/interaction/popup_menu.h"
+#include "gui/text/font.h"
+#include "menu/menu_build.h"
+#include "menu/menubar.h"
+#include "support/build_files.h"
+
+class MenuDesktop : public ObjectDesktop {
+ protected:
+  void SetUp() override {
+    ObjectDesktop::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+    menus_setup();
+    mainmenu_init();
+    menubar_move = 0;
+    current_menu = nullptr;
+  }
+  void TearDown() override {
+    if (top) free_menu_tree(top);
+    ObjectDesktop::TearDown();
+  }
+
+  // Builds a menu with the builder; the tree and the top menu are kept until the test ends.
+  void build(tmenurecord* (*builder)(tmenutree&)) {
+    if (top) free_menu_tree(top);
+    tree = tmenutree{};
+    top = builder(tree);
+    ASSERT_NE(top, nullptr);
+  }
+
+  // The item with the command number, searched from the top menu through the submenus; nil when
+  // none. Submenus of one tree have their own bases, so a number names one item.
+  const tmenuitemrecord* item(int32_t id) const { return find(top, id); }
+  static const tmenuitemrecord* find(const tmenurecord* menu, int32_t id) {
+    if (!menu) return nullptr;
+    for (int32_t n = 0; n < menu->count; ++n) {
+      const tmenuitemrecord& it = menu->items[n];
+      if (it.id == id && !(it.flags & mi_separator) && !it.submenu) return &it;
+      if (const tmenuitemrecord* inner = find(it.submenu, id)) return inner;
+    }
+    for (int32_t n = 0; n < menu->count; ++n)
+      if (menu->items[n].id == id) return &menu->items[n];
+    return nullptr;
+  }
+  // The submenu of the top menu's item at the position (1-based).
+  const tmenurecord* submenu(int32_t position) const { return top->items[position - 1].submenu; }
+
+  bool greyed(int32_t id) const {
+    const tmenuitemrecord* it = item(id);
+    EXPECT_NE(it, nullptr) << "no item " << id;
+    return it && (it->flags & mi_greyed);
+  }
+  std::string caption(int32_t id) const {
+    const tmenuitemrecord* it = item(id);
+    return it ? it->caption.str() : std::string();
+  }
+  // Runs the item's action as choosing it would; false when it has none.
+  bool choose(int32_t id) {
+    const auto found = tree.actions.find(id);
+    if (found == tree.actions.end() || !found->second) return false;
+    found->second();
+    return true;
+  }
+
+  tmenutree tree;
+  tmenurecord* top = nullptr;
+};
