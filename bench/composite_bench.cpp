@@ -14,6 +14,7 @@
 #include "app/config/config_checker.h"
 #include "app/config/settings_color.h"
 #include "app/config/settings_render.h"
+#include "bench_depths.h"
 #include "bench_store.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
@@ -32,37 +33,6 @@
 namespace {
 
 constexpr int32_t W = 4000, H = 3000, row_pixels = 4000;
-
-struct tdepth {
-  const char* name;
-  int32_t model, bytes_per_channel, bpp, t;
-};
-const tdepth depths[] = {{"8bit", color_model_rgb, 1, 4, 3}, {"16bit", color_model_rgb, 2, 8, 6}, {"hdr", color_model_hdr, 4, 16, 12}};
-
-uint32_t random_state = 12345;
-uint32_t next_random() {
-  random_state ^= random_state << 13;
-  random_state ^= random_state >> 17;
-  random_state ^= random_state << 5;
-  return random_state;
-}
-
-// Opaque pixels of random colours (HDR 0..1).
-void fill_row(const tdepth& d, uint8_t* row, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    uint8_t* p = row + int64_t{i} * d.bpp;
-    if (d.bytes_per_channel == 4) {
-      for (int c = 0; c < 3; ++c) {
-        const float f = static_cast<float>(next_random() & 1023) / 1023.0f;
-        std::memcpy(p + 4 * c, &f, 4);
-      }
-      std::memset(p + 12, 0, 4);
-    } else {
-      for (int b = 0; b < d.bpp; ++b) p[b] = static_cast<uint8_t>(next_random());
-      p[d.t] = 0;
-    }
-  }
-}
 
 void start_store() {
   if (!start_bench_store()) return;

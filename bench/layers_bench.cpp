@@ -14,6 +14,7 @@
 
 #include "app/config/config_checker.h"
 #include "app/config/settings_render.h"
+#include "bench_depths.h"
 #include "bench_store.h"
 #include "image/records/blend_codes.h"
 #include "image/records/images.h"
@@ -27,20 +28,6 @@ namespace {
 
 constexpr int32_t W = 4000, H = 3000, layer_count = 10;
 constexpr double layer_mpx = W * H / 1e6;
-
-struct tdepth {
-  const char* name;
-  int32_t model, bytes_per_channel, bpp, t;
-};
-const tdepth depths[] = {{"8bit", color_model_rgb, 1, 4, 3}, {"16bit", color_model_rgb, 2, 8, 6}, {"hdr", color_model_hdr, 4, 16, 12}};
-
-uint32_t random_state = 2022;
-uint32_t next_random() {
-  random_state ^= random_state << 13;
-  random_state ^= random_state >> 17;
-  random_state ^= random_state << 5;
-  return random_state;
-}
 
 void start_store() {
   if (!start_bench_store()) return;
@@ -63,19 +50,7 @@ tvbufferhandle template_layer(const tdepth& d, bool opaque) {
   vbuffer_alloc(h, row * H, static_cast<int32_t>(row));
   std::vector<uint8_t> line(static_cast<size_t>(row));
   for (int32_t y = 0; y < H; ++y) {
-    for (int32_t x = 0; x < W; ++x) {
-      uint8_t* p = line.data() + int64_t{x} * d.bpp;
-      if (d.bytes_per_channel == 4) {
-        for (int c = 0; c < 3; ++c) {
-          const float f = static_cast<float>(next_random() & 1023) / 1023.0f;
-          std::memcpy(p + 4 * c, &f, 4);
-        }
-        std::memset(p + 12, 0, 4);
-      } else {
-        for (int b = 0; b < d.bpp; ++b) p[b] = static_cast<uint8_t>(next_random());
-      }
-      p[d.t] = opaque ? 0 : static_cast<uint8_t>(next_random());
-    }
+    fill_row(d, line.data(), W, opaque);
     vbuffer_write(line.data(), row, h, y * row);
   }
   return h;
