@@ -18,7 +18,12 @@
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
 #include "gui/interaction/line_edit.h"
+#include "layers/flips.h"
+#include "layers/layer_commands.h"
+#include "layers/layer_properties.h"
 #include "layers/layers_setup.h"
+#include "layers/merge.h"
+#include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
@@ -66,6 +71,25 @@ void hand_over_commands_and_menus() {
   shortcut_words_hook = menubar_shortcut_words;
 }
 
+// The layers unit: its set-up (which fills the main loop's layer hooks) and the menus' layer
+// commands.
+void hand_over_layers() {
+  startup_hooks.init_proc1 = init_proc1;
+  tmenucommands& c = menu_commands;
+  c.newlayer = newlayer;
+  c.duplicatelayer_real = duplicatelayer_real;
+  c.deletelayer = deletelayer;
+  c.layer_properties = layer_properties;
+  c.layer_forward = layer_forward;
+  c.layer_backward = layer_backward;
+  c.layer_align = layer_align;
+  c.mergedown = mergedown;
+  c.image_flip_horiz = image_flip_horiz;
+  c.image_flip_vert = image_flip_vert;
+  c.transform_flip_horiz = transform_flip_horiz;
+  c.transform_flip_vert = transform_flip_vert;
+}
+
 // The plug-in host: its set-up and the registration of the plug-ins with the web output types.
 void hand_over_plugin_host() {
   startup_hooks.plugin_image_table_setup = plugin_host_setup;
@@ -76,7 +100,7 @@ void hand_over_plugin_host() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  startup_hooks.init_proc1 = init_proc1;
+  hand_over_layers();
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();

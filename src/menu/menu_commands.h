@@ -48,7 +48,9 @@ struct tmenucommands {
   void (*setup_grid)();
 
   // ---- Layers, selections and clipboard ----
-  // Filled by the layers unit (layers/), not built yet.
+  // The layer stack's commands, the flips, the alignment, merging down and the Layer properties
+  // dialog are filled by the program's entry (src/main.cpp) from the layers unit (layers/); the
+  // clipboard, masks, selections and the Layers window are not built yet.
   void (*clipboard_pastenewimage)();
   int32_t (*clipboard_count)();
   bool (*clipboard_buffer)(int32_t n, tmenuclipboard& buffer);

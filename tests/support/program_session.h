@@ -1,8 +1,9 @@
 // For end-to-end tests of the real program on the test display of scripts/test.sh: a copy of the
 // built program folder to change freely, the program started with a fresh home folder and its
 // standard error kept in a file, its top-level window found by process id, a picture of that
-// window, keys typed into it through the XTest extension, and the operating system's error box of a
-// fatal start-up closed the way a user closes it. A lock shared with the other X11 tests keeps
+// window and counts of its pixels, keys, clicks and drags made in it through the XTest extension, where
+// a new dialog's controls lie, and the operating system's error box of a fatal start-up closed the
+// way a user closes it. A lock shared with the other X11 tests keeps
 // their windows and keyboard apart.
 #pragma once
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +153,88 @@ inline void type_ctrl_q(Display* d, Window w) {
   XTestFakeKeyEvent(d, q, False, 20);
   XTestFakeKeyEvent(d, ctrl, False, 20);
   XSync(d, False);
+}
+
+// One key with the modifier keys given held (XK_Alt_L, XK_Control_L, XK_Shift_L ...), then a pause
+// for the program to take it; the pointer rests in the window's far corner, away from the menus and
+// dialogs, and the window has the keyboard focus.
+inline void program_key(Display* d, Window w, KeySym symbol, std::initializer_list<KeySym> modifiers = {},
+                        int pause_ms = 150) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), a.width - 3, a.height - 30, &x, &y, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  for (KeySym m : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), True, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(d, symbol);
+  XTestFakeKeyEvent(d, code, True, 20);
+  XTestFakeKeyEvent(d, code, False, 20);
+  for (KeySym m : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), False, 20);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+}
+
+// A left click at a point of the window.
+inline void program_click(Display* d, Window w, int x, int y) {
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, 30);
+  XTestFakeButtonEvent(d, 1, False, 60);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+// The left button pressed at one point of the window, moved in steps of a few pixels to another,
+// and released there.
+inline void program_drag(Display* d, Window w, int x1, int y1, int x2, int y2) {
+  auto move = [&](int x, int y) {
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, 20);
+    XSync(d, False);
+  };
+  move(x1, y1);
+  XTestFakeButtonEvent(d, 1, True, 30);
+  XSync(d, False);
+  const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1)) / 3 + 1;
+  for (int i = 1; i <= steps; ++i) move(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+  XTestFakeButtonEvent(d, 1, False, 60);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+// The top-left corner of the controls of a new dialog of the size given in the program's window of
+// that size. Every new dialog is placed the same way: around the point half across and a third
+// down the desktop (between the 19-pixel top bar and status bar), in the free area grown from there
+// in steps of 10 pixels; its controls start 3 pixels right of and 18 below the placed corner.
+inline void dialog_origin(int width, int height, int dialog_width, int dialog_height, int& x, int& y) {
+  const int desk_x1 = 0, desk_y1 = 19, desk_x2 = width - 1, desk_y2 = height - 1 - 19;
+  const int sx = desk_x1 + (desk_x2 - desk_x1 + 1) / 2, sy = desk_y1 + (desk_y2 - desk_y1 + 1) / 3;
+  const int x1 = sx - (sx - desk_x1) / 10 * 10, x2 = sx + (desk_x2 - sx) / 10 * 10;
+  const int y1 = sy - (sy - desk_y1) / 10 * 10, y2 = sy + (desk_y2 - sy) / 10 * 10;
+  x = x1 + (x2 - x1 + 1) / 2 - dialog_width / 2 + 3;
+  y = y1 + (y2 - y1 + 1) / 2 - dialog_height / 2 + 18;
+}
+
+// Pixels of the window's picture that pass the test (red, green, blue); the picture is kept as an
+// artefact when a name is given. -1 when the picture cannot be had.
+inline int count_pixels(Display* d, Window w, const std::function<bool(uint8_t, uint8_t, uint8_t)>& test,
+                        const char* artefact = nullptr) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  if (!window_rgb(d, w, width, height, rgb)) return -1;
+  if (artefact) {
+    EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+  }
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += test(rgb[i], rgb[i + 1], rgb[i + 2]);
+  return n;
 }
 
 // How long a start may take, and the line of the start-up's timing report that says the main loop
