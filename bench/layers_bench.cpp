@@ -12,29 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "app/config/config_checker.h"
-#include "app/config/settings_render.h"
-#include "bench_depths.h"
-#include "bench_store.h"
+#include "bench_images.h"
 #include "image/records/blend_codes.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "image/undo/undo_store.h"
 #include "layers/merge.h"
-#include "render/compositor/render_road.h"
-#include "render/compositor/render_state.h"
 
 namespace {
 
-constexpr int32_t W = 4000, H = 3000, layer_count = 10;
+constexpr int32_t layer_count = 10;
 constexpr double layer_mpx = W * H / 1e6;
 
-void start_store() {
-  if (!start_bench_store()) return;
-  // Ten HDR layers (192 MB each) with their copies and composites stay in memory.
+// The store of the compositing benchmarks with room for ten HDR layers (192 MB each), their copies
+// and composites in memory.
+void start_layers_store() {
+  start_store();
   vbuffer_memory_limit = int64_t{8} << 30;
-  image_background = 1;
-  build_checker_rows();
 }
 
 // Two buffers of a layer's size per depth, made once: an opaque one for the bottom layer and one
@@ -50,7 +44,8 @@ tvbufferhandle template_layer(const tdepth& d, bool opaque) {
   vbuffer_alloc(h, row * H, static_cast<int32_t>(row));
   std::vector<uint8_t> line(static_cast<size_t>(row));
   for (int32_t y = 0; y < H; ++y) {
-    fill_row(d, line.data(), W, opaque);
+    fill_row(d, line.data(), W);
+    if (!opaque) random_transparency(d, line);
     vbuffer_write(line.data(), row, h, y * row);
   }
   return h;
@@ -67,7 +62,7 @@ void make_templates(int32_t depth_index) {
 
 // The 10-layer image of the depth, its nine upper layers in the blend mode at the transparency.
 int32_t ten_layers(int32_t depth_index, int32_t blend, int32_t transparency) {
-  start_store();
+  start_layers_store();
   make_templates(depth_index);
   const tdepth& d = depths[depth_index];
   const int32_t image = create_image_depth(W, H, "bench", 72.0f, 0, d.model, d.bytes_per_channel);
@@ -122,12 +117,8 @@ BENCHMARK(BM_NineMerges)->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})->Unit(benchma
 void BM_RenderTenLayers(benchmark::State& state) {
   const int32_t depth = static_cast<int32_t>(state.range(0));
   const int32_t image = ten_layers(depth, blend_of(state.range(1)), transparency_of(state.range(1)));
-  invalidate_image(image);
-  waitwhilerender(image);  // composites made and every page in memory before timing
-  for (auto _ : state) {
-    invalidate_image(image);
-    waitwhilerender(image);
-  }
+  render_whole(image);  // composites made and every page in memory before timing
+  for (auto _ : state) render_whole(image);
   const double composited = static_cast<double>(state.iterations()) * layer_count * layer_mpx;
   state.counters["layer Mpix/s"] = benchmark::Counter(composited, benchmark::Counter::kIsRate);
   state.SetLabel(depths[depth].name);

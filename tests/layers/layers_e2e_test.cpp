@@ -28,7 +28,7 @@ class LayersRun : public ProgramTest {
     std::filesystem::create_directories(home + "/.config/Gavro Atelier");
   }
 
-  void key(Window w, KeySym symbol, std::initializer_list<KeySym> modifiers = {}) {
+  void key(Window w, KeySym symbol, const std::vector<KeySym>& modifiers = {}) {
     program_key(session.display, w, symbol, modifiers);
   }
   int red(Window w, const char* artefact = nullptr) {
@@ -62,7 +62,7 @@ TEST_F(LayersRun, ANewLayerThroughItsDialogAndTheXSliderOfLayerPropertiesMovesIt
   for (int attempt = 0; attempt < 3 && !image; ++attempt) {
     key(w, XK_f, {XK_Alt_L});
     key(w, XK_n);
-    program_click(d, w, x + 205, y + 38);
+    drag_pointer(d, w, x + 205, y + 38, x + 205, y + 38);
     image = wait_until([&] { return white(w) > white_before + 100000; }, 3000);
   }
   ASSERT_TRUE(image) << run.errors();
@@ -75,10 +75,10 @@ TEST_F(LayersRun, ANewLayerThroughItsDialogAndTheXSliderOfLayerPropertiesMovesIt
   bool layer = false;
   for (int attempt = 0; attempt < 3 && !layer; ++attempt) {
     key(w, XK_n, {XK_Control_L, XK_Shift_L});
-    program_click(d, w, x + 131, y + 33);
+    drag_pointer(d, w, x + 131, y + 33, x + 131, y + 33);
     key(w, XK_Down);
     key(w, XK_Return);
-    program_click(d, w, x + 117, y + 119);
+    drag_pointer(d, w, x + 117, y + 119, x + 117, y + 119);
     layer = wait_until([&] { return red(w) > canvas * 9 / 10; }, 3000);
   }
   const int red_layer = red(w, "layers_new_layer.png");
@@ -93,7 +93,7 @@ TEST_F(LayersRun, ANewLayerThroughItsDialogAndTheXSliderOfLayerPropertiesMovesIt
     key(w, XK_l, {XK_Alt_L});
     for (int i = 0; i < 5; ++i) key(w, XK_Down);
     key(w, XK_Return);
-    program_drag(d, w, x + 126, y + 44, x + 156, y + 44);
+    drag_pointer(d, w, x + 126, y + 44, x + 156, y + 44);
     moved = wait_until([&] { return red(w) < red_layer * 3 / 4; }, 3000);
   }
   const int red_moved = red(w, "layers_properties.png");

@@ -29,7 +29,7 @@ class MenuBarRun : public ProgramTest {
     if (alt) program_key(session.display, w, symbol, {XK_Alt_L}, pause_ms);
     else program_key(session.display, w, symbol, {}, pause_ms);
   }
-  void click(Window w, int x, int y) { program_click(session.display, w, x, y); }
+  void click(Window w, int x, int y) { drag_pointer(session.display, w, x, y, x, y); }
 
   // The middle of the New image dialog's OK button (the dialog is 255 x 190).
   static void ok_button_point(int width, int height, int& x, int& y) {
