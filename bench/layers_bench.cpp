@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_images.h"
+#include "image/documents/image_close.h"
 #include "image/records/blend_codes.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
@@ -80,14 +81,6 @@ int32_t ten_layers(int32_t depth_index, int32_t blend, int32_t transparency) {
   return image;
 }
 
-void drop_image(int32_t image) {
-  timagerecord& r = image_table[image];
-  for (int32_t l = 1; l <= r.layer_count; ++l) free_layer(image, l);
-  vbuffer_free(r.display_composite);
-  vbuffer_free(r.native_composite);
-  r.in_use = 0;
-}
-
 int32_t blend_of(int64_t mode) { return mode == 0 ? blend_normal : blend_multiply; }
 int32_t transparency_of(int64_t mode) { return mode == 0 ? 127 : 0; }
 
@@ -104,7 +97,7 @@ void BM_NineMerges(benchmark::State& state) {
     state.ResumeTiming();
     for (int32_t top = layer_count; top >= 2; --top) mergelayer_rect(image, from_top ? top : 2, 0, 0, W - 1, H - 1);
     state.PauseTiming();
-    drop_image(image);
+    free_image(image);
     state.ResumeTiming();
   }
   const double merged = static_cast<double>(state.iterations()) * (layer_count - 1) * layer_mpx;
@@ -122,7 +115,7 @@ void BM_RenderTenLayers(benchmark::State& state) {
   const double composited = static_cast<double>(state.iterations()) * layer_count * layer_mpx;
   state.counters["layer Mpix/s"] = benchmark::Counter(composited, benchmark::Counter::kIsRate);
   state.SetLabel(depths[depth].name);
-  drop_image(image);
+  free_image(image);
 }
 BENCHMARK(BM_RenderTenLayers)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -137,7 +130,7 @@ void BM_FlattenTenLayers(benchmark::State& state) {
     flattenlayers(image, false);
     state.PauseTiming();
     undo_clear(image);
-    drop_image(image);
+    free_image(image);
     state.ResumeTiming();
   }
   state.SetLabel(depths[depth].name);
