@@ -28,6 +28,11 @@
 #include "effects/effects_setup.h"
 #include "effects/repeat_list.h"
 #include "gui/interaction/line_edit.h"
+#include "layers/flips.h"
+#include "layers/layer_commands.h"
+#include "layers/layer_properties.h"
+#include "layers/layers_setup.h"
+#include "layers/merge.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "plugins/files/backups.h"
@@ -79,6 +84,25 @@ void hand_over_commands_and_menus() {
   menubar_hotkey_hook = menubar_hotkey;
   menubar_titles_rect_hook = menubar_titles_rect;
   shortcut_words_hook = menubar_shortcut_words;
+}
+
+// The layers unit: its set-up (which fills the main loop's layer hooks) and the menus' layer
+// commands.
+void hand_over_layers() {
+  startup_hooks.init_proc1 = init_proc1;
+  tmenucommands& c = menu_commands;
+  c.newlayer = newlayer;
+  c.duplicatelayer_real = duplicatelayer_real;
+  c.deletelayer = deletelayer;
+  c.layer_properties = layer_properties;
+  c.layer_forward = layer_forward;
+  c.layer_backward = layer_backward;
+  c.layer_align = layer_align;
+  c.mergedown = mergedown;
+  c.image_flip_horiz = image_flip_horiz;
+  c.image_flip_vert = image_flip_vert;
+  c.transform_flip_horiz = transform_flip_horiz;
+  c.transform_flip_vert = transform_flip_vert;
 }
 
 // The plug-in host: its set-up and the registration of the plug-ins with the web output types.
@@ -151,6 +175,7 @@ void hand_over_open_and_save() {
 }  // namespace
 
 void hand_over_to_startup() {
+  hand_over_layers();
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();

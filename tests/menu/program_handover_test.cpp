@@ -130,6 +130,12 @@
 #include "effects/effect_runner.h"
 #include "effects/effects_setup.h"
 #include "effects/repeat_list.h"
+#include "layers/flips.h"
+#include "layers/layer_commands.h"
+#include "layers/layer_properties.h"
+#include "layers/layers_hooks.h"
+#include "layers/layers_setup.h"
+#include "layers/merge.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "tools/text/spelling.h"
@@ -278,6 +284,7 @@ constexpr const char* by_kernels = "render_kernels_setup";
 constexpr const char* by_status_bar = "statusbar_setup";
 constexpr const char* by_plugin_host = "plugin_host_setup";
 constexpr const char* by_effects = "effects_setup";
+constexpr const char* by_layers = "init_proc1";
 constexpr const char* by_own_windows = "dialogs_setup";
 
 std::vector<thookrow> hook_table() {
@@ -356,7 +363,7 @@ std::vector<thookrow> hook_table() {
       FILLED(recent_fonts_menu_hook, make_recent_fonts_menu, by_handover),
       FILLED(add_recent_font_hook, add_recent_font, by_handover),
       FILLED(recent_font_caption_hook, recent_font_caption, by_handover),
-      NOT_BUILT(brushfx_count_hook),
+      FILLED_ANY(brushfx_count_hook, by_layers),
       NOT_BUILT(tool_windows_managed_hook),
       FILLED(window_border_sizes_hook, skin_frame_sizes, by_ui),
       FILLED(window_geometry_hook, table_window_geometry, by_ui),
@@ -450,7 +457,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(choose_tool_cursor_hook),
       NOT_BUILT(clickedtool_hook),
       NOT_BUILT(swap_colors_hook),
-      NOT_BUILT(brushfx_named_hook),
+      FILLED_ANY(brushfx_named_hook, by_layers),
       NOT_BUILT(zoom_options_compact_hook),
       NOT_BUILT(clipboard_watch_hook),
       NOT_BUILT(clipboard_import_hook),
@@ -463,11 +470,16 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(deselect_hook),
       NOT_BUILT(invertselection_hook),
       NOT_BUILT(reselect_hook),
-      NOT_BUILT(mergelayer_rect_hook),
-      NOT_BUILT(flattenlayers_hook),
-      NOT_BUILT(newlayer_real_hook),
-      NOT_BUILT(layer_tofront_hook),
-      NOT_BUILT(layer_toback_hook),
+      FILLED(mergelayer_rect_hook, mergelayer_rect, by_layers),
+      FILLED(mergedown_hook, mergedown, by_layers),
+      FILLED(flattenlayers_hook, flattenlayers, by_layers),
+      FILLED(newlayer_real_hook, newlayer_real, by_layers),
+      FILLED(layer_tofront_hook, layer_tofront, by_layers),
+      FILLED(layer_toback_hook, layer_toback, by_layers),
+      // The layers unit's own: the move tool's duplication, the neighbours above it.
+      FILLED(duplicatelayer_hook, duplicatelayer_real, by_layers),
+      NOT_BUILT(render_liveeffect_hook),
+      NOT_BUILT(layer_cutnpaste_hook),
       FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
       FILLED(open_recent_file_hook, open_recent_file, by_handover),
       FILLED(effect_running_hook, effect_running, by_effects),
@@ -513,7 +525,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_styles, init_styles, by_handover),
       FILLED(startup_hooks.follow_active_colors, refresh_gradient_colors, by_handover),
       NOT_BUILT(startup_hooks.init_units_followup),
-      NOT_BUILT(startup_hooks.init_proc1),
+      FILLED(startup_hooks.init_proc1, init_proc1, by_handover),
       FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
       NOT_BUILT(startup_hooks.init_proc3),
       NOT_BUILT(startup_hooks.init_proc4),
@@ -603,16 +615,16 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.setup_grid), NOT_BUILT(menu_commands.clipboard_pastenewimage),
       NOT_BUILT(menu_commands.clipboard_count), NOT_BUILT(menu_commands.clipboard_buffer),
       NOT_BUILT(menu_commands.clipboard_choose), NOT_BUILT(menu_commands.paint_clipboard_entry),
-      NOT_BUILT(menu_commands.clipboard_export), NOT_BUILT(menu_commands.transform_flip_horiz),
-      NOT_BUILT(menu_commands.transform_flip_vert), NOT_BUILT(menu_commands.newlayer),
-      NOT_BUILT(menu_commands.duplicatelayer_real), NOT_BUILT(menu_commands.deletelayer),
-      NOT_BUILT(menu_commands.layer_properties), NOT_BUILT(menu_commands.layer_forward),
-      NOT_BUILT(menu_commands.layer_backward), NOT_BUILT(menu_commands.layer_align),
+      NOT_BUILT(menu_commands.clipboard_export), FILLED(menu_commands.transform_flip_horiz, transform_flip_horiz, by_handover),
+      FILLED(menu_commands.transform_flip_vert, transform_flip_vert, by_handover), FILLED(menu_commands.newlayer, newlayer, by_handover),
+      FILLED(menu_commands.duplicatelayer_real, duplicatelayer_real, by_handover), FILLED(menu_commands.deletelayer, deletelayer, by_handover),
+      FILLED(menu_commands.layer_properties, layer_properties, by_handover), FILLED(menu_commands.layer_forward, layer_forward, by_handover),
+      FILLED(menu_commands.layer_backward, layer_backward, by_handover), FILLED(menu_commands.layer_align, layer_align, by_handover),
       NOT_BUILT(menu_commands.addlayermask), NOT_BUILT(menu_commands.addlayermask_selection),
       NOT_BUILT(menu_commands.removelayermask), NOT_BUILT(menu_commands.applylayermask),
       NOT_BUILT(menu_commands.invertlayermask), NOT_BUILT(menu_commands.savelayermask),
-      NOT_BUILT(menu_commands.loadlayermask), NOT_BUILT(menu_commands.mergedown),
-      NOT_BUILT(menu_commands.image_flip_horiz), NOT_BUILT(menu_commands.image_flip_vert),
+      NOT_BUILT(menu_commands.loadlayermask), FILLED(menu_commands.mergedown, mergedown, by_handover),
+      FILLED(menu_commands.image_flip_horiz, image_flip_horiz, by_handover), FILLED(menu_commands.image_flip_vert, image_flip_vert, by_handover),
       NOT_BUILT(menu_commands.selectcolorrange), NOT_BUILT(menu_commands.load_selection_mask),
       NOT_BUILT(menu_commands.load_selection_alpha), NOT_BUILT(menu_commands.selection_from_slice),
       NOT_BUILT(menu_commands.save_selection_alpha), NOT_BUILT(menu_commands.load_selection),
