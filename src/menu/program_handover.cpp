@@ -23,7 +23,16 @@
 #include "app/run/startup_hooks.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
+#include "effects/effect_globals.h"
+#include "effects/effect_runner.h"
+#include "effects/effects_setup.h"
+#include "effects/repeat_list.h"
 #include "gui/interaction/line_edit.h"
+#include "layers/flips.h"
+#include "layers/layer_commands.h"
+#include "layers/layer_properties.h"
+#include "layers/layers_setup.h"
+#include "layers/merge.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
@@ -79,11 +88,42 @@ void hand_over_commands_and_menus() {
   shortcut_words_hook = menubar_shortcut_words;
 }
 
+// The layers unit: its set-up (which fills the main loop's layer hooks) and the menus' layer
+// commands.
+void hand_over_layers() {
+  startup_hooks.init_proc1 = init_proc1;
+  tmenucommands& c = menu_commands;
+  c.newlayer = newlayer;
+  c.duplicatelayer_real = duplicatelayer_real;
+  c.deletelayer = deletelayer;
+  c.layer_properties = layer_properties;
+  c.layer_forward = layer_forward;
+  c.layer_backward = layer_backward;
+  c.layer_align = layer_align;
+  c.mergedown = mergedown;
+  c.image_flip_horiz = image_flip_horiz;
+  c.image_flip_vert = image_flip_vert;
+  c.transform_flip_horiz = transform_flip_horiz;
+  c.transform_flip_vert = transform_flip_vert;
+}
+
 // The plug-in host: its set-up and the registration of the plug-ins with the web output types.
 void hand_over_plugin_host() {
   startup_hooks.plugin_image_table_setup = plugin_host_setup;
   startup_hooks.register_plugins = register_plugins;
   startup_hooks.build_web_formats = build_web_formats;
+}
+
+// The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what
+// the menus read and run of it.
+void hand_over_effects() {
+  startup_hooks.thread_effects = thread_effects;
+  effects_setup();
+  menu_commands.repeat_newest = repeat_newest;
+  menu_commands.repeat_run_newest = repeat_run_newest;
+  menu_commands.effect_target_image = &effect_image;
+  menu_commands.effect_preview_run = &preview_effect;
+  menu_commands.effect_explorer_category = &last_effect_category;
 }
 
 // The counts and lists that System information and the Preferences read from the plug-in host and
@@ -137,10 +177,12 @@ void hand_over_open_and_save() {
 }  // namespace
 
 void hand_over_to_startup() {
+  hand_over_layers();
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
   hand_over_plugin_host();
+  hand_over_effects();
   hand_over_open_and_save();
   startup_hooks.spellcheck_init = spellcheck_init;
   hand_over_commands_and_menus();

@@ -126,6 +126,16 @@
 #include "commands/commands_hooks.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
+#include "effects/effect_globals.h"
+#include "effects/effect_runner.h"
+#include "effects/effects_setup.h"
+#include "effects/repeat_list.h"
+#include "layers/flips.h"
+#include "layers/layer_commands.h"
+#include "layers/layer_properties.h"
+#include "layers/layers_hooks.h"
+#include "layers/layers_setup.h"
+#include "layers/merge.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
@@ -278,6 +288,8 @@ constexpr const char* by_road = "render_road_setup";
 constexpr const char* by_kernels = "render_kernels_setup";
 constexpr const char* by_status_bar = "statusbar_setup";
 constexpr const char* by_plugin_host = "plugin_host_setup";
+constexpr const char* by_effects = "effects_setup";
+constexpr const char* by_layers = "init_proc1";
 constexpr const char* by_own_windows = "dialogs_setup";
 constexpr const char* by_panels = "panels_setup";
 
@@ -357,7 +369,7 @@ std::vector<thookrow> hook_table() {
       FILLED(recent_fonts_menu_hook, make_recent_fonts_menu, by_handover),
       FILLED(add_recent_font_hook, add_recent_font, by_handover),
       FILLED(recent_font_caption_hook, recent_font_caption, by_handover),
-      NOT_BUILT(brushfx_count_hook),
+      FILLED_ANY(brushfx_count_hook, by_layers),
       NOT_BUILT(tool_windows_managed_hook),
       FILLED(window_border_sizes_hook, skin_frame_sizes, by_ui),
       FILLED(window_geometry_hook, table_window_geometry, by_ui),
@@ -451,7 +463,7 @@ std::vector<thookrow> hook_table() {
       FILLED(choose_tool_cursor_hook, choose_tool_cursor, by_panels),
       FILLED_ANY(clickedtool_hook, by_panels),
       FILLED(swap_colors_hook, swap_colors, by_panels),
-      NOT_BUILT(brushfx_named_hook),
+      FILLED_ANY(brushfx_named_hook, by_layers),
       NOT_BUILT(zoom_options_compact_hook),
       NOT_BUILT(clipboard_watch_hook),
       NOT_BUILT(clipboard_import_hook),
@@ -464,16 +476,21 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(deselect_hook),
       NOT_BUILT(invertselection_hook),
       NOT_BUILT(reselect_hook),
-      NOT_BUILT(mergelayer_rect_hook),
-      NOT_BUILT(flattenlayers_hook),
-      NOT_BUILT(newlayer_real_hook),
-      NOT_BUILT(layer_tofront_hook),
-      NOT_BUILT(layer_toback_hook),
+      FILLED(mergelayer_rect_hook, mergelayer_rect, by_layers),
+      FILLED(mergedown_hook, mergedown, by_layers),
+      FILLED(flattenlayers_hook, flattenlayers, by_layers),
+      FILLED(newlayer_real_hook, newlayer_real, by_layers),
+      FILLED(layer_tofront_hook, layer_tofront, by_layers),
+      FILLED(layer_toback_hook, layer_toback, by_layers),
+      // The layers unit's own: the move tool's duplication, the neighbours above it.
+      FILLED(duplicatelayer_hook, duplicatelayer_real, by_layers),
+      NOT_BUILT(render_liveeffect_hook),
+      NOT_BUILT(layer_cutnpaste_hook),
       FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
       FILLED(open_recent_file_hook, open_recent_file, by_handover),
-      NOT_BUILT(effect_running_hook),
-      NOT_BUILT(runeffect_hook),
-      NOT_BUILT(gavro_effect_explorer_hook),
+      FILLED(effect_running_hook, effect_running, by_effects),
+      FILLED(runeffect_hook, runeffect_from_command, by_effects),
+      FILLED(gavro_effect_explorer_hook, effect_explorer_from_command, by_effects),
       NOT_BUILT(image_adjust_balance_hook),
       NOT_BUILT(image_adjust_invert_hook),
       NOT_BUILT(image_adjust_levels_hook),
@@ -514,7 +531,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_styles, init_styles, by_handover),
       FILLED(startup_hooks.follow_active_colors, refresh_gradient_colors, by_handover),
       NOT_BUILT(startup_hooks.init_units_followup),
-      NOT_BUILT(startup_hooks.init_proc1),
+      FILLED(startup_hooks.init_proc1, init_proc1, by_handover),
       FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
       NOT_BUILT(startup_hooks.init_proc3),
       NOT_BUILT(startup_hooks.init_proc4),
@@ -534,7 +551,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(startup_hooks.notes_defaults),
       FILLED(startup_hooks.load_builtin_pictures, load_panel_pictures, by_panels),
       FILLED(startup_hooks.open_saved_palettes, open_saved_palettes, by_handover),
-      NOT_BUILT(startup_hooks.thread_effects),
+      FILLED(startup_hooks.thread_effects, thread_effects, by_handover),
       FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
       NOT_BUILT(startup_hooks.opentips),
       FILLED(startup_hooks.open_command_line_files, open_command_line_files, by_own_windows),
@@ -599,24 +616,26 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(open_profile_hook),
       NOT_BUILT(get_transform_hook),
 
-      // The menus' commands whose owners are not built yet (menu/menu_commands.h).
-      FILLED(menu_commands.revert_image, revert_image, by_handover), NOT_BUILT(menu_commands.repeat_newest),
+      // The menus' commands (menu/menu_commands.h).
+      FILLED(menu_commands.revert_image, revert_image, by_handover),
+      FILLED(menu_commands.repeat_newest, repeat_newest, by_handover),
+      FILLED(menu_commands.repeat_run_newest, repeat_run_newest, by_handover),
       NOT_BUILT(menu_commands.undo_add), NOT_BUILT(menu_commands.undo_clear),
       NOT_BUILT(menu_commands.createguides), NOT_BUILT(menu_commands.clearguides),
       NOT_BUILT(menu_commands.setup_rulers), NOT_BUILT(menu_commands.setup_slices),
       NOT_BUILT(menu_commands.setup_grid), NOT_BUILT(menu_commands.clipboard_pastenewimage),
       NOT_BUILT(menu_commands.clipboard_count), NOT_BUILT(menu_commands.clipboard_buffer),
       NOT_BUILT(menu_commands.clipboard_choose), NOT_BUILT(menu_commands.paint_clipboard_entry),
-      NOT_BUILT(menu_commands.clipboard_export), NOT_BUILT(menu_commands.transform_flip_horiz),
-      NOT_BUILT(menu_commands.transform_flip_vert), NOT_BUILT(menu_commands.newlayer),
-      NOT_BUILT(menu_commands.duplicatelayer_real), NOT_BUILT(menu_commands.deletelayer),
-      NOT_BUILT(menu_commands.layer_properties), NOT_BUILT(menu_commands.layer_forward),
-      NOT_BUILT(menu_commands.layer_backward), NOT_BUILT(menu_commands.layer_align),
+      NOT_BUILT(menu_commands.clipboard_export), FILLED(menu_commands.transform_flip_horiz, transform_flip_horiz, by_handover),
+      FILLED(menu_commands.transform_flip_vert, transform_flip_vert, by_handover), FILLED(menu_commands.newlayer, newlayer, by_handover),
+      FILLED(menu_commands.duplicatelayer_real, duplicatelayer_real, by_handover), FILLED(menu_commands.deletelayer, deletelayer, by_handover),
+      FILLED(menu_commands.layer_properties, layer_properties, by_handover), FILLED(menu_commands.layer_forward, layer_forward, by_handover),
+      FILLED(menu_commands.layer_backward, layer_backward, by_handover), FILLED(menu_commands.layer_align, layer_align, by_handover),
       NOT_BUILT(menu_commands.addlayermask), NOT_BUILT(menu_commands.addlayermask_selection),
       NOT_BUILT(menu_commands.removelayermask), NOT_BUILT(menu_commands.applylayermask),
       NOT_BUILT(menu_commands.invertlayermask), NOT_BUILT(menu_commands.savelayermask),
-      NOT_BUILT(menu_commands.loadlayermask), NOT_BUILT(menu_commands.mergedown),
-      NOT_BUILT(menu_commands.image_flip_horiz), NOT_BUILT(menu_commands.image_flip_vert),
+      NOT_BUILT(menu_commands.loadlayermask), FILLED(menu_commands.mergedown, mergedown, by_handover),
+      FILLED(menu_commands.image_flip_horiz, image_flip_horiz, by_handover), FILLED(menu_commands.image_flip_vert, image_flip_vert, by_handover),
       NOT_BUILT(menu_commands.selectcolorrange), NOT_BUILT(menu_commands.load_selection_mask),
       NOT_BUILT(menu_commands.load_selection_alpha), NOT_BUILT(menu_commands.selection_from_slice),
       NOT_BUILT(menu_commands.save_selection_alpha), NOT_BUILT(menu_commands.load_selection),

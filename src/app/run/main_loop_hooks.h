@@ -86,8 +86,8 @@ extern void (*clickedtool_hook)(int32_t x, int32_t y);
 // (panels_setup, panels/panels_setup.cpp) with swap_colors.
 extern void (*swap_colors_hook)();
 // True when brush-effect kind k (1-based) has a name; the tool key skips unnamed kinds. Nil: all
-// are named. Their count is brushfx_count_hook (app/config/config_hooks.h). Filled by the brush
-// effects of the layers unit (layers/), not built yet.
+// are named. Their count is brushfx_count_hook (app/config/config_hooks.h). Filled by the layers
+// unit's set-up (init_proc1, layers/layers_setup.cpp).
 extern bool (*brushfx_named_hook)(int32_t kind);
 // The active brush's size (1..300) and hardness (0..255) stepped by delta, with their redraws.
 // Filled by the program entry's hand-over (hand_over_to_startup,
@@ -136,19 +136,26 @@ extern void (*selectall_hook)(int32_t image);
 extern void (*deselect_hook)(int32_t image);
 extern void (*invertselection_hook)(int32_t image);
 extern void (*reselect_hook)(int32_t image);
-// Merges layer n into layer n - 1 over the rectangle; flattens all (or the visible) layers. Filled
-// by the layers unit (layers/), not built yet.
-extern void (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
+// Merges layer n into layer n - 1 over the rectangle (false, nothing changed, for a layer below 2 or
+// a lower layer without pixels); flattens all (or the visible) layers. Filled by the layers unit's
+// set-up (init_proc1, layers/layers_setup.cpp).
+extern bool (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
                                     int32_t y2);
 extern void (*flattenlayers_hook)(int32_t image, bool visible_only);
-// Kind 1: raster. Filled by the layers unit (layers/), not built yet.
+// "Merge with previous": the current layer onto the one below with its history step, re-rendered.
+// Filled by the layers unit's set-up (init_proc1, layers/layers_setup.cpp).
+extern void (*mergedown_hook)(int32_t image);
+// Kind 1: raster, 6: layer set; with ask through the New layer dialog. Filled by the layers unit's
+// set-up (init_proc1, layers/layers_setup.cpp).
 extern void (*newlayer_real_hook)(int32_t kind, bool ask);
-// The current layer to the top or the bottom of the stack. Filled by the layers unit (layers/), not
-// built yet.
+// The current layer to the top or the bottom of the stack. Filled by the layers unit's set-up
+// (init_proc1, layers/layers_setup.cpp).
 extern void (*layer_tofront_hook)();
 extern void (*layer_toback_hook)();
 // The Layers window's copies: opacity in per cent, the blend mode as a 1-based position in
-// blendmode_list (whose separators carry mi_separator), and its page (1 = the layer list).
+// blendmode_list (whose separators carry mi_separator), and its page (1 = the layer list). The list
+// is published by the layers unit's set-up (init_proc1, layers/blend_list.cpp); the copies by the
+// Layers window (layers/), not built yet.
 extern int32_t* layerpanel_opacity_ptr;
 extern int32_t* layerpanel_blendmode_ptr;
 extern tmenurecord* blendmode_list_ptr;
@@ -166,13 +173,14 @@ extern void (*image_save_forweb_hook)(int32_t image, bool preview);
 // (hand_over_to_startup, menu/program_handover.cpp) with open_recent_file
 // (plugins/files/image_open.h).
 extern void (*open_recent_file_hook)(int32_t n);
-// The effect run last (0 = none).
+// The effect run last (0 = none); the effect runner's set-up points it at its own.
 extern int32_t* last_effect_ptr;
-// Whether an effect still runs, and running one (batch: no dialog). Filled by the plug-in host
-// (plugins/), not built yet.
+// Whether an effect still runs, and running one on the current image (batch: again with its last
+// settings, no dialog). Filled by the effect runner's set-up (effects_setup, effects/effects_setup.h).
 extern bool (*effect_running_hook)(int32_t effect);
 extern void (*runeffect_hook)(int32_t effect, bool batch);
-// The Effect Explorer window. Filled by the plug-in host (plugins/), not built yet.
+// The Effect Explorer window on the current image, showing a category (below 1: the first). Filled
+// by the effect runner's set-up (effects_setup, effects/effects_setup.h).
 extern void (*gavro_effect_explorer_hook)(int32_t mode);
 
 // ---- Adjustments and colour management ----

@@ -15,9 +15,9 @@ struct tstartuphooks {
   // Unit set-ups, run before the configuration is read: the layer and selection unit, image
   // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
   // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
-  // init_proc2 with commands_setup (commands/commands_setup.h); the others by the layers
-  // (layers/), adjustments and colour management (adjust/), text tool (tools/) and import and
-  // gallery units (services/), not built yet.
+  // init_proc1 with init_proc1 (layers/layers_setup.h), init_proc2 with commands_setup
+  // (commands/commands_setup.h); the others by the adjustments and colour management (adjust/),
+  // text tool (tools/) and import and gallery units (services/), not built yet.
   tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
@@ -67,8 +67,8 @@ struct tstartuphooks {
   // entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
   // follow_active_colors with refresh_gradient_colors (app/resources/gradients.h) and
   // render_road_setup with render_road_setup (render/compositor/compositor_setup.h),
-  // open_saved_palettes with open_saved_palettes (menu/saved_palettes.h); thread_effects by the
-  // plug-in host (plugins/), not built yet.
+  // thread_effects with the effect runner's (effects/effect_runner.h) and open_saved_palettes with
+  // open_saved_palettes (menu/saved_palettes.h).
   tsetupproc open_saved_palettes, follow_active_colors, render_road_setup;
   tsetupproc thread_effects;  // the idle task "ThreadEffects"
 

@@ -24,24 +24,6 @@
 
 namespace {
 
-using tkernel = void (*)(int32_t, uint8_t*, const uint8_t*, int32_t, int32_t, int32_t, int32_t);
-
-// The blend kernel of a model and depth; 16-bit images have none (their blend modes composite as
-// Normal).
-tkernel blend_kernel_for(int32_t model, int32_t bytes_per_channel) {
-  if (bytes_per_channel == 1) {
-    switch (model) {
-      case color_model_rgb: return blendrow_rgb8;
-      case color_model_lab: return blendrow_lab8;
-      case color_model_cmyk: return blendrow_cmyk8;
-      case color_model_gray: return blendrow_gray8;
-      default: return nullptr;
-    }
-  }
-  if (bytes_per_channel == 4 && model == color_model_hdr) return blendrow_hdr;
-  return nullptr;
-}
-
 // A composite of the image's current size: a buffer of another size (the image was resized and
 // nobody freed it) is replaced.
 bool ensure_plane(tvbufferhandle& handle, int64_t row_width, int32_t height) {
@@ -67,21 +49,13 @@ bool ensure_histograms(timagerecord& r) {
   return true;
 }
 
-// Keeps the image's edit target at 0 for the call (the layer row reads follow it).
-struct tedittarget {
-  timagerecord& r;
-  int32_t saved;
-  explicit tedittarget(timagerecord& image) : r(image), saved(image.edit_target) { r.edit_target = edit_target_layer; }
-  ~tedittarget() { r.edit_target = saved; }
-};
-
 // Everything one call needs for its rows.
 struct tcall {
   int32_t image;
   timagerecord* r;
   int32_t x1, x2, count, bpp;
   tcomposecore compose;
-  tkernel kernel;
+  tblendkernel kernel;
   tthumbplan plan;
   std::vector<uint8_t> rows[2], mask;
   uint8_t* composite;
@@ -147,7 +121,7 @@ void render_image(int32_t image) {
   if (!r) return;
   trenderstate& s = render_state[image];
   if (s.done != 0) return;
-  tedittarget target(*r);
+  tpixeltarget target(*r);
 
   tpixellayout layout;
   const int32_t x1 = std::max(s.first_column, 0), x2 = std::min(s.last_column, r->width - 1);
