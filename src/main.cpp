@@ -25,6 +25,7 @@
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "tools/dispatch/tools_setup.h"
 #include "tools/text/spelling.h"
 
 namespace {
@@ -83,5 +84,6 @@ int main(int argc, char** argv) {
   hand_over_plugin_host();
   startup_hooks.spellcheck_init = spellcheck_init;
   hand_over_commands_and_menus();
+  tools_setup();
   return gavro_main(argc, argv);
 }
