@@ -153,6 +153,52 @@ inline void type_ctrl_q(Display* d, Window w) {
   XSync(d, False);
 }
 
+// One key, with Alt held when asked, then a pause for the program to take it; the pointer stays
+// in the window's far corner, away from the menus, and the window has the keyboard focus.
+inline void type_key(Display* d, Window w, KeySym symbol, bool alt = false, int pause_ms = 150) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), a.width - 3, a.height - 30, &x, &y, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  const KeyCode alt_key = XKeysymToKeycode(d, XK_Alt_L), code = XKeysymToKeycode(d, symbol);
+  if (alt) XTestFakeKeyEvent(d, alt_key, True, CurrentTime);
+  XTestFakeKeyEvent(d, code, True, 20);
+  XTestFakeKeyEvent(d, code, False, 20);
+  if (alt) XTestFakeKeyEvent(d, alt_key, False, 20);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+}
+
+// A left click at the point of the window.
+inline void click_at(Display* d, Window w, int x, int y) {
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, 30);
+  XTestFakeButtonEvent(d, 1, False, 60);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+// The middle of the New image dialog's OK button in a program window of the size. The dialog
+// (255 x 190) is placed the way every new dialog is: around the point half across and a third down
+// the desktop (between the 19-pixel top bar and status bar), in the free area grown from there in
+// steps of 10 pixels; its controls start 3 pixels right of and 18 below the placed corner.
+inline void new_image_ok_point(int width, int height, int& x, int& y) {
+  const int desk_x1 = 0, desk_y1 = 19, desk_x2 = width - 1, desk_y2 = height - 1 - 19;
+  const int sx = desk_x1 + (desk_x2 - desk_x1 + 1) / 2, sy = desk_y1 + (desk_y2 - desk_y1 + 1) / 3;
+  const int x1 = sx - (sx - desk_x1) / 10 * 10, x2 = sx + (desk_x2 - sx) / 10 * 10;
+  const int y1 = sy - (sy - desk_y1) / 10 * 10, y2 = sy + (desk_y2 - sy) / 10 * 10;
+  const int client_x = x1 + (x2 - x1 + 1) / 2 - 255 / 2, client_y = y1 + (y2 - y1 + 1) / 2 - 190 / 2;
+  x = client_x + 3 + 205;
+  y = client_y + 18 + 38;
+}
+
 // How long a start may take, and the line of the start-up's timing report that says the main loop
 // has begun.
 constexpr int program_start_timeout_ms = 20000;

@@ -1,0 +1,166 @@
+// A brush stroke in the real program on the test display: with the brush as the active tool and a
+// 9-pixel hard brush, a new white image is made from the File menu, a drag across its middle paints
+// a black line that shows in the window at once (the screen is kept as
+// artifacts/paint_brush_stroke.png), and Ctrl+Z takes the whole stroke back in one step
+// (artifacts/paint_brush_stroke_undone.png).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program_session.h"
+
+namespace {
+
+struct tpicture {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
+
+class PaintRun : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::filesystem::create_directories(home + "/.config/Gavro Atelier");
+    // The shipped settings with the brush as the tool, "Hard 9" as the brush and no outline under
+    // the pointer (it would stand in the pictures compared).
+    const std::string shipped = read_file_bytes(program + "/win32.ini");
+    std::string text;
+    size_t start = 0;
+    while (start < shipped.size()) {
+      const size_t end = shipped.find('\n', start);
+      const size_t next = end == std::string::npos ? shipped.size() : end + 1;
+      const std::string line = shipped.substr(start, next - start);
+      if (line.rfind("ActiveTool=", 0) == 0) text += "ActiveTool=8\r\n";
+      else if (line.rfind("ActiveBrush=", 0) == 0) text += "ActiveBrush=4\r\n";
+      else if (line.rfind("BrushPreview=", 0) == 0) text += "BrushPreview=FALSE\r\n";
+      else text += line;
+      start = next;
+    }
+    write_file_bytes(home + "/.config/Gavro Atelier/win32.ini", text);
+  }
+
+  bool picture(Window w, int& width, int& height, std::vector<uint8_t>& rgb) {
+    return window_rgb(session.display, w, width, height, rgb);
+  }
+  static bool white(const std::vector<uint8_t>& rgb, int width, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return rgb[i] == 255 && rgb[i + 1] == 255 && rgb[i + 2] == 255;
+  }
+  static bool dark(const std::vector<uint8_t>& rgb, int width, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return rgb[i] < 64 && rgb[i + 1] < 64 && rgb[i + 2] < 64;
+  }
+  // The bounding box of the window's pure white pixels (the new image's picture, with the white of
+  // its title) and their count.
+  tpicture white_box(Window w, int& count) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    tpicture p;
+    count = 0;
+    if (!picture(w, width, height, rgb)) return p;
+    p = {width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (white(rgb, width, x, y)) {
+          ++count;
+          p.x1 = std::min(p.x1, x), p.y1 = std::min(p.y1, y);
+          p.x2 = std::max(p.x2, x), p.y2 = std::max(p.y2, y);
+        }
+    return p;
+  }
+  // Dark pixels on row y between x1 and x2 of the window's picture, which is written as the PNG
+  // artefact when one is named.
+  int dark_on_row(Window w, int y, int x1, int x2, const char* artefact = nullptr) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    if (!picture(w, width, height, rgb) || y < 0 || y >= height) return -1;
+    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    int n = 0;
+    for (int x = std::max(x1, 0); x <= std::min(x2, width - 1); ++x) n += dark(rgb, width, x, y);
+    return n;
+  }
+  // A left drag through the window's points in steps of a few pixels.
+  void drag(Window w, int x1, int y, int x2) {
+    Display* d = session.display;
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), x1, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    for (int x = x1; x <= x2; x += 4) {
+      XTestFakeMotionEvent(d, DefaultScreen(d), rx + (x - x1), ry, CurrentTime);
+      XSync(d, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    }
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+  }
+  void ctrl_z(Window w) {
+    Display* d = session.display;
+    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L), z = XKeysymToKeycode(d, XK_z);
+    XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
+    XTestFakeKeyEvent(d, z, True, 20);
+    XTestFakeKeyEvent(d, z, False, 20);
+    XTestFakeKeyEvent(d, ctrl, False, 20);
+    XSync(d, False);
+  }
+};
+
+TEST_F(PaintRun, ABrushStrokeShowsAtOnceAndOneUndoTakesItBack) {
+  tprogramrun run;
+  const Window w = start_program_and_wait(run, session.display, program, home);
+  ASSERT_NE(w, 0u);
+  XWindowAttributes a{};
+  XGetWindowAttributes(session.display, w, &a);
+  int ok_x = 0, ok_y = 0;
+  new_image_ok_point(a.width, a.height, ok_x, ok_y);
+  // A new image is hundreds of thousands of white pixels; the dialog's fields are far fewer.
+  int white_before = 0, white_now = 0;
+  tpicture p = white_box(w, white_before);
+  bool opened = false;
+  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+    type_key(session.display, w, XK_f, true);
+    type_key(session.display, w, XK_n);
+    click_at(session.display, w, ok_x, ok_y);
+    opened = wait_until([&] { p = white_box(w, white_now); return white_now > white_before + 100000; }, 3000);
+  }
+  ASSERT_TRUE(opened) << "no new image\n" << run.errors();
+  const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
+  ASSERT_EQ(dark_on_row(w, cy, cx - 40, cx + 40), 0);
+
+  bool painted = false;
+  for (int attempt = 0; attempt < 3 && !painted; ++attempt) {
+    drag(w, cx - 40, cy, cx + 40);
+    painted = wait_until([&] { return dark_on_row(w, cy, cx - 40, cx + 40) >= 75; }, 3000);
+  }
+  const int shown = dark_on_row(w, cy, cx - 40, cx + 40, "paint_brush_stroke.png");
+  EXPECT_TRUE(painted) << "dark pixels on the stroke's row: " << shown << "\n" << run.errors();
+  EXPECT_EQ(dark_on_row(w, cy - 10, cx - 40, cx + 40), 0) << "a 9-pixel brush paints 4 rows above its line";
+  EXPECT_GT(dark_on_row(w, cy - 4, cx - 30, cx + 30), 50);
+
+  // The first keys may meet the focus change (the program forgets modifiers held as it gains the
+  // focus); a second Ctrl+Z with the history empty does nothing.
+  const auto undone = [&] {
+    return dark_on_row(w, cy, cx - 60, cx + 60) == 0 && dark_on_row(w, cy - 4, cx - 60, cx + 60) == 0;
+  };
+  bool clean = false;
+  for (int attempt = 0; attempt < 3 && !clean; ++attempt) {
+    ctrl_z(w);
+    clean = wait_until(undone, 2000);
+  }
+  dark_on_row(w, cy, cx - 60, cx + 60, "paint_brush_stroke_undone.png");
+  EXPECT_TRUE(clean) << "the stroke is one undo step\n" << run.errors();
+}
+
+}  // namespace
