@@ -1,9 +1,10 @@
 // The one table of the menus' commands whose owners are not built yet: plain procedure pointers,
-// nil until the owning unit's set-up (through the program's entry, src/main.cpp) stores its
-// routine. A menu item whose command is nil is greyed and never called; lists whose source is nil
-// show their "none" entry. Commands that already have a hook elsewhere (the main loop's hooks, the
-// start-up's procedure variables, the image windows' hooks) are used through those. Arguments follow the commands' own
-// definitions; flags that are -1 / 0 there are bool here. GUI thread only.
+// nil until the owning unit's set-up (through the program entry's hand-over, hand_over_to_startup)
+// stores its routine. A menu item whose command is nil is greyed and never called; lists whose
+// source is nil show their "none" entry. Commands that already have a hook elsewhere (the main
+// loop's hooks, the start-up's procedure variables, the image windows' hooks) are used through
+// those. Arguments follow the commands' own definitions; flags that are -1 / 0 there are bool
+// here. GUI thread only.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -48,7 +49,9 @@ struct tmenucommands {
   void (*setup_grid)();
 
   // ---- Layers, selections and clipboard ----
-  // Filled by the layers unit (layers/), not built yet.
+  // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with
+  // the layers unit's stack commands, flips, alignment, merging down and Layer properties dialog
+  // (layers/); the clipboard, masks, selections and the Layers window are not built yet.
   void (*clipboard_pastenewimage)();
   int32_t (*clipboard_count)();
   bool (*clipboard_buffer)(int32_t n, tmenuclipboard& buffer);

@@ -77,6 +77,17 @@ inline void stop_render_store() {
   remove_private_temp_folder();
 }
 
+// Adds a transparent layer of the size at (x, y) on top of the stack (made current); returns its
+// number.
+inline int32_t layer_on_top(int32_t image, int32_t width, int32_t height, int32_t x = 0, int32_t y = 0) {
+  image_table[image].current_layer = image_table[image].layer_count;
+  const int32_t l = add_layer(image, width, height, 255, 255, 255, 255);
+  tlayerrecord* layer = image_layer(image, l);
+  layer->x = x;
+  layer->y = y;
+  return l;
+}
+
 class RenderTest : public ::testing::Test {
  protected:
   ttempdir base;
@@ -92,14 +103,8 @@ class RenderTest : public ::testing::Test {
   static int32_t new_image(const ttestlayout& lay, int32_t width, int32_t height) {
     return create_image_depth(width, height, "test", 72.0f, 0, lay.model, lay.depth);
   }
-  // Adds a layer of the given size on top (made current); returns its number.
   static int32_t top_layer(int32_t image, int32_t width, int32_t height, int32_t x = 0, int32_t y = 0) {
-    image_table[image].current_layer = image_table[image].layer_count;
-    const int32_t l = add_layer(image, width, height, 255, 255, 255, 255);
-    tlayerrecord* layer = image_layer(image, l);
-    layer->x = x;
-    layer->y = y;
-    return l;
+    return layer_on_top(image, width, height, x, y);
   }
   // Writes the layer's pixels (width x height x bpp bytes, rows from the top).
   static void put_pixels(int32_t image, int32_t layer, const std::vector<uint8_t>& pixels) {
