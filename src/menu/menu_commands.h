@@ -25,8 +25,9 @@ struct tmenucommands {
   // ---- Opening, saving and the effects' host ----
   // Reverting an image to its file; the newest entry of the repeat list (false when it is empty);
   // the effect host's run globals. (The registered formats, effects and web output types are read
-  // from the plug-in host's tables.) Filled by the plug-in host's opening, saving and effect runs
-  // (plugins/), not built yet.
+  // from the plug-in host's tables.) Filled by the program entry's hand-over (hand_over_to_startup,
+  // menu/program_handover.cpp): revert_image with revert_image (plugins/files/image_open.h); the
+  // others by the plug-in host's effect runs (plugins/), not built yet.
   void (*revert_image)(int32_t image);
   bool (*repeat_newest)(string31& name);
   int32_t* effect_target_image;
@@ -161,7 +162,9 @@ struct tmenucommands {
   void (*closeanimationcontrols)();
 
   // ---- Tool panels and start-up dialogs ----
-  // Filled by the tool panels (panels/) and the program's own dialogs (app/), not built yet.
+  // Filled by the tool panels (panels/), not built yet; system_info, memory_details, report_bug,
+  // gavro32_configuration and the three library pop-ups by the program entry's hand-over
+  // (hand_over_to_startup, menu/program_handover.cpp) with the program's own windows (app/dialogs/).
   void (*aboutauthor)();
   void (*system_info)();
   void (*memory_details)();

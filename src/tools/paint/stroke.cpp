@@ -88,9 +88,9 @@ void active_brush_extent(int32_t& width, int32_t& height) {
 // The rectangle grown by the reach of the layer's live effects (when it has any).
 tbox effects_extent(int32_t image, int32_t layer, const tbox& b) {
   const tlayerrecord* l = image_layer(image, layer);
-  if (!l || l->effect_count < 1 || !liveeffects_extent_hook || b.empty()) return b;
+  if (!l || l->effect_count < 1 || b.empty()) return b;
   tbox out = b;
-  liveeffects_extent_hook(image, layer, b.x1, b.y1, b.x2, b.y2, out.x1, out.y1, out.x2, out.y2);
+  call_hook(liveeffects_extent_hook, image, layer, b.x1, b.y1, b.x2, b.y2, out.x1, out.y1, out.x2, out.y2);
   return out;
 }
 
