@@ -47,6 +47,7 @@
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "tools/dispatch/tools_setup.h"
 #include "tools/text/spelling.h"
 
 namespace {
@@ -186,6 +187,7 @@ void hand_over_to_startup() {
   hand_over_open_and_save();
   startup_hooks.spellcheck_init = spellcheck_init;
   hand_over_commands_and_menus();
+  tools_setup();
   hand_over_own_windows();
   panels_setup();
   startup_hooks.open_saved_palettes = open_saved_palettes;

@@ -143,6 +143,11 @@
 #include "panels/panel_pictures.h"
 #include "panels/tool_cursor.h"
 #include "panels/tools_window.h"
+#include "tools/dispatch/click_dispatch.h"
+#include "tools/dispatch/dispatch_hooks.h"
+#include "tools/paint/animated_brush.h"
+#include "tools/paint/paint_hooks.h"
+#include "tools/paint/pointer_marks.h"
 #include "tools/text/spelling.h"
 #include "tools/text/text_layout.h"
 #include "support/sdl_video.h"
@@ -292,6 +297,7 @@ constexpr const char* by_effects = "effects_setup";
 constexpr const char* by_layers = "init_proc1";
 constexpr const char* by_own_windows = "dialogs_setup";
 constexpr const char* by_panels = "panels_setup";
+constexpr const char* by_tools = "tools_setup";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -455,11 +461,11 @@ std::vector<thookrow> hook_table() {
       FILLED(view_undo_history_hook, view_undo_history, by_image_windows),
       NOT_BUILT(draw_selectionoutline_hook),
       NOT_BUILT(step_marchingants_hook),
-      NOT_BUILT(brushcursor_show_hook),
-      NOT_BUILT(brushcursor_hide_hook),
-      NOT_BUILT(clonesource_show_hook),
-      NOT_BUILT(clonesource_hide_hook),
-      NOT_BUILT(draw_rulermarks_hook),
+      FILLED(brushcursor_show_hook, brushcursor_show, by_tools),
+      FILLED(brushcursor_hide_hook, brushcursor_hide, by_tools),
+      FILLED(clonesource_show_hook, clonesource_show, by_tools),
+      FILLED(clonesource_hide_hook, clonesource_hide, by_tools),
+      FILLED(draw_rulermarks_hook, draw_rulermarks, by_tools),
       FILLED(choose_tool_cursor_hook, choose_tool_cursor, by_panels),
       FILLED_ANY(clickedtool_hook, by_panels),
       FILLED(swap_colors_hook, swap_colors, by_panels),
@@ -570,7 +576,7 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(plugin_blendmode_hook, by_plugin_host),
       NOT_BUILT(cms_do_transform_hook),
       FILLED(unit_info_hook, unit_info, by_handover),
-      NOT_BUILT(clickedimage_hook),
+      FILLED(clickedimage_hook, clickedimage, by_tools),
       NOT_BUILT(paint_html_view_hook),
       NOT_BUILT(clickedimage_html_hook),
       NOT_BUILT(html_ok_hook),
@@ -610,6 +616,35 @@ std::vector<thookrow> hook_table() {
 
       // The text engine.
       NOT_BUILT(liveeffects_extent_hook),
+
+      // The canvas tools: the tools and units a press or a stroke hands work to.
+      NOT_BUILT(layer_popupmenu2_hook),
+      NOT_BUILT(objectselect_toggle_hook),
+      NOT_BUILT(makeselection_hook),
+      NOT_BUILT(makeselection_lasso_hook),
+      NOT_BUILT(floodfill_hook),
+      NOT_BUILT(path_edit_click_hook),
+      NOT_BUILT(pathtool_click_hook),
+      NOT_BUILT(rotatelayer_tool_hook),
+      NOT_BUILT(crop_tool_hook),
+      NOT_BUILT(colorsampler_click_hook),
+      NOT_BUILT(image_ruler_hook),
+      NOT_BUILT(render_gradient_hook),
+      NOT_BUILT(textedit_hook),
+      NOT_BUILT(bezier_tool_hook),
+      NOT_BUILT(wide_line_hook),
+      NOT_BUILT(render_object_hook),
+      NOT_BUILT(render_lines_hook),
+      NOT_BUILT(guide_drag_new_hook),
+      NOT_BUILT(clickedimage_notes_hook),
+      NOT_BUILT(slice_tool_hook),
+      NOT_BUILT(map_tool_hook),
+      NOT_BUILT(brushfx_dabselect_hook),
+      NOT_BUILT(loadbrush_dll_hook),
+      NOT_BUILT(freebrush_dll_hook),
+      NOT_BUILT(brushfx_dab_hook),
+      NOT_BUILT(tablet_max_pressure_hook),
+      WHILE_USED(animbrush_inner),
 
       // The image commands.
       NOT_BUILT(find_profile_hook),

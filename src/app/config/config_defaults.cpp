@@ -6,6 +6,7 @@
 #include "app/config/settings_layers.h"
 #include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
+#include "image/records/blend_codes.h"
 #include "os/fastmove.h"
 
 void settings_defaults() {
@@ -13,6 +14,8 @@ void settings_defaults() {
 
   tool_opacity = 100;
   brush_pressure = 100;
+  paint_mode = 1;
+  tool_blend = blend_normal;
   line_width = 5;
   clone_all_layers = -1;
   selection_mode = 1;

@@ -25,6 +25,7 @@ tcolorsetting spellcheck_color;
 int32_t tool_opacity, line_width, clone_all_layers;
 int32_t brush_pressure;
 int32_t brush_spacing;
+int32_t brush_fadeout, paint_mode, tool_blend, brush_pressure_scale;
 int32_t brushfx_blur_radius, brushfx_sharpen_amount, brushfx_dodge_amount, brushfx_burn_amount;
 int32_t text_antialias, text_preview_antialias, text_alignment;
 

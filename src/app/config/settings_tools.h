@@ -67,6 +67,12 @@ extern tcolorsetting spellcheck_color;
 extern int32_t tool_opacity;      // percent
 extern int32_t brush_pressure;    // the paint tools' pressure in percent (digit keys: 10..100)
 extern int32_t brush_spacing;     // the paint tools' "Spacing:" (0..255); selecting a brush sets it
+extern int32_t brush_fadeout;     // "Brush fadeout" (0..32): coverage lost per pixel of stroke, in tenths
+// The paint tools' colour source ("Color", "Pattern", "Pattern+Color", "Gradient",
+// "Pattern+Gradient", "Random color": 1..6) and the blend mode of their stroke layer (a blend code).
+extern int32_t paint_mode;
+extern int32_t tool_blend;
+extern int32_t brush_pressure_scale;  // 0..100: how far pen pressure grows the brush; 0 off
 extern int32_t line_width;
 extern int32_t clone_all_layers;  // the stamp tool's "Clone all layers"
 extern int32_t brushfx_blur_radius, brushfx_sharpen_amount, brushfx_dodge_amount, brushfx_burn_amount;

@@ -40,14 +40,14 @@ extern void (*waitwhilerender_hook)(int32_t image);
 // Filled by the marching ants of the image windows (render/canvas), not built yet.
 extern void (*draw_selectionoutline_hook)(int32_t image);
 extern void (*step_marchingants_hook)(int32_t image);
-// The brush outline and the stamp tool's clone-source mark under the pointer. Filled by the image
-// windows' pointer marks (render/canvas), not built yet.
+// The brush outline and the stamp tool's clone-source mark under the pointer. Filled by the canvas
+// tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*brushcursor_show_hook)(int32_t x, int32_t y);
 extern void (*brushcursor_hide_hook)();
 extern void (*clonesource_show_hook)(int32_t x, int32_t y);
 extern void (*clonesource_hide_hook)();
-// The pointer's marks on the rulers. Filled by the rulers of the image windows (render/canvas), not
-// built yet.
+// The pointer's marks on the rulers. Filled by the canvas tools' set-up (tools_setup,
+// tools/dispatch/tools_setup.cpp).
 extern void (*draw_rulermarks_hook)(int32_t x, int32_t y);
 // The palettes that follow the pointer (screen points). Filled by the image windows' set-up
 // (image_window_setup, render/canvas/image_window_setup.cpp).
