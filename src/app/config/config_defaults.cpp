@@ -34,8 +34,6 @@ void settings_defaults() {
   text_preview_antialias = -1;
   text_alignment = 1;
 
-  tool_blend = 1;
-  paint_mode = 1;
   path_combine_mode = 1;
   sample_size = 1;
   note_author = "Gavro Atelier";

@@ -31,9 +31,6 @@ int32_t text_antialias, text_preview_antialias, text_alignment;
 
 int32_t selection_corners;
 int32_t fill_antialias, fill_contiguous;
-int32_t brush_fadeout;
-int32_t tool_blend;
-int32_t paint_mode;
 int32_t path_combine_mode;
 int32_t shape_new_layer;
 int32_t sample_size;

@@ -88,9 +88,6 @@ extern int32_t text_alignment;
 // sampler's averaging (1..4, sample_size_menu).
 extern int32_t selection_corners;
 extern int32_t fill_antialias, fill_contiguous;
-extern int32_t brush_fadeout;
-extern int32_t tool_blend;
-extern int32_t paint_mode;
 extern int32_t path_combine_mode;
 // The bezier, line, circle, rectangle, shape and polygon tools draw into a new layer ("New layer").
 extern int32_t shape_new_layer;
