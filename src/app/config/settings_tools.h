@@ -82,10 +82,8 @@ extern int32_t text_alignment;
 
 // Tool options the info bar and the Tool options window bind their controls to (not kept in the
 // file; the start values are the configuration's). The corner radius of rectangular selections
-// (0..200); the fill can's "Antialiasing" and "Contiguous"; the fading of the dabs (0..32, 0 off);
-// the paint, gradient and shape tools' blend-mode code (1 Normal); the airbrush, brush and spray
-// colour source (1..6, paint_mode_menu); the combine mode of new sub-paths (1..3); the picker's and
-// sampler's averaging (1..4, sample_size_menu).
+// (0..200); the fill can's "Antialiasing" and "Contiguous"; the combine mode of new sub-paths
+// (1..3); the picker's and sampler's averaging (1..4, sample_size_menu).
 extern int32_t selection_corners;
 extern int32_t fill_antialias, fill_contiguous;
 extern int32_t path_combine_mode;
