@@ -35,6 +35,8 @@
 #include "layers/merge.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
+#include "menu/saved_palettes.h"
+#include "panels/panels_setup.h"
 #include "plugins/files/backups.h"
 #include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
@@ -187,4 +189,6 @@ void hand_over_to_startup() {
   hand_over_commands_and_menus();
   tools_setup();
   hand_over_own_windows();
+  panels_setup();
+  startup_hooks.open_saved_palettes = open_saved_palettes;
 }

@@ -138,6 +138,11 @@
 #include "layers/merge.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
+#include "menu/saved_palettes.h"
+#include "panels/infobar.h"
+#include "panels/panel_pictures.h"
+#include "panels/tool_cursor.h"
+#include "panels/tools_window.h"
 #include "tools/dispatch/click_dispatch.h"
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/animated_brush.h"
@@ -291,6 +296,7 @@ constexpr const char* by_plugin_host = "plugin_host_setup";
 constexpr const char* by_effects = "effects_setup";
 constexpr const char* by_layers = "init_proc1";
 constexpr const char* by_own_windows = "dialogs_setup";
+constexpr const char* by_panels = "panels_setup";
 constexpr const char* by_tools = "tools_setup";
 
 std::vector<thookrow> hook_table() {
@@ -460,9 +466,9 @@ std::vector<thookrow> hook_table() {
       FILLED(clonesource_show_hook, clonesource_show, by_tools),
       FILLED(clonesource_hide_hook, clonesource_hide, by_tools),
       FILLED(draw_rulermarks_hook, draw_rulermarks, by_tools),
-      NOT_BUILT(choose_tool_cursor_hook),
-      NOT_BUILT(clickedtool_hook),
-      NOT_BUILT(swap_colors_hook),
+      FILLED(choose_tool_cursor_hook, choose_tool_cursor, by_panels),
+      FILLED_ANY(clickedtool_hook, by_panels),
+      FILLED(swap_colors_hook, swap_colors, by_panels),
       FILLED_ANY(brushfx_named_hook, by_layers),
       NOT_BUILT(zoom_options_compact_hook),
       NOT_BUILT(clipboard_watch_hook),
@@ -549,8 +555,8 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.build_web_formats, build_web_formats, by_handover),
       FILLED(startup_hooks.load_palette_file, load_palette_file, by_own_windows),
       NOT_BUILT(startup_hooks.notes_defaults),
-      NOT_BUILT(startup_hooks.load_builtin_pictures),
-      NOT_BUILT(startup_hooks.open_saved_palettes),
+      FILLED(startup_hooks.load_builtin_pictures, load_panel_pictures, by_panels),
+      FILLED(startup_hooks.open_saved_palettes, open_saved_palettes, by_handover),
       FILLED(startup_hooks.thread_effects, thread_effects, by_handover),
       FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
       NOT_BUILT(startup_hooks.opentips),
@@ -583,6 +589,11 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(lastframe_hook),
       NOT_BUILT(make_animation_preview_hook),
       NOT_BUILT(draw_zoom_view_hook),
+      // The tool panels' own hooks.
+      NOT_BUILT(open_about_hook),
+      NOT_BUILT(edit_active_color_hook),
+      NOT_BUILT(effect_preview_image_hook),
+      NOT_BUILT(browser_preview_hook),
       NOT_BUILT(draw_layer_bounds_hook),
       NOT_BUILT(draw_object_boxes_hook),
       NOT_BUILT(draw_slices_hook),
