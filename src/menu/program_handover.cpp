@@ -23,6 +23,7 @@
 #include "app/run/startup_hooks.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
+#include "formats/native/gv_format.h"
 #include "gui/interaction/line_edit.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
@@ -77,11 +78,13 @@ void hand_over_commands_and_menus() {
   shortcut_words_hook = menubar_shortcut_words;
 }
 
-// The plug-in host: its set-up and the registration of the plug-ins with the web output types.
+// The plug-in host: its set-up, the built plug-ins and the registration of the plug-ins with the
+// web output types.
 void hand_over_plugin_host() {
   startup_hooks.plugin_image_table_setup = plugin_host_setup;
   startup_hooks.register_plugins = register_plugins;
   startup_hooks.build_web_formats = build_web_formats;
+  builtin_plugins.gv = gv_register;
 }
 
 // The counts and lists that System information and the Preferences read from the plug-in host and

@@ -576,12 +576,8 @@ std::vector<thookrow> hook_table() {
 
       // Opening and saving images.
       NOT_BUILT(image_mgmt_apply_hook),
-      NOT_BUILT(install_liveeffect_hook),
       NOT_BUILT(set_slice_filename_hook),
       FILLED(file_selector_proc, choosefile, "choosefile"),
-
-      // The text engine.
-      NOT_BUILT(liveeffects_extent_hook),
 
       // The image commands.
       NOT_BUILT(find_profile_hook),
