@@ -114,7 +114,7 @@ void copy_plane_rect(tvbufferhandle destination, int32_t destination_width, int3
   y2 = std::min({y2, int64_t{source_height} - 1, y1 + (int64_t{destination_height} - 1 - dy)});
   if (x2 < x1 || y2 < y1) return;
   const int64_t count = x2 - x1 + 1;
-  std::vector<uint8_t> row(size_t(count));
+  std::vector<uint8_t> row(static_cast<size_t>(count));
   for (int64_t y = y1; y <= y2; ++y) {
     if (!vbuffer_read(source, y * source_width + x1, row.data(), count)) return;
     vbuffer_write(row.data(), count, destination, (dy + (y - y1)) * destination_width + dx);

@@ -36,7 +36,7 @@ class LiveEffects : public StoreTest {
     image = create_image(20, 10, "fx", 72.0f, 2, color_model_rgb);
   }
   void TearDown() override {
-    liveeffect_kinds[13] = {"Outer glow"};
+    liveeffect_kinds[13] = {"Outer glow", nullptr, nullptr, nullptr, nullptr};
     if (image) free_image_effects();
     StoreTest::TearDown();
   }
@@ -146,32 +146,43 @@ TEST_F(LiveEffects, ThePlaneBlurKeepsConstantLinesAndSoftensEdges) {
   ASSERT_TRUE(vbuffer_alloc(plane, 16 * 3, 16));
   std::vector<uint8_t> bytes(48, 100);
   for (int32_t x = 8; x < 16; ++x) bytes[size_t(32 + x)] = 255;
-  vbuffer_write(bytes.data(), 48, plane, 0);
-  blur_plane(plane, 16, 3, nullptr, 0);
+  for (int32_t y = 0; y < 3; ++y) vbuffer_write(bytes.data() + 16 * y, 16, plane, 16 * y);
   std::vector<uint8_t> out(48);
-  vbuffer_read(plane, 0, out.data(), 48);
+  auto read_plane = [&] {
+    for (int32_t y = 0; y < 3; ++y) vbuffer_read(plane, 16 * y, out.data() + 16 * y, 16);
+  };
+  blur_plane(plane, 16, 3, nullptr, 0);
+  read_plane();
   EXPECT_EQ(out, bytes) << "a nil table changes nothing";
 
   int32_t taps = 0;
   int32_t* table = gaussian_table(15, taps);
-  // A constant row: only its first position sums the outside (255); every later one takes the
-  // shortcut, also where its window still reaches past an edge.
+  // A constant plane: in every line only the first position sums the outside (255); every later
+  // one takes the shortcut, also where its window still reaches past an edge. So only the first
+  // row and the first column change.
+  tvbufferhandle square = 0;
+  ASSERT_TRUE(vbuffer_alloc(square, 16 * 16, 16));
   std::vector<uint8_t> line(16, 100);
-  tvbufferhandle row = 0;
-  ASSERT_TRUE(vbuffer_alloc(row, 16, 16));
-  vbuffer_write(line.data(), 16, row, 0);
-  blur_plane(row, 16, 1, table, taps);
-  vbuffer_read(row, 0, line.data(), 16);
-  EXPECT_GT(line[0], 100);
-  EXPECT_EQ(std::vector<uint8_t>(line.begin() + 1, line.end()), std::vector<uint8_t>(15, 100));
+  for (int32_t y = 0; y < 16; ++y) vbuffer_write(line.data(), 16, square, 16 * y);
+  blur_plane(square, 16, 16, table, taps);
+  for (int32_t y = 0; y < 16; ++y) {
+    vbuffer_read(square, 16 * y, line.data(), 16);
+    for (int32_t x = 0; x < 16; ++x) {
+      if (x == 0 || y == 0) {
+        EXPECT_GT(line[size_t(x)], 100) << x << "," << y;
+      } else {
+        EXPECT_EQ(line[size_t(x)], 100) << x << "," << y;
+      }
+    }
+  }
 
   blur_plane(plane, 16, 3, table, taps);
-  vbuffer_read(plane, 0, out.data(), 48);
+  read_plane();
   EXPECT_LT(out[32 + 7], 255);
   EXPECT_GT(out[32 + 7], 100) << "the edge between 100 and 255 is softened";
   mem_free(table);
   vbuffer_free(plane);
-  vbuffer_free(row);
+  vbuffer_free(square);
 }
 
 TEST_F(LiveEffects, ThePlaneCopyIsClippedToBothPlanes) {
@@ -180,7 +191,7 @@ TEST_F(LiveEffects, ThePlaneCopyIsClippedToBothPlanes) {
   ASSERT_TRUE(vbuffer_alloc(destination, 3 * 3, 3));
   std::vector<uint8_t> s(16);
   for (uint8_t i = 0; i < 16; ++i) s[i] = uint8_t(i + 1);
-  vbuffer_write(s.data(), 16, source, 0);
+  for (int32_t y = 0; y < 4; ++y) vbuffer_write(s.data() + 4 * y, 4, source, 4 * y);
   std::vector<uint8_t> zero(9, 0), d(9);
   struct tcase {
     int32_t dx, dy, x1, y1, x2, y2;
@@ -191,9 +202,9 @@ TEST_F(LiveEffects, ThePlaneCopyIsClippedToBothPlanes) {
                          tcase{0, 0, -2, -1, 1, 0, {0, 0, 0, 0, 0, 1, 0, 0, 0}},  // left of and above the source
                          tcase{-1, 0, 0, 0, 3, 0, {2, 3, 4, 0, 0, 0, 0, 0, 0}},   // left of the destination
                          tcase{5, 5, 0, 0, 3, 3, zero}}) {
-    vbuffer_write(zero.data(), 9, destination, 0);
+    for (int32_t y = 0; y < 3; ++y) vbuffer_write(zero.data(), 3, destination, 3 * y);
     copy_plane_rect(destination, 3, 3, c.dx, c.dy, source, 4, 4, c.x1, c.y1, c.x2, c.y2);
-    vbuffer_read(destination, 0, d.data(), 9);
+    for (int32_t y = 0; y < 3; ++y) vbuffer_read(destination, 3 * y, d.data() + 3 * y, 3);
     EXPECT_EQ(d, c.expected) << c.dx << "," << c.dy << " " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
   }
   vbuffer_free(source);

@@ -126,6 +126,7 @@
 #include "commands/commands_hooks.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
+#include "formats/native/gv_format.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "tools/text/spelling.h"
@@ -756,4 +757,15 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
   ASSERT_TRUE(declared.count("menu_commands.revert_image")) << "the menus' command table is read";
   EXPECT_EQ(declared.at("menu_commands.revert_image").header, "menu/menu_commands.h");
   EXPECT_FALSE(declared.count("menu_commands.effect_target_image")) << "a pointer to data is no hook";
+}
+
+TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
+  // The built-in plug-ins that exist are filed; the others wait for their plug-ins.
+  for (int32_t i = 0; i < builtin_plugin_count; ++i) {
+    tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
+    if (field == &tbuiltinplugins::gv)
+      EXPECT_EQ(builtin_plugins.*field, gv_register);
+    else
+      EXPECT_EQ(builtin_plugins.*field, nullptr) << "plug-in " << i + 1;
+  }
 }

@@ -119,6 +119,9 @@ bool gv_read_imgd(tgvreader& rd) {
   r.map_count = 0;
   r.slice_count = 0;
   r.note_count = 0;
+  // The host's layer and buffer routines serve only slots in use: the slot counts as in use while
+  // it is filled, and a read that stops before "fend" leaves it unmarked again.
+  r.in_use = -1;
   if (!take_profile_name(rd, f, r.profile_name) || !take_profile_name(rd, f, r.proofing_profile_name)) return false;
   const int32_t profile_size = f.sle32();
   const int32_t padding = f.le16();
@@ -258,6 +261,34 @@ bool read_header(tgvreader& rd) {
 
 }  // namespace
 
+namespace {
+
+// The chunks up to "fend"; false once a failure's text is stored.
+bool read_chunks(tgvreader& rd) {
+  if (!read_header(rd)) return false;
+  for (;;) {
+    uint8_t head[8];
+    if (!gv_take(rd, head, sizeof head)) return false;
+    const std::string_view raw(reinterpret_cast<const char*>(head), 4);
+    const std::string_view id = raw.substr(0, std::min(raw.find('\0'), raw.size()));
+    if (id == "fend") {
+      finish(rd);
+      return true;
+    }
+    const tchunkreader* reader = nullptr;
+    for (const tchunkreader& c : chunk_readers)
+      if (id == c.id) reader = &c;
+    if (!reader) {
+      sdk_set_error(rd.api, sdk_format1(gv_unknown_chunk_text, raw).view());
+      return false;
+    }
+    // Everything but the document chunk needs the document's layout first.
+    if ((reader->read != gv_read_imgd && !rd.imgd) || !reader->read(rd)) return gv_corrupt(rd);
+  }
+}
+
+}  // namespace
+
 void gv_read_stream(tpluginapi* api, tgvsource& source) {
   tgvreader rd;
   rd.api = api;
@@ -268,27 +299,5 @@ void gv_read_stream(tpluginapi* api, tgvsource& source) {
     sdk_set_error(api, gv_corrupt_text);
     return;
   }
-  if (!read_header(rd)) return;
-  for (;;) {
-    uint8_t head[8];
-    if (!gv_take(rd, head, sizeof head)) return;
-    const std::string_view raw(reinterpret_cast<const char*>(head), 4);
-    const std::string_view id = raw.substr(0, std::min(raw.find('\0'), raw.size()));
-    if (id == "fend") {
-      finish(rd);
-      return;
-    }
-    const tchunkreader* reader = nullptr;
-    for (const tchunkreader& c : chunk_readers)
-      if (id == c.id) reader = &c;
-    if (!reader) {
-      sdk_set_error(api, sdk_format1(gv_unknown_chunk_text, raw).view());
-      return;
-    }
-    // Everything but the document chunk needs the document's layout first.
-    if ((reader->read != gv_read_imgd && !rd.imgd) || !reader->read(rd)) {
-      gv_corrupt(rd);
-      return;
-    }
-  }
+  if (!read_chunks(rd)) rd.r->in_use = 0;
 }

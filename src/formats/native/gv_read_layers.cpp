@@ -106,8 +106,11 @@ bool gv_read_layd(tgvreader& rd) {
   tlayerrecord* l = sdk_layer(rd.api, rd.image, n);
   if (n != rd.r->layer_count || !l) return gv_corrupt(rd);
   l->name = gv_unscramble_text(name.view());
-  l->width = w;
-  l->height = h;
+  // A layer without pixels keeps the form the records give it: the document's size, no buffer.
+  if (!none) {
+    l->width = w;
+    l->height = h;
+  }
   l->x = x;
   l->y = y;
   l->transparency = transparency;
@@ -121,7 +124,7 @@ bool gv_read_layd(tgvreader& rd) {
   l->locks = locks;
   l->expanded = expanded;
   l->effect_count = 0;
-  return size == 0 || read_pixel_rows(rd, *l);
+  return size == 0 || none || read_pixel_rows(rd, *l);
 }
 
 bool gv_read_mask(tgvreader& rd) {
@@ -133,7 +136,7 @@ bool gv_read_mask(tgvreader& rd) {
   if (w != l->width || h != l->height || !image_size_ok(w, h, 1)) return gv_corrupt(rd);
   if (!rd.api->buffer_alloc(&l->mask, int64_t(w) * h, w)) return gv_corrupt(rd);
   l->has_mask = -1;
-  std::vector<uint8_t> row(size_t(w));
+  std::vector<uint8_t> row(static_cast<size_t>(w));
   for (int32_t y = 0; y < h; ++y) {
     gv_row_read(rd);
     if (!gv_take(rd, row.data(), w)) return false;

@@ -129,7 +129,7 @@ bool write_seld(tgvwriter& wr) {
   gv_head(f, "seld", 24);
   for (int32_t v : {w, h, r.selection_x, r.selection_y}) f.le32(uint32_t(v));
   if (!gv_put(wr, f, gv_part("seld"))) return false;
-  std::vector<uint8_t> row(size_t(w));
+  std::vector<uint8_t> row(static_cast<size_t>(w));
   for (int32_t y = 0; y < h; ++y) {
     gv_row_written(wr);
     wr.api->buffer_read(r.selection_mask, int64_t(y) * w, row.data(), w);

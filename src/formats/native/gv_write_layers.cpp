@@ -9,8 +9,15 @@ namespace {
 
 constexpr int32_t text_record_stored_size = 52;
 
+bool has_pixels(const tlayerrecord& l) { return l.kind == layer_kind_raster || l.kind == layer_kind_text; }
+
+// A raster or text layer without a pixel buffer is stored as the format's layer without pixels:
+// sides -1, -1 (the records give such a layer the document's size).
+bool stored_without_pixels(const tlayerrecord& l) { return has_pixels(l) && (!l.pixels || l.width < 1); }
+
 uint32_t pixel_bytes(const timagerecord& r, const tlayerrecord& l) {
-  if (l.kind != layer_kind_raster && l.kind != layer_kind_text) return 0;
+  if (!has_pixels(l)) return 0;
+  if (stored_without_pixels(l)) return uint32_t(r.channels * r.bytes_per_channel);
   return uint32_t(int64_t(l.width) * l.height * r.channels * r.bytes_per_channel);
 }
 
@@ -18,7 +25,7 @@ bool write_pixel_rows(tgvwriter& wr, const tlayerrecord& l) {
   const timagerecord& r = *wr.r;
   const int32_t w = l.width, bpc = r.bytes_per_channel, bpp = r.bytes_per_pixel;
   const int64_t row_bytes = int64_t(w) * bpp;
-  std::vector<uint8_t> row(size_t(row_bytes)), channel(size_t(w) * size_t(bpc));
+  std::vector<uint8_t> row(static_cast<size_t>(row_bytes)), channel(size_t(w) * size_t(bpc));
   for (int32_t y = 0; y < l.height; ++y) {
     gv_row_written(wr);
     wr.api->buffer_read(l.pixels, int64_t(y) * row_bytes, row.data(), row_bytes);
@@ -37,7 +44,8 @@ bool write_layd(tgvwriter& wr, const tlayerrecord& l) {
   tbytewriter f;
   gv_head(f, "layd", 121);
   f.le32(size);
-  for (int32_t v : {l.width, l.height, l.x, l.y}) f.le32(uint32_t(v));
+  const bool none = stored_without_pixels(l);
+  for (int32_t v : {none ? -1 : l.width, none ? -1 : l.height, l.x, l.y}) f.le32(uint32_t(v));
   gv_scrambled(f, l.name.view(), 63);
   f.u8(uint8_t(l.transparency));
   const std::string_view tag = gv_blend_tag(l.blend_mode);
@@ -54,7 +62,7 @@ bool write_layd(tgvwriter& wr, const tlayerrecord& l) {
   f.le32(uint32_t(l.effects ? l.effect_count : 0));
   f.le32(uint32_t(l.expanded));
   if (!gv_put(wr, f, gv_part("layd"))) return false;
-  return size == 0 || l.width < 1 || write_pixel_rows(wr, l);
+  return size == 0 || none || write_pixel_rows(wr, l);
 }
 
 bool write_mask(tgvwriter& wr, const tlayerrecord& l) {
@@ -63,7 +71,7 @@ bool write_mask(tgvwriter& wr, const tlayerrecord& l) {
   gv_head(f, "mask", 24);
   for (int32_t v : {l.width, l.height, l.x, l.y}) f.le32(uint32_t(v));
   if (!gv_put(wr, f, gv_part("mask"))) return false;
-  std::vector<uint8_t> row(size_t(l.width));
+  std::vector<uint8_t> row(static_cast<size_t>(l.width));
   for (int32_t y = 0; y < l.height; ++y) {
     gv_row_written(wr);
     wr.api->buffer_read(l.mask, int64_t(y) * l.width, row.data(), l.width);

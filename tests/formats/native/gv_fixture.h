@@ -51,10 +51,19 @@ T* heap_copy(const std::vector<T>& values) {
   return block;
 }
 
+// The buffer's bytes, row by row (a read or write of the tiled memory stays inside one row).
+inline int64_t row_width_of(tvbufferhandle h) { return h && vbuffer_table[h] ? vbuffer_table[h]->row_width : 1; }
+
 inline void fill_buffer(tvbufferhandle h, int64_t bytes, uint32_t seed) {
-  std::vector<uint8_t> data(size_t(bytes));
+  std::vector<uint8_t> data(static_cast<size_t>(bytes));
   for (int64_t i = 0; i < bytes; ++i) data[size_t(i)] = test_byte(seed, i / 97, i % 97);
-  vbuffer_write(data.data(), bytes, h, 0);
+  const int64_t row = row_width_of(h);
+  for (int64_t at = 0; at < bytes; at += row) vbuffer_write(data.data() + at, std::min(row, bytes - at), h, at);
+}
+
+inline void fill_rows(tvbufferhandle h, const std::vector<uint8_t>& bytes) {
+  const int64_t row = row_width_of(h), n = int64_t(bytes.size());
+  for (int64_t at = 0; at < n; at += row) vbuffer_write(bytes.data() + at, std::min(row, n - at), h, at);
 }
 
 inline teffectrecord effect(int32_t kind, int32_t enabled, std::vector<int32_t> settings) {
@@ -76,7 +85,7 @@ inline toptionitem option(const char* name, int32_t kind, std::vector<intptr_t> 
 }
 
 inline std::vector<string255> texts(int32_t n, const char* stem) {
-  std::vector<string255> out(size_t(n));
+  std::vector<string255> out(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) out[size_t(i)] = std::string(stem) + std::to_string(i + 1);
   return out;
 }
@@ -145,7 +154,7 @@ inline int32_t full_document(int32_t model, int32_t depth, int32_t width = 7, in
   std::vector<thtmlline> lines(2);
   lines[0].length = 6, std::memcpy(lines[0].text, "<html>", 6), lines[0].kind = 1;
   lines[1].length = 7, std::memcpy(lines[1].text, "</html>", 7), lines[1].kind = 4;
-  mem_free(r.html_view ? r.html_view->lines : nullptr);
+  if (r.html_view) mem_free(r.html_view->lines);
   if (!r.html_view) r.html_view = heap_copy(std::vector<thtmltextrecord>{thtmltextrecord{}});
   r.html_view->line_count = 2;
   r.html_view->lines = heap_copy(lines);
@@ -182,7 +191,6 @@ inline int32_t full_document(int32_t model, int32_t depth, int32_t width = 7, in
   tlayerrecord& l4 = r.layers[four - 1];
   l4.name = "Levels";
   l4.kind = layer_kind_adjustment;
-  l4.width = l4.height = -1;
   l4.effect_count = 1;
   l4.effects = heap_copy(std::vector<teffectrecord>{effect(18, -1, {0, 255, 100})});
   r.current_layer = 2;
@@ -267,7 +275,8 @@ class GvTest : public StoreTest {
 
 inline std::vector<uint8_t> buffer_bytes(tvbufferhandle h, int64_t count) {
   std::vector<uint8_t> out(size_t(std::max<int64_t>(count, 0)));
-  if (count > 0) vbuffer_read(h, 0, out.data(), count);
+  const int64_t row = row_width_of(h);
+  for (int64_t at = 0; at < count; at += row) vbuffer_read(h, at, out.data() + at, std::min(row, count - at));
   return out;
 }
 
@@ -302,7 +311,7 @@ inline void expect_same_document(int32_t a_image, int32_t b_image) {
   EXPECT_EQ(b.current_map, a.current_map);
   EXPECT_EQ(b.current_slice, a.current_slice);
   ASSERT_EQ(!b.profile_name, !a.profile_name);
-  if (a.profile_name) EXPECT_EQ(b.profile_name->view(), a.profile_name->view());
+  if (a.profile_name) { EXPECT_EQ(b.profile_name->view(), a.profile_name->view()); }
   EXPECT_EQ(!b.proofing_profile_name, !a.proofing_profile_name);
   ASSERT_EQ(b.embedded_profile_size, a.embedded_profile_size);
   EXPECT_EQ(0, std::memcmp(b.embedded_profile, a.embedded_profile, size_t(a.embedded_profile_size)));
@@ -381,7 +390,7 @@ inline void expect_same_document(int32_t a_image, int32_t b_image) {
         EXPECT_EQ(g.size, f.size);
         EXPECT_EQ(0, std::memcmp(g.reserved, f.reserved, sizeof f.reserved));
         EXPECT_EQ(g.face, nullptr);
-        if (s.thumb_size > 0) EXPECT_EQ(0, std::memcmp(g.thumbnail, f.thumbnail, size_t(s.thumb_size)));
+        if (s.thumb_size > 0) { EXPECT_EQ(0, std::memcmp(g.thumbnail, f.thumbnail, size_t(s.thumb_size))); }
       }
       ASSERT_EQ(t.char_count, s.char_count);
       EXPECT_EQ(0, std::memcmp(t.chars, s.chars, size_t(s.char_count) * sizeof(ttextchar)));
@@ -414,13 +423,15 @@ inline void expect_same_document(int32_t a_image, int32_t b_image) {
       EXPECT_EQ(q.kind, p.kind);
       ASSERT_EQ(q.value_count, p.value_count);
       for (int32_t v = 0; v < p.value_count; ++v) {
-        if (p.kind == opt_dropdown && v == 1)
+        if (p.kind == opt_dropdown && v == 1) {
           EXPECT_EQ(q.values[v], 0) << "a list handle means nothing in another run";
-        else if (p.kind != opt_text32)
+        } else if (p.kind != opt_text32) {
           EXPECT_EQ(q.values[v], p.values[v]);
+        }
       }
-      if (p.kind == opt_text32)
+      if (p.kind == opt_text32) {
         EXPECT_EQ(0, std::memcmp(q.values, p.values, size_t(p.value_count) * 4)) << "the short text's bytes";
+      }
     }
     for (int32_t k = 0; k < x.text_count; ++k) EXPECT_EQ(y.texts[k].view(), x.texts[k].view());
   }
@@ -433,7 +444,7 @@ inline void expect_same_document(int32_t a_image, int32_t b_image) {
     EXPECT_EQ(y.author.view(), x.author.view());
     EXPECT_EQ(y.short_text.view(), x.short_text.view());
     EXPECT_EQ(std::string(y.text ? y.text : "", size_t(y.text_length)), std::string(x.text ? x.text : "", size_t(x.text_length)));
-    if (x.extra_size > 0) EXPECT_EQ(0, std::memcmp(y.extra, x.extra, size_t(x.extra_size)));
+    if (x.extra_size > 0) { EXPECT_EQ(0, std::memcmp(y.extra, x.extra, size_t(x.extra_size))); }
   }
 }
 

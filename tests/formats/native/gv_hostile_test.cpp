@@ -108,6 +108,12 @@ using GvHostile = GvTest;
 TEST_F(GvHostile, EveryDamagedFileIsRefusedWithTheCorruptMessageAndLittleMemory) {
   const tstream good = write(full_document(1, 1, 3, 2));
   ASSERT_NE(read(good), 0) << "the undamaged stream opens";
+  auto slots_in_use = [] {
+    int32_t n = 0;
+    for (int32_t i = 1; i <= image_slot_count; ++i) n += image_table[i].in_use != 0;
+    return n;
+  };
+  const int32_t in_use = slots_in_use();
   const int64_t before = peak_kb();
   for (const thostilecase& c : hostile_cases()) {
     SCOPED_TRACE(c.name);
@@ -118,7 +124,7 @@ TEST_F(GvHostile, EveryDamagedFileIsRefusedWithTheCorruptMessageAndLittleMemory)
   }
   // The announcements above add up to many gigabytes; what was allocated stayed small.
   EXPECT_LT(peak_kb() - before, 96 * 1024) << "kilobytes of peak memory growth";
-  for (int32_t i = 1; i <= image_slot_count; ++i) EXPECT_FALSE(image_table[i].in_use);
+  EXPECT_EQ(slots_in_use(), in_use) << "no damaged file left a slot in use";
 }
 
 TEST_F(GvHostile, WhatNothingBacksIsPutRight) {
