@@ -49,6 +49,7 @@ class GvHost : public FilesTest {
 TEST_F(GvHost, ASavedDocumentOpensAgainWithItsEffectsInstalled) {
   const int32_t image = full_document(1, 1, 40, 30);
   image_table[image].name = "layers.gv";
+  image_table[image].animation = 0;  // the window would take the layers for frames
   image_table[image].modified = -1;
   image_save_folder[image] = dir.path;
   image_save_nrm(image, false, false, false);
@@ -59,7 +60,7 @@ TEST_F(GvHost, ASavedDocumentOpensAgainWithItsEffectsInstalled) {
   liveeffect_kinds[15].row = no_row;
   file_selector_dir = dir.path;
   chosen_file = "layers.gv";
-  const int32_t back = image_open(false, false, false, 0);
+  const int32_t back = image_open(false, true, true, 0);
   ASSERT_NE(back, 0);
   expect_same_document(image, back);
   const teffectrecord& shadow = image_table[back].layers[1].effects[0];
