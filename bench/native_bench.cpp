@@ -1,7 +1,8 @@
 // What the native format costs beyond zlib: a photo-like 4000 x 3000 RGB document of 3 layers is
 // saved (gzip level 9 through the plug-in) and loaded again, and in the same run the same bytes go
 // through plain write()/read() of the file, and zlib level 9 alone compresses and decompresses the
-// uncompressed stream the plug-in produced. The counters report seconds and the ratios
+// uncompressed stream the plug-in produced. The counters report seconds of processor time (the
+// machine may be busy with other work) and the ratios
 // "save_over_zlib" and "load_over_inflate" (goal: the format's own cost under 15 %, ratios below
 // 1.15). Run by hand; the figures are not checked anywhere.
 #include <benchmark/benchmark.h>
@@ -10,7 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int32_t width = 4000, height = 3000, layers = 3;
-using tclock = std::chrono::steady_clock;
 
 std::string folder;
 int32_t document = 0;
@@ -33,7 +33,16 @@ tpluginapi api;
 double save_seconds = 0, load_seconds = 0, zlib_seconds = 0, inflate_seconds = 0, io_write_seconds = 0,
        io_read_seconds = 0;
 
-double since(tclock::time_point start) { return std::chrono::duration<double>(tclock::now() - start).count(); }
+// Seconds of this process's processor time: on a busy machine the wall clock measures the others too.
+double cpu_now() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+struct tstart {
+  double cpu = cpu_now();
+};
+double since(tstart start) { return cpu_now() - start.cpu; }
 
 // Smooth shading with fine grain, as a photograph has: the rows compress, but not to nothing.
 void make_document() {
@@ -74,7 +83,7 @@ void BM_SaveNative(benchmark::State& state) {
   make_document();
   for (auto _ : state) {
     point_at_file(document);
-    const auto start = tclock::now();
+    const tstart start;
     write_gav(&api);
     save_seconds = since(start);
     if (!api.ok) state.SkipWithError(api.error_text.str().c_str());
@@ -89,7 +98,7 @@ void BM_LoadNative(benchmark::State& state) {
     const int32_t image = find_free_image();
     prepare_image_slot(image);
     point_at_file(image);
-    const auto start = tclock::now();
+    const tstart start;
     read_gav(&api);
     load_seconds = since(start);
     if (!image_table[image].in_use) state.SkipWithError(api.error_text.str().c_str());
@@ -111,12 +120,12 @@ void BM_WriteReadSameBytes(benchmark::State& state) {
     if (fd >= 0) close(fd);
   }
   for (auto _ : state) {
-    auto start = tclock::now();
+    tstart start;
     int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) state.SkipWithError("write");
     close(fd);
     io_write_seconds = since(start);
-    start = tclock::now();
+    start = tstart{};
     std::vector<char> back(bytes.size());
     fd = open(copy.c_str(), O_RDONLY);
     if (read(fd, back.data(), back.size()) != ssize_t(back.size())) state.SkipWithError("read");
@@ -144,12 +153,12 @@ void BM_ZlibAlone(benchmark::State& state) {
   gv_write_stream(&api, sink);
   const std::string file = folder + "/plain.gz";
   for (auto _ : state) {
-    auto start = tclock::now();
+    tstart start;
     gzFile out = gzopen(file.c_str(), "w9");
     gzwrite(out, plain.data(), unsigned(plain.size()));
     gzclose(out);
     zlib_seconds = since(start);
-    start = tclock::now();
+    start = tstart{};
     std::vector<uint8_t> back(plain.size());
     gzFile in = gzopen(file.c_str(), "r");
     if (gzread(in, back.data(), unsigned(back.size())) != int(back.size())) state.SkipWithError("inflate");
