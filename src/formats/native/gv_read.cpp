@@ -272,6 +272,8 @@ bool read_chunks(tgvreader& rd) {
     const std::string_view raw(reinterpret_cast<const char*>(head), 4);
     const std::string_view id = raw.substr(0, std::min(raw.find('\0'), raw.size()));
     if (id == "fend") {
+      // An end without a document describes nothing.
+      if (!rd.imgd) return gv_corrupt(rd);
       finish(rd);
       return true;
     }

@@ -46,6 +46,7 @@ std::vector<thostilecase> hostile_cases() {
       {"a second exif", [](tstream& s) { insert(s, at(s, "seld"), chunk(s, at(s, "exif"), at(s, "seld"))); }},
       {"a second seld", [](tstream& s) { insert(s, at(s, "html"), chunk(s, at(s, "seld"), at(s, "html"))); }},
       {"a second html", [](tstream& s) { insert(s, at(s, "layd"), chunk(s, at(s, "html"), at(s, "layd"))); }},
+      {"fend before imgd", [](tstream& s) { insert(s, at(s, "imgd"), chunk(s, at(s, "fend"), s.size())); }},
       {"layd before imgd", [](tstream& s) { insert(s, at(s, "imgd"), chunk(s, at(s, "layd"), at(s, "layd", 2))); }},
       {"mask before the first layd", [](tstream& s) { insert(s, at(s, "layd"), chunk(s, at(s, "mask"), at(s, "effc"))); }},
       {"effc before the first layd", [](tstream& s) { insert(s, at(s, "layd"), chunk(s, at(s, "effc"), at(s, "effc", 2))); }},
