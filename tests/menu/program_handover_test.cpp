@@ -136,6 +136,7 @@
 #include "layers/layers_hooks.h"
 #include "layers/layers_setup.h"
 #include "layers/merge.h"
+#include "formats/native/gv_format.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
@@ -610,12 +611,8 @@ std::vector<thookrow> hook_table() {
 
       // Opening and saving images.
       NOT_BUILT(image_mgmt_apply_hook),
-      NOT_BUILT(install_liveeffect_hook),
       NOT_BUILT(set_slice_filename_hook),
       FILLED(file_selector_proc, choosefile, "choosefile"),
-
-      // The text engine.
-      NOT_BUILT(liveeffects_extent_hook),
 
       // The canvas tools: the tools and units a press or a stroke hands work to.
       NOT_BUILT(layer_popupmenu2_hook),
@@ -825,4 +822,15 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
   ASSERT_TRUE(declared.count("menu_commands.revert_image")) << "the menus' command table is read";
   EXPECT_EQ(declared.at("menu_commands.revert_image").header, "menu/menu_commands.h");
   EXPECT_FALSE(declared.count("menu_commands.effect_target_image")) << "a pointer to data is no hook";
+}
+
+TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
+  // The built-in plug-ins that exist are filed; the others wait for their plug-ins.
+  for (int32_t i = 0; i < builtin_plugin_count; ++i) {
+    tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
+    if (field == &tbuiltinplugins::gv)
+      EXPECT_EQ(builtin_plugins.*field, gv_register);
+    else
+      EXPECT_EQ(builtin_plugins.*field, nullptr) << "plug-in " << i + 1;
+  }
 }
