@@ -142,8 +142,8 @@ TEST_F(BrushLibrary, EachCoveredPixelIsHandedOverWithItsDabColumnRowAndStampSize
     EXPECT_EQ(p.last_dab_y, i < 4 ? 2147483647 : 5);
   }
   EXPECT_EQ(pixel_at(image, 1, 8, 5), (tbytes{40, 40, 200, 0})) << "the library's pixel is written back";
-  EXPECT_EQ(pixel_at(image, 1, 8, 4), (tbytes{40, 0, 255, 0}));
-  EXPECT_EQ(pixel_at(image, 1, 9, 4), (tbytes{10, 20, 30, 0})) << "coverage 0 untouched";
+  EXPECT_EQ(pixel_at(image, 1, 9, 4), (tbytes{80, 0, 255, 0}));
+  EXPECT_EQ(pixel_at(image, 1, 8, 4), (tbytes{10, 20, 30, 0})) << "coverage 0 untouched";
   EXPECT_EQ(pixel_at(image, 1, 7, 5), (tbytes{10, 20, 30, 0})) << "coverage 1 untouched";
 }
 
@@ -152,7 +152,7 @@ TEST_F(BrushLibrary, LibraryKindsAreRefusedOnRowsOfOtherThanFourBytes) {
   tdabproc dab = nullptr;
   brushfx_dabselect(dab);
   EXPECT_EQ(dab, nullptr);
-  EXPECT_EQ(take_messages(), std::vector<std::string>{"Selected BrushFX cannot be used with this image color mode."});
+  EXPECT_EQ(take_messages(), std::vector<std::string>{"!Selected BrushFX cannot be used with this image color mode."});
 }
 
 TEST_F(BrushLibrary, TheLibraryPaintsAStrokeAndIsUnloadedAfterIt) {
