@@ -19,6 +19,7 @@
 #include "app/config/tool_numbers.h"
 #include "app/resources/brushes.h"
 #include "bench_images.h"
+#include "gui/draw/translucent.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/window_table.h"
 #include "image/documents/image_close.h"
@@ -157,7 +158,7 @@ void BM_DabToScreen(benchmark::State& state) {
   paint_settings();
   const int32_t image = ten_layers(0, blend_normal, 127);
   image_table[image].current_layer = layer_count;
-  const int32_t window = image_window(image, zoom);
+  int32_t window = image_window(image, zoom);
   render_whole(image);
   tstroke s;
   s.image = image;

@@ -62,7 +62,9 @@ class PaintRun : public ProgramTest {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
     if (!picture(w, width, height, rgb) || y < 0 || y >= height) return -1;
-    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    if (artefact) {
+      EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    }
     int n = 0;
     for (int x = std::max(x1, 0); x <= std::min(x2, width - 1); ++x) n += dark(rgb, width, x, y);
     return n;
