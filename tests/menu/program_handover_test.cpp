@@ -126,6 +126,10 @@
 #include "commands/commands_hooks.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
+#include "effects/effect_globals.h"
+#include "effects/effect_runner.h"
+#include "effects/effects_setup.h"
+#include "effects/repeat_list.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
 #include "layers/layer_properties.h"
@@ -286,6 +290,7 @@ constexpr const char* by_road = "render_road_setup";
 constexpr const char* by_kernels = "render_kernels_setup";
 constexpr const char* by_status_bar = "statusbar_setup";
 constexpr const char* by_plugin_host = "plugin_host_setup";
+constexpr const char* by_effects = "effects_setup";
 constexpr const char* by_layers = "init_proc1";
 constexpr const char* by_own_windows = "dialogs_setup";
 constexpr const char* by_tools = "tools_setup";
@@ -485,9 +490,9 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(layer_cutnpaste_hook),
       FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
       FILLED(open_recent_file_hook, open_recent_file, by_handover),
-      NOT_BUILT(effect_running_hook),
-      NOT_BUILT(runeffect_hook),
-      NOT_BUILT(gavro_effect_explorer_hook),
+      FILLED(effect_running_hook, effect_running, by_effects),
+      FILLED(runeffect_hook, runeffect_from_command, by_effects),
+      FILLED(gavro_effect_explorer_hook, effect_explorer_from_command, by_effects),
       NOT_BUILT(image_adjust_balance_hook),
       NOT_BUILT(image_adjust_invert_hook),
       NOT_BUILT(image_adjust_levels_hook),
@@ -548,7 +553,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(startup_hooks.notes_defaults),
       NOT_BUILT(startup_hooks.load_builtin_pictures),
       NOT_BUILT(startup_hooks.open_saved_palettes),
-      NOT_BUILT(startup_hooks.thread_effects),
+      FILLED(startup_hooks.thread_effects, thread_effects, by_handover),
       FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
       NOT_BUILT(startup_hooks.opentips),
       FILLED(startup_hooks.open_command_line_files, open_command_line_files, by_own_windows),
@@ -637,8 +642,10 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(open_profile_hook),
       NOT_BUILT(get_transform_hook),
 
-      // The menus' commands whose owners are not built yet (menu/menu_commands.h).
-      FILLED(menu_commands.revert_image, revert_image, by_handover), NOT_BUILT(menu_commands.repeat_newest),
+      // The menus' commands (menu/menu_commands.h).
+      FILLED(menu_commands.revert_image, revert_image, by_handover),
+      FILLED(menu_commands.repeat_newest, repeat_newest, by_handover),
+      FILLED(menu_commands.repeat_run_newest, repeat_run_newest, by_handover),
       NOT_BUILT(menu_commands.undo_add), NOT_BUILT(menu_commands.undo_clear),
       NOT_BUILT(menu_commands.createguides), NOT_BUILT(menu_commands.clearguides),
       NOT_BUILT(menu_commands.setup_rulers), NOT_BUILT(menu_commands.setup_slices),
