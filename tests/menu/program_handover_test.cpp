@@ -636,6 +636,7 @@ std::vector<thookrow> hook_table() {
       FILLED(brushfx_dab_hook, brushfx_dab, by_tools),
       NOT_BUILT(tablet_max_pressure_hook),
       WHILE_USED(animbrush_inner),
+      WHILE_USED(brushfx_command),
 
       // The image commands.
       NOT_BUILT(find_profile_hook),

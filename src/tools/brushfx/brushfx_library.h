@@ -8,8 +8,10 @@
 #include "os/library.h"
 #include "plugins/sdk/brushfx_sdk.h"
 
-// The loaded library (0 when none) and its kind's command procedure.
+// The loaded library (0 when none).
 extern tlibhandle brushfx_library;
+// The loaded library's command procedure, set only while a library is loaded. Filled by
+// loadbrush_dll while the library is in use.
 extern tbrushfx_commandproc brushfx_command;
 // The one record every command 4 of a stroke passes.
 extern tbrushfxpixel brushfx_pixel;

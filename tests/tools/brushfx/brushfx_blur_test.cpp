@@ -8,33 +8,21 @@
 #include <vector>
 
 #include "image/kernels/plane_blur.h"
-#include "layers/layers_setup.h"
-#include "tools/brushfx/brushfx_dabs.h"
-#include "tools/dispatch/tools_setup.h"
-#include "../paint/paint_fixture.h"
+#include "brushfx_fixture.h"
 
 namespace {
 
-class BrushBlur : public PaintTest {
+class BrushBlur : public BrushFxTest {
  protected:
   void SetUp() override {
-    PaintTest::SetUp();
+    BrushFxTest::SetUp();
     if (HasFatalFailure()) return;
-    init_proc1();
-    tools_setup();
     brushfx_blur_radius = 20;
     brushfx_sharpen_amount = 26;
   }
   void TearDown() override {
     finish_brush_apply();
-    PaintTest::TearDown();
-  }
-  static tdabproc dab_of(int32_t kind) {
-    current_brushfx = kind;
-    last_dab_x = last_dab_y = no_dab;
-    tdabproc dab = nullptr;
-    brushfx_dabselect(dab);
-    return dab;
+    BrushFxTest::TearDown();
   }
   // Opaque pixels of a fixed pseudo-random pattern.
   static int32_t speckled_image(int32_t width, int32_t height) {

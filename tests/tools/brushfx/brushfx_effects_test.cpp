@@ -9,32 +9,15 @@
 #include <vector>
 
 #include "app/resources/patterns.h"
-#include "layers/layers_setup.h"
 #include "os/rounding.h"
 #include "plugins/files/file_hooks.h"
-#include "tools/brushfx/brushfx_dabs.h"
-#include "tools/dispatch/tools_setup.h"
 #include "tools/paint/stroke.h"
-#include "../paint/paint_fixture.h"
+#include "brushfx_fixture.h"
 
 namespace {
 
-class BrushEffects : public PaintTest {
+class BrushEffects : public BrushFxTest {
  protected:
-  void SetUp() override {
-    PaintTest::SetUp();
-    if (HasFatalFailure()) return;
-    init_proc1();
-    tools_setup();
-  }
-  // The dab of the kind, prepared as a stroke prepares it.
-  static tdabproc dab_of(int32_t kind) {
-    current_brushfx = kind;
-    last_dab_x = last_dab_y = no_dab;
-    tdabproc dab = nullptr;
-    brushfx_dabselect(dab);
-    return dab;
-  }
   // An RGB image whose pixels all differ: (x x 20 + y, 200 - y x 30, 50 + x x 10, 0).
   static int32_t varied_image(int32_t width, int32_t height) {
     const int32_t image = rgb_image(width, height, 0, 0, 0);

@@ -11,28 +11,23 @@
 #include <vector>
 
 #include "app/config/config.h"
-#include "layers/layers_setup.h"
-#include "tools/brushfx/brushfx_dabs.h"
 #include "tools/brushfx/brushfx_library.h"
-#include "tools/dispatch/tools_setup.h"
 #include "tools/paint/stroke.h"
-#include "../paint/paint_fixture.h"
+#include "brushfx_fixture.h"
 
 namespace {
 
 constexpr int32_t library_kind = 32;
 const char* const library_name = "brushfx_test.so";
 
-class BrushLibrary : public PaintTest {
+class BrushLibrary : public BrushFxTest {
  protected:
   ttempdir plugins;
   tbrushfxrecord separator{}, kind{};
 
   void SetUp() override {
-    PaintTest::SetUp();
+    BrushFxTest::SetUp();
     if (HasFatalFailure()) return;
-    init_proc1();
-    tools_setup();
     resource_folders[folder_plugins] = plugins.path;
     place(GAVRO_BRUSHFX_LIBRARY, library_name);
     separator.name = "&";
@@ -45,7 +40,7 @@ class BrushLibrary : public PaintTest {
     freebrush_dll();
     brushfx_table[31] = brushfx_table[library_kind] = nullptr;
     brushfx_count = 30;
-    PaintTest::TearDown();
+    BrushFxTest::TearDown();
   }
   void place(const std::string& built, const std::string& name) {
     std::filesystem::create_directories(std::filesystem::path(plugins.file(name)).parent_path());
