@@ -144,6 +144,8 @@
 #include "panels/panel_pictures.h"
 #include "panels/tool_cursor.h"
 #include "panels/tools_window.h"
+#include "tools/brushfx/brushfx_dabs.h"
+#include "tools/brushfx/brushfx_library.h"
 #include "tools/dispatch/click_dispatch.h"
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/animated_brush.h"
@@ -636,12 +638,13 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(clickedimage_notes_hook),
       NOT_BUILT(slice_tool_hook),
       NOT_BUILT(map_tool_hook),
-      NOT_BUILT(brushfx_dabselect_hook),
-      NOT_BUILT(loadbrush_dll_hook),
-      NOT_BUILT(freebrush_dll_hook),
-      NOT_BUILT(brushfx_dab_hook),
+      FILLED(brushfx_dabselect_hook, brushfx_dabselect, by_tools),
+      FILLED(loadbrush_dll_hook, loadbrush_dll_ready, by_tools),
+      FILLED(freebrush_dll_hook, freebrush_dll, by_tools),
+      FILLED(brushfx_dab_hook, brushfx_dab, by_tools),
       NOT_BUILT(tablet_max_pressure_hook),
       WHILE_USED(animbrush_inner),
+      WHILE_USED(brushfx_command),
 
       // The image commands.
       NOT_BUILT(find_profile_hook),

@@ -3,7 +3,10 @@
 
 #include "app/run/main_loop_hooks.h"
 #include "render/canvas/image_window_hooks.h"
+#include "tools/brushfx/brushfx_dabs.h"
+#include "tools/brushfx/brushfx_library.h"
 #include "tools/dispatch/click_dispatch.h"
+#include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
 
 void tools_setup() {
@@ -13,4 +16,8 @@ void tools_setup() {
   clonesource_show_hook = clonesource_show;
   clonesource_hide_hook = clonesource_hide;
   draw_rulermarks_hook = draw_rulermarks;
+  brushfx_dabselect_hook = brushfx_dabselect;
+  loadbrush_dll_hook = loadbrush_dll_ready;
+  freebrush_dll_hook = freebrush_dll;
+  brushfx_dab_hook = brushfx_dab;
 }
