@@ -15,8 +15,13 @@
 #include "render/kernels/display_rows.h"
 #include "render/kernels/kernel_paths.h"
 
+// clang ignores the GCC pragmas: it takes the same switch as an attribute on every function below.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "render/kernels/simd_sse2.h"
 #include "render/kernels/simd_avx2.h"
@@ -25,4 +30,8 @@
 // Constant, so that the choice made before main never meets an unset column.
 constinit const tkernelrows avx2_kernel_rows = vector_column<tavx2>();
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
