@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "image/records/blend_codes.h"
+#include "image/records/record_lists.h"
 #include "image/memory/image_hooks.h"
 #include "os/checked.h"
 #include "os/clock.h"
@@ -322,10 +323,9 @@ void free_layer(int32_t image, int32_t layer) {
     l->has_mask = 0;
   }
   free_layer_effects(image, layer);
-  if (l->kind == layer_kind_text && l->text_record) {
-    free_block(l->text_record->fonts);
-    free_block(l->text_record->chars);
-    free_block(l->text_record);
+  // Whatever the layer's kind, a text record it holds is its own (a file may give one to any layer).
+  if (l->text_record) {
+    free_text_record(l->text_record);
     l->text_record_size = 0;
   }
   free_thumbnail(l->thumbnail);

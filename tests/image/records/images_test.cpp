@@ -240,6 +240,15 @@ TEST_F(Images, FreeLayerReleasesWhatItOwns) {
   EXPECT_EQ(l->text_record, nullptr);
   EXPECT_EQ(l->thumbnail, nullptr);
   EXPECT_EQ(image_record(n)->layer_count, 2) << "the record stays in the array";
+
+  // A text record on a layer of another kind (a file can attach one) is the layer's too.
+  l->kind = layer_kind_raster;
+  l->text_record = static_cast<ttextlayerrecord*>(std::calloc(1, sizeof(ttextlayerrecord)));
+  l->text_record->fonts = static_cast<ttextfont*>(std::calloc(1, sizeof(ttextfont)));
+  l->text_record_size = 52;
+  free_layer(n, k);
+  EXPECT_EQ(l->text_record, nullptr);
+  EXPECT_EQ(l->text_record_size, 0);
 }
 
 TEST_F(Images, CompositeReaderPrefersOverrideThenNativeThenLayerOne) {
