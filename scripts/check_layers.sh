@@ -14,7 +14,7 @@ LAYERS=(
   gui/surface gui/text gui/draw gui/windows gui/controls gui/interaction gui/shell gui/dialogs
   image/kernels image/memory image/records image/undo image/documents
   app/config app/ui app/resources app/run
-  render/kernels render/compositor render/canvas
+  render/kernels render/compositor render/canvas render/overlays
   liveeffects plugins/sdk plugins/host layers
   tools/text tools/paint tools/dispatch
   formats effects adjust commands panels menu services

@@ -3,7 +3,12 @@
 
 #include "app/run/main_loop_hooks.h"
 #include "render/canvas/image_window_hooks.h"
+#include "render/overlays/guides.h"
+#include "render/overlays/notes.h"
+#include "render/overlays/overlays_setup.h"
 #include "tools/dispatch/click_dispatch.h"
+#include "tools/dispatch/dispatch_hooks.h"
+#include "tools/dispatch/measure_tools.h"
 #include "tools/paint/pointer_marks.h"
 
 void tools_setup() {
@@ -13,4 +18,10 @@ void tools_setup() {
   clonesource_show_hook = clonesource_show;
   clonesource_hide_hook = clonesource_hide;
   draw_rulermarks_hook = draw_rulermarks;
+  guide_drag_new_hook = guide_drag_new;
+  clickedimage_notes_hook = clickedimage_notes;
+  image_ruler_hook = image_ruler;
+  colorsampler_click_hook = colorsampler_click;
+  rotatelayer_tool_hook = rotatelayer_tool;
+  overlays_setup();
 }
