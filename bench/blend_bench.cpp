@@ -1,14 +1,19 @@
 // Speed of the 8-bit RGB blend kernel: every blend mode over a 4000-pixel row, in megapixels per
-// second. Run by hand; the figures are not checked anywhere.
+// second, once per instruction-set path the processor has (names ending in /scalar, /sse2, /avx2;
+// modes without vector rows run the plain row on every path), beside memcpy of the row. Run by hand;
+// the figures are not checked anywhere.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "gui/surface/lookup_tables.h"
 #include "image/records/blend_codes.h"
 #include "render/kernels/blend_kernels.h"
+#include "render/kernels/kernel_paths.h"
 
 namespace {
 
@@ -35,9 +40,11 @@ const struct {
 
 // Opaque random layer and composite rows; the layer row is blended in place again and again, which
 // drifts its colours but not the work per pixel, except for the data-dependent HSV modes.
-void blend_rgb8_row(benchmark::State& state, int32_t code) {
+// code 0: memcpy of the row instead.
+void blend_rgb8_row(benchmark::State& state, int32_t path, int32_t code) {
   static const bool tables_ready = (init_lookup_tables(), true);
   (void)tables_ready;
+  select_kernel_path(path);
   std::mt19937 rng(7);
   std::vector<uint8_t> layer(row_pixels * 4), composite(row_pixels * 4);
   for (size_t i = 0; i < layer.size(); ++i) {
@@ -45,7 +52,8 @@ void blend_rgb8_row(benchmark::State& state, int32_t code) {
     composite[i] = i % 4 == 3 ? 0 : static_cast<uint8_t>(rng());
   }
   for (auto _ : state) {
-    blendrow_rgb8(1, layer.data(), composite.data(), 0, 0, row_pixels, code);
+    if (code == 0) std::memcpy(layer.data(), composite.data(), layer.size());
+    else blendrow_rgb8(1, layer.data(), composite.data(), 0, 0, row_pixels, code);
     benchmark::DoNotOptimize(layer.data());
     benchmark::ClobberMemory();
   }
@@ -54,8 +62,11 @@ void blend_rgb8_row(benchmark::State& state, int32_t code) {
 }
 
 const bool registered = [] {
+  benchmark::RegisterBenchmark("blendrow_rgb8/memcpy", blend_rgb8_row, kernel_path_scalar, 0);
   for (const auto& m : modes)
-    benchmark::RegisterBenchmark((std::string("blendrow_rgb8/") + m.name).c_str(), blend_rgb8_row, m.code);
+    for (int32_t p = 0; p <= best_kernel_path(); ++p)
+      benchmark::RegisterBenchmark((std::string("blendrow_rgb8/") + m.name + "/" + kernel_path_name(p)).c_str(),
+                                   blend_rgb8_row, p, m.code);
   return true;
 }();
 

@@ -1,20 +1,26 @@
 // Speed of the compositor on one core: full renders of a 4000 x 3000 image of five layers (Normal
 // opaque, Normal at 50 %, Multiply, Screen, a masked Normal layer) at 8 bits, 16 bits and HDR, the
 // same image with fewer layers shown (so the cost of each kind of layer is the difference), one
-// opaque Normal layer over its background beside memcpy of the same bytes, the compose rows alone
-// on in-memory rows against a plain memory copy, and the display conversion.
+// opaque Normal layer over its background beside memcpy of the same bytes, two layers with
+// per-pixel transparency (Normal and Multiply; the case compare_tools_bench.cpp sets against other
+// programs) with the tiled memory's lock alone as often as that render takes it, the compose rows
+// alone on in-memory rows against a plain memory copy, and the display preparation and conversion
+// into the display composite and of rows in memory alone. Everything that runs vector rows runs once per
+// instruction-set path the processor has (names ending in /scalar, /sse2, /avx2), side by side.
 // Figures: layer megapixels per second ("layer Mpix/s") and image megapixels per second. Run by hand.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/config/config_checker.h"
 #include "app/config/settings_color.h"
 #include "app/config/settings_render.h"
-#include "bench_store.h"
+#include "bench_images.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
 #include "image/records/blend_codes.h"
@@ -28,49 +34,11 @@
 #include "render/kernels/blend_kernels.h"
 #include "render/kernels/compose_rows.h"
 #include "render/kernels/display_rows.h"
+#include "render/kernels/kernel_paths.h"
 
 namespace {
 
-constexpr int32_t W = 4000, H = 3000, row_pixels = 4000;
-
-struct tdepth {
-  const char* name;
-  int32_t model, bytes_per_channel, bpp, t;
-};
-const tdepth depths[] = {{"8bit", color_model_rgb, 1, 4, 3}, {"16bit", color_model_rgb, 2, 8, 6}, {"hdr", color_model_hdr, 4, 16, 12}};
-
-uint32_t random_state = 12345;
-uint32_t next_random() {
-  random_state ^= random_state << 13;
-  random_state ^= random_state >> 17;
-  random_state ^= random_state << 5;
-  return random_state;
-}
-
-// Opaque pixels of random colours (HDR 0..1).
-void fill_row(const tdepth& d, uint8_t* row, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    uint8_t* p = row + int64_t{i} * d.bpp;
-    if (d.bytes_per_channel == 4) {
-      for (int c = 0; c < 3; ++c) {
-        const float f = static_cast<float>(next_random() & 1023) / 1023.0f;
-        std::memcpy(p + 4 * c, &f, 4);
-      }
-      std::memset(p + 12, 0, 4);
-    } else {
-      for (int b = 0; b < d.bpp; ++b) p[b] = static_cast<uint8_t>(next_random());
-      p[d.t] = 0;
-    }
-  }
-}
-
-void start_store() {
-  if (!start_bench_store()) return;
-  image_background = 1;
-  build_checker_rows();
-  hdr_exposure = 0;
-  hdr_gamma = 2.2f;
-}
+constexpr int32_t row_pixels = 4000;
 
 // The five-layer image of a depth, made once; the image of the previous depth is freed first so
 // that at most one lives in memory.
@@ -112,13 +80,9 @@ int32_t five_layers(int32_t depth_index) {
   return bench_image;
 }
 
-void render_whole(int32_t image) {
-  invalidate_image(image);
-  waitwhilerender(image);
-}
-
 // shown: bit l - 1 set for each visible layer.
-void full_render(benchmark::State& state, int32_t depth_index, int32_t shown) {
+void full_render(benchmark::State& state, int32_t path, int32_t depth_index, int32_t shown) {
+  select_kernel_path(path);
   const int32_t image = five_layers(depth_index);
   int32_t layers = 0;
   for (int32_t l = 1; l <= 5; ++l) {
@@ -151,28 +115,40 @@ void tiled_copy(benchmark::State& state, int32_t depth_index) {
 
 // ---- One opaque layer over the background ----
 
-// An 8-bit image of two opaque layers of random pixels, the upper one Normal: the plainest
-// composite there is. Made once and kept.
-int32_t two_layers() {
+// The two transparent layers, the upper one with the blend mode given.
+void two_layer_render(benchmark::State& state, int32_t path, int32_t blend) {
+  select_kernel_path(path);
+  const int32_t image = two_layers(true);
+  image_layer(image, 2)->blend_mode = blend;
+  render_whole(image);
+  for (auto _ : state) render_whole(image);
+  state.counters["image Mpix/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * W * H / 1e6, benchmark::Counter::kIsRate);
+}
+
+// The tiled memory's lock alone, taken and given back as often as a two-layer render takes it: per
+// image row two layer reads (each takes it twice, nested), the native row's write and the display
+// row's page procedure. Set against two_layer's time, it is the lock's share of the render.
+void lock_of_two_layer_render(benchmark::State& state) {
   start_store();
-  static int32_t image = 0;
-  if (image) return image;
-  const tdepth& d = depths[0];
-  image = create_image_depth(W, H, "over", 72.0f, 0, d.model, d.bytes_per_channel);
-  std::vector<uint8_t> row(static_cast<size_t>(W) * d.bpp);
-  for (int32_t l = 1; l <= 2; ++l) {
-    image_table[image].current_layer = l - 1;
-    add_layer(image, W, H, 255, 255, 255, 0);
+  for (auto _ : state)
     for (int32_t y = 0; y < H; ++y) {
-      fill_row(d, row.data(), W);
-      vbuffer_write_row(0, y, W * d.bpp - 1, image_layer(image, l)->pixels, row.data());
+      for (int32_t read = 0; read < 2; ++read) {
+        vbuffer_lock();
+        vbuffer_lock();
+        vbuffer_unlock();
+        vbuffer_unlock();
+      }
+      for (int32_t write = 0; write < 2; ++write) {
+        vbuffer_lock();
+        vbuffer_unlock();
+      }
     }
-  }
-  return image;
 }
 
 // The layer over its background in full renders, in image megapixels per second.
-void opaque_over_background(benchmark::State& state) {
+void opaque_over_background(benchmark::State& state, int32_t path) {
+  select_kernel_path(path);
   const int32_t image = two_layers();
   render_whole(image);
   for (auto _ : state) render_whole(image);
@@ -198,22 +174,33 @@ void memcpy_of_the_layer(benchmark::State& state) {
 
 // ---- Rows in memory ----
 
-enum tkind { kind_opaque, kind_half, kind_multiply, kind_screen, kind_masked, kind_memcpy };
+// pixel_t: a layer of random transparency bytes over an opaque composite; both_t: over a composite
+// of random transparency bytes too, copied in before each row (the copy, the memcpy row, is in the
+// figure).
+enum tkind { kind_opaque, kind_half, kind_multiply, kind_screen, kind_masked, kind_memcpy, kind_pixel_t, kind_both_t };
 
-void compose_rows(benchmark::State& state, int32_t depth_index, tkind kind) {
+void compose_rows(benchmark::State& state, int32_t path, int32_t depth_index, tkind kind) {
   start_store();
+  select_kernel_path(path);
   const tdepth& d = depths[depth_index];
   std::vector<uint8_t> layer(static_cast<size_t>(row_pixels) * d.bpp), composite(layer.size()), work(layer.size()),
       mask(row_pixels);
   fill_row(d, layer.data(), row_pixels);
   fill_row(d, composite.data(), row_pixels);
+  if (kind == kind_pixel_t || kind == kind_both_t) random_transparency(d, layer);
+  if (kind == kind_both_t) random_transparency(d, composite);
   for (int32_t x = 0; x < row_pixels; ++x) mask[static_cast<size_t>(x)] = static_cast<uint8_t>(x * 255 / (row_pixels - 1));
   const tcomposecore compose = compose_row_for(d.model, d.bytes_per_channel);
   auto kernel = d.bytes_per_channel == 1 ? blendrow_rgb8 : d.bytes_per_channel == 4 ? blendrow_hdr : nullptr;
   for (auto _ : state) {
     switch (kind) {
       case kind_memcpy: std::memcpy(work.data(), layer.data(), layer.size()); break;
-      case kind_opaque: compose(work.data(), layer.data(), nullptr, row_pixels, 0, false); break;
+      case kind_opaque:
+      case kind_pixel_t: compose(work.data(), layer.data(), nullptr, row_pixels, 0, false); break;
+      case kind_both_t:
+        std::memcpy(work.data(), composite.data(), composite.size());
+        compose(work.data(), layer.data(), nullptr, row_pixels, 0, false);
+        break;
       case kind_half: compose(work.data(), layer.data(), nullptr, row_pixels, 127, false); break;
       case kind_masked: compose(work.data(), layer.data(), mask.data(), row_pixels, 0, true); break;
       case kind_multiply:
@@ -230,30 +217,64 @@ void compose_rows(benchmark::State& state, int32_t depth_index, tkind kind) {
       benchmark::Counter(static_cast<double>(state.iterations()) * row_pixels / 1e6, benchmark::Counter::kIsRate);
 }
 
-// Display preparation and conversion of composite rows, at the rows of a full image.
-void display_rows(benchmark::State& state, int32_t depth_index) {
+// Display preparation and conversion of composite rows into the display composite's pages, for the
+// rows of a full image. The rows come from 16 composite rows read beforehand (in a render the row
+// is the one just composed), so that the figure is the display work and not the reading; the
+// composite is opaque, so the preparation leaves the rows as they are.
+void display_rows(benchmark::State& state, int32_t path, int32_t depth_index) {
+  select_kernel_path(path);
   const int32_t image = five_layers(depth_index);
   render_whole(image);
   const tdepth& d = depths[depth_index];
   timagerecord& r = image_table[image];
-  std::vector<uint8_t> row(static_cast<size_t>(W) * d.bpp);
+  constexpr int32_t kept = 16;
+  std::vector<uint8_t> rows(static_cast<size_t>(W) * d.bpp * kept);
+  for (int32_t y = 0; y < kept; ++y)
+    vbuffer_read_row(0, y, W * d.bpp - 1, r.native_composite, rows.data() + static_cast<size_t>(y) * W * d.bpp);
   tdisplayprep prep;
   prep.checker = checker_pair_for(d.model, d.bytes_per_channel);
   tdisplayrow display{display_convert_for(d.model, d.bytes_per_channel), d.bpp, hdr_tone_of(r), nullptr, nullptr,
                       display_order_normal};
   for (auto _ : state)
     for (int32_t y = 0; y < H; ++y) {
-      vbuffer_read_row(0, y, W * d.bpp - 1, r.native_composite, row.data());
+      uint8_t* row = rows.data() + static_cast<size_t>(y % kept) * W * d.bpp;
       prep.y = y;
       if (depth_index == 0) {
-        display_fast_row(prep, display_order_normal, W, row.data(), r.display_composite);
+        display_fast_row(prep, display_order_normal, W, row, r.display_composite);
       } else {
-        display_prepare_row(prep, d.model, d.bytes_per_channel, W, row.data());
-        write_display_row(display, 0, y, W - 1, r.display_composite, row.data());
+        display_prepare_row(prep, d.model, d.bytes_per_channel, W, row);
+        write_display_row(display, 0, y, W - 1, r.display_composite, row);
       }
     }
   state.counters["image Mpix/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * W * H / 1e6, benchmark::Counter::kIsRate);
+}
+
+// The conversion alone, of one row in memory into display pixels in memory: the 8-bit RGB fast row
+// (half its pixels transparent), the HDR tone map with the gamma of the shipped settings or none.
+// Path -1 is memcpy of the row's source bytes.
+void display_row_only(benchmark::State& state, int32_t path, int32_t depth_index, float gamma) {
+  start_store();
+  select_kernel_path(std::max(path, 0));
+  const tdepth& d = depths[depth_index];
+  std::vector<uint8_t> row(static_cast<size_t>(row_pixels) * d.bpp), out(static_cast<size_t>(row_pixels) * 4),
+      copy(row.size());
+  fill_row(d, row.data(), row_pixels);
+  if (depth_index == 0)
+    for (int32_t i = 0; i < row_pixels; i += 2) row[static_cast<size_t>(i) * 4 + 3] = static_cast<uint8_t>(next_random());
+  const tdisplayrow display{display_convert_for(d.model, d.bytes_per_channel), d.bpp, {255.0f, gamma}, nullptr, nullptr,
+                            display_order_normal};
+  const uint8_t* checker = background_rows[checker_rgb8][0];
+  for (auto _ : state) {
+    if (path < 0) std::memcpy(copy.data(), row.data(), row.size());
+    else if (depth_index == 0) display_fast_pixels(checker, 0, row_pixels, row.data(), out.data(), display_order_normal, 0);
+    else display.convert(display, row.data(), out.data(), row_pixels);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["Mpix/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * row_pixels / 1e6, benchmark::Counter::kIsRate);
 }
 
 const bool registered = [] {
@@ -264,24 +285,54 @@ const bool registered = [] {
   const struct {
     const char* name;
     tkind kind;
-  } kinds[] = {{"memcpy", kind_memcpy}, {"opaque", kind_opaque}, {"half", kind_half},
-               {"multiply", kind_multiply}, {"screen", kind_screen}, {"masked", kind_masked}};
-  benchmark::RegisterBenchmark("opaque_over_background/8bit/render", opaque_over_background)
-      ->Unit(benchmark::kMillisecond)
-      ->MinTime(2.0);
+  } kinds[] = {{"memcpy", kind_memcpy},     {"opaque", kind_opaque},   {"half", kind_half},
+               {"multiply", kind_multiply}, {"screen", kind_screen},   {"masked", kind_masked},
+               {"pixel_t", kind_pixel_t},   {"both_t", kind_both_t}};
+  const int32_t best = best_kernel_path();
+  for (int32_t p = 0; p <= best; ++p)
+    benchmark::RegisterBenchmark((std::string("opaque_over_background/8bit/render/") + kernel_path_name(p)).c_str(),
+                                 opaque_over_background, p)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0);
   benchmark::RegisterBenchmark("opaque_over_background/8bit/memcpy", memcpy_of_the_layer)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(2.0);
+  for (int32_t p = 0; p <= best; ++p)
+    for (const auto& [name, blend] : {std::pair{"normal", blend_normal}, std::pair{"multiply", blend_multiply}})
+      benchmark::RegisterBenchmark((std::string("two_layer/8bit/") + name + "/" + kernel_path_name(p)).c_str(),
+                                   two_layer_render, p, blend)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(2.0);
+  benchmark::RegisterBenchmark("two_layer/8bit/lock alone", lock_of_two_layer_render)->Unit(benchmark::kMillisecond);
   for (int32_t d = 0; d < 3; ++d) {
     const std::string depth = depths[d].name;
     for (const auto& s : sets)
-      benchmark::RegisterBenchmark(("render/" + depth + "/" + s.name).c_str(), full_render, d, s.shown)
-          ->Unit(benchmark::kMillisecond)
-          ->MinTime(2.0);
+      for (int32_t p = 0; p <= best; ++p)
+        benchmark::RegisterBenchmark(("render/" + depth + "/" + s.name + "/" + kernel_path_name(p)).c_str(), full_render, p,
+                                     d, s.shown)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
     benchmark::RegisterBenchmark(("tiled_copy/" + depth).c_str(), tiled_copy, d)->Unit(benchmark::kMillisecond);
     for (const auto& k : kinds)
-      benchmark::RegisterBenchmark(("compose_row/" + depth + "/" + k.name).c_str(), compose_rows, d, k.kind);
-    benchmark::RegisterBenchmark(("display/" + depth).c_str(), display_rows, d)->Unit(benchmark::kMillisecond);
+      for (int32_t p = 0; p <= (k.kind == kind_memcpy ? 0 : best); ++p)
+        benchmark::RegisterBenchmark(
+            ("compose_row/" + depth + "/" + k.name + (k.kind == kind_memcpy ? "" : std::string("/") + kernel_path_name(p))).c_str(),
+            compose_rows, p, d, k.kind);
+    for (int32_t p = 0; p <= best; ++p)
+      benchmark::RegisterBenchmark(("display/" + depth + "/" + kernel_path_name(p)).c_str(), display_rows, p, d)
+          ->Unit(benchmark::kMillisecond);
+  }
+  const struct {
+    const char* name;
+    int32_t depth;
+    float gamma;
+  } row_displays[] = {{"8bit", 0, 1.0f}, {"hdr/gamma 2.2", 2, 2.2f}, {"hdr/gamma 1", 2, 1.0f}};
+  for (const auto& r : row_displays) {
+    benchmark::RegisterBenchmark((std::string("display_row/") + r.name + "/memcpy").c_str(), display_row_only, -1,
+                                 r.depth, r.gamma);
+    for (int32_t p = 0; p <= best; ++p)
+      benchmark::RegisterBenchmark((std::string("display_row/") + r.name + "/" + kernel_path_name(p)).c_str(),
+                                   display_row_only, p, r.depth, r.gamma);
   }
   return true;
 }();

@@ -12,111 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/config/config_checker.h"
-#include "app/config/settings_render.h"
-#include "bench_store.h"
+#include "bench_images.h"
+#include "image/documents/image_close.h"
 #include "image/records/blend_codes.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "image/undo/undo_store.h"
 #include "layers/merge.h"
-#include "render/compositor/render_road.h"
-#include "render/compositor/render_state.h"
 
 namespace {
-
-constexpr int32_t W = 4000, H = 3000, layer_count = 10;
-constexpr double layer_mpx = W * H / 1e6;
-
-struct tdepth {
-  const char* name;
-  int32_t model, bytes_per_channel, bpp, t;
-};
-const tdepth depths[] = {{"8bit", color_model_rgb, 1, 4, 3}, {"16bit", color_model_rgb, 2, 8, 6}, {"hdr", color_model_hdr, 4, 16, 12}};
-
-uint32_t random_state = 2022;
-uint32_t next_random() {
-  random_state ^= random_state << 13;
-  random_state ^= random_state >> 17;
-  random_state ^= random_state << 5;
-  return random_state;
-}
-
-void start_store() {
-  if (!start_bench_store()) return;
-  // Ten HDR layers (192 MB each) with their copies and composites stay in memory.
-  vbuffer_memory_limit = int64_t{8} << 30;
-  image_background = 1;
-  build_checker_rows();
-}
-
-// Two buffers of a layer's size per depth, made once: an opaque one for the bottom layer and one
-// with pixels of every transparency for the nine above it; images take clones of them.
-struct ttemplates {
-  int32_t depth = -1;
-  tvbufferhandle opaque = 0, translucent = 0;
-} templates;
-
-tvbufferhandle template_layer(const tdepth& d, bool opaque) {
-  const int64_t row = int64_t{W} * d.bpp;
-  tvbufferhandle h = 0;
-  vbuffer_alloc(h, row * H, static_cast<int32_t>(row));
-  std::vector<uint8_t> line(static_cast<size_t>(row));
-  for (int32_t y = 0; y < H; ++y) {
-    for (int32_t x = 0; x < W; ++x) {
-      uint8_t* p = line.data() + int64_t{x} * d.bpp;
-      if (d.bytes_per_channel == 4) {
-        for (int c = 0; c < 3; ++c) {
-          const float f = static_cast<float>(next_random() & 1023) / 1023.0f;
-          std::memcpy(p + 4 * c, &f, 4);
-        }
-        std::memset(p + 12, 0, 4);
-      } else {
-        for (int b = 0; b < d.bpp; ++b) p[b] = static_cast<uint8_t>(next_random());
-      }
-      p[d.t] = opaque ? 0 : static_cast<uint8_t>(next_random());
-    }
-    vbuffer_write(line.data(), row, h, y * row);
-  }
-  return h;
-}
-
-void make_templates(int32_t depth_index) {
-  if (templates.depth == depth_index) return;
-  vbuffer_free(templates.opaque);
-  vbuffer_free(templates.translucent);
-  templates.opaque = template_layer(depths[depth_index], true);
-  templates.translucent = template_layer(depths[depth_index], false);
-  templates.depth = depth_index;
-}
-
-// The 10-layer image of the depth, its nine upper layers in the blend mode at the transparency.
-int32_t ten_layers(int32_t depth_index, int32_t blend, int32_t transparency) {
-  start_store();
-  make_templates(depth_index);
-  const tdepth& d = depths[depth_index];
-  const int32_t image = create_image_depth(W, H, "bench", 72.0f, 0, d.model, d.bytes_per_channel);
-  for (int32_t l = 1; l <= layer_count; ++l) {
-    image_table[image].current_layer = l - 1;
-    add_layer(image, -1, -1, 255, 255, 255, 255);
-    tlayerrecord* layer = image_layer(image, l);
-    layer->kind = layer_kind_raster;
-    layer->pixels = vbuffer_clone(l == 1 ? templates.opaque : templates.translucent);
-    if (l > 1) {
-      layer->blend_mode = blend;
-      layer->transparency = transparency;
-    }
-  }
-  return image;
-}
-
-void drop_image(int32_t image) {
-  timagerecord& r = image_table[image];
-  for (int32_t l = 1; l <= r.layer_count; ++l) free_layer(image, l);
-  vbuffer_free(r.display_composite);
-  vbuffer_free(r.native_composite);
-  r.in_use = 0;
-}
 
 int32_t blend_of(int64_t mode) { return mode == 0 ? blend_normal : blend_multiply; }
 int32_t transparency_of(int64_t mode) { return mode == 0 ? 127 : 0; }
@@ -134,7 +38,7 @@ void BM_NineMerges(benchmark::State& state) {
     state.ResumeTiming();
     for (int32_t top = layer_count; top >= 2; --top) mergelayer_rect(image, from_top ? top : 2, 0, 0, W - 1, H - 1);
     state.PauseTiming();
-    drop_image(image);
+    free_image(image);
     state.ResumeTiming();
   }
   const double merged = static_cast<double>(state.iterations()) * (layer_count - 1) * layer_mpx;
@@ -147,16 +51,12 @@ BENCHMARK(BM_NineMerges)->ArgsProduct({{0, 1, 2}, {0, 1}, {0, 1}})->Unit(benchma
 void BM_RenderTenLayers(benchmark::State& state) {
   const int32_t depth = static_cast<int32_t>(state.range(0));
   const int32_t image = ten_layers(depth, blend_of(state.range(1)), transparency_of(state.range(1)));
-  invalidate_image(image);
-  waitwhilerender(image);  // composites made and every page in memory before timing
-  for (auto _ : state) {
-    invalidate_image(image);
-    waitwhilerender(image);
-  }
+  render_whole(image);  // composites made and every page in memory before timing
+  for (auto _ : state) render_whole(image);
   const double composited = static_cast<double>(state.iterations()) * layer_count * layer_mpx;
   state.counters["layer Mpix/s"] = benchmark::Counter(composited, benchmark::Counter::kIsRate);
   state.SetLabel(depths[depth].name);
-  drop_image(image);
+  free_image(image);
 }
 BENCHMARK(BM_RenderTenLayers)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -171,7 +71,7 @@ void BM_FlattenTenLayers(benchmark::State& state) {
     flattenlayers(image, false);
     state.PauseTiming();
     undo_clear(image);
-    drop_image(image);
+    free_image(image);
     state.ResumeTiming();
   }
   state.SetLabel(depths[depth].name);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the editor and its tests need, but only those missing, so a second
-# run costs a dpkg query and nothing more.
+# run costs a dpkg query and nothing more. With --comparison it also installs the libraries of the
+# other programs that bench/compare_tools_bench.cpp sets the compositor against (a benchmark-only
+# step; the build leaves that benchmark out without them).
 set -euo pipefail
 
 PACKAGES=(
@@ -10,11 +12,16 @@ PACKAGES=(
   libsdl1.2-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libraw-dev liblcms2-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libaspell-dev libaspell15 aspell-en libopenexr-dev
   libcurl4-openssl-dev libx11-dev libxfixes-dev
+  # the desktop's opener of links and documents (xdg-open)
+  xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales fontconfig
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )
+if [ "${1:-}" = "--comparison" ]; then
+  PACKAGES+=(libvips-dev libmagickcore-6.q16-dev)
+fi
 
 # A locale that writes reals with a decimal comma, so the tests see that numbers in files ignore it.
 COMMA_LOCALE=de_DE.UTF-8

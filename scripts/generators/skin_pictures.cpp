@@ -504,15 +504,19 @@ void draw_skin(const std::string& root, const theme& t) {
   o.value("Tab_SelectLow", "15");
   o.value("Tab_Native", "NO");
 
-  picture ps(20, 14, t.accent), pb(20, 14, t.track);
-  for (int x = 0; x < 20; ++x) {
+  // The status bar draws each picture once over its 97-pixel field, the bar shifted left by up to
+  // the animation's repeat length, so both are wider than that; the wait box tiles them.
+  constexpr int progress_width = 97 + 8 + 7;
+  picture ps(progress_width, 14, t.accent), pb(progress_width, 14, t.track);
+  for (int x = 0; x < progress_width; ++x) {
     ps.at(x, 0) = shade(t.accent, 20);
     pb.at(x, 0) = shade(t.track, -10);
   }
   o.pic("Progress_State", "progress.bmp", ps);
   o.pic("Progress_Background", "progress_background.bmp", pb);
-  o.color("Progress_Color", t.accent);
-  o.color("Progress_BackgroundColor", t.track);
+  // The percentage's colours: over the bar and over the background.
+  o.color("Progress_Color", t.accent_text);
+  o.color("Progress_BackgroundColor", t.text);
   o.value("Progress_Animate", "YES");
   o.value("Progress_AnimateRepeat", "8");
 

@@ -59,7 +59,7 @@ void flip_layer(int32_t image, int32_t layer, bool horizontal) {
 
 void flip_image(int32_t image, bool all, bool horizontal) {
   timagerecord* r = image_record(image);
-  if (!r || !image_layer(image, r->current_layer)) return;
+  if (!current_layer_of(image)) return;
   const bool every = all && r->layer_count > 1;
   if (every) {
     undo_clear(image);
@@ -98,7 +98,7 @@ void transform_flip_vert(int32_t image) { transform_flip(image, false); }
 void layer_align(int32_t mode) {
   const int32_t image = current_image;
   timagerecord* r = image_record(image);
-  tlayerrecord* l = r ? image_layer(image, r->current_layer) : nullptr;
+  tlayerrecord* l = current_layer_of(image);
   if (!l || mode < 1 || mode > 7) return;
   const int32_t layer = r->current_layer;
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;

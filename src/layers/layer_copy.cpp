@@ -16,6 +16,7 @@
 #include "image/records/record_lists.h"
 #include "image/undo/undo_store.h"
 #include "layers/layer_commands.h"
+#include "layers/layer_dialog.h"
 #include "layers/layer_stack.h"
 #include "os/translation.h"
 
@@ -103,11 +104,7 @@ void duplicatelayer() { duplicatelayer_real(false); }
 
 void duplicatelayer_real(bool ask) {
   const timagerecord* r = image_record(current_image);
-  if (!r) return;
-  if (window_in_use(duplicate_window)) {
-    activate_window(duplicate_window);
-    return;
-  }
+  if (!r || bring_forward(duplicate_window)) return;
   duplicate_image = current_image;
   if (r->layer_count >= max_layers) {
     message(tr("Maximum amount of layers/frames reached."));
@@ -119,12 +116,9 @@ void duplicatelayer_real(bool ask) {
     return;
   }
   const bool frames = r->animation != 0;
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(dialog_width, dialog_height, x1, y1, x2, y2);
-  duplicate_window = create_window(x1, y1, x2, y2, frames ? tr("Duplicate frame") : tr("Duplicate layer"),
-                                   wf_close | wf_modal);
+  duplicate_window = open_layer_dialog(dialog_width, dialog_height, frames ? tr("Duplicate frame") : tr("Duplicate layer"),
+                                       duplicate_cancel, 0);
   if (duplicate_window == 0) return;
-  window_table[duplicate_window].close_proc = duplicate_cancel;
   begin_objects();
   add_label(80, 12, frames ? tr("Frame copies:") : tr("Layer copies:"), text_color, label_right);
   add_int_spin(85, 8, 143, 25, &duplicate_copies, 1, max_layers - r->layer_count, 0);

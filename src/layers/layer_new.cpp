@@ -16,6 +16,7 @@
 #include "image/undo/undo_store.h"
 #include "layers/blend_list.h"
 #include "layers/layer_commands.h"
+#include "layers/layer_dialog.h"
 #include "layers/layer_stack.h"
 #include "os/rounding.h"
 #include "os/text_numbers.h"
@@ -74,17 +75,13 @@ void free_menus() {
 void build_dialog() {
   build_menus();
   translate_blendmode_list();
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(dialog_width, dialog_height, x1, y1, x2, y2);
-  newlayer_window = create_window(x1, y1, x2, y2, newlayer_kind == layer_kind_set ? tr("New layer set") : tr("New layer"),
-                                  wf_close | wf_modal);
+  newlayer_window = open_layer_dialog(dialog_width, dialog_height,
+                                      newlayer_kind == layer_kind_set ? tr("New layer set") : tr("New layer"),
+                                      newlayer_cancel, name_field_object);
   if (newlayer_window == 0) {
     free_menus();
     return;
   }
-  twinrecord& w = window_table[newlayer_window];
-  w.close_proc = newlayer_cancel;
-  w.auto_click = name_field_object;
   begin_objects();
   add_label(62, 9, tr("Name:"), text_color, label_right);
   add_edit(65, 5, 197, 22, &newlayer_name, ef_string);
@@ -120,7 +117,7 @@ int32_t count_sets(const timagerecord& r) {
 int32_t add_new_layer(timagerecord& r) {
   const int32_t image = newlayer_image;
   if (newlayer_kind == layer_kind_set) {
-    const tlayerrecord* current = image_layer(image, r.current_layer);
+    const tlayerrecord* current = current_layer_of(image);
     if (current && current->kind == layer_kind_set) --r.current_layer;
     return add_layer(image, -1, -1, 255, 255, 255, 255);
   }
@@ -145,11 +142,7 @@ void newlayer() { newlayer_real(layer_kind_raster, false); }
 
 void newlayer_real(int32_t kind, bool ask) {
   timagerecord* r = image_record(current_image);
-  if (!r) return;
-  if (window_in_use(newlayer_window)) {
-    activate_window(newlayer_window);
-    return;
-  }
+  if (!r || bring_forward(newlayer_window)) return;
   if (r->layer_count >= max_layers) {
     message(tr("Maximum amount of layers/frames reached."));
     return;
@@ -158,7 +151,7 @@ void newlayer_real(int32_t kind, bool ask) {
   newlayer_kind = kind;
   // A new layer joins the set of the current layer, or the current set itself; a new set lies
   // where the current layer lies (beside a current set, inside the current layer's set).
-  const tlayerrecord* current = image_layer(current_image, r->current_layer);
+  const tlayerrecord* current = current_layer_of(current_image);
   const bool in_set = current && current->kind == layer_kind_set;
   newlayer_set = current ? (in_set && kind != layer_kind_set ? current->set_id : current->set) : 0;
   newlayer_enclosing_set = current ? current->set : 0;

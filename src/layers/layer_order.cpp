@@ -9,6 +9,7 @@
 #include "gui/windows/window_table.h"
 #include "image/memory/vbuffer.h"
 #include "layers/layer_commands.h"
+#include "layers/layer_dialog.h"
 #include "layers/layer_stack.h"
 #include "os/translation.h"
 
@@ -26,7 +27,7 @@ constexpr int32_t name_field_object = 1;  // "Name:" is object 0
 // it current; the change epilogue follows. Nothing when there is no current image or layer.
 void move_current_layer(bool (*allowed)(int32_t current, int32_t count), int32_t (*target)(int32_t current, int32_t count)) {
   timagerecord* r = image_record(current_image);
-  if (!r || !image_layer(current_image, r->current_layer)) return;
+  if (!current_layer_of(current_image)) return;
   const int32_t c = r->current_layer, n = r->layer_count;
   if (!allowed(c, n)) return;
   const int32_t to = target(c, n);
@@ -58,22 +59,12 @@ void layer_toback() {
 }
 
 void renamelayer() {
-  const timagerecord* r = image_record(current_image);
-  const tlayerrecord* l = r ? image_layer(current_image, r->current_layer) : nullptr;
-  if (!l) return;
-  if (window_in_use(newlayer_window)) {
-    activate_window(newlayer_window);
-    return;
-  }
+  const tlayerrecord* l = current_layer_of(current_image);
+  if (!l || bring_forward(newlayer_window)) return;
   rename_image = current_image;
   rename_name = l->name;
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(dialog_width, dialog_height, x1, y1, x2, y2);
-  newlayer_window = create_window(x1, y1, x2, y2, tr("Rename layer"), wf_close | wf_modal);
+  newlayer_window = open_layer_dialog(dialog_width, dialog_height, tr("Rename layer"), rename_cancel, name_field_object);
   if (newlayer_window == 0) return;
-  twinrecord& w = window_table[newlayer_window];
-  w.close_proc = rename_cancel;
-  w.auto_click = name_field_object;
   begin_objects();
   add_label(40, 11, tr("Name:"), text_color, label_right);
   add_edit(45, 7, 208, 24, &rename_name, ef_string);
@@ -87,8 +78,7 @@ void renamelayer() {
 
 void apply_renamelayer() {
   rename_cancel();
-  timagerecord* r = image_record(rename_image);
-  tlayerrecord* l = r ? image_layer(rename_image, r->current_layer) : nullptr;
+  tlayerrecord* l = current_layer_of(rename_image);
   if (!l) return;
   l->name = rename_name;
   layer_changed(rename_image, false);

@@ -15,6 +15,8 @@
 #include "image/records/blend_codes.h"
 #include "image/records/images.h"
 #include "layers/blend_list.h"
+#include "layers/layer_dialog.h"
+#include "layers/layer_stack.h"
 #include "os/clock.h"
 #include "os/rounding.h"
 #include "os/translation.h"
@@ -68,12 +70,8 @@ void write_changed_values(tlayerrecord& l) {
 
 void layer_properties() {
   const timagerecord* r = image_record(current_image);
-  tlayerrecord* l = r ? image_layer(current_image, r->current_layer) : nullptr;
-  if (!l) return;
-  if (window_in_use(properties_window)) {
-    activate_window(properties_window);
-    return;
-  }
+  tlayerrecord* l = current_layer_of(current_image);
+  if (!l || bring_forward(properties_window)) return;
   properties_image = current_image;
   properties_layer = r->current_layer;
   properties_name = l->name;
@@ -87,12 +85,9 @@ void layer_properties() {
   const bool frame = r->animation != 0;
   translate_blendmode_list();
 
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(dialog_width, dialog_height, x1, y1, x2, y2);
-  properties_window =
-      create_window(x1, y1, x2, y2, frame ? tr("Frame properties") : tr("Layer properties"), wf_close | wf_modal);
+  properties_window = open_layer_dialog(dialog_width, dialog_height, frame ? tr("Frame properties") : tr("Layer properties"),
+                                        apply_layer_properties, 0);
   if (properties_window == 0) return;
-  window_table[properties_window].close_proc = apply_layer_properties;
   begin_objects();
   add_groupbox(5, 5, 310, 125, "");
   add_label(70, 20, tr("Name:"), text_color, label_right);

@@ -11,6 +11,11 @@
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 
+tlayerrecord* current_layer_of(int32_t image) {
+  const timagerecord* r = image_record(image);
+  return r ? image_layer(image, r->current_layer) : nullptr;
+}
+
 void layer_changed(int32_t image, bool rerender) {
   timagerecord* r = image_record(image);
   if (!r) return;

@@ -6,6 +6,9 @@
 
 #include "image/records/images.h"
 
+// The current layer of the image, or nil (no such image or layer).
+tlayerrecord* current_layer_of(int32_t image);
+
 // The image is modified with a new change stamp and the layer panels refresh; with rerender the
 // whole image is composited again before this returns.
 void layer_changed(int32_t image, bool rerender);

@@ -1,7 +1,7 @@
 // What the layers unit reaches in units above it or not built yet: procedure variables, null until
-// the owner's set-up (through the program's entry, src/main.cpp) stores its routine there. A null
-// hook does nothing: a merge then takes the layer's pixels as they are, and the Edit menu's
-// transform flips flip the current layer whole.
+// the owner's set-up (through the program's hand-over, menu/program_handover.cpp) stores its
+// routine. A null hook does nothing: a merge then takes the layer's pixels as they are, and the Edit
+// menu's transform flips flip the current layer whole.
 #pragma once
 #include <cstdint>
 

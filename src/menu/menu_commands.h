@@ -1,9 +1,10 @@
 // The one table of the menus' commands whose owners are not built yet: plain procedure pointers,
-// nil until the owning unit's set-up (through the program's entry, src/main.cpp) stores its
-// routine. A menu item whose command is nil is greyed and never called; lists whose source is nil
-// show their "none" entry. Commands that already have a hook elsewhere (the main loop's hooks, the
-// start-up's procedure variables, the image windows' hooks) are used through those. Arguments follow the commands' own
-// definitions; flags that are -1 / 0 there are bool here. GUI thread only.
+// nil until the owning unit's set-up (through the program entry's hand-over, hand_over_to_startup)
+// stores its routine. A menu item whose command is nil is greyed and never called; lists whose
+// source is nil show their "none" entry. Commands that already have a hook elsewhere (the main
+// loop's hooks, the start-up's procedure variables, the image windows' hooks) are used through
+// those. Arguments follow the commands' own definitions; flags that are -1 / 0 there are bool
+// here. GUI thread only.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -24,8 +25,9 @@ struct tmenucommands {
   // ---- Opening, saving and the effects' host ----
   // Reverting an image to its file; the newest entry of the repeat list (false when it is empty);
   // the effect host's run globals. (The registered formats, effects and web output types are read
-  // from the plug-in host's tables.) Filled by the plug-in host's opening, saving and effect runs
-  // (plugins/), not built yet.
+  // from the plug-in host's tables.) Filled by the program entry's hand-over (hand_over_to_startup,
+  // menu/program_handover.cpp): revert_image with revert_image (plugins/files/image_open.h); the
+  // others by the plug-in host's effect runs (plugins/), not built yet.
   void (*revert_image)(int32_t image);
   bool (*repeat_newest)(string31& name);
   int32_t* effect_target_image;
@@ -48,7 +50,9 @@ struct tmenucommands {
   void (*setup_grid)();
 
   // ---- Layers, selections and clipboard ----
-  // Filled by the layers unit (layers/), not built yet.
+  // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with
+  // the layers unit's stack commands, flips, alignment, merging down and Layer properties dialog
+  // (layers/); the clipboard, masks, selections and the Layers window are not built yet.
   void (*clipboard_pastenewimage)();
   int32_t (*clipboard_count)();
   bool (*clipboard_buffer)(int32_t n, tmenuclipboard& buffer);
@@ -158,7 +162,9 @@ struct tmenucommands {
   void (*closeanimationcontrols)();
 
   // ---- Tool panels and start-up dialogs ----
-  // Filled by the tool panels (panels/) and the program's own dialogs (app/), not built yet.
+  // Filled by the tool panels (panels/), not built yet; system_info, memory_details, report_bug,
+  // gavro32_configuration and the three library pop-ups by the program entry's hand-over
+  // (hand_over_to_startup, menu/program_handover.cpp) with the program's own windows (app/dialogs/).
   void (*aboutauthor)();
   void (*system_info)();
   void (*memory_details)();

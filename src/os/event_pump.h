@@ -39,8 +39,8 @@ extern bool (*message_filter)(const SDL_SysWMmsg* msg);
 
 // The screen-resize hook: called at once with the new size on a video-resize event
 // (and by the full-screen switch). A resize event without a hook changes nothing. Filled by the
-// start-up (start_video, app/run/startup.cpp) with video_resize, or else by etolvan_init
-// (gui/surface/screen.cpp) with reopen_screen, both through set_screen_resize_hook.
+// start-up's set-up of the units (set_up_units, app/run/startup.cpp) with video_resize, or else by
+// etolvan_init (gui/surface/screen.cpp) with reopen_screen, both through set_screen_resize_hook.
 extern void (*screen_resize_hook)(int32_t width, int32_t height);
 void set_screen_resize_hook(void (*proc)(int32_t width, int32_t height));
 

@@ -101,9 +101,16 @@ bool shell_link(std::string_view file, std::string& link, int32_t& error) {
   link.clear();
   error = shell_not_supported;
   if (file.empty() || file.find('\0') != std::string_view::npos) return false;
-  if (starts_nocase(file, "http://") || starts_nocase(file, "https://")) {
+  if (starts_nocase(file, "http://") || starts_nocase(file, "https://") || starts_nocase(file, "ftp://")) {
     size_t host = file.find("://") + 3;
     if (host >= file.size() || file[host] == '/' || !clean_text(file)) return false;
+    link = std::string(file);
+    return true;
+  }
+  if (starts_nocase(file, "mailto:")) {
+    // An address (or at least a query such as "?subject=") must follow; the mail program gets the
+    // whole link as one argument.
+    if (file.size() == 7 || !clean_text(file)) return false;
     link = std::string(file);
     return true;
   }

@@ -1,8 +1,9 @@
-// The desktop shell on Linux: documents, folders and web addresses are opened with
-// "xdg-open", started with an argument vector (never through a shell), and only for http, https
-// and file links. The classic ShellExecute results are kept: greater than 32 on success, an error
-// code of 32 or less otherwise. What has no Linux counterpart (printing through the shell, running a
-// command line, the desktop wallpaper) reports "not supported" (shell_not_supported, false, "").
+// The desktop shell on Linux: documents, folders, web and mail addresses are opened with
+// "xdg-open", started with an argument vector (never through a shell), and only for http, https,
+// ftp, mailto and file links. The classic ShellExecute results are kept: greater than 32 on
+// success, an error code of 32 or less otherwise. What has no Linux counterpart (printing through
+// the shell, running a command line, the desktop wallpaper) reports "not supported"
+// (shell_not_supported, false, "").
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,10 +25,11 @@ constexpr int32_t shell_mode_print = 2;    // not supported
 constexpr int32_t shell_mode_explore = 3;  // opens the folder in the file manager
 constexpr int32_t shell_mode_run = 4;      // not supported ("run a command line")
 
-// Opens file with the desktop shell. file is an http:// or https:// address, a file:// link, or an
-// absolute path (sent as a file:// link); anything else (other schemes such as ftp: or mailto:,
-// relative paths, texts with blanks or control characters, launcher files named
-// "*.desktop") is refused with shell_not_supported.
+// Opens file with the desktop shell. file is an http://, https:// or ftp:// address (with a host),
+// a mailto: link (with something after the colon), a file:// link, or an absolute path (sent as a
+// file:// link); anything else (other schemes such as smb: or javascript:, relative paths, texts
+// with blanks or control characters, launcher files named "*.desktop") is refused with
+// shell_not_supported.
 // Parameters have no place in xdg-open and are ignored. Modes 1, 3 and any mode other than 2 and 4
 // open; modes 2 and 4 give shell_not_supported. Before anything starts, the busy cursor is set
 // (set_cursor (3), ).

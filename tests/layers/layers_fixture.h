@@ -19,21 +19,13 @@
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
 #include "support/render_fixture.h"
+#include "support/window_objects.h"
 #include "render/compositor/render_road.h"
 
 using tbytes = std::vector<uint8_t>;
 
 // ---- Images and layers ----
 
-// Adds a layer of the size at (x, y) on top of the stack (made current); returns its number.
-inline int32_t layer_on_top(int32_t image, int32_t width, int32_t height, int32_t x = 0, int32_t y = 0) {
-  image_table[image].current_layer = image_table[image].layer_count;
-  const int32_t l = add_layer(image, width, height, 255, 255, 255, 255);
-  tlayerrecord* layer = image_layer(image, l);
-  layer->x = x;
-  layer->y = y;
-  return l;
-}
 // Every row of a plane, one after the other.
 inline tbytes plane_bytes(tvbufferhandle plane) {
   const tvbufferrecord* b = plane ? vbuffer_table[plane] : nullptr;
@@ -175,39 +167,3 @@ class LayerDesktop : public DialogDesktop {
     undo_step(image, x1, y1, x2, y2);
   }
 };
-
-// ---- Dialogs ----
-
-// One record of a window's object stream: its type, flags, corners as built, and its payload.
-struct tobject {
-  uint8_t type;
-  uint16_t flags;
-  int32_t x1, y1, x2, y2;
-  const uint8_t* payload;
-};
-inline std::vector<tobject> objects_of(int32_t window) {
-  std::vector<tobject> out;
-  const uint8_t* p = window_table[window].objects;
-  while (p && p[0] != ot_end) {
-    tobject o{p[0], 0, 0, 0, 0, 0, p + object_header_size};
-    std::memcpy(&o.x1, p + 2, 4);
-    std::memcpy(&o.y1, p + 6, 4);
-    std::memcpy(&o.x2, p + 10, 4);
-    std::memcpy(&o.y2, p + 14, 4);
-    std::memcpy(&o.flags, p + 18, 2);
-    out.push_back(o);
-    p += object_header_size + p[1];
-  }
-  return out;
-}
-inline std::vector<tobject> objects_of_type(int32_t window, uint8_t type) {
-  std::vector<tobject> out;
-  for (const tobject& o : objects_of(window))
-    if (o.type == type) out.push_back(o);
-  return out;
-}
-// The counted text at the start of a label's payload (after its colour).
-inline std::string label_text(const tobject& o) {
-  const uint8_t* p = o.payload + 4;
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
-}

@@ -18,34 +18,16 @@
 #include "layers_fixture.h"
 #include "os/rounding.h"
 #include "render/kernels/blend_kernels.h"
+#include "render/kernels/compose_reference.h"
 
 namespace {
 
 // ---- The reference: the merge rule's cases, written out per pixel ----
 
-int get8(const ttestlayout& lay, const uint8_t* p, int ch) {
-  // Lab a and b are signed: they are mixed in the offset form (v + 128), which keeps their order.
-  return lay.model == color_model_lab && ch > 0 ? (p[ch] ^ 0x80) : p[ch];
-}
-void put8(const ttestlayout& lay, uint8_t* p, int ch, int v) {
-  p[ch] = static_cast<uint8_t>(lay.model == color_model_lab && ch > 0 ? (v ^ 0x80) : v);
-}
-float get16(const ttestlayout& lay, const uint8_t* p, int ch) {
-  if (lay.model == color_model_lab && ch > 0) {
-    int16_t v;
-    std::memcpy(&v, p + 2 * ch, 2);
-    return v;
-  }
-  uint16_t v;
-  std::memcpy(&v, p + 2 * ch, 2);
-  return v;
-}
-void put16(const ttestlayout& lay, uint8_t* p, int ch, float v) {
-  const bool sign = lay.model == color_model_lab && ch > 0;
-  const int32_t w = static_cast<int32_t>(round_even_clamped(v, sign ? -32768 : 0, sign ? 32767 : 65535));
-  const uint16_t bits = static_cast<uint16_t>(w);
-  std::memcpy(p + 2 * ch, &bits, 2);
-}
+// Channel values through the compositor reference's accessors: Lab a and b are signed, mixed at 8
+// bits in the offset form (v + 128), which keeps their order.
+int get8(const ttestlayout& lay, const uint8_t* p, int ch) { return ref_get8(lay, p, ch); }
+float get16(const ttestlayout& lay, const uint8_t* p, int ch) { return static_cast<float>(ref_get16(lay, p, ch)); }
 float unit(int t) { return static_cast<float>(t) / 255.0f; }
 
 // Lays upper pixel U onto lower pixel L for an upper layer of opacity o (255 - its transparency).
@@ -67,7 +49,7 @@ void reference_merge(const ttestlayout& lay, uint8_t* L, const uint8_t* U, int o
       const int l = get8(lay, L, ch), u = get8(lay, U, ch);
       const int v = tl == 0 ? l + round_int(static_cast<long double>(255 - m) * (u - l) / 255)
                             : round_int(l * wl / 255.0L) + round_int(u * wu / 255.0L);
-      put8(lay, L, ch, std::min(v, 255));
+      ref_put8(lay, L, ch, std::min(v, 255));
     }
     L[T] = static_cast<uint8_t>(tl == 0 ? 0 : 255 - round_int(static_cast<long double>(e) * 255));
     return;
@@ -77,7 +59,7 @@ void reference_merge(const ttestlayout& lay, uint8_t* L, const uint8_t* U, int o
   for (int ch = 0; ch < lay.channels; ++ch) {
     if (lay.depth == 2) {
       const float l = get16(lay, L, ch), up = get16(lay, U, ch);
-      put16(lay, L, ch, tl == 0 ? l + (up - l) * u : l * wl + up * wu);
+      ref_put16(lay, L, ch, tl == 0 ? l + (up - l) * u : l * wl + up * wu);
     } else {
       float l, up;
       std::memcpy(&l, L + 4 * ch, 4);

@@ -26,21 +26,22 @@ class MenuBarRun : public ProgramTest {
   Window start_and_wait(tprogramrun& run) { return start_program_and_wait(run, session.display, program, home); }
 
   void key(Window w, KeySym symbol, bool alt = false, int pause_ms = 150) {
-    type_key(session.display, w, symbol, alt, pause_ms);
+    if (alt) program_key(session.display, w, symbol, {XK_Alt_L}, pause_ms);
+    else program_key(session.display, w, symbol, {}, pause_ms);
   }
-  void click(Window w, int x, int y) { click_at(session.display, w, x, y); }
+  void click(Window w, int x, int y) { drag_pointer(session.display, w, x, y, x, y); }
+
+  // The middle of the New image dialog's OK button (the dialog is 255 x 190).
+  static void ok_button_point(int width, int height, int& x, int& y) {
+    dialog_origin(width, height, 255, 190, x, y);
+    x += 205;
+    y += 38;
+  }
 
   // Pure white pixels of the window's picture.
   int white_pixels(Window w, const char* artefact = nullptr) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    if (!window_rgb(session.display, w, width, height, rgb)) return -1;
-    if (artefact) {
-      EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
-    }
-    int n = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == 255 && rgb[i + 1] == 255 && rgb[i + 2] == 255;
-    return n;
+    return count_pixels(
+        session.display, w, [](uint8_t r, uint8_t g, uint8_t b) { return r == 255 && g == 255 && b == 255; }, artefact);
   }
 
   // Alt+F, then down to the File menu's last item, "Exit", and Return; repeated while the first
@@ -69,7 +70,7 @@ TEST_F(MenuBarRun, NewFromTheFileMenuShowsAnUntitledWhiteImage) {
   XWindowAttributes a{};
   XGetWindowAttributes(session.display, w, &a);
   int ok_x = 0, ok_y = 0;
-  new_image_ok_point(a.width, a.height, ok_x, ok_y);
+  ok_button_point(a.width, a.height, ok_x, ok_y);
   bool shown = false;
   for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
     key(w, XK_f, true);

@@ -1,5 +1,5 @@
-// The desktop shell (on Linux): xdg-open with an argument vector, only for http, https
-// and file links, never through a shell; wallpaper not supported.
+// The desktop shell (on Linux): xdg-open with an argument vector, only for http, https, ftp,
+// mailto and file links, never through a shell; wallpaper not supported.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -55,9 +55,19 @@ TEST_F(Shell, WebLinksGoToXdgOpenAsOneArgument) {
   EXPECT_EQ(started.back().size(), 2u) << "parameters have no place in xdg-open";
 }
 
+TEST_F(Shell, MailAndFtpLinksGoToXdgOpenAsOneArgument) {
+  for (const char* link : {"mailto:someone@example.com", "MAILTO:a@b.org?subject=Gallery%20ready&body=x;y",
+                           "mailto:?subject=hi", "ftp://ftp.example.com/pub/file.zip", "FTP://user@host/"}) {
+    started.clear();
+    EXPECT_GT(shell_execute(link, "", shell_mode_open), 32) << link;
+    ASSERT_EQ(started.size(), 1u) << link;
+    EXPECT_EQ(started[0], (std::vector<std::string>{started[0][0], link})) << "the link as it is";
+  }
+}
+
 TEST_F(Shell, OtherSchemesAndOddTextsAreRefused) {
-  for (const char* bad : {"ftp://example.com/file", "mailto:someone@example.com", "javascript:alert(1)",
-                          "smb://server/share", "gavro.hlp", "docs/index.html", "C:\\Gavro\\help.htm",
+  for (const char* bad : {"mailto:", "mailto:a b@example.com", "mailto:a@b\n", "ftp://", "ftp:///pub",
+                          "ftp://exa mple.com/", "javascript:alert(1)", "smb://server/share", "gavro.hlp", "docs/index.html", "C:\\Gavro\\help.htm",
                           "-e xterm", "http://", "https:///path", "http://exa mple.com/", "http://x.com/\n",
                           "http://x.com/\x7f", "", "file:relative", "file://remotehost/etc/passwd",
                           "file:///tmp/%00x"}) {

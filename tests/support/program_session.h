@@ -1,11 +1,13 @@
 // For end-to-end tests of the real program on the test display of scripts/test.sh: a copy of the
 // built program folder to change freely, the program started with a fresh home folder and its
 // standard error kept in a file, its top-level window found by process id, a picture of that
-// window, keys typed into it through the XTest extension, and the operating system's error box of a
-// fatal start-up closed the way a user closes it. A lock shared with the other X11 tests keeps
-// their windows and keyboard apart.
+// window, the pointer moved and keys typed into it through the XTest extension (with clicks and drags,
+// where a new dialog's controls lie and counts of the picture's pixels), and the operating system's
+// error box of a fatal start-up closed the way a user closes it. A lock shared with the other X11
+// tests keeps their windows and keyboard apart. ProgramTest is the fixture of such tests.
 #pragma once
 #include <gtest/gtest.h>
+
 #include <cstdio>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,11 +54,12 @@ struct tprogramrun {
   tprogramrun& operator=(const tprogramrun&) = delete;
   ~tprogramrun() { stop(); }
 
-  // Starts folder/gavro on the test display with HOME = home and XDG_CONFIG_HOME = home/.config,
-  // the X11 video driver, and the start-up's timing report asked for; standard error goes to a
-  // file in home. Each entry of changes replaces one of these or another variable ("KEY=value"),
-  // or removes it ("KEY" alone).
-  bool start(const std::string& folder, const std::string& home, const std::vector<std::string>& changes = {}) {
+  // Starts folder/gavro with the arguments on the test display with HOME = home and
+  // XDG_CONFIG_HOME = home/.config, the X11 video driver, and the start-up's timing report asked
+  // for; standard error goes to a file in home. Each entry of changes replaces one of these or
+  // another variable ("KEY=value"), or removes it ("KEY" alone).
+  bool start(const std::string& folder, const std::string& home, const std::vector<std::string>& changes = {},
+             const std::vector<std::string>& arguments = {}) {
     error_file = home + "/stderr.txt";
     std::vector<std::string> ours = {"DISPLAY=" + test_display(), "HOME=" + home,
                                      "XDG_CONFIG_HOME=" + home + "/.config", "SDL_VIDEODRIVER=x11",
@@ -75,8 +79,11 @@ struct tprogramrun {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string program = folder + "/gavro";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<std::string> words = {folder + "/gavro"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const int err = open(error_file.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
     if (err < 0) return false;
     pid = fork();
@@ -85,7 +92,7 @@ struct tprogramrun {
       dup2(null_fd, 0);
       dup2(null_fd, 1);
       dup2(err, 2);
-      execve(argv[0], argv, envp.data());
+      execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
     close(err);
@@ -153,50 +160,32 @@ inline void type_ctrl_q(Display* d, Window w) {
   XSync(d, False);
 }
 
-// One key, with Alt held when asked, then a pause for the program to take it; the pointer stays
-// in the window's far corner, away from the menus, and the window has the keyboard focus.
-inline void type_key(Display* d, Window w, KeySym symbol, bool alt = false, int pause_ms = 150) {
-  XWindowAttributes a{};
-  XGetWindowAttributes(d, w, &a);
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), a.width - 3, a.height - 30, &x, &y, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
-  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-  XSync(d, False);
-  const KeyCode alt_key = XKeysymToKeycode(d, XK_Alt_L), code = XKeysymToKeycode(d, symbol);
-  if (alt) XTestFakeKeyEvent(d, alt_key, True, CurrentTime);
-  XTestFakeKeyEvent(d, code, True, 20);
-  XTestFakeKeyEvent(d, code, False, 20);
-  if (alt) XTestFakeKeyEvent(d, alt_key, False, 20);
-  XSync(d, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
-}
-
-// A left click at the point of the window.
-inline void click_at(Display* d, Window w, int x, int y) {
-  int rx = 0, ry = 0;
-  Window child;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
-  XTestFakeButtonEvent(d, 1, True, 30);
-  XTestFakeButtonEvent(d, 1, False, 60);
-  XSync(d, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-}
-
-// The middle of the New image dialog's OK button in a program window of the size. The dialog
-// (255 x 190) is placed the way every new dialog is: around the point half across and a third down
-// the desktop (between the 19-pixel top bar and status bar), in the free area grown from there in
-// steps of 10 pixels; its controls start 3 pixels right of and 18 below the placed corner.
-inline void new_image_ok_point(int width, int height, int& x, int& y) {
+// The top-left corner of the controls of a new dialog of the size given in the program's window of
+// that size. Every new dialog is placed the same way: around the point half across and a third
+// down the desktop (between the 19-pixel top bar and status bar), in the free area grown from there
+// in steps of 10 pixels; its controls start 3 pixels right of and 18 below the placed corner.
+inline void dialog_origin(int width, int height, int dialog_width, int dialog_height, int& x, int& y) {
   const int desk_x1 = 0, desk_y1 = 19, desk_x2 = width - 1, desk_y2 = height - 1 - 19;
   const int sx = desk_x1 + (desk_x2 - desk_x1 + 1) / 2, sy = desk_y1 + (desk_y2 - desk_y1 + 1) / 3;
   const int x1 = sx - (sx - desk_x1) / 10 * 10, x2 = sx + (desk_x2 - sx) / 10 * 10;
   const int y1 = sy - (sy - desk_y1) / 10 * 10, y2 = sy + (desk_y2 - sy) / 10 * 10;
-  const int client_x = x1 + (x2 - x1 + 1) / 2 - 255 / 2, client_y = y1 + (y2 - y1 + 1) / 2 - 190 / 2;
-  x = client_x + 3 + 205;
-  y = client_y + 18 + 38;
+  x = x1 + (x2 - x1 + 1) / 2 - dialog_width / 2 + 3;
+  y = y1 + (y2 - y1 + 1) / 2 - dialog_height / 2 + 18;
+}
+
+// Pixels of the window's picture that pass the test (red, green, blue); the picture is kept as an
+// artefact when a name is given. -1 when the picture cannot be had.
+inline int count_pixels(Display* d, Window w, const std::function<bool(uint8_t, uint8_t, uint8_t)>& test,
+                        const char* artefact = nullptr) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  if (!window_rgb(d, w, width, height, rgb)) return -1;
+  if (artefact) {
+    EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+  }
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += test(rgb[i], rgb[i + 1], rgb[i + 2]);
+  return n;
 }
 
 // How long a start may take, and the line of the start-up's timing report that says the main loop
@@ -207,8 +196,9 @@ constexpr const char* first_pass_report = "start-up took";
 // Starts the program and waits for its first main-loop pass and its window; 0 (with a failed
 // expectation) when it did not get there.
 inline Window start_program_and_wait(tprogramrun& run, Display* d, const std::string& program,
-                                     const std::string& home, const std::vector<std::string>& changes = {}) {
-  EXPECT_TRUE(run.start(program, home, changes));
+                                     const std::string& home, const std::vector<std::string>& changes = {},
+                                     const std::vector<std::string>& arguments = {}) {
+  EXPECT_TRUE(run.start(program, home, changes, arguments));
   Window w = 0;
   const bool up = wait_until(
       [&] {
@@ -234,6 +224,58 @@ inline void quit_program_with_ctrl_q(tprogramrun& run, Display* d, Window w) {
   EXPECT_EQ(run.exit_code, 0) << run.errors();
 }
 
+// Moves the pointer to (x, y) of the window.
+inline void move_pointer_to(Display* d, Window w, int x, int y) {
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
+  XSync(d, False);
+}
+
+// Presses and releases the key with the modifier keys given held (XK_Shift_L, XK_Control_L ...);
+// the window gets the keyboard focus first.
+inline void type_key(Display* d, Window w, KeySym key, const std::vector<KeySym>& modifiers = {}) {
+  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  for (KeySym m : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), True, CurrentTime);
+  const KeyCode code = XKeysymToKeycode(d, key);
+  XTestFakeKeyEvent(d, code, True, 20);
+  XTestFakeKeyEvent(d, code, False, 20);
+  for (KeySym m : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), False, 20);
+  XSync(d, False);
+}
+
+// One key as type_key gives it, with the pointer resting first in the window's far corner, away from
+// the menus and dialogs, and a pause after it for the program to take the key.
+inline void program_key(Display* d, Window w, KeySym key, const std::vector<KeySym>& modifiers = {},
+                        int pause_ms = 150) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  move_pointer_to(d, w, a.width - 3, a.height - 30);
+  type_key(d, w, key, modifiers);
+  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+}
+
+// Presses the left button at (x1, y1) of the window, moves in steps to (x2, y2) and lets go there,
+// with a pause between the steps as a hand makes them (a click when both points are one).
+inline void drag_pointer(Display* d, Window w, int x1, int y1, int x2, int y2) {
+  move_pointer_to(d, w, x1, y1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  constexpr int steps = 10;
+  for (int i = 1; i <= steps && (x1 != x2 || y1 != y2); ++i) {
+    move_pointer_to(d, w, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 // A test of the real program on the test display: the display lock and a connection of the
 // test's own, a copy of the built program folder ("program") and a fresh home folder ("home").
 class ProgramTest : public ::testing::Test {
@@ -245,6 +287,46 @@ class ProgramTest : public ::testing::Test {
     home = dir.file("home");
     copy_program_folder(program);
     std::filesystem::create_directories(home);
+  }
+
+  std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
+
+  // Makes the user's settings file: the shipped one with the keys given set to their values (each
+  // key must be in the shipped file).
+  void write_user_settings(const std::map<std::string, std::string>& values) {
+    std::filesystem::create_directories(home + "/.config/Gavro Atelier");
+    std::string text = read_file_bytes(program + "/win32.ini");
+    for (const auto& [key, value] : values) {
+      const size_t at = text.find("\n" + key + "=");
+      ASSERT_NE(at, std::string::npos) << key;
+      const size_t end = text.find("\r\n", at + 1);
+      text.replace(at + 1, end - at - 1, key + "=" + value);
+    }
+    write_file_bytes(user_configuration(), text);
+  }
+
+  // Puts the program with stand-ins for owners not built yet (the executable given) in the place of
+  // the program in the copy of the program folder.
+  void use_program_with_stand_ins(const std::string& executable) {
+    std::filesystem::copy_file(executable, program + "/gavro", std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Starts the program with the arguments given and waits for its first main-loop pass and its
+  // window (start_program_and_wait).
+  Window start_and_wait(tprogramrun& run, const std::vector<std::string>& arguments = {}) {
+    return start_program_and_wait(run, session.display, program, home, {}, arguments);
+  }
+  void quit_with_ctrl_q(tprogramrun& run, Window w) { quit_program_with_ctrl_q(run, session.display, w); }
+
+  // Types the key with its modifiers until done() holds, at most five times, waiting up to a second
+  // after each. The first keys may meet the focus change they cause: the program forgets the
+  // modifiers held when it gains the focus, so a modifier can be lost once.
+  bool type_until(Window w, KeySym key, const std::vector<KeySym>& modifiers, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      type_key(session.display, w, key, modifiers);
+      if (wait_until(done, 1000)) return true;
+    }
+    return false;
   }
 
   tdisplaysession session;

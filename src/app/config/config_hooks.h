@@ -33,7 +33,8 @@ extern void (*start_video_hook)();
 // hands "RecentFont5" down to "RecentFont1" to add_recent_font_hook (each goes on top), and at exit
 // writes "RecentFont1".."RecentFont10" from recent_font_caption_hook (item 1..10, empty past the
 // list's end). Nil add hook: nothing is read; nil caption hook: the keys keep their lines. Filled by
-// the program's entry (src/main.cpp) with the font library's list (app/resources/fonts.h).
+// the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with the
+// font library's list (app/resources/fonts.h).
 extern void (*recent_fonts_menu_hook)();
 extern void (*add_recent_font_hook)(std::string_view family);
 extern string255 (*recent_font_caption_hook)(int32_t item);
@@ -50,8 +51,8 @@ extern int32_t (*brushfx_count_hook)();
 extern bool (*tool_windows_managed_hook)();
 
 // The skin's frame sizes of a window (left, top, right, bottom), which turn a window's outer
-// rectangle into its client rectangle. Nil: no frame. Filled by the tool panels (panels/), not
-// built yet.
+// rectangle into its client rectangle. Nil: no frame. Filled by the interface library's set-up
+// (ui_setup, app/ui/ui_setup.cpp) with skin_frame_sizes (app/ui/window_geometry.h).
 extern void (*window_border_sizes_hook)(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
 
 // An open window as the placement of a tool window needs it.
@@ -63,8 +64,8 @@ struct twindowgeometry {
   int32_t desktop_left;     // left edge of the desktop area
 };
 // Fills geometry for window number w (1..128); false when there is no such open window. Nil: an
-// open window is stored from its placement's own values. Filled by the tool panels (panels/), not
-// built yet.
+// open window is stored from its placement's own values. Filled by the interface library's set-up
+// (ui_setup, app/ui/ui_setup.cpp) with table_window_geometry (app/ui/window_geometry.h).
 extern bool (*window_geometry_hook)(int32_t window, twindowgeometry& geometry);
 
 // Releases the libraries of the registered plug-ins and brush effects; the last step of

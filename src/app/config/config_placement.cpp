@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/config/config_hooks.h"
+#include "app/config/config_keys.h"
 #include "os/hooks.h"
 #include "os/settings_file.h"
 #include "os/text.h"
@@ -54,11 +55,13 @@ string255 window_geometry_text(int32_t window, int32_t x1, int32_t y1, int32_t x
   x1 += left, y1 += top, x2 -= right, y2 -= bottom;
   if (is_live && live.docked) {
     docked = '1';
-    // A docked window is kept with the width it will have again when undocked.
+    // A docked window is kept with the client rectangle it will have again when undocked: against
+    // the desktop's left edge it keeps its left edge, elsewhere its right edge. (Mixing the outer
+    // edge with the client one would move it by the frame's width at every start.)
     if (live.x1 == live.desktop_left)
-      x2 = live.x1 + live.undocked_width;
+      x2 = live.x1 + live.undocked_width - right;
     else
-      x1 = live.x2 - live.undocked_width;
+      x1 = live.x2 - live.undocked_width + left;
   }
   string255 text = placement_field(workspace, 2);
   text.append(std::string_view(&open, 1));
@@ -91,6 +94,21 @@ void read_window_geometry(std::string_view text, int32_t& x1, int32_t& y1, int32
 
 void read_window_placement(std::string_view text, twindowplacement& p) {
   read_window_geometry(text, p.x1, p.y1, p.x2, p.y2, p.open, p.docked, p.workspace);
+}
+
+void reframe_placements(int32_t old_left, int32_t old_top, int32_t old_right, int32_t old_bottom) {
+  // Without the frame's hook the placements were read and are written without a frame.
+  if (!window_border_sizes_hook) return;
+  int32_t left, top, right, bottom;
+  border_sizes(left, top, right, bottom);
+  for (const tsettingkey& row : setting_key_table()) {
+    if (row.kind != setting_placement) continue;
+    twindowplacement& p = *static_cast<twindowplacement*>(row.global);
+    p.x1 -= left - old_left;
+    p.y1 -= top - old_top;
+    p.x2 += right - old_right;
+    p.y2 += bottom - old_bottom;
+  }
 }
 
 void write_flag_string(std::string_view key, const int32_t* flags, int32_t count) {

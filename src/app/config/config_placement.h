@@ -31,6 +31,12 @@ void read_window_geometry(std::string_view text, int32_t& x1, int32_t& y1, int32
                           int32_t& open, int32_t& docked, int32_t& workspace);
 // The same into a placement record (its window number is left alone).
 void read_window_placement(std::string_view text, twindowplacement& placement);
+// The placements of the configuration follow a change of the skin's frame (the old sizes given,
+// the new ones those of window_border_sizes_hook): each keeps the client rectangle its text holds,
+// so its outer rectangle changes by the difference, as open windows do. The placements are read
+// before the skin is loaded, so without this every start would move them by the frame's size.
+// Nothing happens while window_border_sizes_hook is nil (no frame is ever applied then).
+void reframe_placements(int32_t old_left, int32_t old_top, int32_t old_right, int32_t old_bottom);
 
 // settings_set of key with the first count flags (non-zero gives '1').
 void write_flag_string(std::string_view key, const int32_t* flags, int32_t count);

@@ -27,6 +27,7 @@
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
+#include "os/dropped_files.h"
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
@@ -269,7 +270,11 @@ tpassnext wait_pass() {
   }
   if (files_dropped) {
     files_dropped = 0;
-    call_hook(drop_callback_hook, drop_handle);
+    const intptr_t drop = drop_handle;
+    drop_handle = 0;
+    // The handler releases the drop; without one nobody takes the files and the drop goes at once.
+    if (drop_callback_hook) drop_callback_hook(drop);
+    else drop_finish(drop);
     return next_outer;
   }
 

@@ -90,8 +90,8 @@ extern void (*swap_colors_hook)();
 // unit's set-up (init_proc1, layers/layers_setup.cpp).
 extern bool (*brushfx_named_hook)(int32_t kind);
 // The active brush's size (1..300) and hardness (0..255) stepped by delta, with their redraws.
-// Filled by the program's entry (src/main.cpp) with the brush library's steps
-// (app/resources/brushes.h).
+// Filled by the program entry's hand-over (hand_over_to_startup,
+// menu/program_handover.cpp) with the brush library's steps (app/resources/brushes.h).
 extern void (*brush_size_step_hook)(int32_t delta);
 extern void (*brush_hardness_step_hook)(int32_t delta);
 // True while the zoom tool's options show their compact page. Filled by the tool panels
@@ -165,9 +165,13 @@ extern int32_t* layerinfo_tab_ptr;
 
 // New, open and save are the start-up's procedure variables (app/run/startup_hooks.h).
 
-// Saving for the web, or its preview. Filled by the plug-in host (plugins/), not built yet.
+// Saving for the web, or its preview. Filled by the program entry's hand-over
+// (hand_over_to_startup, menu/program_handover.cpp) with image_save_forweb
+// (plugins/files/image_save.h).
 extern void (*image_save_forweb_hook)(int32_t image, bool preview);
-// Entry n (1..9) of the recent-files list. Filled by the plug-in host (plugins/), not built yet.
+// Entry n (1..9) of the recent-files list. Filled by the program entry's hand-over
+// (hand_over_to_startup, menu/program_handover.cpp) with open_recent_file
+// (plugins/files/image_open.h).
 extern void (*open_recent_file_hook)(int32_t n);
 // The effect run last (0 = none).
 extern int32_t* last_effect_ptr;
@@ -209,14 +213,16 @@ extern void (*nextframe_hook)();
 // ---- Menu bar ----
 
 // Follows the pointer over the bar and opens its menus (a left click on a title). Filled by the
-// program's entry (src/main.cpp) with menubar_track (menu/menubar.h).
+// program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with menubar_track
+// (menu/menubar.h).
 extern void (*menubar_track_hook)();
-// Opens the bar menu whose hotkey is the key; nothing when none matches. Filled by the program's
-// entry (src/main.cpp) with menubar_hotkey (menu/menubar.h).
+// Opens the bar menu whose hotkey is the key; nothing when none matches. Filled by the program
+// entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with menubar_hotkey
+// (menu/menubar.h).
 extern void (*menubar_hotkey_hook)(int32_t key);
 // The bar's titles: from the first title's top-left corner to the last title's right edge and the
-// first title's bottom. False while the bar has no titles. Filled by the program's entry
-// (src/main.cpp) with menubar_titles_rect (menu/menubar.h).
+// first title's bottom. False while the bar has no titles. Filled by the program entry's hand-over
+// (hand_over_to_startup, menu/program_handover.cpp) with menubar_titles_rect (menu/menubar.h).
 extern bool (*menubar_titles_rect_hook)(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 
 // ---- Import, export, web output and services ----
@@ -239,7 +245,10 @@ extern void (*language_change_hook)();
 // The width of the language box at the right end of the top bar. Nil: no box. Filled by the
 // start-up (app/run/startup.cpp).
 extern int32_t (*locale_box_width_hook)();
-// Files dropped on the program's window. Filled by the dropped-files handler (app/), not built yet.
+// Files dropped on the program's window; the handler releases the drop. Nil: the loop releases it
+// unopened. Filled by the start-up (app/run/startup.cpp) with the dropped-files handler
+// drop_callback (app/run/drop_handler.h).
 extern void (*drop_callback_hook)(intptr_t handle);
-// A click on the status bar's tray. Filled by the status bar's tray (app/ui), not built yet.
+// A click on the status bar's tray. Filled by the program's own windows' set-up (dialogs_setup,
+// app/dialogs/dialogs_setup.cpp) with statusbar_tray_click.
 extern void (*statusbar_tray_click_hook)(bool right);

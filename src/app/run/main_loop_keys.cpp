@@ -40,6 +40,10 @@ void click_focused_button(int32_t window) {
   mouse_y = saved_y;
 }
 
+// Esc closes the window as its owner closes it: through its close procedure whenever it has one,
+// with or without a close button, so that the owner can ask to save, refuse, or forget the window's
+// number (a progress window closed behind its owner's back would leave the owner closing whatever
+// window takes that number next); a window without one is closed plainly.
 void close_by_key(int32_t window) {
   twinrecord& w = window_table[window];
   event_window = window;
@@ -64,7 +68,6 @@ bool focus_keys(int32_t key, int32_t modifiers) {
       click_focused_button(window);
       return true;
     case SDLK_ESCAPE:
-      if (!(w.flags & wf_close)) return false;
       close_by_key(window);
       return true;
     case SDLK_RIGHT:

@@ -15,6 +15,7 @@
 #include "app/config/settings_app.h"
 #include "app/config/settings_panels.h"
 #include "app/config/settings_services.h"
+#include "app/run/drop_handler.h"
 #include "app/run/main_loop.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/shutdown.h"
@@ -85,6 +86,8 @@ bool is_starting_up() { return starting_up != 0; }
 
 void save_for_closing(int32_t image) { call_hook(save_image_proc, image, false, false, false); }
 
+}  // namespace
+
 // Step 3 and the project's own set-ups of the lower units: every hook of the libraries below is
 // filled before the configuration is read.
 void set_up_units() {
@@ -113,8 +116,10 @@ void set_up_units() {
   close_all_images_hook = close_all_images;
   save_image_hook = save_for_closing;
 
+  menubar_layout_hook = startup_hooks.menubar_layout;
   skin_starting_up_hook = is_starting_up;
   language_change_hook = language_change;
+  drop_callback_hook = drop_callback;
   locale_box_width_hook = get_locale_box_width;
   redraw_status_bar_hook = draw_statusbar;
 
@@ -123,7 +128,11 @@ void set_up_units() {
   desktop_init_hook = desktop_init;
   load_interface_font_hook = load_interface_font;
   start_video_hook = start_video;
+  // Installed before the media layer starts, so that etolvan_init keeps it.
+  set_screen_resize_hook(video_resize);
 }
+
+namespace {
 
 // Step 8: the resource libraries, in their loading order.
 void load_resource_libraries() {
@@ -179,7 +188,6 @@ void report_startup_time(std::chrono::steady_clock::time_point began) {
 }  // namespace
 
 void start_video() {
-  set_screen_resize_hook(video_resize);
   if (!etolvan_init()) std::exit(fatal_exit_code);  // it has shown why
   init_progress();
 }
@@ -194,7 +202,6 @@ int gavro_main(int argc, char** argv) {
   vbuffer_defaults();
   starting_up = -1;
   install_exit_procedure();
-  menubar_layout_hook = startup_hooks.menubar_layout;
 
   // 3
   set_up_units();

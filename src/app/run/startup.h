@@ -9,14 +9,23 @@
 // Runs the start-up and the main loop; the program's exit code (0: a normal end).
 int gavro_main(int argc, char** argv);
 
+// Step 3 and the project's own set-ups of the lower units, run before the configuration is read:
+// the set-ups of the units above (through startup_hooks), the GUI library's, the interface
+// library's, the active colours', the render library's, and the start-up's own hooks (messages from
+// any thread, progress steps, random numbers, the skin's start-up check, the language menu, dropped
+// files, the status bar's redraw, the configuration's later steps and the screen-resize handler).
+// The later set-ups that fill hooks run at their steps: statusbar_setup after the configuration,
+// the render road's after the skin.
+void set_up_units();
+
 // The second half of the program's own set-up, after the libraries and plug-ins: random seed, drops,
 // interface colours, palette, desktop rectangles, active colours, default interface colours and
 // bevel amounts, the top bar, the pixel memory (its failure ends the program), note defaults, the
 // checkerboard rows and the built-in pictures.
 void init_gavro_system_step2();
 
-// The configuration's last start-up step (start_video_hook): the resize handler, the media layer,
-// then the video mode with the splash.
+// The configuration's last start-up step (start_video_hook): the media layer, then the video mode
+// with the splash.
 void start_video();
 
 // With the environment variable GAVRO_STARTUP_TIMING set, the start-up writes the milliseconds

@@ -1,6 +1,7 @@
 // The start-up's calls into the units above it, which the start-up library cannot link: the program's
-// entry (src/main.cpp, which links every unit) stores each unit's set-up and loader routines in
-// startup_hooks before it runs the start-up, and the start-up calls them in their places. A field
+// entry (src/main.cpp, through hand_over_to_startup of menu/program_handover.h, which links
+// every unit) stores each unit's set-up and loader routines in startup_hooks before it runs the
+// start-up, and the start-up calls them in their places. A field
 // left nil is a unit not built yet: its step does nothing (a missing resource library simply stays
 // empty, without a warning). Also the image procedures the start-up installs for the main loop and
 // the menus. GUI thread only.
@@ -13,68 +14,78 @@ using tsetupproc = void (*)();
 struct tstartuphooks {
   // Unit set-ups, run before the configuration is read: the layer and selection unit, image
   // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
-  // init_proc2 is filled by the program's entry (src/main.cpp) with commands_setup
-  // (commands/commands_setup.h); the others by the layers (layers/), adjustments and colour
-  // management (adjust/), text tool (tools/) and import and gallery units (services/), not built
-  // yet.
+  // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
+  // init_proc1 with init_proc1 (layers/layers_setup.h), init_proc2 with commands_setup
+  // (commands/commands_setup.h); the others by the adjustments and colour management (adjust/),
+  // text tool (tools/) and import and gallery units (services/), not built yet.
   tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
   // Filled by the high-dynamic-range format (formats/), not built yet.
   void (*set_hdr_warning_hook)(void (*warning)(std::string_view text));
   // The render library's set-up: the compositor's colour conversions for the lower units and the
-  // image windows' routines for the undo store and the main loop. Filled by the program's entry
-  // (src/main.cpp) with render_setup (render/canvas/render_setup.h).
+  // image windows' routines for the undo store and the main loop. Filled by the program entry's
+  // hand-over (hand_over_to_startup, menu/program_handover.cpp) with render_setup
+  // (render/canvas/render_setup.h).
   tsetupproc render_setup;
   // The plug-in host's set-up: its record's image table and the hooks it fills below it. Filled by
-  // the program's entry (src/main.cpp) with plugin_host_setup (plugins/host/plugin_setup.h).
+  // the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with
+  // plugin_host_setup (plugins/host/plugin_setup.h).
   tsetupproc plugin_image_table_setup;
 
   // The resource libraries, in loading order; each announces itself on the splash. The keyboard
-  // layouts load with the languages (init_locales). Filled by the program's entry (src/main.cpp)
-  // with the resource libraries' loaders (app/resources/); init_units_followup stays nil.
+  // layouts load with the languages (init_locales). Filled by the program entry's hand-over
+  // (hand_over_to_startup, menu/program_handover.cpp) with the resource libraries' loaders
+  // (app/resources/); init_units_followup, the units' follow-up step, whose owner (the image
+  // commands' units, commands/) is not built yet.
   tsetupproc init_brushes, init_mixers, init_units, init_units_followup, init_gradients,
       init_swatches, init_patterns, init_fonts_dir, init_skins, init_templates, init_layouts,
       init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner and tablet input
-  // (services/) and colour management (adjust/), not built yet; by the program's entry
-  // (src/main.cpp): spellcheck_init with the text engine's (tools/text/spelling.h),
-  // register_plugins and build_web_formats with the plug-in registry's
-  // (plugins/host/plugin_registry.h).
+  // (services/) and colour management (adjust/), not built yet; by the program entry's hand-over
+  // (hand_over_to_startup, menu/program_handover.cpp): spellcheck_init with the text
+  // engine's (tools/text/spelling.h), register_plugins and build_web_formats with the plug-in
+  // registry's (plugins/host/plugin_registry.h).
   tsetupproc twain_init;  // skipped while "DisableScanning" is on
   tsetupproc init_color_management, init_lab_float_transform;
   tsetupproc spellcheck_init;
   int32_t (*wintab_init)();  // -1 when a tablet answered
   tsetupproc register_plugins, build_web_formats;
 
-  // The second half of the program's own set-up. Filled by the palette file's loader (app/), the
-  // notes of the image windows (render/canvas) and the tool panels (panels/), not built yet.
+  // The second half of the program's own set-up. Filled by the program's own windows' set-up
+  // (dialogs_setup, app/dialogs/dialogs_setup.cpp): load_palette_file with the tray's palette
+  // loader; the others by the notes of the image windows (render/canvas) and the tool panels
+  // (panels/), not built yet.
   tsetupproc load_palette_file;      // the status bar's colour strip
   tsetupproc notes_defaults;         // notes shown, their colour and heading
   tsetupproc load_builtin_pictures;  // the built-in icons and pictures of the panels
 
   // After the skin: tool windows open at the last exit, gradient stops that follow the active
-  // colours, the background compositing and the effects' supervision. Filled by the menu bar
-  // (menu/) and the plug-in host (plugins/), not built yet; follow_active_colors by the program's
-  // entry (src/main.cpp) with refresh_gradient_colors (app/resources/gradients.h) and
-  // render_road_setup with render_road_setup (render/compositor/compositor_setup.h).
+  // colours, the background compositing and the effects' supervision. Filled by the program
+  // entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
+  // follow_active_colors with refresh_gradient_colors (app/resources/gradients.h) and
+  // render_road_setup with render_road_setup (render/compositor/compositor_setup.h); the others by
+  // the menu bar (menu/) and the plug-in host (plugins/), not built yet.
   tsetupproc open_saved_palettes, follow_active_colors, render_road_setup;
   tsetupproc thread_effects;  // the idle task "ThreadEffects"
 
   // The end of the start-up: crash recovery, the tip of the day, command-line files, the update
-  // check, and the menu bar's layout of the top bar. menubar_layout is filled by the program's entry
-  // (src/main.cpp) with menubar_layout (menu/menubar.h); the others by the plug-in host (plugins/),
-  // the tool panels (panels/), the dropped-files handler (app/) and the update check (services/),
-  // not built yet.
+  // check, and the menu bar's layout of the top bar. Filled by the program entry's hand-over
+  // (hand_over_to_startup, menu/program_handover.cpp): menubar_layout with menubar_layout
+  // (menu/menubar.h), restore_backups with the crash recovery's (plugins/files/backups.h);
+  // open_command_line_files by the program's own windows' set-up (dialogs_setup,
+  // app/dialogs/dialogs_setup.cpp) with open_command_line_files (app/run/command_line.h); the
+  // others by the tool panels (panels/) and the update check (services/), not built yet.
   tsetupproc restore_backups, opentips;
   void (*open_command_line_files)(int32_t count, char** parameters);
   void (*check_for_updates)(bool quiet);
   tsetupproc menubar_layout;
 
-  // The image procedures installed for the main loop and the menus (below). image_new is filled by
-  // the program's entry (src/main.cpp) with image_new (commands/newimage.h); the others by the
-  // plug-in host's opening and saving (plugins/), not built yet.
+  // The image procedures installed for the main loop and the menus (below). Filled by the program
+  // entry's hand-over (hand_over_to_startup, menu/program_handover.cpp): image_new with image_new
+  // (commands/newimage.h), image_open and image_save_nrm with opening and saving
+  // (plugins/files/image_open.h, image_save.h).
   void (*image_new)();
   int32_t (*image_open)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
   void (*image_save_nrm)(int32_t image, bool save_as, bool second_option, bool versioned);
@@ -84,7 +95,8 @@ extern tstartuphooks startup_hooks;
 
 // The procedures the main loop's shortcuts and the menus call; nil until the start-up installs
 // them (new and open just before command-line files open, save just after). Filled by the start-up
-// (app/run/startup.cpp) from startup_hooks.image_new, image_open and image_save_nrm.
+// (app/run/startup.cpp) from startup_hooks.image_new (the image commands' New, commands/),
+// startup_hooks.image_open and startup_hooks.image_save_nrm (opening and saving, plugins/files/).
 extern void (*new_image_proc)();
 extern int32_t (*open_image_proc)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
 extern void (*save_image_proc)(int32_t image, bool save_as, bool second_option, bool versioned);

@@ -126,6 +126,8 @@ void open_wait_window(std::string_view text, const timagebuffer* picture) {
   const string255 shown(text);
   wait_window = create_unfocused_window(text_width(shown) + 80, 60, wf_size_grip);
   if (wait_window == 0) return;
+  // Closed by anyone (Esc), the box goes through here, so wait_window never names another window.
+  window_table[wait_window].close_proc = close_wait_window;
   begin_objects();
   if (picture) add_image(10, 4, picture, picture_key_color, 0);
   else if (wait_icon) add_image(18, 10, wait_icon, picture_key_color, 0);

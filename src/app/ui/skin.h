@@ -82,9 +82,12 @@ void video_resize(int32_t width, int32_t height);
 
 // ---- The image redraw held back by a bubble tip ----
 
-// The image whose window the compositor could not repaint while a bubble tip was up (0 = none);
-// set through the compositor's bubble hook by the bubble help.
+// The image whose window the compositor could not repaint while a bubble tip was up (0 = none).
 extern int32_t noted_image;
+// The procedure for the compositor's bubble hook: while a bubble is up, notes the image, asks the
+// bubble to come down (bubble_done_flag) and returns true; otherwise returns false, and the
+// compositor repaints the window itself.
+bool note_image_under_bubble(int32_t image);
 // The procedure for the bubble help's "done" hook: redraws the noted image's window once the tip
-// is gone and clears the note.
+// is gone (its saved pixels put back) and clears the note and the done flag.
 void redraw_noted_image();

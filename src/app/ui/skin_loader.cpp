@@ -8,6 +8,7 @@
 
 #include "app/config/config.h"
 #include "app/config/config_hooks.h"
+#include "app/config/config_placement.h"
 #include "app/config/settings_app.h"
 #include "app/ui/skin.h"
 #include "app/ui/startup_warnings.h"
@@ -419,7 +420,10 @@ bool load_skin() {
         fill_gradient(2, window_titlebar_inactive_color1, window_titlebar_inactive_color2);
         break;
       case after_help_gradient: fill_gradient(3, help_background_color1, help_background_color2); break;
-      case after_borders: regrow_windows(old_borders); break;
+      case after_borders:
+        regrow_windows(old_borders);
+        reframe_placements(old_borders.left, old_borders.top, old_borders.right, old_borders.bottom);
+        break;
       case after_none: break;
     }
   }

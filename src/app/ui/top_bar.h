@@ -18,8 +18,9 @@ extern std::vector<string255> languages;
 extern int32_t language_count;
 
 // Lays the menu titles out in the top bar (the menu bar's own routine). Nil: no titles. Filled by the
-// start-up (app/run/startup.cpp) from startup_hooks.menubar_layout, which the program's entry
-// (src/main.cpp) fills with menubar_layout (menu/menubar.h).
+// start-up (app/run/startup.cpp, set_up_units) from startup_hooks.menubar_layout, which the program entry's
+// hand-over (hand_over_to_startup, menu/program_handover.cpp) fills with menubar_layout
+// (menu/menubar.h).
 extern void (*menubar_layout_hook)();
 
 // locale_box_width, for the main loop's hook.

@@ -293,6 +293,10 @@ void add_tip(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view te
   object_end_record();
 }
 
+void add_tip_variable(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const string255* text) {
+  pointer_record(ot_tip_variable, x1, y1, x2, y2, 0, text);
+}
+
 void add_color_button(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* palette,
                       int32_t palette_size, int32_t* red, int32_t* green, int32_t* blue,
                       int32_t flags) {

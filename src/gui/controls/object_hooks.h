@@ -32,8 +32,8 @@ extern timagebuffer* checkbox_picture_unchecked;
 
 // ---- Lists, text blocks, colour and grid choosers ----
 // A NUL-terminated UTF-8 text word-wrapped into the rectangle; an owner-drawn list, its clicks; the
-// colour and grid choosers that open under their buttons. Filled by the GUI library's text-block,
-// list and chooser unit, not built yet.
+// colour and grid choosers that open under their buttons. Filled by the GUI library's set-up
+// (gui_setup, gui/dialogs/gui_setup.cpp) with the text blocks, lists and choosers of gui/dialogs.
 extern void (*draw_text_block_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                     const char* text, int32_t color, int32_t flags);
 extern void (*draw_listbox_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t row_count,

@@ -57,6 +57,7 @@ constexpr uint8_t ot_subpage_end = 31;
 constexpr uint8_t ot_cursor_area = 32;
 constexpr uint8_t ot_cursor_callback = 33;
 constexpr uint8_t ot_tip = 34;
+constexpr uint8_t ot_tip_variable = 35;  // the tip is the caller's string255, read when due
 constexpr uint8_t ot_color_button = 36;
 constexpr uint8_t ot_picker_button = 37;
 constexpr uint8_t ot_linked_redraw = 38;
@@ -207,6 +208,8 @@ void add_cursor_callback(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tcursor
                          int32_t flags);
 // At most 254 characters are kept; an empty text adds nothing.
 void add_tip(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view text);
+// A tip whose text is the caller's variable as it is when the tip is due (empty then: no tip).
+void add_tip_variable(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const string255* text);
 // The palette holds size R, G, B triples.
 void add_color_button(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* palette,
                       int32_t palette_size, int32_t* red, int32_t* green, int32_t* blue,

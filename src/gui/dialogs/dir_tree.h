@@ -43,7 +43,9 @@ extern string255 tree_path;
 // The window the tree belongs to (redrawn after clicks).
 extern int32_t dir_tree_owner;
 // Called when a row is chosen: (-1, -1) a row with a folder, or the tree opened at one; (-3, -3) a
-// row without a folder; (-2, -2) the expander of a row without a folder.
+// row without a folder; (-2, -2) the expander of a row without a folder. Filled by the file
+// selector (gui/dialogs/file_selector_window.cpp) and the folder chooser
+// (gui/dialogs/dir_chooser.cpp) while their tree is shown; nil otherwise.
 extern void (*tree_chosen_hook)(int32_t a, int32_t b);
 // Appended to chosen folders (with "/" between); empty in every use so far.
 extern std::string tree_suffix;

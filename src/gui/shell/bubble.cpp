@@ -169,6 +169,8 @@ bool show_object_tips(int32_t window, int32_t x, int32_t y) {
     string255 text;
     if (h.type == ot_tip) {
       text = object_read_text();
+    } else if (h.type == ot_tip_variable) {
+      if (const auto* variable = static_cast<const string255*>(object_read_pointer())) text = *variable;
     } else if (h.type == ot_tip_callback) {
       const auto proc = object_read_proc<ttipproc>();
       if (proc) proc(x - h.x1, y - h.y1, text);

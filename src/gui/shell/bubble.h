@@ -7,8 +7,8 @@
 
 extern int32_t bubble_visible;    // -1 while a bubble is on screen
 extern int32_t bubble_done_flag;  // set by others to take a bubble down early
-// Run after a bubble is taken down while the flag is set. Filled by the start-up with
-// redraw_noted_image (app/ui/skin.h), not stored yet.
+// Run after a bubble is taken down while the flag is set. Filled by the interface library's set-up
+// (ui_setup, app/ui/ui_setup.cpp) with redraw_noted_image (app/ui/skin.h).
 extern void (*bubble_done_hook)();
 
 // Shows the bubble due at the mouse position and waits until it is taken down: -1 when a window

@@ -6,20 +6,20 @@
 tvisiblerects visible_list;
 int32_t& back_buffer_width = visible_list.width;
 int32_t& back_buffer_height = visible_list.height;
-tpixelrect (&visible_rects)[visible_rects_capacity + 1] = visible_list.rects;
+std::vector<tpixelrect>& visible_rects = visible_list.rects;
 int32_t& visible_rect_count = visible_list.count;
 
 namespace {
 
 void delete_entry(tvisiblerects& list, int32_t i) {
-  std::copy(list.rects + i + 1, list.rects + list.count + 1, list.rects + i);
+  list.rects.erase(list.rects.begin() + i);
   --list.count;
 }
 
 void append_piece(tvisiblerects& list, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (x2 < x1 || y2 < y1) return;
-  if (list.count >= visible_rects_capacity) return;
-  list.rects[++list.count] = {x1, y1, x2, y2};
+  list.rects.push_back({x1, y1, x2, y2});
+  ++list.count;
 }
 
 }  // namespace
@@ -28,7 +28,8 @@ void reset_rect_list(tvisiblerects& list, int32_t width, int32_t height) {
   list.width = width;
   list.height = height;
   list.count = 1;
-  list.rects[1] = {0, 0, width - 1, height - 1};
+  list.rects.assign(1, tpixelrect{});
+  list.rects.push_back({0, 0, width - 1, height - 1});
 }
 
 void subtract_rect_from_list(tvisiblerects& list, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -63,4 +64,7 @@ void subtract_visible_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   subtract_rect_from_list(visible_list, x1, y1, x2, y2);
 }
 
-void clear_visible_rects() { visible_list.count = 0; }
+void clear_visible_rects() {
+  visible_list.count = 0;
+  visible_list.rects.resize(1);
+}

@@ -4,16 +4,17 @@
 // only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "gui/surface/screen_clip.h"
 
 // The list: entries 1..count (entry 0 is not used). The rectangles never overlap; their order only
-// decides the order of the copies.
-constexpr int32_t visible_rects_capacity = 256;
+// decides the order of the copies. The list grows as pieces are added (each subtraction can turn
+// one entry into four), so however many windows overlap, every visible piece is listed.
 struct tvisiblerects {
   int32_t width = 0, height = 0;  // the area the list covers at first
   int32_t count = 0;
-  tpixelrect rects[visible_rects_capacity + 1] = {};
+  std::vector<tpixelrect> rects = std::vector<tpixelrect>(1);  // entry 0 unused
 };
 
 // The list of the window being drawn, and its fields under their own names: the size given to
@@ -21,15 +22,14 @@ struct tvisiblerects {
 extern tvisiblerects visible_list;
 extern int32_t& back_buffer_width;
 extern int32_t& back_buffer_height;
-extern tpixelrect (&visible_rects)[visible_rects_capacity + 1];
+extern std::vector<tpixelrect>& visible_rects;
 extern int32_t& visible_rect_count;
 
 // Records the size and makes the list the one rectangle (0, 0, width - 1, height - 1).
 void reset_visible_rects(int32_t width, int32_t height);
 // Removes the rectangle from the visible area: each listed rectangle it meets is replaced by the
 // pieces above, left of, right of and below it, in that order. A rectangle outside the area, or one
-// with its corners crossed, changes nothing. Pieces beyond the list's capacity are left out (that
-// part of the window is not copied rather than the list overrun).
+// with its corners crossed, changes nothing.
 void subtract_visible_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Empties the list.
 void clear_visible_rects();

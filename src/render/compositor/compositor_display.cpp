@@ -70,75 +70,21 @@ struct tfastrow {
   int32_t order;
 };
 
-// Byte positions of red, green, blue and the spare byte in each byte order.
-template <int32_t Order>
-struct torder {
-  static constexpr int r = Order == display_order_shifted ? 1 : Order == display_order_red_low ? 0 : 2;
-  static constexpr int g = Order == display_order_shifted ? 2 : 1;
-  static constexpr int b = Order == display_order_shifted ? 3 : Order == display_order_red_low ? 2 : 0;
-  static constexpr int x = Order == display_order_shifted ? 0 : 3;
-  static uint32_t pack(uint32_t red, uint32_t green, uint32_t blue) {
-    return red << (8 * r) | green << (8 * g) | blue << (8 * b);
-  }
-};
-
-template <int32_t Order, bool Counting>
-void fast_pixels(tdisplayprep& prep, int32_t first, int32_t n, const uint8_t* s, uint8_t* d) {
-  using O = torder<Order>;
-  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
-  int32_t* counts = prep.counts;
-  bool transparent = false;
-  for (int32_t i = 0; i < n; ++i, s += 4, d += 4) {
-    const uint32_t red = s[0], green = s[1], blue = s[2], t = s[3];
-    if constexpr (Counting) {
-      ++counts[red];
-      ++counts[257 + green];
-      ++counts[514 + blue];
-    }
-    uint32_t v;
-    if (t == 0) {
-      v = O::pack(red, green, blue);
-    } else {
-      transparent = true;
-      const uint8_t* c = checker_row + ((first + i) & 15) * 4;
-      v = O::pack(static_cast<uint8_t>(c[0] + alpha_entry(static_cast<int32_t>(t), static_cast<int32_t>(red) - c[0])),
-                  static_cast<uint8_t>(c[1] + alpha_entry(static_cast<int32_t>(t), static_cast<int32_t>(green) - c[1])),
-                  static_cast<uint8_t>(c[2] + alpha_entry(static_cast<int32_t>(t), static_cast<int32_t>(blue) - c[2])));
-    }
-    std::memcpy(d, &v, 4);  // the spare byte becomes 0
-  }
-  if (prep.hidden[0] || prep.hidden[1] || prep.hidden[2]) {
-    uint32_t keep = 0xFFFFFFFFu;
-    if (prep.hidden[0]) keep &= ~(0xFFu << (8 * O::r));
-    if (prep.hidden[1]) keep &= ~(0xFFu << (8 * O::g));
-    if (prep.hidden[2]) keep &= ~(0xFFu << (8 * O::b));
-    d -= 4 * n;
-    for (int32_t i = 0; i < n; ++i, d += 4) {
-      uint32_t v;
-      std::memcpy(&v, d, 4);
-      v &= keep;
-      std::memcpy(d, &v, 4);
-    }
-  }
-  if (transparent) prep.transparent = true;
-}
-
-template <int32_t Order>
-void fast_order(tdisplayprep& prep, int32_t first, int32_t n, const uint8_t* s, uint8_t* d) {
-  if (prep.counts)
-    fast_pixels<Order, true>(prep, first, n, s, d);
-  else
-    fast_pixels<Order, false>(prep, first, n, s, d);
-}
-
 void fast_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source, uint8_t* page) {
   const tfastrow& f = *reinterpret_cast<const tfastrow*>(argument);
-  const int32_t n = length / 4, first = f.prep->x1 + *done / 4;
-  switch (f.order) {
-    case display_order_shifted: fast_order<display_order_shifted>(*f.prep, first, n, source, page); break;
-    case display_order_red_low: fast_order<display_order_red_low>(*f.prep, first, n, source, page); break;
-    default: fast_order<display_order_normal>(*f.prep, first, n, source, page); break;
+  tdisplayprep& prep = *f.prep;
+  const int32_t n = length / 4, first = prep.x1 + *done / 4;
+  if (int32_t* counts = prep.counts) {
+    const uint8_t* s = source;
+    for (int32_t i = 0; i < n; ++i, s += 4) {
+      ++counts[s[0]];
+      ++counts[257 + s[1]];
+      ++counts[514 + s[2]];
+    }
   }
+  const int32_t hidden = (prep.hidden[0] ? 1 : 0) | (prep.hidden[1] ? 2 : 0) | (prep.hidden[2] ? 4 : 0);
+  if (display_fast_pixels(prep.checker.rows[(prep.y >> 3) & 1], first, n, source, page, f.order, hidden))
+    prep.transparent = true;
   *done += length;
 }
 
@@ -214,6 +160,7 @@ void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
 
 void prepare_hdr(tdisplayprep& prep, int32_t count, uint8_t* row) {
   const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  const bool any_hidden = prep.hidden[0] || prep.hidden[1] || prep.hidden[2];
   for (int32_t i = 0; i < count; ++i) {
     uint8_t* p = row + int64_t{i} * 16;
     const int32_t t = p[12];
@@ -221,6 +168,7 @@ void prepare_hdr(tdisplayprep& prep, int32_t count, uint8_t* row) {
     std::memcpy(v, p, 12);
     if (prep.counts)
       for (int ch = 0; ch < 3; ++ch) ++prep.counts[257 * ch + round_byte(v[ch] * 255.0f)];
+    if (t == 0 && !any_hidden) continue;  // an opaque pixel shown whole stays as it is
     if (t > 0) {
       prep.transparent = true;
       float k[3];

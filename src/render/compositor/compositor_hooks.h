@@ -10,16 +10,18 @@
 
 // Called when a band of an image completes while whole renders are on: returns true when a bubble
 // help is showing and has noted the image to redraw its window once the bubble is gone. Null (or
-// false): the compositor redraws the window at once. Filled by the start-up with the bubble note of
-// app/ui/skin.h (noted_image), not stored yet.
+// false): the compositor redraws the window at once. Filled by the render road's set-up
+// (render_road_setup, render/compositor/compositor_setup.cpp) with note_image_under_bubble
+// (app/ui/skin.h).
 extern bool (*bubble_redraw_image_hook)(int32_t image);
 
 // The main loop's layers-changed flag is set through layers_changed_hook of the image unit
 // (image/memory/image_hooks.h), which the undo store and the freeing of images set too.
 
-// The status-bar progress of the start-up unit: begin with a text and end. Steps go through the
-// image unit's progress_step_hook. Null: nothing is shown. Filled by the start-up with
-// progress_begin and progress_end (app/ui/progress.h), not stored yet.
+// The status-bar progress of the interface library: begin with a text and end. Steps go through
+// the image unit's progress_step_hook. Null: nothing is shown. Filled by the render road's set-up
+// (render_road_setup, render/compositor/compositor_setup.cpp) with progress_begin and progress_end
+// (app/ui/progress.h).
 extern void (*progress_begin_hook)(std::string_view text);
 extern void (*progress_end_hook)();
 

@@ -5,6 +5,8 @@
 #include "app/config/active_colors.h"
 #include "app/run/main_loop.h"
 #include "app/run/main_loop_hooks.h"
+#include "app/ui/progress.h"
+#include "app/ui/skin.h"
 #include "gui/windows/idle_tasks.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/render_road.h"
@@ -25,4 +27,9 @@ void render_road_setup() {
   invalidate_image_hook = invalidate_image;
   invalidate_image_rect_hook = invalidate_image_rect;
   waitwhilerender_hook = waitwhilerender;
+  // The synchronous wait shows its "Rendering image" bar in the status bar.
+  progress_begin_hook = progress_begin;
+  progress_end_hook = progress_end;
+  // A band finished under a bubble tip is repainted once the tip's saved pixels are back.
+  bubble_redraw_image_hook = note_image_under_bubble;
 }

@@ -10,6 +10,7 @@
 #include "render/kernels/blend_frame.h"
 #include "render/kernels/blend_kernels.h"
 #include "render/kernels/color_convert.h"
+#include "render/kernels/kernel_paths.h"
 
 namespace {
 
@@ -188,9 +189,11 @@ constexpr tblendtable gray8_table = channel_table<2, 1, false>();
 
 }  // namespace
 
+const tblendtable& blend_table_rgb8_scalar() { return rgb8_table; }
+
 void blendrow_rgb8(int32_t, uint8_t* layer, const uint8_t* composite, int32_t x, int32_t y,
                    int32_t count, int32_t code) {
-  blend_dispatch(rgb8_table, layer, composite, x, y, count, code);
+  blend_dispatch(kernel_rows().blend_rgb8, layer, composite, x, y, count, code);
 }
 
 void blendrow_lab8(int32_t, uint8_t* layer, const uint8_t* composite, int32_t x, int32_t y,

@@ -13,6 +13,7 @@
 #include "gui/surface/lookup_tables.h"
 #include "image/records/images.h"
 #include "os/rounding.h"
+#include "render/kernels/kernel_paths.h"
 #include "render/kernels/word_samples.h"
 
 namespace {
@@ -275,6 +276,15 @@ void compose_with_record(tcomposecore core, int32_t image, int32_t layer, int32_
 }  // namespace
 
 tcomposecore compose_row_for(int32_t model, int32_t bytes_per_channel) {
+  const tkernelrows& rows = kernel_rows();
+  if (bytes_per_channel == 1 && model == color_model_rgb) return rows.compose_rgb8;
+  if (bytes_per_channel == 1 && model == color_model_lab) return rows.compose_lab8;
+  if (bytes_per_channel == 2 && model == color_model_rgb) return rows.compose_rgb16;
+  if (bytes_per_channel == 2 && model == color_model_lab) return rows.compose_lab16;
+  return compose_row_scalar(model, bytes_per_channel);
+}
+
+tcomposecore compose_row_scalar(int32_t model, int32_t bytes_per_channel) {
   if (bytes_per_channel == 1) {
     switch (model) {
       case color_model_rgb: return compose8<trgb8>;
@@ -302,16 +312,31 @@ tcomposecore compose_row_for(int32_t model, int32_t bytes_per_channel) {
             const uint8_t* layer_row, const uint8_t* mask_row) {                                           \
     compose_with_record(core, image, layer, count, composite, layer_row, mask_row);                        \
   }
-GAVRO_COMPOSE_MEMBER(composerow_rgb8, compose8<trgb8>)
-GAVRO_COMPOSE_MEMBER(composerow_lab8, compose8<tlab8>)
+GAVRO_COMPOSE_MEMBER(composerow_rgb8, kernel_rows().compose_rgb8)
+GAVRO_COMPOSE_MEMBER(composerow_lab8, kernel_rows().compose_lab8)
 GAVRO_COMPOSE_MEMBER(composerow_cmyk8, compose8<tcmyk8>)
 GAVRO_COMPOSE_MEMBER(composerow_gray8, compose8<tgray8>)
-GAVRO_COMPOSE_MEMBER(composerow_rgb16, compose16<trgb16>)
-GAVRO_COMPOSE_MEMBER(composerow_lab16, compose16<tlab16>)
+GAVRO_COMPOSE_MEMBER(composerow_rgb16, kernel_rows().compose_rgb16)
+GAVRO_COMPOSE_MEMBER(composerow_lab16, kernel_rows().compose_lab16)
 GAVRO_COMPOSE_MEMBER(composerow_cmyk16, compose16<tcmyk16>)
 GAVRO_COMPOSE_MEMBER(composerow_gray16, compose16<tgray16>)
 GAVRO_COMPOSE_MEMBER(composerow_hdr, compose_hdr)
 #undef GAVRO_COMPOSE_MEMBER
+
+const uint32_t* packed_over_table() {
+  static const uint32_t* table = [] {
+    auto* t = new uint32_t[256 * 256];
+    for (int lower = 0; lower < 256; ++lower)
+      for (int upper = 0; upper < 256; ++upper) {
+        const toverentry& o = over_table[lower][upper];
+        t[lower * 256 + upper] = static_cast<uint32_t>(o.lower_weight & 255) |
+                                 static_cast<uint32_t>(o.upper_weight & 255) << 8 |
+                                 static_cast<uint32_t>(o.transparency & 255) << 16;
+      }
+    return t;
+  }();
+  return table;
+}
 
 int32_t effective_transparency(int32_t t, int32_t m, int32_t layer_transparency, bool use_mask) {
   const int32_t lt = clamp_transparency(layer_transparency);

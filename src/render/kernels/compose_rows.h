@@ -27,8 +27,15 @@ using tcomposecore = void (*)(uint8_t* composite, const uint8_t* layer, const ui
                               int32_t layer_transparency, bool use_mask);
 
 // The compose row of a colour model (1..5) and bytes per channel, or null for a combination without
-// a layout.
+// a layout: the row of the instruction-set path in use (kernel_paths.h).
 tcomposecore compose_row_for(int32_t model, int32_t bytes_per_channel);
+// The plain row of the same, the reference of every other path.
+tcomposecore compose_row_scalar(int32_t model, int32_t bytes_per_channel);
+
+// over_table packed for the vector rows: entry lower t x 256 + upper t holds the lower weight in bits
+// 0..7, the upper weight in bits 8..15 and the transparency in bits 16..23. Made from over_table on
+// first use.
+const uint32_t* packed_over_table();
 
 // The members as the compositor and the layer merge call them: the layer's transparency and mask
 // flags come from its record (the mask counts when the layer has one and it is enabled); x1 and y

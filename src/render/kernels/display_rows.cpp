@@ -3,16 +3,20 @@
 // converted pixels and puts them in the screen's byte order.
 #include "render/kernels/display_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "app/config/active_color_convert.h"
 #include "app/config/settings_color.h"
+#include "gui/surface/colors.h"
 #include "gui/surface/primitives.h"
 #include "os/hooks.h"
 #include "os/rounding.h"
 #include "render/kernels/color_convert.h"
 #include "render/kernels/compose_rows.h"
+#include "render/kernels/kernel_paths.h"
 
 void (*cms_do_transform_hook)(void* transform, const void* input, void* output, int32_t count) = nullptr;
 
@@ -27,6 +31,86 @@ uint8_t hdr_tone_channel(float c, const thdrtone& tone) {
   if (!(c > 0)) return 0;  // below 0, NaN, and -infinity (whose power would be +infinity)
   const float v = tone.gamma != 1.0f ? powf(c, 1.0f / tone.gamma) * tone.scale : c * tone.scale;
   return round_byte(v);  // infinity times no exposure is NaN, which gives 0
+}
+
+namespace {
+
+// The bisection: the first positive channel (smallest subnormal up to +infinity, ordered as their
+// bits are) that gives b or more, for every b; INT32_MAX where none does.
+void find_thresholds(thdrthresholds& t) {
+  const thdrtone tone = t.tone;
+  const auto channel = [&tone](int32_t bits) {
+    float c;
+    std::memcpy(&c, &bits, 4);
+    return hdr_tone_channel(c, tone);
+  };
+  constexpr int32_t infinity_bits = 0x7F800000;
+  for (int32_t& b : t.bits) b = INT32_MAX;
+  t.bits[0] = 0;
+  for (int b = 1; b < 256; ++b) {
+    int32_t lo = b > 1 && t.bits[b - 1] != INT32_MAX ? t.bits[b - 1] : 1, hi = infinity_bits;
+    if (channel(hi) < b) break;
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      if (channel(mid) >= b) hi = mid;
+      else lo = mid + 1;
+    }
+    t.bits[b] = lo;
+  }
+}
+
+// Buckets as wide as the closest two threshold values allow (and an entry's 21 bits of place hold),
+// so that none holds two; false when that takes more than 65536 buckets or a threshold inside a
+// bucket steps over more than 7 bytes.
+bool find_buckets(thdrthresholds& t) {
+  t.entries.clear();
+  t.first = t.bits[1];
+  t.shift = 0;
+  int32_t last = 0;
+  int64_t closest = int64_t{1} << 31;
+  for (int b = 1; b < 256 && t.bits[b] != INT32_MAX; ++b) {
+    if (b > 1 && t.bits[b] > t.bits[b - 1]) closest = std::min<int64_t>(closest, int64_t{t.bits[b]} - t.bits[b - 1]);
+    last = b;
+  }
+  if (last == 0) return true;  // every channel gives 0: no buckets
+  while (t.shift < 21 && (int64_t{1} << (t.shift + 1)) <= closest) ++t.shift;
+  const int64_t count = ((int64_t{t.bits[last]} - t.first) >> t.shift) + 1;
+  if (count > 65536) return false;
+  t.entries.assign(static_cast<size_t>(count), 0);
+  // The byte at each bucket's start.
+  int32_t b = 0;
+  for (int64_t k = 0; k < count; ++k) {
+    const int64_t start = t.first + (k << t.shift);
+    while (b < last && t.bits[b + 1] <= start) ++b;
+    t.entries[static_cast<size_t>(k)] = static_cast<uint32_t>(b);
+  }
+  // The threshold value inside each bucket (at most one, as no two are closer than a bucket), with
+  // the bytes that share it.
+  for (int first_b = 1; first_b <= last;) {
+    int next = first_b;
+    while (next <= last && t.bits[next] == t.bits[first_b]) ++next;
+    const int64_t place = int64_t{t.bits[first_b]} - t.first, inside = place & ((int64_t{1} << t.shift) - 1);
+    if (inside != 0 && next - first_b > 7) return false;
+    if (inside != 0)
+      t.entries[static_cast<size_t>(place >> t.shift)] |=
+          static_cast<uint32_t>(next - first_b) << 8 | static_cast<uint32_t>(inside) << 11;
+    first_b = next;
+  }
+  return true;
+}
+
+}  // namespace
+
+const thdrthresholds* hdr_thresholds_for(const thdrtone& tone) {
+  const float exponent = 1.0f / tone.gamma;
+  if (!(exponent > 0.0f && exponent <= std::numeric_limits<float>::max()) || tone.gamma == 1.0f) return nullptr;
+  thread_local thdrthresholds kept{{-1.0f, 0.0f}, {}, 0, 0, {}};
+  thread_local bool usable = false;
+  if (std::memcmp(&kept.tone, &tone, sizeof tone) == 0) return usable ? &kept : nullptr;
+  kept.tone = tone;
+  find_thresholds(kept);
+  usable = find_buckets(kept);
+  return usable ? &kept : nullptr;
 }
 
 namespace {
@@ -145,6 +229,11 @@ void direct_row(tdisplayconvert convert, int32_t image, int32_t first_byte, int3
 }  // namespace
 
 tdisplayconvert display_convert_for(int32_t model, int32_t bytes_per_channel) {
+  if (bytes_per_channel == 4 && model == color_model_hdr) return kernel_rows().display_hdr;
+  return display_convert_scalar(model, bytes_per_channel);
+}
+
+tdisplayconvert display_convert_scalar(int32_t model, int32_t bytes_per_channel) {
   if (bytes_per_channel == 1) {
     switch (model) {
       case color_model_rgb: return convert_rgb8;
@@ -187,6 +276,67 @@ bool write_display_row(const tdisplayrow& row, int32_t x1, int32_t y, int32_t x2
   return vbuffer_modify_row(reinterpret_cast<intptr_t>(&row), x1 * 4, y, x2 * 4 + 3, display, source, display_piece, 0);
 }
 
+namespace {
+
+// Byte positions of red, green, blue and the spare byte in each byte order.
+template <int32_t Order>
+struct torder {
+  static constexpr int r = Order == display_order_shifted ? 1 : Order == display_order_red_low ? 0 : 2;
+  static constexpr int g = Order == display_order_shifted ? 2 : 1;
+  static constexpr int b = Order == display_order_shifted ? 3 : Order == display_order_red_low ? 2 : 0;
+  static uint32_t pack(uint32_t red, uint32_t green, uint32_t blue) {
+    return red << (8 * r) | green << (8 * g) | blue << (8 * b);
+  }
+  static uint32_t keep(int32_t hidden) {
+    uint32_t k = 0xFFFFFFFFu;
+    if (hidden & 1) k &= ~(0xFFu << (8 * r));
+    if (hidden & 2) k &= ~(0xFFu << (8 * g));
+    if (hidden & 4) k &= ~(0xFFu << (8 * b));
+    return k;
+  }
+};
+
+template <int32_t Order>
+bool fast_pixels(const uint8_t* checker, int32_t first, int32_t n, const uint8_t* s, uint8_t* d, int32_t hidden) {
+  using O = torder<Order>;
+  const uint32_t keep = O::keep(hidden);
+  bool transparent = false;
+  for (int32_t i = 0; i < n; ++i, s += 4, d += 4) {
+    const int32_t red = s[0], green = s[1], blue = s[2], t = s[3];
+    uint32_t v;
+    if (t == 0) {
+      v = O::pack(red, green, blue);
+    } else {
+      transparent = true;
+      const uint8_t* c = checker + ((first + i) & 15) * 4;
+      v = O::pack(static_cast<uint8_t>(c[0] + alpha_entry(t, red - c[0])),
+                  static_cast<uint8_t>(c[1] + alpha_entry(t, green - c[1])),
+                  static_cast<uint8_t>(c[2] + alpha_entry(t, blue - c[2])));
+    }
+    v &= keep;
+    std::memcpy(d, &v, 4);  // the spare byte becomes 0
+  }
+  return transparent;
+}
+
+}  // namespace
+
+bool display_fast_scalar(const uint8_t* checker, int32_t first, int32_t count, const uint8_t* source,
+                         uint8_t* destination, int32_t order, int32_t hidden) {
+  switch (order) {
+    case display_order_shifted:
+      return fast_pixels<display_order_shifted>(checker, first, count, source, destination, hidden);
+    case display_order_red_low:
+      return fast_pixels<display_order_red_low>(checker, first, count, source, destination, hidden);
+    default: return fast_pixels<display_order_normal>(checker, first, count, source, destination, hidden);
+  }
+}
+
+bool display_fast_pixels(const uint8_t* checker, int32_t first, int32_t count, const uint8_t* source,
+                         uint8_t* destination, int32_t order, int32_t hidden) {
+  return kernel_rows().display_fast(checker, first, count, source, destination, order, hidden);
+}
+
 void displayrow_rgb8(intptr_t, int32_t* done, int32_t length, intptr_t, const uint8_t* source, uint8_t* page) {
   run_piece(plain_row(convert_rgb8, 4), done, length, source, page);
 }
@@ -223,7 +373,7 @@ void displayrow_cmyk16(int32_t image, int32_t first_byte, int32_t y, int32_t las
 }
 void displayrow_hdr(int32_t image, int32_t first_byte, int32_t y, int32_t last_byte, tvbufferhandle display,
                     const uint8_t* row) {
-  direct_row(convert_hdr, image, first_byte, y, last_byte, display, row);
+  direct_row(kernel_rows().display_hdr, image, first_byte, y, last_byte, display, row);
 }
 void cms_row(int32_t image, int32_t bytes_per_pixel, int32_t first_byte, int32_t y, int32_t last_byte,
              tvbufferhandle display, const uint8_t* row, void* transform) {

@@ -13,6 +13,7 @@
 // they convert straight into the display composite's pages without a scratch row.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
@@ -41,6 +42,26 @@ thdrtone hdr_tone_of(const timagerecord& image);
 // is 1), limited to 0..255. NaN and anything below 0 give 0, +infinity 255.
 uint8_t hdr_tone_channel(float c, const thdrtone& tone);
 
+// The tone map of gamma != 1 as thresholds on the bits of the channel taken as an integer: a channel
+// c > 0 (up to +infinity) gives byte b exactly when bits[b] <= bits(c) < bits[b + 1]; bits[0] = 0,
+// and bits[b] = INT32_MAX for every byte that no channel gives and after 255. For finding the byte
+// without a power, the bits from first on fall into buckets of 2^shift values, each holding at most
+// one threshold value: entry k of bucket k holds the byte at the bucket's start (bits 0..7), how
+// many bytes the channel steps up at the threshold inside it (bits 8..10, 0 for none) and where in
+// the bucket that threshold lies (bits 11..31). Bits beyond the last bucket belong to the last.
+struct thdrthresholds {
+  thdrtone tone;
+  int32_t bits[256];
+  int32_t first, shift;
+  std::vector<uint32_t> entries;
+};
+// The thresholds of the tone map, made from hdr_tone_channel by bisection and kept for the last tone
+// asked (per thread). Null where the map does not rise with c (gamma 1, which needs none, and 1 /
+// gamma not a finite number above 0), or where the buckets cannot be made (thresholds so close
+// together, or so far apart, that a bucket would hold two, or one float steps over more than 7
+// bytes).
+const thdrthresholds* hdr_thresholds_for(const thdrtone& tone);
+
 struct tdisplayrow;
 // Converts count source pixels into count display pixels (blue, green, red at bytes 0, 1, 2).
 using tdisplayconvert = void (*)(const tdisplayrow& row, const uint8_t* source, uint8_t* destination,
@@ -56,8 +77,24 @@ struct tdisplayrow {
   int32_t order;            // display_order_*
 };
 
-// The converter of a model and depth (plain display rows), or null for no layout.
+// The converter of a model and depth, or null for no layout: the instruction-set path's in use
+// (kernel_paths.h).
 tdisplayconvert display_convert_for(int32_t model, int32_t bytes_per_channel);
+// The plain converter of the same, the reference of every other path.
+tdisplayconvert display_convert_scalar(int32_t model, int32_t bytes_per_channel);
+
+// The compositor's 8-bit RGB fast path: count composite pixels (red, green, blue, t) become display
+// pixels in the byte order given (display_order_*; the spare byte 0). A pixel with t > 0 is laid over
+// pixel (first + k) mod 16 of checker (16 pixels red, green, blue, x) by the table rule; then the
+// channels of hidden (bit 0 red, 1 green, 2 blue) are cleared. True when some t was above 0.
+using tfastdisplayrow = bool (*)(const uint8_t* checker, int32_t first, int32_t count, const uint8_t* source,
+                                 uint8_t* destination, int32_t order, int32_t hidden);
+// Through the instruction-set path in use.
+bool display_fast_pixels(const uint8_t* checker, int32_t first, int32_t count, const uint8_t* source,
+                         uint8_t* destination, int32_t order, int32_t hidden);
+// The plain row, the reference.
+bool display_fast_scalar(const uint8_t* checker, int32_t first, int32_t count, const uint8_t* source,
+                         uint8_t* destination, int32_t order, int32_t hidden);
 // Converter through the colour-management hook with row.transform.
 void display_convert_cms(const tdisplayrow& row, const uint8_t* source, uint8_t* destination, int32_t count);
 

@@ -3,6 +3,7 @@
 
 #include "app/config/settings_app.h"
 #include "app/resources/brushes.h"
+#include "os/hooks.h"
 
 tdabproc animbrush_inner = nullptr;
 
@@ -23,7 +24,7 @@ void animbrush_install(tdabproc& dab) {
 void animbrush_dab(int32_t x, int32_t y) {
   tbrushrecord* b = active_brush_record();
   if (!b) {
-    if (animbrush_inner) animbrush_inner(x, y);
+    call_hook(animbrush_inner, x, y);
     return;
   }
   uint8_t* own = b->pixels;
@@ -33,7 +34,7 @@ void animbrush_dab(int32_t x, int32_t y) {
   if (frame >= 1 && frame <= b->frame_count && static_cast<size_t>(frame) <= b->frames.size() &&
       b->frames[static_cast<size_t>(frame - 1)].size() >= shape_bytes)
     b->pixels = b->frames[static_cast<size_t>(frame - 1)].data();
-  if (animbrush_inner) animbrush_inner(x, y);
+  call_hook(animbrush_inner, x, y);
   b->pixels = own;
   if (++b->paint_frame > b->frame_count) b->paint_frame = 1;
 }

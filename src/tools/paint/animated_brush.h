@@ -6,7 +6,8 @@
 
 #include "tools/paint/paint_state.h"
 
-// The dab that animbrush_dab calls.
+// The dab that animbrush_dab calls. Filled by animbrush_install while a stroke paints with an
+// animated brush.
 extern tdabproc animbrush_inner;
 
 // Keeps dab in animbrush_inner, sets the active brush's frame counter to 1 and installs

@@ -88,9 +88,9 @@ void active_brush_extent(int32_t& width, int32_t& height) {
 // The rectangle grown by the reach of the layer's live effects (when it has any).
 tbox effects_extent(int32_t image, int32_t layer, const tbox& b) {
   const tlayerrecord* l = image_layer(image, layer);
-  if (!l || l->effect_count < 1 || !liveeffects_extent_hook || b.empty()) return b;
+  if (!l || l->effect_count < 1 || b.empty()) return b;
   tbox out = b;
-  liveeffects_extent_hook(image, layer, b.x1, b.y1, b.x2, b.y2, out.x1, out.y1, out.x2, out.y2);
+  call_hook(liveeffects_extent_hook, image, layer, b.x1, b.y1, b.x2, b.y2, out.x1, out.y1, out.x2, out.y2);
   return out;
 }
 
@@ -185,8 +185,7 @@ bool follow_sample(const tstroke& s, tdrag& d) {
   const tbox touched{std::min(d.prev_x, x) - (bw / 2 + 1), std::min(d.prev_y, y) - (bh / 2 + 1),
                      std::max(d.prev_x, x) + (bw / 2 + 1), std::max(d.prev_y, y) + (bh / 2 + 1)};
   d.box.take(touched);
-  render_now(s.image, effects_extent(s.image, s.target_layer, touched), false);
-  image_repaint_rect(s.image, touched.x1, touched.y1, touched.x2, touched.y2);
+  show_painted_rect(s.image, s.target_layer, touched.x1, touched.y1, touched.x2, touched.y2);
   d.prev_x = x;
   d.prev_y = y;
   update_pointerinfo(sx, sy);
@@ -222,6 +221,12 @@ void merge_stroke(tstroke& s, const tbox& touched) {
 }
 
 }  // namespace
+
+void show_painted_rect(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const tbox touched{x1, y1, x2, y2};
+  render_now(image, effects_extent(image, layer, touched), false);
+  image_repaint_rect(image, x1, y1, x2, y2);
+}
 
 void clickedimage_brush(int32_t image, int32_t x, int32_t y) {
   timagerecord* r = image_record(image);

@@ -15,6 +15,10 @@
 // once after a refusal.
 void clickedimage_brush(int32_t image, int32_t x, int32_t y);
 
+// What the stroke does after each sample's dabs: the rectangle of the layer's image points (grown
+// by the reach of the layer's live effects) re-composited at once and repainted on the screen.
+void show_painted_rect(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 // The history description of a painting tool's stroke ("clone", "airbrush", "brush", "eraser",
 // "brush FX", "spray"); empty for another tool.
 std::string_view stroke_description(int32_t tool);

@@ -5,6 +5,7 @@
 #include "app/config/config.h"
 #include "app/config/config_hooks.h"
 #include "app/config/config_placement.h"
+#include "app/config/settings_panels.h"
 #include "os/os_startup.h"
 #include "os/settings_file.h"
 
@@ -41,17 +42,32 @@ TEST_F(Placement, OpenWindowStoresItsOwnRectangleWorkspaceAndUndockedWidth) {
   live = {100, 30, 260, 500, 4, 0, 0, 0};
   EXPECT_EQ(window_geometry_text(7, 1, 1, 2, 2).str(), "04101040048025504940");
 
-  // Docked at the desktop's left edge: the right edge comes from the undocked width.
+  // Docked at the desktop's left edge: the right edge comes from the undocked width; the text holds
+  // the undocked window's client rectangle, which reads back as its outer one.
   live = {0, 30, 40, 500, 2, -1, 200, 0};
-  EXPECT_EQ(window_geometry_text(7, 0, 0, 0, 0).str(), "02100040048020004941");
+  EXPECT_EQ(window_geometry_text(7, 0, 0, 0, 0).str(), "02100040048019504941");
+  int32_t x1, y1, x2, y2, open, docked, workspace;
+  read_window_geometry("02100040048019504941", x1, y1, x2, y2, open, docked, workspace);
+  EXPECT_EQ((std::vector<int32_t>{x1, y1, x2, y2, open, docked, workspace}),
+            (std::vector<int32_t>{0, 30, 200, 500, -1, -1, 2}));
   // Docked elsewhere: the left edge comes from it.
   live = {800, 30, 1020, 500, 2, -1, 200, 0};
-  EXPECT_EQ(window_geometry_text(7, 0, 0, 0, 0).str(), "02108200048101504941");
-
-  int32_t x1, y1, x2, y2, open, docked, workspace;
-  read_window_geometry("02108200048101504941", x1, y1, x2, y2, open, docked, workspace);
+  EXPECT_EQ(window_geometry_text(7, 0, 0, 0, 0).str(), "02108240048101504941");
+  read_window_geometry("02108240048101504941", x1, y1, x2, y2, open, docked, workspace);
   EXPECT_EQ((std::vector<int32_t>{x1, y1, x2, y2, open, docked, workspace}),
-            (std::vector<int32_t>{816, 30, 1020, 500, -1, -1, 2}));
+            (std::vector<int32_t>{820, 30, 1020, 500, -1, -1, 2}));
+}
+
+TEST_F(Placement, StoredPlacementsKeepTheirClientRectangleWhenTheFrameChanges) {
+  // Read while the frame was 4, 18, 5, 6; the skin then makes it 1, 23, 2, 3.
+  read_window_placement("01001040068029503940", tool_window_placement);
+  ASSERT_EQ(tool_window_placement.y1, 50);
+  window_border_sizes_hook = [](int32_t& l, int32_t& t, int32_t& r, int32_t& b) { l = 1, t = 23, r = 2, b = 3; };
+  reframe_placements(4, 18, 5, 6);
+  const twindowplacement& p = tool_window_placement;
+  EXPECT_EQ((std::vector<int32_t>{p.x1, p.y1, p.x2, p.y2}), (std::vector<int32_t>{103, 45, 297, 397}));
+  EXPECT_EQ(window_geometry_text(0, p.x1, p.y1, p.x2, p.y2).str(), "01001040068029503940")
+      << "written with the new frame, the text is what was read";
 }
 
 TEST_F(Placement, NegativeAndOversizedNumbersKeepTheFieldsInPlace) {

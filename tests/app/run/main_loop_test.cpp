@@ -3,6 +3,9 @@
 // notifications, and the idle tick that goes straight back to waiting.
 #include <thread>
 
+#include "app/ui/progress.h"
+#include "app/config/config.h"
+#include "app/ui/top_bar.h"
 #include "gui/controls/object_reader.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/surface/screen.h"
@@ -55,6 +58,12 @@ int32_t open_button_dialog(int32_t buttons) {
   show_window(dialog);
   activate_window(dialog);
   return dialog;
+}
+
+int32_t open_menu_window_count() {
+  int32_t n = 0;
+  for (int32_t w = 1; w <= max_windows; ++w) n += window_in_use(w) && window_table[w].menu != nullptr;
+  return n;
 }
 
 int32_t pass_count(std::string_view text) {
@@ -455,6 +464,92 @@ TEST_F(LoopDesktop, ArrowKeysMoveTheFocusAndEscClosesTheDialog) {
   step_probe([&] { EXPECT_EQ(pressed_button, 2); });
   step_key(SDLK_ESCAPE);
   step_probe([&] { EXPECT_FALSE(window_in_use(dialog)); });
+  run_loop();
+}
+
+// Esc closes the active dialog-like window also without a close button: through its owner's close
+// procedure when it has one (the progress window forgets its number, a window that refuses stays),
+// plainly otherwise. Tool windows, windows with keys of their own and flag 0x1000 are left alone.
+TEST_F(LoopDesktop, EscClosesWindowsWithoutACloseButtonThroughTheirOwners) {
+  init_ipercent("Saving", nullptr, false);
+  const int32_t progress = ipercent_window;
+  ASSERT_NE(progress, 0);
+  ASSERT_EQ(window_table[progress].flags & wf_close, 0) << "no Cancel, no close button";
+  activate_window(progress);
+  step_key(SDLK_ESCAPE);
+  step_probe([&] {
+    EXPECT_FALSE(window_in_use(progress));
+    EXPECT_EQ(ipercent_window, 0) << "closed through close_ipercent, its number forgotten";
+  });
+  static int32_t plain = 0, refusing = 0, no_focus = 0;
+  step_probe([&] {
+    plain = create_window(200, 150, 400, 300, "Plain", 0);
+    show_window(plain);
+    activate_window(plain);
+  });
+  step_key(SDLK_ESCAPE);
+  step_probe([&] {
+    EXPECT_FALSE(window_in_use(plain)) << "no close procedure: closed plainly";
+    refusing = create_window(200, 150, 400, 300, "Busy", 0);
+    window_table[refusing].close_proc = [] { note("refused"); };
+    show_window(refusing);
+    activate_window(refusing);
+  });
+  step_key(SDLK_ESCAPE);
+  step_probe([&] {
+    EXPECT_TRUE(window_in_use(refusing)) << "its owner kept it";
+    EXPECT_EQ(joined(calls), "refused");
+    no_focus = create_window(200, 150, 400, 300, "No focus", wf_no_focus);
+    show_window(no_focus);
+    activate_window(no_focus);
+  });
+  step_key(SDLK_ESCAPE);
+  step_probe([&] { EXPECT_TRUE(window_in_use(no_focus)) << "flag 0x1000 keeps Esc away"; });
+  run_loop();
+}
+
+TEST_F(LoopDesktop, EscClosesThePleaseWaitBoxWithoutLeavingItsNumberBehind) {
+  open_wait_window("Testing memory", nullptr);
+  const int32_t box = wait_window;
+  ASSERT_NE(box, 0);
+  activate_window(box);
+  step_key(SDLK_ESCAPE);
+  step_probe([&] {
+    EXPECT_FALSE(window_in_use(box));
+    EXPECT_EQ(wait_window, 0);
+    // A window that now takes the freed number is not the box: closing the box closes nothing.
+    last_window_slot = box - 1;
+    const int32_t next = create_window(10, 30, 100, 100, "Next", wf_close);
+    EXPECT_EQ(next, box);
+    close_wait_window();
+    EXPECT_TRUE(window_in_use(next));
+  });
+  run_loop();
+}
+
+// A language chosen from the language box's menu by the keyboard: the Return that chose it stays
+// with the menu, so the message it brings up is not dismissed by that Return at the loop's first
+// key step (the keys come together, as a quick typist's do).
+TEST_F(LoopDesktop, TheMenusReturnDoesNotReachTheLoop) {
+  language_change_hook = language_change;
+  languages = {string255("English"), string255("de")};
+  language_count = 2;
+  step_click(screen_max_x - 20, 8);  // the language box
+  step_together({key_event(SDLK_DOWN), key_event(SDLK_DOWN), key_event(SDLK_RETURN)});
+  // The checks wait for the menu to take its keys (a bounded wait: a menu that never closes fails).
+  static int32_t waited = 0;
+  waited = 0;
+  step_wait([] { return open_menu_window_count() == 0 || ++waited > 1000; });
+  step_key(SDLK_F13);  // one more pass with a key of no use
+  step_wait([] { return key_queue_count == 0 || ++waited > 2000; });
+  step_probe([&] {
+    EXPECT_EQ(locale_name.view(), "de");
+    int32_t messages = 0;
+    for (int32_t w = 1; w <= max_windows; ++w)
+      messages += window_in_use(w) && window_table[w].close_proc == message_ok;
+    EXPECT_EQ(messages, 1) << "the restart notice is still up";
+    EXPECT_FALSE(key_pending());
+  });
   run_loop();
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,12 +22,8 @@ namespace {
 
 constexpr int start_timeout_ms = program_start_timeout_ms;
 
-class ProgramRun : public ProgramTest {
- protected:
-  std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
-  Window start_and_wait(tprogramrun& run) { return start_program_and_wait(run, session.display, program, home); }
-  void quit_with_ctrl_q(tprogramrun& run, Window w) { quit_program_with_ctrl_q(run, session.display, w); }
-};
+// The real program, as its entry starts it.
+class ProgramRun : public ProgramTest {};
 
 // The lines of a text file, each with the line end it had.
 std::vector<std::string> lines_of(const std::string& text) {
@@ -120,6 +117,32 @@ TEST_F(ProgramRun, ExitWritesTheSettingsAndKeepsTheUsersOwnLines) {
   bool next_tip = false;
   for (const std::string& line : written) next_tip = next_tip || line == "ActiveTip=2\r\n";
   EXPECT_TRUE(next_tip) << "the settings were written at exit (the next tip is stored)";
+}
+
+// The placements of tool windows that the user moved in an earlier run come back unchanged through
+// two exits and starts, although each start reads them before its skin (whose frame is 5 pixels
+// high at the top) is loaded. The program has no tool window of its own yet, so these are closed
+// windows; open, docked and undocked windows go the same way through the window table (see
+// tests/app/ui/window_geometry_test.cpp).
+TEST_F(ProgramRun, StoredPlacementsComeBackUnchangedThroughExitAndStart) {
+  const std::map<std::string, std::string> stored = {
+      {"FileManager", "01000700050047003000"},  // the file selector, moved
+      {"ToolWindow", "01000120009003000420"},
+      {"NavigatorWindow", "01007400030101503900"},
+  };
+  write_user_settings(stored);
+
+  for (int run_number = 1; run_number <= 2; ++run_number) {
+    SCOPED_TRACE("run " + std::to_string(run_number));
+    tprogramrun run;
+    const Window w = start_and_wait(run);
+    ASSERT_NE(w, 0u);
+    quit_with_ctrl_q(run, w);
+    const std::string written = read_file_bytes(user_configuration());
+    for (const auto& [key, value] : stored)
+      EXPECT_NE(written.find("\n" + key + "=" + value + "\r\n"), std::string::npos)
+          << key << " should still be " << value;
+  }
 }
 
 // ---- Start-up failures ----

@@ -282,7 +282,9 @@ TEST_F(Messages, LaunchReportsOnlyALinkTheShellCouldNotOpen) {
     bool reported;
   } cases[] = {{"https://example.org/", 0, false},
                {"https://example.org/", 2, true},
-               {"mailto:someone", 0, true}};
+               {"mailto:someone@example.org", 0, false},
+               {"ftp://example.org/pub/", 0, false},
+               {"javascript:alert(1)", 0, true}};
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.target);
     spawn_result = c.spawn;

@@ -1,7 +1,8 @@
-// The redraw of an image window held back while a bubble tip was up: the noted image's window is
-// repainted once and the note cleared; no note, a bad number or an image without a window repaint
-// nothing.
+// The redraw of an image window held back while a bubble tip was up: the compositor's note taken
+// only while a bubble is up, the noted image's window repainted once and the note cleared; no
+// note, a bad number or an image without a window repaint nothing.
 #include "app/ui/skin.h"
+#include "gui/shell/bubble.h"
 #include "gui/windows/redraw.h"
 #include "image/records/images.h"
 #include "skin_fixture.h"
@@ -37,6 +38,24 @@ TEST_F(NotedImage, TheNotedImagesWindowIsRedrawnOnceAndTheNoteCleared) {
     EXPECT_EQ(noted_image, 0);
   }
   draw_objects_hook = nullptr;
+}
+
+TEST_F(NotedImage, ABandFinishedUnderABubbleIsNotedAndTakesTheBubbleDown) {
+  bubble_visible = 0;
+  bubble_done_flag = 0;
+  EXPECT_FALSE(note_image_under_bubble(5)) << "no bubble: the compositor repaints at once";
+  EXPECT_EQ(noted_image, 0);
+  EXPECT_EQ(bubble_done_flag, 0);
+
+  bubble_visible = -1;
+  EXPECT_TRUE(note_image_under_bubble(5));
+  EXPECT_EQ(noted_image, 5);
+  EXPECT_NE(bubble_done_flag, 0) << "the bubble comes down at once";
+
+  bubble_visible = 0;
+  redraw_noted_image();
+  EXPECT_EQ(noted_image, 0);
+  EXPECT_EQ(bubble_done_flag, 0) << "the next bubble is not taken down by this one's flag";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // button highlight, the wheel stepping spin fields and sliders, and object tips in bubbles.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "gui/interaction/hover.h"
 #include "gui/interaction/wheel.h"
 #include "gui/shell/status_bar_fixture.h"
@@ -135,6 +138,46 @@ TEST_F(Hover, OverlappingObjectTipsAreShownOneAfterTheOther) {
   step_probe(take_down);
   EXPECT_EQ(check_bubble_help(), -1);
   EXPECT_EQ(taken_down, 1) << "only the tip under the mouse";
+}
+
+// A tip bound to the caller's variable shows the variable as it is when the tip is due, drawn as a
+// tip of that text would be; an empty variable shows nothing.
+TEST_F(Hover, VariableTipShowsTheTextItHoldsWhenDue) {
+  static string255 live_text;
+  live_text = "Set when built";
+  static std::vector<uint32_t> shown;
+  auto bubble_on_screen = [this](std::function<void()> build) {
+    const int32_t w = open_dialog(100, 100, 200, 100, build);
+    move_mouse(140, 130);
+    shown.clear();
+    step_probe([this]() {
+      if (!bubble_visible) return false;
+      for (int32_t y = 120; y < 200; ++y)
+        for (int32_t x = 120; x < 300; ++x) shown.push_back(pixel_at(x, y));
+      push_key(SDLK_a);
+      return true;
+    });
+    const int32_t result = check_bubble_help();
+    while (key_pending()) read_key();
+    int32_t closing = w;
+    close_window(closing);
+    return result;
+  };
+
+  ASSERT_EQ(bubble_on_screen([] { add_tip(0, 0, 100, 50, "Layer opacity;50 %"); }), -1);
+  const std::vector<uint32_t> fixed_tip = shown;
+  ASSERT_FALSE(fixed_tip.empty());
+
+  const int32_t result = bubble_on_screen([] {
+    add_tip_variable(0, 0, 100, 50, &live_text);
+    live_text = "Layer opacity;50 %";  // changed after the stream was built
+  });
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(shown, fixed_tip) << "the variable's text, drawn as the fixed tip is";
+
+  live_text.clear();
+  EXPECT_EQ(bubble_on_screen([] { add_tip_variable(0, 0, 100, 50, &live_text); }), 0);
+  EXPECT_TRUE(shown.empty()) << "an empty variable shows no bubble";
 }
 
 }  // namespace

@@ -117,6 +117,19 @@ class Menus : public ObjectDesktop {
     return chosen;
   }
 
+  // "Plain" (101) and "Colours" (102), whose submenu holds "Red" (201).
+  tmenurecord* plain_and_colours(tmenurecord*& sub) {
+    new_menu_base(200);
+    keep(get_current_menu());
+    add_menu_item("Red", 0);
+    sub = get_current_menu();
+    new_menu_base(100);
+    keep(get_current_menu());
+    add_menu_item("Plain", 0);
+    add_submenu("Colours", sub, 0);
+    return get_current_menu();
+  }
+
   std::vector<tmenurecord*> owned;
   uint32_t desk_pixel = 0;  // the desktop as painted
 };
@@ -302,15 +315,8 @@ TEST_F(Menus, EscapeInASubmenuClosesOnlyThatSubmenu) {
 }
 
 TEST_F(Menus, RestingOnASubmenuItemOpensItAndMovingBackToTheParentClosesIt) {
-  new_menu_base(200);
-  keep(get_current_menu());
-  add_menu_item("Red", 0);
-  tmenurecord* sub = get_current_menu();
-  new_menu_base(100);
-  keep(get_current_menu());
-  add_menu_item("Plain", 0);
-  add_submenu("Colours", sub, 0);
-  tmenurecord* top = get_current_menu();
+  tmenurecord* sub = nullptr;
+  tmenurecord* top = plain_and_colours(sub);
   int32_t opened = 0, closed = 0;
   script_motion(120, 100 + 5 + 15 + 4);
   script_wait(700);
@@ -610,6 +616,26 @@ TEST_F(Menus, PictureOfAnOpenMenuWithASubmenu) {
   for (timagebuffer** p : {&checkbox_picture_checked, &checkbox_picture_unchecked,
                            &radio_picture_selected, &radio_picture_unselected})
     free_image_buffer(*p);
+}
+
+// The Return of a keyboard choice is the menu's: none is left in the key queue for the loop that
+// opened the menu, whether the keys come one at a time, all at once with a timer tick among them,
+// or the choice is made in a submenu.
+TEST_F(Menus, AKeyboardChoiceLeavesNoKeyQueued) {
+  tmenurecord* sub = nullptr;
+  tmenurecord* top = plain_and_colours(sub);
+
+  script_keys({SDLK_DOWN, SDLK_RETURN});
+  EXPECT_EQ(run(100, 100, top, mf_panel), 101);
+  EXPECT_FALSE(key_pending()) << key_queue_count << " keys left";
+
+  for (SDLKey k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) push_key(k);
+  push_event(user_event(event_tick));
+  push_key(SDLK_DOWN);
+  push_key(SDLK_RETURN);
+  EXPECT_EQ(run(100, 100, top, mf_panel), 201) << "Return on the submenu item opens it; Down, Return";
+  EXPECT_FALSE(key_pending()) << key_queue_count << " keys left";
+  EXPECT_EQ(open_menu_windows(), 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ void PrintTo(const tpixelrect& r, std::ostream* os) {
 namespace {
 
 std::vector<tpixelrect> listed() {
-  return std::vector<tpixelrect>(visible_rects + 1, visible_rects + 1 + visible_rect_count);
+  return std::vector<tpixelrect>(visible_rects.begin() + 1, visible_rects.begin() + 1 + visible_rect_count);
 }
 
 struct tsubtractcase {
@@ -85,17 +85,23 @@ TEST(VisibleRects, StayADisjointCoverOfTheVisibleArea) {
   EXPECT_EQ(visible_rect_count, 0);
 }
 
-TEST(VisibleRects, AFullListDropsPiecesInsteadOfOverrunning) {
-  // A grid of single-pixel holes splits the area into far more pieces than the list holds.
-  reset_visible_rects(400, 400);
-  for (int y = 1; y < 400; y += 4)
-    for (int x = 1; x < 400; x += 4) subtract_visible_rect(x, y, x, y);
-  EXPECT_LE(visible_rect_count, visible_rects_capacity);
-  EXPECT_GT(visible_rect_count, 0);
+TEST(VisibleRects, ManyHolesGrowTheListAndLeaveNothingUncovered) {
+  // A grid of single-pixel holes splits the area into far more than 256 pieces: every pixel but
+  // the holes is still listed, exactly once.
+  constexpr int W = 200;
+  reset_visible_rects(W, W);
+  for (int y = 1; y < W; y += 4)
+    for (int x = 1; x < W; x += 4) subtract_visible_rect(x, y, x, y);
+  EXPECT_GT(visible_rect_count, 256);
+  std::vector<int> hits(W * W, 0);
   for (const tpixelrect& r : listed())
-    for (int y = 1; y < 400; y += 4)
-      for (int x = 1; x < 400; x += 4)
-        ASSERT_FALSE(x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2);
+    for (int y = r.y1; y <= r.y2; ++y)
+      for (int x = r.x1; x <= r.x2; ++x) ++hits[y * W + x];
+  for (int y = 0; y < W; ++y)
+    for (int x = 0; x < W; ++x) {
+      const bool hole = x % 4 == 1 && y % 4 == 1;
+      ASSERT_EQ(hits[y * W + x], hole ? 0 : 1) << x << ", " << y;
+    }
 }
 
 class BackBuffer : public DrawingSurface {

@@ -20,37 +20,9 @@
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
 #include "support/test_plugins.h"
+#include "support/window_objects.h"
 
 namespace {
-
-// One record of a window's object stream: its type, its corners as built, and its payload.
-struct tobject {
-  uint8_t type;
-  int32_t x1, y1, x2, y2;
-  const uint8_t* payload;
-};
-
-std::vector<tobject> objects_of(int32_t window) {
-  std::vector<tobject> out;
-  const uint8_t* p = window_table[window].objects;
-  while (p && p[0] != ot_end) {
-    tobject o{p[0], 0, 0, 0, 0, p + object_header_size};
-    std::memcpy(&o.x1, p + 2, 4);
-    std::memcpy(&o.y1, p + 6, 4);
-    std::memcpy(&o.x2, p + 10, 4);
-    std::memcpy(&o.y2, p + 14, 4);
-    out.push_back(o);
-    p += object_header_size + p[1];
-  }
-  return out;
-}
-
-std::vector<tobject> objects_of_type(int32_t window, uint8_t type) {
-  std::vector<tobject> out;
-  for (const tobject& o : objects_of(window))
-    if (o.type == type) out.push_back(o);
-  return out;
-}
 
 // The variable a radio record is bound to (after its value).
 int32_t* radio_variable(const tobject& o) {

@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/program_session.h"
@@ -25,23 +22,9 @@ class PaintRun : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    std::filesystem::create_directories(home + "/.config/Gavro Atelier");
     // The shipped settings with the brush as the tool, "Hard 9" as the brush and no outline under
     // the pointer (it would stand in the pictures compared).
-    const std::string shipped = read_file_bytes(program + "/win32.ini");
-    std::string text;
-    size_t start = 0;
-    while (start < shipped.size()) {
-      const size_t end = shipped.find('\n', start);
-      const size_t next = end == std::string::npos ? shipped.size() : end + 1;
-      const std::string line = shipped.substr(start, next - start);
-      if (line.rfind("ActiveTool=", 0) == 0) text += "ActiveTool=8\r\n";
-      else if (line.rfind("ActiveBrush=", 0) == 0) text += "ActiveBrush=4\r\n";
-      else if (line.rfind("BrushPreview=", 0) == 0) text += "BrushPreview=FALSE\r\n";
-      else text += line;
-      start = next;
-    }
-    write_file_bytes(home + "/.config/Gavro Atelier/win32.ini", text);
+    write_user_settings({{"ActiveTool", "8"}, {"ActiveBrush", "4"}, {"BrushPreview", "FALSE"}});
   }
 
   bool picture(Window w, int& width, int& height, std::vector<uint8_t>& rgb) {
@@ -79,41 +62,12 @@ class PaintRun : public ProgramTest {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
     if (!picture(w, width, height, rgb) || y < 0 || y >= height) return -1;
-    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    if (artefact) {
+      EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    }
     int n = 0;
     for (int x = std::max(x1, 0); x <= std::min(x2, width - 1); ++x) n += dark(rgb, width, x, y);
     return n;
-  }
-  // A left drag through the window's points in steps of a few pixels.
-  void drag(Window w, int x1, int y, int x2) {
-    Display* d = session.display;
-    int rx = 0, ry = 0;
-    Window child;
-    XTranslateCoordinates(d, w, DefaultRootWindow(d), x1, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XSync(d, False);
-    for (int x = x1; x <= x2; x += 4) {
-      XTestFakeMotionEvent(d, DefaultScreen(d), rx + (x - x1), ry, CurrentTime);
-      XSync(d, False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(8));
-    }
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
-  }
-  void ctrl_z(Window w) {
-    Display* d = session.display;
-    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L), z = XKeysymToKeycode(d, XK_z);
-    XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
-    XTestFakeKeyEvent(d, z, True, 20);
-    XTestFakeKeyEvent(d, z, False, 20);
-    XTestFakeKeyEvent(d, ctrl, False, 20);
-    XSync(d, False);
   }
 };
 
@@ -124,15 +78,18 @@ TEST_F(PaintRun, ABrushStrokeShowsAtOnceAndOneUndoTakesItBack) {
   XWindowAttributes a{};
   XGetWindowAttributes(session.display, w, &a);
   int ok_x = 0, ok_y = 0;
-  new_image_ok_point(a.width, a.height, ok_x, ok_y);
+  // The middle of the New image dialog's OK button (the dialog is 255 x 190).
+  dialog_origin(a.width, a.height, 255, 190, ok_x, ok_y);
+  ok_x += 205;
+  ok_y += 38;
   // A new image is hundreds of thousands of white pixels; the dialog's fields are far fewer.
   int white_before = 0, white_now = 0;
   tpicture p = white_box(w, white_before);
   bool opened = false;
   for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-    type_key(session.display, w, XK_f, true);
-    type_key(session.display, w, XK_n);
-    click_at(session.display, w, ok_x, ok_y);
+    program_key(session.display, w, XK_f, {XK_Alt_L});
+    program_key(session.display, w, XK_n);
+    drag_pointer(session.display, w, ok_x, ok_y, ok_x, ok_y);
     opened = wait_until([&] { p = white_box(w, white_now); return white_now > white_before + 100000; }, 3000);
   }
   ASSERT_TRUE(opened) << "no new image\n" << run.errors();
@@ -141,7 +98,7 @@ TEST_F(PaintRun, ABrushStrokeShowsAtOnceAndOneUndoTakesItBack) {
 
   bool painted = false;
   for (int attempt = 0; attempt < 3 && !painted; ++attempt) {
-    drag(w, cx - 40, cy, cx + 40);
+    drag_pointer(session.display, w, cx - 40, cy, cx + 40, cy);
     painted = wait_until([&] { return dark_on_row(w, cy, cx - 40, cx + 40) >= 75; }, 3000);
   }
   const int shown = dark_on_row(w, cy, cx - 40, cx + 40, "paint_brush_stroke.png");
@@ -149,16 +106,10 @@ TEST_F(PaintRun, ABrushStrokeShowsAtOnceAndOneUndoTakesItBack) {
   EXPECT_EQ(dark_on_row(w, cy - 10, cx - 40, cx + 40), 0) << "a 9-pixel brush paints 4 rows above its line";
   EXPECT_GT(dark_on_row(w, cy - 4, cx - 30, cx + 30), 50);
 
-  // The first keys may meet the focus change (the program forgets modifiers held as it gains the
-  // focus); a second Ctrl+Z with the history empty does nothing.
-  const auto undone = [&] {
+  // A second Ctrl+Z with the history empty does nothing.
+  const bool clean = type_until(w, XK_z, {XK_Control_L}, [&] {
     return dark_on_row(w, cy, cx - 60, cx + 60) == 0 && dark_on_row(w, cy - 4, cx - 60, cx + 60) == 0;
-  };
-  bool clean = false;
-  for (int attempt = 0; attempt < 3 && !clean; ++attempt) {
-    ctrl_z(w);
-    clean = wait_until(undone, 2000);
-  }
+  });
   dark_on_row(w, cy, cx - 60, cx + 60, "paint_brush_stroke_undone.png");
   EXPECT_TRUE(clean) << "the stroke is one undo step\n" << run.errors();
 }

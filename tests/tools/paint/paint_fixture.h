@@ -202,24 +202,6 @@ class PaintTest : public ObjectDesktop {
     undo_step(image, x1, y1, x2, y2);
   }
 
-  // A plain window for the image at (x1, y1, x2, y2) whose picture lies at (px1, py1, px2, py2)
-  // on the screen (the canvas painter does not run in it); made the active window.
-  static int32_t window_for(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t px1, int32_t py1,
-                            int32_t px2, int32_t py2) {
-    const int32_t window = create_window(x1, y1, x2, y2, "", wf_close | wf_resizable);
-    EXPECT_NE(window, 0);
-    twinrecord& w = window_table[window];
-    w.image = image;
-    w.doc_kind = 1;
-    w.view_x1 = px1 - x1;
-    w.view_y1 = py1 - y1;
-    w.view_x2 = px2 - x1;
-    w.view_y2 = py2 - y1;
-    w.hscroll_shown = w.vscroll_shown = -1;
-    image_table[image].window = window;
-    return window;
-  }
-
   // The screen's pixel at (x, y).
   uint32_t screen_pixel(int32_t x, int32_t y) const { return ObjectDesktop::pixel_at(x, y); }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "render/compositor/render_road.h"
 #include "tools/paint/brush_dabs.h"
@@ -297,6 +300,140 @@ TEST_F(Stroke, WithoutMemoryForTheStrokeLayerTheStrokeIsRefused) {
   EXPECT_EQ(image_table[image].layer_count, 1);
   EXPECT_EQ(layer_pixels(image, 1), before);
   EXPECT_EQ(undo_history[image].step_count, 0);
+}
+
+
+// ---- Brush effects, pen pressure and the held airbrush ----
+
+// What the layer under the dabs looked like while a stroke painted.
+struct tseen {
+  int32_t layers = 0, blend = 0, transparency = 0, dabs = 0;
+} seen;
+
+void seeing_dab(int32_t x, int32_t y) {
+  const timagerecord& r = image_table[stroke_image];
+  const tlayerrecord& l = r.layers[r.current_layer - 1];
+  seen = {r.layer_count, l.blend_mode, l.transparency, seen.dabs + 1};
+  dab_brush_color(x, y);
+}
+
+tbrushfxrecord effect_kinds[31];
+
+void choose_brush_effect(int32_t kind, uint32_t flags, const char* library = "") {
+  for (int32_t k = 1; k <= 30; ++k) brushfx_table[k] = &effect_kinds[k];
+  brushfx_count = 30;
+  effect_kinds[kind].flags = flags;
+  effect_kinds[kind].library_file = library;
+  current_brushfx = kind;
+  current_tool = tool_brushfx;
+  brushfx_dabselect_hook = [](tdabproc& dab) { dab = seeing_dab; };
+  seen = {};
+}
+
+TEST_F(Stroke, TheDodgeToolPaintsOnAStrokeLayerInColorDodgeAtItsAmount) {
+  const int32_t image = shown_image(8, 8, 100, 100, 100);
+  choose_brush_effect(17, 0x40);
+  brushfx_dodge_amount = 30;
+  paint(image, {{3, 3}});
+  EXPECT_EQ(seen.layers, 2);
+  EXPECT_EQ(seen.blend, blend_colordodge);
+  EXPECT_EQ(seen.transparency, 179) << "255 - round(30 x 2.55)";
+  EXPECT_EQ(image_table[image].layer_count, 1);
+  EXPECT_EQ(history_descriptions(image), std::vector<std::string>{"brush FX"});
+}
+
+TEST_F(Stroke, ABrushEffectThatPaintsInPlaceRecordsItsStepFirst) {
+  const int32_t image = shown_image(8, 8, 100, 100, 100);
+  choose_brush_effect(10, 1);
+  paint(image, {{3, 3}});
+  EXPECT_EQ(seen.layers, 1) << "no stroke layer";
+  EXPECT_EQ(history_descriptions(image), std::vector<std::string>{"brush FX"});
+  undo(image);
+  EXPECT_EQ(pixel_at(image, 1, 3, 3), (tbytes{100, 100, 100, 0}));
+}
+
+TEST_F(Stroke, HotWaxPaintsOnALayerOfItsOwnMergedAtTheRelease) {
+  const int32_t image = shown_image(8, 8, 100, 100, 100);
+  choose_brush_effect(26, 1);
+  paint(image, {{3, 3}});
+  EXPECT_EQ(seen.layers, 2);
+  EXPECT_EQ(seen.blend, blend_normal);
+  EXPECT_EQ(seen.transparency, 0);
+  EXPECT_EQ(image_table[image].layer_count, 1);
+  EXPECT_EQ(history_descriptions(image), std::vector<std::string>{"brush FX"});
+  EXPECT_EQ(pixel_at(image, 1, 3, 3), (tbytes{0, 0, 0, 0}));
+}
+
+TEST_F(Stroke, ABrushEffectWhoseLibraryDoesNotLoadPaintsNothing) {
+  const int32_t image = shown_image(8, 8, 100, 100, 100);
+  choose_brush_effect(5, 1, "effects.so");
+  static int32_t loads = 0, frees = 0;
+  loadbrush_dll_hook = [](std::string_view) { return ++loads, false; };
+  freebrush_dll_hook = [] { ++frees; };
+  paint(image, {{3, 3}});
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(frees, 1) << "the stroke's end unloads whatever the loader left";
+  EXPECT_EQ(seen.dabs, 0);
+  EXPECT_EQ(undo_history[image].step_count, 0);
+  EXPECT_TRUE(take_messages().empty()) << "the loader reports its own failure";
+}
+
+// A brush of its parameters, built as the brush library builds it: size 1 grows with the pressure.
+int32_t painted_with_pressure(int32_t image, int32_t (*max_pressure)()) {
+  tbrushrecord b;
+  b.name = "grows";
+  b.size = 1;
+  b.hardness = 255;
+  b.shape_kind = brush_shape_circle;
+  brush_table.clear();
+  brush_table.push_back(std::move(b));
+  brush_count = 1;
+  active_brush = 1;
+  build_brush_shape(1);
+  brush_pressure_scale = 100;
+  pen_pressure = 0.5f;
+  tablet_max_pressure_hook = max_pressure;
+  script_stroke(ox, oy, {{20, 20}, {24, 20}});
+  clickedimage_brush(image, 20, 20);
+  pen_pressure = 0.0f;
+  EXPECT_EQ(brush_at(1).size, 1) << "the size at the start is put back";
+  int32_t n = 0;
+  const tbytes all = PaintTest::layer_pixels(image, 1);
+  for (size_t i = 0; i < all.size(); i += 4) n += all[i] == 0;
+  return n;
+}
+
+TEST_F(Stroke, PenPressureGrowsTheBrushOnlyWithATabletThatGivesItsLargestPressure) {
+  const int32_t image = shown_image(60, 40, 255, 255, 255);
+  const int32_t without_tablet = painted_with_pressure(image, [] { return 0; });
+  EXPECT_GT(without_tablet, 0);
+  EXPECT_LE(without_tablet, 5) << "largest pressure 0: the size stays 1";
+  const int32_t with_tablet = painted_with_pressure(image, [] { return 1; });
+  EXPECT_GT(with_tablet, 500) << "half of the largest pressure at scale 100: size 51";
+  tablet_max_pressure_hook = nullptr;
+}
+
+// Set on the GUI thread once the stroke has begun (it tells the compositor the layers changed).
+std::atomic<bool> stroke_begun{false};
+
+TEST_F(Stroke, TheAirbrushHeldStillKeepsAddingPaint) {
+  const int32_t image = shown_image(10, 10, 255, 255, 255);
+  current_tool = tool_airbrush;
+  press_now(ox + 5, oy + 5);
+  stroke_begun = false;
+  layers_changed_hook = [] { stroke_begun = true; };
+  // The hand lets go 300 ms after the stroke began, from outside the stroke's loop, as a user's
+  // would: the stroke only polls and must add paint meanwhile by itself.
+  std::thread letting_go([] {
+    for (int i = 0; i < 2000 && !stroke_begun; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    push_button(SDL_MOUSEBUTTONUP, ox + 5, oy + 5);
+  });
+  clickedimage_brush(image, 5, 5);
+  letting_go.join();
+  layers_changed_hook = nullptr;
+  EXPECT_GE(dab_counter, 3) << "a dab about every 50 ms while the pointer rests";
+  EXPECT_LT(pixel_at(image, 1, 5, 5)[0], 195) << "more than two eighths of black";
 }
 
 }  // namespace

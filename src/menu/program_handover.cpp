@@ -1,0 +1,173 @@
+// The program entry's hand-over to the start-up (see program_handover.h).
+#include "menu/program_handover.h"
+
+#include "app/config/config_hooks.h"
+#include "app/dialogs/bug_report.h"
+#include "app/dialogs/dialog_hooks.h"
+#include "app/dialogs/dialogs_setup.h"
+#include "app/dialogs/library_popups.h"
+#include "app/dialogs/preferences.h"
+#include "app/dialogs/system_info.h"
+#include "app/resources/brushes.h"
+#include "app/resources/fonts.h"
+#include "app/resources/gradients.h"
+#include "app/resources/keyboard_layouts.h"
+#include "app/resources/library_lists.h"
+#include "app/resources/mixers.h"
+#include "app/resources/patterns.h"
+#include "app/resources/styles.h"
+#include "app/resources/swatches.h"
+#include "app/resources/templates.h"
+#include "app/resources/units.h"
+#include "app/run/main_loop_hooks.h"
+#include "app/run/startup_hooks.h"
+#include "commands/commands_setup.h"
+#include "commands/newimage.h"
+#include "gui/interaction/line_edit.h"
+#include "layers/flips.h"
+#include "layers/layer_commands.h"
+#include "layers/layer_properties.h"
+#include "layers/layers_setup.h"
+#include "layers/merge.h"
+#include "menu/menu_commands.h"
+#include "menu/menubar.h"
+#include "plugins/files/backups.h"
+#include "plugins/files/file_hooks.h"
+#include "plugins/files/image_open.h"
+#include "plugins/files/image_save.h"
+#include "plugins/host/plugin_registry.h"
+#include "plugins/host/plugin_setup.h"
+#include "plugins/host/plugin_tables.h"
+#include "render/canvas/render_setup.h"
+#include "render/canvas/view_settings.h"
+#include "render/compositor/compositor_setup.h"
+#include "tools/dispatch/tools_setup.h"
+#include "tools/text/spelling.h"
+
+namespace {
+
+// The resource libraries, their loaders in start-up order and the routines other units call.
+void hand_over_resource_libraries() {
+  startup_hooks.init_brushes = init_brushes;
+  startup_hooks.init_mixers = init_mixers;
+  startup_hooks.init_units = init_units;
+  startup_hooks.init_gradients = init_gradients;
+  startup_hooks.init_swatches = init_swatches;
+  startup_hooks.init_patterns = init_patterns;
+  startup_hooks.init_fonts_dir = init_fonts_dir;
+  startup_hooks.init_skins = init_skins;
+  startup_hooks.init_templates = init_templates;
+  startup_hooks.init_layouts = init_layouts;
+  startup_hooks.init_keyboard_layouts = init_keyboard_layouts;
+  startup_hooks.init_styles = init_styles;
+  startup_hooks.follow_active_colors = refresh_gradient_colors;
+  brush_size_step_hook = brush_size_step;
+  brush_hardness_step_hook = brush_hardness_step;
+  unit_info_hook = unit_info;
+  recent_fonts_menu_hook = make_recent_fonts_menu;
+  add_recent_font_hook = add_recent_font;
+  recent_font_caption_hook = recent_font_caption;
+}
+
+// The image commands' set-up and the New image dialog; the menu bar's layout, tracking and hot
+// keys, and its shortcut words (before the texts are translated, so they keep their built-in
+// values).
+void hand_over_commands_and_menus() {
+  startup_hooks.init_proc2 = commands_setup;
+  startup_hooks.image_new = image_new;
+  startup_hooks.menubar_layout = menubar_layout;
+  mainmenu_init();
+  menubar_track_hook = menubar_track;
+  menubar_hotkey_hook = menubar_hotkey;
+  menubar_titles_rect_hook = menubar_titles_rect;
+  shortcut_words_hook = menubar_shortcut_words;
+}
+
+// The layers unit: its set-up (which fills the main loop's layer hooks) and the menus' layer
+// commands.
+void hand_over_layers() {
+  startup_hooks.init_proc1 = init_proc1;
+  tmenucommands& c = menu_commands;
+  c.newlayer = newlayer;
+  c.duplicatelayer_real = duplicatelayer_real;
+  c.deletelayer = deletelayer;
+  c.layer_properties = layer_properties;
+  c.layer_forward = layer_forward;
+  c.layer_backward = layer_backward;
+  c.layer_align = layer_align;
+  c.mergedown = mergedown;
+  c.image_flip_horiz = image_flip_horiz;
+  c.image_flip_vert = image_flip_vert;
+  c.transform_flip_horiz = transform_flip_horiz;
+  c.transform_flip_vert = transform_flip_vert;
+}
+
+// The plug-in host: its set-up and the registration of the plug-ins with the web output types.
+void hand_over_plugin_host() {
+  startup_hooks.plugin_image_table_setup = plugin_host_setup;
+  startup_hooks.register_plugins = register_plugins;
+  startup_hooks.build_web_formats = build_web_formats;
+}
+
+// The counts and lists that System information and the Preferences read from the plug-in host and
+// the spell checker.
+void hand_over_report_counts() {
+  effect_counts_hook = [](int32_t& registered, int32_t& loaded) {
+    registered = plugin_effect_count;
+    loaded = 0;
+    for (int32_t i = 1; i <= plugin_effect_count; ++i)
+      if (plugin_effects[i] && plugin_effects[i]->library) ++loaded;
+  };
+  file_format_count_hook = [] { return plugin_format_count; };
+  dictionary_count_hook = [] { return static_cast<int32_t>(spell_languages.size()); };
+  dictionary_entry_hook = [](int32_t n, string255& code, string255& display_name) {
+    code.clear();
+    display_name.clear();
+    if (n < 1 || n > static_cast<int32_t>(spell_languages.size())) return;
+    const tspelllanguage& language = spell_languages[static_cast<size_t>(n - 1)];
+    display_name = language.display_name.view();
+    if (language.dictionary >= 1 && language.dictionary <= static_cast<int32_t>(spell_dictionaries.size()))
+      code = spell_dictionaries[static_cast<size_t>(language.dictionary - 1)].code.view();
+  };
+}
+
+// The program's own windows: the menus' commands that open them, and their own set-up (the tray,
+// the palette, the command-line files, the library pop-ups).
+void hand_over_own_windows() {
+  menu_commands.system_info = system_info;
+  menu_commands.memory_details = memory_details;
+  menu_commands.report_bug = report_bug;
+  menu_commands.gavro32_configuration = gavro32_configuration;
+  menu_commands.open_brush_popup = open_brush_popup;
+  menu_commands.open_pattern_popup = open_pattern_popup;
+  menu_commands.open_gradient_popup = open_gradient_popup;
+  hand_over_report_counts();
+  dialogs_setup();
+}
+
+// Opening and saving images, the recent files, save for web, revert and the crash-recovery backups.
+void hand_over_open_and_save() {
+  startup_hooks.image_open = image_open;
+  startup_hooks.image_save_nrm = image_save_nrm;
+  startup_hooks.restore_backups = restore_backups;
+  open_recent_file_hook = open_recent_file;
+  image_save_forweb_hook = image_save_forweb;
+  menu_commands.revert_image = revert_image;
+  // The file opener starts an image at the New image dialog's resolution down.
+  newimage_dpi_ptr = &newimage_dpi;
+}
+
+}  // namespace
+
+void hand_over_to_startup() {
+  hand_over_layers();
+  startup_hooks.render_setup = render_setup;
+  startup_hooks.render_road_setup = render_road_setup;
+  hand_over_resource_libraries();
+  hand_over_plugin_host();
+  hand_over_open_and_save();
+  startup_hooks.spellcheck_init = spellcheck_init;
+  hand_over_commands_and_menus();
+  tools_setup();
+  hand_over_own_windows();
+}

@@ -1,0 +1,289 @@
+// The compose rows written once over a vector vocabulary V (simd_sse2.h, simd_avx2.h), and the 8-bit
+// arithmetic the other vector rows share. Every value equals the plain rows' (compose_rows.cpp): the
+// table entries those read are computed here exactly (round(a b / 255) never meets a half), the over
+// weights come from over_table itself, and the 16-bit rule runs the same double operations in the
+// same order. Pixels past the last whole vector go to the plain row.
+//
+// Include only from an instruction-set file, after everything else it includes: all of it has
+// internal linkage and takes that file's instruction set.
+#pragma once
+#include <cstdint>
+
+#include "gui/surface/lookup_tables.h"
+#include "render/kernels/compose_rows.h"
+#include "render/kernels/kernel_paths.h"
+#include "render/kernels/simd_sse2.h"
+
+namespace {
+
+// 8-bit helpers. 16-bit lanes hold channel values of 4-byte pixels as lo8 / hi8 give them; 32-bit
+// lanes hold one value per pixel.
+template <class V>
+struct tsimd8 {
+  using I = typename V::ti;
+  // round(x / 255) for products x <= 65025 in 16-bit lanes (exact: x / 255 is never a half).
+  static I div255_16(I x) {
+    x = V::add16(x, V::set16(128));
+    return V::template srl16<8>(V::add16(x, V::template srl16<8>(x)));
+  }
+  // The same in 32-bit lanes.
+  static I div255_32(I x) {
+    x = V::add32(x, V::set32(128));
+    return V::template srl32<8>(V::add32(x, V::template srl32<8>(x)));
+  }
+  // round(a b / 255) of values 0..255 in 32-bit lanes (the 16-bit product of the low halves).
+  static I mul255_32(I a, I b) { return div255_32(V::mul16(a, b)); }
+  // A per-pixel value (32-bit lanes, 0..255) in the four 16-bit lanes of its pixel, for the lo8 and
+  // hi8 halves.
+  static I spread_lo(I v) {
+    const I w = V::or_(v, V::template sll32<16>(v));
+    return V::lo32(w, w);
+  }
+  static I spread_hi(I v) {
+    const I w = V::or_(v, V::template sll32<16>(v));
+    return V::hi32(w, w);
+  }
+  // p laid with transparency u over c: c + round((255 - u)(p - c) / 255) = round((u c + (255 - u) p) / 255).
+  static I lerp(I u, I c, I p) {
+    return div255_16(V::add16(V::mul16(u, c), V::mul16(V::sub16(V::set16(255), u), p)));
+  }
+  // The over rule: round(c wl / 255) + round(p wu / 255), at most 255.
+  static I weighted(I wl, I wu, I c, I p) {
+    return V::min16(V::add16(div255_16(V::mul16(c, wl)), div255_16(V::mul16(p, wu))), V::set16(255));
+  }
+};
+
+// How a row takes the layer's transparency: through the mask, not at all (layer transparency 0), or
+// as the layer's opacity.
+enum tcomposemode { compose_masked, compose_plain, compose_faded };
+
+inline int32_t held_transparency(int32_t t) { return t < 0 ? 0 : t > 255 ? 255 : t; }
+
+// ---- 8 bits, 4-byte pixels (RGB, and Lab with a and b flipped to their offset form) ----
+
+template <class V, bool Lab, int Mode>
+int32_t compose8_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
+  using I = typename V::ti;
+  using K = tsimd8<V>;
+  constexpr int N = V::pixels;
+  const I k255 = V::set32(255), kzero = V::zero(), kop = V::set32(opacity), ones = V::set32(-1);
+  const I flip = V::set32(Lab ? 0x00808000 : 0), colours = V::set32(0x00FFFFFF);
+  const int32_t* over = nullptr;
+  int32_t i = 0;
+  bool in_run = true;
+  for (; i + N <= count; i += N) {
+    if constexpr (Mode == compose_plain) {
+      // Opaque layer pixels replace the composite's whole: within a run of them (after a vector of
+      // opaque pixels), four vectors are tried and copied at once.
+      while (in_run && i + 4 * N <= count) {
+        const uint8_t* p = layer + int64_t{i} * 4;
+        const I a = V::load(p), b = V::load(p + 4 * N), d = V::load(p + 8 * N), e = V::load(p + 12 * N);
+        const I t_bytes = V::and_(V::or_(V::or_(a, b), V::or_(d, e)), V::set32(static_cast<int32_t>(0xFF000000u)));
+        if (V::movemask(V::eq32(t_bytes, kzero)) != V::all_lanes) {
+          in_run = false;
+          break;
+        }
+        uint8_t* c = composite + int64_t{i} * 4;
+        V::store(c, a);
+        V::store(c + 4 * N, b);
+        V::store(c + 8 * N, d);
+        V::store(c + 12 * N, e);
+        i += 4 * N;
+      }
+      if (i + N > count) break;
+    }
+    uint8_t* c = composite + int64_t{i} * 4;
+    const I P = V::load(layer + int64_t{i} * 4);
+    const I t = V::template srl32<24>(P);
+    I u;
+    if constexpr (Mode == compose_masked) {
+      const I shown = K::mul255_32(V::sub32(k255, t), V::bytes32(mask + i));
+      u = V::sub32(k255, K::mul255_32(shown, kop));
+    } else if constexpr (Mode == compose_plain) {
+      u = t;
+    } else {
+      u = V::sub32(k255, K::mul255_32(V::sub32(k255, t), kop));
+    }
+    const I clear = V::eq32(u, k255), opaque = V::eq32(u, kzero);
+    if (V::movemask(clear) == V::all_lanes) continue;
+    in_run = Mode == compose_plain && V::movemask(opaque) == V::all_lanes;
+    if (in_run) {
+      V::store(c, P);
+      continue;
+    }
+    const I C = V::load(c);
+    const I ct = V::template srl32<24>(C);
+    const I Cs = V::xor_(C, flip), Ps = V::xor_(P, flip);
+    const I c_lo = V::lo8(Cs), c_hi = V::hi8(Cs), p_lo = V::lo8(Ps), p_hi = V::hi8(Ps);
+    // u 0, u 255 and an opaque composite pixel: one interpolation; the transparency stays the
+    // composite's for u 255 and is 0 otherwise.
+    I out_lo = K::lerp(K::spread_lo(u), c_lo, p_lo), out_hi = K::lerp(K::spread_hi(u), c_hi, p_hi);
+    I t_out = V::and_(clear, ct);
+    const I general = V::andnot(V::or_(V::or_(clear, opaque), V::eq32(ct, kzero)), ones);
+    if (V::movemask(general) != 0) {
+      // Over a fully transparent composite pixel the layer's colour with transparency u; over any
+      // other the weights and transparency of over_table.
+      I wl = kzero, wu = k255, to = u;
+      const I looked_up = V::andnot(V::eq32(ct, k255), general);
+      if (V::movemask(looked_up) != 0) {
+        if (!over) over = reinterpret_cast<const int32_t*>(packed_over_table());
+        const I o = V::gather32(over, V::add32(V::template sll32<8>(ct), u));
+        wl = V::select(looked_up, V::and_(o, k255), wl);
+        wu = V::select(looked_up, V::and_(V::template srl32<8>(o), k255), wu);
+        to = V::select(looked_up, V::template srl32<16>(o), to);
+      }
+      out_lo = V::select(V::lo32(general, general), K::weighted(K::spread_lo(wl), K::spread_lo(wu), c_lo, p_lo), out_lo);
+      out_hi = V::select(V::hi32(general, general), K::weighted(K::spread_hi(wl), K::spread_hi(wu), c_hi, p_hi), out_hi);
+      t_out = V::select(general, to, t_out);
+    }
+    const I out = V::xor_(V::pack16(out_lo, out_hi), flip);
+    V::store(c, V::or_(V::and_(out, colours), V::template sll32<24>(t_out)));
+  }
+  return i;
+}
+
+// ---- 16 bits, 8-byte pixels (RGB, and Lab with signed a and b words); t the low byte of word 3,
+// whose high byte stays the composite's ----
+
+// Words of four 8-byte pixels (two vectors) as four vectors of 32-bit lanes, one per word.
+struct twords {
+  __m128i w[4];
+};
+
+inline twords split_words(__m128i a, __m128i b, bool signed_ab) {
+  const __m128i x = _mm_unpacklo_epi16(a, b), y = _mm_unpackhi_epi16(a, b);
+  const __m128i rg = _mm_unpacklo_epi16(x, y), bw = _mm_unpackhi_epi16(x, y);
+  const __m128i z = _mm_setzero_si128();
+  twords r;
+  r.w[0] = _mm_unpacklo_epi16(rg, z);
+  r.w[1] = signed_ab ? _mm_srai_epi32(_mm_unpackhi_epi16(rg, rg), 16) : _mm_unpackhi_epi16(rg, z);
+  r.w[2] = signed_ab ? _mm_srai_epi32(_mm_unpacklo_epi16(bw, bw), 16) : _mm_unpacklo_epi16(bw, z);
+  r.w[3] = _mm_unpackhi_epi16(bw, z);
+  return r;
+}
+
+// The low 16 bits of each lane of four word vectors, back into two vectors of pixels.
+inline void join_words(const twords& r, __m128i& a, __m128i& b) {
+  __m128i low[4];
+  for (int k = 0; k < 4; ++k) low[k] = _mm_srai_epi32(_mm_slli_epi32(r.w[k], 16), 16);
+  const __m128i rg = _mm_packs_epi32(low[0], low[1]), bw = _mm_packs_epi32(low[2], low[3]);
+  const __m128i x = _mm_unpacklo_epi16(rg, bw), y = _mm_unpackhi_epi16(rg, bw);
+  a = _mm_unpacklo_epi16(x, y);
+  b = _mm_unpackhi_epi16(x, y);
+}
+
+inline __m128i select128(__m128i m, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+inline __m128i clamp32(__m128i v, int32_t lo, int32_t hi) {
+  const __m128i l = _mm_set1_epi32(lo), h = _mm_set1_epi32(hi);
+  v = select128(_mm_cmpgt_epi32(v, h), h, v);
+  return select128(_mm_cmpgt_epi32(l, v), l, v);
+}
+
+template <class V, bool Lab, int Mode>
+int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
+  using Q = typename V::tq;
+  using K = tsimd8<tsse2>;
+  const __m128i k255 = _mm_set1_epi32(255), kzero = _mm_setzero_si128(), kop = _mm_set1_epi32(opacity);
+  const __m128i ones = _mm_set1_epi32(-1);
+  // Bytes 0..6 of each pixel from the layer, byte 7 from the composite.
+  const __m128i from_layer = _mm_set_epi32(0x00FFFFFF, -1, 0x00FFFFFF, -1);
+  const Q one = V::qset(1.0), k255d = V::qset(255.0);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint8_t* c = composite + int64_t{i} * 8;
+    const uint8_t* p = layer + int64_t{i} * 8;
+    const __m128i P0 = tsse2::load(p), P1 = tsse2::load(p + 16);
+    const twords pw = split_words(P0, P1, Lab);
+    const __m128i t = _mm_and_si128(pw.w[3], k255);
+    __m128i u;
+    if constexpr (Mode == compose_masked) {
+      const __m128i shown = K::mul255_32(_mm_sub_epi32(k255, t), tsse2::bytes32(mask + i));
+      u = _mm_sub_epi32(k255, K::mul255_32(shown, kop));
+    } else if constexpr (Mode == compose_plain) {
+      u = t;
+    } else {
+      u = _mm_sub_epi32(k255, K::mul255_32(_mm_sub_epi32(k255, t), kop));
+    }
+    const __m128i clear = _mm_cmpeq_epi32(u, k255), opaque = _mm_cmpeq_epi32(u, kzero);
+    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+    const __m128i C0 = tsse2::load(c), C1 = tsse2::load(c + 16);
+    if (Mode == compose_plain && _mm_movemask_epi8(opaque) == 0xFFFF) {
+      tsse2::store(c, select128(from_layer, P0, C0));
+      tsse2::store(c + 16, select128(from_layer, P1, C1));
+      continue;
+    }
+    twords cw = split_words(C0, C1, Lab);
+    const __m128i ct = _mm_and_si128(cw.w[3], k255);
+    const __m128i under_clear = _mm_cmpeq_epi32(ct, k255), under_opaque = _mm_cmpeq_epi32(ct, kzero);
+    const __m128i active = _mm_andnot_si128(_mm_or_si128(clear, opaque), ones);
+    const __m128i faded = _mm_and_si128(active, under_opaque);
+    const __m128i general = _mm_andnot_si128(_mm_or_si128(under_opaque, under_clear), active);
+    // Whole layer colour: u 0, or a fully transparent composite pixel.
+    const __m128i take_layer = _mm_or_si128(opaque, _mm_and_si128(active, under_clear));
+    const Q a = V::qsub(one, V::qgather(unit_fraction_table, u));
+    const bool any_faded = _mm_movemask_epi8(faded) != 0, any_general = _mm_movemask_epi8(general) != 0;
+    Q b{}, e{};
+    if (any_general) {
+      b = V::qsub(one, V::qgather(unit_fraction_table, ct));
+      e = V::qsub(V::qadd(a, b), V::qmul(a, b));
+    }
+    for (int ch = 0; ch < 3; ++ch) {
+      const __m128i cv = cw.w[ch], pv = pw.w[ch];
+      __m128i v = select128(take_layer, pv, cv);
+      if (any_faded || any_general) {
+        const Q C = V::qfrom(cv), Pd = V::qfrom(pv);
+        if (any_faded) v = select128(faded, V::qround(V::qadd(V::qmul(V::qsub(Pd, C), a), C)), v);
+        if (any_general) {
+          const Q g = V::qadd(V::qdiv(V::qmul(V::qmul(C, V::qsub(one, a)), b), e), V::qdiv(V::qmul(Pd, a), e));
+          v = select128(general, V::qround(g), v);
+        }
+        const bool is_signed = Lab && ch > 0;
+        v = clamp32(v, is_signed ? -32768 : 0, is_signed ? 32767 : 65535);
+      }
+      cw.w[ch] = v;
+    }
+    // The transparency byte: kept under u 255, 0 for u 0 and over an opaque pixel, u over a fully
+    // transparent one, 255 - round(255 e) otherwise.
+    __m128i t_out = _mm_and_si128(clear, ct);
+    t_out = select128(_mm_and_si128(active, under_clear), u, t_out);
+    if (any_general) {
+      const __m128i te = _mm_sub_epi32(k255, clamp32(V::qround(V::qmul(k255d, e)), 0, 255));
+      t_out = select128(general, te, t_out);
+    }
+    cw.w[3] = _mm_or_si128(_mm_andnot_si128(k255, cw.w[3]), t_out);
+    __m128i out0, out1;
+    join_words(cw, out0, out1);
+    tsse2::store(c, out0);
+    tsse2::store(c + 16, out1);
+  }
+  return i;
+}
+
+// ---- The row of either depth ----
+
+template <class V, bool Lab, int Stride, int Mode>
+int32_t compose_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
+  if constexpr (Stride == 4) return compose8_body<V, Lab, Mode>(composite, layer, mask, count, opacity);
+  else return compose16_body<V, Lab, Mode>(composite, layer, mask, count, opacity);
+}
+
+// Stride 4: 8-bit pixels, 8: 16-bit pixels.
+template <class V, bool Lab, int Stride>
+void compose_vector_row(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count,
+                        int32_t layer_transparency, bool use_mask) {
+  const int32_t lt = held_transparency(layer_transparency);
+  if (count <= 0 || lt == 255) return;
+  int32_t done;
+  if (use_mask) done = compose_body<V, Lab, Stride, compose_masked>(composite, layer, mask, count, 255 - lt);
+  else if (lt == 0) done = compose_body<V, Lab, Stride, compose_plain>(composite, layer, mask, count, 255);
+  else done = compose_body<V, Lab, Stride, compose_faded>(composite, layer, mask, count, 255 - lt);
+  if (done < count) {
+    const tkernelrows& plain = scalar_kernel_rows();
+    const tcomposecore row = Stride == 4 ? (Lab ? plain.compose_lab8 : plain.compose_rgb8)
+                                         : (Lab ? plain.compose_lab16 : plain.compose_rgb16);
+    row(composite + int64_t{done} * Stride, layer + int64_t{done} * Stride, use_mask ? mask + done : mask,
+        count - done, layer_transparency, use_mask);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,810 @@
+// The program's wiring. Every hook a lower unit declares (a function-pointer global of a header
+// under src/, or a field of startup_hooks or of the menus' command table) is found by reading the
+// headers, and every one must have its row in the table below: filled by a set-up that exists (the
+// row names the set-up, and the header's comment must name it too), waiting for an owner that is
+// not built yet (its comment says so), a seam that only tests fill, or a callback that its user
+// sets only while it is in use. Then the real set-ups of every built library run as the start-up
+// runs them, with what the program's entry hands over, and each hook must hold what its row says:
+// its owner's routine, or still nothing. A hook added without its filling (or without its row), a
+// filling lost, or a comment that no longer tells the truth makes the test fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/config/active_colors.h"
+#include "app/config/config.h"
+#include "app/config/config_hooks.h"
+#include "app/config/settings_app.h"
+#include "app/dialogs/dialog_hooks.h"
+#include "app/dialogs/library_popups.h"
+#include "app/dialogs/palette_tray.h"
+#include "app/dialogs/preferences.h"
+#include "app/dialogs/system_info.h"
+#include "app/dialogs/bug_report.h"
+#include "app/run/command_line.h"
+#include "app/resources/brushes.h"
+#include "app/resources/fonts.h"
+#include "app/resources/gradients.h"
+#include "app/resources/keyboard_layouts.h"
+#include "app/resources/library_lists.h"
+#include "app/resources/mixers.h"
+#include "app/resources/patterns.h"
+#include "app/resources/resource_hooks.h"
+#include "app/resources/styles.h"
+#include "app/resources/swatches.h"
+#include "app/resources/templates.h"
+#include "app/resources/units.h"
+#include "app/run/drop_handler.h"
+#include "app/run/main_loop.h"
+#include "app/run/main_loop_hooks.h"
+#include "app/run/shutdown.h"
+#include "app/run/startup.h"
+#include "app/run/startup_hooks.h"
+#include "app/run/startup_state.h"
+#include "app/ui/fatal_error.h"
+#include "app/ui/interface_colors.h"
+#include "app/ui/message.h"
+#include "app/ui/mo_catalogue.h"
+#include "app/ui/progress.h"
+#include "app/ui/skin.h"
+#include "app/ui/text_viewer.h"
+#include "app/ui/top_bar.h"
+#include "app/ui/window_geometry.h"
+#include "gui/controls/hsv_picker.h"
+#include "gui/controls/object_hooks.h"
+#include "gui/controls/object_painter.h"
+#include "gui/dialogs/color_chooser.h"
+#include "gui/dialogs/dir_tree.h"
+#include "gui/dialogs/file_selector.h"
+#include "gui/dialogs/lists.h"
+#include "gui/draw/ellipse.h"
+#include "gui/interaction/dispatch.h"
+#include "gui/interaction/hover.h"
+#include "gui/interaction/line_edit.h"
+#include "gui/interaction/numeric_field.h"
+#include "gui/interaction/popup_menu.h"
+#include "gui/shell/bubble.h"
+#include "gui/shell/desktop_init.h"
+#include "gui/shell/status_bar.h"
+#include "gui/shell/window_menu.h"
+#include "gui/surface/colors.h"
+#include "gui/surface/primitives.h"
+#include "gui/surface/screen.h"
+#include "gui/text/font.h"
+#include "gui/windows/mouse.h"
+#include "gui/windows/redraw.h"
+#include "gui/windows/window_move.h"
+#include "gui/windows/window_resize.h"
+#include "gui/windows/window_table.h"
+#include "image/memory/image_hooks.h"
+#include "image/documents/document_hooks.h"
+#include "image/documents/image_close.h"
+#include "image/documents/image_setup.h"
+#include "image/undo/undo_hooks.h"
+#include "render/canvas/undo_history.h"
+#include "image/records/images.h"
+#include "image/memory/vbuffer.h"
+#include "os/event_pump.h"
+#include "os/fastmove.h"
+#include "os/hooks.h"
+#include "os/message_box.h"
+#include "os/os_startup.h"
+#include "os/shell.h"
+#include "render/canvas/image_window_hooks.h"
+#include "render/canvas/infobar.h"
+#include "plugins/files/backups.h"
+#include "plugins/files/file_hooks.h"
+#include "plugins/files/file_paths.h"
+#include "plugins/files/image_open.h"
+#include "plugins/files/image_save.h"
+#include "plugins/host/format_run.h"
+#include "plugins/host/plugin_api.h"
+#include "plugins/host/plugin_registry.h"
+#include "plugins/host/plugin_setup.h"
+#include "plugins/host/plugin_tables.h"
+#include "menu/program_handover.h"
+#include "render/canvas/view_settings.h"
+#include "render/canvas/view_zoom.h"
+#include "render/compositor/compositor_hooks.h"
+#include "render/compositor/compositor_setup.h"
+#include "render/compositor/render_road.h"
+#include "render/compositor/render_state.h"
+#include "render/kernels/blend_plugins.h"
+#include "render/kernels/color_convert.h"
+#include "render/kernels/display_rows.h"
+#include "render/canvas/render_setup.h"
+#include "render/canvas/image_window_edittarget.h"
+#include "commands/commands_hooks.h"
+#include "commands/commands_setup.h"
+#include "commands/newimage.h"
+#include "layers/flips.h"
+#include "layers/layer_commands.h"
+#include "layers/layer_properties.h"
+#include "layers/layers_hooks.h"
+#include "layers/layers_setup.h"
+#include "layers/merge.h"
+#include "menu/menu_commands.h"
+#include "menu/menubar.h"
+#include "tools/dispatch/click_dispatch.h"
+#include "tools/dispatch/dispatch_hooks.h"
+#include "tools/paint/animated_brush.h"
+#include "tools/paint/paint_hooks.h"
+#include "tools/paint/pointer_marks.h"
+#include "tools/text/spelling.h"
+#include "tools/text/text_layout.h"
+#include "support/sdl_video.h"
+
+namespace {
+
+// ---- The hooks as the headers declare them ----
+
+struct tdeclaredhook {
+  std::string header;   // relative to src/
+  std::string comment;  // the comment block over the declaration (or its group), joined
+};
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string trimmed(const std::string& line) {
+  const size_t a = line.find_first_not_of(" \t");
+  if (a == std::string::npos) return "";
+  return line.substr(a, line.find_last_not_of(" \t\r") - a + 1);
+}
+
+// The names a declaration gives: the variable of "R (*name)(...)" (only the first such, which is
+// the variable, not a parameter that is itself a procedure), or the names declared with a type
+// that is a procedure alias ("tsetupproc a, b;", "extern tmoveproc move_hook;").
+std::vector<std::string> declared_names(std::string decl, const std::set<std::string>& aliases) {
+  static const std::regex pointer(R"(\(\s*\*\s*(\w+)\s*\)\s*\()");
+  static const std::regex aliased(R"(^(?:extern\s+)?(\w+)\s+([\w\s,]+);)");
+  std::smatch m;
+  if (std::regex_search(decl, m, pointer)) return {m[1]};
+  if (!std::regex_search(decl, m, aliased) || !aliases.count(m[1])) return {};
+  std::vector<std::string> names;
+  std::stringstream list(m[2].str());
+  for (std::string name; std::getline(list, name, ',');) names.push_back(trimmed(name));
+  return names;
+}
+
+// The structs whose fields are hooks, and the names of their one global.
+const std::map<std::string, std::string> hook_structs = {{"struct tstartuphooks", "startup_hooks."},
+                                                         {"struct tmenucommands", "menu_commands."}};
+
+// Every hook declared in the headers under src/, by name ("startup_hooks.<field>" and
+// "menu_commands.<field>" for the fields of those tables).
+std::map<std::string, tdeclaredhook> declared_hooks() {
+  const std::filesystem::path src = std::filesystem::path(GAVRO_TEST_SOURCE_DIR) / "src";
+  std::vector<std::filesystem::path> headers;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src))
+    if (entry.path().extension() == ".h") headers.push_back(entry.path());
+  std::set<std::string> aliases;
+  static const std::regex alias(R"(using\s+(\w+)\s*=\s*[^;]*\(\s*\*\s*\)\s*\()");
+  for (const auto& h : headers) {
+    const std::string text = read_text(h);
+    for (std::sregex_iterator i(text.begin(), text.end(), alias), end; i != end; ++i)
+      aliases.insert((*i)[1]);
+  }
+
+  std::map<std::string, tdeclaredhook> hooks;
+  for (const auto& h : headers) {
+    std::vector<std::string> lines;
+    std::stringstream text(read_text(h));
+    for (std::string line; std::getline(text, line);) lines.push_back(trimmed(line));
+    std::string comment;
+    bool last_was_comment = false;
+    std::string in_struct;  // the prefix of the hook struct being read; empty outside one
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (line.rfind("//", 0) == 0) {
+        // A comment block covers the declarations that follow it up to a blank line.
+        if (!last_was_comment) comment.clear();
+        comment += trimmed(line.substr(2)) + " ";
+        last_was_comment = true;
+        continue;
+      }
+      last_was_comment = false;
+      if (line.empty()) {
+        comment.clear();
+        continue;
+      }
+      const auto opened = std::find_if(hook_structs.begin(), hook_structs.end(),
+                                       [&](const auto& s) { return line.rfind(s.first + " {", 0) == 0; });
+      if (opened != hook_structs.end()) {
+        in_struct = opened->second;
+        comment.clear();
+        continue;
+      }
+      if (!in_struct.empty() && line.rfind("};", 0) == 0) {
+        in_struct.clear();
+        comment.clear();
+        continue;
+      }
+      if (line.rfind("extern ", 0) != 0 && in_struct.empty()) continue;
+      std::string decl = line;
+      while (decl.find(';') == std::string::npos && i + 1 < lines.size()) decl += " " + lines[++i];
+      decl = decl.substr(0, decl.find(';') + 1);
+      for (const std::string& name : declared_names(decl, aliases)) {
+        const std::string key = in_struct + name;
+        hooks[key] = {std::filesystem::relative(h, src).string(), comment};
+      }
+    }
+  }
+  return hooks;
+}
+
+// ---- The table ----
+
+enum class tfilling {
+  set_up,      // filled by a set-up that exists; the row names it
+  not_built,   // its owner is not built yet: nil
+  tests_only,  // a seam that only tests fill: nil in the program
+  while_used,  // set by its user only while in use: nil between uses
+};
+
+struct thookrow {
+  const char* name;
+  tfilling filling;
+  const char* owner;                   // set_up: what the header's comment must name
+  std::function<bool()> is_set;        // the hook holds something
+  std::function<bool()> is_expected;   // set_up: it holds the owner's routine (nil: any will do)
+};
+
+// Rows of one hook: its name as declared, what fills it and how to read it.
+#define FILLED(hook, routine, owner) \
+  thookrow { #hook, tfilling::set_up, owner, [] { return hook != nullptr; }, [] { return hook == routine; } }
+#define FILLED_ANY(hook, owner) \
+  thookrow { #hook, tfilling::set_up, owner, [] { return hook != nullptr; }, nullptr }
+#define NOT_BUILT(hook) \
+  thookrow { #hook, tfilling::not_built, "", [] { return hook != nullptr; }, nullptr }
+#define TESTS_ONLY(hook) \
+  thookrow { #hook, tfilling::tests_only, "", [] { return hook != nullptr; }, nullptr }
+#define WHILE_USED(hook) \
+  thookrow { #hook, tfilling::while_used, "", [] { return hook != nullptr; }, nullptr }
+
+constexpr const char* by_startup = "app/run/startup.cpp";
+constexpr const char* by_handover = "hand_over_to_startup";
+constexpr const char* by_gui = "gui_setup";
+constexpr const char* by_ui = "ui_setup";
+constexpr const char* by_image_windows = "image_window_setup";
+constexpr const char* by_road = "render_road_setup";
+constexpr const char* by_kernels = "render_kernels_setup";
+constexpr const char* by_status_bar = "statusbar_setup";
+constexpr const char* by_plugin_host = "plugin_host_setup";
+constexpr const char* by_layers = "init_proc1";
+constexpr const char* by_own_windows = "dialogs_setup";
+constexpr const char* by_tools = "tools_setup";
+
+std::vector<thookrow> hook_table() {
+  return {
+      // The operating-system layer and the image unit fill their own at start.
+      FILLED(move_hook, fast_move, "os_init"),
+      FILLED(fill_hook, fast_fill, "os_init"),
+      FILLED(fill16_hook, fill16, "os_init"),
+      FILLED(fill32_hook, fill32, "os_init"),
+      FILLED(screen_resize_hook, video_resize, "set_up_units"),
+      NOT_BUILT(tablet_reader_hook),
+      NOT_BUILT(message_filter),
+      TESTS_ONLY(message_box_hook),
+      TESTS_ONLY(shell_spawn_hook),
+      FILLED(undo_free_layer_hook, free_layer, "image_init"),
+      FILLED(undo_free_effects_hook, free_layer_effects, "image_init"),
+      FILLED(undo_add_layer_hook, add_layer, "image_init"),
+      FILLED_ANY(vbuffer_swap_pwrite, "the tiled memory itself"),
+      FILLED_ANY(vbuffer_swap_pread, "the tiled memory itself"),
+      FILLED_ANY(undo_viewsize_hook, by_image_windows),
+      FILLED(undo_fitzoom_hook, zoom_fittoscreen, by_image_windows),
+      NOT_BUILT(undo_colormgmt_hook),
+      FILLED_ANY(message_hook, by_startup),
+      FILLED_ANY(memory_error_hook, by_startup),
+      FILLED(progress_step_hook, progress_step_unclipped, by_startup),
+      FILLED(random_next_hook, random_next, by_startup),
+      FILLED_ANY(get_active_color_hook, "active_colors_init"),
+      FILLED_ANY(save_image_hook, by_startup),
+      FILLED_ANY(effect_window_hook, by_plugin_host),
+      NOT_BUILT(release_transform_hook),
+      NOT_BUILT(close_profile_hook),
+      NOT_BUILT(image_rotate_left_hook),
+      NOT_BUILT(image_rotate_right_hook),
+
+      // The GUI library.
+      FILLED(draw_objects_hook, draw_objects, "window_objects_setup"),
+      FILLED(replay_click_hook, replay_click, by_gui),
+      FILLED(executemenu_hook, executemenu, "menus_setup"),
+      FILLED_ANY(menu_caption_hook, "menus_setup"),
+      FILLED(edit_line_hook, edit_line, "line_edit_setup"),
+      FILLED(edit_integer_hook, edit_integer, "line_edit_setup"),
+      FILLED(edit_real_1_hook, edit_real_1, "line_edit_setup"),
+      FILLED(edit_real_n_hook, edit_real_n, "line_edit_setup"),
+      FILLED(move_window_hook, move_window, by_gui),
+      FILLED(resize_window_hook, resize_window, by_gui),
+      FILLED(draw_text_block_hook, draw_text_block, by_gui),
+      FILLED(draw_listbox_hook, draw_listbox, by_gui),
+      FILLED(click_listbox_hook, click_listbox, by_gui),
+      FILLED(choosecolor_hook, choosecolor, by_gui),
+      FILLED(choose_from_grid_hook, choose_from_grid, by_gui),
+      FILLED(miniwinmenu_hook, miniwinmenu, by_status_bar),
+      FILLED(check_bubble_help_hook, check_bubble_help, by_status_bar),
+      FILLED(track_hover_hook, track_hover, by_status_bar),
+      FILLED(menu_status_hook, show_status_text, by_status_bar),
+      FILLED(gui_message_hook, message, "messages_setup"),
+      FILLED(bubble_done_hook, redraw_noted_image, by_ui),
+      FILLED(statusbar_hook, draw_statusbar_tray, by_own_windows),
+      FILLED(shortcut_words_hook, menubar_shortcut_words, by_handover),
+      WHILE_USED(menu_track_hook),
+      NOT_BUILT(menu_tick_hook),
+      NOT_BUILT(menu_item_tip_hook),
+      NOT_BUILT(ellipse_plot_hook),
+      NOT_BUILT(pick_custom_color_hook),
+      NOT_BUILT(pick_color_from_image_hook),
+      NOT_BUILT(file_preview_hook),
+      WHILE_USED(tree_chosen_hook),
+      TESTS_ONLY(desktop_mode_hook),
+      TESTS_ONLY(mouse_clock_hook),
+
+      // The configuration and the active colours.
+      FILLED(fatal_error_proc, fatal_error, by_startup),
+      FILLED(load_catalogue_hook, load_catalogue, by_startup),
+      FILLED(desktop_init_hook, desktop_init, by_startup),
+      FILLED(load_interface_font_hook, load_interface_font, by_startup),
+      FILLED(start_video_hook, start_video, by_startup),
+      FILLED(recent_fonts_menu_hook, make_recent_fonts_menu, by_handover),
+      FILLED(add_recent_font_hook, add_recent_font, by_handover),
+      FILLED(recent_font_caption_hook, recent_font_caption, by_handover),
+      FILLED_ANY(brushfx_count_hook, by_layers),
+      NOT_BUILT(tool_windows_managed_hook),
+      FILLED(window_border_sizes_hook, skin_frame_sizes, by_ui),
+      FILLED(window_geometry_hook, table_window_geometry, by_ui),
+      FILLED(unload_plugin_libraries_hook, free_plugin_libraries, by_plugin_host),
+      FILLED(rgb_to_hsv_hook, rgb_to_hsv, by_kernels),
+      FILLED(hsv_to_rgb_hook, hsv_to_rgb, by_kernels),
+      FILLED(rgb_to_cmyk_hook, rgb_to_cmyk, by_kernels),
+      NOT_BUILT(color_transform_hook),
+
+      // The interface library.
+      FILLED(text_viewer_close_hook, text_viewer_close, "text_viewer_setup"),
+      FILLED(text_viewer_key_hook, text_viewer_key, "text_viewer_setup"),
+      FILLED_ANY(skin_starting_up_hook, by_startup),
+      FILLED(redraw_top_bar_hook, draw_top_bar, by_ui),
+      FILLED_ANY(info_bar_window_hook, by_image_windows),
+      FILLED(redraw_status_bar_hook, draw_statusbar, by_startup),
+      FILLED(interface_colors_hook, set_interface_colors, by_ui),
+      thookrow{"interface_pack_color", tfilling::set_up, "set_interface_colors",
+               [] { return interface_pack_color != nullptr; },
+               [] { return interface_pack_color == primitive_table.pack_color; }},
+      thookrow{"interface_convert_row", tfilling::set_up, "set_interface_colors",
+               [] { return interface_convert_row != nullptr; },
+               [] { return interface_convert_row == primitive_table.rgb_row_to_pixels; }},
+      FILLED(menubar_layout_hook, menubar_layout, "set_up_units"),
+
+      // The resource libraries.
+      NOT_BUILT(brushes_window_hook),
+      NOT_BUILT(patterns_window_hook),
+      FILLED_ANY(brush_popup_new_brush_hook, by_own_windows),
+      FILLED_ANY(brush_popup_close_hook, by_own_windows),
+      NOT_BUILT(font_item_painter_hook),
+      NOT_BUILT(enum_printers_hook),
+
+      // The program's own windows.
+      NOT_BUILT(draw_workspace_preview_hook),
+      NOT_BUILT(tablet_device_count_hook),
+      NOT_BUILT(tablet_device_name_hook),
+      NOT_BUILT(scanner_source_count_hook),
+      NOT_BUILT(scanner_source_name_hook),
+      NOT_BUILT(printer_count_hook),
+      NOT_BUILT(printer_name_hook),
+      NOT_BUILT(profile_counts_hook),
+      NOT_BUILT(transform_count_hook),
+      NOT_BUILT(clipboard_bytes_hook),
+      FILLED_ANY(effect_counts_hook, by_handover),
+      FILLED_ANY(file_format_count_hook, by_handover),
+      FILLED_ANY(dictionary_count_hook, by_handover),
+      FILLED_ANY(dictionary_entry_hook, by_handover),
+
+      // The start-up, the main loop and the shutdown.
+      FILLED(language_change_hook, language_change, by_startup),
+      FILLED(locale_box_width_hook, get_locale_box_width, by_startup),
+      FILLED(drop_callback_hook, drop_callback, by_startup),
+      FILLED(statusbar_tray_click_hook, statusbar_tray_click, by_own_windows),
+      TESTS_ONLY(program_end_hook),
+      // Installed at the end of the start-up, which this check does not run: its source is read.
+      thookrow{"new_image_proc", tfilling::set_up, "startup_hooks.image_new",
+               [] { return startup_hooks.image_new != nullptr; }, nullptr},
+      thookrow{"open_image_proc", tfilling::set_up, "startup_hooks.image_open",
+               [] { return startup_hooks.image_open != nullptr; }, nullptr},
+      thookrow{"save_image_proc", tfilling::set_up, "startup_hooks.image_save_nrm",
+               [] { return startup_hooks.image_save_nrm != nullptr; }, nullptr},
+      thookrow{"infobar_save_proc", tfilling::set_up, "startup_hooks.image_save_nrm",
+               [] { return startup_hooks.image_save_nrm != nullptr; }, nullptr},
+      FILLED(invalidate_image_hook, invalidate_image, by_road),
+      FILLED(invalidate_image_rect_hook, invalidate_image_rect, by_road),
+      FILLED(waitwhilerender_hook, waitwhilerender, by_road),
+      FILLED_ANY(update_pointerinfo_hook, by_image_windows),
+      FILLED(infobar_showpixel_hook, infobar_showpixel, by_image_windows),
+      FILLED(infobar_clear_hook, infobar_clear, by_image_windows),
+      FILLED(image_setzoom_hook, image_setzoom, by_image_windows),
+      FILLED_ANY(image_pan_hook, by_image_windows),
+      FILLED(zoomout_click_hook, zoomout_click, by_image_windows),
+      FILLED(image_set_edittarget_hook, image_set_edittarget, by_image_windows),
+      FILLED_ANY(move_canvas_origin_hook, by_image_windows),
+      FILLED_ANY(screen_to_image_hook, by_image_windows),
+      FILLED_ANY(panel_window_hook, by_image_windows),
+      FILLED(brush_size_step_hook, brush_size_step, by_handover),
+      FILLED(brush_hardness_step_hook, brush_hardness_step, by_handover),
+      FILLED(close_all_images_hook, close_all_images, by_startup),
+      FILLED(closeimage_hook, closeimage, by_startup),
+      FILLED(image_undo_hook, image_undo, by_image_windows),
+      FILLED(view_undo_history_hook, view_undo_history, by_image_windows),
+      NOT_BUILT(draw_selectionoutline_hook),
+      NOT_BUILT(step_marchingants_hook),
+      FILLED(brushcursor_show_hook, brushcursor_show, by_tools),
+      FILLED(brushcursor_hide_hook, brushcursor_hide, by_tools),
+      FILLED(clonesource_show_hook, clonesource_show, by_tools),
+      FILLED(clonesource_hide_hook, clonesource_hide, by_tools),
+      FILLED(draw_rulermarks_hook, draw_rulermarks, by_tools),
+      NOT_BUILT(choose_tool_cursor_hook),
+      NOT_BUILT(clickedtool_hook),
+      NOT_BUILT(swap_colors_hook),
+      FILLED_ANY(brushfx_named_hook, by_layers),
+      NOT_BUILT(zoom_options_compact_hook),
+      NOT_BUILT(clipboard_watch_hook),
+      NOT_BUILT(clipboard_import_hook),
+      NOT_BUILT(clipboard_copy_hook),
+      NOT_BUILT(clipboard_paste_hook),
+      NOT_BUILT(clipboard_current_hook),
+      NOT_BUILT(movelayer_hook),
+      NOT_BUILT(selection_move_hook),
+      NOT_BUILT(selectall_hook),
+      NOT_BUILT(deselect_hook),
+      NOT_BUILT(invertselection_hook),
+      NOT_BUILT(reselect_hook),
+      FILLED(mergelayer_rect_hook, mergelayer_rect, by_layers),
+      FILLED(mergedown_hook, mergedown, by_layers),
+      FILLED(flattenlayers_hook, flattenlayers, by_layers),
+      FILLED(newlayer_real_hook, newlayer_real, by_layers),
+      FILLED(layer_tofront_hook, layer_tofront, by_layers),
+      FILLED(layer_toback_hook, layer_toback, by_layers),
+      // The layers unit's own: the move tool's duplication, the neighbours above it.
+      FILLED(duplicatelayer_hook, duplicatelayer_real, by_layers),
+      NOT_BUILT(render_liveeffect_hook),
+      NOT_BUILT(layer_cutnpaste_hook),
+      FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
+      FILLED(open_recent_file_hook, open_recent_file, by_handover),
+      NOT_BUILT(effect_running_hook),
+      NOT_BUILT(runeffect_hook),
+      NOT_BUILT(gavro_effect_explorer_hook),
+      NOT_BUILT(image_adjust_balance_hook),
+      NOT_BUILT(image_adjust_invert_hook),
+      NOT_BUILT(image_adjust_levels_hook),
+      NOT_BUILT(image_adjust_curves_hook),
+      NOT_BUILT(image_adjust_hue_hook),
+      NOT_BUILT(image_adjust_autobalance_hook),
+      NOT_BUILT(image_adjust_desaturate_hook),
+      NOT_BUILT(free_color_management_hook),
+      NOT_BUILT(fillimagewith_hook),
+      NOT_BUILT(apply_fillwith_hook),
+      NOT_BUILT(previousframe_hook),
+      NOT_BUILT(nextframe_hook),
+      FILLED(menubar_track_hook, menubar_track, by_handover),
+      FILLED(menubar_hotkey_hook, menubar_hotkey, by_handover),
+      FILLED(menubar_titles_rect_hook, menubar_titles_rect, by_handover),
+      NOT_BUILT(assistant_openpage_hook),
+      NOT_BUILT(browse_images_hook),
+      NOT_BUILT(print_image_hook),
+      NOT_BUILT(image_optimize_hook),
+      NOT_BUILT(twain_done_hook),
+      NOT_BUILT(wintab_done_hook),
+      NOT_BUILT(free_printers_hook),
+
+      // What the program's entry hands the start-up.
+      FILLED(startup_hooks.render_setup, render_setup, by_handover),
+      FILLED(startup_hooks.render_road_setup, render_road_setup, by_handover),
+      FILLED(startup_hooks.init_brushes, init_brushes, by_handover),
+      FILLED(startup_hooks.init_mixers, init_mixers, by_handover),
+      FILLED(startup_hooks.init_units, init_units, by_handover),
+      FILLED(startup_hooks.init_gradients, init_gradients, by_handover),
+      FILLED(startup_hooks.init_swatches, init_swatches, by_handover),
+      FILLED(startup_hooks.init_patterns, init_patterns, by_handover),
+      FILLED(startup_hooks.init_fonts_dir, init_fonts_dir, by_handover),
+      FILLED(startup_hooks.init_skins, init_skins, by_handover),
+      FILLED(startup_hooks.init_templates, init_templates, by_handover),
+      FILLED(startup_hooks.init_layouts, init_layouts, by_handover),
+      FILLED(startup_hooks.init_keyboard_layouts, init_keyboard_layouts, by_handover),
+      FILLED(startup_hooks.init_styles, init_styles, by_handover),
+      FILLED(startup_hooks.follow_active_colors, refresh_gradient_colors, by_handover),
+      NOT_BUILT(startup_hooks.init_units_followup),
+      FILLED(startup_hooks.init_proc1, init_proc1, by_handover),
+      FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
+      NOT_BUILT(startup_hooks.init_proc3),
+      NOT_BUILT(startup_hooks.init_proc4),
+      NOT_BUILT(startup_hooks.init_texttool),
+      NOT_BUILT(startup_hooks.import_defaults),
+      NOT_BUILT(startup_hooks.photo_gallery_defaults),
+      NOT_BUILT(startup_hooks.set_hdr_warning_hook),
+      FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
+      NOT_BUILT(startup_hooks.twain_init),
+      NOT_BUILT(startup_hooks.init_color_management),
+      NOT_BUILT(startup_hooks.init_lab_float_transform),
+      FILLED(startup_hooks.spellcheck_init, spellcheck_init, by_handover),
+      NOT_BUILT(startup_hooks.wintab_init),
+      FILLED(startup_hooks.register_plugins, register_plugins, by_handover),
+      FILLED(startup_hooks.build_web_formats, build_web_formats, by_handover),
+      FILLED(startup_hooks.load_palette_file, load_palette_file, by_own_windows),
+      NOT_BUILT(startup_hooks.notes_defaults),
+      NOT_BUILT(startup_hooks.load_builtin_pictures),
+      NOT_BUILT(startup_hooks.open_saved_palettes),
+      NOT_BUILT(startup_hooks.thread_effects),
+      FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
+      NOT_BUILT(startup_hooks.opentips),
+      FILLED(startup_hooks.open_command_line_files, open_command_line_files, by_own_windows),
+      NOT_BUILT(startup_hooks.check_for_updates),
+      FILLED(startup_hooks.menubar_layout, menubar_layout, by_handover),
+      FILLED(startup_hooks.image_new, image_new, by_handover),
+      FILLED(startup_hooks.image_open, image_open, by_handover),
+      FILLED(startup_hooks.image_save_nrm, image_save_nrm, by_handover),
+
+      // The compositor and the image windows.
+      FILLED(bubble_redraw_image_hook, note_image_under_bubble, by_road),
+      FILLED(layers_changed_hook, set_layers_changed, by_road),
+      FILLED(progress_begin_hook, progress_begin, by_road),
+      FILLED(progress_end_hook, progress_end, by_road),
+      NOT_BUILT(onion_skin_hook),
+      FILLED_ANY(plugin_blendmode_hook, by_plugin_host),
+      NOT_BUILT(cms_do_transform_hook),
+      FILLED(unit_info_hook, unit_info, by_handover),
+      FILLED(clickedimage_hook, clickedimage, by_tools),
+      NOT_BUILT(paint_html_view_hook),
+      NOT_BUILT(clickedimage_html_hook),
+      NOT_BUILT(html_ok_hook),
+      NOT_BUILT(html_cancel_hook),
+      NOT_BUILT(marchingants_tick_hook),
+      NOT_BUILT(drop_selectionoutline_hook),
+      NOT_BUILT(guide_at_hook),
+      NOT_BUILT(textedit_state_hook),
+      NOT_BUILT(firstframe_hook),
+      NOT_BUILT(lastframe_hook),
+      NOT_BUILT(make_animation_preview_hook),
+      NOT_BUILT(draw_zoom_view_hook),
+      NOT_BUILT(draw_layer_bounds_hook),
+      NOT_BUILT(draw_object_boxes_hook),
+      NOT_BUILT(draw_slices_hook),
+      NOT_BUILT(draw_image_maps_hook),
+      NOT_BUILT(draw_paths_hook),
+      NOT_BUILT(draw_text_frame_hook),
+      NOT_BUILT(draw_notes_hook),
+      NOT_BUILT(draw_hguide_hook),
+      NOT_BUILT(draw_vguide_hook),
+
+      // The plug-in host.
+      NOT_BUILT(plugin_profile_name_hook),
+      NOT_BUILT(color_palette_hook),
+
+      // Opening and saving images.
+      NOT_BUILT(image_mgmt_apply_hook),
+      NOT_BUILT(install_liveeffect_hook),
+      NOT_BUILT(set_slice_filename_hook),
+      FILLED(file_selector_proc, choosefile, "choosefile"),
+
+      // The text engine.
+      NOT_BUILT(liveeffects_extent_hook),
+
+      // The canvas tools: the tools and units a press or a stroke hands work to.
+      NOT_BUILT(layer_popupmenu2_hook),
+      NOT_BUILT(objectselect_toggle_hook),
+      NOT_BUILT(makeselection_hook),
+      NOT_BUILT(makeselection_lasso_hook),
+      NOT_BUILT(floodfill_hook),
+      NOT_BUILT(path_edit_click_hook),
+      NOT_BUILT(pathtool_click_hook),
+      NOT_BUILT(rotatelayer_tool_hook),
+      NOT_BUILT(crop_tool_hook),
+      NOT_BUILT(colorsampler_click_hook),
+      NOT_BUILT(image_ruler_hook),
+      NOT_BUILT(render_gradient_hook),
+      NOT_BUILT(textedit_hook),
+      NOT_BUILT(bezier_tool_hook),
+      NOT_BUILT(wide_line_hook),
+      NOT_BUILT(render_object_hook),
+      NOT_BUILT(render_lines_hook),
+      NOT_BUILT(guide_drag_new_hook),
+      NOT_BUILT(clickedimage_notes_hook),
+      NOT_BUILT(slice_tool_hook),
+      NOT_BUILT(map_tool_hook),
+      NOT_BUILT(brushfx_dabselect_hook),
+      NOT_BUILT(loadbrush_dll_hook),
+      NOT_BUILT(freebrush_dll_hook),
+      NOT_BUILT(brushfx_dab_hook),
+      NOT_BUILT(tablet_max_pressure_hook),
+      WHILE_USED(animbrush_inner),
+
+      // The image commands.
+      NOT_BUILT(find_profile_hook),
+      NOT_BUILT(open_profile_hook),
+      NOT_BUILT(get_transform_hook),
+
+      // The menus' commands whose owners are not built yet (menu/menu_commands.h).
+      FILLED(menu_commands.revert_image, revert_image, by_handover), NOT_BUILT(menu_commands.repeat_newest),
+      NOT_BUILT(menu_commands.undo_add), NOT_BUILT(menu_commands.undo_clear),
+      NOT_BUILT(menu_commands.createguides), NOT_BUILT(menu_commands.clearguides),
+      NOT_BUILT(menu_commands.setup_rulers), NOT_BUILT(menu_commands.setup_slices),
+      NOT_BUILT(menu_commands.setup_grid), NOT_BUILT(menu_commands.clipboard_pastenewimage),
+      NOT_BUILT(menu_commands.clipboard_count), NOT_BUILT(menu_commands.clipboard_buffer),
+      NOT_BUILT(menu_commands.clipboard_choose), NOT_BUILT(menu_commands.paint_clipboard_entry),
+      NOT_BUILT(menu_commands.clipboard_export), FILLED(menu_commands.transform_flip_horiz, transform_flip_horiz, by_handover),
+      FILLED(menu_commands.transform_flip_vert, transform_flip_vert, by_handover), FILLED(menu_commands.newlayer, newlayer, by_handover),
+      FILLED(menu_commands.duplicatelayer_real, duplicatelayer_real, by_handover), FILLED(menu_commands.deletelayer, deletelayer, by_handover),
+      FILLED(menu_commands.layer_properties, layer_properties, by_handover), FILLED(menu_commands.layer_forward, layer_forward, by_handover),
+      FILLED(menu_commands.layer_backward, layer_backward, by_handover), FILLED(menu_commands.layer_align, layer_align, by_handover),
+      NOT_BUILT(menu_commands.addlayermask), NOT_BUILT(menu_commands.addlayermask_selection),
+      NOT_BUILT(menu_commands.removelayermask), NOT_BUILT(menu_commands.applylayermask),
+      NOT_BUILT(menu_commands.invertlayermask), NOT_BUILT(menu_commands.savelayermask),
+      NOT_BUILT(menu_commands.loadlayermask), FILLED(menu_commands.mergedown, mergedown, by_handover),
+      FILLED(menu_commands.image_flip_horiz, image_flip_horiz, by_handover), FILLED(menu_commands.image_flip_vert, image_flip_vert, by_handover),
+      NOT_BUILT(menu_commands.selectcolorrange), NOT_BUILT(menu_commands.load_selection_mask),
+      NOT_BUILT(menu_commands.load_selection_alpha), NOT_BUILT(menu_commands.selection_from_slice),
+      NOT_BUILT(menu_commands.save_selection_alpha), NOT_BUILT(menu_commands.load_selection),
+      NOT_BUILT(menu_commands.save_selection), NOT_BUILT(menu_commands.selection_flip_horiz),
+      NOT_BUILT(menu_commands.selection_flip_vert), NOT_BUILT(menu_commands.selection_smooth),
+      NOT_BUILT(menu_commands.selection_grow), NOT_BUILT(menu_commands.selection_shrink),
+      NOT_BUILT(menu_commands.selection_align), NOT_BUILT(menu_commands.openlayerinfo),
+      NOT_BUILT(menu_commands.closelayerinfo), NOT_BUILT(menu_commands.edit_textlayer),
+      NOT_BUILT(menu_commands.set_proof_mode), NOT_BUILT(menu_commands.colormgmt_convert),
+      NOT_BUILT(menu_commands.image_mgmt_core), NOT_BUILT(menu_commands.image_mgmt_assign),
+      NOT_BUILT(menu_commands.image_mgmt_convert), NOT_BUILT(menu_commands.colormgmt_setup),
+      NOT_BUILT(menu_commands.proof_setup), NOT_BUILT(menu_commands.hdr_preview_setup),
+      NOT_BUILT(menu_commands.image_adjust_autolevels), NOT_BUILT(menu_commands.image_adjust_autocontrast),
+      NOT_BUILT(menu_commands.image_adjust_whitebalance), NOT_BUILT(menu_commands.image_variations),
+      NOT_BUILT(menu_commands.image_adjust_contrast), NOT_BUILT(menu_commands.image_adjust_gamma),
+      NOT_BUILT(menu_commands.image_adjust_tonecolors), NOT_BUILT(menu_commands.image_adjust_exposure),
+      NOT_BUILT(menu_commands.image_adjust_posterize), NOT_BUILT(menu_commands.image_adjust_threshold),
+      NOT_BUILT(menu_commands.image_adjust_replace), NOT_BUILT(menu_commands.image_adjust_channelmixer),
+      NOT_BUILT(menu_commands.image_apply_gamma), NOT_BUILT(menu_commands.channel_split),
+      NOT_BUILT(menu_commands.channel_combine), NOT_BUILT(menu_commands.channel_invert),
+      NOT_BUILT(menu_commands.open_histogram), NOT_BUILT(menu_commands.image_calc),
+      NOT_BUILT(menu_commands.image_removealpha), NOT_BUILT(menu_commands.add_adjustment_layer),
+      NOT_BUILT(menu_commands.configure_adjustment_layer), NOT_BUILT(menu_commands.liveeffects),
+      NOT_BUILT(menu_commands.render_liveeffect), NOT_BUILT(menu_commands.image_size),
+      NOT_BUILT(menu_commands.duplicateimage), NOT_BUILT(menu_commands.crop_image),
+      NOT_BUILT(menu_commands.crop_image_auto), NOT_BUILT(menu_commands.crop_layer),
+      NOT_BUILT(menu_commands.image_information), NOT_BUILT(menu_commands.image_countcolors),
+      NOT_BUILT(menu_commands.image_rotate_left), NOT_BUILT(menu_commands.image_rotate_right),
+      NOT_BUILT(menu_commands.image_rotate), NOT_BUILT(menu_commands.transform_resize),
+      NOT_BUILT(menu_commands.transform_rotate), NOT_BUILT(menu_commands.transform_rotate_left),
+      NOT_BUILT(menu_commands.transform_rotate_right), NOT_BUILT(menu_commands.convert_image_anim),
+      NOT_BUILT(menu_commands.duplicateanimation), NOT_BUILT(menu_commands.openanimationcontrols),
+      NOT_BUILT(menu_commands.closeanimationcontrols), NOT_BUILT(menu_commands.aboutauthor),
+      FILLED(menu_commands.system_info, system_info, by_handover),
+      FILLED(menu_commands.memory_details, memory_details, by_handover),
+      FILLED(menu_commands.report_bug, report_bug, by_handover),
+      FILLED(menu_commands.gavro32_configuration, gavro32_configuration, by_handover),
+      NOT_BUILT(menu_commands.savelayout), NOT_BUILT(menu_commands.loadlayout),
+      NOT_BUILT(menu_commands.opencolorselector), NOT_BUILT(menu_commands.closecolorselector),
+      NOT_BUILT(menu_commands.opentooloptions), NOT_BUILT(menu_commands.closetooloptions),
+      NOT_BUILT(menu_commands.opennavigator), NOT_BUILT(menu_commands.closenavigator),
+      NOT_BUILT(menu_commands.openworkspaces), NOT_BUILT(menu_commands.closeworkspaces),
+      FILLED(menu_commands.open_brush_popup, open_brush_popup, by_handover),
+      FILLED(menu_commands.open_pattern_popup, open_pattern_popup, by_handover),
+      FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
+      NOT_BUILT(menu_commands.browser_preview),
+      NOT_BUILT(menu_commands.search_images), NOT_BUILT(menu_commands.print_preview),
+      NOT_BUILT(menu_commands.import_screencapture), NOT_BUILT(menu_commands.import_wallpaper),
+      NOT_BUILT(menu_commands.export_photo_gallery), NOT_BUILT(menu_commands.open_chat),
+      NOT_BUILT(menu_commands.open_web_tools), NOT_BUILT(menu_commands.close_web_tools),
+      NOT_BUILT(menu_commands.image_slice_fromlayer), NOT_BUILT(menu_commands.image_slice_fromguides),
+      NOT_BUILT(menu_commands.image_slice_clear), NOT_BUILT(menu_commands.image_map_create),
+      NOT_BUILT(menu_commands.image_map_delete), NOT_BUILT(menu_commands.image_map_clear),
+      NOT_BUILT(menu_commands.image_map_arrange),
+  };
+}
+
+// The set-ups of every built library, in the start-up's order (app/run/startup.cpp), with what the
+// program's entry hands over first (src/main.cpp). The video is SDL's dummy one and the screen a
+// surface of the test's own, which is all the interface colours' set-up needs.
+class ProgramWiring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(start_sdl_video());
+    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(screen, nullptr);
+
+    hand_over_to_startup();                          // src/main.cpp
+    os_init();                                       // steps 1-2
+    init_color_tables();
+    set_up_units();                                  // step 3 and the lower units' own set-ups
+    settings_defaults();                             // step 4: the configuration's defaults
+    statusbar_setup();                               // after the configuration
+    call_hook(startup_hooks.plugin_image_table_setup);  // step 5
+    use_screen_surface(screen);                      // the video mode
+    set_interface_colors(realtime_dithering != 0);  // step 14
+    call_hook(startup_hooks.render_road_setup);      // step 19, after the skin
+  }
+  void TearDown() override {
+    SDL_FreeSurface(screen);
+    stop_sdl_video();
+  }
+  SDL_Surface* screen = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
+  const std::map<std::string, tdeclaredhook> declared = declared_hooks();
+  ASSERT_GT(declared.size(), 150u) << "the headers were not found under " << GAVRO_TEST_SOURCE_DIR;
+  const std::vector<thookrow> table = hook_table();
+
+  std::set<std::string> listed;
+  for (const thookrow& row : table) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(listed.insert(row.name).second) << "listed twice";
+    const auto at = declared.find(row.name);
+    if (at == declared.end()) {
+      ADD_FAILURE() << "no header declares this hook any more: remove its row";
+      continue;
+    }
+    const std::string& comment = at->second.comment;
+    const std::string where = " (" + at->second.header + ": \"" + comment + "\")";
+    EXPECT_NE(comment.find("Filled by"), std::string::npos) << "the comment names no filler" << where;
+    switch (row.filling) {
+      case tfilling::set_up:
+        EXPECT_NE(comment.find(row.owner), std::string::npos)
+            << "the comment does not name " << row.owner << where;
+        EXPECT_TRUE(row.is_set()) << "not filled by " << row.owner;
+        if (row.is_expected) {
+          EXPECT_TRUE(row.is_expected()) << "filled with another routine";
+        }
+        break;
+      case tfilling::not_built:
+        EXPECT_NE(comment.find("not built yet"), std::string::npos)
+            << "listed as waiting for its owner, but the comment says it is built" << where;
+        EXPECT_FALSE(row.is_set()) << "filled: its owner is built, so its row must name the set-up";
+        break;
+      case tfilling::tests_only:
+        EXPECT_NE(comment.find("tests only"), std::string::npos) << where;
+        EXPECT_FALSE(row.is_set()) << "the program itself fills a seam meant for tests";
+        break;
+      case tfilling::while_used:
+        EXPECT_NE(comment.find("while"), std::string::npos) << where;
+        EXPECT_FALSE(row.is_set()) << "set although nothing uses it";
+        break;
+    }
+  }
+  for (const auto& [name, hook] : declared)
+    EXPECT_TRUE(listed.count(name)) << hook.header << " declares the hook " << name
+                                    << ", which the table of the program's wiring does not list: "
+                                       "add its set-up's filling and a row naming it (or a row "
+                                       "saying its owner is not built yet)";
+}
+
+TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
+  // The reader of the headers itself: groups share their comment, aliases count, parameters that
+  // are procedures are not hooks of their own.
+  const std::map<std::string, tdeclaredhook> declared = declared_hooks();
+  ASSERT_TRUE(declared.count("startup_hooks.init_brushes"));
+  EXPECT_EQ(declared.at("startup_hooks.init_brushes").header, "app/run/startup_hooks.h");
+  EXPECT_TRUE(declared.count("startup_hooks.wintab_init"));
+  EXPECT_TRUE(declared.count("startup_hooks.set_hdr_warning_hook"));
+  EXPECT_FALSE(declared.count("startup_hooks.warning")) << "a parameter, not a field";
+  EXPECT_TRUE(declared.count("move_hook")) << "declared with a procedure alias";
+  EXPECT_TRUE(declared.count("draw_notes_hook"));
+  ASSERT_TRUE(declared.count("invalidate_image_rect_hook"));
+  EXPECT_EQ(declared.at("invalidate_image_rect_hook").comment,
+            declared.at("invalidate_image_hook").comment)
+      << "a group shares the comment above its first declaration";
+  EXPECT_FALSE(declared.count("render_pending_ptr")) << "a pointer to data is no hook";
+  ASSERT_TRUE(declared.count("menu_commands.revert_image")) << "the menus' command table is read";
+  EXPECT_EQ(declared.at("menu_commands.revert_image").header, "menu/menu_commands.h");
+  EXPECT_FALSE(declared.count("menu_commands.effect_target_image")) << "a pointer to data is no hook";
+}

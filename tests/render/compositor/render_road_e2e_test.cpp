@@ -1,0 +1,264 @@
+// The render road as a user sees it, in the program on the test display of scripts/test.sh. The
+// program cannot open an image yet, so it runs with stand-ins for that (and for the Animation
+// window's frame keys and onion skin; tests/support/program_stand_ins): pictures are made at
+// start-up and rendered by the program's own render road. The test looks at the program's window
+// through Xlib and moves the pointer and types through XTest.
+// - A bubble tip shown over an image window while the window's picture is still being rendered
+//   leaves no stale pixels: once the tip is gone and the render done, the screen is what a repaint
+//   of the whole desktop gives.
+// - A change of frame renders the new frame at once, with "Rendering image..." and its bar in the
+//   status bar while it takes long; afterwards the bar is gone and the status bar says "Ready."
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gui/draw/draw_helpers.h"
+#include "gui/shell/status_bar.h"
+#include "gui/surface/primitives.h"
+#include "gui/surface/screen.h"
+#include "gui/text/font.h"
+#include "gui/text/text_draw.h"
+#include "support/build_files.h"
+#include "support/program_session.h"
+#include "support/screenshot.h"
+
+namespace {
+
+// An animation whose onion skin shows 100 frames before and after the current one, so the next
+// frame looks different (one frame more shows through); each step of its render waits a quarter
+// second more, so a frame takes seconds to render on any machine and there is time to look at the
+// screen while it renders.
+const std::vector<std::string> slow_animation = {"onion=100", "step_ms=250", "4000x2500x128a"};
+
+struct trect {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// What the stand-in opener reports of the first picture: its window and the shown picture.
+bool first_picture(const std::string& errors, trect& window, trect& view) {
+  const size_t at = errors.find("picture 1: ");
+  if (at == std::string::npos || errors.find('\n', at) == std::string::npos) return false;
+  return std::sscanf(errors.c_str() + at, "picture 1: window %d %d %d %d view %d %d %d %d", &window.x1, &window.y1,
+                     &window.x2, &window.y2, &view.x1, &view.y1, &view.x2, &view.y2) == 8;
+}
+
+// A picture of the program's window: its size and its pixels as 0xRRGGBB.
+struct tscreen {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t at(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  }
+};
+
+class RenderRoadOnScreen : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    use_program_with_stand_ins(GAVRO_STAND_IN_PROGRAM);
+  }
+
+  tscreen shot(Window w) {
+    tscreen s;
+    EXPECT_TRUE(window_rgb(session.display, w, s.width, s.height, s.rgb));
+    return s;
+  }
+
+  // Starts the program with the pictures and waits for its window and the first picture's report.
+  Window start_with(tprogramrun& run, const std::vector<std::string>& pictures, trect& window, trect& view) {
+    const Window w = start_and_wait(run, pictures);
+    if (w == 0) return 0;
+    EXPECT_TRUE(wait_until([&] { return first_picture(run.errors(), window, view); }, program_start_timeout_ms))
+        << run.errors();
+    return w;
+  }
+
+  // Waits until the middle of the shown picture is no longer the colour given, which it leaves
+  // only when its render is done (the window is repainted once, at the end of the band).
+  bool wait_for_render(Window w, const trect& view, uint32_t before) {
+    return wait_until(
+        [&] {
+          const tscreen s = shot(w);
+          return !s.rgb.empty() && s.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2) != before;
+        },
+        60000);
+  }
+};
+
+}  // namespace
+
+TEST_F(RenderRoadOnScreen, ATipOverAnImageWindowThatIsRenderingLeavesNoStalePixels) {
+  tprogramrun run;
+  trect window, view;
+  const Window w = start_with(run, slow_animation, window, view);
+  ASSERT_NE(w, 0u);
+  const tscreen first = shot(w);
+  const uint32_t unrendered = first.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2);
+
+  // The pointer rests on the window's caption; about a second later its tip opens below the
+  // pointer, over the picture, while the picture is still being rendered.
+  const int rest_x = window.x1 + 40, rest_y = window.y1 + 10;
+  move_pointer_to(session.display, w, rest_x, rest_y);
+  const int tip_x = rest_x + 6, tip_y = rest_y + 16 + 8;
+  tscreen with_tip;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        with_tip = shot(w);
+        return !with_tip.rgb.empty() && with_tip.at(tip_x, tip_y) != first.at(tip_x, tip_y);
+      },
+      10000))
+      << "no tip opened over the caption";
+  EXPECT_TRUE(write_rgb_png(artifact_path("tip_over_rendering_image.png"), with_tip.width, with_tip.height,
+                            with_tip.rgb));
+  ASSERT_EQ(with_tip.at((view.x1 + view.x2) / 2, view.y2 - 2), first.at((view.x1 + view.x2) / 2, view.y2 - 2))
+      << "the render ended before the tip opened, so this run shows nothing: the picture should take longer";
+
+  // The user moves on to the desktop: the tip goes, the render goes on and ends.
+  move_pointer_to(session.display, w, window.x2 + 20 < first.width ? window.x2 + 20 : window.x1 - 20,
+                  first.height / 2);
+  const auto tip_gone = std::chrono::steady_clock::now();
+  ASSERT_TRUE(wait_for_render(w, view, unrendered)) << "the picture was never rendered";
+  std::printf("the render ended %.1f s after the tip was taken down\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - tip_gone).count());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const tscreen after = shot(w);
+  EXPECT_TRUE(write_rgb_png(artifact_path("tip_over_rendering_image_after.png"), after.width, after.height,
+                            after.rgb));
+
+  // A repaint of the whole desktop: to the second workspace, where the picture is not shown, and
+  // back.
+  const int mid_x = (view.x1 + view.x2) / 2, mid_y = (view.y1 + view.y2) / 2;
+  const uint32_t picture = after.at(mid_x, mid_y);
+  ASSERT_TRUE(type_until(w, XK_F2, {XK_Shift_L}, [&] { return shot(w).at(mid_x, mid_y) != picture; }));
+  ASSERT_TRUE(type_until(w, XK_F1, {XK_Shift_L}, [&] { return shot(w).at(mid_x, mid_y) == picture; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const tscreen repainted = shot(w);
+  EXPECT_TRUE(write_rgb_png(artifact_path("tip_over_rendering_image_repaint.png"), repainted.width,
+                            repainted.height, repainted.rgb));
+  ASSERT_EQ(repainted.width, after.width);
+  ASSERT_EQ(repainted.height, after.height);
+  // The desktop between the top bar and the status bar (whose memory field changes with time).
+  int stale = 0, first_x = -1, first_y = -1;
+  for (int y = 19; y < after.height - 19; ++y)
+    for (int x = 0; x < after.width; ++x)
+      if (after.at(x, y) != repainted.at(x, y) && stale++ == 0) first_x = x, first_y = y;
+  EXPECT_EQ(stale, 0) << "pixels that differ from a repaint, the first at " << first_x << ", " << first_y;
+  quit_with_ctrl_q(run, w);
+}
+
+namespace {
+
+// Which pixels of the status text's field carry ink when text is written there, as the status bar
+// writes it on a screen of the given width: one flag per pixel of the field, rows 0..18 of the bar,
+// row by row.
+struct ttextfield {
+  int left = 0, right = 0;
+  std::vector<bool> ink;
+};
+
+ttextfield status_text_ink(int screen_width, std::string_view text) {
+  ttextfield field;
+  SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, 19, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+  if (!surface) return field;
+  use_screen_surface(surface);
+  layout_status_bar();
+  field.left = status_text_left;
+  field.right = task_area_right;
+  const int32_t paper = pack_color(255, 255, 255), ink = pack_color(0, 0, 0);
+  fill_rect(0, 0, screen_max_x, screen_max_y, paper);
+  current_face = 7;
+  string255 cut;
+  fit_text_to_width(text, field.right - field.left + 1, cut);
+  draw_text_clipped(field.left, screen_max_y - 13, cut, ink);
+  current_face = 0;
+  for (int y = 0; y < 19; ++y)
+    for (int x = field.left; x <= field.right; ++x) field.ink.push_back(get_pixel(x, y) != paper);
+  SDL_FreeSurface(surface);
+  return field;
+}
+
+// True when the status text's field of the screen shows exactly the ink of the text, in the rows
+// between the bar's top lines (0 and 1) and its bottom line (18).
+bool shows_text(const tscreen& s, const ttextfield& text) {
+  const int top = s.height - 19;
+  const uint32_t paper = s.at(text.right, top + 3);
+  const int width = text.right - text.left + 1;
+  for (int y = 2; y <= 17; ++y)
+    for (int x = text.left; x <= text.right; ++x)
+      if ((s.at(x, top + y) != paper) != text.ink[static_cast<size_t>(y) * width + (x - text.left)]) return false;
+  return true;
+}
+
+// The row through the progress field (x 2..98) just below the status bar's top line, which the
+// bar's pictures cover and the memory text does not reach.
+std::vector<uint32_t> progress_row(const tscreen& s) {
+  std::vector<uint32_t> row;
+  for (int x = 2; x <= 98; ++x) row.push_back(s.at(x, s.height - 16));
+  return row;
+}
+
+}  // namespace
+
+TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  tprogramrun run;
+  trect window, view;
+  const Window w = start_with(run, slow_animation, window, view);
+  ASSERT_NE(w, 0u);
+  const tscreen first = shot(w);
+  const ttextfield rendering = status_text_ink(first.width, "Rendering image...");
+  const ttextfield ready = status_text_ink(first.width, "Ready.");
+  ASSERT_FALSE(rendering.ink.empty());
+  // The first frame renders in the background, with no progress.
+  ASSERT_TRUE(wait_for_render(w, view, first.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const tscreen before = shot(w);
+  ASSERT_TRUE(shows_text(before, ready)) << "the status bar says \"Ready.\" before";
+  const std::vector<uint32_t> no_bar = progress_row(before);
+
+  // Num+ steps to the next frame; the main loop renders it at once and waits for it.
+  move_pointer_to(session.display, w, (view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2);
+  type_key(session.display, w, XK_KP_Add);
+  bool text_shown = false, bar_shown = false, back = false;
+  const auto began = std::chrono::steady_clock::now();
+  tscreen during;
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const tscreen s = shot(w);
+        if (s.rgb.empty()) return false;
+        if (shows_text(s, rendering)) {
+          text_shown = true;
+          if (progress_row(s) != no_bar && !bar_shown) {
+            bar_shown = true;
+            during = s;
+          }
+          return false;
+        }
+        back = text_shown && shows_text(s, ready);
+        return back;
+      },
+      60000));
+  std::printf("the frame's render with its progress took about %.1f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  EXPECT_TRUE(text_shown) << "\"Rendering image...\" never showed in the status bar";
+  EXPECT_TRUE(bar_shown) << "the progress bar never showed";
+  EXPECT_TRUE(back) << "the status bar did not say \"Ready.\" again";
+  if (bar_shown) {
+    EXPECT_TRUE(write_rgb_png(artifact_path("frame_change_progress.png"), during.width, during.height, during.rgb));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const tscreen after = shot(w);
+  EXPECT_EQ(progress_row(after), no_bar) << "the bar is still shown";
+  EXPECT_NE(after.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2),
+            before.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2))
+      << "the new frame is shown";
+  quit_with_ctrl_q(run, w);
+}

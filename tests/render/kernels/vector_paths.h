@@ -1,0 +1,79 @@
+// Shared by the tests of the vector rows: a fixture run once per vector path (skipped where the
+// processor lacks it) that hands out that path's column and the plain one, buffers placed at any
+// byte offset with guard bytes behind them, and a comparison that names the first differing pixel.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gui/surface/colors.h"
+#include "gui/surface/lookup_tables.h"
+#include "render/kernels/kernel_paths.h"
+
+using tbytes = std::vector<uint8_t>;
+
+class VectorPath : public ::testing::TestWithParam<int32_t> {
+ protected:
+  const tkernelrows* vector = nullptr;
+  const tkernelrows* plain = nullptr;
+
+  void SetUp() override {
+    init_lookup_tables();
+    init_color_tables();
+    if (best_kernel_path() < GetParam()) GTEST_SKIP() << "this processor has no such instruction set";
+    vector = GetParam() == kernel_path_sse2 ? &sse2_kernel_rows : &avx2_kernel_rows;
+    plain = &scalar_kernel_rows();
+  }
+  void TearDown() override { select_kernel_path(best_kernel_path()); }
+};
+
+inline std::string path_name(const ::testing::TestParamInfo<int32_t>& info) {
+  return kernel_path_name(info.param);
+}
+
+#define GAVRO_VECTOR_PATHS(suite) \
+  INSTANTIATE_TEST_SUITE_P(Paths, suite, ::testing::Values(kernel_path_sse2, kernel_path_avx2), path_name)
+
+// A copy of bytes starting offset bytes into its own block, with 64 guard bytes after it.
+struct tplaced {
+  std::vector<uint8_t> block;
+  size_t offset = 0, size = 0;
+  tplaced(const tbytes& bytes, size_t at) : block(at + bytes.size() + 64, 0xA5), offset(at), size(bytes.size()) {
+    std::memcpy(block.data() + at, bytes.data(), bytes.size());
+  }
+  uint8_t* data() { return block.data() + offset; }
+};
+
+// Empty when equal, else where the first difference lies (pixel of stride bytes), with both pixels.
+inline std::string first_difference(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got, int stride) {
+  if (want == got) return "";
+  if (want.size() != got.size()) return "sizes differ";
+  size_t k = 0;
+  while (want[k] == got[k]) ++k;
+  const size_t p = k / static_cast<size_t>(stride) * static_cast<size_t>(stride);
+  std::string s = "pixel " + std::to_string(p / static_cast<size_t>(stride)) + " byte " + std::to_string(k - p) +
+                  ": want";
+  for (int i = 0; i < stride && p + i < want.size(); ++i) s += " " + std::to_string(want[p + i]);
+  s += ", got";
+  for (int i = 0; i < stride && p + i < got.size(); ++i) s += " " + std::to_string(got[p + i]);
+  return s;
+}
+
+// The row lengths the rows are tried on: every length to 67 (every tail after whole vectors, several
+// vectors) and a row of 4000.
+inline std::vector<int32_t> row_lengths() {
+  std::vector<int32_t> v;
+  for (int32_t n = 1; n <= 67; ++n) v.push_back(n);
+  v.push_back(4000);
+  return v;
+}
+
+inline tbytes random_bytes(size_t n, std::mt19937& rng) {
+  tbytes b(n);
+  for (auto& v : b) v = static_cast<uint8_t>(rng());
+  return b;
+}
