@@ -23,13 +23,16 @@ struct tmenuclipboard {
 
 struct tmenucommands {
   // ---- Opening, saving and the effects' host ----
-  // Reverting an image to its file; the newest entry of the repeat list (false when it is empty);
-  // the effect host's run globals. (The registered formats, effects and web output types are read
-  // from the plug-in host's tables.) Filled by the program entry's hand-over (hand_over_to_startup,
-  // menu/program_handover.cpp): revert_image with revert_image (plugins/files/image_open.h); the
-  // others by the plug-in host's effect runs (plugins/), not built yet.
+  // Reverting an image to its file. Filled by the program entry's hand-over (hand_over_to_startup,
+  // menu/program_handover.cpp) with revert_image (plugins/files/image_open.h).
   void (*revert_image)(int32_t image);
+
+  // The newest entry of the repeat list (false when it is empty) and running it; the effect
+  // runner's globals. (The registered formats, effects and web output types are read from the
+  // plug-in host's tables.) Filled by the program entry's hand-over (hand_over_to_startup,
+  // menu/program_handover.cpp) with the effect runner's (effects/).
   bool (*repeat_newest)(string31& name);
+  void (*repeat_run_newest)();
   int32_t* effect_target_image;
   int32_t* effect_preview_run;
   int32_t* effect_explorer_category;
@@ -41,8 +44,9 @@ struct tmenucommands {
   void (*undo_clear)(int32_t image);
 
   // ---- Image windows ----
-  // Guides, and the rulers', slices' and grid's setup dialogs. Filled by the image windows
-  // (render/canvas), not built yet.
+  // Guides, and the rulers', slices' and grid's setup dialogs. Filled by the program entry's
+  // hand-over (hand_over_to_startup, menu/program_handover.cpp) with the overlays' commands
+  // (render/overlays/guides.h, render/overlays/view_dialogs.h).
   void (*createguides)();
   void (*clearguides)();
   void (*setup_rulers)();

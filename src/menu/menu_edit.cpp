@@ -203,12 +203,13 @@ tmenurecord* build_edit_menu(tmenutree& tree) {
                   command(image_undo_hook, m.image));
   add_entry(tree, "Undo history", "Ctrl+H", "View list of actions performed on this image.", history,
             command(view_undo_history_hook, m.image, false));
-  // Repeat names the newest entry of the repeat list; choosing it runs nothing.
+  // Repeat names the newest entry of the repeat list and runs it.
   string31 repeat_name;
   const bool repeat = call_hook_or(false, c.repeat_newest, repeat_name);
   std::string repeat_caption(tr("Repeat"));
   if (repeat) repeat_caption += " " + std::string(repeat_name.view());
-  add_entry_as_is(tree, repeat_caption, "Ctrl+T", tr("Repeat last action on this image."), repeat, [] {});
+  add_entry_as_is(tree, repeat_caption, "Ctrl+T", tr("Repeat last action on this image."), repeat,
+                  command(c.repeat_run_newest));
   add_separator_entry();
   add_submenu_entry("View", view);
   add_separator_entry();

@@ -23,6 +23,10 @@
 #include "app/run/startup_hooks.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
+#include "effects/effect_globals.h"
+#include "effects/effect_runner.h"
+#include "effects/effects_setup.h"
+#include "effects/repeat_list.h"
 #include "gui/interaction/line_edit.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
@@ -41,6 +45,8 @@
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "render/overlays/guides.h"
+#include "render/overlays/view_dialogs.h"
 #include "tools/dispatch/tools_setup.h"
 #include "tools/text/spelling.h"
 
@@ -109,6 +115,18 @@ void hand_over_plugin_host() {
   startup_hooks.build_web_formats = build_web_formats;
 }
 
+// The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what
+// the menus read and run of it.
+void hand_over_effects() {
+  startup_hooks.thread_effects = thread_effects;
+  effects_setup();
+  menu_commands.repeat_newest = repeat_newest;
+  menu_commands.repeat_run_newest = repeat_run_newest;
+  menu_commands.effect_target_image = &effect_image;
+  menu_commands.effect_preview_run = &preview_effect;
+  menu_commands.effect_explorer_category = &last_effect_category;
+}
+
 // The counts and lists that System information and the Preferences read from the plug-in host and
 // the spell checker.
 void hand_over_report_counts() {
@@ -157,6 +175,15 @@ void hand_over_open_and_save() {
   newimage_dpi_ptr = &newimage_dpi;
 }
 
+// The guides' commands and the view settings' dialogs of the menus.
+void hand_over_overlay_commands() {
+  menu_commands.createguides = createguides;
+  menu_commands.clearguides = clearguides;
+  menu_commands.setup_rulers = setup_rulers;
+  menu_commands.setup_slices = setup_slices;
+  menu_commands.setup_grid = setup_grid;
+}
+
 }  // namespace
 
 void hand_over_to_startup() {
@@ -165,9 +192,11 @@ void hand_over_to_startup() {
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
   hand_over_plugin_host();
+  hand_over_effects();
   hand_over_open_and_save();
   startup_hooks.spellcheck_init = spellcheck_init;
   hand_over_commands_and_menus();
   tools_setup();
+  hand_over_overlay_commands();
   hand_over_own_windows();
 }

@@ -228,6 +228,11 @@ void pump(uint32_t kept) {
 
 }  // namespace
 
+void post_wake_event() {
+  post_user_event(event_wake, 0);
+  wake_event_pump();
+}
+
 void set_screen_resize_hook(void (*proc)(int32_t width, int32_t height)) {
   screen_resize_hook = proc;
 }

@@ -15,10 +15,16 @@
 
 #include "os/input_state.h"
 
-// The program's user events (SDL_USEREVENT + 2 .. + 4).
+// The program's user events (SDL_USEREVENT + 2 .. + 5).
 constexpr uint8_t event_wheel = SDL_USEREVENT + 2;      // user.code = wheel step (+1 away, -1 towards)
 constexpr uint8_t event_tick = SDL_USEREVENT + 3;       // every 250 ms
 constexpr uint8_t event_slow_tick = SDL_USEREVENT + 4;  // after every fourth tick
+constexpr uint8_t event_wake = SDL_USEREVENT + 5;       // changes nothing: a worker thread has ended
+
+// Makes a waiting processmessages return with an event that changes nothing in the input state, so
+// a loop that waits for a worker sees its end at once instead of at the next tick. Safe from any
+// thread.
+void post_wake_event();
 
 // Interval of the timer in milliseconds, and ticks per slow tick.
 constexpr uint32_t tick_interval_ms = 250;

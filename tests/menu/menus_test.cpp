@@ -143,6 +143,24 @@ TEST_F(Menus, UndoNamesTheNewestStepAndRunsOnTheCurrentImage) {
   undo_history[image] = {0, nullptr};
 }
 
+TEST_F(Menus, RepeatNamesTheNewestRepeatEntryAndRunsIt) {
+  image_with_layers(1);
+  build(build_edit_menu);
+  EXPECT_EQ(caption(3), "Repeat");
+  EXPECT_TRUE(greyed(3));
+  menu_commands.repeat_newest = [](string31& name) {
+    name = "posterize";
+    return true;
+  };
+  menu_commands.repeat_run_newest = [] { note("repeat"); };
+  build(build_edit_menu);
+  EXPECT_EQ(caption(3), "Repeat posterize");
+  EXPECT_TRUE(choose(3));
+  EXPECT_EQ(calls, (std::vector<std::string>{"repeat"}));
+  menu_commands.repeat_newest = nullptr;
+  menu_commands.repeat_run_newest = nullptr;
+}
+
 TEST_F(Menus, ClearFillsTheBottomLayerAndAnimationsWithTheBackgroundElseMakesTransparent) {
   apply_fillwith_hook = [](int32_t, int32_t layer, int32_t kind, int32_t opacity) {
     note(std::to_string(layer) + ":" + std::to_string(kind) + ":" + std::to_string(opacity));

@@ -1,6 +1,7 @@
-// The records of a window's object stream as tests read them back: each record's type, flags,
-// corners as built and payload, all of them or those of one type, and a label's text. Header only:
-// it reads the GUI library's window table.
+// A window's object stream read back for tests that check how a dialog was built: each record's
+// type, flags, its corners as built (negative values count from the right or bottom edge), its
+// payload, all of them or those of one type, a label's text, and the window's client size. Header
+// only: it reads the GUI library's window table.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "gui/controls/object_stream.h"
+#include "gui/draw/skin_values.h"
 #include "gui/windows/window_table.h"
 
 struct tobject {
@@ -40,8 +42,15 @@ inline std::vector<tobject> objects_of_type(int32_t window, uint8_t type) {
   return out;
 }
 
-// The counted text of a label (after its colour).
+// A label's text (after its colour).
 inline std::string label_text(const tobject& o) {
-  const uint8_t* p = o.payload + 4;
-  return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
+  const uint8_t* t = o.payload + 4;
+  return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+}
+
+// The window's client size as built: its rectangle less the frame.
+inline void client_size(int32_t window, int32_t& width, int32_t& height) {
+  const twinrecord& w = window_table[window];
+  width = w.x2 - w.x1 + 1 - window_border_sizes.left - window_border_sizes.right;
+  height = w.y2 - w.y1 + 1 - window_border_sizes.top - window_border_sizes.bottom;
 }

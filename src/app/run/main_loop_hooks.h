@@ -37,7 +37,7 @@ extern void (*invalidate_image_rect_hook)(int32_t image, int32_t x1, int32_t y1,
                                           int32_t rows_per_step);
 extern void (*waitwhilerender_hook)(int32_t image);
 // The selection outline (marching ants): rebuilt and drawn, and its dash advanced by one step.
-// Filled by the marching ants of the image windows (render/canvas), not built yet.
+// Filled by the overlays' set-up (overlays_setup, render/overlays/overlays_setup.cpp).
 extern void (*draw_selectionoutline_hook)(int32_t image);
 extern void (*step_marchingants_hook)(int32_t image);
 // The brush outline and the stamp tool's clone-source mark under the pointer. Filled by the canvas
@@ -173,13 +173,14 @@ extern void (*image_save_forweb_hook)(int32_t image, bool preview);
 // (hand_over_to_startup, menu/program_handover.cpp) with open_recent_file
 // (plugins/files/image_open.h).
 extern void (*open_recent_file_hook)(int32_t n);
-// The effect run last (0 = none).
+// The effect run last (0 = none); the effect runner's set-up points it at its own.
 extern int32_t* last_effect_ptr;
-// Whether an effect still runs, and running one (batch: no dialog). Filled by the plug-in host
-// (plugins/), not built yet.
+// Whether an effect still runs, and running one on the current image (batch: again with its last
+// settings, no dialog). Filled by the effect runner's set-up (effects_setup, effects/effects_setup.h).
 extern bool (*effect_running_hook)(int32_t effect);
 extern void (*runeffect_hook)(int32_t effect, bool batch);
-// The Effect Explorer window. Filled by the plug-in host (plugins/), not built yet.
+// The Effect Explorer window on the current image, showing a category (below 1: the first). Filled
+// by the effect runner's set-up (effects_setup, effects/effects_setup.h).
 extern void (*gavro_effect_explorer_hook)(int32_t mode);
 
 // ---- Adjustments and colour management ----

@@ -65,8 +65,9 @@ struct tstartuphooks {
   // colours, the background compositing and the effects' supervision. Filled by the program
   // entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
   // follow_active_colors with refresh_gradient_colors (app/resources/gradients.h) and
-  // render_road_setup with render_road_setup (render/compositor/compositor_setup.h); the others by
-  // the menu bar (menu/) and the plug-in host (plugins/), not built yet.
+  // render_road_setup with render_road_setup (render/compositor/compositor_setup.h) and
+  // thread_effects with the effect runner's (effects/effect_runner.h); open_saved_palettes by the
+  // menu bar (menu/), not built yet.
   tsetupproc open_saved_palettes, follow_active_colors, render_road_setup;
   tsetupproc thread_effects;  // the idle task "ThreadEffects"
 

@@ -15,6 +15,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "image/memory/vbuffer.h"
+#include "image/records/images.h"
+
 // 0 while a paint stroke runs, -1 otherwise (written by the painting stroke).
 extern std::atomic<int32_t> stroke_row_mode;
 // 3 while a stroke runs, 1 otherwise (written by the painting stroke).
@@ -53,3 +56,18 @@ void selection_add_pixel(int32_t image, int32_t x, int32_t y, int32_t value);
 // A scratch row of at least 256000 bytes (16000 pixels of 16 bytes) of the calling thread: the
 // shared `row_buffer` for row-wise work, one per thread.
 uint8_t* thread_row_buffer();
+
+// Keeps the image's edit target at the layer's pixels for the scope, holding the tiled memory's
+// lock meanwhile: the row reads of the scope read pixels, and an effect's worker reading or writing
+// rows of the image on its own thread (under the same lock) never sees the borrowed target.
+struct tpixeltarget {
+  tvbufferlock hold;
+  timagerecord& record;
+  int32_t saved;
+  explicit tpixeltarget(timagerecord& image) : record(image), saved(image.edit_target) {
+    image.edit_target = edit_target_layer;
+  }
+  ~tpixeltarget() { record.edit_target = saved; }
+  tpixeltarget(const tpixeltarget&) = delete;
+  tpixeltarget& operator=(const tpixeltarget&) = delete;
+};

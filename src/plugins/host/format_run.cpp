@@ -24,6 +24,7 @@
 #include "os/memory.h"
 #include "os/translation.h"
 #include "plugins/host/plugin_api.h"
+#include "plugins/host/memory_stream.h"
 #include "plugins/host/plugin_call.h"
 
 int32_t effect_window = 0;
@@ -36,13 +37,6 @@ namespace {
 
 constexpr int32_t window_width = 210;
 constexpr int32_t row_height = 20;
-constexpr int32_t text32_limit = 32;
-
-// What the controls of one item edit; written into the item's values only at OK.
-struct toptionwork {
-  int32_t values[3];  // slider value, drop-down id, check box, colour; [2] a radio group's selection
-  string255 text;     // text items
-};
 
 // The request as the options call left it, with the window's own copy of the items.
 struct toptionsrequest {
@@ -52,41 +46,10 @@ struct toptionsrequest {
   int32_t subfunction = 1;
   toptionitem* items = nullptr;  // the host heap's, handed to plugin_api at OK
   int32_t item_count = 0;
-  std::vector<toptionwork> work;
+  std::vector<toptionedit> work;  // what the controls edit, written into the items only at OK
   std::vector<int32_t> group_first;  // per item: the index of its radio group's first item
 };
 toptionsrequest request;
-
-intptr_t value_of(const toptionitem& item, int32_t i) {
-  return (item.values && i >= 0 && i < item.value_count) ? item.values[i] : 0;
-}
-
-void set_value(toptionitem& item, int32_t i, intptr_t value) {
-  if (item.values && i >= 0 && i < item.value_count) item.values[i] = value;
-}
-
-// A text32 item's values array holds a counted text: a length byte and at most 32 characters.
-int64_t text32_room(const toptionitem& item) {
-  const int64_t bytes = item.values ? int64_t(item.value_count) * int64_t(sizeof(intptr_t)) : 0;
-  return bytes - 1 < text32_limit ? bytes - 1 : text32_limit;
-}
-
-string255 read_text32(const toptionitem& item) {
-  const int64_t room = text32_room(item);
-  if (room < 1) return {};
-  const auto* bytes = reinterpret_cast<const uint8_t*>(item.values);
-  const int64_t length = bytes[0] < room ? bytes[0] : room;
-  return string255(std::string_view(reinterpret_cast<const char*>(bytes + 1), size_t(length)));
-}
-
-void write_text32(toptionitem& item, const string255& text) {
-  const int64_t room = text32_room(item);
-  if (room < 1) return;
-  auto* bytes = reinterpret_cast<uint8_t*>(item.values);
-  const int64_t length = int64_t(text.size()) < room ? int64_t(text.size()) : room;
-  bytes[0] = static_cast<uint8_t>(length);
-  std::memcpy(bytes + 1, text.chars, size_t(length));
-}
 
 void free_items(toptionitem*& items, int32_t count) {
   for (int32_t i = count - 1; i >= 0 && items; --i) mem_free(items[i].values);
@@ -112,53 +75,16 @@ void copy_request_items() {
   }
 }
 
-// Radio items with the same group key, one after another, form a group; its selection is the
-// third value of its first item.
-void find_radio_groups() {
-  request.group_first.assign(size_t(request.item_count), -1);
-  for (int32_t i = 0; i < request.item_count; ++i) {
-    const toptionitem& item = request.items[i];
-    if (item.kind != opt_radio) continue;
-    const bool continues = i > 0 && request.items[i - 1].kind == opt_radio &&
-                           value_of(request.items[i - 1], 1) == value_of(item, 1);
-    request.group_first[size_t(i)] = continues ? request.group_first[size_t(i - 1)] : i;
-  }
-}
+void find_radio_groups() { request.group_first = option_radio_groups(request.items, request.item_count); }
 
 void load_work() {
-  request.work.assign(size_t(request.item_count), toptionwork{});
-  for (int32_t i = 0; i < request.item_count; ++i) {
-    const toptionitem& item = request.items[i];
-    toptionwork& w = request.work[size_t(i)];
-    for (int32_t v = 0; v < 3; ++v) w.values[v] = static_cast<int32_t>(value_of(item, v));
-    if (item.kind == opt_checkbox) w.values[0] = w.values[0] ? -1 : 0;
-    if (item.kind == opt_text32) w.text = read_text32(item);
-    if (item.kind == opt_text256 && value_of(item, 0))
-      w.text = *reinterpret_cast<const string255*>(value_of(item, 0));
-  }
+  request.work.clear();
+  for (int32_t i = 0; i < request.item_count; ++i) request.work.push_back(load_option_edit(request.items[i]));
 }
 
 void store_work() {
-  for (int32_t i = 0; i < request.item_count; ++i) {
-    toptionitem& item = request.items[i];
-    const toptionwork& w = request.work[size_t(i)];
-    switch (item.kind) {
-      case opt_text32: write_text32(item, w.text); break;
-      case opt_text256:
-        if (value_of(item, 0)) *reinterpret_cast<string255*>(value_of(item, 0)) = w.text;
-        break;
-      case opt_slider:
-      case opt_dropdown:
-      case opt_checkbox: set_value(item, 0, w.values[0]); break;
-      case opt_radio:
-        if (request.group_first[size_t(i)] == i) set_value(item, 2, w.values[2]);
-        break;
-      case opt_color:
-        for (int32_t v = 0; v < 3; ++v) set_value(item, v, w.values[v]);
-        break;
-      default: break;
-    }
-  }
+  for (int32_t i = 0; i < request.item_count; ++i)
+    store_option_edit(request.items[i], request.work[size_t(i)], request.group_first[size_t(i)] == i);
 }
 
 void add_item_label(const toptionitem& item, int32_t y) {
@@ -168,7 +94,7 @@ void add_item_label(const toptionitem& item, int32_t y) {
 // One 20-pixel row per item at y, whatever its kind.
 void add_item_row(int32_t i, int32_t y) {
   const toptionitem& item = request.items[i];
-  toptionwork& w = request.work[size_t(i)];
+  toptionedit& w = request.work[size_t(i)];
   switch (item.kind) {
     case opt_text32:
     case opt_text256:
@@ -176,8 +102,8 @@ void add_item_row(int32_t i, int32_t y) {
       add_edit(85, y, 195, y + 17, &w.text, ef_string);
       break;
     case opt_slider: {
-      const int32_t minimum = static_cast<int32_t>(value_of(item, 1));
-      const int32_t maximum = static_cast<int32_t>(value_of(item, 2));
+      const int32_t minimum = static_cast<int32_t>(option_value(item, 1));
+      const int32_t maximum = static_cast<int32_t>(option_value(item, 2));
       add_item_label(item, y);
       add_int_slider(88, 152, y + 6, &w.values[0], minimum, maximum);
       add_int_spin(160, y, 195, y + 17, &w.values[0], minimum, maximum, 0);
@@ -185,12 +111,12 @@ void add_item_row(int32_t i, int32_t y) {
     }
     case opt_dropdown:
       add_item_label(item, y);
-      add_dropdown(85, y, 195, y + 17, reinterpret_cast<tmenurecord*>(value_of(item, 1)), &w.values[0]);
+      add_dropdown(85, y, 195, y + 17, reinterpret_cast<tmenurecord*>(option_value(item, 1)), &w.values[0]);
       break;
     case opt_radio: {
       const int32_t first = request.group_first[size_t(i)];
-      add_radio(35, y + 4, tr(item.name.view()), static_cast<int32_t>(value_of(item, 0)),
-                &request.work[size_t(first)].values[2], static_cast<int32_t>(value_of(item, 3) & 0xFFFF));
+      add_radio(35, y + 4, tr(item.name.view()), static_cast<int32_t>(option_value(item, 0)),
+                &request.work[size_t(first)].values[2], static_cast<int32_t>(option_value(item, 3) & 0xFFFF));
       break;
     }
     case opt_separator: add_separator(5, 198, y + 9); break;

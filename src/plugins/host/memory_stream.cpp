@@ -5,6 +5,7 @@
 #include <new>
 
 #include "os/memory.h"
+#include "plugins/sdk/plugin_records.h"
 
 uint8_t* memstream_buffer = nullptr;
 int64_t memstream_capacity = 0;
@@ -100,4 +101,86 @@ void free_option_copy(toptionitem*& copy) {
   if (!copy) return;
   for (int32_t i = option_copy_slots - 1; i >= 0; --i) mem_free(copy[i].values);
   mem_free(copy);
+}
+
+intptr_t option_value(const toptionitem& item, int32_t i) {
+  return (item.values && i >= 0 && i < item.value_count) ? item.values[i] : 0;
+}
+
+void set_option_value(toptionitem& item, int32_t i, intptr_t value) {
+  if (item.values && i >= 0 && i < item.value_count) item.values[i] = value;
+}
+
+namespace {
+
+constexpr int64_t text32_limit = 32;
+
+int64_t text32_room(const toptionitem& item) {
+  const int64_t bytes = item.values ? int64_t(item.value_count) * int64_t(sizeof(intptr_t)) : 0;
+  return bytes - 1 < text32_limit ? bytes - 1 : text32_limit;
+}
+
+}  // namespace
+
+string255 option_text32(const toptionitem& item) {
+  const int64_t room = text32_room(item);
+  if (room < 1) return {};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(item.values);
+  const int64_t length = bytes[0] < room ? bytes[0] : room;
+  return string255(std::string_view(reinterpret_cast<const char*>(bytes + 1), size_t(length)));
+}
+
+void set_option_text32(toptionitem& item, std::string_view text) {
+  const int64_t room = text32_room(item);
+  if (room < 1) return;
+  auto* bytes = reinterpret_cast<uint8_t*>(item.values);
+  const int64_t length = int64_t(text.size()) < room ? int64_t(text.size()) : room;
+  bytes[0] = static_cast<uint8_t>(length);
+  std::memcpy(bytes + 1, text.data(), size_t(length));
+}
+
+std::vector<int32_t> option_radio_groups(const toptionitem* items, int32_t count) {
+  std::vector<int32_t> first(size_t(count > 0 ? count : 0), -1);
+  for (int32_t i = 0; i < count && items; ++i) {
+    if (items[i].kind != opt_radio) continue;
+    const bool continues = i > 0 && items[i - 1].kind == opt_radio &&
+                           option_value(items[i - 1], 1) == option_value(items[i], 1);
+    first[size_t(i)] = continues ? first[size_t(i - 1)] : i;
+  }
+  return first;
+}
+
+toptionedit load_option_edit(const toptionitem& item) {
+  toptionedit edit;
+  edit.values.assign(size_t(item.value_count > 4 ? item.value_count : 4), 0);
+  for (int32_t v = 0; v < item.value_count; ++v) edit.values[size_t(v)] = static_cast<int32_t>(option_value(item, v));
+  if (item.kind == opt_checkbox) edit.values[0] = edit.values[0] ? -1 : 0;
+  if (item.kind == opt_text32) edit.text = option_text32(item);
+  if (item.kind == opt_text256 && option_value(item, 0))
+    edit.text = *reinterpret_cast<const string255*>(option_value(item, 0));
+  return edit;
+}
+
+void store_option_edit(toptionitem& item, const toptionedit& edit, bool group_first) {
+  auto value = [&](int32_t v) { return size_t(v) < edit.values.size() ? edit.values[size_t(v)] : 0; };
+  switch (item.kind) {
+    case opt_text32: set_option_text32(item, edit.text.view()); break;
+    case opt_text256:
+      if (option_value(item, 0)) *reinterpret_cast<string255*>(option_value(item, 0)) = edit.text;
+      break;
+    case opt_slider:
+    case opt_dropdown:
+    case opt_checkbox: set_option_value(item, 0, value(0)); break;
+    case opt_radio:
+      if (group_first) set_option_value(item, 2, value(2));
+      break;
+    case opt_color:
+      for (int32_t v = 0; v < 3; ++v) set_option_value(item, v, value(v));
+      break;
+    case opt_matrix3:
+    case opt_matrix5:
+      for (int32_t v = 0; v < item.value_count; v += 3) set_option_value(item, v, value(v));
+      break;
+    default: break;
+  }
 }

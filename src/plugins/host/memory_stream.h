@@ -9,8 +9,11 @@
 // GUI thread only.
 #pragma once
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "image/records/image_records.h"
+#include "os/shortstr.h"
 
 extern uint8_t* memstream_buffer;  // nil while empty and in counting mode
 extern int64_t memstream_capacity;  // bytes allocated
@@ -41,3 +44,28 @@ constexpr int32_t option_copy_values = 75;
 void copy_option_items(const toptionitem* source, int32_t count, toptionitem*& destination);
 // Frees a copy made by copy_option_items; destination := nil.
 void free_option_copy(toptionitem*& copy);
+
+// Value i of an item; 0 for a value the item does not have.
+intptr_t option_value(const toptionitem& item, int32_t i);
+// Sets value i of an item; nothing for a value the item does not have.
+void set_option_value(toptionitem& item, int32_t i, intptr_t value);
+// The counted text (a length byte and at most 32 characters) that a text32 item keeps in its values
+// array itself, read and written within the array's size.
+string255 option_text32(const toptionitem& item);
+void set_option_text32(toptionitem& item, std::string_view text);
+// Radio items with the same group key (value 1) that follow one another form one group, whose
+// selection is value 2 of its first item. Per item: the index of its group's first item, -1 for
+// items that are not radio buttons.
+std::vector<int32_t> option_radio_groups(const toptionitem* items, int32_t count);
+
+// What a window's controls edit of one options item: int32 copies of its values (at least four; a
+// check box -1 or 0) and its text (the 32-character text, or the text a 256-character item points
+// to).
+struct toptionedit {
+  std::vector<int32_t> values;
+  string255 text;
+};
+toptionedit load_option_edit(const toptionitem& item);
+// Writes the copies back into the item, sign-extended; a radio item writes its group's selection
+// (value 2) only as its group's first item.
+void store_option_edit(toptionitem& item, const toptionedit& edit, bool group_first);

@@ -49,14 +49,6 @@ bool ensure_histograms(timagerecord& r) {
   return true;
 }
 
-// Keeps the image's edit target at 0 for the call (the layer row reads follow it).
-struct tedittarget {
-  timagerecord& r;
-  int32_t saved;
-  explicit tedittarget(timagerecord& image) : r(image), saved(image.edit_target) { r.edit_target = edit_target_layer; }
-  ~tedittarget() { r.edit_target = saved; }
-};
-
 // Everything one call needs for its rows.
 struct tcall {
   int32_t image;
@@ -129,7 +121,7 @@ void render_image(int32_t image) {
   if (!r) return;
   trenderstate& s = render_state[image];
   if (s.done != 0) return;
-  tedittarget target(*r);
+  tpixeltarget target(*r);
 
   tpixellayout layout;
   const int32_t x1 = std::max(s.first_column, 0), x2 = std::min(s.last_column, r->width - 1);

@@ -18,10 +18,12 @@
 
 #include <cstring>
 
+#include "support/build_files.h"
 #include "support/screenshot.h"
 #include "support/tempdir.h"
 #include "support/test_display_screen.h"
 #include "support/x11_windows.h"
+#include "support/x11_press.h"
 #include "gui/controls/object_painter.h"
 #include "gui/dialogs/file_list.h"
 #include "gui/dialogs/file_selector.h"
@@ -41,11 +43,6 @@
 namespace {
 
 constexpr int32_t screen_w = 800, screen_h = 600;
-
-std::string build_folder() {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  return build ? build : ".";
-}
 
 // What the dialog shows, copied on the GUI thread at every pass of its loop for the clicking thread.
 struct tshown {
@@ -76,28 +73,8 @@ struct tuser {
   Display* display = nullptr;
   Window window = 0;
 
-  // Presses the left button at (x, y) of the window and lets go as soon as the program has reacted:
-  // a click whose press and release the program takes in one go would go unseen, and a button held
-  // on counts again after 30 ms.
   bool press_until(int x, int y, const std::function<bool(const tshown&)>& reacted) {
-    int rx = 0, ry = 0;
-    Window child;
-    // Other tests' windows may share the display: ours comes to the front first.
-    XRaiseWindow(display, window);
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(display, DefaultScreen(display), rx, ry, CurrentTime);
-    XSync(display, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    XSync(display, False);
-    bool seen = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(seen = reacted(now_shown())) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    XSync(display, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return seen;
+    return ::press_until(display, window, x, y, [&] { return reacted(now_shown()); });
   }
   // Row i of the standard view's list (object (5, 25), rows 18 pixels apart).
   bool press_row(int32_t row, const std::function<bool(const tshown&)>& reacted) {
@@ -111,17 +88,7 @@ class FileSelectorOnDisplay : public ::testing::Test {
   void SetUp() override {
     if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    ASSERT_TRUE(open_test_display_screen(screen_w, screen_h));
-    gui_setup();
-    ASSERT_TRUE(load_interface_font(build_folder() + "/program/unicx86.dat"));
-    skin_background_color = desktop_color = pack_color(58, 96, 132);
-    text_color = pack_color(0, 0, 63);
-    window_color = button_color = pack_color(212, 208, 200);
-    window_text_color = button_text_color = pack_color(0, 0, 0);
-    window_title_color = pack_color(255, 255, 255);
-    edit_background = pack_color(255, 255, 255);
-    edit_color = pack_color(0, 0, 0);
-    window_border_sizes = {21, 4, 4, 4};
+    ASSERT_TRUE(open_test_display_desktop(screen_w, screen_h, program_file("unicx86.dat")));
     hilight_files_color = {0, 0, 160};
     write_file_bytes(setup.file("mounts"), "");
     set_mounts_file(setup.file("mounts"));
@@ -131,12 +98,9 @@ class FileSelectorOnDisplay : public ::testing::Test {
   }
   void TearDown() override {
     if (IsSkipped()) return;
-    tablet_reader_hook = nullptr;
     set_mounts_file("");
     free_file_list();
-    stop_event_timer();
-    forget_cursor_objects();
-    SDL_Quit();
+    close_test_display_desktop();
   }
 
   tdisplaysession session;
@@ -192,8 +156,7 @@ TEST_F(FileSelectorOnDisplay, EntersAFolderAndChoosesAFile) {
           5000);
       if (!drawn && user_error.empty()) user_error = "the highlighted row did not show on the display";
       if (!rgb.empty()) {
-        std::filesystem::create_directories(build_folder() + "/artifacts");
-        screenshot_written = write_rgb_png(build_folder() + "/artifacts/file_selector.png", width, height, rgb);
+        screenshot_written = write_rgb_png(artifact_path("file_selector.png"), width, height, rgb);
       }
       user.press_row(3, [&](const tshown&) { return dialog_ended.load(); });  // chosen
     }

@@ -37,13 +37,6 @@ void three_items(tpluginapi* api) {
   insert_slider(api, "Smoothing", -5, -10, 10);
 }
 
-// The window's client size as built: its rectangle less the frame.
-void client_size(int32_t window, int32_t& width, int32_t& height) {
-  const twinrecord& w = window_table[window];
-  width = w.x2 - w.x1 + 1 - window_border_sizes.left - window_border_sizes.right;
-  height = w.y2 - w.y1 + 1 - window_border_sizes.top - window_border_sizes.bottom;
-}
-
 class FormatRunTest : public DialogDesktop {
  protected:
   void SetUp() override {

@@ -1,0 +1,39 @@
+// The effect runner's set-up (see effects_setup.h).
+#include "effects/effects_setup.h"
+
+#include "app/run/main_loop_hooks.h"
+#include "effects/effect_dialog.h"
+#include "effects/effect_explorer.h"
+#include "effects/effect_globals.h"
+#include "gui/interaction/popup_menu.h"
+#include "image/records/images.h"
+#include "os/translation.h"
+
+tmenurecord* operation_list() {
+  if (animated_operation_list) return animated_operation_list;
+  new_menu();
+  add_menu_item("", 0);
+  add_menu_item(tr("increase"), 0);
+  add_menu_item(tr("decrease"), 0);
+  add_menu_item(tr("multiply"), 0);
+  add_menu_item(tr("divide"), 0);
+  animated_operation_list = get_current_menu();
+  return animated_operation_list;
+}
+
+void runeffect_from_command(int32_t effect, bool batch) {
+  if (batch || !image_record(effect_image)) effect_image = current_image;
+  const int32_t saved = repeat_effect_mode;
+  repeat_effect_mode = batch ? -1 : 0;
+  runeffect(effect);
+  repeat_effect_mode = saved;
+}
+
+void effect_explorer_from_command(int32_t category) { gavro_effect_explorer(category < 1 ? 1 : category); }
+
+void effects_setup() {
+  runeffect_hook = runeffect_from_command;
+  effect_running_hook = effect_running;
+  gavro_effect_explorer_hook = effect_explorer_from_command;
+  last_effect_ptr = &last_effect;
+}
