@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "image/records/rows.h"
 #include "image/records/images.h"
 
 // The current layer of the image, or nil (no such image or layer).
@@ -29,13 +30,4 @@ void forget_content_box(int32_t image, int32_t layer);
 // The highest set id among the image's layers (0 when there is none).
 int32_t highest_set_id(int32_t image);
 
-// Sets the image's edit target to the layer pixels for its lifetime and puts the old one back: the
-// row routines read and write the mask or the selection while those are being edited.
-struct tpixeltarget {
-  timagerecord& record;
-  int32_t saved;
-  explicit tpixeltarget(timagerecord& r) : record(r), saved(r.edit_target) { r.edit_target = edit_target_layer; }
-  ~tpixeltarget() { record.edit_target = saved; }
-  tpixeltarget(const tpixeltarget&) = delete;
-  tpixeltarget& operator=(const tpixeltarget&) = delete;
-};
+// tpixeltarget (image/records/rows.h) keeps the edit target at the layer pixels for a scope.

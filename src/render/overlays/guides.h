@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/resources/resource_records.h"
 #include "image/records/image_records.h"
 
-constexpr int32_t guide_horizontal = 2, guide_vertical = 3;
+// The guide kinds guide_horizontal (2) and guide_vertical (3) are the templates' (resource_records.h).
 
 // Styled screen lines, clipped: 1 solid, 2 four on and four off, 3 every even pixel, 5 the
 // "on" pixels of style 2 inverted; others draw nothing. The pattern is anchored to the screen.
