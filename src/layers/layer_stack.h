@@ -6,6 +6,7 @@
 
 #include "image/records/rows.h"
 #include "image/records/images.h"
+#include "image/records/rows.h"
 
 // The current layer of the image, or nil (no such image or layer).
 tlayerrecord* current_layer_of(int32_t image);

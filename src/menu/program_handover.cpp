@@ -27,6 +27,7 @@
 #include "effects/effect_runner.h"
 #include "effects/effects_setup.h"
 #include "effects/repeat_list.h"
+#include "formats/native/gv_format.h"
 #include "gui/interaction/line_edit.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
@@ -35,6 +36,8 @@
 #include "layers/merge.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
+#include "menu/saved_palettes.h"
+#include "panels/panels_setup.h"
 #include "plugins/files/backups.h"
 #include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
@@ -108,11 +111,13 @@ void hand_over_layers() {
   c.transform_flip_vert = transform_flip_vert;
 }
 
-// The plug-in host: its set-up and the registration of the plug-ins with the web output types.
+// The plug-in host: its set-up, the built plug-ins and the registration of the plug-ins with the
+// web output types.
 void hand_over_plugin_host() {
   startup_hooks.plugin_image_table_setup = plugin_host_setup;
   startup_hooks.register_plugins = register_plugins;
   startup_hooks.build_web_formats = build_web_formats;
+  builtin_plugins.gv = gv_register;
 }
 
 // The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what
@@ -199,4 +204,6 @@ void hand_over_to_startup() {
   tools_setup();
   hand_over_overlay_commands();
   hand_over_own_windows();
+  panels_setup();
+  startup_hooks.open_saved_palettes = open_saved_palettes;
 }

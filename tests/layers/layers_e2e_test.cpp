@@ -98,7 +98,8 @@ TEST_F(LayersRun, ANewLayerThroughItsDialogAndTheXSliderOfLayerPropertiesMovesIt
   }
   const int red_moved = red(w, "layers_properties.png");
   EXPECT_TRUE(moved) << "red pixels " << red_layer << " before the drag, " << red_moved << " after\n" << run.errors();
-  EXPECT_GT(red_moved, red_layer / 4) << "the layer moved, it did not vanish";
+  // A 640-pixel layer moved 400 to 500 pixels keeps a fifth to a third of its red in the window.
+  EXPECT_GT(red_moved, red_layer / 10) << "the layer moved, it did not vanish";
 
   // OK (Return takes the default button) keeps the new place.
   key(w, XK_Return);

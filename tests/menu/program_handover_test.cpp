@@ -127,24 +127,32 @@
 #include "commands/commands_hooks.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
+#include "effects/effect_globals.h"
+#include "effects/effect_runner.h"
+#include "effects/effects_setup.h"
+#include "effects/repeat_list.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
 #include "layers/layer_properties.h"
 #include "layers/layers_hooks.h"
 #include "layers/layers_setup.h"
 #include "layers/merge.h"
-#include "effects/effect_globals.h"
-#include "effects/effect_runner.h"
-#include "effects/effects_setup.h"
-#include "effects/repeat_list.h"
+#include "formats/native/gv_format.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
+#include "menu/saved_palettes.h"
+#include "panels/infobar.h"
+#include "panels/panel_pictures.h"
+#include "panels/tool_cursor.h"
+#include "panels/tools_window.h"
 #include "render/overlays/ants.h"
 #include "render/overlays/guides.h"
 #include "render/overlays/html_view.h"
 #include "render/overlays/notes.h"
 #include "render/overlays/overlays.h"
 #include "render/overlays/view_dialogs.h"
+#include "tools/brushfx/brushfx_dabs.h"
+#include "tools/brushfx/brushfx_library.h"
 #include "tools/dispatch/click_dispatch.h"
 #include "tools/dispatch/measure_tools.h"
 #include "tools/dispatch/dispatch_hooks.h"
@@ -296,9 +304,10 @@ constexpr const char* by_road = "render_road_setup";
 constexpr const char* by_kernels = "render_kernels_setup";
 constexpr const char* by_status_bar = "statusbar_setup";
 constexpr const char* by_plugin_host = "plugin_host_setup";
-constexpr const char* by_layers = "init_proc1";
 constexpr const char* by_effects = "effects_setup";
+constexpr const char* by_layers = "init_proc1";
 constexpr const char* by_own_windows = "dialogs_setup";
+constexpr const char* by_panels = "panels_setup";
 constexpr const char* by_tools = "tools_setup";
 constexpr const char* by_overlays = "overlays_setup";
 
@@ -471,9 +480,9 @@ std::vector<thookrow> hook_table() {
       FILLED(clonesource_show_hook, clonesource_show, by_tools),
       FILLED(clonesource_hide_hook, clonesource_hide, by_tools),
       FILLED(draw_rulermarks_hook, draw_rulermarks, by_tools),
-      NOT_BUILT(choose_tool_cursor_hook),
-      NOT_BUILT(clickedtool_hook),
-      NOT_BUILT(swap_colors_hook),
+      FILLED(choose_tool_cursor_hook, choose_tool_cursor, by_panels),
+      FILLED_ANY(clickedtool_hook, by_panels),
+      FILLED(swap_colors_hook, swap_colors, by_panels),
       FILLED_ANY(brushfx_named_hook, by_layers),
       NOT_BUILT(zoom_options_compact_hook),
       NOT_BUILT(clipboard_watch_hook),
@@ -560,8 +569,8 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.build_web_formats, build_web_formats, by_handover),
       FILLED(startup_hooks.load_palette_file, load_palette_file, by_own_windows),
       NOT_BUILT(startup_hooks.notes_defaults),
-      NOT_BUILT(startup_hooks.load_builtin_pictures),
-      NOT_BUILT(startup_hooks.open_saved_palettes),
+      FILLED(startup_hooks.load_builtin_pictures, load_panel_pictures, by_panels),
+      FILLED(startup_hooks.open_saved_palettes, open_saved_palettes, by_handover),
       FILLED(startup_hooks.thread_effects, thread_effects, by_handover),
       FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
       NOT_BUILT(startup_hooks.opentips),
@@ -594,6 +603,11 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(lastframe_hook),
       NOT_BUILT(make_animation_preview_hook),
       NOT_BUILT(draw_zoom_view_hook),
+      // The tool panels' own hooks.
+      NOT_BUILT(open_about_hook),
+      NOT_BUILT(edit_active_color_hook),
+      NOT_BUILT(effect_preview_image_hook),
+      NOT_BUILT(browser_preview_hook),
       FILLED(draw_layer_bounds_hook, draw_layer_bounds, by_overlays),
       FILLED(draw_object_boxes_hook, draw_selected_objects, by_overlays),
       NOT_BUILT(draw_slices_hook),
@@ -610,12 +624,8 @@ std::vector<thookrow> hook_table() {
 
       // Opening and saving images.
       NOT_BUILT(image_mgmt_apply_hook),
-      NOT_BUILT(install_liveeffect_hook),
       NOT_BUILT(set_slice_filename_hook),
       FILLED(file_selector_proc, choosefile, "choosefile"),
-
-      // The text engine.
-      NOT_BUILT(liveeffects_extent_hook),
 
       // The canvas tools: the tools and units a press or a stroke hands work to.
       NOT_BUILT(layer_popupmenu2_hook),
@@ -639,12 +649,13 @@ std::vector<thookrow> hook_table() {
       FILLED(clickedimage_notes_hook, clickedimage_notes, by_tools),
       NOT_BUILT(slice_tool_hook),
       NOT_BUILT(map_tool_hook),
-      NOT_BUILT(brushfx_dabselect_hook),
-      NOT_BUILT(loadbrush_dll_hook),
-      NOT_BUILT(freebrush_dll_hook),
-      NOT_BUILT(brushfx_dab_hook),
+      FILLED(brushfx_dabselect_hook, brushfx_dabselect, by_tools),
+      FILLED(loadbrush_dll_hook, loadbrush_dll_ready, by_tools),
+      FILLED(freebrush_dll_hook, freebrush_dll, by_tools),
+      FILLED(brushfx_dab_hook, brushfx_dab, by_tools),
       NOT_BUILT(tablet_max_pressure_hook),
       WHILE_USED(animbrush_inner),
+      WHILE_USED(brushfx_command),
 
       // The image commands.
       NOT_BUILT(find_profile_hook),
@@ -825,4 +836,15 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
   ASSERT_TRUE(declared.count("menu_commands.revert_image")) << "the menus' command table is read";
   EXPECT_EQ(declared.at("menu_commands.revert_image").header, "menu/menu_commands.h");
   EXPECT_FALSE(declared.count("menu_commands.effect_target_image")) << "a pointer to data is no hook";
+}
+
+TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
+  // The built-in plug-ins that exist are filed; the others wait for their plug-ins.
+  for (int32_t i = 0; i < builtin_plugin_count; ++i) {
+    tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
+    if (field == &tbuiltinplugins::gv)
+      EXPECT_EQ(builtin_plugins.*field, gv_register);
+    else
+      EXPECT_EQ(builtin_plugins.*field, nullptr) << "plug-in " << i + 1;
+  }
 }

@@ -167,8 +167,11 @@ inline void type_ctrl_q(Display* d, Window w) {
 inline void dialog_origin(int width, int height, int dialog_width, int dialog_height, int& x, int& y) {
   const int desk_x1 = 0, desk_y1 = 19, desk_x2 = width - 1, desk_y2 = height - 1 - 19;
   const int sx = desk_x1 + (desk_x2 - desk_x1 + 1) / 2, sy = desk_y1 + (desk_y2 - desk_y1 + 1) / 3;
-  const int x1 = sx - (sx - desk_x1) / 10 * 10, x2 = sx + (desk_x2 - sx) / 10 * 10;
-  const int y1 = sy - (sy - desk_y1) / 10 * 10, y2 = sy + (desk_y2 - sy) / 10 * 10;
+  // The free area grows left up to the Tools window (client right edge 62) and up to the info bar
+  // (bottom row 41).
+  const int free_x1 = 63, free_y1 = 42;
+  const int x1 = sx - (sx - free_x1) / 10 * 10, x2 = sx + (desk_x2 - sx) / 10 * 10;
+  const int y1 = sy - (sy - free_y1) / 10 * 10, y2 = sy + (desk_y2 - sy) / 10 * 10;
   x = x1 + (x2 - x1 + 1) / 2 - dialog_width / 2 + 3;
   y = y1 + (y2 - y1 + 1) / 2 - dialog_height / 2 + 18;
 }
@@ -317,6 +320,16 @@ class ProgramTest : public ::testing::Test {
     return start_program_and_wait(run, session.display, program, home, {}, arguments);
   }
   void quit_with_ctrl_q(tprogramrun& run, Window w) { quit_program_with_ctrl_q(run, session.display, w); }
+
+  // The window's picture as RGB rows, kept as the artefact named when one is (empty when the
+  // window cannot be read).
+  std::vector<uint8_t> screen(Window w, const char* artefact = nullptr) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    if (!window_rgb(session.display, w, width, height, rgb)) return {};
+    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    return rgb;
+  }
 
   // Types the key with its modifiers until done() holds, at most five times, waiting up to a second
   // after each. The first keys may meet the focus change they cause: the program forgets the

@@ -33,4 +33,9 @@ void settings_defaults() {
   text_antialias = 3;
   text_preview_antialias = -1;
   text_alignment = 1;
+
+  path_combine_mode = 1;
+  sample_size = 1;
+  note_author = "Gavro Atelier";
+  note_color[0] = note_color[1] = note_color[2] = 240;
 }

@@ -28,3 +28,28 @@ int32_t brush_spacing;
 int32_t brush_fadeout, paint_mode, tool_blend, brush_pressure_scale;
 int32_t brushfx_blur_radius, brushfx_sharpen_amount, brushfx_dodge_amount, brushfx_burn_amount;
 int32_t text_antialias, text_preview_antialias, text_alignment;
+
+int32_t selection_corners;
+int32_t fill_antialias, fill_contiguous;
+int32_t path_combine_mode;
+int32_t shape_new_layer;
+int32_t sample_size;
+float transform_angle;
+int32_t transform_lt_x, transform_lt_y, transform_rb_x, transform_rb_y, transform_mid_x, transform_mid_y;
+int32_t slice_fixed_width, slice_fixed_height, map_fixed_width, map_fixed_height;
+int32_t text_font_style;
+int32_t text_color_rgb[3];
+string255 note_author;
+int32_t note_color[3];
+int32_t preview_browser;
+int32_t crop_active, crop_answer, text_edit_state;
+
+tmenurecord* selection_mode_menu;
+tmenurecord* selection_style_menu;
+tmenurecord* gradient_type_menu;
+tmenurecord* sample_size_menu;
+tmenurecord* gradient_kind_menu;
+tmenurecord* paint_mode_menu;
+tmenurecord* brushfx_menu;
+tmenurecord* font_size_menu;
+tmenurecord* browser_menu;

@@ -6,9 +6,12 @@
 #include "render/overlays/guides.h"
 #include "render/overlays/notes.h"
 #include "render/overlays/overlays_setup.h"
+#include "tools/brushfx/brushfx_dabs.h"
+#include "tools/brushfx/brushfx_library.h"
 #include "tools/dispatch/click_dispatch.h"
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/dispatch/measure_tools.h"
+#include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
 
 void tools_setup() {
@@ -18,6 +21,10 @@ void tools_setup() {
   clonesource_show_hook = clonesource_show;
   clonesource_hide_hook = clonesource_hide;
   draw_rulermarks_hook = draw_rulermarks;
+  brushfx_dabselect_hook = brushfx_dabselect;
+  loadbrush_dll_hook = loadbrush_dll_ready;
+  freebrush_dll_hook = freebrush_dll;
+  brushfx_dab_hook = brushfx_dab;
   guide_drag_new_hook = guide_drag_new;
   clickedimage_notes_hook = clickedimage_notes;
   image_ruler_hook = image_ruler;

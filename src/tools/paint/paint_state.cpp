@@ -23,3 +23,5 @@ int32_t clone_offset_x = 0, clone_offset_y = 0;
 
 float* brushfx_kernel = nullptr;
 uint8_t* brushfx_smear_buffer = nullptr;
+uint8_t* brushfx_work_buffer = nullptr;
+int64_t brushfx_work_size = 0;

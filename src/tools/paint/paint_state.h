@@ -61,3 +61,7 @@ extern int32_t clone_offset_x, clone_offset_y;
 // freed by the stroke's end).
 extern float* brushfx_kernel;
 extern uint8_t* brushfx_smear_buffer;
+// The Gaussian kinds' work buffer: one scratch of the stroke (std::malloc'd, freed with mem_free),
+// grown for the largest dab, and its size in bytes.
+extern uint8_t* brushfx_work_buffer;
+extern int64_t brushfx_work_size;

@@ -14,6 +14,7 @@
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
 #include "layers/layer_stack.h"
+#include "liveeffects/liveeffects.h"
 #include "layers/merge.h"
 #include "os/clock.h"
 #include "os/cursors.h"
@@ -90,7 +91,7 @@ tbox effects_extent(int32_t image, int32_t layer, const tbox& b) {
   const tlayerrecord* l = image_layer(image, layer);
   if (!l || l->effect_count < 1 || b.empty()) return b;
   tbox out = b;
-  call_hook(liveeffects_extent_hook, image, layer, b.x1, b.y1, b.x2, b.y2, out.x1, out.y1, out.x2, out.y2);
+  liveeffects_extent(image, layer, b.x1, b.y1, b.x2, b.y2, out.x1, out.y1, out.x2, out.y2);
   return out;
 }
 

@@ -237,6 +237,8 @@ bool prepare_stroke(tstroke& s, int32_t x, int32_t y) {
 void release_stroke_buffers(int32_t tool) {
   if (brushfx_kernel) mem_free(brushfx_kernel);
   if (brushfx_smear_buffer) mem_free(brushfx_smear_buffer);
+  if (brushfx_work_buffer) mem_free(brushfx_work_buffer);
+  brushfx_work_size = 0;
   if (tool == tool_brushfx) call_hook(freebrush_dll_hook);
 }
 
