@@ -114,26 +114,7 @@ class HtmlLoop : public OverlayTest {
   void SetUp() override {
     OverlayTest::SetUp();
     if (HasFatalFailure()) return;
-    image = random_image(40, 40);
-    current_image = image;
-    thtmltextrecord& h = *rec().html_view;
-    html_insert_line(h, 1, 1, "<html>");
-    html_insert_line(h, 2, 1, "<body>");
-    rec().web_views = 1;
-    rec().view_tab = 4;
-    window = new_html_window();
-  }
-  int32_t new_html_window() {
-    const int32_t w = create_window(20, 40, 619, 439, "", wf_close | wf_resizable);
-    begin_objects();
-    insert_imagehtml(image);
-    end_objects(w);
-    window_table[w].image = image;
-    window_table[w].doc_kind = 1;
-    rec().window = w;
-    show_window(w);
-    active_window = w;
-    return w;
+    open_html_tab({"<html>", "<body>"});
   }
   std::string line(int32_t k) {
     const thtmlline& l = rec().html_view->lines[k - 1];

@@ -1,6 +1,6 @@
 // The canvas desktop of the canvas tests with the overlays' hooks filled: an image window of a
-// random image at a chosen zoom, selections made from rectangles, and counts of changed screen
-// pixels.
+// random image at a chosen zoom, a page's window on its HTML tab, selections made from rectangles,
+// and counts of changed screen pixels.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,7 +9,9 @@
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
 #include "render/canvas/canvas_fixture.h"
+#include "render/canvas/image_window.h"
 #include "render/overlays/ants.h"
+#include "render/overlays/html_view.h"
 #include "render/overlays/overlays_setup.h"
 #include "support/event_script.h"
 
@@ -38,6 +40,25 @@ class OverlayTest : public CanvasTest {
     window = open_canvas_window(image, 20, 40, 619, 439);
   }
   timagerecord& rec() { return image_table[image]; }
+
+  // A 40 x 40 page with the lines (kind 1) shown on its HTML tab in a window of its own, active.
+  void open_html_tab(const std::vector<const char*>& lines) {
+    image = random_image(40, 40);
+    current_image = image;
+    int32_t k = 1;
+    for (const char* l : lines) html_insert_line(*rec().html_view, k++, 1, l);
+    rec().web_views = 1;
+    rec().view_tab = 4;
+    window = create_window(20, 40, 619, 439, "", wf_close | wf_resizable);
+    begin_objects();
+    insert_imagehtml(image);
+    end_objects(window);
+    window_table[window].image = image;
+    window_table[window].doc_kind = 1;
+    rec().window = window;
+    show_window(window);
+    active_window = window;
+  }
 
   // A selection of the whole image's size with the rectangle selected (255).
   void select(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -40,23 +40,10 @@ TEST_F(OverlayPictures, AntsGuidesAndANote) {
 }
 
 TEST_F(OverlayPictures, TheHtmlTab) {
-  image = random_image(40, 40);
-  current_image = image;
-  thtmltextrecord& h = *rec().html_view;
-  const char* lines[] = {"<html>", "<body>", "<img src=\"index.png\">", "</body>", "</html>"};
-  int32_t k = 1;
-  for (const char* l : lines) html_insert_line(h, k++, 1, l);
-  html_insert_line(h, 3, 3, "<map name=\"map\"></map>");
-  rec().web_views = 1;
-  rec().view_tab = 4;
-  window = create_window(20, 40, 619, 439, "", wf_close | wf_resizable);
-  begin_objects();
-  insert_imagehtml(image);
-  end_objects(window);
-  window_table[window].image = image;
-  window_table[window].doc_kind = 1;
-  rec().window = window;
-  show_window(window);
+  open_html_tab({"<html>", "<body>", "<img src=\"index.png\">", "</body>", "</html>"});
+  html_insert_line(*rec().html_view, 3, 3, "<map name=\"map\"></map>");
+  redraw_window(window);
+  flush_redraws();
   const std::string path = artifact_path("overlays_html_tab.png");
   ASSERT_TRUE(write_surface_png(screen, path));
   EXPECT_TRUE(read_png_size(path).read);
