@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "image/records/rows.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
 
@@ -30,3 +31,4 @@ void forget_content_box(int32_t image, int32_t layer);
 // The highest set id among the image's layers (0 when there is none).
 int32_t highest_set_id(int32_t image);
 
+// tpixeltarget (image/records/rows.h) keeps the edit target at the layer pixels for a scope.

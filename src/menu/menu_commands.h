@@ -44,8 +44,9 @@ struct tmenucommands {
   void (*undo_clear)(int32_t image);
 
   // ---- Image windows ----
-  // Guides, and the rulers', slices' and grid's setup dialogs. Filled by the image windows
-  // (render/canvas), not built yet.
+  // Guides, and the rulers', slices' and grid's setup dialogs. Filled by the program entry's
+  // hand-over (hand_over_to_startup, menu/program_handover.cpp) with the overlays' commands
+  // (render/overlays/guides.h, render/overlays/view_dialogs.h).
   void (*createguides)();
   void (*clearguides)();
   void (*setup_rulers)();

@@ -48,6 +48,8 @@
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "render/overlays/guides.h"
+#include "render/overlays/view_dialogs.h"
 #include "tools/dispatch/tools_setup.h"
 #include "tools/text/spelling.h"
 
@@ -178,6 +180,15 @@ void hand_over_open_and_save() {
   newimage_dpi_ptr = &newimage_dpi;
 }
 
+// The guides' commands and the view settings' dialogs of the menus.
+void hand_over_overlay_commands() {
+  menu_commands.createguides = createguides;
+  menu_commands.clearguides = clearguides;
+  menu_commands.setup_rulers = setup_rulers;
+  menu_commands.setup_slices = setup_slices;
+  menu_commands.setup_grid = setup_grid;
+}
+
 }  // namespace
 
 void hand_over_to_startup() {
@@ -191,6 +202,7 @@ void hand_over_to_startup() {
   startup_hooks.spellcheck_init = spellcheck_init;
   hand_over_commands_and_menus();
   tools_setup();
+  hand_over_overlay_commands();
   hand_over_own_windows();
   panels_setup();
   startup_hooks.open_saved_palettes = open_saved_palettes;

@@ -90,6 +90,7 @@
 #include "image/documents/image_close.h"
 #include "image/documents/image_setup.h"
 #include "image/undo/undo_hooks.h"
+#include "image/records/rows.h"
 #include "render/canvas/undo_history.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
@@ -144,9 +145,16 @@
 #include "panels/panel_pictures.h"
 #include "panels/tool_cursor.h"
 #include "panels/tools_window.h"
+#include "render/overlays/ants.h"
+#include "render/overlays/guides.h"
+#include "render/overlays/html_view.h"
+#include "render/overlays/notes.h"
+#include "render/overlays/overlays.h"
+#include "render/overlays/view_dialogs.h"
 #include "tools/brushfx/brushfx_dabs.h"
 #include "tools/brushfx/brushfx_library.h"
 #include "tools/dispatch/click_dispatch.h"
+#include "tools/dispatch/measure_tools.h"
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/animated_brush.h"
 #include "tools/paint/paint_hooks.h"
@@ -301,6 +309,7 @@ constexpr const char* by_layers = "init_proc1";
 constexpr const char* by_own_windows = "dialogs_setup";
 constexpr const char* by_panels = "panels_setup";
 constexpr const char* by_tools = "tools_setup";
+constexpr const char* by_overlays = "overlays_setup";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -359,7 +368,7 @@ std::vector<thookrow> hook_table() {
       FILLED(statusbar_hook, draw_statusbar_tray, by_own_windows),
       FILLED(shortcut_words_hook, menubar_shortcut_words, by_handover),
       WHILE_USED(menu_track_hook),
-      NOT_BUILT(menu_tick_hook),
+      FILLED(menu_tick_hook, marchingants_menutick, by_overlays),
       NOT_BUILT(menu_item_tip_hook),
       NOT_BUILT(ellipse_plot_hook),
       NOT_BUILT(pick_custom_color_hook),
@@ -462,8 +471,10 @@ std::vector<thookrow> hook_table() {
       FILLED(closeimage_hook, closeimage, by_startup),
       FILLED(image_undo_hook, image_undo, by_image_windows),
       FILLED(view_undo_history_hook, view_undo_history, by_image_windows),
-      NOT_BUILT(draw_selectionoutline_hook),
-      NOT_BUILT(step_marchingants_hook),
+      FILLED(draw_selectionoutline_hook, draw_selectionoutline, by_overlays),
+      FILLED(selection_written_hook, selection_written, by_overlays),
+      NOT_BUILT(text_frame_state_hook),
+      FILLED(step_marchingants_hook, step_marchingants, by_overlays),
       FILLED(brushcursor_show_hook, brushcursor_show, by_tools),
       FILLED(brushcursor_hide_hook, brushcursor_hide, by_tools),
       FILLED(clonesource_show_hook, clonesource_show, by_tools),
@@ -580,13 +591,13 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(cms_do_transform_hook),
       FILLED(unit_info_hook, unit_info, by_handover),
       FILLED(clickedimage_hook, clickedimage, by_tools),
-      NOT_BUILT(paint_html_view_hook),
-      NOT_BUILT(clickedimage_html_hook),
-      NOT_BUILT(html_ok_hook),
-      NOT_BUILT(html_cancel_hook),
-      NOT_BUILT(marchingants_tick_hook),
-      NOT_BUILT(drop_selectionoutline_hook),
-      NOT_BUILT(guide_at_hook),
+      FILLED(paint_html_view_hook, paint_html_view, by_overlays),
+      FILLED(clickedimage_html_hook, clickedimage_html, by_overlays),
+      FILLED(html_ok_hook, html_ok, by_overlays),
+      FILLED(html_cancel_hook, html_cancel, by_overlays),
+      FILLED(marchingants_tick_hook, marchingants_tick, by_overlays),
+      FILLED(drop_selectionoutline_hook, drop_selectionoutline, by_overlays),
+      FILLED(guide_at_hook, guide_at, by_overlays),
       NOT_BUILT(textedit_state_hook),
       NOT_BUILT(firstframe_hook),
       NOT_BUILT(lastframe_hook),
@@ -597,15 +608,15 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(edit_active_color_hook),
       NOT_BUILT(effect_preview_image_hook),
       NOT_BUILT(browser_preview_hook),
-      NOT_BUILT(draw_layer_bounds_hook),
-      NOT_BUILT(draw_object_boxes_hook),
+      FILLED(draw_layer_bounds_hook, draw_layer_bounds, by_overlays),
+      FILLED(draw_object_boxes_hook, draw_selected_objects, by_overlays),
       NOT_BUILT(draw_slices_hook),
       NOT_BUILT(draw_image_maps_hook),
-      NOT_BUILT(draw_paths_hook),
-      NOT_BUILT(draw_text_frame_hook),
-      NOT_BUILT(draw_notes_hook),
-      NOT_BUILT(draw_hguide_hook),
-      NOT_BUILT(draw_vguide_hook),
+      FILLED(draw_paths_hook, draw_paths, by_overlays),
+      FILLED(draw_text_frame_hook, draw_text_frame, by_overlays),
+      FILLED(draw_notes_hook, draw_notes, by_overlays),
+      FILLED(draw_hguide_hook, draw_hguide, by_overlays),
+      FILLED(draw_vguide_hook, draw_vguide, by_overlays),
 
       // The plug-in host.
       NOT_BUILT(plugin_profile_name_hook),
@@ -624,18 +635,18 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(floodfill_hook),
       NOT_BUILT(path_edit_click_hook),
       NOT_BUILT(pathtool_click_hook),
-      NOT_BUILT(rotatelayer_tool_hook),
+      FILLED(rotatelayer_tool_hook, rotatelayer_tool, by_tools),
       NOT_BUILT(crop_tool_hook),
-      NOT_BUILT(colorsampler_click_hook),
-      NOT_BUILT(image_ruler_hook),
+      FILLED(colorsampler_click_hook, colorsampler_click, by_tools),
+      FILLED(image_ruler_hook, image_ruler, by_tools),
       NOT_BUILT(render_gradient_hook),
       NOT_BUILT(textedit_hook),
       NOT_BUILT(bezier_tool_hook),
       NOT_BUILT(wide_line_hook),
       NOT_BUILT(render_object_hook),
       NOT_BUILT(render_lines_hook),
-      NOT_BUILT(guide_drag_new_hook),
-      NOT_BUILT(clickedimage_notes_hook),
+      FILLED(guide_drag_new_hook, guide_drag_new, by_tools),
+      FILLED(clickedimage_notes_hook, clickedimage_notes, by_tools),
       NOT_BUILT(slice_tool_hook),
       NOT_BUILT(map_tool_hook),
       FILLED(brushfx_dabselect_hook, brushfx_dabselect, by_tools),
@@ -656,9 +667,9 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.repeat_newest, repeat_newest, by_handover),
       FILLED(menu_commands.repeat_run_newest, repeat_run_newest, by_handover),
       NOT_BUILT(menu_commands.undo_add), NOT_BUILT(menu_commands.undo_clear),
-      NOT_BUILT(menu_commands.createguides), NOT_BUILT(menu_commands.clearguides),
-      NOT_BUILT(menu_commands.setup_rulers), NOT_BUILT(menu_commands.setup_slices),
-      NOT_BUILT(menu_commands.setup_grid), NOT_BUILT(menu_commands.clipboard_pastenewimage),
+      FILLED(menu_commands.createguides, createguides, by_handover), FILLED(menu_commands.clearguides, clearguides, by_handover),
+      FILLED(menu_commands.setup_rulers, setup_rulers, by_handover), FILLED(menu_commands.setup_slices, setup_slices, by_handover),
+      FILLED(menu_commands.setup_grid, setup_grid, by_handover), NOT_BUILT(menu_commands.clipboard_pastenewimage),
       NOT_BUILT(menu_commands.clipboard_count), NOT_BUILT(menu_commands.clipboard_buffer),
       NOT_BUILT(menu_commands.clipboard_choose), NOT_BUILT(menu_commands.paint_clipboard_entry),
       NOT_BUILT(menu_commands.clipboard_export), FILLED(menu_commands.transform_flip_horiz, transform_flip_horiz, by_handover),

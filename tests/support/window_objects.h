@@ -1,6 +1,7 @@
-// The records of a window's object stream as tests read them back: each record's type, flags,
-// corners as built and payload, all of them or those of one type, a label's text, and the window's
-// client size. Header only: it reads the GUI library's window table.
+// A window's object stream read back for tests that check how a dialog was built: each record's
+// type, flags, its corners as built (negative values count from the right or bottom edge), its
+// payload, all of them or those of one type, a label's text, and the window's client size. Header
+// only: it reads the GUI library's window table.
 #pragma once
 #include <cstdint>
 #include <cstring>

@@ -37,7 +37,7 @@ extern void (*invalidate_image_rect_hook)(int32_t image, int32_t x1, int32_t y1,
                                           int32_t rows_per_step);
 extern void (*waitwhilerender_hook)(int32_t image);
 // The selection outline (marching ants): rebuilt and drawn, and its dash advanced by one step.
-// Filled by the marching ants of the image windows (render/canvas), not built yet.
+// Filled by the overlays' set-up (overlays_setup, render/overlays/overlays_setup.cpp).
 extern void (*draw_selectionoutline_hook)(int32_t image);
 extern void (*step_marchingants_hook)(int32_t image);
 // The brush outline and the stamp tool's clone-source mark under the pointer. Filled by the canvas

@@ -95,8 +95,8 @@ extern int32_t menu_over_key;
 // leave closes the menu so that the bar can open the title under the mouse. Filled by the menu
 // bar's tracking (menubar_track, menu/menubar.cpp) while it runs.
 extern void (*menu_track_hook)(int32_t x, int32_t y, int32_t& leave);
-// Called on every timer tick while a menu is open: the marching ants go on. Filled by the marching
-// ants of the image windows (render/canvas), not built yet.
+// Called on every timer tick while a menu is open: the marching ants go on. Filled by the overlays' set-up
+// (overlays_setup, render/overlays/overlays_setup.cpp).
 extern void (*menu_tick_hook)();
 // Called on the slow tick with the hovered item (the font menus' preview). Filled by the text
 // tool's set-up (tools/), not built yet.

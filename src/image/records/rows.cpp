@@ -9,10 +9,12 @@
 
 #include "gui/surface/lookup_tables.h"
 #include "image/memory/image_hooks.h"
+#include "os/hooks.h"
 #include "image/records/images.h"
 #include "image/records/pixel_rules.h"
 #include "image/memory/vbuffer.h"
 
+void (*selection_written_hook)() = nullptr;
 std::atomic<int32_t> stroke_row_mode{-1};
 std::atomic<int32_t> selection_mix_shift{1};
 
@@ -64,6 +66,7 @@ void selection_write(const timagerecord* r, int32_t x1, int32_t y, int32_t x2, c
   int64_t cx1 = std::max<int64_t>(sx1, 0), cx2 = std::min<int64_t>(sx2, r->selection_width - 1);
   if (cx1 > cx2) return;
   vbuffer_write(source + (cx1 - sx1), cx2 - cx1 + 1, r->selection_mask, sy * r->selection_width + cx1);
+  call_hook(selection_written_hook);
 }
 
 bool selection_offset(const timagerecord* r, int32_t x, int32_t y, int64_t& offset) {
@@ -537,6 +540,7 @@ void selection_add_pixel(int32_t image, int32_t x, int32_t y, int32_t value) {
     v = static_cast<uint8_t>(std::clamp(old + value, 0, 255));
   }
   vbuffer_write(&v, 1, r->selection_mask, offset);
+  call_hook(selection_written_hook);
 }
 
 uint8_t* thread_row_buffer() { return scratch_of(scratch.big_row, 256000); }

@@ -23,6 +23,11 @@ extern std::atomic<int32_t> stroke_row_mode;
 // 3 while a stroke runs, 1 otherwise (written by the painting stroke).
 extern std::atomic<int32_t> selection_mix_shift;
 
+// Told of every write into a selection mask, from any thread: the selection outline it shows is
+// then out of date. Must be safe to call from any thread. Filled by the marching ants' set-up
+// (overlays_setup, render/overlays/overlays_setup.cpp).
+extern void (*selection_written_hook)();
+
 void layer_get_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2, void* destination);
 void layer_put_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2, void* source);
 // A row faded by the running effect's global opacity (effect_put_transparency of the image).

@@ -15,7 +15,8 @@
 // Filled by the canvas tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*clickedimage_hook)(int32_t x, int32_t y);
 // The HTML tab: its paint procedure, its mouse procedure and the two buttons shown while its text
-// is being edited. Filled by the web output (services/), not built yet.
+// is being edited. Filled by the overlays' set-up
+// (overlays_setup, render/overlays/overlays_setup.cpp).
 extern void (*paint_html_view_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 extern void (*clickedimage_html_hook)(int32_t x, int32_t y);
 extern void (*html_ok_hook)();
@@ -28,14 +29,14 @@ extern int32_t html_editing;
 // The close procedure of image windows is closeimage_hook (app/run/main_loop_hooks.h): it asks whether
 // to save and frees the image of close_button_window. Nil: the window closes and its image stays
 // open without a window.
-// After-redraw procedure: steps the marching ants of the window's image. Filled by the marching
-// ants of the image windows (render/canvas), not built yet.
+// After-redraw procedure: steps the marching ants of the window's image. Filled by the overlays' set-up
+// (overlays_setup, render/overlays/overlays_setup.cpp).
 extern void (*marchingants_tick_hook)(int32_t window);
 // Forgets the cached selection outline, so that the next drawing rebuilds it for the new view.
-// Filled by the marching ants of the image windows (render/canvas), not built yet.
+// Filled by the overlays' set-up (overlays_setup, render/overlays/overlays_setup.cpp).
 extern void (*drop_selectionoutline_hook)();
-// The guide under a screen point: its 1-based number in the image's guide list, 0 for none. Filled
-// by the guide tools (tools/), not built yet.
+// The guide under a screen point: its 1-based number in the image's guide list, 0 for none.
+// Filled by the overlays' set-up (overlays_setup, render/overlays/overlays_setup.cpp).
 extern int32_t (*guide_at_hook)(int32_t image, int32_t x, int32_t y);
 // True while the text tool edits a text layer, with the edited text box in image pixels. Filled by
 // the text tool (tools/), not built yet.

@@ -25,20 +25,20 @@ void view_settings_defaults();
 using toverlayproc = void (*)(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                               int32_t scroll_x, int32_t scroll_y);
 // The current layer's bounds with handles (drawn while show_layer_bounds is on), the boxes of the
-// layers marked as selected objects (always), slices (show_slices, slice count > 0), image maps
-// (show_maps, map count > 0), vector paths (path count > 0), the text frame (the hook draws only
-// while the text tool edits), notes (show_notes, note count > 0). Filled by the layers unit
-// (layers/), the web tools (services/), the paths and the text tool (tools/) and the notes of the
-// image windows (render/canvas), not built yet.
+// layers marked as selected objects (always), vector paths (path count > 0), the text frame (the
+// hook draws only while the text tool edits), notes (show_notes, note count > 0). Filled by the
+// overlays' set-up (overlays_setup, render/overlays/overlays_setup.cpp).
 extern toverlayproc draw_layer_bounds_hook;
 extern toverlayproc draw_object_boxes_hook;
-extern toverlayproc draw_slices_hook;
-extern toverlayproc draw_image_maps_hook;
 extern toverlayproc draw_paths_hook;
 extern toverlayproc draw_text_frame_hook;
 extern toverlayproc draw_notes_hook;
+// Slices (show_slices, slice count > 0) and image maps (show_maps, map count > 0). Filled by the
+// web tools (services/), not built yet.
+extern toverlayproc draw_slices_hook;
+extern toverlayproc draw_image_maps_hook;
 // Guide lines in a style ("GuideStyle") and screen pixel: a row x1..x2 at y, a column y1..y2 at x.
-// Filled by the guides of the image windows (render/canvas), not built yet.
+// Filled by the overlays' set-up (overlays_setup, render/overlays/overlays_setup.cpp).
 extern void (*draw_hguide_hook)(int32_t x1, int32_t x2, int32_t y, int32_t style, int32_t pixel);
 extern void (*draw_vguide_hook)(int32_t x, int32_t y1, int32_t y2, int32_t style, int32_t pixel);
 

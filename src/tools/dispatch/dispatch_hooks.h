@@ -29,12 +29,13 @@ extern void (*floodfill_hook)(int32_t image, int32_t layer, int32_t x, int32_t y
 // path tools (tools/), not built yet.
 extern void (*path_edit_click_hook)(int32_t image, int32_t x, int32_t y, int32_t anchors_only);
 extern void (*pathtool_click_hook)(int32_t image, float x, float y);
-// The transform tool's layer rotation, and the crop tool. Filled by the transform and crop tools
-// (tools/), not built yet.
+// The transform tool's layer rotation. Filled by the canvas tools' set-up (tools_setup,
+// tools/dispatch/tools_setup.cpp).
 extern void (*rotatelayer_tool_hook)(int32_t image, int32_t x, int32_t y);
+// The crop tool. Filled by the crop tool (tools/), not built yet.
 extern void (*crop_tool_hook)(int32_t image, int32_t x, int32_t y);
-// The pan tool's colour sampler and ruler variants (they follow the pointer themselves). Filled by
-// the ruler and sampler tools (tools/), not built yet.
+// The pan tool's colour sampler and ruler variants (they follow the pointer themselves). Filled by the canvas tools' set-up (tools_setup,
+// tools/dispatch/tools_setup.cpp).
 extern void (*colorsampler_click_hook)(int32_t image);
 extern void (*image_ruler_hook)(int32_t image);
 // The gradient tool's drag. Filled by the gradient tool (tools/), not built yet.
@@ -52,9 +53,10 @@ extern void (*render_lines_hook)(int32_t image, int32_t x, int32_t y);
 // ---- Image windows and web output ----
 
 // A guide dragged out of the rulers: where 1 the ruler corner (a pair), 2 the top ruler, 3 the left
-// ruler. Filled by the guides (render/canvas), not built yet.
+// ruler. Filled by the canvas tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*guide_drag_new_hook)(int32_t image, int32_t where);
-// The notes tool's press. Filled by the notes (render/canvas), not built yet.
+// The notes tool's press. Filled by the canvas tools' set-up (tools_setup,
+// tools/dispatch/tools_setup.cpp).
 extern void (*clickedimage_notes_hook)(int32_t image, int32_t x, int32_t y);
 // The slice and image-map tools' presses. Filled by the web output (services/), not built yet.
 extern void (*slice_tool_hook)(int32_t image, int32_t x, int32_t y);

@@ -16,6 +16,7 @@
 #include "os/input_state.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/view_zoom.h"
+#include "render/overlays/guides.h"
 #include "tools/dispatch/click_dispatch.h"
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/clone_dabs.h"
@@ -61,7 +62,8 @@ void dispatch_tool(int32_t image, int32_t x, int32_t y, float fx, float fy, bool
   switch (current_tool) {
     case tool_move:
       if (shift_down()) call_hook(objectselect_toggle_hook, image, x, y);
-      else call_hook(movelayer_hook, image, x, y, 0, 0);
+      // A press on a guide moves the guide rather than the layer.
+      else if (!guide_drag(image)) call_hook(movelayer_hook, image, x, y, 0, 0);
       break;
     case tool_object_selection:
       if (objectselection_mode == object_select) call_hook(path_edit_click_hook, image, x, y, -1);

@@ -3,9 +3,14 @@
 
 #include "app/run/main_loop_hooks.h"
 #include "render/canvas/image_window_hooks.h"
+#include "render/overlays/guides.h"
+#include "render/overlays/notes.h"
+#include "render/overlays/overlays_setup.h"
 #include "tools/brushfx/brushfx_dabs.h"
 #include "tools/brushfx/brushfx_library.h"
 #include "tools/dispatch/click_dispatch.h"
+#include "tools/dispatch/dispatch_hooks.h"
+#include "tools/dispatch/measure_tools.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
 
@@ -20,4 +25,10 @@ void tools_setup() {
   loadbrush_dll_hook = loadbrush_dll_ready;
   freebrush_dll_hook = freebrush_dll;
   brushfx_dab_hook = brushfx_dab;
+  guide_drag_new_hook = guide_drag_new;
+  clickedimage_notes_hook = clickedimage_notes;
+  image_ruler_hook = image_ruler;
+  colorsampler_click_hook = colorsampler_click;
+  rotatelayer_tool_hook = rotatelayer_tool;
+  overlays_setup();
 }

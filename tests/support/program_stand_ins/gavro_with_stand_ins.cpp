@@ -1,11 +1,12 @@
-// The program as its entry starts it, with stand-ins for three owners that are not built yet, so
+// The program as its entry starts it, with stand-ins for owners that are not built yet, so
 // that end-to-end tests can show on the test display what needs them. Everything else (start-up,
 // main loop, render road, bubble help, progress, configuration, shutdown) is the program itself.
 //
 // - The opener of the command line's files makes pictures instead of reading files: each parameter
 //   "WIDTHxHEIGHTxLAYERS" is an image whose layers are plain colours (layer 1 white, then red,
 //   green, blue, ... over it) in a window of its own; "...xLAYERSa" makes an animation, whose layers
-//   are its frames. Only the invalidation is asked for, so the render road renders it in the
+//   are its frames; "...xLAYERSh" makes a web page shown on its HTML tab, with a few lines of
+//   HTML (the program has no command yet that turns a picture's web views on). Only the invalidation is asked for, so the render road renders it in the
 //   background as it would a file just opened. Each window's outer rectangle and picture rectangle
 //   go to standard error ("picture N: window x1 y1 x2 y2 view x1 y1 x2 y2").
 // - The Animation window's part: the next and previous frame (Num+ and Num-) step the current
@@ -39,20 +40,34 @@
 #include "render/canvas/image_window.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/render_state.h"
+#include "render/overlays/html_view.h"
 
 namespace {
 
 constexpr uint8_t layer_colors[][3] = {{220, 30, 30}, {30, 170, 30}, {30, 30, 220}, {200, 200, 30},
                                        {30, 200, 200}, {200, 30, 200}};
 
-// "WIDTHxHEIGHTxLAYERS[a]" into its parts; false when it is not one.
-bool read_picture(const std::string& text, int32_t& width, int32_t& height, int32_t& layers, bool& animation) {
-  char tail = 0;
-  animation = false;
-  const int found = std::sscanf(text.c_str(), "%dx%dx%d%c", &width, &height, &layers, &tail);
+// "WIDTHxHEIGHTxLAYERS[a|h]" into its parts and its kind letter (0 for none); false when it is not
+// one.
+bool read_picture(const std::string& text, int32_t& width, int32_t& height, int32_t& layers, char& kind) {
+  kind = 0;
+  const int found = std::sscanf(text.c_str(), "%dx%dx%d%c", &width, &height, &layers, &kind);
   if (found < 3) return false;
-  animation = found == 4 && tail == 'a';
   return width > 0 && height > 0 && layers >= 1;
+}
+
+// The page's HTML, shown on its HTML tab.
+void show_html_tab(int32_t image) {
+  timagerecord& rec = image_table[image];
+  if (!rec.html_view) return;
+  static const char* const lines[] = {"<html>", "<head><title>Gallery</title></head>", "<body>",
+                                      "<img src=\"index.png\" usemap=\"#map\">", "</body>", "</html>"};
+  int32_t k = 1;
+  for (const char* line : lines) html_insert_line(*rec.html_view, k++, 1, line);
+  html_insert_line(*rec.html_view, 5, 3, "<map name=\"map\"></map>");
+  rec.web_views = 1;
+  rec.view_tab = 4;
+  redraw_window(rec.window);
 }
 
 int32_t onion_frames = 0;
@@ -64,8 +79,8 @@ void open_pictures(int32_t count, char** parameters) {
     if (std::sscanf(parameters[i], "onion=%d", &onion_frames) == 1) continue;
     if (std::sscanf(parameters[i], "step_ms=%d", &step_ms) == 1) continue;
     int32_t width = 0, height = 0, layers = 0;
-    bool animation = false;
-    if (!read_picture(parameters[i], width, height, layers, animation)) continue;
+    char kind = 0;
+    if (!read_picture(parameters[i], width, height, layers, kind)) continue;
     const int32_t image = new_image_window(width, height, color_model_rgb, 72.0f);
     if (image == 0) continue;
     for (int32_t l = 2; l <= layers; ++l) {
@@ -74,7 +89,8 @@ void open_pictures(int32_t count, char** parameters) {
     }
     timagerecord& rec = image_table[image];
     rec.modified = 0;  // an opened picture is unchanged, so leaving asks nothing
-    if (animation) {
+    if (kind == 'h') show_html_tab(image);
+    if (kind == 'a') {
       rec.animation = -1;
       rec.current_layer = 1;
       render_state[image].frame = 1;

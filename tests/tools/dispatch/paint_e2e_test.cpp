@@ -93,6 +93,9 @@ TEST_F(PaintRun, ABrushStrokeShowsAtOnceAndOneUndoTakesItBack) {
     opened = wait_until([&] { p = white_box(w, white_now); return white_now > white_before + 100000; }, 3000);
   }
   ASSERT_TRUE(opened) << "no new image\n" << run.errors();
+  // An "n" that came before the File menu was up picked the tool of that letter (the notes tool):
+  // the brush's own letter picks the brush again.
+  program_key(session.display, w, XK_b);
   const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
   ASSERT_EQ(dark_on_row(w, cy, cx - 40, cx + 40), 0);
 
