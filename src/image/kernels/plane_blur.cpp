@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "image/kernels/plane_size.h"
 #include "os/rounding.h"
 
 namespace {
@@ -117,6 +118,7 @@ std::vector<uint8_t> blur_plane8_grow(const uint8_t* plane, int32_t width, int32
   if (!plane || width <= 0 || height <= 0) return {};
   float weights[blur_kernel_taps];
   const int32_t n = build_blur_kernel(radius, weights);
+  if (!plane_size_ok(int64_t{width} + 2 * n, int64_t{height} + 2 * n)) return {};
   new_width = width + 2 * n;
   new_height = height + 2 * n;
   std::vector<uint8_t> grown(static_cast<size_t>(new_width) * static_cast<size_t>(new_height), 0);
@@ -129,7 +131,7 @@ std::vector<uint8_t> blur_plane8_grow(const uint8_t* plane, int32_t width, int32
 
 std::vector<uint8_t> pad_plane8(const uint8_t* plane, int32_t width, int32_t height, int32_t new_width,
                                 int32_t new_height) {
-  if (!plane || width <= 0 || height <= 0 || new_width <= 0 || new_height <= 0) return {};
+  if (!plane || width <= 0 || height <= 0 || !plane_size_ok(new_width, new_height)) return {};
   std::vector<uint8_t> padded(static_cast<size_t>(new_width) * static_cast<size_t>(new_height), 0);
   const int32_t left = (new_width - width) / 2, top = (new_height - height) / 2;
   const int32_t x0 = left < 0 ? -left : 0, x1 = std::min(width, new_width - left);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "os/checked.h"
+#include "image/kernels/plane_size.h"
 #include "os/rounding.h"
 
 namespace {
@@ -126,8 +126,7 @@ std::vector<uint8_t> polygon_mask(int32_t count, int32_t* xs, int32_t* ys, int32
   if (count < 1 || !xs || !ys) return {};
   const polygon_box box = polygon_bounds(count, xs, ys);
   const int64_t w = int64_t{box.max_x} - box.min_x + 1, h = int64_t{box.max_y} - box.min_y + 1;
-  // One 32-bit sum a pixel besides the mask: refuse before allocating rather than fail inside.
-  if (!image_size_ok(w, h, 4)) return {};
+  if (!plane_size_ok(w, h)) return {};
   translate(count, xs, ys, box);
   for (int32_t i = 0; i < count; ++i) {
     xs[i] *= sub;

@@ -116,8 +116,17 @@ TEST(PolygonMask, FlatOutlineGivesItsHorizontalRunsOnly) {
   EXPECT_EQ(m, std::vector<uint8_t>(9, 255));
 }
 
+TEST(PolygonMask, LongThinOutlinePastTheImageSideGetsItsMask) {
+  std::vector<int32_t> xs{0, 40000, 40000, 0}, ys{0, 0, 2, 2};
+  int32_t w = 0, h = 0;
+  const std::vector<uint8_t> m = polygon_mask(4, xs.data(), ys.data(), w, h);
+  ASSERT_EQ(w, 40001);
+  ASSERT_EQ(h, 3);
+  EXPECT_EQ(m[static_cast<size_t>(w) + 20000], 255);
+}
+
 TEST(PolygonMask, BoxTooLargeToAllocateIsRefused) {
-  std::vector<int32_t> xs{0, 40000, 0}, ys{0, 0, 10};
+  std::vector<int32_t> xs{0, 40000, 0}, ys{0, 0, 40000};
   int32_t w = 7, h = 7;
   EXPECT_TRUE(polygon_mask(3, xs.data(), ys.data(), w, h).empty());
   EXPECT_EQ(w, 0);
