@@ -151,6 +151,7 @@
 #include "tools/paint/animated_brush.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
+#include "tools/shapes/gradient_tool.h"
 #include "tools/text/spelling.h"
 #include "tools/text/text_layout.h"
 #include "support/sdl_video.h"
@@ -628,7 +629,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(crop_tool_hook),
       NOT_BUILT(colorsampler_click_hook),
       NOT_BUILT(image_ruler_hook),
-      NOT_BUILT(render_gradient_hook),
+      FILLED(render_gradient_hook, render_gradient, by_tools),
       NOT_BUILT(textedit_hook),
       NOT_BUILT(bezier_tool_hook),
       NOT_BUILT(wide_line_hook),

@@ -37,7 +37,8 @@ extern void (*crop_tool_hook)(int32_t image, int32_t x, int32_t y);
 // the ruler and sampler tools (tools/), not built yet.
 extern void (*colorsampler_click_hook)(int32_t image);
 extern void (*image_ruler_hook)(int32_t image);
-// The gradient tool's drag. Filled by the gradient tool (tools/), not built yet.
+// The gradient tool's drag (tools/shapes/gradient_tool.h). Filled by the canvas tools' set-up
+// (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*render_gradient_hook)(int32_t image, int32_t x, int32_t y);
 // The text tool's editing of a text layer at the point. Filled by the text tool (tools/), not built
 // yet.

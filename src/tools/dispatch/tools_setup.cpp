@@ -6,8 +6,10 @@
 #include "tools/brushfx/brushfx_dabs.h"
 #include "tools/brushfx/brushfx_library.h"
 #include "tools/dispatch/click_dispatch.h"
+#include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
+#include "tools/shapes/gradient_tool.h"
 
 void tools_setup() {
   clickedimage_hook = clickedimage;
@@ -20,4 +22,5 @@ void tools_setup() {
   loadbrush_dll_hook = loadbrush_dll_ready;
   freebrush_dll_hook = freebrush_dll;
   brushfx_dab_hook = brushfx_dab;
+  render_gradient_hook = render_gradient;
 }
