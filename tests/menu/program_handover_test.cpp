@@ -152,6 +152,8 @@
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
 #include "tools/shapes/gradient_tool.h"
+#include "tools/shapes/shape_hooks.h"
+#include "tools/shapes/shape_tool.h"
 #include "tools/text/spelling.h"
 #include "tools/text/text_layout.h"
 #include "support/sdl_video.h"
@@ -633,7 +635,9 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(textedit_hook),
       NOT_BUILT(bezier_tool_hook),
       NOT_BUILT(wide_line_hook),
-      NOT_BUILT(render_object_hook),
+      FILLED(render_object_hook, render_object, by_tools),
+      NOT_BUILT(path_from_ellipse_hook),
+      NOT_BUILT(path_from_rectangle_hook),
       NOT_BUILT(render_lines_hook),
       NOT_BUILT(guide_drag_new_hook),
       NOT_BUILT(clickedimage_notes_hook),

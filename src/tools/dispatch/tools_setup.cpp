@@ -10,6 +10,7 @@
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
 #include "tools/shapes/gradient_tool.h"
+#include "tools/shapes/shape_tool.h"
 
 void tools_setup() {
   clickedimage_hook = clickedimage;
@@ -23,4 +24,5 @@ void tools_setup() {
   freebrush_dll_hook = freebrush_dll;
   brushfx_dab_hook = brushfx_dab;
   render_gradient_hook = render_gradient;
+  render_object_hook = render_object;
 }
