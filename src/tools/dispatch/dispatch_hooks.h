@@ -43,11 +43,10 @@ extern void (*render_gradient_hook)(int32_t image, int32_t x, int32_t y);
 // The text tool's editing of a text layer at the point. Filled by the text tool (tools/), not built
 // yet.
 extern void (*textedit_hook)(int32_t image, int32_t x, int32_t y);
-// The line, ellipse and rectangle shapes (shape 1, 2, 3; tools/shapes/shape_tool.h). Filled by the
-// canvas tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp).
+// The line, ellipse and rectangle shapes (shape 1, 2, 3; tools/shapes/shape_tool.h), the Bezier
+// curve, the wide line and the polygon (tools/shapes/curve_tools.h). Filled by the canvas tools'
+// set-up (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*render_object_hook)(int32_t image, int32_t x, int32_t y, int32_t shape);
-// The Bezier curve, the wide line and the polygon. Filled by the shape and curve tools (tools/), not
-// built yet.
 extern void (*bezier_tool_hook)(int32_t image, int32_t x, int32_t y);
 extern void (*wide_line_hook)(int32_t image, int32_t x, int32_t y);
 extern void (*render_lines_hook)(int32_t image, int32_t x, int32_t y);

@@ -9,6 +9,7 @@
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
+#include "tools/shapes/curve_tools.h"
 #include "tools/shapes/gradient_tool.h"
 #include "tools/shapes/shape_tool.h"
 
@@ -25,4 +26,7 @@ void tools_setup() {
   brushfx_dab_hook = brushfx_dab;
   render_gradient_hook = render_gradient;
   render_object_hook = render_object;
+  bezier_tool_hook = bezier_tool;
+  wide_line_hook = wide_line;
+  render_lines_hook = render_lines;
 }
