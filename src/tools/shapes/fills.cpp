@@ -66,11 +66,12 @@ void layer_fill_rect(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32
   const int32_t t = percent_to_transparency(opacity);
   uint8_t paint[16];
   std::memcpy(paint, colour, static_cast<size_t>(bpp));
+  const bool rgb8 = is_rgb8_rows(target);
   for (int32_t y = y1; y <= y2; ++y) {
     layer_get_row(image, layer, x1, y, x2, row.data());
     for (int64_t i = 0; i < count; ++i) {
       if (use_pattern) pattern.pixel(static_cast<int32_t>(x1 + i), y, paint);
-      paint_over(target, row.data() + i * bpp, paint, t);
+      paint_pixel(target, rgb8, row.data() + i * bpp, paint, t);
     }
     layer_put_row(image, layer, x1, y, x2, row.data());
   }

@@ -14,6 +14,7 @@
 #include "tools/paint/paint_over.h"
 #include "tools/shapes/fills.h"
 #include "tools/shapes/shape_geometry.h"
+#include "tools/shapes/shape_paint.h"
 
 namespace {
 
@@ -87,9 +88,7 @@ struct tgradientrows {
   void write(int32_t y) { layer_put_row(image, layer, 0, y, width - 1, row.data()); }
 };
 
-void paint_entry(uint8_t* pixel, const std::array<uint8_t, 4>& e) {
-  if (e[3] < 255) paint_over4(pixel, e.data(), e[3]);
-}
+void paint_entry(uint8_t* pixel, const std::array<uint8_t, 4>& e) { paint_over4_fast(pixel, e.data(), e[3]); }
 
 int32_t smoothed(int32_t v, bool smooth) { return smooth ? gradient_curve_table[v / 16] * 16 : v; }
 
@@ -107,7 +106,7 @@ void draw_linear(tgradientrows& rows, const tgradientgeometry& g, const tgradien
       const float dx = static_cast<float>(x - g.x1 - mx);
       const float w = ((dx * s - across) + h) / u;
       if (!(w == w)) continue;
-      int32_t v = round_int(w);
+      int32_t v = round_int_fast(w);
       if (v < 0 || v > top_entry) {
         if (!outside) continue;
         v = std::clamp(v, 0, top_entry);
@@ -139,7 +138,7 @@ void draw_circular(tgradientrows& rows, const tgradientgeometry& g, const tgradi
     const float dy = static_cast<float>(y - cy);
     for (int32_t x = x1; x <= x2; ++x) {
       const float dx = static_cast<float>(x - cx);
-      int32_t v = std::max(round_int((dx * dx + dy * dy) / k), 0);
+      int32_t v = std::max(round_int_fast((dx * dx + dy * dy) / k), 0);
       if (v > top_entry) {
         if (!outside) continue;
         v = top_entry;
@@ -204,7 +203,7 @@ void draw_angle(tgradientrows& rows, const tgradientgeometry& g, const tgradient
       a = std::clamp(a * 11.3776f, 0.0f, 4095.0f) + b;
       while (a > 4095.0f) a -= 4096.0f;
       while (a < 0.0f) a += 4096.0f;
-      paint_entry(row + x * 4, lookup[std::clamp(round_int(a), 0, top_entry)]);
+      paint_entry(row + x * 4, lookup[std::clamp(round_int_fast(a), 0, top_entry)]);
     }
     rows.write(y);
     progress_step(y + 1, rows.height);

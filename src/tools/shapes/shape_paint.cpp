@@ -49,6 +49,7 @@ void paint_coverage(int32_t image, int32_t x0, int32_t y0, int32_t width, int32_
   const int32_t c1 = std::max(x0, 0), c2 = static_cast<int32_t>(std::min<int64_t>(int64_t{x0} + width - 1, r->width - 1));
   const int32_t r1 = std::max(y0, 0), r2 = static_cast<int32_t>(std::min<int64_t>(int64_t{y0} + height - 1, r->height - 1));
   if (c1 > c2 || r1 > r2) return;
+  const bool rgb8 = is_rgb8_rows(target);
   std::vector<uint8_t> row(static_cast<size_t>(c2 - c1 + 1) * bpp);
   for (int32_t y = r1; y <= r2; ++y) {
     const uint8_t* m = mask + static_cast<size_t>(y - y0) * width + (c1 - x0);
@@ -57,7 +58,7 @@ void paint_coverage(int32_t image, int32_t x0, int32_t y0, int32_t width, int32_
       const int32_t coverage = m[x - c1];
       if (coverage == 0) continue;
       if (use_pattern) pattern.pixel(x, y, paint);
-      paint_over(target, row.data() + static_cast<size_t>(x - c1) * bpp, paint, inverse_multiply_table[op][coverage]);
+      paint_pixel(target, rgb8, row.data() + static_cast<size_t>(x - c1) * bpp, paint, inverse_multiply_table[op][coverage]);
     }
     layer_put_row(image, layer, c1, y, c2, row.data());
   }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gui/surface/colors.h"
 #include "tools/paint/paint_over.h"
 
 // The active pattern, tiled: the pixel of image point (x, y) is the one at (|x| mod width,
@@ -21,6 +22,28 @@ bool pattern_source(tpatternsource& source);
 // Rows of four 8-bit bytes in the RGB model (8-bit RGB pixels, or the grey rows of a mask or the
 // selection).
 bool is_rgb8_rows(const tdabtarget& target);
+
+// paint_over4 (the 8-bit RGB rule on a four-byte pixel) with its two common cases, an opaque pixel
+// and a clear one, worked out here: the loops over every pixel of a layer call it.
+inline void paint_over4_fast(uint8_t* pixel, const uint8_t* paint, int32_t t) {
+  const int32_t u = pixel[3];
+  if (t >= 255) return;
+  if (u == 0) {
+    for (int32_t k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>(pixel[k] + alpha_entry(t, paint[k] - pixel[k]));
+  } else if (u == 255) {
+    pixel[0] = paint[0];
+    pixel[1] = paint[1];
+    pixel[2] = paint[2];
+    pixel[3] = static_cast<uint8_t>(t);
+  } else {
+    paint_over4(pixel, paint, t);
+  }
+}
+// paint_over of the target, by paint_over4_fast on 8-bit RGB rows.
+inline void paint_pixel(const tdabtarget& target, bool rgb8, uint8_t* pixel, const uint8_t* paint, int32_t t) {
+  if (rgb8) paint_over4_fast(pixel, paint, t);
+  else paint_over(target, pixel, paint, t);
+}
 
 // The foreground colour as a pixel of the target's rows (16 bytes).
 void foreground_paint(const tdabtarget& target, uint8_t* paint);
