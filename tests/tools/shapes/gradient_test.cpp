@@ -5,6 +5,7 @@
 
 #include "app/ui/progress.h"
 #include "image/records/rows.h"
+#include "os/input_state.h"
 #include "tools/paint/paint_fixture.h"
 #include "tools/shapes/gradient_fill.h"
 #include "tools/shapes/gradient_tool.h"
@@ -159,6 +160,31 @@ TEST_F(Gradient, DragsWithoutLengthAndRefusedLayoutsChangeNothing) {
   apply_gradient(wide, gradient_linear, {0, 0, 7, 0, 0, 0, 0});
   EXPECT_TRUE(history_descriptions(wide).empty());
   EXPECT_EQ(take_messages(), std::vector<std::string>{"This tool cannot be used with this image color mode."});
+}
+
+// The drag on an image shown at 100 % (picture corner at (100, 100)): the blend equals the one
+// drawn from the drag's image points, Shift turning a drag at 350 degrees to 315.
+TEST_F(Gradient, TheDragDrawsTheBlendOfItsEndsAndShiftSnapsTo45WithoutWrapping) {
+  constexpr int32_t ox = 100, oy = 100;
+  const struct {
+    int32_t modifiers;
+    std::pair<int32_t, int32_t> dragged, drawn;
+  } cases[] = {{0, {168, 73}, {168, 73}},                        // 10.4 degrees, drawn at 10
+               {mod_left_shift, {168, 126}, {126, 206}}};         // 350 degrees with Shift: 315
+  for (const auto& c : cases) {
+    const int32_t shown = rgb_image(240, 240, 200, 0, 0);
+    window_for(shown, ox - 10, oy - 30, ox + 280, oy + 280, ox, oy, ox + 239, oy + 239);
+    modifier_word = c.modifiers;
+    script_stroke(ox, oy, {{20, 100}, c.dragged});
+    render_gradient(shown, 20, 100);
+    modifier_word = 0;
+    const int32_t drawn = rgb_image(240, 240, 200, 0, 0);
+    apply_gradient(drawn, gradient_linear, {20, 100, c.drawn.first, c.drawn.second, 20, 100, 0});
+    EXPECT_EQ(layer_pixels(shown, 1), layer_pixels(drawn, 1)) << c.modifiers;
+    EXPECT_EQ(history_descriptions(shown), std::vector<std::string>{"gradient"});
+    free_image(shown);
+    free_image(drawn);
+  }
 }
 
 }  // namespace
