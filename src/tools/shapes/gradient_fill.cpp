@@ -11,6 +11,7 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "os/rounding.h"
+#include "tools/paint/color_sources.h"
 #include "tools/paint/paint_over.h"
 #include "tools/shapes/fills.h"
 #include "tools/shapes/shape_geometry.h"
@@ -38,22 +39,8 @@ void build_gradient_lookup(const tgradientrecord& g, int32_t repeat, int32_t typ
   // The end colours first, so that a gradient whose stops leave room at either end holds them there.
   hold(lookup, 0, place(g.stops[0]) - 1, g.stops[0]);
   hold(lookup, place(g.stops[stops - 1]), last, g.stops[stops - 1]);
-  for (int32_t j = 0; j + 1 < stops; ++j) {
-    const tgradientstop& a = g.stops[j];
-    const tgradientstop& b = g.stops[j + 1];
-    const int32_t p = place(a), q = place(b);
-    if (q < p) continue;
-    const uint8_t from[4] = {a.red, a.green, a.blue, a.transparency};
-    const uint8_t to[4] = {b.red, b.green, b.blue, b.transparency};
-    for (int32_t c = 0; c < 4; ++c) {
-      const float step = static_cast<float>(to[c] - from[c]) / static_cast<float>(q - p + 1);
-      float value = from[c];
-      for (int32_t i = p; i <= q; ++i) {
-        lookup[i][c] = round_byte(value);
-        value += step;
-      }
-    }
-  }
+  static_assert(sizeof(tgradientlookup) == sizeof(uint8_t[gradient_lookup_size][4]), "entries of four bytes");
+  interpolate_gradient_stops(g, f, top_entry, reinterpret_cast<uint8_t(*)[4]>(lookup.data()->data()));
   int32_t s = 0, pass = 1;
   for (int32_t i = seg; i < gradient_lookup_size; ++i) {
     lookup[i] = type == gradient_ping_pong && pass % 2 == 1 ? lookup[last - s] : lookup[s];

@@ -20,7 +20,6 @@
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/rounding.h"
-#include "render/canvas/autoscroll.h"
 #include "render/canvas/infobar.h"
 #include "render/canvas/view_coords.h"
 #include "tools/paint/paint_over.h"
@@ -73,10 +72,7 @@ void render_gradient(int32_t image, int32_t x, int32_t y) {
     hide_rubber_line();
     ex = cx;
     ey = cy;
-    const int32_t scroll_x = r->scroll_x, scroll_y = r->scroll_y;
-    autoscroll(image, ex, ey);
-    sx -= r->scroll_x - scroll_x;
-    sy -= r->scroll_y - scroll_y;
+    autoscroll_drag(image, ex, ey, sx, sy);
     update_pointerinfo(ex, ey);
     show_rubber_line(sx, sy, ex, ey);
   }

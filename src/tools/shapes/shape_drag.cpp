@@ -13,6 +13,7 @@
 #include "os/clock.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
+#include "render/canvas/autoscroll.h"
 #include "render/canvas/view_coords.h"
 
 void push_picture_clip(int32_t image) {
@@ -31,6 +32,15 @@ void show_rubber_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void hide_rubber_line() { restore_line_pixels(); }
+
+void autoscroll_drag(int32_t image, int32_t end_x, int32_t end_y, int32_t& start_x, int32_t& start_y) {
+  const timagerecord* r = image_record(image);
+  if (!r) return;
+  const int32_t scroll_x = r->scroll_x, scroll_y = r->scroll_y;
+  autoscroll(image, end_x, end_y);
+  start_x -= r->scroll_x - scroll_x;
+  start_y -= r->scroll_y - scroll_y;
+}
 
 int32_t screen_length_to_image(int32_t image, int32_t length) {
   const timagerecord* r = image_record(image);

@@ -14,6 +14,10 @@ void show_rubber_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Puts the pixels under the rubber line back.
 void hide_rubber_line();
 
+// Scrolls the view for the drag's moving end (autoscroll) and moves the start by the scroll's
+// change, so that it stays on the same image point.
+void autoscroll_drag(int32_t image, int32_t end_x, int32_t end_y, int32_t& start_x, int32_t& start_y);
+
 // A length in screen pixels as image pixels at the image's zoom.
 int32_t screen_length_to_image(int32_t image, int32_t length);
 

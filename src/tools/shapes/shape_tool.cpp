@@ -21,7 +21,6 @@
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
-#include "render/canvas/autoscroll.h"
 #include "render/canvas/infobar.h"
 #include "render/canvas/view_coords.h"
 #include "tools/brushfx/brushfx_dabs.h"
@@ -297,10 +296,7 @@ void render_object(int32_t image, int32_t, int32_t, int32_t shape) {
     hide_outline(shape);
     cx = nx;
     cy = ny;
-    const int32_t scroll_x = r->scroll_x, scroll_y = r->scroll_y;
-    autoscroll(image, cx, cy);
-    sx -= r->scroll_x - scroll_x;
-    sy -= r->scroll_y - scroll_y;
+    autoscroll_drag(image, cx, cy, sx, sy);
     show_outline(image, shape, sx, sy, cx, cy);
   }
   hide_outline(shape);
