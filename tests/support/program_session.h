@@ -322,6 +322,13 @@ inline bool open_new_image(Display* d, Window w, twhitebox& picture) {
   return false;
 }
 
+// Clicks the tool's cell of the Tools window at its shipped place (two cells to a row, 24 pixels
+// apart, the first at (20, 106)): a menu key that missed its menu may have chosen another tool.
+inline void click_tool_cell(Display* d, Window w, int tool) {
+  const int x = 20 + 24 * ((tool - 1) % 2), y = 106 + 24 * ((tool - 1) / 2);
+  drag_pointer(d, w, x, y, x, y);
+}
+
 // A test of the real program on the test display: the display lock and a connection of the
 // test's own, a copy of the built program folder ("program") and a fresh home folder ("home").
 class ProgramTest : public ::testing::Test {

@@ -51,6 +51,7 @@ TEST_F(PaintRun, ABrushStrokeShowsAtOnceAndOneUndoTakesItBack) {
   ASSERT_NE(w, 0u);
   twhitebox p;
   ASSERT_TRUE(open_new_image(session.display, w, p)) << "no new image\n" << run.errors();
+  click_tool_cell(session.display, w, 8);
   const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
   ASSERT_EQ(dark_on_row(w, cy, cx - 40, cx + 40), 0);
 

@@ -35,23 +35,24 @@ TEST_F(ShapesRun, EachToolDrawsWhatIsDraggedAndOneUndoTakesItBack) {
   // Tool number and its variant key; the least the drag of 80 x 40 screen pixels changes.
   const struct {
     const char* name;
-    const char* tool;
+    int tool;
     const char* variant_key;
     const char* variant;
     int least;
-  } cases[] = {{"gradient", "15", "ToolGradient", "1", 2000},
-               {"rectangle", "20", "ToolRectangle", "1", 2500},
-               {"ellipse", "19", "ToolCircle", "1", 1800},
-               {"wide_line", "18", "ToolLine", "1", 250},
-               {"brush_line", "18", "ToolLine", "2", 60}};
+  } cases[] = {{"gradient", 15, "ToolGradient", "1", 2000},
+               {"rectangle", 20, "ToolRectangle", "1", 2500},
+               {"ellipse", 19, "ToolCircle", "1", 1800},
+               {"wide_line", 18, "ToolLine", "1", 250},
+               {"brush_line", 18, "ToolLine", "2", 15}};  // the shipped brush: one pixel, spaced
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    write_user_settings({{"ActiveTool", c.tool}, {c.variant_key, c.variant}, {"BrushPreview", "FALSE"}});
+    write_user_settings({{"ActiveTool", std::to_string(c.tool)}, {c.variant_key, c.variant}, {"BrushPreview", "FALSE"}});
     tprogramrun run;
     const Window w = start_program_and_wait(run, session.display, program, home);
     ASSERT_NE(w, 0u);
     twhitebox p;
     ASSERT_TRUE(open_new_image(session.display, w, p)) << "no new image\n" << run.errors();
+    click_tool_cell(session.display, w, c.tool);
     const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
     const twhitebox around{cx - 60, cy - 40, cx + 60, cy + 40, 0};
     const int before = changed(w, around);
@@ -66,7 +67,6 @@ TEST_F(ShapesRun, EachToolDrawsWhatIsDraggedAndOneUndoTakesItBack) {
     EXPECT_TRUE(drawn) << "changed pixels: " << shown << "\n" << run.errors();
     const bool clean = type_until(w, XK_z, {XK_Control_L}, [&] { return changed(w, around) == 0; });
     EXPECT_TRUE(clean) << "the drawing is one undo step\n" << run.errors();
-    quit_with_ctrl_q(run, w);
   }
 }
 
