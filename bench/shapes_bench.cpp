@@ -21,9 +21,7 @@
 #include "tools/shapes/fills.h"
 #include "tools/shapes/gradient_fill.h"
 
-#ifdef GAVRO_BENCH_VIPS
-#include <vips/vips.h>
-#endif
+#include "bench_vips.h"
 
 namespace {
 
@@ -102,21 +100,9 @@ BENCHMARK(BM_BlurPlane8)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVRO_BENCH_VIPS
 void BM_VipsGaussblur(benchmark::State& state) {
-  static const bool started = VIPS_INIT("shapes_bench") == 0;
-  if (!started) std::abort();
-  vips_concurrency_set(1);
+  start_vips("shapes_bench");
   std::vector<uint8_t> plane = random_plane();
-  for (auto _ : state) {
-    VipsImage* in = vips_image_new_from_memory(plane.data(), plane.size(), W, H, 1, VIPS_FORMAT_UCHAR);
-    VipsImage* out = nullptr;
-    if (!in || vips_gaussblur(in, &out, 4.0, "min_ampl", 0.5 / 255.0, nullptr)) std::abort();
-    size_t length = 0;
-    void* memory = vips_image_write_to_memory(out, &length);
-    benchmark::DoNotOptimize(memory);
-    g_free(memory);
-    g_object_unref(out);
-    g_object_unref(in);
-  }
+  for (auto _ : state) vips_blur_once(plane, W, H, 1, 4.0);
   state.SetItemsProcessed(state.iterations() * int64_t{W} * H);
 }
 BENCHMARK(BM_VipsGaussblur)->Unit(benchmark::kMillisecond);

@@ -35,6 +35,13 @@ class Fills : public PaintTest {
     tbytes all = bytes.empty() ? tbytes(static_cast<size_t>(w) * h, 0) : bytes;
     for (int32_t j = 0; j < h; ++j) selection_put_row(image, x, y + j, x + w - 1, all.data() + static_cast<size_t>(j) * w);
   }
+  // Every pixel of the layer's w x h corner is inside where the mask is not 0, else outside.
+  static void expect_by_mask(int32_t image, const tbytes& mask, int32_t w, int32_t h, const tbytes& inside,
+                             const tbytes& outside) {
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        EXPECT_EQ(pixel_at(image, 1, x, y), mask[static_cast<size_t>(y) * w + x] ? inside : outside) << x << "," << y;
+  }
   static tbytes selection_bytes(int32_t image) {
     const timagerecord& r = image_table[image];
     tbytes all(static_cast<size_t>(r.selection_width) * r.selection_height);
@@ -100,10 +107,7 @@ TEST_F(Fills, EllipticSelectionLimitsAFullFillToItsPixels) {
   const uint8_t colour[16] = {250, 5, 7, 0};
   layer_fill_rect(image, 1, 0, 0, 9, 9, colour, 100);
   EXPECT_EQ(selected, ellipse_mask(10, 10, 1));
-  for (int32_t y = 0; y < 10; ++y)
-    for (int32_t x = 0; x < 10; ++x)
-      EXPECT_EQ(pixel_at(image, 1, x, y), (selected[y * 10 + x] ? tbytes{250, 5, 7, 0} : tbytes{30, 60, 90, 0}))
-          << x << "," << y;
+  expect_by_mask(image, selected, 10, 10, {250, 5, 7, 0}, {30, 60, 90, 0});
 }
 
 TEST_F(Fills, RoundedRectangleLowersItsRadiusUntilItFits) {
@@ -207,10 +211,7 @@ TEST_F(Fills, PaintedEllipseTakesTheForegroundByCoverageAndOpacity) {
   const int32_t image = rgb_image(10, 10, 0, 0, 0);
   EXPECT_EQ(selection_fill_ellipse(image, 0, 0, 9, 9, ellipse_paint), 0);
   const tbytes disc = ellipse_mask(10, 10, 1);
-  for (int32_t y = 0; y < 10; ++y)
-    for (int32_t x = 0; x < 10; ++x)
-      EXPECT_EQ(pixel_at(image, 1, x, y), (disc[y * 10 + x] ? tbytes{100, 50, 0, 0} : tbytes{0, 0, 0, 0}))
-          << x << "," << y;
+  expect_by_mask(image, disc, 10, 10, {100, 50, 0, 0}, {0, 0, 0, 0});
 }
 
 TEST_F(Fills, EllipseTooLargeForTheMemoryIsRefusedWithTheMessage) {
