@@ -20,9 +20,7 @@
 #include "tools/brushfx/brushfx_dabs.h"
 #include "tools/paint/paint_state.h"
 
-#ifdef GAVRO_BENCH_VIPS
-#include <vips/vips.h>
-#endif
+#include "bench_vips.h"
 
 namespace {
 
@@ -85,26 +83,14 @@ BENCHMARK(BM_UnsharpDab)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVRO_BENCH_VIPS
 void BM_VipsGaussblur(benchmark::State& state) {
-  static const bool started = VIPS_INIT("brushfx_bench") == 0;
-  if (!started) std::abort();
-  vips_concurrency_set(1);
+  start_vips("brushfx_bench");
   const int32_t radius = int32_t(state.range(0)), size = int32_t(state.range(1));
   float weights[blur_kernel_taps];
   const int32_t taps = build_blur_kernel(radius, weights);
   const int32_t box = size + 2 * taps;
   std::vector<uint8_t> pixels(size_t(box) * box * 4);
   for (uint8_t& p : pixels) p = uint8_t(next_random());
-  for (auto _ : state) {
-    VipsImage* in = vips_image_new_from_memory(pixels.data(), pixels.size(), box, box, 4, VIPS_FORMAT_UCHAR);
-    VipsImage* out = nullptr;
-    if (!in || vips_gaussblur(in, &out, radius / 10.0, "min_ampl", 0.5 / 255.0, nullptr)) std::abort();
-    size_t length = 0;
-    void* memory = vips_image_write_to_memory(out, &length);
-    benchmark::DoNotOptimize(memory);
-    g_free(memory);
-    g_object_unref(out);
-    g_object_unref(in);
-  }
+  for (auto _ : state) vips_blur_once(pixels, box, box, 4, radius / 10.0);
 }
 BENCHMARK(BM_VipsGaussblur)->Apply(sizes)->Unit(benchmark::kMillisecond);
 #endif

@@ -159,6 +159,10 @@
 #include "tools/paint/animated_brush.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
+#include "tools/shapes/curve_tools.h"
+#include "tools/shapes/gradient_tool.h"
+#include "tools/shapes/shape_hooks.h"
+#include "tools/shapes/shape_tool.h"
 #include "tools/text/spelling.h"
 #include "tools/text/text_layout.h"
 #include "support/sdl_video.h"
@@ -647,6 +651,18 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(render_lines_hook),
       FILLED(guide_drag_new_hook, guide_drag_new, by_tools),
       FILLED(clickedimage_notes_hook, clickedimage_notes, by_tools),
+      NOT_BUILT(colorsampler_click_hook),
+      NOT_BUILT(image_ruler_hook),
+      FILLED(render_gradient_hook, render_gradient, by_tools),
+      NOT_BUILT(textedit_hook),
+      FILLED(bezier_tool_hook, bezier_tool, by_tools),
+      FILLED(wide_line_hook, wide_line, by_tools),
+      FILLED(render_object_hook, render_object, by_tools),
+      NOT_BUILT(path_from_ellipse_hook),
+      NOT_BUILT(path_from_rectangle_hook),
+      FILLED(render_lines_hook, render_lines, by_tools),
+      NOT_BUILT(guide_drag_new_hook),
+      NOT_BUILT(clickedimage_notes_hook),
       NOT_BUILT(slice_tool_hook),
       NOT_BUILT(map_tool_hook),
       FILLED(brushfx_dabselect_hook, brushfx_dabselect, by_tools),

@@ -279,6 +279,56 @@ inline void drag_pointer(Display* d, Window w, int x1, int y1, int x2, int y2) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+// The bounding box of the window's pure white pixels (a new image's picture, with the white of its
+// title) and their count; an empty box (x2 < x1) when there are none or the window cannot be read.
+struct twhitebox {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1, count = 0;
+};
+inline twhitebox white_box(Display* d, Window w) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  twhitebox b;
+  if (!window_rgb(d, w, width, height, rgb)) return b;
+  b = {width, height, -1, -1, 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+      if (rgb[i] != 255 || rgb[i + 1] != 255 || rgb[i + 2] != 255) continue;
+      ++b.count;
+      b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y);
+      b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
+    }
+  return b;
+}
+
+// Makes a new white image from the File menu (Alt+F, N and the New image dialog's OK), trying up
+// to three times; false when none showed. picture receives the white box once it has.
+inline bool open_new_image(Display* d, Window w, twhitebox& picture) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  int ok_x = 0, ok_y = 0;
+  // The middle of the New image dialog's OK button (the dialog is 255 x 190).
+  dialog_origin(a.width, a.height, 255, 190, ok_x, ok_y);
+  ok_x += 205;
+  ok_y += 38;
+  // A new image is hundreds of thousands of white pixels; the dialog's fields are far fewer.
+  const int before = white_box(d, w).count;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    program_key(d, w, XK_f, {XK_Alt_L});
+    program_key(d, w, XK_n);
+    drag_pointer(d, w, ok_x, ok_y, ok_x, ok_y);
+    if (wait_until([&] { picture = white_box(d, w); return picture.count > before + 100000; }, 3000)) return true;
+  }
+  return false;
+}
+
+// Clicks the tool's cell of the Tools window at its shipped place (two cells to a row, 24 pixels
+// apart, the first at (20, 106)): a menu key that missed its menu may have chosen another tool.
+inline void click_tool_cell(Display* d, Window w, int tool) {
+  const int x = 20 + 24 * ((tool - 1) % 2), y = 106 + 24 * ((tool - 1) / 2);
+  drag_pointer(d, w, x, y, x, y);
+}
+
 // A test of the real program on the test display: the display lock and a connection of the
 // test's own, a copy of the built program folder ("program") and a fresh home folder ("home").
 class ProgramTest : public ::testing::Test {

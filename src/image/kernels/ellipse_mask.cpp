@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "image/kernels/plane_size.h"
 #include "os/rounding.h"
 
 namespace {
@@ -62,7 +63,7 @@ void hard_row(const tspan& s, int32_t width, uint8_t* row) {
 }  // namespace
 
 std::vector<uint8_t> ellipse_mask(int32_t width, int32_t height, int32_t subsampling) {
-  if (width <= 0 || height <= 0) return {};
+  if (!plane_size_ok(width, height)) return {};
   const int32_t n = subsampling == 1 ? 1 : 16;
   std::vector<uint8_t> mask(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   std::vector<uint8_t> row(static_cast<size_t>(width), 0);

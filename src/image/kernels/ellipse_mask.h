@@ -6,6 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-// Empty when width or height is 0 or below (nothing is allocated). Sub-sampling other than 1 is
-// taken as 16.
+// Empty when width or height is 0 or below or the plane too large (plane_size.h; nothing is
+// allocated). Sub-sampling other than 1 is taken as 16.
 std::vector<uint8_t> ellipse_mask(int32_t width, int32_t height, int32_t subsampling);

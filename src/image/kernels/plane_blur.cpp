@@ -1,9 +1,11 @@
 // Gaussian softening of 8-bit planes (see plane_blur.h).
 #include "image/kernels/plane_blur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "image/kernels/plane_size.h"
 #include "os/rounding.h"
 
 namespace {
@@ -116,6 +118,7 @@ std::vector<uint8_t> blur_plane8_grow(const uint8_t* plane, int32_t width, int32
   if (!plane || width <= 0 || height <= 0) return {};
   float weights[blur_kernel_taps];
   const int32_t n = build_blur_kernel(radius, weights);
+  if (!plane_size_ok(int64_t{width} + 2 * n, int64_t{height} + 2 * n)) return {};
   new_width = width + 2 * n;
   new_height = height + 2 * n;
   std::vector<uint8_t> grown(static_cast<size_t>(new_width) * static_cast<size_t>(new_height), 0);
@@ -124,4 +127,20 @@ std::vector<uint8_t> blur_plane8_grow(const uint8_t* plane, int32_t width, int32
                 plane + static_cast<size_t>(y) * static_cast<size_t>(width), static_cast<size_t>(width));
   if (radius > 0) blur_passes(grown.data(), new_width, new_height, n, weights);
   return grown;
+}
+
+std::vector<uint8_t> pad_plane8(const uint8_t* plane, int32_t width, int32_t height, int32_t new_width,
+                                int32_t new_height) {
+  if (!plane || width <= 0 || height <= 0 || !plane_size_ok(new_width, new_height)) return {};
+  std::vector<uint8_t> padded(static_cast<size_t>(new_width) * static_cast<size_t>(new_height), 0);
+  const int32_t left = (new_width - width) / 2, top = (new_height - height) / 2;
+  const int32_t x0 = left < 0 ? -left : 0, x1 = std::min(width, new_width - left);
+  if (x1 <= x0) return padded;
+  for (int32_t y = 0; y < height; ++y) {
+    const int32_t to = top + y;
+    if (to < 0 || to >= new_height) continue;
+    std::memcpy(padded.data() + static_cast<size_t>(to) * static_cast<size_t>(new_width) + (left + x0),
+                plane + static_cast<size_t>(y) * static_cast<size_t>(width) + x0, static_cast<size_t>(x1 - x0));
+  }
+  return padded;
 }

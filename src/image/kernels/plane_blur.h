@@ -24,9 +24,16 @@ int32_t blur_plane8(uint8_t* plane, int32_t width, int32_t height, int32_t radiu
 // A new plane of (width + 2n) x (height + 2n) holding the input at (n, n) on zero and then blurred;
 // new_width and new_height receive its size. The input is not changed. A radius of 0 or below
 // gives the input unblurred inside a one-pixel border of zeros. An empty input (a side of 0 or
-// below) gives an empty plane and sizes 0.
+// below) or a result too large (plane_size.h) gives an empty plane and sizes 0.
 std::vector<uint8_t> blur_plane8_grow(const uint8_t* plane, int32_t width, int32_t height, int32_t radius,
                                       int32_t& new_width, int32_t& new_height);
+
+// A new zero plane of new_width x new_height with the input copied to column
+// (new_width - width) / 2 and row (new_height - height) / 2 (halves truncated toward zero), so that
+// a blur of it fades out at the old edges. Parts that fall outside the new plane are cut off; a
+// side of 0 or below on either plane, or a new plane too large (plane_size.h), gives an empty result.
+std::vector<uint8_t> pad_plane8(const uint8_t* plane, int32_t width, int32_t height, int32_t new_width,
+                                int32_t new_height);
 
 // The brush library's name for the growing blur.
 inline std::vector<uint8_t> soften_mask(const uint8_t* mask, int32_t width, int32_t height, int32_t radius,

@@ -38,16 +38,18 @@ extern void (*crop_tool_hook)(int32_t image, int32_t x, int32_t y);
 // tools/dispatch/tools_setup.cpp).
 extern void (*colorsampler_click_hook)(int32_t image);
 extern void (*image_ruler_hook)(int32_t image);
-// The gradient tool's drag. Filled by the gradient tool (tools/), not built yet.
+// The gradient tool's drag (tools/shapes/gradient_tool.h). Filled by the canvas tools' set-up
+// (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*render_gradient_hook)(int32_t image, int32_t x, int32_t y);
 // The text tool's editing of a text layer at the point. Filled by the text tool (tools/), not built
 // yet.
 extern void (*textedit_hook)(int32_t image, int32_t x, int32_t y);
-// The Bezier curve, the wide line, the line, ellipse and rectangle shapes (shape 1, 2, 3) and the
-// polygon. Filled by the shape and curve tools (tools/), not built yet.
+// The line, ellipse and rectangle shapes (shape 1, 2, 3; tools/shapes/shape_tool.h), the Bezier
+// curve, the wide line and the polygon (tools/shapes/curve_tools.h). Filled by the canvas tools'
+// set-up (tools_setup, tools/dispatch/tools_setup.cpp).
+extern void (*render_object_hook)(int32_t image, int32_t x, int32_t y, int32_t shape);
 extern void (*bezier_tool_hook)(int32_t image, int32_t x, int32_t y);
 extern void (*wide_line_hook)(int32_t image, int32_t x, int32_t y);
-extern void (*render_object_hook)(int32_t image, int32_t x, int32_t y, int32_t shape);
 extern void (*render_lines_hook)(int32_t image, int32_t x, int32_t y);
 
 // ---- Image windows and web output ----

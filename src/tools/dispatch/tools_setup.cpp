@@ -13,6 +13,9 @@
 #include "tools/dispatch/measure_tools.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
+#include "tools/shapes/curve_tools.h"
+#include "tools/shapes/gradient_tool.h"
+#include "tools/shapes/shape_tool.h"
 
 void tools_setup() {
   clickedimage_hook = clickedimage;
@@ -31,4 +34,9 @@ void tools_setup() {
   colorsampler_click_hook = colorsampler_click;
   rotatelayer_tool_hook = rotatelayer_tool;
   overlays_setup();
+  render_gradient_hook = render_gradient;
+  render_object_hook = render_object;
+  bezier_tool_hook = bezier_tool;
+  wide_line_hook = wide_line;
+  render_lines_hook = render_lines;
 }

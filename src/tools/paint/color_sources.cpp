@@ -26,16 +26,13 @@ int32_t ramp_length() { return std::clamp(gradient_points, 1, gradient_ramp_capa
 
 int32_t random_byte() { return static_cast<int32_t>(next_seed() >> 24); }
 
-void gradient_ramp_build() {
-  if (active_gradient < 1 || active_gradient > gradient_count) return;
-  const tgradientrecord& g = gradient_at(active_gradient);
-  const float s = static_cast<float>(ramp_length() - 1) / 100.0f;
+void interpolate_gradient_stops(const tgradientrecord& g, float scale, int32_t last, uint8_t (*table)[4]) {
   const int32_t stops = std::min<int32_t>(g.stop_count, gradient_max_stops);
   for (int32_t i = 0; i + 1 < stops; ++i) {
     const tgradientstop& a = g.stops[i];
     const tgradientstop& b = g.stops[i + 1];
-    const int32_t j = round_int(static_cast<float>(a.position) * s);
-    const int32_t v = std::min(round_int(static_cast<float>(b.position) * s), gradient_ramp_capacity - 1);
+    const int32_t j = std::min(round_int(static_cast<float>(a.position) * scale), last);
+    const int32_t v = std::min(round_int(static_cast<float>(b.position) * scale), last);
     if (v < j || j < 0) continue;
     const uint8_t from[4] = {a.red, a.green, a.blue, a.transparency};
     const uint8_t to[4] = {b.red, b.green, b.blue, b.transparency};
@@ -43,11 +40,17 @@ void gradient_ramp_build() {
       const float step = static_cast<float>(to[c] - from[c]) / static_cast<float>(v - j + 1);
       float value = from[c];
       for (int32_t k = j; k <= v; ++k) {
-        gradient_ramp[k][c] = round_byte(value);
+        table[k][c] = round_byte(value);
         value += step;
       }
     }
   }
+}
+
+void gradient_ramp_build() {
+  if (active_gradient < 1 || active_gradient > gradient_count) return;
+  interpolate_gradient_stops(gradient_at(active_gradient), static_cast<float>(ramp_length() - 1) / 100.0f,
+                             gradient_ramp_capacity - 1, gradient_ramp);
 }
 
 bool gradient_ramp_step() {

@@ -4,12 +4,17 @@
 #pragma once
 #include <cstdint>
 
+#include "app/resources/resource_records.h"
 #include "tools/paint/paint_state.h"
 
 // Fills gradient_ramp entries 0..gradient_points - 1 from the active gradient's stops: each pair of
 // neighbouring stops interpolates its entries in single precision, rounded; entries no pair covers
 // keep what they held.
 void gradient_ramp_build();
+// The entries between each pair of neighbouring stops (at round(position x scale), at most last) of
+// the table, interpolated in single precision and rounded; entries no pair covers keep what they
+// held. The paint modes' ramp and the gradient tool's lookup table are built by it.
+void interpolate_gradient_stops(const tgradientrecord& gradient, float scale, int32_t last, uint8_t (*table)[4]);
 // One step of the ramp after a dab took its entry. False when a stopping ramp ("GradientCycling"
 // 1) ran past its end: that dab and every later one of the stroke paint nothing.
 bool gradient_ramp_step();

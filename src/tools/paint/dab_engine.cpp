@@ -94,6 +94,16 @@ bool active_stamp(tstamp& stamp) {
   return true;
 }
 
+void active_brush_extent(int32_t& width, int32_t& height) {
+  tstamp st;
+  if (active_stamp(st)) {
+    width = st.width;
+    height = st.height;
+  } else {
+    width = height = 1;
+  }
+}
+
 bool repeats_last_dab(int32_t x, int32_t y) {
   if (x == last_dab_x && y == last_dab_y) return true;
   last_dab_x = x;

@@ -18,6 +18,8 @@ struct tstamp {
 };
 // False when there is no brush to stamp with.
 bool active_stamp(tstamp& stamp);
+// The active stamp's width and height; 1 x 1 without a brush.
+void active_brush_extent(int32_t& width, int32_t& height);
 
 // True when (x, y) is the previous dab's point (the dab then does nothing); otherwise the point
 // becomes the previous one.

@@ -76,15 +76,6 @@ struct tdrag {
 int32_t active_brush_size() {
   return active_brush >= 1 && active_brush <= brush_count ? brush_at(active_brush).size : 0;
 }
-void active_brush_extent(int32_t& width, int32_t& height) {
-  tstamp st;
-  if (active_stamp(st)) {
-    width = st.width;
-    height = st.height;
-  } else {
-    width = height = 1;
-  }
-}
 
 // The rectangle grown by the reach of the layer's live effects (when it has any).
 tbox effects_extent(int32_t image, int32_t layer, const tbox& b) {

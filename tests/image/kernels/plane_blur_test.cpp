@@ -2,7 +2,9 @@
 // spread of one pixel, the enlarged copy, and radius 0.
 #include <gtest/gtest.h>
 
+#include "image/kernels/ellipse_mask.h"
 #include "image/kernels/plane_blur.h"
+#include "image/kernels/plane_size.h"
 
 TEST(PlaneBlur, ReachFollowsTheRadius) {
   float w[blur_kernel_taps];
@@ -67,4 +69,25 @@ TEST(PlaneBlur, RadiusZeroKeepsTheMaskInsideAOnePixelBorder) {
   EXPECT_EQ(in_place, mask);
   EXPECT_TRUE(blur_plane8_grow(mask.data(), 0, 2, 5, w, h).empty());
   EXPECT_EQ(w, 0);
+}
+
+// Every plane maker refuses a plane past the size rule before allocating it, and says so by an
+// empty result with sizes 0.
+TEST(PlaneBlur, PlanesPastTheSizeRuleAreRefusedBeforeAllocating) {
+  const uint8_t one = 255;
+  int32_t w = 9, h = 9;
+  EXPECT_TRUE(blur_plane8_grow(&one, 1, 1, 10, w, h).size() == 25u) << "a small plane is made";
+  EXPECT_TRUE(ellipse_mask(40000, 40000, 16).empty());
+  // The claimed size is refused before a byte of the input is read.
+  EXPECT_TRUE(blur_plane8_grow(&one, 16300, 16300, 10, w, h).empty());
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+  EXPECT_TRUE(pad_plane8(&one, 1, 1, 40000, 40000).empty());
+  const std::vector<uint8_t> wide(16300, 255);
+  std::vector<uint8_t> grown = blur_plane8_grow(wide.data(), 16300, 1, 10, w, h);
+  EXPECT_EQ(grown.size(), 16304u * 5u) << "a long thin plane is made";
+  EXPECT_FALSE(plane_size_ok(16300, 16300));
+  EXPECT_TRUE(plane_size_ok(16256, 16256));
+  EXPECT_FALSE(plane_size_ok(int64_t{1} << 40, int64_t{1} << 40)) << "the product overflows";
+  EXPECT_FALSE(plane_size_ok(0, 5));
 }

@@ -74,6 +74,7 @@ class ClickDispatch : public PaintTest {
     display_frame_number = 0;
     zoom_fit_window = 0;
     tools_setup();
+    // The tools' own routines are replaced by recorders, the set-up's too.
     record_all_hooks();
     image = new_image_window(60, 40, color_model_rgb, 72.0f);
     ASSERT_NE(image, 0);

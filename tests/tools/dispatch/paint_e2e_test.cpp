@@ -13,10 +13,6 @@
 
 namespace {
 
-struct tpicture {
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-};
-
 class PaintRun : public ProgramTest {
  protected:
   void SetUp() override {
@@ -30,31 +26,9 @@ class PaintRun : public ProgramTest {
   bool picture(Window w, int& width, int& height, std::vector<uint8_t>& rgb) {
     return window_rgb(session.display, w, width, height, rgb);
   }
-  static bool white(const std::vector<uint8_t>& rgb, int width, int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return rgb[i] == 255 && rgb[i + 1] == 255 && rgb[i + 2] == 255;
-  }
   static bool dark(const std::vector<uint8_t>& rgb, int width, int x, int y) {
     const size_t i = (static_cast<size_t>(y) * width + x) * 3;
     return rgb[i] < 64 && rgb[i + 1] < 64 && rgb[i + 2] < 64;
-  }
-  // The bounding box of the window's pure white pixels (the new image's picture, with the white of
-  // its title) and their count.
-  tpicture white_box(Window w, int& count) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    tpicture p;
-    count = 0;
-    if (!picture(w, width, height, rgb)) return p;
-    p = {width, height, -1, -1};
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (white(rgb, width, x, y)) {
-          ++count;
-          p.x1 = std::min(p.x1, x), p.y1 = std::min(p.y1, y);
-          p.x2 = std::max(p.x2, x), p.y2 = std::max(p.y2, y);
-        }
-    return p;
   }
   // Dark pixels on row y between x1 and x2 of the window's picture, which is written as the PNG
   // artefact when one is named.
@@ -75,27 +49,9 @@ TEST_F(PaintRun, ABrushStrokeShowsAtOnceAndOneUndoTakesItBack) {
   tprogramrun run;
   const Window w = start_program_and_wait(run, session.display, program, home);
   ASSERT_NE(w, 0u);
-  XWindowAttributes a{};
-  XGetWindowAttributes(session.display, w, &a);
-  int ok_x = 0, ok_y = 0;
-  // The middle of the New image dialog's OK button (the dialog is 255 x 190).
-  dialog_origin(a.width, a.height, 255, 190, ok_x, ok_y);
-  ok_x += 205;
-  ok_y += 38;
-  // A new image is hundreds of thousands of white pixels; the dialog's fields are far fewer.
-  int white_before = 0, white_now = 0;
-  tpicture p = white_box(w, white_before);
-  bool opened = false;
-  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-    program_key(session.display, w, XK_f, {XK_Alt_L});
-    program_key(session.display, w, XK_n);
-    drag_pointer(session.display, w, ok_x, ok_y, ok_x, ok_y);
-    opened = wait_until([&] { p = white_box(w, white_now); return white_now > white_before + 100000; }, 3000);
-  }
-  ASSERT_TRUE(opened) << "no new image\n" << run.errors();
-  // An "n" that came before the File menu was up picked the tool of that letter (the notes tool):
-  // the brush's own letter picks the brush again.
-  program_key(session.display, w, XK_b);
+  twhitebox p;
+  ASSERT_TRUE(open_new_image(session.display, w, p)) << "no new image\n" << run.errors();
+  click_tool_cell(session.display, w, 8);
   const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
   ASSERT_EQ(dark_on_row(w, cy, cx - 40, cx + 40), 0);
 

@@ -1,0 +1,66 @@
+// Screen feedback and the end of an edit for the dragging shape tools.
+#include "tools/shapes/shape_drag.h"
+
+#include <algorithm>
+
+#include "app/run/main_loop.h"
+#include "gui/draw/lines.h"
+#include "gui/draw/rubber_shapes.h"
+#include "gui/surface/primitives.h"
+#include "gui/surface/screen.h"
+#include "gui/windows/window_table.h"
+#include "image/records/images.h"
+#include "os/clock.h"
+#include "render/compositor/render_road.h"
+#include "render/compositor/render_state.h"
+#include "render/canvas/autoscroll.h"
+#include "render/canvas/view_coords.h"
+
+void push_picture_clip(int32_t image) {
+  const timagerecord* r = image_record(image);
+  if (r && window_in_use(r->window)) {
+    const tpixelrect view = picture_screen_rect(window_table[r->window]);
+    push_clip(view.x1, view.y1, view.x2, view.y2);
+    return;
+  }
+  push_clip(0, 0, screen_width - 1, screen_height - 1);
+}
+
+void show_rubber_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  save_line_pixels(x1, y1, x2, y2);
+  draw_dashed_line(x1, y1, x2, y2);
+}
+
+void hide_rubber_line() { restore_line_pixels(); }
+
+void autoscroll_drag(int32_t image, int32_t end_x, int32_t end_y, int32_t& start_x, int32_t& start_y) {
+  const timagerecord* r = image_record(image);
+  if (!r) return;
+  const int32_t scroll_x = r->scroll_x, scroll_y = r->scroll_y;
+  autoscroll(image, end_x, end_y);
+  start_x -= r->scroll_x - scroll_x;
+  start_y -= r->scroll_y - scroll_y;
+}
+
+int32_t screen_length_to_image(int32_t image, int32_t length) {
+  const timagerecord* r = image_record(image);
+  const int32_t z = r ? r->zoom : 0;
+  if (z > 0) return length / z;
+  if (z < 0) return length * -z;
+  return length;
+}
+
+void finish_shape_edit(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  timagerecord* r = image_record(image);
+  if (!r) return;
+  r->modified = -1;
+  r->change_stamp = static_cast<int32_t>(get_ticks());
+  layers_changed = -1;
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, r->width - 1);
+  y2 = std::min(y2, r->height - 1);
+  if (x1 > x2 || y1 > y2) return;
+  invalidate_image_rect(image, x1, y1, x2, y2, 256);
+  waitwhilerender(image);
+}
