@@ -15,7 +15,6 @@
 #include "app/config/settings_tools.h"
 #include "app/resources/gradients.h"
 #include "bench_images.h"
-#include "gui/surface/screen_clip.h"
 #include "image/kernels/plane_blur.h"
 #include "image/records/rows.h"
 #include "tools/shapes/fills.h"
@@ -31,8 +30,6 @@ int32_t random_image() {
   if (image) return image;
   start_store();
   active_colors_init();
-  // There is no screen: a clip held for the whole run keeps the progress from drawing.
-  push_clip(0, 0, 0, 0);
   image = create_image_depth(W, H, "shapes", 72.0f, 0, color_model_rgb, 1);
   add_layer(image, W, H, 255, 255, 255, 0);
   std::vector<uint8_t> row(size_t(W) * 4);

@@ -68,6 +68,8 @@ void draw_field(int32_t percent) {
 }
 
 void step(int32_t done, int32_t total) {
+  // Work can run before the screen exists (command-line runs, benchmarks): nothing to draw on.
+  if (!screen_surface || !screen_pixels) return;
   if (done < total && done % 10 != 0) return;
   done = std::min(done, total);
   if (get_ticks() - progress_start < progress_delay_ms) return;

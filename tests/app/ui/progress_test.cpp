@@ -118,6 +118,20 @@ TEST_F(Progress, StepsWaitWhileSomethingIsBeingDrawnUnlessUnclipped) {
   pop_clip();
 }
 
+TEST_F(Progress, StepsBeforeTheScreenExistsDrawNothing) {
+  begin_long_ago("Filling");
+  SDL_Surface* const surface = screen_surface;
+  uint8_t* const pixels = screen_pixels;
+  screen_surface = nullptr;
+  screen_pixels = nullptr;
+  progress_step_unclipped(50, 100);
+  progress_step(100, 100);
+  screen_surface = surface;
+  screen_pixels = pixels;
+  EXPECT_EQ(progress_last_percent, progress_nothing_drawn);
+  EXPECT_EQ(status_text.view(), "Ready.");
+}
+
 TEST_F(Progress, EndPutsTheNormalTextBack) {
   begin_long_ago("Filling");
   progress_step(100, 100);
