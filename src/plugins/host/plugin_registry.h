@@ -8,8 +8,8 @@
 #include "plugins/sdk/plugin_records.h"
 
 // The registration procedures of the built-in plug-ins, in registration order; a nil one is a
-// plug-in not built yet and files nothing. Filled by the format plug-ins (formats/) and the effect
-// plug-ins (effects/), not built yet.
+// plug-in not built yet and files nothing. Filled by effects_setup (the blur plug-in); the format
+// plug-ins (formats/) and the other effect plug-ins are not built yet.
 struct tbuiltinplugins {
   tplugin_registerproc jpeg, png, gif, bmp, miscie, pat, pcd, pcx, psd, gtx, gv, ras, scx, sgi, tga, tiff, wbmp, xx,
       anibrush, hdr;
