@@ -69,12 +69,9 @@ namespace {
 
 typedef float v8f __attribute__((vector_size(32)));
 
-inline v8f load8(const float* p) {
-  v8f v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void store8(float* p, v8f v) { std::memcpy(p, &v, sizeof v); }
+// Unaligned loads and stores of eight floats, by reference so that no vector crosses a call.
+inline void load8(v8f& v, const float* p) { std::memcpy(&v, p, sizeof v); }
+inline void store8(float* p, const v8f& v) { std::memcpy(p, &v, sizeof v); }
 
 }  // namespace
 
@@ -89,10 +86,15 @@ __attribute__((target_clones("avx2", "default"))) void convolve_lanes(const floa
     const float* p = source + l;
     for (int32_t t = 0; t < taps; ++t, p += stride) {
       const v8f w = {k[t], k[t], k[t], k[t], k[t], k[t], k[t], k[t]};
-      a0 += w * load8(p);
-      a1 += w * load8(p + 8);
-      a2 += w * load8(p + 16);
-      a3 += w * load8(p + 24);
+      v8f s0, s1, s2, s3;
+      load8(s0, p);
+      load8(s1, p + 8);
+      load8(s2, p + 16);
+      load8(s3, p + 24);
+      a0 += w * s0;
+      a1 += w * s1;
+      a2 += w * s2;
+      a3 += w * s3;
     }
     store8(out + l, a0);
     store8(out + l + 8, a1);
@@ -104,7 +106,9 @@ __attribute__((target_clones("avx2", "default"))) void convolve_lanes(const floa
     const float* p = source + l;
     for (int32_t t = 0; t < taps; ++t, p += stride) {
       const v8f w = {k[t], k[t], k[t], k[t], k[t], k[t], k[t], k[t]};
-      a0 += w * load8(p);
+      v8f s0;
+      load8(s0, p);
+      a0 += w * s0;
     }
     store8(out + l, a0);
   }
