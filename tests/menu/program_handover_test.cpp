@@ -116,7 +116,9 @@
 #include "commands/newimage.h"
 #include "effects/effect_globals.h"
 #include "effects/effect_runner.h"
+#include "effects/blur/blur_plugin.h"
 #include "effects/effects_setup.h"
+#include "effects/plugin_frame.h"
 #include "effects/repeat_list.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
@@ -441,6 +443,7 @@ std::vector<thookrow> hook_table() {
       FILLED(effect_running_hook, effect_running, by_effects),
       FILLED(runeffect_hook, runeffect_from_command, by_effects),
       FILLED(gavro_effect_explorer_hook, effect_explorer_from_command, by_effects),
+      TESTS_ONLY(plugin_random_seed_hook),
       NOT_BUILT(image_adjust_balance_hook),
       NOT_BUILT(image_adjust_invert_hook),
       NOT_BUILT(image_adjust_levels_hook),
@@ -704,6 +707,14 @@ TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
                                     << ", which the table of the program's wiring does not list: "
                                        "add its set-up's filling and a row naming it (or a row "
                                        "saying its owner is not built yet)";
+}
+
+// The plug-in host's registration slots of the built-in plug-ins: the built ones hold their
+// registration procedure, the others stay nil.
+TEST_F(ProgramWiring, TheBuiltInPluginSlotsHoldTheBuiltPlugins) {
+  EXPECT_EQ(builtin_plugins.blur, blur_plugin_register);
+  for (tplugin_registerproc tbuiltinplugins::*slot : builtin_plugin_order)
+    if (slot != &tbuiltinplugins::blur) EXPECT_EQ(builtin_plugins.*slot, nullptr);
 }
 
 TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "effects/blur/gaussian_lanes.h"
+#include "render/kernels/kernel_paths.h"
+
 bool gauss_layout_of(const timagerecord& image, tgausslayout& layout) {
   if (image.bytes_per_channel == 1 && image.bytes_per_pixel == 4 &&
       (image.color_model == color_model_rgb || image.color_model == color_model_lab)) {
@@ -65,57 +68,12 @@ void store_sums(const tgausslayout& layout, float* const* sums, int64_t sum_offs
   }
 }
 
-namespace {
+void convolve_lanes(const float* source, int64_t stride, const float* k, int32_t taps, float* out, int32_t lanes) {
+  if (kernel_path() >= kernel_path_avx2) convolve_lanes_avx2(source, stride, k, taps, out, lanes);
+  else convolve_lanes_baseline(source, stride, k, taps, out, lanes);
+}
 
-typedef float v8f __attribute__((vector_size(32)));
-
-// Unaligned loads and stores of eight floats, by reference so that no vector crosses a call.
-inline void load8(v8f& v, const float* p) { std::memcpy(&v, p, sizeof v); }
-inline void store8(float* p, const v8f& v) { std::memcpy(p, &v, sizeof v); }
-
-}  // namespace
-
-// Four vectors of eight lanes at a time, then eight, then lane by lane; every lane adds its taps
-// in order from 0.0, so the three paths give the same sums.
-__attribute__((target_clones("avx2", "default"))) void convolve_lanes(const float* source, int64_t stride,
-                                                                      const float* k, int32_t taps, float* out,
-                                                                      int32_t lanes) {
-  int32_t l = 0;
-  for (; l + 32 <= lanes; l += 32) {
-    v8f a0 = {}, a1 = {}, a2 = {}, a3 = {};
-    const float* p = source + l;
-    for (int32_t t = 0; t < taps; ++t, p += stride) {
-      const v8f w = {k[t], k[t], k[t], k[t], k[t], k[t], k[t], k[t]};
-      v8f s0, s1, s2, s3;
-      load8(s0, p);
-      load8(s1, p + 8);
-      load8(s2, p + 16);
-      load8(s3, p + 24);
-      a0 += w * s0;
-      a1 += w * s1;
-      a2 += w * s2;
-      a3 += w * s3;
-    }
-    store8(out + l, a0);
-    store8(out + l + 8, a1);
-    store8(out + l + 16, a2);
-    store8(out + l + 24, a3);
-  }
-  for (; l + 8 <= lanes; l += 8) {
-    v8f a0 = {};
-    const float* p = source + l;
-    for (int32_t t = 0; t < taps; ++t, p += stride) {
-      const v8f w = {k[t], k[t], k[t], k[t], k[t], k[t], k[t], k[t]};
-      v8f s0;
-      load8(s0, p);
-      a0 += w * s0;
-    }
-    store8(out + l, a0);
-  }
-  for (; l < lanes; ++l) {
-    float sum = 0.0f;
-    const float* p = source + l;
-    for (int32_t t = 0; t < taps; ++t, p += stride) sum += k[t] * *p;
-    out[l] = sum;
-  }
+void convolve_lanes_baseline(const float* source, int64_t stride, const float* k, int32_t taps, float* out,
+                             int32_t lanes) {
+  convolve_lanes_body(source, stride, k, taps, out, lanes);
 }

@@ -30,5 +30,10 @@ void load_planes(const tgausslayout& layout, const uint8_t* pixels, int64_t coun
 void store_sums(const tgausslayout& layout, float* const* sums, int64_t sum_offset, int64_t count, uint8_t* pixels);
 
 // out[l] = the sum over t = 0 .. taps - 1, in that order, of k[t] x source[t x stride + l], for the
-// lanes l = 0 .. lanes - 1.
+// lanes l = 0 .. lanes - 1. The AVX2 version serves while the kernel path in use
+// (render/kernels/kernel_paths.h) is AVX2, the baseline one otherwise; both give the same sums.
 void convolve_lanes(const float* source, int64_t stride, const float* k, int32_t taps, float* out, int32_t lanes);
+void convolve_lanes_baseline(const float* source, int64_t stride, const float* k, int32_t taps, float* out,
+                             int32_t lanes);
+void convolve_lanes_avx2(const float* source, int64_t stride, const float* k, int32_t taps, float* out,
+                         int32_t lanes);

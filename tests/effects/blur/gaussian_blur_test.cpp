@@ -8,6 +8,7 @@
 
 #include "blur_fixture.h"
 #include "os/rounding.h"
+#include "render/kernels/kernel_paths.h"
 
 namespace {
 
@@ -68,9 +69,11 @@ std::vector<uint8_t> reference_blur(const ttestlayout& lay, std::vector<uint8_t>
   return bytes;
 }
 
-TEST_F(BlurTest, EveryLayoutEqualsThePlainConvolutionThreadedAndSingle) {
+TEST_F(BlurTest, EveryLayoutEqualsThePlainConvolutionThreadedAndSingleOnEveryPath) {
   const int32_t layouts[] = {0, 1, 2, 8};  // RGB, Lab, CMYK and HDR
+  for (const int32_t path : {kernel_path_sse2, best_kernel_path()})
   for (const int32_t which : layouts) {
+    SCOPED_TRACE(kernel_path_name(select_kernel_path(path)));
     const ttestlayout& lay = test_layouts[which];
     for (const int32_t threads : {1, 4}) {
       for (const int32_t radius : {1, 40, 137}) {
@@ -91,6 +94,7 @@ TEST_F(BlurTest, EveryLayoutEqualsThePlainConvolutionThreadedAndSingle) {
       }
     }
   }
+  select_kernel_path(best_kernel_path());
 }
 
 TEST_F(BlurTest, AUniformAreaStaysUniformAtEveryBorderAndHdrKeepsValuesAboveOne) {
