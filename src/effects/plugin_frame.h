@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "effects/effect_globals.h"  // the effect flags
 #include "plugins/sdk/plugin_records.h"
 
 // One effect of a plug-in. Procedures other than the worker may be nil.
@@ -25,20 +26,6 @@ struct teffectdef {
   // Called on the GUI thread by the poll that first finds the worker done after a start.
   void (*finished)(int32_t subfunction);
 };
-
-// Effect flags of the item table.
-constexpr uint32_t ef_options = 0x1;
-constexpr uint32_t ef_animation = 0x2;
-constexpr uint32_t ef_pattern = 0x4;
-constexpr uint32_t ef_gradient = 0x8;
-constexpr uint32_t ef_brush = 0x10;
-constexpr uint32_t ef_new_layer = 0x20;
-constexpr uint32_t ef_grayscale = 0x40;
-constexpr uint32_t ef_cmyk = 0x80;
-constexpr uint32_t ef_lab = 0x100;
-constexpr uint32_t ef_16bit = 0x200;
-constexpr uint32_t ef_hdr = 0x1000;
-constexpr uint32_t ef_layer_mask = 0x2000;
 
 constexpr int32_t max_frame_items = 16;
 

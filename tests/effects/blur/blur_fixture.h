@@ -10,7 +10,7 @@
 
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/blur_plugin.h"
-#include "effects_fixture.h"
+#include "../effects_fixture.h"
 #include "image/memory/vbuffer.h"
 #include "render/canvas/undo_history.h"
 
@@ -50,6 +50,7 @@ class BlurTest : public EffectsTest {
   void SetUp() override {
     EffectsTest::SetUp();
     if (HasFatalFailure()) return;
+    tablet_reader_hook = nullptr;  // the runner's wait sees real events only: no scripted Esc
     plugin_effect_count = 0;
     add_static(blur_plugin_register);
     ASSERT_EQ(plugin_effect_count, 11);

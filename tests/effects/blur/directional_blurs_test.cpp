@@ -18,7 +18,9 @@ TEST(LineWalker, VisitsEveryPointFromStartToEndInclusive) {
     int32_t x = 0, y = 0, px = l.xa, py = l.ya;
     for (int32_t i = 0; i < w.n; ++i) {
       line_step(w, x, y);
-      if (i == 0) EXPECT_EQ(std::make_pair(x, y), std::make_pair(l.xa, l.ya));
+      if (i == 0) {
+        EXPECT_EQ(std::make_pair(x, y), std::make_pair(l.xa, l.ya));
+      }
       EXPECT_LE(std::abs(x - px), 1);
       EXPECT_LE(std::abs(y - py), 1);
       px = x;

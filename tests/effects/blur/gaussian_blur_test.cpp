@@ -71,7 +71,7 @@ std::vector<uint8_t> reference_blur(const ttestlayout& lay, std::vector<uint8_t>
 
 TEST_F(BlurTest, EveryLayoutEqualsThePlainConvolutionThreadedAndSingleOnEveryPath) {
   const int32_t layouts[] = {0, 1, 2, 8};  // RGB, Lab, CMYK and HDR
-  for (const int32_t path : {kernel_path_sse2, best_kernel_path()})
+  for (const int32_t path : {int32_t(kernel_path_sse2), best_kernel_path()})
   for (const int32_t which : layouts) {
     SCOPED_TRACE(kernel_path_name(select_kernel_path(path)));
     const ttestlayout& lay = test_layouts[which];
@@ -135,11 +135,12 @@ TEST_F(BlurTest, AUniformAreaStaysUniformAtEveryBorderAndHdrKeepsValuesAboveOne)
   }
 }
 
-// The run's progress position at which the record's cancel flag is set.
+// The run's progress position from which on the record's cancel flag is set (with several threads
+// the worker's own thread reports only the positions it takes).
 std::atomic<int32_t> cancel_at{-1};
 tpluginapi* cancelled_record = nullptr;
 void cancel_progress(int32_t done, int32_t) {
-  if (done == cancel_at) plugin_store(cancelled_record->cancel, -1);
+  if (done >= cancel_at) plugin_store(cancelled_record->cancel, -1);
 }
 
 TEST_F(BlurTest, AStopInEitherPassLeavesTheLayerUnchanged) {

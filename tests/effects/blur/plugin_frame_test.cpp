@@ -101,7 +101,9 @@ TEST_F(BlurTest, AStopStillSetsDoneWithEveryBlockAndBufferFreed) {
     EXPECT_EQ(counted_blocks, 0);
     EXPECT_EQ(counted_buffers, 0);
     // The workers that take memory before the first row took some and gave it all back.
-    if (n == sub_gaussian || n == sub_motion || n == sub_depth || n == sub_area) EXPECT_GT(taken_total, 0);
+    if (n == sub_gaussian || n == sub_motion || n == sub_depth || n == sub_area) {
+      EXPECT_GT(taken_total, 0);
+    }
     EXPECT_EQ(image_digests(image), before);
     EXPECT_EQ(image_layer(image, 1)->mask_enabled, -1);
     free_plugin_options(api);
