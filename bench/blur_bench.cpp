@@ -24,6 +24,7 @@
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
+#include "support/direct_effect_record.h"
 
 namespace {
 
@@ -71,15 +72,7 @@ int32_t big_rgb() {
 void run_effect(int32_t effect, int32_t image, const std::vector<intptr_t>& options) {
   tplugineffect& e = *plugin_effects[effect];
   tpluginapi& api = e.host;
-  reset_api(api);
-  api.image = image;
-  api.layer = image_table[image].current_layer;
-  api.x1 = api.y1 = 0;
-  api.x2 = image_table[image].width - 1;
-  api.y2 = image_table[image].height - 1;
-  api.layer_put_row = layer_put_row;
-  api.run_worker = run_worker;
-  api.synchronous = -1;
+  direct_effect_record(api, image);
   blur_frame.slots[e.subfunction] = &api;
   blur_plugin_main(pcmd_options, e.subfunction);
   for (size_t i = 0; i < options.size() && int32_t(i) < api.option_count; ++i) api.options[i].values[0] = options[i];

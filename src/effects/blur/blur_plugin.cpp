@@ -1,6 +1,7 @@
 // The blur plug-in's item table and its procedures on the effect plug-in frame (see blur_plugin.h).
 #include "effects/blur/blur_plugin.h"
 
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -9,25 +10,31 @@
 
 namespace {
 
+// One slider of the options items.
+struct tsliderdef {
+  const char* label;
+  int32_t value, minimum, maximum;
+};
+
+void add_sliders(tpluginapi* api, std::initializer_list<tsliderdef> sliders) {
+  for (const tsliderdef& s : sliders) insert_slider(api, tr(s.label), s.value, s.minimum, s.maximum);
+}
+
 void cross_options(tpluginapi* api) {
   sdk_clear_items(api);
-  insert_slider(api, tr("Amount:"), 5, 2, 16);
+  add_sliders(api, {{"Amount:", 5, 2, 16}});
 }
-
 void gaussian_options(tpluginapi* api) {
   sdk_clear_items(api);
-  insert_slider(api, tr("Radius:"), 40, 1, 500);
+  add_sliders(api, {{"Radius:", 40, 1, 500}});
 }
-
 void smart_options(tpluginapi* api) {
   sdk_clear_items(api);
-  insert_slider(api, tr("Radius:"), 4, 1, 64);
+  add_sliders(api, {{"Radius:", 4, 1, 64}});
 }
-
 void area_options(tpluginapi* api) {
   sdk_clear_items(api);
-  insert_slider(api, tr("Horizontal:"), 2, 0, 31);
-  insert_slider(api, tr("Vertical:"), 2, 0, 31);
+  add_sliders(api, {{"Horizontal:", 2, 0, 31}, {"Vertical:", 2, 0, 31}});
 }
 
 // The quality list of the directional blurs, built before the items are cleared.
@@ -43,24 +50,21 @@ tmenurecord* quality_list(tpluginapi* api) {
 void motion_options(tpluginapi* api) {
   tmenurecord* list = quality_list(api);
   sdk_clear_items(api);
-  insert_slider(api, tr("Amount:"), 5, 1, 64);
-  insert_slider(api, tr("Angle:"), 45, 0, 359);
+  add_sliders(api, {{"Amount:", 5, 1, 64}, {"Angle:", 45, 0, 359}});
   insert_dropdown(api, tr("Quality:"), 3, list);
 }
 
 void radial_options(tpluginapi* api) {
   tmenurecord* list = quality_list(api);
   sdk_clear_items(api);
-  insert_slider(api, tr("Angle:"), 10, 1, 180);
+  add_sliders(api, {{"Angle:", 10, 1, 180}});
   insert_dropdown(api, tr("Quality:"), 3, list);
 }
 
 void zoom_options(tpluginapi* api) {
   tmenurecord* list = quality_list(api);
   sdk_clear_items(api);
-  insert_slider(api, tr("Amount:"), 5, 1, 16);
-  insert_slider(api, tr("X Offset:"), 100, 0, 200);
-  insert_slider(api, tr("Y Offset:"), 100, 0, 200);
+  add_sliders(api, {{"Amount:", 5, 1, 16}, {"X Offset:", 100, 0, 200}, {"Y Offset:", 100, 0, 200}});
   insert_dropdown(api, tr("Quality:"), 3, list);
 }
 

@@ -13,6 +13,7 @@
 #include "../effects_fixture.h"
 #include "image/memory/vbuffer.h"
 #include "render/canvas/undo_history.h"
+#include "support/direct_effect_record.h"
 
 // Blocks and buffers outstanding through a counted record, and how many were ever taken.
 inline std::atomic<int64_t> counted_blocks{0}, counted_buffers{0}, taken_total{0};
@@ -67,7 +68,7 @@ class BlurTest : public EffectsTest {
   // counted memory, that runs its worker at once; installed in the slot.
   static void make_record(tpluginapi& api, int32_t n, int32_t image) {
     api = tpluginapi{};
-    reset_api(api);
+    direct_effect_record(api, image);
     host_mem_alloc_proc = api.mem_alloc;
     host_mem_free_proc = api.mem_free;
     host_buffer_alloc_proc = api.buffer_alloc;
@@ -76,14 +77,6 @@ class BlurTest : public EffectsTest {
     api.mem_free = counting_mem_free;
     api.buffer_alloc = counting_buffer_alloc;
     api.buffer_release = counting_buffer_release;
-    api.image = image;
-    api.layer = image_table[image].current_layer;
-    api.x1 = api.y1 = 0;
-    api.x2 = image_table[image].width - 1;
-    api.y2 = image_table[image].height - 1;
-    api.layer_put_row = layer_put_row;
-    api.run_worker = run_worker;
-    api.synchronous = -1;
     blur_frame.slots[n] = &api;
   }
   // The options items of sub-function n with the given first values (in item order).

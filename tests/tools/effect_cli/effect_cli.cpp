@@ -27,6 +27,7 @@
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
+#include "support/direct_effect_record.h"
 #include "support/render_fixture.h"
 #include "support/tempdir.h"
 
@@ -145,15 +146,8 @@ int main(int argc, char** argv) {
     vbuffer_write(picture.pixels.data() + y * row_bytes, row_bytes, l->pixels, y * row_bytes);
 
   tpluginapi& api = e.host;
-  reset_api(api);
-  api.image = image;
-  api.layer = layer;
-  api.x1 = api.y1 = 0;
-  api.x2 = picture.width - 1;
-  api.y2 = picture.height - 1;
-  api.layer_put_row = layer_put_row;
-  api.run_worker = run_worker;
-  api.synchronous = -1;
+  image_table[image].current_layer = layer;
+  direct_effect_record(api, image);
   blur_frame.slots[e.subfunction] = &api;
   blur_plugin_main(pcmd_options, e.subfunction);
   if (plugin_load(api.ok) == 0) return fail(api.error_text.str());
