@@ -714,7 +714,9 @@ TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
 TEST_F(ProgramWiring, TheBuiltInPluginSlotsHoldTheBuiltPlugins) {
   EXPECT_EQ(builtin_plugins.blur, blur_plugin_register);
   for (tplugin_registerproc tbuiltinplugins::*slot : builtin_plugin_order)
-    if (slot != &tbuiltinplugins::blur) EXPECT_EQ(builtin_plugins.*slot, nullptr);
+    if (slot != &tbuiltinplugins::blur) {
+      EXPECT_EQ(builtin_plugins.*slot, nullptr);
+    }
 }
 
 TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
