@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/resources/abr_import.h"
 #include "app/resources/brushes.h"
 #include "app/resources/font_cache.h"
 #include "app/resources/gradients.h"
@@ -112,4 +113,20 @@ inline bool check_library_texts(const uint8_t* data, size_t size) {
   if (read_template_file(path, t) && t.guides.size() != static_cast<size_t>(t.guide_count)) return false;
   tkeyboardlayout k;
   return !read_keyboard_layout(path, k) || k.keys.size() == static_cast<size_t>(k.key_count);
+}
+
+// Photoshop brush sets: every brush appended is a fixed greyscale brush of sides 1..16000 whose
+// pixels are its own block of width x height bytes, and the count reported is the count appended.
+inline bool check_abr_import(const uint8_t* data, size_t size) {
+  brush_table.clear();
+  brush_count = 0;
+  const tabrresult r = read_abr_brushes(library_memory(data, size));
+  if (r.sampled != brush_count || static_cast<size_t>(brush_count) != brush_table.size()) return false;
+  if (r.outcome == abr_bad_version && brush_count != 0) return false;
+  for (const tbrushrecord& b : brush_table) {
+    if (b.width < 1 || b.height < 1 || b.width > abr_max_side || b.height > abr_max_side || !b.fixed) return false;
+    if (b.shape.size() != static_cast<size_t>(b.width) * static_cast<size_t>(b.height) || b.pixels != b.shape.data())
+      return false;
+  }
+  return true;
 }

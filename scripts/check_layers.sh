@@ -13,9 +13,9 @@ LAYERS=(
   os
   gui/surface gui/text gui/draw gui/windows gui/controls gui/interaction gui/shell gui/dialogs
   image/kernels image/memory image/records image/undo image/documents
-  app/config app/ui app/resources app/run
+  app/config app/ui app/resources app/run app/dialogs
   render/kernels render/compositor render/canvas
-  liveeffects plugins/sdk plugins/host layers
+  liveeffects plugins/sdk plugins/host plugins/files layers
   tools/text
   formats effects adjust commands panels menu services
 )

@@ -4,6 +4,8 @@
 //   System/*.mix     three colour mixers of 128 x 128 (spectrum, pastels, earth)
 //   Patterns/*.gtx   seamless patterns (bricks, checker, wood, waves, canvas, marble, tiles, stripes)
 //                    with their 23 x 23 previews
+//   Gradients/default.pal  the status bar's palette: 256 colours as raw red, green, blue triples
+//                    (the 216 colours of a 6 x 6 x 6 cube, then 40 greys from black to white)
 // Binary files are little-endian, written field by field. Usage: gen_library_pictures <program folder>
 
 #include <algorithm>
@@ -327,18 +329,31 @@ std::string gtx_file(const tpattern& p) {
   return b.out;
 }
 
+// The shipped palette: every mix of six levels of red, green and blue, then a ramp of greys.
+std::string palette_file() {
+  std::string out;
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b)
+        for (int level : {r, g, b}) out.push_back(static_cast<char>(level * 51));
+  for (int i = 0; i < 40; ++i)
+    for (int c = 0; c < 3; ++c) out.push_back(static_cast<char>(i * 255 / 39));
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string root;
   if (!folder_argument(argc, argv, "program folder", root)) return 2;
-  make_folders(root, {"Brushes", "System", "Patterns"});
+  make_folders(root, {"Brushes", "System", "Patterns", "Gradients"});
   bool ok = write_file(root + "/Brushes/star.gba", gba_file("Turning star", 32, 32, 20, 2, false, star_frames())) &&
             write_file(root + "/Brushes/bubbles.gba", gba_file("Bubbles", 40, 40, 25, 1, false, bubble_frames())) &&
             write_file(root + "/Brushes/leaves.gba", gba_file("Leaves", 32, 32, 15, 3, true, leaf_frames())) &&
             write_file(root + "/System/spectrum.mix", mix_file("Spectrum", spectrum)) &&
             write_file(root + "/System/pastels.mix", mix_file("Pastels", pastels)) &&
-            write_file(root + "/System/earth.mix", mix_file("Earth", earth));
+            write_file(root + "/System/earth.mix", mix_file("Earth", earth)) &&
+            write_file(root + "/Gradients/default.pal", palette_file());
   for (const tpattern& p : patterns) ok = ok && write_file(root + "/Patterns/" + p.file, gtx_file(p));
   return ok ? 0 : 1;
 }

@@ -23,8 +23,8 @@ struct tmenuclipboard {
 
 struct tmenucommands {
   // ---- Opening, saving and the effects' host ----
-  // Reverting an image to its file. Filled by the plug-in host's opening and saving (plugins/), not
-  // built yet.
+  // Reverting an image to its file. Filled by the program entry's hand-over (hand_over_to_startup,
+  // menu/program_handover.cpp) with revert_image (plugins/files/image_open.h).
   void (*revert_image)(int32_t image);
 
   // The newest entry of the repeat list (false when it is empty) and running it; the effect
@@ -163,7 +163,9 @@ struct tmenucommands {
   void (*closeanimationcontrols)();
 
   // ---- Tool panels and start-up dialogs ----
-  // Filled by the tool panels (panels/) and the program's own dialogs (app/), not built yet.
+  // Filled by the tool panels (panels/), not built yet; system_info, memory_details, report_bug,
+  // gavro32_configuration and the three library pop-ups by the program entry's hand-over
+  // (hand_over_to_startup, menu/program_handover.cpp) with the program's own windows (app/dialogs/).
   void (*aboutauthor)();
   void (*system_info)();
   void (*memory_details)();

@@ -38,12 +38,6 @@ constexpr int32_t console_width = 300, console_height = 350;
 // The caption's tab to column 11 between an entry's number and its name.
 constexpr char recent_tab[] = {9, 11, 0};
 
-std::string recent_path(int32_t n) {
-  std::string folder(recent_file_folders[n - 1].view());
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + std::string(recent_file_names[n - 1].view());
-}
-
 // Opens a file through an import-only format, offering the program folder and the format's name.
 void import_through(int32_t format, const string255& name) {
   const string255 saved_folder = file_selector_dir, saved_file = chosen_file;
@@ -104,7 +98,8 @@ tmenurecord* recent_menu(tmenutree& tree) {
   int32_t n = 1;
   for (; n <= recent_file_count && !recent_file_names[n - 1].empty(); ++n) {
     const std::string caption = std::to_string(n) + "." + recent_tab + std::string(recent_file_names[n - 1].view());
-    const string255 hint = format_text1(tr("Open %s"), recent_path(n));
+    // The second table holds each entry's full path (folder, '/', name).
+    const string255 hint = format_text1(tr("Open %s"), recent_file_folders[n - 1].view());
     add_entry_as_is(tree, caption, "", hint.view(), true, command(open_recent_file_hook, n));
   }
   if (n == 1) add_placeholder("no recent files");

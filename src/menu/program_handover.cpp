@@ -2,6 +2,12 @@
 #include "menu/program_handover.h"
 
 #include "app/config/config_hooks.h"
+#include "app/dialogs/bug_report.h"
+#include "app/dialogs/dialog_hooks.h"
+#include "app/dialogs/dialogs_setup.h"
+#include "app/dialogs/library_popups.h"
+#include "app/dialogs/preferences.h"
+#include "app/dialogs/system_info.h"
 #include "app/resources/brushes.h"
 #include "app/resources/fonts.h"
 #include "app/resources/gradients.h"
@@ -24,8 +30,13 @@
 #include "gui/interaction/line_edit.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
+#include "plugins/files/backups.h"
+#include "plugins/files/file_hooks.h"
+#include "plugins/files/image_open.h"
+#include "plugins/files/image_save.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
+#include "plugins/host/plugin_tables.h"
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
@@ -89,6 +100,54 @@ void hand_over_effects() {
   menu_commands.effect_explorer_category = &last_effect_category;
 }
 
+// The counts and lists that System information and the Preferences read from the plug-in host and
+// the spell checker.
+void hand_over_report_counts() {
+  effect_counts_hook = [](int32_t& registered, int32_t& loaded) {
+    registered = plugin_effect_count;
+    loaded = 0;
+    for (int32_t i = 1; i <= plugin_effect_count; ++i)
+      if (plugin_effects[i] && plugin_effects[i]->library) ++loaded;
+  };
+  file_format_count_hook = [] { return plugin_format_count; };
+  dictionary_count_hook = [] { return static_cast<int32_t>(spell_languages.size()); };
+  dictionary_entry_hook = [](int32_t n, string255& code, string255& display_name) {
+    code.clear();
+    display_name.clear();
+    if (n < 1 || n > static_cast<int32_t>(spell_languages.size())) return;
+    const tspelllanguage& language = spell_languages[static_cast<size_t>(n - 1)];
+    display_name = language.display_name.view();
+    if (language.dictionary >= 1 && language.dictionary <= static_cast<int32_t>(spell_dictionaries.size()))
+      code = spell_dictionaries[static_cast<size_t>(language.dictionary - 1)].code.view();
+  };
+}
+
+// The program's own windows: the menus' commands that open them, and their own set-up (the tray,
+// the palette, the command-line files, the library pop-ups).
+void hand_over_own_windows() {
+  menu_commands.system_info = system_info;
+  menu_commands.memory_details = memory_details;
+  menu_commands.report_bug = report_bug;
+  menu_commands.gavro32_configuration = gavro32_configuration;
+  menu_commands.open_brush_popup = open_brush_popup;
+  menu_commands.open_pattern_popup = open_pattern_popup;
+  menu_commands.open_gradient_popup = open_gradient_popup;
+  hand_over_report_counts();
+  dialogs_setup();
+}
+
+// Opening and saving images, the recent files, save for web, revert and the crash-recovery backups.
+void hand_over_open_and_save() {
+  startup_hooks.image_open = image_open;
+  startup_hooks.image_save_nrm = image_save_nrm;
+  startup_hooks.restore_backups = restore_backups;
+  open_recent_file_hook = open_recent_file;
+  image_save_forweb_hook = image_save_forweb;
+  menu_commands.revert_image = revert_image;
+  // The file opener starts an image at the New image dialog's resolution down.
+  newimage_dpi_ptr = &newimage_dpi;
+}
+
 }  // namespace
 
 void hand_over_to_startup() {
@@ -97,6 +156,8 @@ void hand_over_to_startup() {
   hand_over_resource_libraries();
   hand_over_plugin_host();
   hand_over_effects();
+  hand_over_open_and_save();
   startup_hooks.spellcheck_init = spellcheck_init;
   hand_over_commands_and_menus();
+  hand_over_own_windows();
 }

@@ -168,6 +168,12 @@ void drop_file_name(intptr_t drop, int32_t index, string255& name) {
   name = path;
 }
 
+std::string drop_file_path(intptr_t drop, int32_t index) {
+  std::vector<std::string> paths;
+  if (index < 0 || !drop_paths(drop, &paths) || static_cast<size_t>(index) >= paths.size()) return {};
+  return std::move(paths[static_cast<size_t>(index)]);
+}
+
 void drop_finish(intptr_t drop) {
   if (drop_paths(drop, nullptr)) global_free(static_cast<uintptr_t>(drop));
 }

@@ -22,6 +22,9 @@ int32_t drop_file_count(intptr_t drop);
 // name := the full path of file index (from 0) of the drop, cut to its first 254 bytes (never
 // inside a UTF-8 character); empty for an index outside the drop or a handle that is not a drop.
 void drop_file_name(intptr_t drop, int32_t index, string255& name);
+// The full path of file index (from 0) of the drop, never cut (a cut path names another file);
+// empty for an index outside the drop or a handle that is not a drop.
+std::string drop_file_path(intptr_t drop, int32_t index);
 // Releases the drop after its names were read; a handle that is not a live drop is ignored.
 void drop_finish(intptr_t drop);
 

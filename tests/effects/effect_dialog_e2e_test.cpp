@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -24,6 +23,7 @@
 #include "gui/windows/mouse.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
+#include "support/build_files.h"
 #include "support/screenshot.h"
 #include "support/test_display_screen.h"
 #include "support/x11_press.h"
@@ -32,11 +32,6 @@
 namespace {
 
 constexpr int32_t screen_width = 800, screen_height = 600;
-
-std::string build_folder() {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  return build ? build : ".";
-}
 
 // What the window shows, copied on the GUI thread at every event for the clicking thread.
 struct tshown {
@@ -82,7 +77,7 @@ class EffectDialogOnDisplay : public ::testing::Test {
   void SetUp() override {
     if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    ASSERT_TRUE(open_test_display_desktop(screen_width, screen_height, build_folder() + "/program/unicx86.dat"));
+    ASSERT_TRUE(open_test_display_desktop(screen_width, screen_height, program_file("unicx86.dat")));
     ASSERT_TRUE(start_render_store(store)) << vbuffer_swap_name;
     plugin_host_setup();
     reset_test_effects(script);
@@ -95,11 +90,8 @@ class EffectDialogOnDisplay : public ::testing::Test {
   }
   void TearDown() override {
     if (IsSkipped()) return;
-    tablet_reader_hook = nullptr;
     stop_render_store();
-    stop_event_timer();
-    forget_cursor_objects();
-    SDL_Quit();
+    close_test_display_desktop();
   }
 
   tdisplaysession session;
@@ -147,8 +139,7 @@ TEST_F(EffectDialogOnDisplay, ZoomsThePreviewOutAndAppliesTheEffect) {
       std::vector<uint8_t> rgb;
       wait_until([&] { return window_rgb(user.display, user.window, width, height, rgb); }, 5000);
       if (!rgb.empty()) {
-        std::filesystem::create_directories(build_folder() + "/artifacts");
-        screenshot_written = write_rgb_png(build_folder() + "/artifacts/effect_dialog_e2e.png", width, height, rgb);
+        screenshot_written = write_rgb_png(artifact_path("effect_dialog_e2e.png"), width, height, rgb);
       }
       // OK at (-129, -22) .. (-69, -5).
       if (user_error.empty() && !user.click_until(s.area.x2 - 99, s.area.y2 - 12,

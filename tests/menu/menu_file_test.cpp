@@ -161,9 +161,9 @@ TEST_F(FileMenu, CloseAllIsGreyWhenEveryImageIsOnAnotherWorkspace) {
 
 TEST_F(FileMenu, RecentFilesStopAtTheFirstEmptyEntry) {
   recent_file_names[0] = "one.gv";
-  recent_file_folders[0] = "/home/me/pictures";
+  recent_file_folders[0] = "/home/me/pictures/one.gv";
   recent_file_names[1] = "two.png";
-  recent_file_folders[1] = "/tmp/";
+  recent_file_folders[1] = "/tmp/two.png";
   recent_file_names[3] = "four.gv";
   build(build_file_menu);
   const tmenurecord* recent = item(4)->submenu;
@@ -189,7 +189,7 @@ TEST_F(FileMenu, ALongRecentNameIsCutAtACharacterAndTheHintKeepsTheWholePath) {
   for (int i = 0; i < 40; ++i) name += "\xc3\xa9";  // 80 bytes of two-byte characters
   name += ".gv";
   recent_file_names[0] = name;
-  recent_file_folders[0] = "/p";
+  recent_file_folders[0] = "/p/" + name;
   build(build_file_menu);
   const tmenuitemrecord& entry = item(4)->submenu->items[0];
   const std::string caption = entry.caption.str();

@@ -24,6 +24,13 @@
 #include "app/config/config.h"
 #include "app/config/config_hooks.h"
 #include "app/config/settings_app.h"
+#include "app/dialogs/dialog_hooks.h"
+#include "app/dialogs/library_popups.h"
+#include "app/dialogs/palette_tray.h"
+#include "app/dialogs/preferences.h"
+#include "app/dialogs/system_info.h"
+#include "app/dialogs/bug_report.h"
+#include "app/run/command_line.h"
 #include "app/resources/brushes.h"
 #include "app/resources/fonts.h"
 #include "app/resources/gradients.h"
@@ -79,10 +86,11 @@
 #include "gui/windows/window_resize.h"
 #include "gui/windows/window_table.h"
 #include "image/memory/image_hooks.h"
-#include "image/documents/image_setup.h"
 #include "image/documents/document_hooks.h"
 #include "image/documents/image_close.h"
+#include "image/documents/image_setup.h"
 #include "image/undo/undo_hooks.h"
+#include "render/canvas/undo_history.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "os/event_pump.h"
@@ -93,6 +101,11 @@
 #include "os/shell.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/infobar.h"
+#include "plugins/files/backups.h"
+#include "plugins/files/file_hooks.h"
+#include "plugins/files/file_paths.h"
+#include "plugins/files/image_open.h"
+#include "plugins/files/image_save.h"
 #include "plugins/host/format_run.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_registry.h"
@@ -100,7 +113,6 @@
 #include "plugins/host/plugin_tables.h"
 #include "menu/program_handover.h"
 #include "render/canvas/view_settings.h"
-#include "render/canvas/undo_history.h"
 #include "render/canvas/view_zoom.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/compositor_setup.h"
@@ -268,6 +280,7 @@ constexpr const char* by_kernels = "render_kernels_setup";
 constexpr const char* by_status_bar = "statusbar_setup";
 constexpr const char* by_plugin_host = "plugin_host_setup";
 constexpr const char* by_effects = "effects_setup";
+constexpr const char* by_own_windows = "dialogs_setup";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -294,6 +307,12 @@ std::vector<thookrow> hook_table() {
       FILLED(progress_step_hook, progress_step_unclipped, by_startup),
       FILLED(random_next_hook, random_next, by_startup),
       FILLED_ANY(get_active_color_hook, "active_colors_init"),
+      FILLED_ANY(save_image_hook, by_startup),
+      FILLED_ANY(effect_window_hook, by_plugin_host),
+      NOT_BUILT(release_transform_hook),
+      NOT_BUILT(close_profile_hook),
+      NOT_BUILT(image_rotate_left_hook),
+      NOT_BUILT(image_rotate_right_hook),
 
       // The GUI library.
       FILLED(draw_objects_hook, draw_objects, "window_objects_setup"),
@@ -317,7 +336,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_status_hook, show_status_text, by_status_bar),
       FILLED(gui_message_hook, message, "messages_setup"),
       FILLED(bubble_done_hook, redraw_noted_image, by_ui),
-      NOT_BUILT(statusbar_hook),
+      FILLED(statusbar_hook, draw_statusbar_tray, by_own_windows),
       FILLED(shortcut_words_hook, menubar_shortcut_words, by_handover),
       WHILE_USED(menu_track_hook),
       NOT_BUILT(menu_tick_hook),
@@ -368,22 +387,42 @@ std::vector<thookrow> hook_table() {
       // The resource libraries.
       NOT_BUILT(brushes_window_hook),
       NOT_BUILT(patterns_window_hook),
-      NOT_BUILT(brush_popup_new_brush_hook),
+      FILLED_ANY(brush_popup_new_brush_hook, by_own_windows),
+      FILLED_ANY(brush_popup_close_hook, by_own_windows),
       NOT_BUILT(font_item_painter_hook),
       NOT_BUILT(enum_printers_hook),
+
+      // The program's own windows.
+      NOT_BUILT(draw_workspace_preview_hook),
+      NOT_BUILT(tablet_device_count_hook),
+      NOT_BUILT(tablet_device_name_hook),
+      NOT_BUILT(scanner_source_count_hook),
+      NOT_BUILT(scanner_source_name_hook),
+      NOT_BUILT(printer_count_hook),
+      NOT_BUILT(printer_name_hook),
+      NOT_BUILT(profile_counts_hook),
+      NOT_BUILT(transform_count_hook),
+      NOT_BUILT(clipboard_bytes_hook),
+      FILLED_ANY(effect_counts_hook, by_handover),
+      FILLED_ANY(file_format_count_hook, by_handover),
+      FILLED_ANY(dictionary_count_hook, by_handover),
+      FILLED_ANY(dictionary_entry_hook, by_handover),
 
       // The start-up, the main loop and the shutdown.
       FILLED(language_change_hook, language_change, by_startup),
       FILLED(locale_box_width_hook, get_locale_box_width, by_startup),
       FILLED(drop_callback_hook, drop_callback, by_startup),
-      NOT_BUILT(statusbar_tray_click_hook),
+      FILLED(statusbar_tray_click_hook, statusbar_tray_click, by_own_windows),
       TESTS_ONLY(program_end_hook),
       // Installed at the end of the start-up, which this check does not run: its source is read.
       thookrow{"new_image_proc", tfilling::set_up, "startup_hooks.image_new",
                [] { return startup_hooks.image_new != nullptr; }, nullptr},
-      NOT_BUILT(open_image_proc),
-      NOT_BUILT(save_image_proc),
-      NOT_BUILT(infobar_save_proc),
+      thookrow{"open_image_proc", tfilling::set_up, "startup_hooks.image_open",
+               [] { return startup_hooks.image_open != nullptr; }, nullptr},
+      thookrow{"save_image_proc", tfilling::set_up, "startup_hooks.image_save_nrm",
+               [] { return startup_hooks.image_save_nrm != nullptr; }, nullptr},
+      thookrow{"infobar_save_proc", tfilling::set_up, "startup_hooks.image_save_nrm",
+               [] { return startup_hooks.image_save_nrm != nullptr; }, nullptr},
       FILLED(invalidate_image_hook, invalidate_image, by_road),
       FILLED(invalidate_image_rect_hook, invalidate_image_rect, by_road),
       FILLED(waitwhilerender_hook, waitwhilerender, by_road),
@@ -403,13 +442,6 @@ std::vector<thookrow> hook_table() {
       FILLED(closeimage_hook, closeimage, by_startup),
       FILLED(image_undo_hook, image_undo, by_image_windows),
       FILLED(view_undo_history_hook, view_undo_history, by_image_windows),
-      // The image unit's closing and undo store.
-      FILLED_ANY(save_image_hook, by_startup),
-      FILLED_ANY(effect_window_hook, by_plugin_host),
-      NOT_BUILT(release_transform_hook),
-      NOT_BUILT(close_profile_hook),
-      NOT_BUILT(image_rotate_left_hook),
-      NOT_BUILT(image_rotate_right_hook),
       NOT_BUILT(draw_selectionoutline_hook),
       NOT_BUILT(step_marchingants_hook),
       NOT_BUILT(brushcursor_show_hook),
@@ -438,8 +470,8 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(newlayer_real_hook),
       NOT_BUILT(layer_tofront_hook),
       NOT_BUILT(layer_toback_hook),
-      NOT_BUILT(image_save_forweb_hook),
-      NOT_BUILT(open_recent_file_hook),
+      FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
+      FILLED(open_recent_file_hook, open_recent_file, by_handover),
       FILLED(effect_running_hook, effect_running, by_effects),
       FILLED(runeffect_hook, runeffect_from_command, by_effects),
       FILLED(gavro_effect_explorer_hook, effect_explorer_from_command, by_effects),
@@ -500,19 +532,19 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(startup_hooks.wintab_init),
       FILLED(startup_hooks.register_plugins, register_plugins, by_handover),
       FILLED(startup_hooks.build_web_formats, build_web_formats, by_handover),
-      NOT_BUILT(startup_hooks.load_palette_file),
+      FILLED(startup_hooks.load_palette_file, load_palette_file, by_own_windows),
       NOT_BUILT(startup_hooks.notes_defaults),
       NOT_BUILT(startup_hooks.load_builtin_pictures),
       NOT_BUILT(startup_hooks.open_saved_palettes),
       FILLED(startup_hooks.thread_effects, thread_effects, by_handover),
-      NOT_BUILT(startup_hooks.restore_backups),
+      FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
       NOT_BUILT(startup_hooks.opentips),
-      NOT_BUILT(startup_hooks.open_command_line_files),
+      FILLED(startup_hooks.open_command_line_files, open_command_line_files, by_own_windows),
       NOT_BUILT(startup_hooks.check_for_updates),
       FILLED(startup_hooks.menubar_layout, menubar_layout, by_handover),
       FILLED(startup_hooks.image_new, image_new, by_handover),
-      NOT_BUILT(startup_hooks.image_open),
-      NOT_BUILT(startup_hooks.image_save_nrm),
+      FILLED(startup_hooks.image_open, image_open, by_handover),
+      FILLED(startup_hooks.image_save_nrm, image_save_nrm, by_handover),
 
       // The compositor and the image windows.
       FILLED(bubble_redraw_image_hook, note_image_under_bubble, by_road),
@@ -550,6 +582,12 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(plugin_profile_name_hook),
       NOT_BUILT(color_palette_hook),
 
+      // Opening and saving images.
+      NOT_BUILT(image_mgmt_apply_hook),
+      NOT_BUILT(install_liveeffect_hook),
+      NOT_BUILT(set_slice_filename_hook),
+      FILLED(file_selector_proc, choosefile, "choosefile"),
+
       // The text engine.
       NOT_BUILT(liveeffects_extent_hook),
 
@@ -558,8 +596,8 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(open_profile_hook),
       NOT_BUILT(get_transform_hook),
 
-      // The menus' commands whose owners are not built yet (menu/menu_commands.h).
-      NOT_BUILT(menu_commands.revert_image),
+      // The menus' commands (menu/menu_commands.h).
+      FILLED(menu_commands.revert_image, revert_image, by_handover),
       FILLED(menu_commands.repeat_newest, repeat_newest, by_handover),
       FILLED(menu_commands.repeat_run_newest, repeat_run_newest, by_handover),
       NOT_BUILT(menu_commands.undo_add), NOT_BUILT(menu_commands.undo_clear),
@@ -611,15 +649,19 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.transform_rotate_right), NOT_BUILT(menu_commands.convert_image_anim),
       NOT_BUILT(menu_commands.duplicateanimation), NOT_BUILT(menu_commands.openanimationcontrols),
       NOT_BUILT(menu_commands.closeanimationcontrols), NOT_BUILT(menu_commands.aboutauthor),
-      NOT_BUILT(menu_commands.system_info), NOT_BUILT(menu_commands.memory_details),
-      NOT_BUILT(menu_commands.report_bug), NOT_BUILT(menu_commands.gavro32_configuration),
+      FILLED(menu_commands.system_info, system_info, by_handover),
+      FILLED(menu_commands.memory_details, memory_details, by_handover),
+      FILLED(menu_commands.report_bug, report_bug, by_handover),
+      FILLED(menu_commands.gavro32_configuration, gavro32_configuration, by_handover),
       NOT_BUILT(menu_commands.savelayout), NOT_BUILT(menu_commands.loadlayout),
       NOT_BUILT(menu_commands.opencolorselector), NOT_BUILT(menu_commands.closecolorselector),
       NOT_BUILT(menu_commands.opentooloptions), NOT_BUILT(menu_commands.closetooloptions),
       NOT_BUILT(menu_commands.opennavigator), NOT_BUILT(menu_commands.closenavigator),
       NOT_BUILT(menu_commands.openworkspaces), NOT_BUILT(menu_commands.closeworkspaces),
-      NOT_BUILT(menu_commands.open_brush_popup), NOT_BUILT(menu_commands.open_pattern_popup),
-      NOT_BUILT(menu_commands.open_gradient_popup), NOT_BUILT(menu_commands.browser_preview),
+      FILLED(menu_commands.open_brush_popup, open_brush_popup, by_handover),
+      FILLED(menu_commands.open_pattern_popup, open_pattern_popup, by_handover),
+      FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
+      NOT_BUILT(menu_commands.browser_preview),
       NOT_BUILT(menu_commands.search_images), NOT_BUILT(menu_commands.print_preview),
       NOT_BUILT(menu_commands.import_screencapture), NOT_BUILT(menu_commands.import_wallpaper),
       NOT_BUILT(menu_commands.export_photo_gallery), NOT_BUILT(menu_commands.open_chat),

@@ -66,6 +66,10 @@ TEST(DropHandle, NamesCountAndRelease) {
   EXPECT_EQ(names[0], "/tmp/a.png");
   EXPECT_EQ(names[1], long_path.substr(0, 254)) << "a 300-character path gives its first 254";
   EXPECT_EQ(names[2], umlaut_at_cut.substr(0, 253)) << "never cut inside a character";
+  EXPECT_EQ(drop_file_path(drop, 1), long_path) << "the full path is never cut";
+  EXPECT_EQ(drop_file_path(drop, 2), umlaut_at_cut);
+  EXPECT_EQ(drop_file_path(drop, 3), "");
+  EXPECT_EQ(drop_file_path(drop, -1), "");
   string255 name("kept?");
   drop_file_name(drop, 3, name);
   EXPECT_TRUE(name.empty());
@@ -80,6 +84,7 @@ TEST(DropHandle, NamesCountAndRelease) {
     EXPECT_EQ(drop_file_count(bogus), 0);
     drop_file_name(bogus, 0, name);
     EXPECT_TRUE(name.empty());
+    EXPECT_EQ(drop_file_path(bogus, 0), "");
     drop_finish(bogus);
   }
   EXPECT_EQ(global_size(other), 64) << "a block that is no drop is not freed";

@@ -1,7 +1,7 @@
 // For tests that draw through SDL's X11 video on the test display of scripts/test.sh: DISPLAY and
 // SDL's driver pointed at it, SDL started (with a few tries, as the display may be busy), the video
 // mode set at width x height, the addition table built, and the desktop laid out between a 19-pixel
-// top bar and a 19-pixel status bar as the program lays it out.
+// top bar and a 19-pixel status bar as the program lays it out; and the end of such a test.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@
 #include "gui/text/font.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/window_table.h"
+#include "os/cursors.h"
+#include "os/event_pump.h"
 #include "support/x11_test_session.h"
 
 inline ::testing::AssertionResult open_test_display_screen(int32_t width, int32_t height) {
@@ -49,4 +51,13 @@ inline ::testing::AssertionResult open_test_display_desktop(int32_t width, int32
   edit_color = pack_color(0, 0, 0);
   window_border_sizes = {21, 4, 4, 4};
   return ::testing::AssertionSuccess();
+}
+
+// Ends what a test on the dialogs' desktop started: the tablet reader, the event timer, the
+// cursors and SDL.
+inline void close_test_display_desktop() {
+  tablet_reader_hook = nullptr;
+  stop_event_timer();
+  forget_cursor_objects();
+  SDL_Quit();
 }

@@ -131,6 +131,7 @@ bool analyzepath() {
   settings_merge(join(program_folder.view(), defaults_file_name).view());
   user_folder = appdata_user_folder();
   place_error_console(user_folder.view());
+  rotate_error_console();
 
   // 8: the first run makes the user's copy (of the file as it is on disk, without merged keys).
   make_user_copy();

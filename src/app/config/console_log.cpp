@@ -22,6 +22,16 @@ void place_error_console(std::string_view folder) {
 void console_report(std::string_view line) {
   std::fprintf(stderr, "Gavro Atelier: %.*s\n", static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
+  console_append(line);
+}
+
+void rotate_error_console() {
+  if (error_console_file.empty()) return;
+  const std::string path = error_console_file.str();
+  std::rename(path.c_str(), (path + ".old").c_str());
+}
+
+void console_append(std::string_view line) {
   if (error_console_file.empty()) return;
   const int fd =
       open(error_console_file.str().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -21,3 +21,9 @@ void place_error_console(std::string_view folder);
 // time in front and a line feed after it, to error_console_file when that can be written (it is
 // created with mode 0600 and never followed through a symbolic link).
 void console_report(std::string_view line);
+// Appends the line (with the date and time) to error_console_file only: for texts that are already
+// on standard error, such as the error box of a fatal end.
+void console_append(std::string_view line);
+// Keeps the console of the run before: error_console_file becomes error_console_file + ".old"
+// (replacing an older one), so this run starts a new file. Nothing when there is no console file.
+void rotate_error_console();

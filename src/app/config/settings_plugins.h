@@ -11,8 +11,8 @@ extern int32_t unsupported_warning;
 extern int32_t autodetect_animation;
 // "AutoEffectPreview": effect previews update by themselves.
 extern int32_t auto_effect_preview;
-// The recent-files list, most recent first: "Recent1".."Recent9" (the file names) and
-// "Recent1path".."Recent9path" (their folders).
+// The recent-files list, most recent first: "Recent1".."Recent9" (the file names, shown in the File
+// menu) and "Recent1path".."Recent9path" (the full paths: folder, '/', file name).
 constexpr int32_t recent_file_count = 9;
 extern string255 recent_file_names[recent_file_count];
 extern string255 recent_file_folders[recent_file_count];

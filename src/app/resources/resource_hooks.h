@@ -14,8 +14,12 @@ extern int32_t (*brushes_window_hook)();
 extern int32_t (*patterns_window_hook)();
 
 // "New" made a brush: the brush pop-up turns to its "Shape" page and repaints. Nil: nothing.
-// Filled by the brush pop-up of the library previews (app/), not built yet.
+// Filled by the program's own windows' set-up (dialogs_setup, app/dialogs/dialogs_setup.cpp).
 extern void (*brush_popup_new_brush_hook)();
+// Closes the brush pop-up through its close procedure (which may ask to save the library) before a
+// brush set is imported. Nil: no pop-up to close. Filled by the program's own windows' set-up
+// (dialogs_setup, app/dialogs/dialogs_setup.cpp).
+extern void (*brush_popup_close_hook)();
 
 // The font-preview item painter that the letter menus of the font menu take as their painter. Nil:
 // they draw their captions as text. Filled by the text tool (tools/), not built yet.

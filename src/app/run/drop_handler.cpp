@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/run/command_line.h"
 #include "app/run/main_loop_internal.h"
 #include "app/run/startup_hooks.h"
 #include "app/ui/message.h"
@@ -10,7 +11,6 @@
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/window_table.h"
 #include "os/dropped_files.h"
-#include "os/hooks.h"
 #include "os/text_strings.h"
 #include "os/translation.h"
 
@@ -29,17 +29,6 @@ void refuse_while_modal() {
 
 }  // namespace
 
-void split_open_path(std::string_view path, string255& folder, string255& name) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) {
-    folder.clear();
-    name = path;
-    return;
-  }
-  name = path.substr(slash + 1);
-  folder = slash == 0 ? std::string_view("/") : path.substr(0, slash);
-}
-
 void drop_callback(intptr_t handle) {
   if (modal_window_active()) {
     refuse_while_modal();
@@ -48,12 +37,8 @@ void drop_callback(intptr_t handle) {
   }
   const string255 kept_folder = file_selector_dir, kept_name = chosen_file;
   const int32_t count = drop_file_count(handle);
-  for (int32_t i = 0; i < count; ++i) {
-    string255 path;
-    drop_file_name(handle, i, path);
-    split_open_path(path.view(), file_selector_dir, chosen_file);
-    call_hook(open_image_proc, false, true, true, 0);
-  }
+  // Whole paths: one too long for the selector's fields is refused, never cut into another name.
+  for (int32_t i = 0; i < count; ++i) open_named_file(drop_file_path(handle, i));
   drop_finish(handle);
   file_selector_dir = kept_folder;
   chosen_file = kept_name;

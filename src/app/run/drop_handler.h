@@ -10,9 +10,7 @@
 
 // The main loop's handler of a drop (drop_callback_hook). While a modal window is active nothing is
 // opened and the user is told why. The file selector's folder and chosen name are the same after
-// the call as before it. The drop is always released.
+// the call as before it. Each file opens through open_named_file (app/run/command_line.h), so a
+// folder or name longer than 255 bytes is refused with a message. The drop is always released.
 void drop_callback(intptr_t handle);
 
-// A path split for opening: the name is what follows the last '/', the folder what precedes it; a
-// file in the root gets the folder "/".
-void split_open_path(std::string_view path, string255& folder, string255& name);

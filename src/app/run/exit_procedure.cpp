@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/config/console_log.h"
 #include "app/run/shutdown.h"
 #include "gui/surface/screen.h"
 #include "image/memory/vbuffer.h"
@@ -150,6 +151,7 @@ void shutdowngavro() {
   const std::string text = runtime_error_text(code, address);
   const std::string line = backtrace_line(address);
   runtime_error_address.store(0);
+  console_append(text + " " + line);
   error_box(text + "\r\n" + line);
   etolvan_shutdown();
 }

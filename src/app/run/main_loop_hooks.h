@@ -158,9 +158,13 @@ extern int32_t* layerinfo_tab_ptr;
 
 // New, open and save are the start-up's procedure variables (app/run/startup_hooks.h).
 
-// Saving for the web, or its preview. Filled by the plug-in host (plugins/), not built yet.
+// Saving for the web, or its preview. Filled by the program entry's hand-over
+// (hand_over_to_startup, menu/program_handover.cpp) with image_save_forweb
+// (plugins/files/image_save.h).
 extern void (*image_save_forweb_hook)(int32_t image, bool preview);
-// Entry n (1..9) of the recent-files list. Filled by the plug-in host (plugins/), not built yet.
+// Entry n (1..9) of the recent-files list. Filled by the program entry's hand-over
+// (hand_over_to_startup, menu/program_handover.cpp) with open_recent_file
+// (plugins/files/image_open.h).
 extern void (*open_recent_file_hook)(int32_t n);
 // The effect run last (0 = none); the effect runner's set-up points it at its own.
 extern int32_t* last_effect_ptr;
@@ -239,5 +243,6 @@ extern int32_t (*locale_box_width_hook)();
 // unopened. Filled by the start-up (app/run/startup.cpp) with the dropped-files handler
 // drop_callback (app/run/drop_handler.h).
 extern void (*drop_callback_hook)(intptr_t handle);
-// A click on the status bar's tray. Filled by the status bar's tray (app/ui), not built yet.
+// A click on the status bar's tray. Filled by the program's own windows' set-up (dialogs_setup,
+// app/dialogs/dialogs_setup.cpp) with statusbar_tray_click.
 extern void (*statusbar_tray_click_hook)(bool right);

@@ -53,8 +53,10 @@ struct tstartuphooks {
   int32_t (*wintab_init)();  // -1 when a tablet answered
   tsetupproc register_plugins, build_web_formats;
 
-  // The second half of the program's own set-up. Filled by the palette file's loader (app/), the
-  // notes of the image windows (render/canvas) and the tool panels (panels/), not built yet.
+  // The second half of the program's own set-up. Filled by the program's own windows' set-up
+  // (dialogs_setup, app/dialogs/dialogs_setup.cpp): load_palette_file with the tray's palette
+  // loader; the others by the notes of the image windows (render/canvas) and the tool panels
+  // (panels/), not built yet.
   tsetupproc load_palette_file;      // the status bar's colour strip
   tsetupproc notes_defaults;         // notes shown, their colour and heading
   tsetupproc load_builtin_pictures;  // the built-in icons and pictures of the panels
@@ -72,8 +74,10 @@ struct tstartuphooks {
   // The end of the start-up: crash recovery, the tip of the day, command-line files, the update
   // check, and the menu bar's layout of the top bar. Filled by the program entry's hand-over
   // (hand_over_to_startup, menu/program_handover.cpp): menubar_layout with menubar_layout
-  // (menu/menubar.h); the others by the plug-in host (plugins/), the tool panels (panels/), the
-  // dropped-files handler (app/) and the update check (services/), not built yet.
+  // (menu/menubar.h), restore_backups with the crash recovery's (plugins/files/backups.h);
+  // open_command_line_files by the program's own windows' set-up (dialogs_setup,
+  // app/dialogs/dialogs_setup.cpp) with open_command_line_files (app/run/command_line.h); the
+  // others by the tool panels (panels/) and the update check (services/), not built yet.
   tsetupproc restore_backups, opentips;
   void (*open_command_line_files)(int32_t count, char** parameters);
   void (*check_for_updates)(bool quiet);
@@ -81,8 +85,8 @@ struct tstartuphooks {
 
   // The image procedures installed for the main loop and the menus (below). Filled by the program
   // entry's hand-over (hand_over_to_startup, menu/program_handover.cpp): image_new with image_new
-  // (commands/newimage.h); the others by the plug-in host's opening and saving (plugins/), not
-  // built yet.
+  // (commands/newimage.h), image_open and image_save_nrm with opening and saving
+  // (plugins/files/image_open.h, image_save.h).
   void (*image_new)();
   int32_t (*image_open)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
   void (*image_save_nrm)(int32_t image, bool save_as, bool second_option, bool versioned);
@@ -93,7 +97,7 @@ extern tstartuphooks startup_hooks;
 // The procedures the main loop's shortcuts and the menus call; nil until the start-up installs
 // them (new and open just before command-line files open, save just after). Filled by the start-up
 // (app/run/startup.cpp) from startup_hooks.image_new (the image commands' New, commands/),
-// image_open and image_save_nrm (the plug-in host's opening and saving, plugins/, not built yet).
+// startup_hooks.image_open and startup_hooks.image_save_nrm (opening and saving, plugins/files/).
 extern void (*new_image_proc)();
 extern int32_t (*open_image_proc)(bool show_dialog, bool interactive, bool redraw, int32_t forced_format);
 extern void (*save_image_proc)(int32_t image, bool save_as, bool second_option, bool versioned);

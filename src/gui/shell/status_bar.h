@@ -15,8 +15,8 @@ extern string255 memory_text;          // the memory field, written by the main 
 extern int32_t task_area_left, task_area_right, task_area_middle, task_area_end, status_text_left;
 // Short texts put before a window's caption on its task button (index = window number).
 extern string15 task_prefix[129];
-// Paints the right-hand field; nil = left empty. Filled by the start-up's settings defaults with
-// the status bar's tray painter (app/ui), not built yet.
+// Paints the right-hand field; nil = left empty. Filled by the program's own windows' set-up
+// (dialogs_setup, app/dialogs/dialogs_setup.cpp) with the tray's painter draw_statusbar_tray.
 extern void (*statusbar_hook)();
 
 // Recomputes the task-area globals from screen_max_x.

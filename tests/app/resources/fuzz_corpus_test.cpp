@@ -26,3 +26,4 @@ int32_t replay(const std::string& check, F run) {
 TEST(FuzzCorpus, BinaryReaders) { EXPECT_GT(replay("binary_readers", check_binary_readers), 5); }
 TEST(FuzzCorpus, FontCaches) { EXPECT_GT(replay("font_caches", check_font_caches), 1); }
 TEST(FuzzCorpus, LibraryTexts) { EXPECT_GT(replay("library_texts", check_library_texts), 4); }
+TEST(FuzzCorpus, AbrImport) { EXPECT_GT(replay("abr_import", check_abr_import), 5); }

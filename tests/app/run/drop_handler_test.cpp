@@ -93,3 +93,15 @@ TEST_F(Drops, TheLoopHandsTheDropOverOrReleasesItWhenNobodyTakesIt) {
   EXPECT_NE(first, 0);
   EXPECT_NE(second, 0);
 }
+
+TEST_F(Drops, ADroppedUriListOpensTheDecodedPathAndOverLongPartsAreRefused) {
+  const std::vector<std::string> paths = parse_uri_list("file:///tmp/a%20b.png\r\n");
+  const std::string long_name = "/tmp/" + std::string(256, 'n') + ".png";
+  const std::string long_folder = "/" + std::string(300, 'f') + "/x.png";
+  const intptr_t drop = drop_create({paths.at(0), long_name, long_folder, "/tmp/ok.png"});
+  drop_callback(drop);
+  EXPECT_EQ(opened, (std::vector<std::string>{"/tmp|a b.png", "/tmp|ok.png"})) << "over-long parts are not cut";
+  EXPECT_EQ(message_label().rfind("Cannot open /", 0), 0u) << message_label();
+  EXPECT_EQ(file_selector_dir.view(), "/home/me/Pictures");
+  EXPECT_EQ(drop_file_count(drop), 0);
+}

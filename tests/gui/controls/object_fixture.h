@@ -76,4 +76,12 @@ class ObjectDesktop : public SoftwareDesktop {
   }
 
   uint32_t pixel_at(int32_t x, int32_t y) const { return surface_pixel(screen, x, y); }
+
+  // A press at (x, y) that the pump has taken, its release there still to come, and the window's
+  // click dispatch, as the main loop hands a click to a window.
+  static void click_in(int32_t window, int32_t x, int32_t y) {
+    press_now(x, y);
+    script_release(x, y);
+    click_window(window);
+  }
 };

@@ -18,6 +18,7 @@
 
 #include <cstring>
 
+#include "support/build_files.h"
 #include "support/screenshot.h"
 #include "support/tempdir.h"
 #include "support/test_display_screen.h"
@@ -42,11 +43,6 @@
 namespace {
 
 constexpr int32_t screen_w = 800, screen_h = 600;
-
-std::string build_folder() {
-  const char* build = std::getenv("GAVRO_BUILD_DIR");
-  return build ? build : ".";
-}
 
 // What the dialog shows, copied on the GUI thread at every pass of its loop for the clicking thread.
 struct tshown {
@@ -92,7 +88,7 @@ class FileSelectorOnDisplay : public ::testing::Test {
   void SetUp() override {
     if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
-    ASSERT_TRUE(open_test_display_desktop(screen_w, screen_h, build_folder() + "/program/unicx86.dat"));
+    ASSERT_TRUE(open_test_display_desktop(screen_w, screen_h, program_file("unicx86.dat")));
     hilight_files_color = {0, 0, 160};
     write_file_bytes(setup.file("mounts"), "");
     set_mounts_file(setup.file("mounts"));
@@ -102,12 +98,9 @@ class FileSelectorOnDisplay : public ::testing::Test {
   }
   void TearDown() override {
     if (IsSkipped()) return;
-    tablet_reader_hook = nullptr;
     set_mounts_file("");
     free_file_list();
-    stop_event_timer();
-    forget_cursor_objects();
-    SDL_Quit();
+    close_test_display_desktop();
   }
 
   tdisplaysession session;
@@ -163,8 +156,7 @@ TEST_F(FileSelectorOnDisplay, EntersAFolderAndChoosesAFile) {
           5000);
       if (!drawn && user_error.empty()) user_error = "the highlighted row did not show on the display";
       if (!rgb.empty()) {
-        std::filesystem::create_directories(build_folder() + "/artifacts");
-        screenshot_written = write_rgb_png(build_folder() + "/artifacts/file_selector.png", width, height, rgb);
+        screenshot_written = write_rgb_png(artifact_path("file_selector.png"), width, height, rgb);
       }
       user.press_row(3, [&](const tshown&) { return dialog_ended.load(); });  // chosen
     }

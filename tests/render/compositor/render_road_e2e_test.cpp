@@ -30,10 +30,11 @@
 
 namespace {
 
-// An animation whose onion skin shows 100 frames before and after the current one: a frame takes
-// seconds to render even on a fast machine, so there is time to look at the screen while it
-// renders, and the next frame looks different (one frame more shows through).
-const std::vector<std::string> slow_animation = {"onion=100", "4000x2500x128a"};
+// An animation whose onion skin shows 100 frames before and after the current one, so the next
+// frame looks different (one frame more shows through); each step of its render waits a quarter
+// second more, so a frame takes seconds to render on any machine and there is time to look at the
+// screen while it renders.
+const std::vector<std::string> slow_animation = {"onion=100", "step_ms=250", "4000x2500x128a"};
 
 struct trect {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -10,16 +10,19 @@
 //   go to standard error ("picture N: window x1 y1 x2 y2 view x1 y1 x2 y2").
 // - The Animation window's part: the next and previous frame (Num+ and Num-) step the current
 //   layer, wrapping; the parameter "onion=N" turns onion skinning on with N frames before and after
-//   the current one at 50 % visibility (so that a frame takes long enough to render for its
-//   progress to show).
+//   the current one at 50 % visibility; the parameter "step_ms=N" makes each step of an animation's
+//   render wait N milliseconds more, as on a slow machine, so that a frame takes long enough for a
+//   test to watch its progress however fast the machine is.
 // - The tool panels' opening of the tool windows that were open at the last exit: the placements
 //   "ToolWindow", "LayerWindow", "NavigatorWindow" and "ZoomWindow" with their open flag set come
 //   back as tool windows filled with one colour each (red, green, blue, yellow), on their
 //   workspace, docked when they were; closing one keeps its rectangle in its placement, as a panel
 //   does, and the configuration is told that the tool windows are managed.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "app/config/config_hooks.h"
 #include "app/config/settings_panels.h"
@@ -53,11 +56,13 @@ bool read_picture(const std::string& text, int32_t& width, int32_t& height, int3
 }
 
 int32_t onion_frames = 0;
+int32_t step_ms = 0;
 
 void open_pictures(int32_t count, char** parameters) {
   int32_t made = 0;
   for (int32_t i = 0; i < count; ++i) {
     if (std::sscanf(parameters[i], "onion=%d", &onion_frames) == 1) continue;
+    if (std::sscanf(parameters[i], "step_ms=%d", &step_ms) == 1) continue;
     int32_t width = 0, height = 0, layers = 0;
     bool animation = false;
     if (!read_picture(parameters[i], width, height, layers, animation)) continue;
@@ -152,8 +157,10 @@ int main(int argc, char** argv) {
   tool_windows_managed_hook = [] { return true; };
   nextframe_hook = [] { step_frame(1); };
   previousframe_hook = [] { step_frame(-1); };
+  // The render road asks for the onion skin once per step of an animation's render.
   onion_skin_hook = [](tonionskin& onion) {
     if (onion_frames > 0) onion = {-1, onion_frames, onion_frames, 50};
+    if (step_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
   };
   return gavro_main(argc, argv);
 }
