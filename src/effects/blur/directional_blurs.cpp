@@ -184,8 +184,8 @@ void radial_rows(tblurrun& run) {
       int32_t sum[4] = {0, 0, 0, 0};
       for (int32_t s = 0; s < used; ++s) {
         const float c = cosines[s], sn = sines[s];
-        const int32_t sx = std::clamp(round_int(float(cx) + float(rx) * c - float(ry) * sn), 0, run.width - 1);
-        const int32_t sy = std::clamp(round_int(float(cy) + float(rx) * sn + float(ry) * c), 0, run.height - 1);
+        const int32_t sx = std::clamp(round_int_fast(float(cx) + float(rx) * c - float(ry) * sn), 0, run.width - 1);
+        const int32_t sy = std::clamp(round_int_fast(float(cy) + float(rx) * sn + float(ry) * c), 0, run.height - 1);
         const uint8_t* p = rows.row(sy) + int64_t(sx) * 4;
         for (int32_t k = 0; k < 4; ++k) sum[k] += p[k];
       }
@@ -216,9 +216,9 @@ void zoom_rows(tblurrun& run) {
   uint8_t* out = snapshot.row.get();
   for (int32_t y = run.y1; y <= run.y2; ++y) {
     if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
-    const int32_t ty = round_int(float(y) * scale_y) - oy + yo;
+    const int32_t ty = round_int_fast(float(y) * scale_y) - oy + yo;
     for (int32_t x = run.x1; x <= run.x2; ++x) {
-      const int32_t tx = round_int(float(x) * scale_x) - ox + xo;
+      const int32_t tx = round_int_fast(float(x) * scale_x) - ox + xo;
       tlinewalk walk;
       line_init(walk, x, y, tx, ty);
       int32_t sum[4] = {0, 0, 0, 0}, count = 0;

@@ -1,6 +1,8 @@
 // The Gaussian blur's line convolution (see gaussian_lines.h).
 #include "effects/blur/gaussian_lines.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -41,6 +43,13 @@ void load_planes(const tgausslayout& layout, const uint8_t* pixels, int64_t coun
   for (int64_t i = 0; i < count; ++i) opacity[i] = float(255 - pixels[i * bpp + layout.t_offset]);
 }
 
+namespace {
+
+// The nearest integer, halves to even (the processor's default rounding), without a library call.
+inline int32_t nearest(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
+
+}  // namespace
+
 void store_sums(const tgausslayout& layout, float* const* sums, int64_t sum_offset, int64_t count, uint8_t* pixels) {
   const int32_t bpp = layout.bpp;
   for (int32_t c = 0; c < layout.colours; ++c) {
@@ -50,13 +59,13 @@ void store_sums(const tgausslayout& layout, float* const* sums, int64_t sum_offs
     } else if (layout.lab && c > 0) {
       for (int64_t i = 0; i < count; ++i) {
         const float s = sum[i];
-        const long v = s >= 127.0f ? 127 : (s <= -128.0f ? -128 : std::lrintf(s));
+        const int32_t v = s >= 127.0f ? 127 : (s <= -128.0f ? -128 : nearest(s));
         pixels[i * bpp + c] = uint8_t(int8_t(v));
       }
     } else {
       for (int64_t i = 0; i < count; ++i) {
         const float s = sum[i];
-        pixels[i * bpp + c] = s >= 255.0f ? 255 : uint8_t(std::lrintf(s));
+        pixels[i * bpp + c] = s >= 255.0f ? 255 : uint8_t(nearest(s));
       }
     }
   }
@@ -64,7 +73,7 @@ void store_sums(const tgausslayout& layout, float* const* sums, int64_t sum_offs
   for (int64_t i = 0; i < count; ++i) {
     const float s = opacity[i];
     const bool full = layout.hdr ? s > 255.0f : s >= 255.0f;
-    pixels[i * bpp + layout.t_offset] = full ? 0 : uint8_t(255 - std::lrintf(s));
+    pixels[i * bpp + layout.t_offset] = full ? 0 : uint8_t(255 - nearest(s));
   }
 }
 
