@@ -1,6 +1,7 @@
 // The images the compositing benchmarks render: 4000 x 3000 layers of random pixels in the tiled
-// memory of bench_store.h, the settings the renders read, and a whole render. Each benchmark program
-// makes its own.
+// memory of bench_store.h, the settings the renders read, and a whole render; the image of ten
+// layers (an opaque one under nine of every transparency) that the layer and painting benchmarks
+// share. Each benchmark program makes its own.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -92,3 +93,62 @@ inline int32_t two_layers(bool transparent = false) {
   return image;
 }
 
+inline constexpr int32_t layer_count = 10;
+inline constexpr double layer_mpx = W * H / 1e6;
+
+// The store of the compositing benchmarks with room for ten HDR layers (192 MB each), their copies
+// and composites in memory.
+inline void start_layers_store() {
+  start_store();
+  vbuffer_memory_limit = int64_t{8} << 30;
+}
+
+// Two buffers of a layer's size per depth, made once: an opaque one for the bottom layer and one
+// with pixels of every transparency for the nine above it; images take clones of them.
+struct ttemplates {
+  int32_t depth = -1;
+  tvbufferhandle opaque = 0, translucent = 0;
+};
+inline ttemplates templates;
+
+inline tvbufferhandle template_layer(const tdepth& d, bool opaque) {
+  const int64_t row = int64_t{W} * d.bpp;
+  tvbufferhandle h = 0;
+  vbuffer_alloc(h, row * H, static_cast<int32_t>(row));
+  std::vector<uint8_t> line(static_cast<size_t>(row));
+  for (int32_t y = 0; y < H; ++y) {
+    fill_row(d, line.data(), W);
+    if (!opaque) random_transparency(d, line);
+    vbuffer_write(line.data(), row, h, y * row);
+  }
+  return h;
+}
+
+inline void make_templates(int32_t depth_index) {
+  if (templates.depth == depth_index) return;
+  vbuffer_free(templates.opaque);
+  vbuffer_free(templates.translucent);
+  templates.opaque = template_layer(depths[depth_index], true);
+  templates.translucent = template_layer(depths[depth_index], false);
+  templates.depth = depth_index;
+}
+
+// The 10-layer image of the depth, its nine upper layers in the blend mode at the transparency.
+inline int32_t ten_layers(int32_t depth_index, int32_t blend, int32_t transparency) {
+  start_layers_store();
+  make_templates(depth_index);
+  const tdepth& d = depths[depth_index];
+  const int32_t image = create_image_depth(W, H, "bench", 72.0f, 0, d.model, d.bytes_per_channel);
+  for (int32_t l = 1; l <= layer_count; ++l) {
+    image_table[image].current_layer = l - 1;
+    add_layer(image, -1, -1, 255, 255, 255, 255);
+    tlayerrecord* layer = image_layer(image, l);
+    layer->kind = layer_kind_raster;
+    layer->pixels = vbuffer_clone(l == 1 ? templates.opaque : templates.translucent);
+    if (l > 1) {
+      layer->blend_mode = blend;
+      layer->transparency = transparency;
+    }
+  }
+  return image;
+}

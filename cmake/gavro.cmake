@@ -61,6 +61,23 @@ function(gavro_layers)
   set(GAVRO_TOP_LAYER gavro_${previous} PARENT_SCOPE)
 endfunction()
 
+# gavro_generated_source(name library comment): a built-in bitmap drawn at build time by
+# scripts/generators/<name>.cpp into <build>/generated/<name>.cpp, a C++ table compiled into the
+# library. Called from src/CMakeLists.txt so that the rule belongs to the same directory as the
+# library that consumes it.
+function(gavro_generated_source name library comment)
+  set(generator gen_${name})
+  set(output ${CMAKE_BINARY_DIR}/generated/${name}.cpp)
+  add_executable(${generator} ${CMAKE_SOURCE_DIR}/scripts/generators/${name}.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND ${generator} ${output}
+    DEPENDS ${generator}
+    COMMENT "${comment}")
+  target_sources(${library} PRIVATE ${output})
+endfunction()
+
 # gavro_tests(name LIBS ...): one test program per tests/<name>/**/*_test.cpp, each test case its own
 # CTest entry (run in its own process, so global tables start fresh in every case).
 function(gavro_tests name)

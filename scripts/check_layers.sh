@@ -16,8 +16,8 @@ LAYERS=(
   app/config app/ui app/resources app/run app/dialogs
   render/kernels render/compositor render/canvas
   liveeffects plugins/sdk plugins/host plugins/files layers
-  tools/text
-  formats effects adjust commands panels menu services
+  tools/text tools/paint tools/brushfx tools/dispatch
+  formats/exif formats/native effects adjust commands panels menu services
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -53,7 +53,9 @@ struct tmenucommands {
   void (*setup_grid)();
 
   // ---- Layers, selections and clipboard ----
-  // Filled by the layers unit (layers/), not built yet.
+  // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with
+  // the layers unit's stack commands, flips, alignment, merging down and Layer properties dialog
+  // (layers/); the clipboard, masks, selections and the Layers window are not built yet.
   void (*clipboard_pastenewimage)();
   int32_t (*clipboard_count)();
   bool (*clipboard_buffer)(int32_t n, tmenuclipboard& buffer);

@@ -27,9 +27,17 @@
 #include "effects/effect_runner.h"
 #include "effects/effects_setup.h"
 #include "effects/repeat_list.h"
+#include "formats/native/gv_format.h"
 #include "gui/interaction/line_edit.h"
+#include "layers/flips.h"
+#include "layers/layer_commands.h"
+#include "layers/layer_properties.h"
+#include "layers/layers_setup.h"
+#include "layers/merge.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
+#include "menu/saved_palettes.h"
+#include "panels/panels_setup.h"
 #include "plugins/files/backups.h"
 #include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
@@ -40,6 +48,7 @@
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "tools/dispatch/tools_setup.h"
 #include "tools/text/spelling.h"
 
 namespace {
@@ -81,11 +90,32 @@ void hand_over_commands_and_menus() {
   shortcut_words_hook = menubar_shortcut_words;
 }
 
-// The plug-in host: its set-up and the registration of the plug-ins with the web output types.
+// The layers unit: its set-up (which fills the main loop's layer hooks) and the menus' layer
+// commands.
+void hand_over_layers() {
+  startup_hooks.init_proc1 = init_proc1;
+  tmenucommands& c = menu_commands;
+  c.newlayer = newlayer;
+  c.duplicatelayer_real = duplicatelayer_real;
+  c.deletelayer = deletelayer;
+  c.layer_properties = layer_properties;
+  c.layer_forward = layer_forward;
+  c.layer_backward = layer_backward;
+  c.layer_align = layer_align;
+  c.mergedown = mergedown;
+  c.image_flip_horiz = image_flip_horiz;
+  c.image_flip_vert = image_flip_vert;
+  c.transform_flip_horiz = transform_flip_horiz;
+  c.transform_flip_vert = transform_flip_vert;
+}
+
+// The plug-in host: its set-up, the built plug-ins and the registration of the plug-ins with the
+// web output types.
 void hand_over_plugin_host() {
   startup_hooks.plugin_image_table_setup = plugin_host_setup;
   startup_hooks.register_plugins = register_plugins;
   startup_hooks.build_web_formats = build_web_formats;
+  builtin_plugins.gv = gv_register;
 }
 
 // The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what
@@ -151,6 +181,7 @@ void hand_over_open_and_save() {
 }  // namespace
 
 void hand_over_to_startup() {
+  hand_over_layers();
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;
   hand_over_resource_libraries();
@@ -159,5 +190,8 @@ void hand_over_to_startup() {
   hand_over_open_and_save();
   startup_hooks.spellcheck_init = spellcheck_init;
   hand_over_commands_and_menus();
+  tools_setup();
   hand_over_own_windows();
+  panels_setup();
+  startup_hooks.open_saved_palettes = open_saved_palettes;
 }

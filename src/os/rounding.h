@@ -43,3 +43,12 @@ inline uint8_t percent_to_transparency(int percent) {
   if (r > 50 || (r == 50 && (q & 1))) ++q;
   return static_cast<uint8_t>(255 - q);
 }
+
+// Transparency to the opacity in percent a dialog shows: 100 - round(t x 100 / 255) (never a tie, 255
+// being odd), so that percent_to_transparency of the result gives back a whole percent's t.
+inline int transparency_to_percent(int t) {
+  if (t < 0) t = 0;
+  if (t > 255) t = 255;
+  const int scaled = t * 100;
+  return 100 - (scaled / 255 + (2 * (scaled % 255) > 255 ? 1 : 0));
+}

@@ -25,65 +25,23 @@ class MenuBarRun : public ProgramTest {
   std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
   Window start_and_wait(tprogramrun& run) { return start_program_and_wait(run, session.display, program, home); }
 
-  // One key, with Alt held when asked, then a pause for the program to take it; the pointer stays
-  // in the window's far corner, away from the menus, and the window has the keyboard focus.
   void key(Window w, KeySym symbol, bool alt = false, int pause_ms = 150) {
-    Display* d = session.display;
-    XWindowAttributes a{};
-    XGetWindowAttributes(d, w, &a);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(d, w, DefaultRootWindow(d), a.width - 3, a.height - 30, &x, &y, &child);
-    XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
-    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-    XSync(d, False);
-    const KeyCode alt_key = XKeysymToKeycode(d, XK_Alt_L), code = XKeysymToKeycode(d, symbol);
-    if (alt) XTestFakeKeyEvent(d, alt_key, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, True, 20);
-    XTestFakeKeyEvent(d, code, False, 20);
-    if (alt) XTestFakeKeyEvent(d, alt_key, False, 20);
-    XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    if (alt) program_key(session.display, w, symbol, {XK_Alt_L}, pause_ms);
+    else program_key(session.display, w, symbol, {}, pause_ms);
   }
+  void click(Window w, int x, int y) { drag_pointer(session.display, w, x, y, x, y); }
 
-  // A left click at the point of the window.
-  void click(Window w, int x, int y) {
-    Display* d = session.display;
-    int rx = 0, ry = 0;
-    Window child;
-    XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, 30);
-    XTestFakeButtonEvent(d, 1, False, 60);
-    XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
-
-  // The middle of the New image dialog's OK button. The dialog (255 x 190) is placed the way every
-  // new dialog is: around the point half across and a third down the desktop (between the 19-pixel
-  // top bar and status bar), in the free area grown from there in steps of 10 pixels; its controls
-  // start 3 pixels right of and 18 below the placed corner.
+  // The middle of the New image dialog's OK button (the dialog is 255 x 190).
   static void ok_button_point(int width, int height, int& x, int& y) {
-    const int desk_x1 = 0, desk_y1 = 19, desk_x2 = width - 1, desk_y2 = height - 1 - 19;
-    const int sx = desk_x1 + (desk_x2 - desk_x1 + 1) / 2, sy = desk_y1 + (desk_y2 - desk_y1 + 1) / 3;
-    const int x1 = sx - (sx - desk_x1) / 10 * 10, x2 = sx + (desk_x2 - sx) / 10 * 10;
-    const int y1 = sy - (sy - desk_y1) / 10 * 10, y2 = sy + (desk_y2 - sy) / 10 * 10;
-    const int client_x = x1 + (x2 - x1 + 1) / 2 - 255 / 2, client_y = y1 + (y2 - y1 + 1) / 2 - 190 / 2;
-    x = client_x + 3 + 205;
-    y = client_y + 18 + 38;
+    dialog_origin(width, height, 255, 190, x, y);
+    x += 205;
+    y += 38;
   }
 
   // Pure white pixels of the window's picture.
   int white_pixels(Window w, const char* artefact = nullptr) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    if (!window_rgb(session.display, w, width, height, rgb)) return -1;
-    if (artefact) {
-      EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
-    }
-    int n = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == 255 && rgb[i + 1] == 255 && rgb[i + 2] == 255;
-    return n;
+    return count_pixels(
+        session.display, w, [](uint8_t r, uint8_t g, uint8_t b) { return r == 255 && g == 255 && b == 255; }, artefact);
   }
 
   // Alt+F, then down to the File menu's last item, "Exit", and Return; repeated while the first

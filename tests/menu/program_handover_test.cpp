@@ -132,8 +132,27 @@
 #include "effects/effects_setup.h"
 #include "effects/plugin_frame.h"
 #include "effects/repeat_list.h"
+#include "layers/flips.h"
+#include "layers/layer_commands.h"
+#include "layers/layer_properties.h"
+#include "layers/layers_hooks.h"
+#include "layers/layers_setup.h"
+#include "layers/merge.h"
+#include "formats/native/gv_format.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
+#include "menu/saved_palettes.h"
+#include "panels/infobar.h"
+#include "panels/panel_pictures.h"
+#include "panels/tool_cursor.h"
+#include "panels/tools_window.h"
+#include "tools/brushfx/brushfx_dabs.h"
+#include "tools/brushfx/brushfx_library.h"
+#include "tools/dispatch/click_dispatch.h"
+#include "tools/dispatch/dispatch_hooks.h"
+#include "tools/paint/animated_brush.h"
+#include "tools/paint/paint_hooks.h"
+#include "tools/paint/pointer_marks.h"
 #include "tools/text/spelling.h"
 #include "tools/text/text_layout.h"
 #include "support/sdl_video.h"
@@ -280,7 +299,10 @@ constexpr const char* by_kernels = "render_kernels_setup";
 constexpr const char* by_status_bar = "statusbar_setup";
 constexpr const char* by_plugin_host = "plugin_host_setup";
 constexpr const char* by_effects = "effects_setup";
+constexpr const char* by_layers = "init_proc1";
 constexpr const char* by_own_windows = "dialogs_setup";
+constexpr const char* by_panels = "panels_setup";
+constexpr const char* by_tools = "tools_setup";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -358,7 +380,7 @@ std::vector<thookrow> hook_table() {
       FILLED(recent_fonts_menu_hook, make_recent_fonts_menu, by_handover),
       FILLED(add_recent_font_hook, add_recent_font, by_handover),
       FILLED(recent_font_caption_hook, recent_font_caption, by_handover),
-      NOT_BUILT(brushfx_count_hook),
+      FILLED_ANY(brushfx_count_hook, by_layers),
       NOT_BUILT(tool_windows_managed_hook),
       FILLED(window_border_sizes_hook, skin_frame_sizes, by_ui),
       FILLED(window_geometry_hook, table_window_geometry, by_ui),
@@ -444,15 +466,15 @@ std::vector<thookrow> hook_table() {
       FILLED(view_undo_history_hook, view_undo_history, by_image_windows),
       NOT_BUILT(draw_selectionoutline_hook),
       NOT_BUILT(step_marchingants_hook),
-      NOT_BUILT(brushcursor_show_hook),
-      NOT_BUILT(brushcursor_hide_hook),
-      NOT_BUILT(clonesource_show_hook),
-      NOT_BUILT(clonesource_hide_hook),
-      NOT_BUILT(draw_rulermarks_hook),
-      NOT_BUILT(choose_tool_cursor_hook),
-      NOT_BUILT(clickedtool_hook),
-      NOT_BUILT(swap_colors_hook),
-      NOT_BUILT(brushfx_named_hook),
+      FILLED(brushcursor_show_hook, brushcursor_show, by_tools),
+      FILLED(brushcursor_hide_hook, brushcursor_hide, by_tools),
+      FILLED(clonesource_show_hook, clonesource_show, by_tools),
+      FILLED(clonesource_hide_hook, clonesource_hide, by_tools),
+      FILLED(draw_rulermarks_hook, draw_rulermarks, by_tools),
+      FILLED(choose_tool_cursor_hook, choose_tool_cursor, by_panels),
+      FILLED_ANY(clickedtool_hook, by_panels),
+      FILLED(swap_colors_hook, swap_colors, by_panels),
+      FILLED_ANY(brushfx_named_hook, by_layers),
       NOT_BUILT(zoom_options_compact_hook),
       NOT_BUILT(clipboard_watch_hook),
       NOT_BUILT(clipboard_import_hook),
@@ -465,11 +487,16 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(deselect_hook),
       NOT_BUILT(invertselection_hook),
       NOT_BUILT(reselect_hook),
-      NOT_BUILT(mergelayer_rect_hook),
-      NOT_BUILT(flattenlayers_hook),
-      NOT_BUILT(newlayer_real_hook),
-      NOT_BUILT(layer_tofront_hook),
-      NOT_BUILT(layer_toback_hook),
+      FILLED(mergelayer_rect_hook, mergelayer_rect, by_layers),
+      FILLED(mergedown_hook, mergedown, by_layers),
+      FILLED(flattenlayers_hook, flattenlayers, by_layers),
+      FILLED(newlayer_real_hook, newlayer_real, by_layers),
+      FILLED(layer_tofront_hook, layer_tofront, by_layers),
+      FILLED(layer_toback_hook, layer_toback, by_layers),
+      // The layers unit's own: the move tool's duplication, the neighbours above it.
+      FILLED(duplicatelayer_hook, duplicatelayer_real, by_layers),
+      NOT_BUILT(render_liveeffect_hook),
+      NOT_BUILT(layer_cutnpaste_hook),
       FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
       FILLED(open_recent_file_hook, open_recent_file, by_handover),
       FILLED(effect_running_hook, effect_running, by_effects),
@@ -516,7 +543,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_styles, init_styles, by_handover),
       FILLED(startup_hooks.follow_active_colors, refresh_gradient_colors, by_handover),
       NOT_BUILT(startup_hooks.init_units_followup),
-      NOT_BUILT(startup_hooks.init_proc1),
+      FILLED(startup_hooks.init_proc1, init_proc1, by_handover),
       FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
       NOT_BUILT(startup_hooks.init_proc3),
       NOT_BUILT(startup_hooks.init_proc4),
@@ -534,8 +561,8 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.build_web_formats, build_web_formats, by_handover),
       FILLED(startup_hooks.load_palette_file, load_palette_file, by_own_windows),
       NOT_BUILT(startup_hooks.notes_defaults),
-      NOT_BUILT(startup_hooks.load_builtin_pictures),
-      NOT_BUILT(startup_hooks.open_saved_palettes),
+      FILLED(startup_hooks.load_builtin_pictures, load_panel_pictures, by_panels),
+      FILLED(startup_hooks.open_saved_palettes, open_saved_palettes, by_handover),
       FILLED(startup_hooks.thread_effects, thread_effects, by_handover),
       FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
       NOT_BUILT(startup_hooks.opentips),
@@ -555,7 +582,7 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(plugin_blendmode_hook, by_plugin_host),
       NOT_BUILT(cms_do_transform_hook),
       FILLED(unit_info_hook, unit_info, by_handover),
-      NOT_BUILT(clickedimage_hook),
+      FILLED(clickedimage_hook, clickedimage, by_tools),
       NOT_BUILT(paint_html_view_hook),
       NOT_BUILT(clickedimage_html_hook),
       NOT_BUILT(html_ok_hook),
@@ -568,6 +595,11 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(lastframe_hook),
       NOT_BUILT(make_animation_preview_hook),
       NOT_BUILT(draw_zoom_view_hook),
+      // The tool panels' own hooks.
+      NOT_BUILT(open_about_hook),
+      NOT_BUILT(edit_active_color_hook),
+      NOT_BUILT(effect_preview_image_hook),
+      NOT_BUILT(browser_preview_hook),
       NOT_BUILT(draw_layer_bounds_hook),
       NOT_BUILT(draw_object_boxes_hook),
       NOT_BUILT(draw_slices_hook),
@@ -584,12 +616,38 @@ std::vector<thookrow> hook_table() {
 
       // Opening and saving images.
       NOT_BUILT(image_mgmt_apply_hook),
-      NOT_BUILT(install_liveeffect_hook),
       NOT_BUILT(set_slice_filename_hook),
       FILLED(file_selector_proc, choosefile, "choosefile"),
 
-      // The text engine.
-      NOT_BUILT(liveeffects_extent_hook),
+      // The canvas tools: the tools and units a press or a stroke hands work to.
+      NOT_BUILT(layer_popupmenu2_hook),
+      NOT_BUILT(objectselect_toggle_hook),
+      NOT_BUILT(makeselection_hook),
+      NOT_BUILT(makeselection_lasso_hook),
+      NOT_BUILT(floodfill_hook),
+      NOT_BUILT(path_edit_click_hook),
+      NOT_BUILT(pathtool_click_hook),
+      NOT_BUILT(rotatelayer_tool_hook),
+      NOT_BUILT(crop_tool_hook),
+      NOT_BUILT(colorsampler_click_hook),
+      NOT_BUILT(image_ruler_hook),
+      NOT_BUILT(render_gradient_hook),
+      NOT_BUILT(textedit_hook),
+      NOT_BUILT(bezier_tool_hook),
+      NOT_BUILT(wide_line_hook),
+      NOT_BUILT(render_object_hook),
+      NOT_BUILT(render_lines_hook),
+      NOT_BUILT(guide_drag_new_hook),
+      NOT_BUILT(clickedimage_notes_hook),
+      NOT_BUILT(slice_tool_hook),
+      NOT_BUILT(map_tool_hook),
+      FILLED(brushfx_dabselect_hook, brushfx_dabselect, by_tools),
+      FILLED(loadbrush_dll_hook, loadbrush_dll_ready, by_tools),
+      FILLED(freebrush_dll_hook, freebrush_dll, by_tools),
+      FILLED(brushfx_dab_hook, brushfx_dab, by_tools),
+      NOT_BUILT(tablet_max_pressure_hook),
+      WHILE_USED(animbrush_inner),
+      WHILE_USED(brushfx_command),
 
       // The image commands.
       NOT_BUILT(find_profile_hook),
@@ -606,16 +664,16 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.setup_grid), NOT_BUILT(menu_commands.clipboard_pastenewimage),
       NOT_BUILT(menu_commands.clipboard_count), NOT_BUILT(menu_commands.clipboard_buffer),
       NOT_BUILT(menu_commands.clipboard_choose), NOT_BUILT(menu_commands.paint_clipboard_entry),
-      NOT_BUILT(menu_commands.clipboard_export), NOT_BUILT(menu_commands.transform_flip_horiz),
-      NOT_BUILT(menu_commands.transform_flip_vert), NOT_BUILT(menu_commands.newlayer),
-      NOT_BUILT(menu_commands.duplicatelayer_real), NOT_BUILT(menu_commands.deletelayer),
-      NOT_BUILT(menu_commands.layer_properties), NOT_BUILT(menu_commands.layer_forward),
-      NOT_BUILT(menu_commands.layer_backward), NOT_BUILT(menu_commands.layer_align),
+      NOT_BUILT(menu_commands.clipboard_export), FILLED(menu_commands.transform_flip_horiz, transform_flip_horiz, by_handover),
+      FILLED(menu_commands.transform_flip_vert, transform_flip_vert, by_handover), FILLED(menu_commands.newlayer, newlayer, by_handover),
+      FILLED(menu_commands.duplicatelayer_real, duplicatelayer_real, by_handover), FILLED(menu_commands.deletelayer, deletelayer, by_handover),
+      FILLED(menu_commands.layer_properties, layer_properties, by_handover), FILLED(menu_commands.layer_forward, layer_forward, by_handover),
+      FILLED(menu_commands.layer_backward, layer_backward, by_handover), FILLED(menu_commands.layer_align, layer_align, by_handover),
       NOT_BUILT(menu_commands.addlayermask), NOT_BUILT(menu_commands.addlayermask_selection),
       NOT_BUILT(menu_commands.removelayermask), NOT_BUILT(menu_commands.applylayermask),
       NOT_BUILT(menu_commands.invertlayermask), NOT_BUILT(menu_commands.savelayermask),
-      NOT_BUILT(menu_commands.loadlayermask), NOT_BUILT(menu_commands.mergedown),
-      NOT_BUILT(menu_commands.image_flip_horiz), NOT_BUILT(menu_commands.image_flip_vert),
+      NOT_BUILT(menu_commands.loadlayermask), FILLED(menu_commands.mergedown, mergedown, by_handover),
+      FILLED(menu_commands.image_flip_horiz, image_flip_horiz, by_handover), FILLED(menu_commands.image_flip_vert, image_flip_vert, by_handover),
       NOT_BUILT(menu_commands.selectcolorrange), NOT_BUILT(menu_commands.load_selection_mask),
       NOT_BUILT(menu_commands.load_selection_alpha), NOT_BUILT(menu_commands.selection_from_slice),
       NOT_BUILT(menu_commands.save_selection_alpha), NOT_BUILT(menu_commands.load_selection),
@@ -751,16 +809,6 @@ TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
                                        "saying its owner is not built yet)";
 }
 
-// The plug-in host's registration slots of the built-in plug-ins: the built ones hold their
-// registration procedure, the others stay nil.
-TEST_F(ProgramWiring, TheBuiltInPluginSlotsHoldTheBuiltPlugins) {
-  EXPECT_EQ(builtin_plugins.blur, blur_plugin_register);
-  for (tplugin_registerproc tbuiltinplugins::*slot : builtin_plugin_order)
-    if (slot != &tbuiltinplugins::blur) {
-      EXPECT_EQ(builtin_plugins.*slot, nullptr);
-    }
-}
-
 TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
   // The reader of the headers itself: groups share their comment, aliases count, parameters that
   // are procedures are not hooks of their own.
@@ -780,4 +828,18 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
   ASSERT_TRUE(declared.count("menu_commands.revert_image")) << "the menus' command table is read";
   EXPECT_EQ(declared.at("menu_commands.revert_image").header, "menu/menu_commands.h");
   EXPECT_FALSE(declared.count("menu_commands.effect_target_image")) << "a pointer to data is no hook";
+}
+
+TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
+  // The built-in plug-ins that exist are filed with their registration procedure (the native
+  // format, the blur effects); the others wait for their plug-ins.
+  for (int32_t i = 0; i < builtin_plugin_count; ++i) {
+    tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
+    if (field == &tbuiltinplugins::gv)
+      EXPECT_EQ(builtin_plugins.*field, gv_register);
+    else if (field == &tbuiltinplugins::blur)
+      EXPECT_EQ(builtin_plugins.*field, blur_plugin_register);
+    else
+      EXPECT_EQ(builtin_plugins.*field, nullptr) << "plug-in " << i + 1;
+  }
 }

@@ -34,6 +34,13 @@ TEST(Rounding, OpacityPercentToTransparency) {
   for (auto& c : cases) EXPECT_EQ(percent_to_transparency(c.pct), c.want) << c.pct;
 }
 
+TEST(Rounding, TransparencyToOpacityPercentAndBack) {
+  struct { int t; int pct; } cases[] = {{127, 50}, {179, 30}, {191, 25}, {229, 10}, {0, 100}, {1, 100}, {2, 99},
+                                        {255, 0}, {254, 0}, {253, 1}};
+  for (auto& c : cases) EXPECT_EQ(transparency_to_percent(c.t), c.pct) << c.t;
+  for (int pct = 0; pct <= 100; ++pct) EXPECT_EQ(transparency_to_percent(percent_to_transparency(pct)), pct) << pct;
+}
+
 TEST(Bytes, ReaderReportsShortReadAndYieldsZeros) {
   const uint8_t data[] = {0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xAB};
   tbytereader r(data, sizeof data);

@@ -1,9 +1,10 @@
 // For end-to-end tests of the real program on the test display of scripts/test.sh: a copy of the
 // built program folder to change freely, the program started with a fresh home folder and its
 // standard error kept in a file, its top-level window found by process id, a picture of that
-// window, the pointer moved and keys typed into it through the XTest extension, and the operating
-// system's error box of a fatal start-up closed the way a user closes it. A lock shared with the
-// other X11 tests keeps their windows and keyboard apart. ProgramTest is the fixture of such tests.
+// window, the pointer moved and keys typed into it through the XTest extension (with clicks and drags,
+// where a new dialog's controls lie and counts of the picture's pixels), and the operating system's
+// error box of a fatal start-up closed the way a user closes it. A lock shared with the other X11
+// tests keeps their windows and keyboard apart. ProgramTest is the fixture of such tests.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -159,6 +160,37 @@ inline void type_ctrl_q(Display* d, Window w) {
   XSync(d, False);
 }
 
+// The top-left corner of the controls of a new dialog of the size given in the program's window of
+// that size. Every new dialog is placed the same way: around the point half across and a third
+// down the desktop (between the 19-pixel top bar and status bar), in the free area grown from there
+// in steps of 10 pixels; its controls start 3 pixels right of and 18 below the placed corner.
+inline void dialog_origin(int width, int height, int dialog_width, int dialog_height, int& x, int& y) {
+  const int desk_x1 = 0, desk_y1 = 19, desk_x2 = width - 1, desk_y2 = height - 1 - 19;
+  const int sx = desk_x1 + (desk_x2 - desk_x1 + 1) / 2, sy = desk_y1 + (desk_y2 - desk_y1 + 1) / 3;
+  // The free area grows left up to the Tools window (client right edge 62) and up to the info bar
+  // (bottom row 41).
+  const int free_x1 = 63, free_y1 = 42;
+  const int x1 = sx - (sx - free_x1) / 10 * 10, x2 = sx + (desk_x2 - sx) / 10 * 10;
+  const int y1 = sy - (sy - free_y1) / 10 * 10, y2 = sy + (desk_y2 - sy) / 10 * 10;
+  x = x1 + (x2 - x1 + 1) / 2 - dialog_width / 2 + 3;
+  y = y1 + (y2 - y1 + 1) / 2 - dialog_height / 2 + 18;
+}
+
+// Pixels of the window's picture that pass the test (red, green, blue); the picture is kept as an
+// artefact when a name is given. -1 when the picture cannot be had.
+inline int count_pixels(Display* d, Window w, const std::function<bool(uint8_t, uint8_t, uint8_t)>& test,
+                        const char* artefact = nullptr) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  if (!window_rgb(d, w, width, height, rgb)) return -1;
+  if (artefact) {
+    EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+  }
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += test(rgb[i], rgb[i + 1], rgb[i + 2]);
+  return n;
+}
+
 // How long a start may take, and the line of the start-up's timing report that says the main loop
 // has begun.
 constexpr int program_start_timeout_ms = 20000;
@@ -215,6 +247,17 @@ inline void type_key(Display* d, Window w, KeySym key, const std::vector<KeySym>
   XTestFakeKeyEvent(d, code, False, 20);
   for (KeySym m : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), False, 20);
   XSync(d, False);
+}
+
+// One key as type_key gives it, with the pointer resting first in the window's far corner, away from
+// the menus and dialogs, and a pause after it for the program to take the key.
+inline void program_key(Display* d, Window w, KeySym key, const std::vector<KeySym>& modifiers = {},
+                        int pause_ms = 150) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  move_pointer_to(d, w, a.width - 3, a.height - 30);
+  type_key(d, w, key, modifiers);
+  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
 }
 
 // Presses the left button at (x1, y1) of the window, moves in steps to (x2, y2) and lets go there,
@@ -277,6 +320,16 @@ class ProgramTest : public ::testing::Test {
     return start_program_and_wait(run, session.display, program, home, {}, arguments);
   }
   void quit_with_ctrl_q(tprogramrun& run, Window w) { quit_program_with_ctrl_q(run, session.display, w); }
+
+  // The window's picture as RGB rows, kept as the artefact named when one is (empty when the
+  // window cannot be read).
+  std::vector<uint8_t> screen(Window w, const char* artefact = nullptr) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    if (!window_rgb(session.display, w, width, height, rgb)) return {};
+    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    return rgb;
+  }
 
   // Types the key with its modifiers until done() holds, at most five times, waiting up to a second
   // after each. The first keys may meet the focus change they cause: the program forgets the

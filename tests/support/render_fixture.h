@@ -1,7 +1,7 @@
 // Shared set-up of the tests that render images (the compositor's, the image windows', the text
 // engine's): the tiled memory in a private folder, the image unit's set-up, the start-up tables and
 // checkerboard rows, the compositor's globals and hooks back at their start values; and helpers to
-// make images of every layout and fill their layers.
+// make images of every layout, fill their layers and show them in a plain image window.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
 #include "gui/surface/screen.h"
+#include "gui/windows/window_table.h"
 #include "image/memory/image_hooks.h"
 #include "image/documents/image_setup.h"
 #include "image/records/images.h"
@@ -77,6 +78,17 @@ inline void stop_render_store() {
   remove_private_temp_folder();
 }
 
+// Adds a transparent layer of the size at (x, y) on top of the stack (made current); returns its
+// number.
+inline int32_t layer_on_top(int32_t image, int32_t width, int32_t height, int32_t x = 0, int32_t y = 0) {
+  image_table[image].current_layer = image_table[image].layer_count;
+  const int32_t l = add_layer(image, width, height, 255, 255, 255, 255);
+  tlayerrecord* layer = image_layer(image, l);
+  layer->x = x;
+  layer->y = y;
+  return l;
+}
+
 class RenderTest : public ::testing::Test {
  protected:
   ttempdir base;
@@ -92,14 +104,8 @@ class RenderTest : public ::testing::Test {
   static int32_t new_image(const ttestlayout& lay, int32_t width, int32_t height) {
     return create_image_depth(width, height, "test", 72.0f, 0, lay.model, lay.depth);
   }
-  // Adds a layer of the given size on top (made current); returns its number.
   static int32_t top_layer(int32_t image, int32_t width, int32_t height, int32_t x = 0, int32_t y = 0) {
-    image_table[image].current_layer = image_table[image].layer_count;
-    const int32_t l = add_layer(image, width, height, 255, 255, 255, 255);
-    tlayerrecord* layer = image_layer(image, l);
-    layer->x = x;
-    layer->y = y;
-    return l;
+    return layer_on_top(image, width, height, x, y);
   }
   // Writes the layer's pixels (width x height x bpp bytes, rows from the top).
   static void put_pixels(int32_t image, int32_t layer, const std::vector<uint8_t>& pixels) {
@@ -149,4 +155,23 @@ inline std::vector<uint8_t> random_pixels(const ttestlayout& lay, int64_t count,
     px[lay.t] = pick < 3 ? 0 : pick < 5 ? 255 : static_cast<uint8_t>(rng());
   }
   return p;
+}
+
+// A plain window (no objects) for the image, outer rectangle (x1, y1, x2, y2), whose picture
+// rectangle is (px1, py1, px2, py2) on the screen; no canvas painter runs in it. Made the active
+// window.
+inline int32_t window_for(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t px1, int32_t py1,
+                          int32_t px2, int32_t py2) {
+  const int32_t window = create_window(x1, y1, x2, y2, "", wf_close | wf_resizable);
+  EXPECT_NE(window, 0);
+  twinrecord& w = window_table[window];
+  w.image = image;
+  w.doc_kind = 1;
+  w.view_x1 = px1 - x1;
+  w.view_y1 = py1 - y1;
+  w.view_x2 = px2 - x1;
+  w.view_y2 = py2 - y1;
+  w.hscroll_shown = w.vscroll_shown = -1;
+  image_table[image].window = window;
+  return window;
 }

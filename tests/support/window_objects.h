@@ -1,6 +1,6 @@
-// A window's object stream read back for tests that check how a dialog was built: each record's
-// type, its corners as built (negative values count from the right or bottom edge), its payload, a
-// label's text, and the window's client size.
+// The records of a window's object stream as tests read them back: each record's type, flags,
+// corners as built and payload, all of them or those of one type, a label's text, and the window's
+// client size. Header only: it reads the GUI library's window table.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -13,6 +13,7 @@
 
 struct tobject {
   uint8_t type;
+  uint16_t flags;
   int32_t x1, y1, x2, y2;
   const uint8_t* payload;
 };
@@ -21,11 +22,12 @@ inline std::vector<tobject> objects_of(int32_t window) {
   std::vector<tobject> out;
   const uint8_t* p = window_table[window].objects;
   while (p && p[0] != ot_end) {
-    tobject o{p[0], 0, 0, 0, 0, p + object_header_size};
+    tobject o{p[0], 0, 0, 0, 0, 0, p + object_header_size};
     std::memcpy(&o.x1, p + 2, 4);
     std::memcpy(&o.y1, p + 6, 4);
     std::memcpy(&o.x2, p + 10, 4);
     std::memcpy(&o.y2, p + 14, 4);
+    std::memcpy(&o.flags, p + 18, 2);
     out.push_back(o);
     p += object_header_size + p[1];
   }

@@ -6,6 +6,7 @@
 #include "app/config/settings_layers.h"
 #include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
+#include "image/records/blend_codes.h"
 #include "os/fastmove.h"
 
 void settings_defaults() {
@@ -13,6 +14,8 @@ void settings_defaults() {
 
   tool_opacity = 100;
   brush_pressure = 100;
+  paint_mode = 1;
+  tool_blend = blend_normal;
   line_width = 5;
   clone_all_layers = -1;
   selection_mode = 1;
@@ -30,4 +33,9 @@ void settings_defaults() {
   text_antialias = 3;
   text_preview_antialias = -1;
   text_alignment = 1;
+
+  path_combine_mode = 1;
+  sample_size = 1;
+  note_author = "Gavro Atelier";
+  note_color[0] = note_color[1] = note_color[2] = 240;
 }

@@ -40,8 +40,8 @@ extern void (*add_recent_font_hook)(std::string_view family);
 extern string255 (*recent_font_caption_hook)(int32_t item);
 
 // The number of brush-effect kinds registered; "ToolBrushFX" is clamped to 1..that number.
-// Nil: none (the setting reads as 0). Filled by the brush effects of the layers unit (layers/), not
-// built yet.
+// Nil: none (the setting reads as 0). Filled by the layers unit's set-up (init_proc1,
+// layers/layers_setup.cpp).
 extern int32_t (*brushfx_count_hook)();
 
 // True once the tool panels open the tool windows stored as open and keep each placement's window

@@ -47,9 +47,10 @@ void (*selectall_hook)(int32_t image) = nullptr;
 void (*deselect_hook)(int32_t image) = nullptr;
 void (*invertselection_hook)(int32_t image) = nullptr;
 void (*reselect_hook)(int32_t image) = nullptr;
-void (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
+bool (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
                              int32_t y2) = nullptr;
 void (*flattenlayers_hook)(int32_t image, bool visible_only) = nullptr;
+void (*mergedown_hook)(int32_t image) = nullptr;
 void (*newlayer_real_hook)(int32_t kind, bool ask) = nullptr;
 void (*layer_tofront_hook)() = nullptr;
 void (*layer_toback_hook)() = nullptr;

@@ -40,14 +40,14 @@ extern void (*waitwhilerender_hook)(int32_t image);
 // Filled by the marching ants of the image windows (render/canvas), not built yet.
 extern void (*draw_selectionoutline_hook)(int32_t image);
 extern void (*step_marchingants_hook)(int32_t image);
-// The brush outline and the stamp tool's clone-source mark under the pointer. Filled by the image
-// windows' pointer marks (render/canvas), not built yet.
+// The brush outline and the stamp tool's clone-source mark under the pointer. Filled by the canvas
+// tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*brushcursor_show_hook)(int32_t x, int32_t y);
 extern void (*brushcursor_hide_hook)();
 extern void (*clonesource_show_hook)(int32_t x, int32_t y);
 extern void (*clonesource_hide_hook)();
-// The pointer's marks on the rulers. Filled by the rulers of the image windows (render/canvas), not
-// built yet.
+// The pointer's marks on the rulers. Filled by the canvas tools' set-up (tools_setup,
+// tools/dispatch/tools_setup.cpp).
 extern void (*draw_rulermarks_hook)(int32_t x, int32_t y);
 // The palettes that follow the pointer (screen points). Filled by the image windows' set-up
 // (image_window_setup, render/canvas/image_window_setup.cpp).
@@ -77,17 +77,17 @@ extern bool (*screen_to_image_hook)(int32_t image, int32_t x, int32_t y, int32_t
 // ---- Tools, tool panels and the brush library ----
 
 // Chooses and shows the pointer shape for the current tool and what lies under the pointer. Filled
-// by the tool panels (panels/), not built yet.
+// by the tool panels' set-up (panels_setup, panels/panels_setup.cpp) with choose_tool_cursor.
 extern void (*choose_tool_cursor_hook)();
 // A click at (x, y) of the Tools window's grid (24-pixel cells, two columns). Filled by the tool
-// panels (panels/), not built yet.
+// panels' set-up (panels_setup, panels/panels_setup.cpp) with clickedtool.
 extern void (*clickedtool_hook)(int32_t x, int32_t y);
-// Exchanges the foreground and background colours. Filled by the tool panels (panels/), not built
-// yet.
+// Exchanges the foreground and background colours. Filled by the tool panels' set-up
+// (panels_setup, panels/panels_setup.cpp) with swap_colors.
 extern void (*swap_colors_hook)();
 // True when brush-effect kind k (1-based) has a name; the tool key skips unnamed kinds. Nil: all
-// are named. Their count is brushfx_count_hook (app/config/config_hooks.h). Filled by the brush
-// effects of the layers unit (layers/), not built yet.
+// are named. Their count is brushfx_count_hook (app/config/config_hooks.h). Filled by the layers
+// unit's set-up (init_proc1, layers/layers_setup.cpp).
 extern bool (*brushfx_named_hook)(int32_t kind);
 // The active brush's size (1..300) and hardness (0..255) stepped by delta, with their redraws.
 // Filled by the program entry's hand-over (hand_over_to_startup,
@@ -136,19 +136,26 @@ extern void (*selectall_hook)(int32_t image);
 extern void (*deselect_hook)(int32_t image);
 extern void (*invertselection_hook)(int32_t image);
 extern void (*reselect_hook)(int32_t image);
-// Merges layer n into layer n - 1 over the rectangle; flattens all (or the visible) layers. Filled
-// by the layers unit (layers/), not built yet.
-extern void (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
+// Merges layer n into layer n - 1 over the rectangle (false, nothing changed, for a layer below 2 or
+// a lower layer without pixels); flattens all (or the visible) layers. Filled by the layers unit's
+// set-up (init_proc1, layers/layers_setup.cpp).
+extern bool (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
                                     int32_t y2);
 extern void (*flattenlayers_hook)(int32_t image, bool visible_only);
-// Kind 1: raster. Filled by the layers unit (layers/), not built yet.
+// "Merge with previous": the current layer onto the one below with its history step, re-rendered.
+// Filled by the layers unit's set-up (init_proc1, layers/layers_setup.cpp).
+extern void (*mergedown_hook)(int32_t image);
+// Kind 1: raster, 6: layer set; with ask through the New layer dialog. Filled by the layers unit's
+// set-up (init_proc1, layers/layers_setup.cpp).
 extern void (*newlayer_real_hook)(int32_t kind, bool ask);
-// The current layer to the top or the bottom of the stack. Filled by the layers unit (layers/), not
-// built yet.
+// The current layer to the top or the bottom of the stack. Filled by the layers unit's set-up
+// (init_proc1, layers/layers_setup.cpp).
 extern void (*layer_tofront_hook)();
 extern void (*layer_toback_hook)();
 // The Layers window's copies: opacity in per cent, the blend mode as a 1-based position in
-// blendmode_list (whose separators carry mi_separator), and its page (1 = the layer list).
+// blendmode_list (whose separators carry mi_separator), and its page (1 = the layer list). The list
+// is published by the layers unit's set-up (init_proc1, layers/blend_list.cpp); the copies by the
+// Layers window (layers/), not built yet.
 extern int32_t* layerpanel_opacity_ptr;
 extern int32_t* layerpanel_blendmode_ptr;
 extern tmenurecord* blendmode_list_ptr;

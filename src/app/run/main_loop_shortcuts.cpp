@@ -185,13 +185,11 @@ void delete_fill(int32_t, int32_t image) {
             100);
 }
 
-// The Ctrl+E key: the current layer merged into the one below over the whole image, then shown.
+// The Ctrl+E key: "Merge with previous", the current layer merged into the one below over the
+// whole image as one history step, then shown.
 void merge_down(int32_t, int32_t image) {
-  const timagerecord& rec = image_table[image];
-  if (rec.current_layer <= 1) return;
-  call_hook(mergelayer_rect_hook, image, rec.current_layer, 0, 0, rec.width - 1, rec.height - 1);
-  call_hook(invalidate_image_hook, image);
-  call_hook(waitwhilerender_hook, image);
+  if (image_table[image].current_layer <= 1) return;
+  call_hook(mergedown_hook, image);
 }
 
 // The Ctrl+W key: the image's window is closed as its close button would.

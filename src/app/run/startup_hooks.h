@@ -15,9 +15,9 @@ struct tstartuphooks {
   // Unit set-ups, run before the configuration is read: the layer and selection unit, image
   // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
   // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
-  // init_proc2 with commands_setup (commands/commands_setup.h); the others by the layers
-  // (layers/), adjustments and colour management (adjust/), text tool (tools/) and import and
-  // gallery units (services/), not built yet.
+  // init_proc1 with init_proc1 (layers/layers_setup.h), init_proc2 with commands_setup
+  // (commands/commands_setup.h); the others by the adjustments and colour management (adjust/),
+  // text tool (tools/) and import and gallery units (services/), not built yet.
   tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
@@ -55,8 +55,9 @@ struct tstartuphooks {
 
   // The second half of the program's own set-up. Filled by the program's own windows' set-up
   // (dialogs_setup, app/dialogs/dialogs_setup.cpp): load_palette_file with the tray's palette
-  // loader; the others by the notes of the image windows (render/canvas) and the tool panels
-  // (panels/), not built yet.
+  // loader; load_builtin_pictures by the tool panels' set-up (panels_setup,
+  // panels/panels_setup.cpp) with load_panel_pictures; notes_defaults by the notes of the image
+  // windows (render/canvas), not built yet.
   tsetupproc load_palette_file;      // the status bar's colour strip
   tsetupproc notes_defaults;         // notes shown, their colour and heading
   tsetupproc load_builtin_pictures;  // the built-in icons and pictures of the panels
@@ -65,9 +66,9 @@ struct tstartuphooks {
   // colours, the background compositing and the effects' supervision. Filled by the program
   // entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
   // follow_active_colors with refresh_gradient_colors (app/resources/gradients.h) and
-  // render_road_setup with render_road_setup (render/compositor/compositor_setup.h) and
-  // thread_effects with the effect runner's (effects/effect_runner.h); open_saved_palettes by the
-  // menu bar (menu/), not built yet.
+  // render_road_setup with render_road_setup (render/compositor/compositor_setup.h),
+  // thread_effects with the effect runner's (effects/effect_runner.h) and open_saved_palettes with
+  // open_saved_palettes (menu/saved_palettes.h).
   tsetupproc open_saved_palettes, follow_active_colors, render_road_setup;
   tsetupproc thread_effects;  // the idle task "ThreadEffects"
 

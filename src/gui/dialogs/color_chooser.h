@@ -16,11 +16,11 @@ struct tbmpimage;
 // field) instead of "Custom...". Filled by the colour panels (panels/), not built yet.
 extern int32_t (*pick_custom_color_hook)(uint8_t red, uint8_t green, uint8_t blue);
 // The eyedropper over the image windows until a click: the colour as 0x00RRGGBB (the given colour
-// when cancelled). While it is nil the pop-up has no pipette button. Filled by the layers unit
-// (layers/), not built yet.
+// when cancelled). While it is nil the pop-up has no pipette button. Filled by the layers unit's
+// set-up with the tool panels' eyedropper (panels/), not built yet.
 extern int32_t (*pick_color_from_image_hook)(uint8_t red, uint8_t green, uint8_t blue);
-// The pipette's picture, drawn at half size on its button; nil draws none. Filled by the layers
-// unit.
+// The pipette's picture, drawn at half size on its button; nil draws none. Set by the layers unit's
+// set-up (init_proc1, layers/layers_setup.cpp).
 extern const tbmpimage* pipette_picture;
 
 // ---- The swatch pop-up ----

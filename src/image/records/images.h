@@ -36,6 +36,7 @@ constexpr int32_t layer_kind_adjustment = 2;
 constexpr int32_t layer_kind_fill = 3;
 constexpr int32_t layer_kind_text = 4;
 constexpr int32_t layer_kind_set = 6;
+constexpr int32_t layer_lock_pixels = 2;
 constexpr int32_t layer_lock_transparency = 8;
 
 // The pixel layout of a colour model and depth.

@@ -2,7 +2,6 @@
 #include "plugins/files/file_hooks.h"
 
 void (*image_mgmt_apply_hook)(int32_t, std::string_view) = nullptr;
-void (*install_liveeffect_hook)(int32_t, int32_t, int32_t, int32_t) = nullptr;
 const int32_t* newimage_dpi_ptr = nullptr;
 void (*set_slice_filename_hook)(int32_t, int32_t, int32_t) = nullptr;
 const int32_t* web_dither_amount_ptr = nullptr;

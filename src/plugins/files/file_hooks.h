@@ -13,13 +13,6 @@
 // the name is empty. Filled by colour management (adjust/), not built yet.
 extern void (*image_mgmt_apply_hook)(int32_t image, std::string_view profile_name);
 
-// ---- Live effects ----
-
-// Gives effect slot n (1-based) of the layer's effect list the procedures of its kind again (the
-// records a plug-in read carry no procedures of this run). Filled by live effects (liveeffects/),
-// not built yet.
-extern void (*install_liveeffect_hook)(int32_t image, int32_t layer, int32_t slot, int32_t kind);
-
 // ---- Image commands ----
 
 // The turns of a photo by its EXIF orientation use the undo store's image_rotate_left_hook and

@@ -12,6 +12,7 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
+#include "liveeffects/liveeffects.h"
 #include "os/hooks.h"
 #include "os/memory.h"
 #include "os/text_numbers.h"
@@ -61,7 +62,7 @@ void set_up_live_effects(int32_t image) {
   timagerecord& r = image_table[image];
   for (int32_t l = 1; l <= r.layer_count; ++l) {
     for (int32_t e = 1; e <= r.layers[l - 1].effect_count && r.layers[l - 1].effects; ++e) {
-      call_hook(install_liveeffect_hook, image, l, e, r.layers[l - 1].effects[e - 1].kind);
+      install_liveeffect(image, l, e, r.layers[l - 1].effects[e - 1].kind);
       const teffectrecord& fx = r.layers[l - 1].effects[e - 1];
       if (fx.prepare) fx.prepare(image, l, e, 0, 0, r.width - 1, r.height - 1);
     }

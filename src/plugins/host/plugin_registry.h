@@ -8,8 +8,9 @@
 #include "plugins/sdk/plugin_records.h"
 
 // The registration procedures of the built-in plug-ins, in registration order; a nil one is a
-// plug-in not built yet and files nothing. Filled by effects_setup (the blur plug-in); the format
-// plug-ins (formats/) and the other effect plug-ins are not built yet.
+// plug-in not built yet and files nothing. The program's entry (hand_over_to_startup) fills those of
+// the format plug-ins that are built (gv: the native format); effects_setup fills the blur plug-in's;
+// the others wait for their plug-ins.
 struct tbuiltinplugins {
   tplugin_registerproc jpeg, png, gif, bmp, miscie, pat, pcd, pcx, psd, gtx, gv, ras, scx, sgi, tga, tiff, wbmp, xx,
       anibrush, hdr;

@@ -29,6 +29,22 @@ int32_t web_output_flag[image_slot_count + 1] = {};
 
 int32_t canvas_scrollbar_size() { return scrollbar_v_top ? scrollbar_v_top->width : 14; }
 
+tcanvasparts canvas_parts(const timagerecord& image, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  tcanvasparts k{};
+  const bool frame_bar = display_frame_number && image.animation;
+  const int32_t rulers = show_rulers ? ruler_size : 0;
+  k.room = {x1 + rulers, y1 + rulers, x2, y2 - (frame_bar ? frame_bar_height : 0)};
+  k.bar = canvas_scrollbar_size();
+  const tpixelrect& r = k.room;
+  const int32_t f = k.bar;
+  k.bottom_strip = {r.x1, r.y2 - f + 1, x2 - f - 3, r.y2};
+  k.zoom_field = {r.x1, r.y2 - f + 1, r.x1 + zoom_field_width - 1, r.y2};
+  k.hbar = {r.x1 + 100, r.y2 - f + 1, x2 - f - 3, r.y2};
+  k.vbar = {x2 - f + 1, r.y1, x2, r.y2 - f - 2};
+  k.grip = {x2 - f + 1, r.y2 - f + 1, x2, r.y2};
+  return k;
+}
+
 void draw_grip_dot(int32_t x, int32_t y) {
   lighten_pixel(x, y, -bevel_amounts[0]);
   lighten_pixel(x + 1, y + 1, bevel_amounts[0]);
@@ -131,17 +147,17 @@ void draw_bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t position, 
 // Zoom field, size label, both scroll bars and the size grip between them.
 void draw_bottom_strip(const tcanvaslayout& l, const timagerecord& image, int32_t window) {
   const tpixelrect& a = l.area;
-  const tpixelrect& r = l.room;
-  const int32_t f = l.bar;
+  const tcanvasparts k = canvas_parts(image, a.x1, a.y1, a.x2, a.y2);
+  const tpixelrect& z = k.zoom_field;
   current_face = 6;
-  draw_sunken_field(r.x1, r.y2 - f + 1, r.x1 + zoom_field_width - 1, r.y2);
+  draw_sunken_field(z.x1, z.y1, z.x2, z.y2);
   string15 zoom = zoom_label(image.zoom);
   zoom.append("%");
-  draw_text_centered(r.x1 + 15, r.y2 - f + 3, zoom.view(), text_color);
+  draw_text_centered(z.x1 + 15, z.y1 + 2, zoom.view(), text_color);
   const string63 size = canvas_size_label(image);
-  if (!size.empty()) draw_text_centered(r.x1 + 65, r.y2 - f + 3, size.view(), text_color);
-  draw_bar(r.x1 + 100, r.y2 - f + 1, a.x2 - f - 3, r.y2, image.scroll_x, image.scroll_limit_x, window);
-  draw_bar(a.x2 - f + 1, r.y1, a.x2, r.y2 - f - 2, image.scroll_y, image.scroll_limit_y, window);
+  if (!size.empty()) draw_text_centered(z.x1 + 65, z.y1 + 2, size.view(), text_color);
+  draw_bar(k.hbar.x1, k.hbar.y1, k.hbar.x2, k.hbar.y2, image.scroll_x, image.scroll_limit_x, window);
+  draw_bar(k.vbar.x1, k.vbar.y1, k.vbar.x2, k.vbar.y2, image.scroll_y, image.scroll_limit_y, window);
   static constexpr int32_t grip[10][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1},
                                           {0, 2}, {0, 3}, {1, 1}, {1, 2}, {2, 1}};
   for (const auto& d : grip) draw_grip_dot(a.x2 - 3 - 3 * d[0], a.y2 - 3 - 3 * d[1]);
@@ -167,10 +183,10 @@ void paint_canvas(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   tcanvaslayout l{};
   l.area = {x1, y1, x2, y2};
   l.frame_bar = display_frame_number && r->animation;
-  const int32_t rulers = show_rulers ? ruler_size : 0;
-  l.room = {x1 + rulers, y1 + rulers, x2, y2 - (l.frame_bar ? frame_bar_height : 0)};
+  const tcanvasparts parts = canvas_parts(*r, x1, y1, x2, y2);
+  l.room = parts.room;
   frame_bar_state = !l.frame_bar ? 0 : effect_jobs[image].active ? 2 : 1;
-  l.bar = canvas_scrollbar_size();
+  l.bar = parts.bar;
 
   const int32_t zoomed_w = zoomed_length(r->width, r->zoom), zoomed_h = zoomed_length(r->height, r->zoom);
   centre_picture(l, zoomed_w, zoomed_h);

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gui/surface/screen_clip.h"
 #include "image/records/images.h"
 
 // Frame bar of the window painted last: 0 none, 1 the bar with its controls, 2 the label "This
@@ -32,6 +33,20 @@ constexpr int32_t centring_margin(int32_t bar) { return (bar + 3) / 2; }
 
 // The thickness of the image windows' scroll bars: the skin's scroll-bar piece, else 14.
 int32_t canvas_scrollbar_size();
+
+// Where the canvas area's furniture lies on the drawing target, for the area (x1, y1, x2, y2) of an
+// image: the room left for the picture (right of and below the rulers, above the frame bar), the
+// zoom field, the horizontal bar (with its arrows), the vertical bar, the size grip between them,
+// and the bars' thickness. The painter draws them there and the click dispatch finds them there.
+struct tcanvasparts {
+  tpixelrect room;
+  tpixelrect zoom_field;
+  tpixelrect bottom_strip;  // the row of the zoom field, size label and horizontal bar
+  tpixelrect hbar, vbar;
+  tpixelrect grip;
+  int32_t bar;
+};
+tcanvasparts canvas_parts(const timagerecord& image, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // The paint procedure: the area's inclusive rectangle on the drawing target (window-relative while
 // the GUI library draws the window into a back buffer). Works on the image of callback_window.

@@ -33,6 +33,8 @@ namespace {
 constexpr int32_t image_window_min_width = 220;
 constexpr int32_t view_tab_top = 21;
 constexpr int32_t plain_top = 3;
+// The canvas's other corners within the object area.
+constexpr int32_t canvas_left = 1, canvas_right = -2, canvas_bottom = -2;
 
 void canvas_click(int32_t x, int32_t y) {
   call_hook(clickedimage_hook, x, y);
@@ -101,6 +103,17 @@ void add_frame_bar_pages(timagerecord& r) {
 }  // namespace
 
 int32_t image_window_flags() { return wf_close | wf_resizable | wf_minimize | wf_maximize | wf_right_clicks; }
+
+tpixelrect canvas_area_rect(int32_t window) {
+  if (!window_in_use(window)) return {0, 0, -1, -1};
+  const timagerecord* r = image_record(window_table[window].image);
+  const int32_t top = r && r->web_views == 1 ? view_tab_top : plain_top;
+  const tpixelrect a = object_area(window);
+  int32_t x1 = canvas_left, y1 = top, x2 = canvas_right, y2 = canvas_bottom;
+  decode_object_rect(window, a.x1, a.y1, a.x2, a.y2, x1, y1);
+  decode_object_rect(window, a.x1, a.y1, a.x2, a.y2, x2, y2);
+  return {x1, y1, x2, y2};
+}
 
 void image_window_size(int32_t window, int32_t& width, int32_t& height) {
   if (window_in_use(window) && image_record(window_table[window].image))
@@ -178,7 +191,7 @@ int32_t new_image_window(int32_t width, int32_t height, int32_t color_model, flo
 
 void insert_imagedata(int32_t image, int32_t top) {
   timagerecord& r = image_table[image];
-  add_canvas(1, top, -2, -2);
+  add_canvas(canvas_left, top, canvas_right, canvas_bottom);
   add_paint_area(210, 3, -2, 16, status_strip);
   begin_page(35, -14, 93, -2, "", color_model_hdr, &r.color_model, of_greyed);
   add_label(35, -14, tr("Exp:"), text_color, 0x40);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/surface/screen_clip.h"
 #include "os/shortstr.h"
 
 struct timagerecord;
@@ -44,6 +45,10 @@ void add_image_window_objects(int32_t image);
 void insert_imagedata(int32_t image, int32_t top);
 void insert_imagepreview(int32_t image);
 void insert_imagehtml(int32_t image);
+
+// The screen rectangle of the window's canvas area on its plain page, or under the view tabs when
+// its image shows them (the Original and Optimized tabs).
+tpixelrect canvas_area_rect(int32_t window);
 
 // The preferred-size procedure of image windows: the size the window's image needs at its zoom.
 void image_window_size(int32_t window, int32_t& width, int32_t& height);

@@ -12,7 +12,7 @@
 // ---- Canvas and HTML tab ----
 
 // The canvas click dispatch: a press on the canvas area, relative to the area's top-left corner.
-// Filled by the tools (tools/), not built yet.
+// Filled by the canvas tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*clickedimage_hook)(int32_t x, int32_t y);
 // The HTML tab: its paint procedure, its mouse procedure and the two buttons shown while its text
 // is being edited. Filled by the web output (services/), not built yet.

@@ -24,24 +24,6 @@
 
 namespace {
 
-using tkernel = void (*)(int32_t, uint8_t*, const uint8_t*, int32_t, int32_t, int32_t, int32_t);
-
-// The blend kernel of a model and depth; 16-bit images have none (their blend modes composite as
-// Normal).
-tkernel blend_kernel_for(int32_t model, int32_t bytes_per_channel) {
-  if (bytes_per_channel == 1) {
-    switch (model) {
-      case color_model_rgb: return blendrow_rgb8;
-      case color_model_lab: return blendrow_lab8;
-      case color_model_cmyk: return blendrow_cmyk8;
-      case color_model_gray: return blendrow_gray8;
-      default: return nullptr;
-    }
-  }
-  if (bytes_per_channel == 4 && model == color_model_hdr) return blendrow_hdr;
-  return nullptr;
-}
-
 // A composite of the image's current size: a buffer of another size (the image was resized and
 // nobody freed it) is replaced.
 bool ensure_plane(tvbufferhandle& handle, int64_t row_width, int32_t height) {
@@ -73,7 +55,7 @@ struct tcall {
   timagerecord* r;
   int32_t x1, x2, count, bpp;
   tcomposecore compose;
-  tkernel kernel;
+  tblendkernel kernel;
   tthumbplan plan;
   std::vector<uint8_t> rows[2], mask;
   uint8_t* composite;

@@ -28,3 +28,10 @@ void blendrow_gray8(int32_t image, uint8_t* layer, const uint8_t* composite, int
                     int32_t count, int32_t code);
 void blendrow_hdr(int32_t image, uint8_t* layer, const uint8_t* composite, int32_t x, int32_t y,
                   int32_t count, int32_t code);
+
+// The kernel of a colour model (1..5) and bytes per channel: RGB, Lab, CMYK and grey at 8 bits, HDR at
+// 32-bit floats; null for 16-bit images, whose blend modes composite (and merge) as Normal. The
+// compositor and the layer merge choose through it, so a merged layer looks as the pair did.
+using tblendkernel = void (*)(int32_t image, uint8_t* layer, const uint8_t* composite, int32_t x, int32_t y,
+                              int32_t count, int32_t code);
+tblendkernel blend_kernel_for(int32_t model, int32_t bytes_per_channel);

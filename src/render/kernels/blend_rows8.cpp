@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gui/surface/lookup_tables.h"
+#include "image/records/images.h"
 #include "render/kernels/blend_frame.h"
 #include "render/kernels/blend_kernels.h"
 #include "render/kernels/color_convert.h"
@@ -208,4 +209,18 @@ void blendrow_cmyk8(int32_t, uint8_t* layer, const uint8_t* composite, int32_t x
 void blendrow_gray8(int32_t, uint8_t* layer, const uint8_t* composite, int32_t x, int32_t y,
                     int32_t count, int32_t code) {
   blend_dispatch(gray8_table, layer, composite, x, y, count, code);
+}
+
+tblendkernel blend_kernel_for(int32_t model, int32_t bytes_per_channel) {
+  if (bytes_per_channel == 1) {
+    switch (model) {
+      case color_model_rgb: return blendrow_rgb8;
+      case color_model_lab: return blendrow_lab8;
+      case color_model_cmyk: return blendrow_cmyk8;
+      case color_model_gray: return blendrow_gray8;
+      default: return nullptr;
+    }
+  }
+  if (bytes_per_channel == 4 && model == color_model_hdr) return blendrow_hdr;
+  return nullptr;
 }

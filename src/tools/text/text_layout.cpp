@@ -10,17 +10,15 @@
 #include "app/resources/freetype_binding.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
-#include "os/hooks.h"
 #include "os/rounding.h"
 #include "render/compositor/compositor.h"
 #include "render/compositor/render_state.h"
+#include "liveeffects/liveeffects.h"
 #include "tools/text/glyph_cache.h"
 #include "tools/text/text_layer.h"
 #include "tools/text/text_pixels.h"
 #include "tools/text/text_state.h"
 
-void (*liveeffects_extent_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                int32_t& ex1, int32_t& ey1, int32_t& ex2, int32_t& ey2) = nullptr;
 
 namespace {
 
@@ -100,7 +98,7 @@ void refresh(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, i
   const tlayerrecord* l = image_layer(image, layer);
   if (l && l->effect_count > 0) {
     int32_t ex1 = x1, ey1 = y1, ex2 = x2, ey2 = y2;
-    call_hook(liveeffects_extent_hook, image, layer, x1, y1, x2, y2, ex1, ey1, ex2, ey2);
+    liveeffects_extent(image, layer, x1, y1, x2, y2, ex1, ey1, ex2, ey2);
     x1 = ex1, y1 = ey1, x2 = ex2, y2 = ey2;
   }
   invalidate_image_rect(image, x1, y1, x2, y2, y2 - y1 + 1);

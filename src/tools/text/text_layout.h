@@ -7,13 +7,6 @@
 #pragma once
 #include <cstdint>
 
-// `liveeffects_extent`(image, layer, x1, y1, x2, y2, var ex1, ey1, ex2, ey2): the rectangle grown
-// by the reach of the layer's live effects, clamped to the image, the effects prepared for it.
-// Unset: the drawn area is refreshed as it is. Filled by the live effects (liveeffects/), not
-// built yet.
-extern void (*liveeffects_extent_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
-                                       int32_t y2, int32_t& ex1, int32_t& ey1, int32_t& ex2, int32_t& ey2);
-
 // Fills character index (1..text_charcount) for the code in font entry font (1..text_fontcount):
 // glyph 0 looks the glyph up; set_colour -1 also takes text_ink. The options in force are recorded,
 // the line fields reset and the glyph box emptied (-1). Nothing for an index or entry out of range.

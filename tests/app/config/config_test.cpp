@@ -393,3 +393,32 @@ TEST_F(Config, NothingIsWrittenWhenTheFileIsGoneAtExit) {
   EXPECT_FALSE(file_exists_at(program_file));
   EXPECT_TRUE(released);  // the libraries go in every case
 }
+
+// The tools' variants and sizes are read within their ranges; without "ActiveTool" no tool is
+// current; the options the panels bind to start from their start values.
+TEST_F(Config, ToolSettingsAreReadWithinTheirRangesAndOptionsGetTheirStartValues) {
+  make_user_folder();
+  write_program("ToolSelection=9\r\nToolPan=0\r\nTextFontSize=900\r\nSelectionAspectX=0\r\n");
+  ASSERT_TRUE(analyzepath());
+  struct tcase {
+    const char* what;
+    int32_t value, expected;
+  };
+  const tcase cases[] = {
+      {"ToolSelection 9 reads as 8 (polygon)", selection_kind, 8},
+      {"ToolPan 0 reads as 1 (document panning)", pan_mode, 1},
+      {"TextFontSize 900 reads as 500", text_font_size, 500},
+      {"SelectionAspectX 0 reads as 1", selection_ratio_x, 1},
+      {"no ActiveTool: no tool", current_tool, 0},
+      {"no previous tool", previous_tool, 0},
+      {"blend mode Normal", tool_blend, 1},
+      {"paint mode Color", paint_mode, 1},
+      {"path combine mode 1", path_combine_mode, 1},
+      {"point sample", sample_size, 1},
+      {"new notes' grey", note_color[0], 240},
+      {"no fadeout", brush_fadeout, 0},
+      {"no crop running", crop_active, 0},
+  };
+  for (const tcase& c : cases) EXPECT_EQ(c.value, c.expected) << c.what;
+  EXPECT_FALSE(note_author.empty());
+}

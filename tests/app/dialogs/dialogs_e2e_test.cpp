@@ -26,13 +26,6 @@ class DialogsRun : public ProgramTest {
     std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
   }
 
-  std::vector<uint8_t> screen(Window w, const char* artefact = nullptr) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    if (!window_rgb(session.display, w, width, height, rgb)) return {};
-    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
-    return rgb;
-  }
   static size_t changed_pixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     size_t n = 0;
     for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)

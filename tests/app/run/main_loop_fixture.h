@@ -144,8 +144,10 @@ inline void record_loop_hooks() {
   reselect_hook = [](int32_t i) { note("reselect", i); };
   mergelayer_rect_hook = [](int32_t i, int32_t l, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     note("mergelayer_rect", i, l, x1, y1, x2, y2);
+    return true;
   };
   flattenlayers_hook = [](int32_t i, bool v) { note("flattenlayers", i, v); };
+  mergedown_hook = [](int32_t i) { note("mergedown", i); };
   newlayer_real_hook = [](int32_t k, bool a) { note("newlayer_real", k, a); };
   layer_tofront_hook = [] { note("layer_tofront"); };
   layer_toback_hook = [] { note("layer_toback"); };

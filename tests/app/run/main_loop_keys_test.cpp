@@ -67,7 +67,7 @@ TEST_F(ImageKeys, ShortcutsOnTheCurrentImage) {
       {SDLK_b, m_ctrl, "adjust_balance(1,0)"},
       {SDLK_c, m_ctrl, "clipboard_copy(1,0,0)"},
       {SDLK_d, m_ctrl, "deselect(1)"},
-      {SDLK_e, m_ctrl, "mergelayer_rect(1,2,0,0,399,299);invalidate_image(1);waitwhilerender(1)"},
+      {SDLK_e, m_ctrl, "mergedown(1)"},
       {SDLK_h, m_ctrl, "view_undo_history(1,0)"},
       {SDLK_i, m_ctrl, "adjust_invert(1,0)"},
       {SDLK_l, m_ctrl, "adjust_levels(1,0)"},

@@ -63,7 +63,7 @@ TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
   const int face_x = width * 3 / 4;
   EXPECT_EQ(pixel(face_x, 9), pixel(face_x + 40, 9)) << "the top bar's face";
   EXPECT_NE(pixel(face_x, 9), pixel(face_x, 18));
-  EXPECT_EQ(pixel(width / 2, height / 2), pixel(40, 60)) << "the splash is gone from the desktop";
+  EXPECT_EQ(pixel(width / 2, height / 2), pixel(width - 40, 60)) << "the splash is gone from the desktop";
 
   EXPECT_TRUE(std::filesystem::exists(user_configuration())) << "the first start makes the user's copy";
   quit_with_ctrl_q(run, w);
@@ -121,13 +121,13 @@ TEST_F(ProgramRun, ExitWritesTheSettingsAndKeepsTheUsersOwnLines) {
 
 // The placements of tool windows that the user moved in an earlier run come back unchanged through
 // two exits and starts, although each start reads them before its skin (whose frame is 5 pixels
-// high at the top) is loaded. The program has no tool window of its own yet, so these are closed
-// windows; open, docked and undocked windows go the same way through the window table (see
-// tests/app/ui/window_geometry_test.cpp).
+// high at the top) is loaded: the file selector and the navigator as closed windows, the Tools
+// window, which is always open on every workspace (0), through the window table; docked and
+// undocked windows go the same way (see tests/app/ui/window_geometry_test.cpp).
 TEST_F(ProgramRun, StoredPlacementsComeBackUnchangedThroughExitAndStart) {
   const std::map<std::string, std::string> stored = {
       {"FileManager", "01000700050047003000"},  // the file selector, moved
-      {"ToolWindow", "01000120009003000420"},
+      {"ToolWindow", "00100120100006905570"},
       {"NavigatorWindow", "01007400030101503900"},
   };
   write_user_settings(stored);
@@ -141,7 +141,8 @@ TEST_F(ProgramRun, StoredPlacementsComeBackUnchangedThroughExitAndStart) {
     const std::string written = read_file_bytes(user_configuration());
     for (const auto& [key, value] : stored)
       EXPECT_NE(written.find("\n" + key + "=" + value + "\r\n"), std::string::npos)
-          << key << " should still be " << value;
+          << key << " should still be " << value << ", the file has: "
+          << written.substr(written.find("\n" + key + "="), key.size() + 22);
   }
 }
 

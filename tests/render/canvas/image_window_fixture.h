@@ -50,24 +50,6 @@ class ImageWindowTest : public ObjectDesktop {
     return create_image(width, height, "picture", 72.0f, 2, color_model_rgb);
   }
 
-  // A plain window (no objects) for the image, outer rectangle (x1, y1, x2, y2), whose picture
-  // rectangle is (px1, py1, px2, py2) on the screen. Made the active window.
-  static int32_t window_for(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                            int32_t px1, int32_t py1, int32_t px2, int32_t py2) {
-    const int32_t window = create_window(x1, y1, x2, y2, "", wf_close | wf_resizable);
-    EXPECT_NE(window, 0);
-    twinrecord& w = window_table[window];
-    w.image = image;
-    w.doc_kind = 1;
-    w.view_x1 = px1 - x1;
-    w.view_y1 = py1 - y1;
-    w.view_x2 = px2 - x1;
-    w.view_y2 = py2 - y1;
-    w.hscroll_shown = w.vscroll_shown = -1;
-    image_table[image].window = window;
-    return window;
-  }
-
   // Writes the image's only layer: rows of width x 4 bytes (R, G, B, T), top row first.
   static void put_rgb_pixels(int32_t image, const std::vector<uint8_t>& pixels) {
     const tlayerrecord* l = image_layer(image, 1);

@@ -308,10 +308,10 @@ TEST_F(Layout, DrawingRecompositesTheBox) {
 // The live effects' reach as the hook reports it: the rectangle asked about, and 5 more pixels on
 // every side.
 std::vector<int32_t> extent_asked;
-void grow_by_5(int32_t, int32_t, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& ex1, int32_t& ey1,
-               int32_t& ex2, int32_t& ey2) {
+void grow_by_5(int32_t, int32_t, int32_t, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* ex1,
+               int32_t* ey1, int32_t* ex2, int32_t* ey2) {
   extent_asked = {x1, y1, x2, y2};
-  ex1 = x1 - 5, ey1 = y1 - 5, ex2 = x2 + 5, ey2 = y2 + 5;
+  *ex1 = x1 - 5, *ey1 = y1 - 5, *ex2 = x2 + 5, *ey2 = y2 + 5;
 }
 
 TEST_F(Layout, TheRefreshedAreaGrowsBy2PixelsOrByTheReachOfLiveEffects) {
@@ -327,16 +327,17 @@ TEST_F(Layout, TheRefreshedAreaGrowsBy2PixelsOrByTheReachOfLiveEffects) {
   text_render(image, layer, 2, 2);
   const ttextchar& b = text_chars[1];
   EXPECT_EQ(band(), (std::vector<int32_t>{b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2}));
-  // The hook is asked only for a layer with live effects.
-  liveeffects_extent_hook = grow_by_5;
-  text_render(image, layer, 2, 2);
-  EXPECT_TRUE(extent_asked.empty());
+  // A layer with a live effect that reaches 5 pixels further: its extent is asked for the area.
+  teffectrecord effect{};
+  effect.enabled = -1;
+  effect.extent = grow_by_5;
+  image_layer(image, layer)->effects = &effect;
   image_layer(image, layer)->effect_count = 1;
   text_render(image, layer, 2, 2);
   EXPECT_EQ(extent_asked, (std::vector<int32_t>{b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2}));
   EXPECT_EQ(band(), (std::vector<int32_t>{b.x1 - 7, b.y1 - 7, b.x2 + 7, b.y2 + 7}));
   image_layer(image, layer)->effect_count = 0;
-  liveeffects_extent_hook = nullptr;
+  image_layer(image, layer)->effects = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// The native format as a built-in plug-in: its item, its main and poll procedures, and the gzip
+// files it reads and writes through zlib.
+#include <zlib.h>
+
+#include <climits>
+#include <string>
+
+#include "formats/native/gv_format.h"
+#include "plugins/sdk/plugin_sdk.h"
+
+namespace {
+
+tpluginitem gv_item;
+tpluginapi* gv_cell = nullptr;
+
+constexpr uint32_t gv_flags = ff_read | ff_write | 0x10 | ff_image_maps | 0x40 | ff_notes | ff_rgb | ff_alpha |
+                              ff_grayscale | ff_cmyk | ff_lab | ff_profile | ff_16bit;
+static_assert(gv_flags == 0x5F973);
+
+std::string path_of(const tpluginapi* api) { return api->folder.str() + "/" + api->file_name.str(); }
+
+int64_t gz_read(void* context, void* destination, int64_t count) {
+  const unsigned step = static_cast<unsigned>(std::min<int64_t>(count, INT_MAX));
+  return gzread(static_cast<gzFile>(context), destination, step);
+}
+
+bool gz_write(void* context, const void* source, int64_t count) {
+  const auto* bytes = static_cast<const uint8_t*>(source);
+  while (count > 0) {
+    const unsigned step = static_cast<unsigned>(std::min<int64_t>(count, INT_MAX));
+    if (gzwrite(static_cast<gzFile>(context), bytes, step) != static_cast<int>(step)) return false;
+    bytes += step;
+    count -= step;
+  }
+  return true;
+}
+
+void about(tpluginapi* api) {
+  if (!api->about) return;
+  const std::string title = gv_item.name.str() + " (" + gv_item.extensions.str() + ")";
+  const std::string library = std::string("zlib ") + zlibVersion();
+  api->about(title.c_str(), "Gavro Atelier", "The native layered image format", library.c_str(), "");
+}
+
+void gv_main(int32_t code, int32_t) {
+  tpluginapi* api = gv_cell;
+  if (!sdkinit(api)) return;
+  if (code == pcmd_read) read_gav(api);
+  if (code == pcmd_write) write_gav(api);
+  if (code == pcmd_about) about(api);
+}
+
+void gv_poll(int32_t* done, int32_t item) {
+  if (gv_cell) gv_main(gv_cell->operation, item);
+  if (done) *done = -1;
+}
+
+}  // namespace
+
+void read_gav(tpluginapi* api) {
+  gzFile file = gzopen(path_of(api).c_str(), "r");
+  if (!file) {
+    sdk_set_error(api, gv_corrupt_text);
+    return;
+  }
+  tgvsource source{file, gz_read};
+  gv_read_stream(api, source);
+  gzclose(file);
+}
+
+void write_gav(tpluginapi* api) {
+  gzFile file = gzopen(path_of(api).c_str(), "w9");
+  if (!file) {
+    sdk_set_error(api, std::string(gv_write_error_text) + " (" + std::to_string(gv_magic) + ")");
+    return;
+  }
+  tgvsink sink{file, gz_write};
+  const bool written = gv_write_stream(api, sink);
+  const int closed = gzclose(file);
+  if (!written) return;
+  if (closed != Z_OK) {
+    sdk_set_error(api, gv_close_error_text);
+    return;
+  }
+  if (timagerecord* r = sdk_image(api, api->image)) r->modified = 0;
+}
+
+void gv_register(int32_t* count, tpluginitem** items) {
+  gv_item = tpluginitem{};
+  gv_item.kind = pk_format;
+  gv_item.name = "Gavro Image";
+  gv_item.extensions = "*.gv";
+  gv_item.flags = gv_flags;
+  gv_item.item = 1;
+  gv_item.main = gv_main;
+  gv_item.poll = gv_poll;
+  gv_item.cell = &gv_cell;
+  if (count) *count = 1;
+  if (items) *items = &gv_item;
+}

@@ -1,0 +1,5 @@
+// The layers unit's hooks into the units above it (see layers_hooks.h).
+#include "layers/layers_hooks.h"
+
+void (*render_liveeffect_hook)(int32_t image, int32_t layer, bool record_undo) = nullptr;
+void (*layer_cutnpaste_hook)(int32_t image) = nullptr;

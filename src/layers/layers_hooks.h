@@ -1,0 +1,17 @@
+// What the layers unit reaches in units above it or not built yet: procedure variables, null until
+// the owner's set-up (through the program's hand-over, menu/program_handover.cpp) stores its
+// routine. A null hook does nothing: a merge then takes the layer's pixels as they are, and the Edit
+// menu's transform flips flip the current layer whole.
+#pragma once
+#include <cstdint>
+
+// Bakes the layer's enabled live effects into its pixels over the image (a text layer becomes a
+// plain raster layer), empties its effect list and marks the image changed; with record_undo false
+// no history step is recorded. Filled by the live effects (liveeffects/), not built yet.
+extern void (*render_liveeffect_hook)(int32_t image, int32_t layer, bool record_undo);
+
+// Lifts the selected pixels of the current layer into a new layer above it (made current), clears
+// them from the source layer, drops the selection and records exactly three history steps (pixels
+// of the source, the pasted layer, the selection). Filled by the image commands (commands/), not
+// built yet.
+extern void (*layer_cutnpaste_hook)(int32_t image);

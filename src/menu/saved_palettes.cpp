@@ -1,0 +1,12 @@
+// The reopening of the floating windows (see saved_palettes.h).
+#include "menu/saved_palettes.h"
+
+#include "gui/shell/status_bar.h"
+#include "panels/infobar.h"
+#include "panels/tools_window.h"
+
+void open_saved_palettes() {
+  draw_statusbar();
+  open_infobar();
+  openicons();
+}

@@ -1,0 +1,6 @@
+// The reopening of the floating windows at start-up, after the skin is applied: the status bar is
+// drawn, then the info bar and the Tools window, which always open. The tool windows stored as
+// open at the last exit reopen through their own openers once those are built.
+#pragma once
+
+void open_saved_palettes();

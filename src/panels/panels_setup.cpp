@@ -1,0 +1,15 @@
+// The tool panels' set-up (see panels_setup.h).
+#include "panels/panels_setup.h"
+
+#include "app/run/main_loop_hooks.h"
+#include "app/run/startup_hooks.h"
+#include "panels/panel_pictures.h"
+#include "panels/tool_cursor.h"
+#include "panels/tools_window.h"
+
+void panels_setup() {
+  clickedtool_hook = [](int32_t x, int32_t y) { clickedtool(x, y); };
+  swap_colors_hook = swap_colors;
+  choose_tool_cursor_hook = choose_tool_cursor;
+  startup_hooks.load_builtin_pictures = load_panel_pictures;
+}
