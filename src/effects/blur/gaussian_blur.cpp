@@ -32,19 +32,27 @@ struct tgaussjob {
   std::atomic<int32_t> next_row{0};
   std::atomic<int32_t> next_strip{0};
   std::atomic<int32_t> claimed{0};  // rows and columns begun: the progress counter
+  int32_t reported = 0;              // units reported so far (by the worker's own thread only)
   std::atomic<bool> stop{false};
 };
+
+// Progress for every unit begun (by any thread) up to upto that is not reported yet, in order, each
+// followed by the cancel test. Only the worker's own thread reports, so a unit a helper began is
+// reported at the worker's next unit or once the pass has ended.
+bool report_up_to(tgaussjob& job, int32_t upto) {
+  const tblurrun& run = *job.run;
+  while (job.reported < upto && !job.stop)
+    if (blur_step(run, job.reported++, run.width + run.height)) job.stop = true;
+  return !job.stop;
+}
 
 // Progress before a unit (only the worker's own thread reports it), then the cancel test.
 bool unit_begins(tgaussjob& job, bool reports, int32_t units) {
   const int32_t at = job.claimed.fetch_add(units);
-  const tblurrun& run = *job.run;
-  bool cancelled = false;
   if (reports)
-    for (int32_t i = 0; i < units && !cancelled; ++i) cancelled = blur_step(run, at + i, run.width + run.height);
-  else
-    cancelled = blur_cancelled(run);
-  if (cancelled) job.stop = true;
+    report_up_to(job, at + units);
+  else if (blur_cancelled(*job.run))
+    job.stop = true;
   return !job.stop;
 }
 
@@ -145,6 +153,7 @@ void run_pass(tgaussjob& job, void (*pass)(tgaussjob&, bool), int32_t helpers) {
   }
   pass(job, true);
   for (int32_t i = 0; i < started; ++i) pthread_join(threads[i], nullptr);
+  report_up_to(job, job.claimed);
 }
 
 int32_t helper_count(const tblurrun& run) {
