@@ -3,10 +3,13 @@
 // same run (VIPS_CONCURRENCY=1 for one thread; vips' time is net of a `vips copy` of the same file,
 // its own reading and writing); Radius 500 and an HDR layer of the same size; and every blur at its
 // defaults, with Cross blur 16 and Area blur 31/31, on a 1000 x 750 layer. Each run goes through the
-// real host record and the plug-in's start command, synchronously. Run by hand:
+// real host record and the plug-in's start command, synchronously. On a busy machine compare
+// processor time: the Gaussian rows count every thread of the process, vips' rows carry its
+// processor time net of the copy as "vips_cpu_ms". Run by hand:
 // build/bench/blur_bench (vips is optional: its rows are skipped without it).
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
@@ -88,7 +91,7 @@ void BM_GaussianRadius40(benchmark::State& state) {
   blur_thread_count = 0;
   state.SetLabel(state.range(0) == 1 ? "one thread" : "all threads");
 }
-BENCHMARK(BM_GaussianRadius40)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GaussianRadius40)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_GaussianRadius500(benchmark::State& state) {
   const int32_t image = big_rgb();
@@ -96,7 +99,7 @@ void BM_GaussianRadius500(benchmark::State& state) {
   for (auto _ : state) run_effect(5, image, {500});
   blur_thread_count = 0;
 }
-BENCHMARK(BM_GaussianRadius500)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_GaussianRadius500)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 
 void BM_GaussianHdrRadius40(benchmark::State& state) {
   static const int32_t image = make_image(big_width, big_height, color_model_hdr);
@@ -104,7 +107,7 @@ void BM_GaussianHdrRadius40(benchmark::State& state) {
   for (auto _ : state) run_effect(5, image, {40});
   blur_thread_count = 0;
 }
-BENCHMARK(BM_GaussianHdrRadius40)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GaussianHdrRadius40)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // ---- vips on the same pixels: the layer written once as a PNG with alpha, converted to vips' own
 // format, then gaussblur timed net of a copy ----
@@ -137,9 +140,20 @@ bool vips_input_ready() {
   return ready;
 }
 
-double timed_command(const std::string& command) {
+// Seconds of processor time of the finished child processes (user and system).
+double children_cpu() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Wall seconds of the command, and its processor seconds in cpu; -1 when it failed.
+double timed_command(const std::string& command, double& cpu) {
   const auto begun = std::chrono::steady_clock::now();
+  const double cpu_before = children_cpu();
   if (std::system(command.c_str()) != 0) return -1;
+  cpu = children_cpu() - cpu_before;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
 }
 
@@ -150,15 +164,21 @@ void BM_VipsGaussblurSigma4(benchmark::State& state) {
   }
   const std::string env = state.range(0) == 1 ? "VIPS_CONCURRENCY=1 " : "";
   const std::string in = vips_folder() + "/in.v";
+  double cpu = 0;
   for (auto _ : state) {
-    const double copy = timed_command(env + "vips copy " + in + " " + vips_folder() + "/copy.v");
-    const double blur = timed_command(env + "vips gaussblur " + in + " " + vips_folder() + "/blur.v 4");
+    double copy_cpu = 0, blur_cpu = 0;
+    const double copy = timed_command(env + "vips copy " + in + " " + vips_folder() + "/copy.v", copy_cpu);
+    const double blur = timed_command(env + "vips gaussblur " + in + " " + vips_folder() + "/blur.v 4", blur_cpu);
     if (copy < 0 || blur < 0) {
       state.SkipWithError("vips failed");
       return;
     }
     state.SetIterationTime(blur - copy);
+    cpu += blur_cpu - copy_cpu;
   }
+  // vips' processor time (all its threads), net of the copy: the figure to set beside ours on a busy
+  // machine.
+  state.counters["vips_cpu_ms"] = benchmark::Counter(cpu * 1000.0 / double(state.iterations()));
   state.SetLabel(state.range(0) == 1 ? "one thread, net of vips copy" : "all threads, net of vips copy");
 }
 BENCHMARK(BM_VipsGaussblurSigma4)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
