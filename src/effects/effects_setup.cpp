@@ -4,10 +4,12 @@
 #include "app/run/main_loop_hooks.h"
 #include "effects/effect_dialog.h"
 #include "effects/effect_explorer.h"
+#include "effects/blur/blur_plugin.h"
 #include "effects/effect_globals.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/records/images.h"
 #include "os/translation.h"
+#include "plugins/host/plugin_registry.h"
 
 tmenurecord* operation_list() {
   if (animated_operation_list) return animated_operation_list;
@@ -36,4 +38,5 @@ void effects_setup() {
   effect_running_hook = effect_running;
   gavro_effect_explorer_hook = effect_explorer_from_command;
   last_effect_ptr = &last_effect;
+  builtin_plugins.blur = blur_plugin_register;
 }

@@ -129,7 +129,9 @@
 #include "commands/newimage.h"
 #include "effects/effect_globals.h"
 #include "effects/effect_runner.h"
+#include "effects/blur/blur_plugin.h"
 #include "effects/effects_setup.h"
+#include "effects/plugin_frame.h"
 #include "effects/repeat_list.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
@@ -515,6 +517,7 @@ std::vector<thookrow> hook_table() {
       FILLED(effect_running_hook, effect_running, by_effects),
       FILLED(runeffect_hook, runeffect_from_command, by_effects),
       FILLED(gavro_effect_explorer_hook, effect_explorer_from_command, by_effects),
+      TESTS_ONLY(plugin_random_seed_hook),
       NOT_BUILT(image_adjust_balance_hook),
       NOT_BUILT(image_adjust_invert_hook),
       NOT_BUILT(image_adjust_levels_hook),
@@ -855,11 +858,14 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 }
 
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
-  // The built-in plug-ins that exist are filed; the others wait for their plug-ins.
+  // The built-in plug-ins that exist are filed with their registration procedure (the native
+  // format, the blur effects); the others wait for their plug-ins.
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
     tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
     if (field == &tbuiltinplugins::gv)
       EXPECT_EQ(builtin_plugins.*field, gv_register);
+    else if (field == &tbuiltinplugins::blur)
+      EXPECT_EQ(builtin_plugins.*field, blur_plugin_register);
     else
       EXPECT_EQ(builtin_plugins.*field, nullptr) << "plug-in " << i + 1;
   }

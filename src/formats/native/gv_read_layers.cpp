@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/native/gv_planes.h"
 #include "formats/native/gv_reader.h"
 #include "os/checked.h"
 
@@ -31,9 +32,7 @@ bool read_pixel_rows(tgvreader& rd, const tlayerrecord& l) {
     gv_row_read(rd);
     for (int32_t c = 0; c < rd.layout.channels; ++c) {
       if (!gv_take(rd, channel.data(), int64_t(channel.size()))) return false;
-      for (int32_t x = 0; x < w; ++x)
-        std::memcpy(&row[size_t(x) * size_t(bpp) + size_t(c) * size_t(bpc)], &channel[size_t(x) * size_t(bpc)],
-                    size_t(bpc));
+      gv_scatter_channel(channel.data(), w, bpp, bpc, c, row.data());
     }
     rd.api->buffer_write(row.data(), row_bytes, l.pixels, int64_t(y) * row_bytes);
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/native/gv_planes.h"
 #include "formats/native/gv_writer.h"
 
 namespace {
@@ -30,9 +31,7 @@ bool write_pixel_rows(tgvwriter& wr, const tlayerrecord& l) {
     gv_row_written(wr);
     wr.api->buffer_read(l.pixels, int64_t(y) * row_bytes, row.data(), row_bytes);
     for (int32_t c = 0; c < r.channels; ++c) {
-      for (int32_t x = 0; x < w; ++x)
-        std::memcpy(&channel[size_t(x) * size_t(bpc)], &row[size_t(x) * size_t(bpp) + size_t(c) * size_t(bpc)],
-                    size_t(bpc));
+      gv_gather_channel(row.data(), w, bpp, bpc, c, channel.data());
       if (!gv_put(wr, channel.data(), int64_t(channel.size()), gv_part("layd"))) return false;
     }
   }

@@ -75,11 +75,10 @@ void blur_passes(uint8_t* plane, int32_t width, int32_t height, int32_t n, const
 
 }  // namespace
 
-int32_t build_blur_kernel(int32_t radius, float weights[blur_kernel_taps]) {
+int32_t build_blur_kernel_sigma(float sigma, float weights[blur_kernel_taps]) {
   for (int32_t i = 0; i < blur_kernel_taps; ++i) weights[i] = 0.0f;
   // A standard deviation of 0 has no Gaussian: nothing to normalise (the sums would be 0).
-  if (radius <= 0) return 1;
-  const float sigma = static_cast<float>(radius) / 10.0f;
+  if (!(sigma > 0.0f)) return 1;
   for (int32_t i = -blur_kernel_centre; i <= blur_kernel_centre; ++i) {
     const float t = static_cast<float>(i) / sigma;
     const float e = -(t * t) / 2.0f;
@@ -102,6 +101,10 @@ int32_t build_blur_kernel(int32_t radius, float weights[blur_kernel_taps]) {
     for (int32_t j = -n; j <= n; ++j)
       if (j != 0) weights[blur_kernel_centre + j] /= kept;
   return n;
+}
+
+int32_t build_blur_kernel(int32_t radius, float weights[blur_kernel_taps]) {
+  return build_blur_kernel_sigma(radius > 0 ? static_cast<float>(radius) / 10.0f : 0.0f, weights);
 }
 
 int32_t blur_plane8(uint8_t* plane, int32_t width, int32_t height, int32_t radius) {

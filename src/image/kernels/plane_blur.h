@@ -16,6 +16,9 @@ constexpr int32_t blur_kernel_centre = 100;
 // keeps its first normalisation. A radius of 0 or below gives no usable weights: reach 1, and
 // every weight 0 (callers do not blur then).
 int32_t build_blur_kernel(int32_t radius, float weights[blur_kernel_taps]);
+// The same weights for any standard deviation (single precision); one of 0 or below gives reach 1
+// and every weight 0.
+int32_t build_blur_kernel_sigma(float sigma, float weights[blur_kernel_taps]);
 
 // Blurs the plane in place, rows first and then columns, repeating the border pixels beyond the
 // edges; returns the reach. A radius of 0 or below leaves the plane unchanged (reach 1).

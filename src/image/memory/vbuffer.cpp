@@ -164,11 +164,12 @@ void release_slot(int32_t slot) {
 // Writes the pattern over count bytes: count div size copies, a remainder left as it was.
 void fill_with_pattern(const uint8_t* pattern, int32_t size, uint8_t* destination, int64_t count) {
   if (count <= 0) return;
-  if (size == 1) {
-    std::memset(destination, pattern[0], static_cast<size_t>(count));
+  if (size != 1 && size != 2 && size != 4 && size != 8 && size != 16) return;
+  // A pattern of one repeated byte (the usual white or clear page) is a plain fill.
+  if (std::all_of(pattern + 1, pattern + size, [&](uint8_t b) { return b == pattern[0]; })) {
+    std::memset(destination, pattern[0], static_cast<size_t>(count / size * size));
     return;
   }
-  if (size != 2 && size != 4 && size != 8 && size != 16) return;
   int64_t n = count / size * size;
   if (n == 0) return;
   std::memcpy(destination, pattern, static_cast<size_t>(size));
@@ -183,6 +184,7 @@ void fill_with_pattern(const uint8_t* pattern, int32_t size, uint8_t* destinatio
 // Fills the page with the pattern, marks it dirty and stamps it (vbuffer_fill_page).
 void fill_page_record(tvbufferrecord* record, tvbufferpagerecord* page) {
   fill_with_pattern(record->fill_pattern, record->pattern_size, page->memory, vbuffer_page_size);
+  page->pending_lines[0] = page->pending_lines[1] = 0;
   page->dirty = -1;
   vbuffer_touch(page, vbuffer_take_stamp());
 }
@@ -201,6 +203,7 @@ uint8_t* take_page_memory() {
 // Hands the memory to the page as its content, stamps it and counts it.
 void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty) {
   page->memory = memory;
+  page->pending_lines[0] = page->pending_lines[1] = 0;
   page->dirty = dirty;
   page->use_stamp = vbuffer_take_stamp();
   vbuffer_memory_used.fetch_add(vbuffer_page_size, std::memory_order_relaxed);
@@ -209,6 +212,7 @@ void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty) {
 
 bool page_out_page(tvbufferpagerecord* page) {
   if (!page->memory) return false;
+  if (const tvbufferrecord* record = vbuffer_record(page->handle)) vbuffer_fill_pending(record, page);
   // A slot taken here belongs to the page only once the file holds it: a failed write gives it back.
   const bool new_slot = page->swap_slot == -1;
   if (new_slot) {
@@ -371,7 +375,25 @@ void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp) {
   if (page->memory) list_place(page);
 }
 
+void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line) {
+  fill_with_pattern(record->fill_pattern, record->pattern_size, page->memory + line * vbuffer_page_width,
+                    vbuffer_page_width);
+  page->pending_lines[line >> 6] &= ~(uint64_t{1} << (line & 63));
+}
+
+void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page) {
+  if (!page->memory || (page->pending_lines[0] | page->pending_lines[1]) == 0) return;
+  for (int64_t line = 0; line < vbuffer_page_height; ++line)
+    if (vbuffer_line_pending(page, line)) vbuffer_fill_line(record, page, line);
+}
+
 bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page) {
+  if (!vbuffer_make_resident_lines(record, page)) return false;
+  vbuffer_fill_pending(record, page);
+  return true;
+}
+
+bool vbuffer_make_resident_lines(tvbufferrecord* record, tvbufferpagerecord* page) {
   if (page->memory) return true;
   uint8_t* memory = take_page_memory();
   if (page->swap_slot != -1) {
@@ -386,7 +408,8 @@ bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page) {
     attach_page(page, memory, 0);
   } else {
     attach_page(page, memory, -1);
-    fill_page_record(record, page);
+    page->pending_lines[0] = page->pending_lines[1] = ~uint64_t{0};
+    vbuffer_touch(page, vbuffer_take_stamp());
   }
   return true;
 }
@@ -582,6 +605,7 @@ tvbufferhandle vbuffer_clone(tvbufferhandle handle) {
     tvbufferpagerecord* from = &source->page_table[p];
     tvbufferpagerecord* to = &target->page_table[p];
     if (!from->memory && from->swap_slot == -1) continue;  // never written: reads alike in the copy
+    vbuffer_fill_pending(source, from);
     ++from->pins;  // the copy's page-in must not send the source page out
     uint8_t* memory = take_page_memory();
     bool ok = true;

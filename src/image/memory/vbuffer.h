@@ -43,6 +43,10 @@ struct tvbufferpagerecord {
   int32_t pins;       // > 0: never chosen for page-out (vbuffer_pin_pointer)
   int32_t handle;     // owning buffer
   int32_t page;       // 1-based page index in the owning buffer
+  // Lines (bit l % 64 of word l / 64) that read as the fill pattern though the page is in memory:
+  // a page that a row writer brings in gets the pattern line by line as lines are asked for, so
+  // lines that the writer covers whole are never filled first. 0 for every other page.
+  uint64_t pending_lines[2];
 };
 
 // One buffer. `total_size` is 64-bit (sizes of memory are 64-bit; a 16000 x 16000 HDR layer

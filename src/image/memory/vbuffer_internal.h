@@ -14,8 +14,18 @@ int32_t vbuffer_take_stamp();
 // Writes the stamp into the page and, when it is in memory, moves it to the newest end of the use
 // list (or among the oldest pages for a stamp of 0).
 void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp);
-// Brings the page of the record in when it is not in memory. False when it could not be read back.
+// Brings the page of the record in when it is not in memory, every line holding its bytes. False
+// when it could not be read back.
 bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page);
+// The same for the row routines: a never-written page comes in with every line pending (still to
+// be filled with the pattern), and lines already pending stay so.
+bool vbuffer_make_resident_lines(tvbufferrecord* record, tvbufferpagerecord* page);
+// Whether line (0..127) of a page in memory is pending; filling one pending line or all of them.
+inline bool vbuffer_line_pending(const tvbufferpagerecord* page, int64_t line) {
+  return (page->pending_lines[line >> 6] >> (line & 63)) & 1;
+}
+void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line);
+void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page);
 // Records that a swap write or read failed (reported once, after the lock is released).
 void vbuffer_note_failure(bool write);
 // Writes the record's fill pattern over count bytes (vbuffer_fill_pattern without the lookup).

@@ -10,16 +10,23 @@
 
 namespace {
 
+// How a row request uses the pages it passes: reads them, overwrites every byte of its pieces, or
+// hands them to a procedure that may read what it changes.
+enum class trowuse { read, overwrite, modify };
+
 // Walks a request of length bytes along row y from byte x. For every piece whose page column
 // exists, a writer's page is brought in (and marked dirty) and a reader's page is brought in only
-// when it was ever written (nil is passed for a never-written page); piece(memory, length, exists)
-// is called for every piece, existing or not, so byte-range callers can advance their position.
-// False for a row beyond the page rows or a page that could not be read back.
+// when it was ever written (nil is passed for a never-written page or line); piece(memory, length,
+// exists) is called for every piece, existing or not, so byte-range callers can advance their
+// position. A page line that still reads as the fill pattern gets it before a writer touches it,
+// unless an overwrite covers the whole line. False for a row beyond the page rows or a page that
+// could not be read back.
 template <class F>
-bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, bool write, F&& piece) {
+bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, trowuse use, F&& piece) {
   if (y < 0 || y / vbuffer_page_height >= record->page_rows) return false;
   int32_t stamp = vbuffer_take_stamp();
   if (x < 0 || length <= 0) return true;  // a negative x addresses no page column: nothing is done
+  const bool write = use != trowuse::read;
   const int64_t line = y % vbuffer_page_height;
   const int64_t first_page = (y / vbuffer_page_height) * record->pages_across;
   int64_t column = x / vbuffer_page_width;
@@ -30,8 +37,14 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, boo
       tvbufferpagerecord* page = &record->page_table[first_page + column];
       uint8_t* memory = nullptr;
       if (write || page->memory || page->swap_slot != -1) {
-        if (!vbuffer_make_resident(record, page)) return false;
-        memory = page->memory + line * vbuffer_page_width + inside;
+        if (!vbuffer_make_resident_lines(record, page)) return false;
+        const bool pending = vbuffer_line_pending(page, line);
+        if (pending && use == trowuse::overwrite && n == vbuffer_page_width)
+          page->pending_lines[line >> 6] &= ~(uint64_t{1} << (line & 63));
+        else if (pending && write)
+          vbuffer_fill_line(record, page, line);
+        // A reader of a pending line gets nil: the line reads as the pattern.
+        if (write || !pending) memory = page->memory + line * vbuffer_page_width + inside;
         if (write) page->dirty = -1;
       }
       vbuffer_touch(page, stamp);
@@ -53,14 +66,14 @@ inline void split_offset(const tvbufferrecord* record, int64_t offset, int64_t& 
 }
 
 bool write_bytes(tvbufferrecord* record, int64_t y, int64_t x, const uint8_t* source, int64_t count) {
-  return along_row(record, y, x, count, true, [&](uint8_t* memory, int64_t n, bool exists) {
+  return along_row(record, y, x, count, trowuse::overwrite, [&](uint8_t* memory, int64_t n, bool exists) {
     if (exists) std::memcpy(memory, source, static_cast<size_t>(n));
     source += n;
   });
 }
 
 bool read_bytes(tvbufferrecord* record, int64_t y, int64_t x, uint8_t* destination, int64_t count) {
-  return along_row(record, y, x, count, false, [&](uint8_t* memory, int64_t n, bool exists) {
+  return along_row(record, y, x, count, trowuse::read, [&](uint8_t* memory, int64_t n, bool exists) {
     if (exists) {
       if (memory)
         std::memcpy(destination, memory, static_cast<size_t>(n));
@@ -182,7 +195,7 @@ bool vbuffer_modify_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tv
   if (!record || !procedure) return false;
   const uint8_t* source = static_cast<const uint8_t*>(buffer);
   int32_t done = 0;
-  return along_row(record, y, x1, int64_t(x2) - x1 + 1, true, [&](uint8_t* memory, int64_t n, bool exists) {
+  return along_row(record, y, x1, int64_t(x2) - x1 + 1, trowuse::modify, [&](uint8_t* memory, int64_t n, bool exists) {
     if (exists) procedure(argument, &done, static_cast<int32_t>(n), extra, source + done, memory);
   });
 }
@@ -194,7 +207,7 @@ bool vbuffer_convert_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, t
   if (!record || !procedure) return false;
   uint8_t* target = static_cast<uint8_t*>(destination);
   int32_t done = 0;
-  return along_row(record, y, x1, int64_t(x2) - x1 + 1, false, [&](uint8_t* memory, int64_t n, bool exists) {
+  return along_row(record, y, x1, int64_t(x2) - x1 + 1, trowuse::read, [&](uint8_t* memory, int64_t n, bool exists) {
     if (!exists) return;
     const uint8_t* piece = memory;
     if (!piece) {

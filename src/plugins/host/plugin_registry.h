@@ -9,7 +9,8 @@
 
 // The registration procedures of the built-in plug-ins, in registration order; a nil one is a
 // plug-in not built yet and files nothing. The program's entry (hand_over_to_startup) fills those of
-// the plug-ins that are built (gv: the native format); the others wait for their plug-ins.
+// the format plug-ins that are built (gv: the native format); effects_setup fills the blur plug-in's;
+// the others wait for their plug-ins.
 struct tbuiltinplugins {
   tplugin_registerproc jpeg, png, gif, bmp, miscie, pat, pcd, pcx, psd, gtx, gv, ras, scx, sgi, tga, tiff, wbmp, xx,
       anibrush, hdr;

@@ -96,6 +96,85 @@ TEST_F(VBuffer, FirstWriteTakesTheWholePageFilledWithThePattern) {
   EXPECT_EQ(page_of(h, 2).memory, nullptr);
 }
 
+// A row writer's fresh page gets the pattern only in the lines it does not cover whole, and only
+// when they are asked for; every way of reading the page still sees the pattern there.
+TEST_F(VBuffer, LinesWrittenWholeSkipThePatternAndTheOthersStillReadAsIt) {
+  // Old page memory full of 0xEE back in the heap, so that a line left unfilled would show.
+  tvbufferhandle old;
+  ASSERT_TRUE(vbuffer_alloc(old, 4096 * 128, 4096));
+  std::vector<uint8_t> junk(4096, 0xEE);
+  for (int y = 0; y < 128; ++y) ASSERT_TRUE(vbuffer_write_row(0, y, 4095, old, junk.data()));
+  vbuffer_free(old);
+
+  tvbufferhandle h;
+  ASSERT_TRUE(vbuffer_alloc(h, 4096 * 256, 4096));
+  const uint8_t pattern[4] = {1, 2, 3, 4};
+  std::memcpy(vbuffer_table[h]->fill_pattern, pattern, 4);
+  const auto is_pattern = [](const uint8_t* p, int n, int phase) {
+    for (int i = 0; i < n; ++i)
+      if (p[i] != uint8_t((i + phase) % 4 + 1)) return false;
+    return true;
+  };
+  std::vector<uint8_t> sevens(4096, 7), row(4096);
+  ASSERT_TRUE(vbuffer_write_row(0, 3, 4095, h, sevens.data()));
+  const uint8_t three[3] = {9, 9, 9};
+  ASSERT_TRUE(vbuffer_write(three, 3, h, 4096 * 5 + 10));
+  tvbufferpagerecord& page = page_of(h, 1);
+  EXPECT_EQ(page.pending_lines[0], ~uint64_t{0} & ~(uint64_t{1} << 3) & ~(uint64_t{1} << 5))
+      << "line 3 written whole, line 5 filled before its three bytes, the rest still to come";
+
+  ASSERT_TRUE(vbuffer_read_row(0, 3, 4095, h, row.data()));
+  EXPECT_EQ(row, sevens);
+  ASSERT_TRUE(vbuffer_read_row(0, 2, 4095, h, row.data()));
+  EXPECT_TRUE(is_pattern(row.data(), 4096, 0)) << "a pending line reads as the pattern";
+  ASSERT_TRUE(vbuffer_read_row(0, 5, 4095, h, row.data()));
+  EXPECT_TRUE(is_pattern(row.data(), 10, 0));
+  EXPECT_EQ(row[10], 9);
+  EXPECT_TRUE(is_pattern(row.data() + 13, 2048 - 13, 13));
+  // The span procedures: a conversion sees the pattern, a modification its old bytes.
+  const tvbufferspanproc copy = [](intptr_t, int32_t* done, int32_t n, intptr_t, const uint8_t* s, uint8_t* d) {
+    std::memcpy(d, s, size_t(n));
+    *done += n;
+  };
+  std::fill(row.begin(), row.end(), 0);
+  ASSERT_TRUE(vbuffer_convert_row(0, 0, 7, 2047, h, row.data(), copy, 0));
+  EXPECT_TRUE(is_pattern(row.data(), 2048, 0));
+  std::vector<uint8_t> seen(2048);
+  const tvbufferspanproc look = [](intptr_t out, int32_t* done, int32_t n, intptr_t, const uint8_t*, uint8_t* d) {
+    std::memcpy(reinterpret_cast<uint8_t*>(out) + *done, d, size_t(n));
+    *done += n;
+  };
+  ASSERT_TRUE(vbuffer_modify_row(intptr_t(seen.data()), 0, 8, 2047, h, row.data(), look, 0));
+  EXPECT_TRUE(is_pattern(seen.data(), 2048, 0));
+  // A column, a clone and the page pointer see whole pages.
+  uint8_t down[8];
+  ASSERT_TRUE(vbuffer_read_column8(h, 4096 * 0 + 1, down, 8));
+  const uint8_t want_down[8] = {2, 2, 2, 7, 2, 2, 2, 2};
+  EXPECT_EQ(std::memcmp(down, want_down, 8), 0);
+  EXPECT_EQ(page.pending_lines[0] | page.pending_lines[1], 0u);
+  ASSERT_TRUE(vbuffer_write_row(0, 130, 4095, h, sevens.data()));
+  EXPECT_NE(page_of(h, 3).pending_lines[1], 0u);
+  tvbufferhandle copy_h = vbuffer_clone(h);
+  ASSERT_NE(copy_h, 0);
+  ASSERT_TRUE(vbuffer_read_row(0, 131, 4095, copy_h, row.data()));
+  EXPECT_TRUE(is_pattern(row.data(), 4096, 0));
+  EXPECT_EQ(page_of(h, 3).pending_lines[0] | page_of(h, 3).pending_lines[1], 0u);
+  ASSERT_TRUE(vbuffer_write_row(0, 200, 4095, h, sevens.data()));
+  int32_t left = 0;
+  const uint8_t* p = vbuffer_pointer(h, 4096 * 201 + 2048, &left);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(is_pattern(p, left, 0));
+  // A page sent out and read back.
+  ASSERT_TRUE(vbuffer_write_row(0, 250, 4095, copy_h, sevens.data()));
+  ASSERT_TRUE(vbuffer_page_out(copy_h, 4));
+  ASSERT_TRUE(vbuffer_read_row(0, 251, 4095, copy_h, row.data()));
+  EXPECT_TRUE(is_pattern(row.data(), 4096, 0));
+  ASSERT_TRUE(vbuffer_read_row(0, 250, 4095, copy_h, row.data()));
+  EXPECT_EQ(row, sevens);
+  vbuffer_free(copy_h);
+  vbuffer_free(h);
+}
+
 TEST_F(VBuffer, FillPatternSizes) {
   tvbufferhandle h;
   ASSERT_TRUE(vbuffer_alloc(h, 64, 64));

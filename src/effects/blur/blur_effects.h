@@ -1,0 +1,40 @@
+// The blur plug-in's eleven workers and the pieces its Gaussian and depth-of-field effects share:
+// the kernel of a standard deviation and the convolution of lines in single precision.
+#pragma once
+#include <cstdint>
+
+#include "effects/blur/blur_common.h"
+#include "image/kernels/plane_blur.h"
+
+void worker_blur(intptr_t n);
+void worker_cross_blur(intptr_t n);
+void worker_diagonal_blur(intptr_t n);
+void worker_fire_blur(intptr_t n);
+void worker_gaussian_blur(intptr_t n);
+void worker_motion_blur(intptr_t n);
+void worker_radial_blur(intptr_t n);
+void worker_zoom_blur(intptr_t n);
+void worker_smart_blur(intptr_t n);
+void worker_area_blur(intptr_t n);
+void worker_depth_of_field(intptr_t n);
+
+// Depth of field's options (a layer without a mask gets the depth-map message instead), the
+// undo of its mask flag before a run, and the flag cleared on the GUI thread after a run.
+void depth_of_field_options(tpluginapi* api);
+void depth_of_field_prepare(tpluginapi* api);
+void depth_of_field_finished(int32_t n);
+
+// Worker threads beside the calling one that the Gaussian blur uses (0: one per processor); a
+// test or benchmark sets 1 for a single thread.
+extern int32_t blur_thread_count;
+
+// ---- Integer line walker of Motion and Zoom blur ----
+struct tlinewalk {
+  int32_t x, y, n;
+  int32_t e, a, b;
+  int32_t sx, sy;
+  bool x_major;
+};
+void line_init(tlinewalk& w, int32_t xa, int32_t ya, int32_t xb, int32_t yb);
+// The current point, then one step on.
+void line_step(tlinewalk& w, int32_t& x, int32_t& y);

@@ -1,0 +1,245 @@
+// Motion, Radial and Zoom blur of the blur plug-in: averages along a line, an arc and a line
+// towards a zoom centre, read from an unchanged source. The quality mask thins the samples out in
+// runs. Every pixel's samples lie at the same offsets (Motion) or the same angles (Radial), so
+// those are worked out once per run.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "effects/blur/blur_effects.h"
+#include "os/rounding.h"
+
+void line_init(tlinewalk& w, int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
+  const int32_t dx = std::abs(xb - xa), dy = std::abs(yb - ya);
+  w.x = xa;
+  w.y = ya;
+  w.sx = xb > xa ? 1 : (xb < xa ? -1 : 0);
+  w.sy = yb > ya ? 1 : (yb < ya ? -1 : 0);
+  w.x_major = dx >= dy;
+  if (w.x_major) {
+    w.n = dx + 1;
+    w.e = 2 * dy - dx;
+    w.a = 2 * dy;
+    w.b = 2 * (dy - dx);
+  } else {
+    w.n = dy + 1;
+    w.e = 2 * dx - dy;
+    w.a = 2 * dx;
+    w.b = 2 * (dx - dy);
+  }
+}
+
+void line_step(tlinewalk& w, int32_t& x, int32_t& y) {
+  x = w.x;
+  y = w.y;
+  if (w.e < 0) {
+    w.e += w.a;
+    if (w.x_major) w.x += w.sx;
+    else w.y += w.sy;
+  } else {
+    w.e += w.b;
+    w.x += w.sx;
+    w.y += w.sy;
+  }
+}
+
+namespace {
+
+constexpr float pi_single = 3.14159265358979f;
+
+// The quality drop-down (1 low, 2 medium, 3 high) as the sample mask.
+int32_t quality_mask(intptr_t entry) { return entry == 1 ? 8 : (entry == 2 ? 4 : 0); }
+bool skipped(int32_t mask, int32_t number) { return mask != 0 && (number & mask) != 0; }
+
+bool motion_layout(const tblurrun& run) {
+  return blur_is_rgb8(run) || (run.record->color_model == color_model_hdr && run.bpp == 16);
+}
+
+// One Motion blur result pixel from the used samples (pointers into the source rows).
+void average_motion(const uint8_t* const* samples, int32_t count, bool hdr, uint8_t* out) {
+  if (!hdr) {
+    for (int32_t c = 0; c < 4; ++c) {
+      int32_t sum = 0;
+      for (int32_t i = 0; i < count; ++i) sum += samples[i][c];
+      out[c] = uint8_t(sum / count);
+    }
+    return;
+  }
+  for (int32_t c = 0; c < 3; ++c) {
+    float sum = 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
+      float v;
+      std::memcpy(&v, samples[i] + 4 * c, 4);
+      sum += v;
+    }
+    const float average = sum / float(count);
+    std::memcpy(out + 4 * c, &average, 4);
+  }
+  int32_t t = 0;
+  for (int32_t i = 0; i < count; ++i) t += samples[i][12];
+  out[12] = uint8_t(t / count);
+  std::memset(out + 13, 0, 3);
+}
+
+void motion_rows(tblurrun& run) {
+  if (!motion_layout(run)) return;
+  const bool hdr = run.bpp == 16;
+  const int32_t amount = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 5), 1, 64));
+  const int32_t degrees = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 1, 45), 0, 359));
+  const int32_t mask = quality_mask(frame_option(run.api, 2, 3));
+  const float angle = float(degrees) * pi_single / 180.0f;
+  const int32_t dx = round_int(float(amount) * std::cos(angle));
+  const int32_t dy = round_int(float(amount) * std::sin(angle));
+
+  // The line's points relative to the pixel, those the quality mask keeps.
+  tlinewalk walk;
+  line_init(walk, -dx, -dy, dx, dy);
+  thostblock<int32_t> offsets(run.api, 2 * int64_t(walk.n));
+  thostblock<const uint8_t*> samples(run.api, walk.n);
+  int32_t used = 0;
+  if (!offsets || !samples) return;
+  for (int32_t i = 1; i <= walk.n; ++i) {
+    int32_t ox, oy;
+    line_step(walk, ox, oy);
+    if (skipped(mask, amount + i)) continue;
+    offsets[2 * used] = ox;
+    offsets[2 * used + 1] = oy;
+    ++used;
+  }
+  const int32_t reach = std::abs(dy);
+  const int64_t row_bytes = int64_t(run.width) * run.bpp;
+  thostblock<uint8_t> rows(run.api, (2 * int64_t(reach) + 1) * row_bytes), out(run.api, row_bytes);
+  thostbuffer work(run.api, int64_t(run.height) * row_bytes, static_cast<int32_t>(row_bytes));
+  if (!rows || !out || !work || used == 0) return;
+  // Ring of the source rows y - reach .. y + reach (clamped to the rectangle), row r in slot r mod size.
+  const int32_t ring = 2 * reach + 1;
+  auto slot = [&](int32_t r) { return rows.get() + int64_t(((r - run.y1) % ring + ring) % ring) * row_bytes; };
+  for (int32_t r = run.y1; r <= std::min(run.y2, run.y1 + reach); ++r)
+    run.api->layer_get_row(run.image, run.layer, run.x1, r, run.x2, slot(r));
+  for (int32_t y = run.y1; y <= run.y2; ++y) {
+    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    const int32_t next = y + reach;
+    if (y > run.y1 && next <= run.y2) run.api->layer_get_row(run.image, run.layer, run.x1, next, run.x2, slot(next));
+    for (int32_t i = 0; i < run.width; ++i) {
+      for (int32_t s = 0; s < used; ++s) {
+        const int32_t sx = std::clamp(i + offsets[2 * s], 0, run.width - 1);
+        const int32_t sy = std::clamp(y + offsets[2 * s + 1], run.y1, run.y2);
+        samples[s] = slot(sy) + int64_t(sx) * run.bpp;
+      }
+      average_motion(samples.get(), used, hdr, out.get() + int64_t(i) * run.bpp);
+    }
+    if (!run.api->buffer_write(out.get(), row_bytes, work.handle(), int64_t(y - run.y1) * row_bytes)) return;
+  }
+  for (int32_t y = run.y1; y <= run.y2; ++y) {
+    run.api->buffer_read(work.handle(), int64_t(y - run.y1) * row_bytes, out.get(), row_bytes);
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out.get());
+  }
+}
+
+// The snapshot of the rectangle that Radial and Zoom blur sample, with its row cache.
+struct tsnapshot {
+  thostblock<uint8_t> row;
+  thostbuffer buffer;
+  tsnapshot(const tblurrun& run)
+      : row(run.api, int64_t(run.width) * 4),
+        buffer(run.api, int64_t(run.height) * run.width * 4, run.width * 4) {}
+  bool take(const tblurrun& run) { return row && buffer && copy_rectangle(run, buffer.handle(), row.get()); }
+};
+
+// Rows kept of the snapshot: enough for the arcs and lines of one output row of most images.
+constexpr int32_t snapshot_cache_rows = 512;
+
+void store_average(const int32_t* sum, int32_t count, uint8_t* out) {
+  if (count < 1) count = 1;
+  for (int32_t c = 0; c < 4; ++c) out[c] = uint8_t(sum[c] / count);
+}
+
+void radial_rows(tblurrun& run) {
+  if (!blur_is_rgb8(run)) return;
+  const int32_t a = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 10), 1, 180));
+  const int32_t mask = quality_mask(frame_option(run.api, 1, 3));
+  tsnapshot snapshot(run);
+  if (!snapshot.take(run)) return;
+  tsnapshotrows rows(run, snapshot.buffer.handle(), int64_t(run.width) * 4, run.height, snapshot_cache_rows);
+  thostblock<float> cosines(run.api, a), sines(run.api, a);
+  if (!rows.ready() || !cosines || !sines) return;
+  // The angles every pixel samples, from +A/2 degrees down in steps of one degree.
+  float t = float(a) / 2.0f * pi_single / 180.0f;
+  int32_t used = 0;
+  for (int32_t i = 1; i <= a; ++i) {
+    if (!skipped(mask, i)) {
+      cosines[used] = std::cos(t);
+      sines[used] = std::sin(t);
+      ++used;
+    }
+    t = t - pi_single / 180.0f;
+  }
+  const int32_t cx = run.width / 2, cy = run.height / 2;
+  uint8_t* out = snapshot.row.get();
+  for (int32_t y = run.y1; y <= run.y2; ++y) {
+    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    const int32_t ry = (y - run.y1) - cy;
+    for (int32_t x = 0; x < run.width; ++x) {
+      const int32_t rx = x - cx;
+      int32_t sum[4] = {0, 0, 0, 0};
+      for (int32_t s = 0; s < used; ++s) {
+        const float c = cosines[s], sn = sines[s];
+        const int32_t sx = std::clamp(round_int_fast(float(cx) + float(rx) * c - float(ry) * sn), 0, run.width - 1);
+        const int32_t sy = std::clamp(round_int_fast(float(cy) + float(rx) * sn + float(ry) * c), 0, run.height - 1);
+        const uint8_t* p = rows.row(sy) + int64_t(sx) * 4;
+        for (int32_t k = 0; k < 4; ++k) sum[k] += p[k];
+      }
+      store_average(sum, used, out + int64_t(x) * 4);
+    }
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out);
+  }
+}
+
+void zoom_rows(tblurrun& run) {
+  if (!blur_is_rgb8(run)) return;
+  const int32_t a = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 5), 1, 16));
+  const int32_t xoff = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 1, 100), 0, 200));
+  const int32_t yoff = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 2, 100), 0, 200));
+  const int32_t mask = quality_mask(frame_option(run.api, 3, 3));
+  const tlayerrecord* layer = sdk_layer(run.api, run.image, run.layer);
+  const int32_t lw = layer->width > 0 ? layer->width : run.record->width;
+  const int32_t lh = layer->height > 0 ? layer->height : run.record->height;
+  const int32_t fx = lw - 5 * a, fy = lh - 5 * a;
+  const float scale_x = float(fx) / float(lw), scale_y = float(fy) / float(lh);
+  const int32_t ox = round_int(float(fx - lw) / 2.0f), oy = round_int(float(fy - lh) / 2.0f);
+  const int32_t xo = 100 - xoff, yo = 100 - yoff;
+  tsnapshot snapshot(run);
+  if (!snapshot.take(run)) return;
+  tsnapshotrows rows(run, snapshot.buffer.handle(), int64_t(run.width) * 4, run.height, snapshot_cache_rows);
+  if (!rows.ready()) return;
+  const uint8_t background[4] = {run.api->background[0], run.api->background[1], run.api->background[2], 0};
+  uint8_t* out = snapshot.row.get();
+  for (int32_t y = run.y1; y <= run.y2; ++y) {
+    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    const int32_t ty = round_int_fast(float(y) * scale_y) - oy + yo;
+    for (int32_t x = run.x1; x <= run.x2; ++x) {
+      const int32_t tx = round_int_fast(float(x) * scale_x) - ox + xo;
+      tlinewalk walk;
+      line_init(walk, x, y, tx, ty);
+      int32_t sum[4] = {0, 0, 0, 0}, count = 0;
+      for (int32_t i = 1; i <= walk.n; ++i) {
+        int32_t u, v;
+        line_step(walk, u, v);
+        if (skipped(mask, i)) continue;
+        const uint8_t* p = (u < run.x1 || u > run.x2 || v < run.y1 || v > run.y2)
+                               ? background
+                               : rows.row(v - run.y1) + int64_t(u - run.x1) * 4;
+        for (int32_t k = 0; k < 4; ++k) sum[k] += p[k];
+        ++count;
+      }
+      store_average(sum, count, out + int64_t(x - run.x1) * 4);
+    }
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out);
+  }
+}
+
+}  // namespace
+
+void worker_motion_blur(intptr_t n) { blur_worker<motion_rows>(n); }
+void worker_radial_blur(intptr_t n) { blur_worker<radial_rows>(n); }
+void worker_zoom_blur(intptr_t n) { blur_worker<zoom_rows>(n); }

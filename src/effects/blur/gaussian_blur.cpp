@@ -1,0 +1,198 @@
+// Gaussian blur of the blur plug-in: a row pass from the layer into a work buffer of the host,
+// a column pass over that buffer in strips of columns, and the copy back, so that the layer is
+// touched only at the very end (a stop in either pass leaves it as it was). Rows and strips may be
+// shared among several threads: each output value is computed alone, in the same order, so the
+// result does not depend on how many threads there are.
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "effects/blur/blur_effects.h"
+#include "effects/blur/gaussian_lines.h"
+
+int32_t blur_thread_count = 0;
+
+namespace {
+
+// Columns blurred side by side in the column pass.
+constexpr int32_t strip_columns = 64;
+constexpr size_t helper_stack_size = 4 * 1024 * 1024;
+constexpr int32_t max_helpers = 15;
+
+struct tgaussjob {
+  tblurrun* run;
+  tgausslayout layout;
+  const float* k;  // taps k[-u .. u]
+  int32_t u;
+  tvbufferhandle work;
+  int64_t row_bytes;
+  std::atomic<int32_t> next_row{0};
+  std::atomic<int32_t> next_strip{0};
+  std::atomic<int32_t> claimed{0};  // rows and columns begun: the progress counter
+  int32_t reported = 0;              // units reported so far (by the worker's own thread only)
+  std::atomic<bool> stop{false};
+};
+
+// Progress for every unit begun (by any thread) up to upto that is not reported yet, in order, each
+// followed by the cancel test. Only the worker's own thread reports, so a unit a helper began is
+// reported at the worker's next unit or once the pass has ended.
+bool report_up_to(tgaussjob& job, int32_t upto) {
+  const tblurrun& run = *job.run;
+  while (job.reported < upto && !job.stop)
+    if (blur_step(run, job.reported++, run.width + run.height)) job.stop = true;
+  return !job.stop;
+}
+
+// Progress before a unit (only the worker's own thread reports it), then the cancel test.
+bool unit_begins(tgaussjob& job, bool reports, int32_t units) {
+  const int32_t at = job.claimed.fetch_add(units);
+  if (reports)
+    report_up_to(job, at + units);
+  else if (blur_cancelled(*job.run))
+    job.stop = true;
+  return !job.stop;
+}
+
+// Plane pointers into one block of floats: planes of the given length one after another.
+void split_planes(float* block, int64_t length, int32_t count, float** planes) {
+  for (int32_t c = 0; c < count; ++c) planes[c] = block + c * length;
+}
+
+void row_pass(tgaussjob& job, bool reports) {
+  const tblurrun& run = *job.run;
+  const int32_t planes_n = job.layout.colours + 1, u = job.u, w = run.width;
+  const int64_t padded = int64_t(w) + 2 * u;
+  thostblock<uint8_t> row(run.api, job.row_bytes);
+  thostblock<float> source(run.api, padded * planes_n), sums(run.api, int64_t(w) * planes_n);
+  if (!row || !source || !sums) {
+    job.stop = true;
+    return;
+  }
+  float *in[5], *out[5];
+  split_planes(source.get(), padded, planes_n, in);
+  split_planes(sums.get(), w, planes_n, out);
+  for (;;) {
+    const int32_t r = job.next_row.fetch_add(1);
+    if (r >= run.height || !unit_begins(job, reports, 1)) return;
+    run.api->layer_get_row(run.image, run.layer, run.x1, run.y1 + r, run.x2, row.get());
+    load_planes(job.layout, row.get(), w, in, u);
+    for (int32_t c = 0; c < planes_n; ++c) {
+      std::fill(in[c], in[c] + u, in[c][u]);
+      std::fill(in[c] + u + w, in[c] + padded, in[c][u + w - 1]);
+      convolve_lanes(in[c], 1, job.k, 2 * u + 1, out[c], w);
+    }
+    store_sums(job.layout, out, 0, w, row.get());
+    if (!run.api->buffer_write(row.get(), job.row_bytes, job.work, r * job.row_bytes)) job.stop = true;
+  }
+}
+
+void column_pass(tgaussjob& job, bool reports) {
+  const tblurrun& run = *job.run;
+  const int32_t planes_n = job.layout.colours + 1, u = job.u, h = run.height, bpp = job.layout.bpp;
+  const int64_t padded_rows = int64_t(h) + 2 * u, plane_length = padded_rows * strip_columns;
+  thostblock<uint8_t> strip(run.api, int64_t(h) * strip_columns * bpp);
+  thostblock<float> source(run.api, plane_length * planes_n), sums(run.api, int64_t(strip_columns) * planes_n);
+  if (!strip || !source || !sums) {
+    job.stop = true;
+    return;
+  }
+  float *in[5], *out[5];
+  split_planes(source.get(), plane_length, planes_n, in);
+  split_planes(sums.get(), strip_columns, planes_n, out);
+  const int32_t strips = (run.width + strip_columns - 1) / strip_columns;
+  for (;;) {
+    const int32_t s = job.next_strip.fetch_add(1);
+    if (s >= strips) return;
+    const int32_t c0 = s * strip_columns, n = std::min(strip_columns, run.width - c0);
+    if (!unit_begins(job, reports, n)) return;
+    const int64_t bytes = int64_t(n) * bpp, at = int64_t(c0) * bpp;
+    for (int32_t r = 0; r < h; ++r) {
+      uint8_t* p = strip.get() + int64_t(r) * bytes;
+      run.api->buffer_read(job.work, r * job.row_bytes + at, p, bytes);
+      load_planes(job.layout, p, n, in, (int64_t(u) + r) * n);
+    }
+    for (int32_t c = 0; c < planes_n; ++c) {
+      for (int32_t r = 0; r < u; ++r) {
+        std::memcpy(in[c] + int64_t(r) * n, in[c] + int64_t(u) * n, n * sizeof(float));
+        std::memcpy(in[c] + (int64_t(u) + h + r) * n, in[c] + (int64_t(u) + h - 1) * n, n * sizeof(float));
+      }
+    }
+    for (int32_t r = 0; r < h; ++r) {
+      for (int32_t c = 0; c < planes_n; ++c) convolve_lanes(in[c] + int64_t(r) * n, n, job.k, 2 * u + 1, out[c], n);
+      uint8_t* p = strip.get() + int64_t(r) * bytes;
+      store_sums(job.layout, out, 0, n, p);
+      if (!run.api->buffer_write(p, bytes, job.work, r * job.row_bytes + at)) job.stop = true;
+    }
+  }
+}
+
+struct thelper {
+  tgaussjob* job;
+  void (*pass)(tgaussjob&, bool);
+};
+
+void* helper_main(void* argument) {
+  const thelper* h = static_cast<const thelper*>(argument);
+  h->pass(*h->job, false);
+  return nullptr;
+}
+
+// The pass on the calling thread and on the helpers (each on a 4 MB stack); returns once all ended.
+void run_pass(tgaussjob& job, void (*pass)(tgaussjob&, bool), int32_t helpers) {
+  pthread_t threads[max_helpers];
+  int32_t started = 0;
+  thelper h{&job, pass};
+  pthread_attr_t attributes;
+  if (helpers > 0 && pthread_attr_init(&attributes) == 0) {
+    if (pthread_attr_setstacksize(&attributes, helper_stack_size) == 0)
+      while (started < helpers && pthread_create(&threads[started], &attributes, helper_main, &h) == 0) ++started;
+    pthread_attr_destroy(&attributes);
+  }
+  pass(job, true);
+  for (int32_t i = 0; i < started; ++i) pthread_join(threads[i], nullptr);
+  report_up_to(job, job.claimed);
+}
+
+int32_t helper_count(const tblurrun& run) {
+  int32_t threads = blur_thread_count > 0 ? blur_thread_count : int32_t(std::thread::hardware_concurrency());
+  threads = std::clamp(threads, 1, max_helpers + 1);
+  // Threads only pay off over enough rows and columns.
+  const int32_t units = std::min(run.height, run.width / strip_columns + 1);
+  return std::max(0, std::min(threads, units) - 1);
+}
+
+void gaussian_rows(tblurrun& run) {
+  tgausslayout layout;
+  if (!gauss_layout_of(*run.record, layout) || layout.bpp != run.bpp) return;
+  const int32_t radius = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 40), 1, 500));
+  thostblock<float> kernel(run.api, blur_kernel_taps);
+  if (!kernel) return;
+  const int32_t u = build_blur_kernel(radius, kernel.get());
+  tgaussjob job;
+  job.run = &run;
+  job.layout = layout;
+  job.k = kernel.get() + blur_kernel_centre - u;
+  job.u = u;
+  job.row_bytes = int64_t(run.width) * run.bpp;
+  thostbuffer work(run.api, job.row_bytes * run.height, static_cast<int32_t>(job.row_bytes));
+  if (!work) return;
+  job.work = work.handle();
+  const int32_t helpers = helper_count(run);
+  run_pass(job, row_pass, helpers);
+  if (job.stop) return;
+  run_pass(job, column_pass, helpers);
+  if (job.stop) return;
+  thostblock<uint8_t> row(run.api, job.row_bytes);
+  if (!row) return;
+  for (int32_t y = run.y1; y <= run.y2; ++y) {
+    run.api->buffer_read(job.work, int64_t(y - run.y1) * job.row_bytes, row.get(), job.row_bytes);
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+  }
+}
+
+}  // namespace
+
+void worker_gaussian_blur(intptr_t n) { blur_worker<gaussian_rows>(n); }
