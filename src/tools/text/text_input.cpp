@@ -1,0 +1,87 @@
+// Changing the characters of the edited text (see text_input.h).
+#include "tools/text/text_input.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/resources/freetype_binding.h"
+#include "os/event_pump.h"
+#include "os/input_state.h"
+#include "os/memory.h"
+#include "tools/text/text_keymap.h"
+#include "tools/text/text_layer.h"
+#include "tools/text/text_layout.h"
+#include "tools/text/text_state.h"
+
+namespace {
+
+// The modal wait of a dead key: keys without a character (Shift, arrows) are dropped. Gives 0 when
+// the program is asked to quit meanwhile, so the wait can never outlive the event loop.
+int32_t next_character_key() {
+  for (;;) {
+    while (key_pending()) {
+      int32_t symbol = 0, unicode = 0, modifiers = 0;
+      uint8_t character = 0;
+      pop_key(symbol, unicode, modifiers, character);
+      if (unicode != 0) return unicode;
+    }
+    if (quit_requested) return 0;
+    processmessages();
+  }
+}
+
+int32_t glyph_for(int32_t font, int32_t code) {
+  if (text_is_mark(static_cast<uint16_t>(code))) return code;
+  const ttextfont* f = text_font_entry(font);
+  int32_t glyph = 0;
+  if (f && f->face && freetype_table.FT_Get_Char_Index)
+    glyph = static_cast<int32_t>(freetype_table.FT_Get_Char_Index(static_cast<FT_Face>(f->face),
+                                                                  static_cast<FT_ULong>(code)));
+  return glyph != 0 ? glyph : code;
+}
+
+}  // namespace
+
+void textchar_insert(int32_t image, int32_t layer, int32_t code, int32_t font, int32_t map) {
+  text_caret = std::clamp(text_caret, 0, text_charcount);
+  if (map == -1) code = keyboard_translate(code, next_character_key);
+  const int32_t glyph = glyph_for(font, code);
+  const int32_t old_count = text_charcount;
+  mem_resize(text_chars, int64_t{old_count} * int64_t{sizeof(ttextchar)},
+             int64_t{old_count + 1} * int64_t{sizeof(ttextchar)});
+  ++text_caret;
+  ++text_charcount;
+  ttextchar* at = text_chars + (text_caret - 1);
+  std::memmove(at + 1, at, static_cast<size_t>(old_count - (text_caret - 1)) * sizeof(ttextchar));
+  std::memset(at, 0, sizeof(ttextchar));
+  textchar_set(image, layer, text_caret, code, glyph, font, -1);
+  text_line_metrics(image, layer);
+}
+
+void textchar_delete(int32_t image, int32_t layer, int32_t index) {
+  if (index < 1 || index > text_charcount) return;
+  ttextchar* at = text_chars + (index - 1);
+  std::memmove(at, at + 1, static_cast<size_t>(text_charcount - index) * sizeof(ttextchar));
+  --text_charcount;
+  mem_resize(text_chars, int64_t{text_charcount + 1} * int64_t{sizeof(ttextchar)},
+             int64_t{text_charcount} * int64_t{sizeof(ttextchar)});
+  if (text_caret > text_charcount) text_caret = text_charcount;
+  if (text_charcount == 0) textbox_clear(image, layer, text_box.y1, text_box.y2);
+  text_render(image, layer, 1, text_charcount);
+}
+
+int32_t text_nearest_char(int32_t x, int32_t y) {
+  int32_t result = std::clamp(text_caret, 0, text_charcount);
+  int32_t best = 65535;
+  for (int32_t i = 1; i <= text_charcount; ++i) {
+    const ttextchar& c = text_chars[i - 1];
+    // An unplaced character's box is -1 on every side, which puts its centre at -1, -1.
+    const int32_t cx = c.x1 + (c.x2 - c.x1) / 2, cy = c.y1 + (c.y2 - c.y1) / 2;
+    const int32_t d = std::abs(x - cx) + std::abs(y - cy);
+    if (d < best) best = d, result = i;
+  }
+  return result;
+}
+
+bool text_has_selection() { return text_sel_start > 0 && text_sel_start <= text_sel_end; }
