@@ -6,38 +6,24 @@
 
 #include "app/resources/keyboard_layouts.h"
 #include "os/input_state.h"
-#include "os/memory.h"
+#include "edit_fixture.h"
 #include "tools/text/text_input.h"
 #include "tools/text/text_keymap.h"
 #include "tools/text/text_state.h"
 
 namespace {
 
-// An edit state with one font entry without a face: characters go in without metrics.
-class TextInput : public ::testing::Test {
+class TextInput : public EditStateTest {
  protected:
   void SetUp() override {
-    mem_alloc(text_fonts, int64_t{sizeof(ttextfont)});
-    *text_fonts = ttextfont{};
-    text_fontcount = 1;
-    text_chars = nullptr;
-    text_charcount = 0;
-    text_caret = 0;
+    EditStateTest::SetUp();
     text_ink[0] = 10, text_ink[1] = 20, text_ink[2] = 30;
   }
   void TearDown() override {
-    mem_free(text_chars);
-    text_charcount = 0;
-    mem_free(text_fonts);
-    text_fontcount = 0;
+    EditStateTest::TearDown();
     keyboard_layouts.clear();
     keyboard_layout_count = 0;
     keyboard_current = 0;
-  }
-  std::vector<uint16_t> codes() const {
-    std::vector<uint16_t> out;
-    for (int32_t i = 1; i <= text_charcount; ++i) out.push_back(text_chars[i - 1].code);
-    return out;
   }
 };
 

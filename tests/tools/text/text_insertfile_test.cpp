@@ -7,7 +7,7 @@
 
 #include "app/ui/message.h"
 #include "gui/windows/redraw.h"
-#include "os/memory.h"
+#include "edit_fixture.h"
 #include "support/tempdir.h"
 #include "tools/text/text_insertfile.h"
 #include "tools/text/text_state.h"
@@ -16,23 +16,15 @@ namespace {
 
 constexpr uint16_t L = text_line_mark;
 
-class InsertFile : public ::testing::Test {
+class InsertFile : public EditStateTest {
  protected:
   void SetUp() override {
-    mem_alloc(text_fonts, int64_t{sizeof(ttextfont)});
-    *text_fonts = ttextfont{};
-    text_fontcount = 1;
-    text_chars = nullptr;
-    text_charcount = 0;
-    text_caret = 0;
+    EditStateTest::SetUp();
     redraw_busy = -1;  // messages wait in the deferred queue, where the test reads them
     deferred_message_count = 0;
   }
   void TearDown() override {
-    mem_free(text_chars);
-    text_charcount = 0;
-    mem_free(text_fonts);
-    text_fontcount = 0;
+    EditStateTest::TearDown();
     redraw_busy = 0;
     deferred_message_count = 0;
   }
@@ -40,11 +32,6 @@ class InsertFile : public ::testing::Test {
     std::string path = dir.file("in.txt");
     write_file_bytes(path, content);
     return path;
-  }
-  std::vector<uint16_t> codes() const {
-    std::vector<uint16_t> out;
-    for (int32_t i = 1; i <= text_charcount; ++i) out.push_back(text_chars[i - 1].code);
-    return out;
   }
   std::string last_message() const {
     return deferred_message_count > 0 ? deferred_messages[deferred_message_count].text : std::string();
