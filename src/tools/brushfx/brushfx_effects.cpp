@@ -12,10 +12,8 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "liveeffects/liveeffects.h"
-#include "os/hooks.h"
 #include "os/memory.h"
 #include "os/rounding.h"
-#include "plugins/files/file_hooks.h"
 #include "tools/brushfx/brushfx_internal.h"
 #include "tools/paint/color_sources.h"
 
