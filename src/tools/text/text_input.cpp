@@ -5,10 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/config/settings_tools.h"
 #include "app/resources/freetype_binding.h"
+#include "gui/windows/redraw.h"
+#include "image/records/images.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/memory.h"
+#include "render/canvas/view_coords.h"
+#include "tools/text/text_faces.h"
 #include "tools/text/text_keymap.h"
 #include "tools/text/text_layer.h"
 #include "tools/text/text_layout.h"
@@ -31,13 +36,18 @@ int32_t next_character_key() {
   }
 }
 
-int32_t glyph_for(int32_t font, int32_t code) {
+// The face's own glyph for the code (a mark's glyph is its code); 0 when the face maps none.
+int32_t face_glyph(int32_t font, int32_t code) {
   if (text_is_mark(static_cast<uint16_t>(code))) return code;
   const ttextfont* f = text_font_entry(font);
-  int32_t glyph = 0;
-  if (f && f->face && freetype_table.FT_Get_Char_Index)
-    glyph = static_cast<int32_t>(freetype_table.FT_Get_Char_Index(static_cast<FT_Face>(f->face),
-                                                                  static_cast<FT_ULong>(code)));
+  if (!f || !f->face || !freetype_table.FT_Get_Char_Index) return 0;
+  return static_cast<int32_t>(
+      freetype_table.FT_Get_Char_Index(static_cast<FT_Face>(f->face), static_cast<FT_ULong>(code)));
+}
+
+// A typed character the face does not map still gets metrics: the glyph whose index is its code.
+int32_t glyph_for(int32_t font, int32_t code) {
+  const int32_t glyph = face_glyph(font, code);
   return glyph != 0 ? glyph : code;
 }
 
@@ -85,3 +95,50 @@ int32_t text_nearest_char(int32_t x, int32_t y) {
 }
 
 bool text_has_selection() { return text_sel_start > 0 && text_sel_start <= text_sel_end; }
+
+void textchars_refont(int32_t image, int32_t layer, int32_t first, int32_t last) {
+  if (last < 1 || first > text_charcount) return;
+  first = std::max(first, 1);
+  last = std::min(last, text_charcount);
+  const int32_t font = image_text_addfont(image, text_font.view(), text_style, text_font_size);
+  if (font == 0) return;
+  for (int32_t i = first; i <= last; ++i) {
+    const int32_t code = text_chars[i - 1].code;
+    const int32_t glyph = face_glyph(font, code);
+    textchar_set(image, layer, i, code, glyph, font, -1);
+  }
+}
+
+void text_redraw_canvas(int32_t image) {
+  const timagerecord* r = image_record(image);
+  if (r && r->window != 0) redraw_window_client(r->window);
+}
+
+void text_selection_clear(int32_t image) {
+  text_sel_start = -1;
+  text_sel_end = -1;
+  text_redraw_canvas(image);
+}
+
+int32_t text_pick_caret(int32_t image, int32_t x, int32_t y) {
+  const int32_t c = text_nearest_char(x, y);
+  if (!mouse_left) {
+    text_selection_clear(image);
+    return c;
+  }
+  int32_t last = c;
+  int32_t seen_x = mouse_x, seen_y = mouse_y;
+  while (mouse_left && !quit_requested) {
+    processmessages();
+    int32_t ix = x, iy = y;
+    screen_to_image(image, mouse_x, mouse_y, ix, iy);
+    last = text_nearest_char(ix, iy);
+    if (mouse_x != seen_x || mouse_y != seen_y) {
+      seen_x = mouse_x, seen_y = mouse_y;
+      text_sel_start = std::min(c, last);
+      text_sel_end = std::max(c, last);
+      text_redraw_canvas(image);
+    }
+  }
+  return last;
+}
