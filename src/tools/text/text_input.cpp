@@ -77,7 +77,12 @@ void textchar_delete(int32_t image, int32_t layer, int32_t index) {
   mem_resize(text_chars, int64_t{text_charcount + 1} * int64_t{sizeof(ttextchar)},
              int64_t{text_charcount} * int64_t{sizeof(ttextchar)});
   if (text_caret > text_charcount) text_caret = text_charcount;
-  if (text_charcount == 0) textbox_clear(image, layer, text_box.y1, text_box.y2);
+  if (text_charcount == 0) {
+    // The drawing below draws nothing, so the cleared box (with what its live effects spread) is
+    // re-composited here.
+    textbox_clear(image, layer, text_box.y1, text_box.y2);
+    text_refresh_area(image, layer, text_box.x1, text_box.y1, text_box.x2, text_box.y2);
+  }
   text_render(image, layer, 1, text_charcount);
 }
 
