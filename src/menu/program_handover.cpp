@@ -48,7 +48,10 @@
 #include "render/canvas/render_setup.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/compositor_setup.h"
+#include "tools/dispatch/dispatch_hooks.h"
 #include "tools/dispatch/tools_setup.h"
+#include "tools/text/text_edit_mode.h"
+#include "tools/text/text_tool_setup.h"
 #include "tools/text/spelling.h"
 
 namespace {
@@ -191,6 +194,8 @@ void hand_over_to_startup() {
   startup_hooks.spellcheck_init = spellcheck_init;
   hand_over_commands_and_menus();
   tools_setup();
+  startup_hooks.init_texttool = init_texttool;
+  textedit_hook = edit_textlayer;
   hand_over_own_windows();
   panels_setup();
   startup_hooks.open_saved_palettes = open_saved_palettes;

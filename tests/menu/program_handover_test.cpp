@@ -149,6 +149,8 @@
 #include "tools/dispatch/click_dispatch.h"
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/animated_brush.h"
+#include "tools/text/text_edit_mode.h"
+#include "tools/text/text_tool_setup.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
 #include "tools/text/spelling.h"
@@ -544,7 +546,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
       NOT_BUILT(startup_hooks.init_proc3),
       NOT_BUILT(startup_hooks.init_proc4),
-      NOT_BUILT(startup_hooks.init_texttool),
+      FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
       NOT_BUILT(startup_hooks.import_defaults),
       NOT_BUILT(startup_hooks.photo_gallery_defaults),
       NOT_BUILT(startup_hooks.set_hdr_warning_hook),
@@ -587,7 +589,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(marchingants_tick_hook),
       NOT_BUILT(drop_selectionoutline_hook),
       NOT_BUILT(guide_at_hook),
-      NOT_BUILT(textedit_state_hook),
+      FILLED(textedit_state_hook, textedit_state, "init_texttool"),
       NOT_BUILT(firstframe_hook),
       NOT_BUILT(lastframe_hook),
       NOT_BUILT(make_animation_preview_hook),
@@ -629,7 +631,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(colorsampler_click_hook),
       NOT_BUILT(image_ruler_hook),
       NOT_BUILT(render_gradient_hook),
-      NOT_BUILT(textedit_hook),
+      FILLED(textedit_hook, edit_textlayer, by_handover),
       NOT_BUILT(bezier_tool_hook),
       NOT_BUILT(wide_line_hook),
       NOT_BUILT(render_object_hook),

@@ -39,8 +39,9 @@ extern void (*colorsampler_click_hook)(int32_t image);
 extern void (*image_ruler_hook)(int32_t image);
 // The gradient tool's drag. Filled by the gradient tool (tools/), not built yet.
 extern void (*render_gradient_hook)(int32_t image, int32_t x, int32_t y);
-// The text tool's editing of a text layer at the point. Filled by the text tool (tools/), not built
-// yet.
+// The text tool's editing of a text layer at the point. Filled by the program entry's hand-over
+// (hand_over_to_startup, menu/program_handover.cpp) with edit_textlayer
+// (tools/text/text_edit_mode.h).
 extern void (*textedit_hook)(int32_t image, int32_t x, int32_t y);
 // The Bezier curve, the wide line, the line, ellipse and rectangle shapes (shape 1, 2, 3) and the
 // polygon. Filled by the shape and curve tools (tools/), not built yet.

@@ -1,0 +1,11 @@
+// The text tool's set-up (see text_tool_setup.h).
+#include "tools/text/text_tool_setup.h"
+
+#include "render/canvas/image_window_hooks.h"
+#include "tools/text/text_edit_mode.h"
+#include "tools/text/text_state.h"
+
+void init_texttool() {
+  textedit_state_hook = textedit_state;
+  text_leading = 1;
+}
