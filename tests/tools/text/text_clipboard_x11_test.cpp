@@ -1,6 +1,7 @@
 // The text tool and the system clipboard of a real X11 display: the copied selection reaches
 // another program (xclip) as UTF-8 with a line feed per line mark, and text another program offers
-// is pasted with each carriage return and line feed a line mark. Skipped without the test display.
+// is pasted with each carriage return and line feed a line mark; the character map's collected text
+// reaches the clipboard when it closes. Skipped without the test display.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "support/tempdir.h"
 #include "support/x11_test_session.h"
 #include "text_fixture.h"
+#include "tools/text/character_map.h"
 #include "tools/text/text_clipboard.h"
 #include "tools/text/text_input.h"
 
@@ -83,6 +85,15 @@ TEST_F(TextClipboardX11, PastedCarriageReturnAndLineFeedAreTwoLineMarks) {
   stop_program(xclip);
   EXPECT_EQ(text(), (std::u16string{u'a', text_line_mark, text_line_mark, u'b'}));
   EXPECT_EQ(text_caret, 4);
+}
+
+TEST_F(TextClipboardX11, ClosingTheCharacterMapPutsTheCollectedTextOnTheClipboard) {
+  charmap_insert_text = "\xC3\xA9\xE2\x82\xAC";
+  charmap_close();
+  EXPECT_EQ(clipboard_by_xclip(), "\xC3\xA9\xE2\x82\xAC");
+  charmap_insert_text.clear();  // nothing collected: the clipboard keeps what it had
+  charmap_close();
+  EXPECT_EQ(clipboard_by_xclip(), "\xC3\xA9\xE2\x82\xAC");
 }
 
 }  // namespace
