@@ -149,6 +149,7 @@
 #include "tools/dispatch/click_dispatch.h"
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/animated_brush.h"
+#include "tools/text/font_previews.h"
 #include "tools/text/text_edit_mode.h"
 #include "tools/text/text_tool_setup.h"
 #include "tools/paint/paint_hooks.h"
@@ -362,7 +363,7 @@ std::vector<thookrow> hook_table() {
       FILLED(shortcut_words_hook, menubar_shortcut_words, by_handover),
       WHILE_USED(menu_track_hook),
       NOT_BUILT(menu_tick_hook),
-      NOT_BUILT(menu_item_tip_hook),
+      FILLED(menu_item_tip_hook, fontpreview_popup, "init_texttool"),
       NOT_BUILT(ellipse_plot_hook),
       NOT_BUILT(pick_custom_color_hook),
       NOT_BUILT(pick_color_from_image_hook),
@@ -411,7 +412,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(patterns_window_hook),
       FILLED_ANY(brush_popup_new_brush_hook, by_own_windows),
       FILLED_ANY(brush_popup_close_hook, by_own_windows),
-      NOT_BUILT(font_item_painter_hook),
+      FILLED(font_item_painter_hook, fontmenu_paint_item, "init_texttool"),
       NOT_BUILT(enum_printers_hook),
 
       // The program's own windows.
