@@ -342,6 +342,24 @@ class ProgramTest : public ::testing::Test {
     return false;
   }
 
+  // Makes a new image with the File menu's New and the dialog's OK (the dialog is 255 x 190, OK in
+  // its middle right), at most three times, until appeared() holds within 3 s of a try.
+  bool new_image_from_file_menu(Window w, const std::function<bool()>& appeared) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(session.display, w, &a);
+    int ok_x = 0, ok_y = 0;
+    dialog_origin(a.width, a.height, 255, 190, ok_x, ok_y);
+    ok_x += 205;
+    ok_y += 38;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      program_key(session.display, w, XK_f, {XK_Alt_L});
+      program_key(session.display, w, XK_n);
+      drag_pointer(session.display, w, ok_x, ok_y, ok_x, ok_y);
+      if (wait_until(appeared, 3000)) return true;
+    }
+    return false;
+  }
+
   tdisplaysession session;
   ttempdir dir;
   std::string program, home;

@@ -75,23 +75,13 @@ TEST_F(PaintRun, ABrushStrokeShowsAtOnceAndOneUndoTakesItBack) {
   tprogramrun run;
   const Window w = start_program_and_wait(run, session.display, program, home);
   ASSERT_NE(w, 0u);
-  XWindowAttributes a{};
-  XGetWindowAttributes(session.display, w, &a);
-  int ok_x = 0, ok_y = 0;
-  // The middle of the New image dialog's OK button (the dialog is 255 x 190).
-  dialog_origin(a.width, a.height, 255, 190, ok_x, ok_y);
-  ok_x += 205;
-  ok_y += 38;
   // A new image is hundreds of thousands of white pixels; the dialog's fields are far fewer.
   int white_before = 0, white_now = 0;
   tpicture p = white_box(w, white_before);
-  bool opened = false;
-  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-    program_key(session.display, w, XK_f, {XK_Alt_L});
-    program_key(session.display, w, XK_n);
-    drag_pointer(session.display, w, ok_x, ok_y, ok_x, ok_y);
-    opened = wait_until([&] { p = white_box(w, white_now); return white_now > white_before + 100000; }, 3000);
-  }
+  const bool opened = new_image_from_file_menu(w, [&] {
+    p = white_box(w, white_now);
+    return white_now > white_before + 100000;
+  });
   ASSERT_TRUE(opened) << "no new image\n" << run.errors();
   const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
   ASSERT_EQ(dark_on_row(w, cy, cx - 40, cx + 40), 0);

@@ -17,17 +17,12 @@
 
 namespace {
 
-class TextClipboard : public TextTest {
+class TextClipboard : public TextTest, protected ttexteditimage {
  protected:
   void SetUp() override {
     TextTest::SetUp();
     if (HasFatalFailure()) return;
-    image = text_image(test_layouts[0], 200, 60);
-    layer = image_record(image)->current_layer;
-    text_box = {0, 0, 199, 59};
-    text_font = "DejaVu Sans";
-    text_style = 1;
-    text_sel_start = text_sel_end = -1;
+    make_edit_image(text_image(test_layouts[0], 200, 60));
   }
   void TearDown() override {
     text_sel_start = text_sel_end = -1;
@@ -42,12 +37,6 @@ class TextClipboard : public TextTest {
     text_render(image, layer, 1, text_charcount);
     text_caret = text_charcount;
   }
-  static std::u16string text() {
-    std::u16string out;
-    for (int32_t i = 1; i <= text_charcount; ++i) out.push_back(text_chars[i - 1].code);
-    return out;
-  }
-  int32_t image = 0, layer = 0;
 };
 
 TEST_F(TextClipboard, RemovingTheSelectionKeepsTheCaretOnTheRemainingText) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-class TextClipboardX11 : public TextTest {
+class TextClipboardX11 : public TextTest, protected ttexteditimage {
  protected:
   void SetUp() override {
     if (test_display().empty())
@@ -25,12 +25,7 @@ class TextClipboardX11 : public TextTest {
     if (HasFatalFailure()) return;
     std::string error;
     ASSERT_TRUE(open_x11_test_window(error)) << error;
-    image = text_image(test_layouts[0], 200, 60);
-    layer = image_record(image)->current_layer;
-    text_box = {0, 0, 199, 59};
-    text_font = "DejaVu Sans";
-    text_style = 1;
-    text_sel_start = text_sel_end = -1;
+    make_edit_image(text_image(test_layouts[0], 200, 60));
   }
   void TearDown() override {
     if (test_display().empty()) return;
@@ -48,12 +43,6 @@ class TextClipboardX11 : public TextTest {
     EXPECT_FALSE(failed) << "xclip -o";
     return out;
   }
-  static std::u16string text() {
-    std::u16string out;
-    for (int32_t i = 1; i <= text_charcount; ++i) out.push_back(text_chars[i - 1].code);
-    return out;
-  }
-  int32_t image = 0, layer = 0;
   ttempdir dir;
 };
 

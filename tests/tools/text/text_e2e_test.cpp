@@ -54,21 +54,12 @@ TEST_F(TextRun, AClickTypedHelloAndEscapeShowTheText) {
   tprogramrun run;
   const Window w = start_program_and_wait(run, session.display, program, home);
   ASSERT_NE(w, 0u);
-  XWindowAttributes a{};
-  XGetWindowAttributes(session.display, w, &a);
-  int ok_x = 0, ok_y = 0;
-  dialog_origin(a.width, a.height, 255, 190, ok_x, ok_y);
-  ok_x += 205;
-  ok_y += 38;
   int before = 0, now = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   white_box(w, before, x1, y1, x2, y2);
-  bool opened = false;
-  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-    program_key(session.display, w, XK_f, {XK_Alt_L});
-    program_key(session.display, w, XK_n);
-    drag_pointer(session.display, w, ok_x, ok_y, ok_x, ok_y);
-    opened = wait_until([&] { white_box(w, now, x1, y1, x2, y2); return now > before + 100000; }, 3000);
-  }
+  const bool opened = new_image_from_file_menu(w, [&] {
+    white_box(w, now, x1, y1, x2, y2);
+    return now > before + 100000;
+  });
   ASSERT_TRUE(opened) << "no new image\n" << run.errors();
   // A click near the top-left corner of the 640 x 480 picture (found from its bottom-right corner:
   // white fields of the bars above widen the white box upwards) opens a text box there.

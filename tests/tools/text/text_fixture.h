@@ -170,3 +170,22 @@ class TextTest : public RenderTest {
 
   std::string sans, mono;
 };
+
+// For the tests of editing: a 200 x 60 text image (TextTest::text_image) whose layer is current,
+// the text box its whole size, DejaVu Sans current and nothing selected; and the edited text.
+struct ttexteditimage {
+  int32_t image = 0, layer = 0;
+  void make_edit_image(int32_t made) {
+    image = made;
+    layer = image_record(image)->current_layer;
+    text_box = {0, 0, 199, 59};
+    text_font = "DejaVu Sans";
+    text_style = 1;
+    text_sel_start = text_sel_end = -1;
+  }
+  static std::u16string text() {
+    std::u16string out;
+    for (int32_t i = 1; i <= text_charcount; ++i) out.push_back(text_chars[i - 1].code);
+    return out;
+  }
+};
