@@ -50,7 +50,10 @@
 #include "render/compositor/compositor_setup.h"
 #include "render/overlays/guides.h"
 #include "render/overlays/view_dialogs.h"
+#include "tools/dispatch/dispatch_hooks.h"
 #include "tools/dispatch/tools_setup.h"
+#include "tools/text/text_edit_mode.h"
+#include "tools/text/text_tool_setup.h"
 #include "tools/text/spelling.h"
 
 namespace {
@@ -203,6 +206,8 @@ void hand_over_to_startup() {
   hand_over_commands_and_menus();
   tools_setup();
   hand_over_overlay_commands();
+  startup_hooks.init_texttool = init_texttool;
+  textedit_hook = edit_textlayer;
   hand_over_own_windows();
   panels_setup();
   startup_hooks.open_saved_palettes = open_saved_palettes;

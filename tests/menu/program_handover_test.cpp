@@ -159,6 +159,9 @@
 #include "tools/dispatch/measure_tools.h"
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/animated_brush.h"
+#include "tools/text/font_previews.h"
+#include "tools/text/text_edit_mode.h"
+#include "tools/text/text_tool_setup.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
 #include "tools/shapes/curve_tools.h"
@@ -376,6 +379,8 @@ std::vector<thookrow> hook_table() {
       WHILE_USED(menu_track_hook),
       FILLED(menu_tick_hook, marchingants_menutick, by_overlays),
       NOT_BUILT(menu_item_tip_hook),
+      NOT_BUILT(menu_tick_hook),
+      FILLED(menu_item_tip_hook, fontpreview_popup, "init_texttool"),
       NOT_BUILT(ellipse_plot_hook),
       NOT_BUILT(pick_custom_color_hook),
       NOT_BUILT(pick_color_from_image_hook),
@@ -424,7 +429,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(patterns_window_hook),
       FILLED_ANY(brush_popup_new_brush_hook, by_own_windows),
       FILLED_ANY(brush_popup_close_hook, by_own_windows),
-      NOT_BUILT(font_item_painter_hook),
+      FILLED(font_item_painter_hook, fontmenu_paint_item, "init_texttool"),
       NOT_BUILT(enum_printers_hook),
 
       // The program's own windows.
@@ -562,7 +567,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
       NOT_BUILT(startup_hooks.init_proc3),
       NOT_BUILT(startup_hooks.init_proc4),
-      NOT_BUILT(startup_hooks.init_texttool),
+      FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
       NOT_BUILT(startup_hooks.import_defaults),
       NOT_BUILT(startup_hooks.photo_gallery_defaults),
       NOT_BUILT(startup_hooks.set_hdr_warning_hook),
@@ -606,6 +611,14 @@ std::vector<thookrow> hook_table() {
       FILLED(drop_selectionoutline_hook, drop_selectionoutline, by_overlays),
       FILLED(guide_at_hook, guide_at, by_overlays),
       NOT_BUILT(textedit_state_hook),
+      NOT_BUILT(paint_html_view_hook),
+      NOT_BUILT(clickedimage_html_hook),
+      NOT_BUILT(html_ok_hook),
+      NOT_BUILT(html_cancel_hook),
+      NOT_BUILT(marchingants_tick_hook),
+      NOT_BUILT(drop_selectionoutline_hook),
+      NOT_BUILT(guide_at_hook),
+      FILLED(textedit_state_hook, textedit_state, "init_texttool"),
       NOT_BUILT(firstframe_hook),
       NOT_BUILT(lastframe_hook),
       NOT_BUILT(make_animation_preview_hook),
@@ -647,7 +660,7 @@ std::vector<thookrow> hook_table() {
       FILLED(colorsampler_click_hook, colorsampler_click, by_tools),
       FILLED(image_ruler_hook, image_ruler, by_tools),
       NOT_BUILT(render_gradient_hook),
-      NOT_BUILT(textedit_hook),
+      FILLED(textedit_hook, edit_textlayer, by_handover),
       NOT_BUILT(bezier_tool_hook),
       NOT_BUILT(wide_line_hook),
       NOT_BUILT(render_object_hook),

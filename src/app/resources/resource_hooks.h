@@ -22,11 +22,12 @@ extern void (*brush_popup_new_brush_hook)();
 extern void (*brush_popup_close_hook)();
 
 // The font-preview item painter that the letter menus of the font menu take as their painter. Nil:
-// they draw their captions as text. Filled by the text tool (tools/), not built yet.
+// they draw their captions as text. Filled by the text tool's set-up (init_texttool,
+// tools/text/text_tool_setup.cpp).
 extern tmenupainter font_item_painter_hook;
 // The family the text tool applied last and its style index (1-based into text_style_menu). Nil:
 // no font was applied (a family change always rebuilds the style list) and there is no index to
-// reset. Filled by the text tool (tools/), not built yet.
+// reset. Filled by the text tool's set-up (init_texttool, tools/text/text_tool_setup.cpp).
 extern string255* applied_font_ptr;
 extern int32_t* text_style_index_ptr;
 

@@ -16,8 +16,9 @@ struct tstartuphooks {
   // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
   // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
   // init_proc1 with init_proc1 (layers/layers_setup.h), init_proc2 with commands_setup
-  // (commands/commands_setup.h); the others by the adjustments and colour management (adjust/),
-  // text tool (tools/) and import and gallery units (services/), not built yet.
+  // (commands/commands_setup.h), init_texttool with init_texttool (tools/text/text_tool_setup.h);
+  // the others by the adjustments and colour management (adjust/) and import and gallery units
+  // (services/), not built yet.
   tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.

@@ -99,7 +99,7 @@ extern void (*menu_track_hook)(int32_t x, int32_t y, int32_t& leave);
 // (overlays_setup, render/overlays/overlays_setup.cpp).
 extern void (*menu_tick_hook)();
 // Called on the slow tick with the hovered item (the font menus' preview). Filled by the text
-// tool's set-up (tools/), not built yet.
+// tool's set-up (init_texttool, tools/text/text_tool_setup.cpp).
 extern void (*menu_item_tip_hook)(int32_t item, tmenurecord* menu);
 // The status bar: shows the text while an item is hovered; an empty text puts the normal status
 // text back. Filled by the status bar's set-up (statusbar_setup, gui/shell/status_bar_setup.cpp).

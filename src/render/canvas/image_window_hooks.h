@@ -39,7 +39,7 @@ extern void (*drop_selectionoutline_hook)();
 // Filled by the overlays' set-up (overlays_setup, render/overlays/overlays_setup.cpp).
 extern int32_t (*guide_at_hook)(int32_t image, int32_t x, int32_t y);
 // True while the text tool edits a text layer, with the edited text box in image pixels. Filled by
-// the text tool (tools/), not built yet.
+// the text tool's set-up (init_texttool, tools/text/text_tool_setup.cpp).
 extern bool (*textedit_state_hook)(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 
 // ---- Animation commands (the frame bar's buttons) ----

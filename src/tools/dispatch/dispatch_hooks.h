@@ -41,8 +41,9 @@ extern void (*image_ruler_hook)(int32_t image);
 // The gradient tool's drag (tools/shapes/gradient_tool.h). Filled by the canvas tools' set-up
 // (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*render_gradient_hook)(int32_t image, int32_t x, int32_t y);
-// The text tool's editing of a text layer at the point. Filled by the text tool (tools/), not built
-// yet.
+// The text tool's editing of a text layer at the point. Filled by the program entry's hand-over
+// (hand_over_to_startup, menu/program_handover.cpp) with edit_textlayer
+// (tools/text/text_edit_mode.h).
 extern void (*textedit_hook)(int32_t image, int32_t x, int32_t y);
 // The line, ellipse and rectangle shapes (shape 1, 2, 3; tools/shapes/shape_tool.h), the Bezier
 // curve, the wide line and the polygon (tools/shapes/curve_tools.h). Filled by the canvas tools'

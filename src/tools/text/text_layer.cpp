@@ -65,23 +65,29 @@ void textlayer_clear_pixels(int32_t image, int32_t layer) {
   vbuffer_alloc(l->pixels, int64_t{row_width} * l->height, row_width);
 }
 
+void textlayer_take_over(int32_t image, int32_t layer) {
+  const tlayerrecord* l = image_layer(image, layer);
+  if (!l || !l->text_record) return;
+  const ttextlayerrecord& t = *l->text_record;
+  text_box = {t.box_x1 + l->x, t.box_y1 + l->y, t.box_x2 + l->x, t.box_y2 + l->y};
+  text_frame_flag = t.frame_flag;
+  text_fonts = t.fonts;
+  text_fontcount = t.fonts ? std::max(t.font_count, 0) : 0;
+  text_chars = t.chars;
+  text_charcount = t.chars ? std::max(t.char_count, 0) : 0;
+  textfonts_reopen(image);
+  textlayer_clear_pixels(image, layer);
+  for (int32_t i = 1; i <= text_charcount; ++i)
+    textchar_set(image, layer, i, text_chars[i - 1].code, 0, text_chars[i - 1].font, 0);
+  text_line_metrics(image, layer);
+  text_render(image, layer, 1, text_charcount);
+}
+
 void rerender_textlayer(int32_t image, int32_t layer) {
   glyphcache_reset(int64_t{glyphcache_kb} * 1024);
   const tlayerrecord* l = image_layer(image, layer);
   if (l && l->text_record) {
-    const ttextlayerrecord& t = *l->text_record;
-    text_box = {t.box_x1 + l->x, t.box_y1 + l->y, t.box_x2 + l->x, t.box_y2 + l->y};
-    text_frame_flag = t.frame_flag;
-    text_fonts = t.fonts;
-    text_fontcount = t.fonts ? std::max(t.font_count, 0) : 0;
-    text_chars = t.chars;
-    text_charcount = t.chars ? std::max(t.char_count, 0) : 0;
-    textfonts_reopen(image);
-    textlayer_clear_pixels(image, layer);
-    for (int32_t i = 1; i <= text_charcount; ++i)
-      textchar_set(image, layer, i, text_chars[i - 1].code, 0, text_chars[i - 1].font, 0);
-    text_line_metrics(image, layer);
-    text_render(image, layer, 1, text_charcount);
+    textlayer_take_over(image, layer);
     textfonts_close();
   }
   text_charcount = 0;

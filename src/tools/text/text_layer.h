@@ -16,6 +16,10 @@ void textlayer_clear_pixels(int32_t image, int32_t layer);
 // "MaxFontMemory", the faces opened, the pixels cleared, every character set, the lines measured
 // and all drawn; then the faces closed and the cache freed. The record keeps its tables.
 void rerender_textlayer(int32_t image, int32_t layer);
+// Makes the layer's text record the edited text (its box moved by the layer's position, its font
+// table and characters the same memory blocks), reopens the fonts, and lays out and draws every
+// character anew on cleared pixels. Nothing for a layer without a text record.
+void textlayer_take_over(int32_t image, int32_t layer);
 
 // Text goes into the layer's own pixels: while one of these lives, the image's edit target is the
 // layer (a text layer with a mask otherwise edits the mask).

@@ -91,9 +91,15 @@ void draw_glyph(int32_t image, int32_t layer, const tglyphcacheentry& g, const t
   }
 }
 
-// Re-composites the area grown by 2 pixels (or by the reach of the layer's live effects) in one
-// band, at once.
-void refresh(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+bool touches(const ttextchar& j, const ttextchar& i) {
+  if (text_is_mark(j.code)) return false;
+  auto inside = [&](int32_t x, int32_t y) { return x >= i.x1 && x <= i.x2 && y >= i.y1 && y <= i.y2; };
+  return inside(j.x1, j.y1) || inside(j.x2, j.y2);
+}
+
+}  // namespace
+
+void text_refresh_area(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   x1 -= 2, y1 -= 2, x2 += 2, y2 += 2;
   const tlayerrecord* l = image_layer(image, layer);
   if (l && l->effect_count > 0) {
@@ -105,14 +111,6 @@ void refresh(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, i
   if (render_band_valid) render_image(image);
   rows_per_step = 256;
 }
-
-bool touches(const ttextchar& j, const ttextchar& i) {
-  if (text_is_mark(j.code)) return false;
-  auto inside = [&](int32_t x, int32_t y) { return x >= i.x1 && x <= i.x2 && y >= i.y1 && y <= i.y2; };
-  return inside(j.x1, j.y1) || inside(j.x2, j.y2);
-}
-
-}  // namespace
 
 void textchar_set(int32_t image, int32_t layer, int32_t index, int32_t code, int32_t glyph, int32_t font,
                   int32_t set_colour) {
@@ -247,8 +245,8 @@ void text_render(int32_t image, int32_t layer, int32_t first, int32_t last) {
     prev_glyph = glyph;
   }
   if (count > 0 && drawn.any()) {
-    if (whole) refresh(image, layer, text_box.x1, text_box.y1, text_box.x2, text_box.y2);
-    else refresh(image, layer, drawn.x1, drawn.y1, drawn.x2, drawn.y2);
+    if (whole) text_refresh_area(image, layer, text_box.x1, text_box.y1, text_box.x2, text_box.y2);
+    else text_refresh_area(image, layer, drawn.x1, drawn.y1, drawn.x2, drawn.y2);
   }
   text_caret_valid = 0;
   text_caret_screen(image);

@@ -19,5 +19,8 @@ void text_line_metrics(int32_t image, int32_t layer);
 // cleared first; first 1, last 0: nothing is drawn, only the caret moves), then re-composites what
 // was drawn and computes the caret's screen line.
 void text_render(int32_t image, int32_t layer, int32_t first, int32_t last);
+// Re-composites the area (image pixels) grown by 2 pixels, or by the reach of the layer's live
+// effects, in one band at once.
+void text_refresh_area(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // The range widened to every character whose glyph box touches one of the range's.
 void text_affected_range(int32_t image, int32_t layer, int32_t& first, int32_t& last);

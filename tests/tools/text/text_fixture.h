@@ -63,30 +63,48 @@ inline void count_face_calls() {
   freetype_table.FT_Load_Glyph = counting_load_glyph;
 }
 
+// One family of the font library with the style "Book" from the file.
+inline void add_test_family(const std::string& name, const std::string& file, bool with_preview) {
+  tfontfamily f;
+  f.name = name;
+  if (with_preview) f.preview.assign(font_preview_bytes, 200);
+  tfontstyle face;
+  face.style = "Book";
+  face.file = file;
+  f.faces.push_back(face);
+  font_families.push_back(f);
+  font_family_count = static_cast<int32_t>(font_families.size());
+}
+// FreeType bound and started, a font library of the DejaVu faces fontconfig finds (with previews)
+// and the style list "Book". Call inside ASSERT_NO_FATAL_FAILURE.
+inline void start_test_fonts(std::string& sans, std::string& mono) {
+  ASSERT_EQ(load_freetype(), -1) << "the font rendering library comes with the program's packages";
+  // Every test starts from the library's own functions, also after one that replaced some.
+  static const tfreetypetable loaded = freetype_table;
+  freetype_table = loaded;
+  if (!freetype_library) {
+    ASSERT_EQ(freetype_table.FT_Init_FreeType(&freetype_library), 0);
+  }
+  sans = fontconfig_file("DejaVu Sans:style=Book");
+  mono = fontconfig_file("DejaVu Sans Mono:style=Book");
+  ASSERT_NE(sans.find("DejaVuSans.ttf"), std::string::npos) << "fontconfig finds DejaVu Sans: " << sans;
+  ASSERT_NE(mono.find("DejaVuSansMono.ttf"), std::string::npos) << mono;
+  font_families.clear();
+  add_test_family("DejaVu Sans", sans, true);
+  add_test_family("DejaVu Sans Mono", mono, true);
+  font_family_count = static_cast<int32_t>(font_families.size());
+  free_menu(text_style_menu);
+  new_menu();
+  add_menu_item("Book", 0);
+  text_style_menu = get_current_menu();
+}
+
 class TextTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(load_freetype(), -1) << "the font rendering library comes with the program's packages";
-    // Every test starts from the library's own functions, also after one that replaced some.
-    static const tfreetypetable loaded = freetype_table;
-    freetype_table = loaded;
-    if (!freetype_library) {
-      ASSERT_EQ(freetype_table.FT_Init_FreeType(&freetype_library), 0);
-    }
-    sans = fontconfig_file("DejaVu Sans:style=Book");
-    mono = fontconfig_file("DejaVu Sans Mono:style=Book");
-    ASSERT_NE(sans.find("DejaVuSans.ttf"), std::string::npos) << "fontconfig finds DejaVu Sans: " << sans;
-    ASSERT_NE(mono.find("DejaVuSansMono.ttf"), std::string::npos) << mono;
-    font_families.clear();
-    add_family("DejaVu Sans", sans, true);
-    add_family("DejaVu Sans Mono", mono, true);
-    font_family_count = static_cast<int32_t>(font_families.size());
-    free_menu(text_style_menu);
-    new_menu();
-    add_menu_item("Book", 0);
-    text_style_menu = get_current_menu();
+    ASSERT_NO_FATAL_FAILURE(start_test_fonts(sans, mono));
     redraw_busy = -1;  // messages wait in the deferred queue, where the tests read them
     deferred_message_count = 0;
     text_fonts = nullptr;
@@ -115,15 +133,7 @@ class TextTest : public RenderTest {
   }
 
   static void add_family(const std::string& name, const std::string& file, bool with_preview) {
-    tfontfamily f;
-    f.name = name;
-    if (with_preview) f.preview.assign(font_preview_bytes, 200);
-    tfontstyle face;
-    face.style = "Book";
-    face.file = file;
-    f.faces.push_back(face);
-    font_families.push_back(f);
-    font_family_count = static_cast<int32_t>(font_families.size());
+    add_test_family(name, file, with_preview);
   }
 
   static std::vector<std::string> messages() {
@@ -159,4 +169,23 @@ class TextTest : public RenderTest {
   }
 
   std::string sans, mono;
+};
+
+// For the tests of editing: a 200 x 60 text image (TextTest::text_image) whose layer is current,
+// the text box its whole size, DejaVu Sans current and nothing selected; and the edited text.
+struct ttexteditimage {
+  int32_t image = 0, layer = 0;
+  void make_edit_image(int32_t made) {
+    image = made;
+    layer = image_record(image)->current_layer;
+    text_box = {0, 0, 199, 59};
+    text_font = "DejaVu Sans";
+    text_style = 1;
+    text_sel_start = text_sel_end = -1;
+  }
+  static std::u16string text() {
+    std::u16string out;
+    for (int32_t i = 1; i <= text_charcount; ++i) out.push_back(text_chars[i - 1].code);
+    return out;
+  }
 };

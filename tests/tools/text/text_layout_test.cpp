@@ -8,6 +8,7 @@
 #include "image/records/rows.h"
 #include "os/rounding.h"
 #include "text_fixture.h"
+#include "tools/text/text_input.h"
 #include "tools/text/text_layer.h"
 
 namespace {
@@ -303,6 +304,24 @@ TEST_F(Layout, DrawingRecompositesTheBox) {
   for (int32_t x = 0; x < 200; ++x) opaque += composite[static_cast<size_t>(x * 4 + 3)] == 0;
   EXPECT_GT(opaque, 0);
   EXPECT_EQ(render_state[image].done, -1);
+}
+
+TEST_F(Layout, DeletingTheLastCharacterRecompositesTheEmptiedBox) {
+  start();
+  set_text(image, layer, u"A", font);
+  text_render(image, layer, 1, 1);
+  const int32_t row = (text_chars[0].y1 + text_chars[0].y2) / 2;
+  auto opaque = [&] {
+    std::vector<uint8_t> composite(200 * 4);
+    composite_get_row(image, 0, row, 199, composite.data());
+    int32_t n = 0;
+    for (int32_t x = 0; x < 200; ++x) n += composite[static_cast<size_t>(x * 4 + 3)] == 0;
+    return n;
+  };
+  ASSERT_GT(opaque(), 0);
+  textchar_delete(image, layer, 1);
+  EXPECT_EQ(text_charcount, 0);
+  EXPECT_EQ(opaque(), 0) << "the composite still shows the deleted character";
 }
 
 // The live effects' reach as the hook reports it: the rectangle asked about, and 5 more pixels on
