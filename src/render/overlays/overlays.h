@@ -44,7 +44,7 @@ struct ttextframestate {
   int32_t caret_x, caret_y;  // on the screen
 };
 // The state while a text layer is edited; false otherwise (the frame then draws nothing). Filled
-// by the text tool (tools/), not built yet.
+// by init_texttool.
 extern bool (*text_frame_state_hook)(ttextframestate& state);
 
 // "SpellcheckColor" of the spelling marks.

@@ -6,10 +6,12 @@
 #include "render/canvas/image_window_hooks.h"
 #include "tools/text/font_previews.h"
 #include "tools/text/text_edit_mode.h"
+#include "tools/text/text_frame.h"
 #include "tools/text/text_state.h"
 
 void init_texttool() {
   textedit_state_hook = textedit_state;
+  text_frame_state_hook = text_frame_state;
   menu_item_tip_hook = fontpreview_popup;
   font_item_painter_hook = fontmenu_paint_item;
   applied_font_ptr = &text_applied_family;

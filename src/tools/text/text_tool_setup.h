@@ -3,6 +3,7 @@
 // hand-over with edit_textlayer.
 #pragma once
 
-// Fills textedit_state_hook, the font menus' item painter and preview bubble and the font library's
-// pointers to the applied family and the style index, and gives the leading its start value 1.
+// Fills textedit_state_hook and text_frame_state_hook, the font menus' item painter and preview
+// bubble and the font library's pointers to the applied family and the style index, and gives the
+// leading its start value 1.
 void init_texttool();
