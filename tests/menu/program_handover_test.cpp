@@ -137,6 +137,7 @@
 #include "layers/layers_setup.h"
 #include "layers/merge.h"
 #include "formats/native/gv_format.h"
+#include "formats/png/png_format.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
@@ -829,11 +830,13 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed; the others wait for their plug-ins.
+  const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
+      {&tbuiltinplugins::gv, gv_register}, {&tbuiltinplugins::png, png_register},
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
     tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
-    if (field == &tbuiltinplugins::gv)
-      EXPECT_EQ(builtin_plugins.*field, gv_register);
-    else
-      EXPECT_EQ(builtin_plugins.*field, nullptr) << "plug-in " << i + 1;
+    tplugin_registerproc expected = nullptr;
+    for (const auto& [f, registration] : built)
+      if (f == field) expected = registration;
+    EXPECT_EQ(builtin_plugins.*field, expected) << "plug-in " << i + 1;
   }
 }

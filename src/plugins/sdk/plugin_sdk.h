@@ -78,6 +78,15 @@ inline bool sdkinit(tpluginapi* api) {
   return true;
 }
 
+// ---- Picture sizes ----
+
+// The host's refusal of a picture it cannot hold. Readers check the sides a file gives against
+// sdk_sides_ok before they allocate anything and report this text.
+inline constexpr const char* sdk_size_limit_text = "Image size is limited to 16000x16000 pixels.";
+inline bool sdk_sides_ok(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= 16000 && height <= 16000;
+}
+
 // ---- Memory through the host ----
 
 // A block of size bytes from the host's heap (which the host may free); nil without the procedure.
