@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "codec_checks.h"
+#include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,6 +5,7 @@
 
 #include "codec_checks.h"
 #include "format_checks.h"
+#include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
 #include "support/corpus_replay.h"
 
@@ -14,4 +15,8 @@ TEST(FuzzCorpus, Exif) { EXPECT_GT(replay_corpus("exif", check_exif_reader), 4);
 
 TEST(FuzzCorpus, Png) {
   EXPECT_GT(replay_corpus("png", [](const uint8_t* d, size_t n) { return check_codec_reader(png_register, d, n); }), 4);
+}
+
+TEST(FuzzCorpus, Jpeg) {
+  EXPECT_GT(replay_corpus("jpeg", [](const uint8_t* d, size_t n) { return check_codec_reader(jpeg_register, d, n); }), 4);
 }

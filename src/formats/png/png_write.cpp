@@ -22,8 +22,7 @@ struct twritestate {
   uint8_t* source = nullptr;  // one row of the composite (or of the index buffer)
   uint8_t* row = nullptr;     // one file row
   std::string profile_name;
-  uint8_t* profile = nullptr;
-  int64_t profile_size = 0;
+  std::string profile;
 };
 
 // The radio group's selection kept in its first item; 0 without the item.
@@ -55,26 +54,11 @@ void convert_row(const twritestate& s, const timagerecord& r, const uint8_t* in,
   }
 }
 
-// The profile to embed: the named profile's file, read whole; nothing when any step fails.
+// The profile to embed, when the check box asks for it; nothing when any step fails.
 void take_profile(tpluginapi* api, const timagerecord& r, twritestate& s) {
   if (api->option_count < 11 || !api->options[10].value_count || !api->options[10].values[0]) return;
-  if (!r.profile_name || r.profile_name->empty() || !r.profiles || r.profile_count < 1 || !api->profile_name) return;
-  string255 file;
-  api->profile_name(r.profiles[0], &file);
-  if (file.empty()) return;
-  std::FILE* f = std::fopen(file.str().c_str(), "rb");
-  if (!f) return;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    if (size > 0 && size < (64 << 20) && std::fseek(f, 0, SEEK_SET) == 0) {
-      s.profile = static_cast<uint8_t*>(sdk_alloc(api, size));
-      if (s.profile && std::fread(s.profile, 1, size_t(size), f) == size_t(size)) {
-        s.profile_size = size;
-        s.profile_name = png_profile_keyword(r.profile_name->view());
-      }
-    }
-  }
-  std::fclose(f);
+  s.profile = sdk_profile_bytes(api, r);
+  if (!s.profile.empty()) s.profile_name = png_profile_keyword(r.profile_name->view());
 }
 
 bool write_body(png_structp png, png_infop info, tpngrun& run, twritestate& s, const timagerecord& r) {
@@ -90,9 +74,9 @@ bool write_body(png_structp png, png_infop info, tpngrun& run, twritestate& s, c
       palette[i] = png_color{s.slice->palette[i][0], s.slice->palette[i][1], s.slice->palette[i][2]};
     png_set_PLTE(png, info, palette, s.slice->palette_count);
   }
-  if (s.profile_size > 0)
-    png_set_iCCP(png, info, s.profile_name.c_str(), PNG_COMPRESSION_TYPE_BASE, s.profile,
-                 png_uint_32(s.profile_size));
+  if (!s.profile.empty())
+    png_set_iCCP(png, info, s.profile_name.c_str(), PNG_COMPRESSION_TYPE_BASE,
+                 reinterpret_cast<png_const_bytep>(s.profile.data()), png_uint_32(s.profile.size()));
   png_write_info(png, info);
   const int passes = png_set_interlace_handling(png);
   const int32_t total = s.height * passes;
@@ -173,7 +157,6 @@ bool png_write_image(tpluginapi* api, bool to_stream) {
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   sdk_free(api, s.source);
   sdk_free(api, s.row);
-  sdk_free(api, s.profile);
   if (run.file && std::fclose(run.file) != 0) run.write_failed = true;
   if (written && run.write_failed) {
     sdk_set_error(api, png_write_failed_text);

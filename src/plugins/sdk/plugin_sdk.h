@@ -12,6 +12,7 @@
 // other's procedures. A row cache belongs to the worker that opened it.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -109,6 +110,29 @@ inline bool sdk_resize(const tpluginapi* api, T*& block, int64_t old_size, int64
   api->mem_resize(&p, block ? old_size : 0, new_size);
   block = static_cast<T*>(p);
   return true;
+}
+
+// ---- Colour profiles ----
+
+// The bytes of the image's profile file, whose name the host gives for the image's first profile
+// handle; empty when the image has no profile name or handle, the host names no file (no colour
+// management), or the file cannot be read whole (at most 64 MB).
+inline std::string sdk_profile_bytes(const tpluginapi* api, const timagerecord& r) {
+  if (!api || !api->profile_name || !r.profile_name || r.profile_name->empty() || !r.profiles ||
+      r.profile_count < 1)
+    return {};
+  string255 file;
+  api->profile_name(r.profiles[0], &file);
+  if (file.empty()) return {};
+  std::FILE* f = std::fopen(file.str().c_str(), "rb");
+  if (!f) return {};
+  std::string bytes;
+  char block[65536];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0 && bytes.size() <= (size_t(64) << 20)) bytes.append(block, n);
+  const bool whole = !std::ferror(f) && bytes.size() <= (size_t(64) << 20);
+  std::fclose(f);
+  return whole ? bytes : std::string();
 }
 
 // ---- Options items ----
