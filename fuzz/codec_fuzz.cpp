@@ -7,6 +7,7 @@
 #include "codec_checks.h"
 #include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
+#include "formats/tiff/tiff_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!check_codec_reader(FUZZ_FORMAT, data, size)) std::abort();

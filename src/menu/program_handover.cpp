@@ -30,6 +30,7 @@
 #include "formats/native/gv_format.h"
 #include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
+#include "formats/tiff/tiff_format.h"
 #include "gui/interaction/line_edit.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
@@ -120,6 +121,7 @@ void hand_over_plugin_host() {
   builtin_plugins.gv = gv_register;
   builtin_plugins.png = png_register;
   builtin_plugins.jpeg = jpeg_register;
+  builtin_plugins.tiff = tiff_register;
 }
 
 // The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what

@@ -7,6 +7,7 @@
 #include "format_checks.h"
 #include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
+#include "formats/tiff/tiff_format.h"
 #include "support/corpus_replay.h"
 
 TEST(FuzzCorpus, NativeFormat) { EXPECT_GT(replay_corpus("native", check_native_reader), 4); }
@@ -19,4 +20,8 @@ TEST(FuzzCorpus, Png) {
 
 TEST(FuzzCorpus, Jpeg) {
   EXPECT_GT(replay_corpus("jpeg", [](const uint8_t* d, size_t n) { return check_codec_reader(jpeg_register, d, n); }), 4);
+}
+
+TEST(FuzzCorpus, Tiff) {
+  EXPECT_GT(replay_corpus("tiff", [](const uint8_t* d, size_t n) { return check_codec_reader(tiff_register, d, n); }), 4);
 }
