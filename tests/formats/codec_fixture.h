@@ -56,14 +56,21 @@ class CodecTest : public StoreTest {
     memstream_close();
     StoreTest::TearDown();
   }
-  // The record as the host fills it, then prepare and the poll with the operation.
-  void run(int32_t operation, int32_t image, const std::string& name) {
+  // The record as the host fills it (asking for a thumbnail of the wanted size when one is given),
+  // then prepare and the poll with the operation.
+  void run(int32_t operation, int32_t image, const std::string& name, int32_t thumbnail_width = -1,
+           int32_t thumbnail_height = -1) {
     free_plugin_options(api);
     reset_api(api);
     api.image = image;
     api.folder = dir.path;
     api.file_name = name;
     api.operation = operation;
+    if (thumbnail_width >= 0) {
+      api.thumbnail_mode = -1;
+      api.thumbnail_width = thumbnail_width;
+      api.thumbnail_height = thumbnail_height;
+    }
     item->main(pcmd_prepare, 1);
     int32_t done = 0;
     item->poll(&done, 1);
@@ -111,8 +118,28 @@ class CodecTest : public StoreTest {
   bool write(int32_t image, const std::string& name) {
     return write(image, name, [](toptionitem*, int32_t) {});
   }
+  // Reads the file as the image browser asks for a thumbnail of the wanted size; the slot is given
+  // back by the fixture.
+  int32_t read_thumbnail(const std::string& name, int32_t wanted_width, int32_t wanted_height) {
+    const int32_t image = find_free_image();
+    prepare_image_slot(image);
+    run(pcmd_read, image, name, wanted_width, wanted_height);
+    return image;
+  }
   std::string error() const { return api.error_text.str(); }
   std::string path(const std::string& name) const { return dir.file(name); }
+};
+
+// The fixture of one plug-in's tests; with_magick: skipped where ImageMagick is not installed.
+template <tplugin_registerproc registration, bool with_magick>
+class CodecCase : public CodecTest {
+ protected:
+  void SetUp() override {
+    CodecTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (with_magick && !have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    use(registration);
+  }
 };
 
 // The radio group's selection (third value of its first item).

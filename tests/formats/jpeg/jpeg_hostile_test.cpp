@@ -2,19 +2,11 @@
 // claims 16000 x 16000 pixels give a message and no image, leave no buffer behind and cost little
 // memory.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include "codec_checks.h"
-#include "formats/codec_fixture.h"
+#include "formats/hostile_fixture.h"
 #include "formats/jpeg/jpeg_format.h"
 
 namespace {
-
-int64_t peak_kilobytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
 
 // The file with the sides of its first SOF0..SOF2 frame replaced.
 std::string with_sides(std::string file, uint32_t width, uint32_t height) {
@@ -31,25 +23,12 @@ std::string with_sides(std::string file, uint32_t width, uint32_t height) {
   return file;
 }
 
-class JpegHostile : public CodecTest {
+class JpegHostile : public HostileCase<jpeg_register, true> {
  protected:
-  void SetUp() override {
-    CodecTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-    use(jpeg_register);
-  }
   std::string magick(const std::string& arguments) {
     const tcommandresult r = run_command("convert " + arguments + " jpg:- 2>/dev/null");
     EXPECT_TRUE(r.ok);
     return r.out;
-  }
-  bool check(const std::string& bytes) {
-    return check_codec_reader(jpeg_register, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  }
-  int32_t read_bytes(const std::string& bytes) {
-    write_file_bytes(path("hostile.jpg"), bytes);
-    return read("hostile.jpg");
   }
 };
 

@@ -34,14 +34,8 @@ bool is_icc(const std::string& segment) {
   return uint8_t(segment[1]) == 0xE2 && segment.compare(4, 12, std::string("ICC_PROFILE\0", 12)) == 0;
 }
 
-class JpegRead : public CodecTest {
+class JpegRead : public CodecCase<jpeg_register, true> {
  protected:
-  void SetUp() override {
-    CodecTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-    use(jpeg_register);
-  }
   void magick_make(const std::string& arguments, const std::string& name) {
     ASSERT_TRUE(run_command("convert " + arguments + " " + quoted(path(name)) + " 2>/dev/null").ok) << arguments;
   }
@@ -147,20 +141,7 @@ TEST_F(JpegRead, ThumbnailsDecodeScaledAndReportTheFullSize) {
     int32_t want_w, want_h, got_w, got_h;
   };
   for (const tcase& c : {tcase{160, 120, 500, 375}, tcase{1000, 750, 1000, 750}, tcase{1500, 1000, 2000, 1500}}) {
-    const int32_t image = find_free_image();
-    prepare_image_slot(image);
-    free_plugin_options(api);
-    reset_api(api);
-    api.image = image;
-    api.folder = dir.path;
-    api.file_name = "large.jpg";
-    api.operation = pcmd_read;
-    api.thumbnail_mode = -1;
-    api.thumbnail_width = c.want_w;
-    api.thumbnail_height = c.want_h;
-    item->main(pcmd_prepare, 1);
-    int32_t done = 0;
-    item->poll(&done, 1);
+    const int32_t image = read_thumbnail("large.jpg", c.want_w, c.want_h);
     ASSERT_TRUE(api.ok) << error();
     EXPECT_EQ(image_table[image].width, c.got_w);
     EXPECT_EQ(image_table[image].height, c.got_h);

@@ -11,14 +11,8 @@
 
 namespace {
 
-class JpegWrite : public CodecTest {
+class JpegWrite : public CodecCase<jpeg_register, true> {
  protected:
-  void SetUp() override {
-    CodecTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-    use(jpeg_register);
-  }
   // A smooth picture (JPEG's kind) of the model, every transparency byte set.
   int32_t picture(int32_t model, int32_t width = 48, int32_t height = 32) {
     const int32_t image = create_image_depth(width, height, "out.jpg", 72.0f, 2, model, 1);

@@ -2,11 +2,9 @@
 // profile that inflates without end give a message and no image (or an image without the profile),
 // leave no buffer behind and cost little memory.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <zlib.h>
 
-#include "codec_checks.h"
-#include "formats/codec_fixture.h"
+#include "formats/hostile_fixture.h"
 #include "formats/png/png_format.h"
 #include "support/png_fixture.h"
 
@@ -32,28 +30,7 @@ std::string deflated(const std::string& raw) {
   return out;
 }
 
-int64_t peak_kilobytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
-
-class PngHostile : public CodecTest {
- protected:
-  void SetUp() override {
-    CodecTest::SetUp();
-    if (HasFatalFailure()) return;
-    use(png_register);
-  }
-  bool check(const std::string& bytes) {
-    return check_codec_reader(png_register, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  }
-  // Reads the bytes as a file: the image, or 0 with the error in api.
-  int32_t read_bytes(const std::string& bytes) {
-    write_file_bytes(path("hostile.png"), bytes);
-    return read("hostile.png");
-  }
-};
+using PngHostile = HostileCase<png_register, false>;
 
 TEST_F(PngHostile, FilesCutAtEveryByteGiveAMessageAndNoImage) {
   std::vector<uint8_t> rgba(9 * 5 * 4);

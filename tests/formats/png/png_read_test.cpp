@@ -10,13 +10,11 @@
 
 namespace {
 
-class PngRead : public CodecTest {
+class PngRead : public CodecCase<png_register, true> {
  protected:
   void SetUp() override {
-    CodecTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-    use(png_register);
+    CodecCase::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // Smooth colours and a ramp of opacity, so that every sample differs.
     ASSERT_TRUE(run_command("convert -size 13x7 gradient:'#ff2000-#0030f0' -alpha set -channel A -fx 'i/w' +channel " +
                             quoted(path("source.png")) + " 2>/dev/null")

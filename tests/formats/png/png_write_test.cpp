@@ -10,14 +10,8 @@
 
 namespace {
 
-class PngWrite : public CodecTest {
+class PngWrite : public CodecCase<png_register, true> {
  protected:
-  void SetUp() override {
-    CodecTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-    use(png_register);
-  }
   int32_t picture(int32_t model, int32_t depth, bool alpha, int32_t width = 11, int32_t height = 6) {
     const int32_t image = create_image_depth(width, height, "out.png", 72.0f, 2, model, depth);
     paint_test_picture(image, uint32_t(model * 10 + depth));

@@ -2,19 +2,11 @@
 // the reader takes, strips past the end and LZW data that breaks off give a message (or the rows
 // that could be read) and never more memory than the file warrants.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include "codec_checks.h"
-#include "formats/codec_fixture.h"
+#include "formats/hostile_fixture.h"
 #include "formats/tiff/tiff_format.h"
 
 namespace {
-
-int64_t peak_kilobytes() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
 
 std::string le16(uint32_t v) { return std::string{char(v), char(v >> 8)}; }
 std::string le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
@@ -45,21 +37,7 @@ std::string grey_file(std::vector<tentry> extra = {}, uint32_t width = 4, uint32
   return tiff_file(e, "\x01\x02\x03\x04\x05\x06\x07\x08");
 }
 
-class TiffHostile : public CodecTest {
- protected:
-  void SetUp() override {
-    CodecTest::SetUp();
-    if (HasFatalFailure()) return;
-    use(tiff_register);
-  }
-  bool check(const std::string& bytes) {
-    return check_codec_reader(tiff_register, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  }
-  int32_t read_bytes(const std::string& bytes) {
-    write_file_bytes(path("hostile.tif"), bytes);
-    return read("hostile.tif");
-  }
-};
+using TiffHostile = HostileCase<tiff_register, false>;
 
 TEST_F(TiffHostile, TheHandMadeFileReads) {
   const int32_t image = read_bytes(grey_file());

@@ -10,14 +10,8 @@
 
 namespace {
 
-class TiffRead : public CodecTest {
+class TiffRead : public CodecCase<tiff_register, true> {
  protected:
-  void SetUp() override {
-    CodecTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-    use(tiff_register);
-  }
   // ImageMagick's file of the gradient picture; its warnings about unknown tags are no failure.
   void make(const std::string& arguments, const std::string& name) {
     run_command("convert -size 13x7 gradient:'#ff2000-#0030f0' -depth 8 " + arguments + " " + quoted(path(name)) +
@@ -178,18 +172,7 @@ TEST_F(TiffRead, ThumbnailsOfVeryLargePicturesAreNotRead) {
   for (const auto& [size, expected] : {std::pair<std::string, bool>{"6000x6000", false}, {"6000x4000", true}}) {
     run_command("convert -size " + size + " xc:white -monochrome -compress LZW " + quoted(path("big.tif")) +
                 " 2>/dev/null");
-    const int32_t image = find_free_image();
-    prepare_image_slot(image);
-    free_plugin_options(api);
-    reset_api(api);
-    api.image = image;
-    api.folder = dir.path;
-    api.file_name = "big.tif";
-    api.operation = pcmd_read;
-    api.thumbnail_mode = -1;
-    item->main(pcmd_prepare, 1);
-    int32_t done = 0;
-    item->poll(&done, 1);
+    const int32_t image = read_thumbnail("big.tif", 0, 0);
     EXPECT_EQ(image_table[image].in_use != 0, expected) << size;
     EXPECT_TRUE(api.ok) << "no message";
     EXPECT_EQ(error(), "");

@@ -10,13 +10,11 @@
 
 namespace {
 
-class TiffWrite : public CodecTest {
+class TiffWrite : public CodecCase<tiff_register, true> {
  protected:
   void SetUp() override {
-    CodecTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (!have_tool("convert") || !have_tool("exiftool")) GTEST_SKIP() << "ImageMagick or exiftool is not installed";
-    use(tiff_register);
+    CodecCase::SetUp();
+    if (!IsSkipped() && !have_tool("exiftool")) GTEST_SKIP() << "exiftool is not installed";
   }
   int32_t picture(int32_t model, int32_t depth, int32_t width = 9, int32_t height = 20) {
     const int32_t image = create_image_depth(width, height, "out.tif", 72.0f, 2, model, depth);
