@@ -17,7 +17,7 @@ LAYERS=(
   render/kernels render/compositor render/canvas render/overlays
   liveeffects plugins/sdk plugins/host plugins/files layers
   tools/text tools/paint tools/brushfx tools/shapes tools/dispatch
-  formats/exif formats/native effects adjust commands panels menu services
+  formats/exif formats/native formats/png formats/jpeg formats/tiff effects adjust commands panels menu services
 )
 
 if [ "${1:-}" = "--list" ]; then

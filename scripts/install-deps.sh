@@ -16,6 +16,8 @@ PACKAGES=(
   xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales fontconfig
+  # independent readers and writers of JPEG, PNG and TIFF that the format tests check against
+  imagemagick libimage-exiftool-perl
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -28,6 +28,9 @@
 #include "effects/effects_setup.h"
 #include "effects/repeat_list.h"
 #include "formats/native/gv_format.h"
+#include "formats/jpeg/jpeg_format.h"
+#include "formats/png/png_format.h"
+#include "formats/tiff/tiff_format.h"
 #include "gui/interaction/line_edit.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
@@ -121,6 +124,9 @@ void hand_over_plugin_host() {
   startup_hooks.register_plugins = register_plugins;
   startup_hooks.build_web_formats = build_web_formats;
   builtin_plugins.gv = gv_register;
+  builtin_plugins.png = png_register;
+  builtin_plugins.jpeg = jpeg_register;
+  builtin_plugins.tiff = tiff_register;
 }
 
 // The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what

@@ -1,10 +1,27 @@
-// Replays the saved fuzz corpora of the native format's reader (fuzz/corpus/native) and the EXIF
-// reader (fuzz/corpus/exif): every input passes its harness's check, without a crash.
+// Replays the saved fuzz corpora of the native format's reader (fuzz/corpus/native), the EXIF
+// reader (fuzz/corpus/exif) and the codec plug-ins' readers (fuzz/corpus/png, jpeg, tiff): every input
+// passes its harness's check, without a crash.
 #include <gtest/gtest.h>
 
+#include "codec_checks.h"
 #include "format_checks.h"
+#include "formats/jpeg/jpeg_format.h"
+#include "formats/png/png_format.h"
+#include "formats/tiff/tiff_format.h"
 #include "support/corpus_replay.h"
 
 TEST(FuzzCorpus, NativeFormat) { EXPECT_GT(replay_corpus("native", check_native_reader), 4); }
 
 TEST(FuzzCorpus, Exif) { EXPECT_GT(replay_corpus("exif", check_exif_reader), 4); }
+
+TEST(FuzzCorpus, Png) {
+  EXPECT_GT(replay_corpus("png", [](const uint8_t* d, size_t n) { return check_codec_reader(png_register, d, n); }), 4);
+}
+
+TEST(FuzzCorpus, Jpeg) {
+  EXPECT_GT(replay_corpus("jpeg", [](const uint8_t* d, size_t n) { return check_codec_reader(jpeg_register, d, n); }), 4);
+}
+
+TEST(FuzzCorpus, Tiff) {
+  EXPECT_GT(replay_corpus("tiff", [](const uint8_t* d, size_t n) { return check_codec_reader(tiff_register, d, n); }), 4);
+}

@@ -140,6 +140,9 @@
 #include "layers/layers_setup.h"
 #include "layers/merge.h"
 #include "formats/native/gv_format.h"
+#include "formats/jpeg/jpeg_format.h"
+#include "formats/png/png_format.h"
+#include "formats/tiff/tiff_format.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
@@ -853,14 +856,16 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
-  // format, the blur effects); the others wait for their plug-ins.
+  // format, the blur effects, JPEG, PNG and TIFF); the others wait for their plug-ins.
+  const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
+      {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
+      {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
+      {&tbuiltinplugins::tiff, tiff_register}};
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
     tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
-    if (field == &tbuiltinplugins::gv)
-      EXPECT_EQ(builtin_plugins.*field, gv_register);
-    else if (field == &tbuiltinplugins::blur)
-      EXPECT_EQ(builtin_plugins.*field, blur_plugin_register);
-    else
-      EXPECT_EQ(builtin_plugins.*field, nullptr) << "plug-in " << i + 1;
+    tplugin_registerproc expected = nullptr;
+    for (const auto& [f, registration] : built)
+      if (f == field) expected = registration;
+    EXPECT_EQ(builtin_plugins.*field, expected) << "plug-in " << i + 1;
   }
 }

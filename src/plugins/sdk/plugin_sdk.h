@@ -12,6 +12,7 @@
 // other's procedures. A row cache belongs to the worker that opened it.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -78,6 +79,15 @@ inline bool sdkinit(tpluginapi* api) {
   return true;
 }
 
+// ---- Picture sizes ----
+
+// The host's refusal of a picture it cannot hold. Readers check the sides a file gives against
+// sdk_sides_ok before they allocate anything and report this text.
+inline constexpr const char* sdk_size_limit_text = "Image size is limited to 16000x16000 pixels.";
+inline bool sdk_sides_ok(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= 16000 && height <= 16000;
+}
+
 // ---- Memory through the host ----
 
 // A block of size bytes from the host's heap (which the host may free); nil without the procedure.
@@ -100,6 +110,29 @@ inline bool sdk_resize(const tpluginapi* api, T*& block, int64_t old_size, int64
   api->mem_resize(&p, block ? old_size : 0, new_size);
   block = static_cast<T*>(p);
   return true;
+}
+
+// ---- Colour profiles ----
+
+// The bytes of the image's profile file, whose name the host gives for the image's first profile
+// handle; empty when the image has no profile name or handle, the host names no file (no colour
+// management), or the file cannot be read whole (at most 64 MB).
+inline std::string sdk_profile_bytes(const tpluginapi* api, const timagerecord& r) {
+  if (!api || !api->profile_name || !r.profile_name || r.profile_name->empty() || !r.profiles ||
+      r.profile_count < 1)
+    return {};
+  string255 file;
+  api->profile_name(r.profiles[0], &file);
+  if (file.empty()) return {};
+  std::FILE* f = std::fopen(file.str().c_str(), "rb");
+  if (!f) return {};
+  std::string bytes;
+  char block[65536];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0 && bytes.size() <= (size_t(64) << 20)) bytes.append(block, n);
+  const bool whole = !std::ferror(f) && bytes.size() <= (size_t(64) << 20);
+  std::fclose(f);
+  return whole ? bytes : std::string();
 }
 
 // ---- Options items ----

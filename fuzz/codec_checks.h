@@ -1,0 +1,60 @@
+// The check of the codec plug-ins' readers (PNG, JPEG, TIFF), shared by their fuzz harnesses, the
+// hostile-file tests and the test that replays the saved corpora: the bytes are read as a file
+// through the plug-in's own main and poll procedures into a slot prepared as the host prepares it.
+// A file the reader takes must give a sound image (sides 1..16000, layer 1 with a pixel buffer of
+// its size, a layout that agrees with the record); a refused one must say why and leave the slot
+// unmarked; either way, giving the slot back must leave no buffer behind. A crash or a sanitizer
+// report is the other failure.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "backup_checks.h"
+#include "plugins/host/plugin_api.h"
+#include "plugins/sdk/plugin_sdk.h"
+
+// Reads the file at folder/name with the plug-in: the image slot when taken, 0 when refused (the
+// record keeps the error). The slot of a refused read is given back.
+inline int32_t codec_read(tplugin_registerproc registration, tpluginapi& api, const std::string& folder,
+                          const std::string& name) {
+  int32_t count = 0;
+  tpluginitem* item = nullptr;
+  registration(&count, &item);
+  if (count != 1 || !item) return 0;
+  tpluginapi* const before = *item->cell;
+  *item->cell = &api;
+  const int32_t image = find_free_image();
+  prepare_image_slot(image);
+  reset_api(api);
+  api.image = image;
+  api.folder = folder;
+  api.file_name = name;
+  api.operation = pcmd_read;
+  item->main(pcmd_prepare, item->item);
+  int32_t done = 0;
+  item->poll(&done, item->item);
+  *item->cell = before;
+  if (image_table[image].in_use && api.ok) return image;
+  return -image;
+}
+
+inline bool check_codec_reader(tplugin_registerproc registration, const uint8_t* data, size_t size) {
+  start_backup_store();
+  const std::string path = fuzz_path(data, size);
+  if (path.empty()) return true;
+  const int32_t before = buffers_in_use();
+  static tpluginapi api;
+  const size_t slash = path.rfind('/');
+  const int32_t result = codec_read(registration, api, path.substr(0, slash), path.substr(slash + 1));
+  bool ok;
+  if (result > 0) {
+    const timagerecord& r = image_table[result];
+    ok = image_slot_sound(result) && r.layer_count == 1 &&
+         buffer_holds(r.layers[0].pixels, int64_t(r.width) * r.bytes_per_pixel, r.height);
+  } else {
+    ok = result < 0 && !image_table[-result].in_use && !api.ok && !api.error_text.empty();
+  }
+  release_image_slot(result > 0 ? result : -result);
+  return ok && buffers_in_use() == before;
+}

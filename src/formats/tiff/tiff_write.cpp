@@ -1,0 +1,239 @@
+// Writing TIFF files: one image file directory in the chosen byte order, uncompressed strips of 16
+// rows, the rows taken from the flattened composite at the image's own depth (or the web
+// optimiser's palette indices). The directory holds the ten baseline entries, then a ColorMap for
+// the 256-colour form, SampleFormat for floats and the ICC profile when it is embedded; the values
+// that do not fit an entry follow the directory in that order, before the pixel data.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "formats/tiff/tiff_format.h"
+#include "plugins/sdk/plugin_sdk.h"
+
+namespace {
+
+constexpr uint32_t rows_per_strip = 16;
+
+struct tentry {
+  uint16_t tag, type;
+  uint32_t count;
+  std::string values;  // count values in the file's byte order
+  uint32_t offset;     // where the values lie when they do not fit the entry
+};
+
+struct twriter {
+  tpluginapi* api;
+  std::FILE* file = nullptr;
+  bool big_endian = false;
+  bool failed = false;
+  std::string put(uint32_t v, int bytes) const {
+    std::string out(size_t(bytes), '\0');
+    for (int i = 0; i < bytes; ++i) out[size_t(big_endian ? bytes - 1 - i : i)] = char(v >> (8 * i));
+    return out;
+  }
+  bool write(const std::string& bytes) {
+    if (!failed && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) failed = true;
+    return !failed;
+  }
+};
+
+intptr_t selection(const tpluginapi* api, int32_t item, intptr_t fallback) {
+  if (item >= api->option_count || !api->options || api->options[item].value_count < 3) return fallback;
+  return api->options[item].values[2];
+}
+
+// The colour form the model allows: 1 grey, 3 RGB (Lab and HDR alike), 4 CMYK; the 256-colour form
+// (2) for RGB and Lab images when asked.
+int32_t form_of(const timagerecord& r, intptr_t chosen) {
+  if (r.color_model == color_model_gray) return 1;
+  if (r.color_model == color_model_cmyk) return 4;
+  if (chosen == 2 && (r.color_model == color_model_rgb || r.color_model == color_model_lab)) return 2;
+  return 3;
+}
+
+// One composite row in the file's samples.
+void encode_row(const twriter& w, const timagerecord& r, int32_t samples, int32_t bits, const uint8_t* in,
+                uint8_t* out) {
+  const int32_t n = r.bytes_per_pixel;
+  for (int32_t x = 0; x < r.width; ++x, in += n) {
+    for (int32_t c = 0; c < samples; ++c) {
+      if (bits == 8) {
+        *out++ = in[c];
+      } else if (bits == 16) {
+        const uint16_t v = uint16_t(in[2 * c] | in[2 * c + 1] << 8);
+        const std::string b = w.put(v, 2);
+        std::memcpy(out, b.data(), 2), out += 2;
+      } else {
+        float v;
+        std::memcpy(&v, in + 4 * c, 4);
+        v = v > 0.0f ? float(std::pow(double(v), 2.2)) : 0.0f;
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        const std::string b = w.put(u, 4);
+        std::memcpy(out, b.data(), 4), out += 4;
+      }
+    }
+  }
+}
+
+bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::string& profile) {
+  tpluginapi* api = w.api;
+  const int32_t samples = form == 3 ? 3 : form == 4 ? 4 : 1;
+  const int32_t bits = form == 2 ? 8 : r.bytes_per_channel * 8;
+  int32_t photometric = form == 1 ? 1 : form == 2 ? 3 : form == 4 ? 5 : 2;
+  if (form == 3 && r.color_model == color_model_lab) photometric = 8;
+  const uint32_t width = uint32_t(r.width), height = uint32_t(r.height);
+  const uint32_t strips = (height + rows_per_strip - 1) / rows_per_strip;
+  const uint64_t row_bytes = uint64_t(width) * uint64_t(samples) * uint64_t(bits) / 8;
+
+  std::vector<tentry> entries;
+  auto shorts = [&](uint16_t tag, const std::vector<uint32_t>& values) {
+    std::string v;
+    for (uint32_t x : values) v += w.put(x, 2);
+    entries.push_back(tentry{tag, 3, uint32_t(values.size()), v, 0});
+  };
+  auto longs = [&](uint16_t tag, const std::vector<uint32_t>& values) {
+    std::string v;
+    for (uint32_t x : values) v += w.put(x, 4);
+    entries.push_back(tentry{tag, 4, uint32_t(values.size()), v, 0});
+  };
+  longs(256, {width});
+  longs(257, {height});
+  shorts(258, std::vector<uint32_t>(size_t(samples), uint32_t(bits)));
+  shorts(259, {1});
+  shorts(262, {uint32_t(photometric)});
+  longs(273, std::vector<uint32_t>(strips, 0));  // filled below
+  shorts(277, {uint32_t(samples)});
+  shorts(278, {rows_per_strip});
+  longs(279, std::vector<uint32_t>(strips, 0));
+  shorts(296, {2});
+  if (form == 2) {
+    std::vector<uint32_t> map(768, 0);
+    const tslicerecord& s = r.slices[0];
+    for (int32_t i = 0; i < std::min(s.palette_count, 256); ++i)
+      for (int32_t c = 0; c < 3; ++c) map[size_t(c * 256 + i)] = s.palette[i][c] * 257u;
+    shorts(320, map);
+  }
+  if (bits == 32) shorts(339, std::vector<uint32_t>(size_t(samples), 3));
+  if (!profile.empty()) entries.push_back(tentry{34675, 7, uint32_t(profile.size()), profile, 0});
+
+  // The values that do not fit their entries follow the directory: BitsPerSample, the two strip
+  // tables (always, so the layout does not depend on the height; one strip's offset and byte count
+  // also lie in the entries themselves), then the rest in entry order.
+  const uint32_t directory_end = 8 + 2 + 12 * uint32_t(entries.size()) + 4;
+  uint32_t at = directory_end;
+  auto reserve = [&](tentry& e) { e.offset = at, at += uint32_t(e.values.size()); };
+  for (uint16_t tag : {258, 273, 279})
+    for (tentry& e : entries)
+      if (e.tag == tag && (e.values.size() > 4 || tag != 258)) reserve(e);
+  for (tentry& e : entries)
+    if (e.tag != 258 && e.tag != 273 && e.tag != 279 && e.values.size() > 4) reserve(e);
+  const uint64_t data = at;
+  if (data + row_bytes * height > 0xFFFFFFFFull) {
+    sdk_set_error(api, tiff_header_text);
+    return false;
+  }
+  for (tentry& e : entries) {
+    if (e.tag != 273 && e.tag != 279) continue;
+    e.values.clear();
+    for (uint32_t i = 0; i < strips; ++i) {
+      const uint32_t rows = std::min(rows_per_strip, height - i * rows_per_strip);
+      e.values += w.put(uint32_t(e.tag == 273 ? data + row_bytes * rows_per_strip * i : row_bytes * rows), 4);
+    }
+  }
+  std::string header = (w.big_endian ? "MM" : "II") + w.put(42, 2) + w.put(8, 4) + w.put(uint32_t(entries.size()), 2);
+  for (const tentry& e : entries) {
+    header += w.put(e.tag, 2) + w.put(e.type, 2) + w.put(e.count, 4);
+    header += e.values.size() <= 4 ? e.values + std::string(4 - e.values.size(), '\0') : w.put(e.offset, 4);
+  }
+  header += w.put(0, 4);
+  std::vector<const tentry*> blocks;
+  for (const tentry& e : entries)
+    if (e.offset) blocks.push_back(&e);
+  std::sort(blocks.begin(), blocks.end(), [](const tentry* x, const tentry* y) { return x->offset < y->offset; });
+  for (const tentry* e : blocks) header += e->values;
+  if (!w.write(header)) {
+    sdk_set_error(api, tiff_header_text);
+    return false;
+  }
+
+  std::vector<uint8_t> source(size_t(width) * size_t(std::max(r.bytes_per_pixel, 1)));
+  std::vector<uint8_t> row(static_cast<size_t>(row_bytes));
+  for (uint32_t y = 0; y < height; ++y) {
+    sdk_progress(api, int32_t(y), int32_t(height) - 1);
+    bool got;
+    if (form == 2) {
+      got = api->buffer_read(r.web_data_buffer, int64_t(width) * y, row.data(), width);
+    } else {
+      got = api->image_data_read(api->image, int64_t(width) * y * r.bytes_per_pixel, source.data(),
+                                 int32_t(width) * r.bytes_per_pixel);
+      encode_row(w, r, samples, bits, source.data(), row.data());
+    }
+    if (!got || !w.write(std::string(reinterpret_cast<const char*>(row.data()), row.size()))) {
+      sdk_set_error(api, tiff_write_text);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void tiff_save_options(tpluginapi* api) {
+  sdk_clear_items(api);
+  const timagerecord* r = sdk_image(api, api->image);
+  const int32_t model = r ? r->color_model : color_model_rgb;
+  const int32_t depth = r ? r->bytes_per_channel : 1;
+  int32_t chosen = r && r->web_data_buffer ? 2 : 3;
+  int32_t grey = 0x8000, palette = 0, rgb = 0, cmyk = 0x8000;
+  if (model == color_model_cmyk) chosen = 4, grey = palette = rgb = 0x8000, cmyk = 0;
+  if (model == color_model_gray) chosen = 1, grey = 0, palette = rgb = cmyk = 0x8000;
+  if (model == color_model_hdr) chosen = 3, grey = palette = cmyk = 0x8000, rgb = 0;
+  insert_radio_ex(api, "Grayscale", 1, 1, chosen, grey);
+  insert_radio_ex(api, "256 Colors", 2, 1, chosen, palette);
+  insert_radio_ex(api, depth == 4 ? "RGB 32-bit (HDR)" : depth == 2 ? "RGB 16-bit" : "RGB 8-bit", 3, 1, chosen, rgb);
+  insert_radio_ex(api, "CMYK", 4, 1, chosen, cmyk);
+  insert_separator(api);
+  // The writer writes uncompressed strips only: the other codings are shown greyed.
+  insert_radio_ex(api, "Uncompressed", 1, 2, 1, 0);
+  insert_radio_ex(api, "PackBits Compressed", 2, 2, 1, 0x8000);
+  insert_radio_ex(api, "LZW Compressed", 3, 2, 1, 0x8000);
+  insert_separator(api);
+  insert_radio_ex(api, "IBM PC", 1, 3, 1, 0);
+  insert_radio_ex(api, "Macintosh", 2, 3, 1, 0);
+  insert_separator(api);
+  insert_checkbox(api, "Embed ICC color profile", 0);
+}
+
+bool tiff_write(tpluginapi* api) {
+  timagerecord* image = sdk_image(api, api->image);
+  if (!image || !image->in_use || !sdk_sides_ok(image->width, image->height)) {
+    sdk_set_error(api, tiff_create_text);
+    return false;
+  }
+  const timagerecord& r = *image;
+  const int32_t form = form_of(r, selection(api, 0, 3));
+  if (form == 2 && (!r.web_data_buffer || r.slice_count < 1 || !r.slices)) {
+    sdk_set_error(api, tiff_no_indices_text);
+    return false;
+  }
+  twriter w{api};
+  w.big_endian = selection(api, 9, 1) == 2;
+  std::string profile;
+  if (api->option_count > 12 && api->options[12].value_count > 0 && api->options[12].values[0])
+    profile = sdk_profile_bytes(api, r);
+  const std::string path = api->folder.str() + "/" + api->file_name.str();
+  if (!(w.file = std::fopen(path.c_str(), "wb"))) {
+    sdk_set_error(api, tiff_create_text);
+    return false;
+  }
+  bool written = write_file(w, r, form, profile);
+  w.write(std::string(4, '\0'));
+  if (std::fclose(w.file) != 0 || w.failed) {
+    if (written) sdk_set_error(api, tiff_write_text);
+    written = false;
+  }
+  if (written) image->modified = 0;
+  return written;
+}
