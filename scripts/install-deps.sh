@@ -16,11 +16,13 @@ PACKAGES=(
   xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales fontconfig
+  # reference results of the selection and fill tests (convert), timings beside vips in the notes
+  imagemagick
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--comparison" ]; then
-  PACKAGES+=(libvips-dev libmagickcore-6.q16-dev)
+  PACKAGES+=(libvips-dev libvips-tools libmagickcore-6.q16-dev)
 fi
 
 # A locale that writes reals with a decimal comma, so the tests see that numbers in files ignore it.

@@ -2,10 +2,13 @@
 #include "tools/dispatch/tools_setup.h"
 
 #include "app/run/main_loop_hooks.h"
+#include "layers/floodfill.h"
+#include "layers/movelayer.h"
 #include "render/canvas/image_window_hooks.h"
 #include "tools/brushfx/brushfx_dabs.h"
 #include "tools/brushfx/brushfx_library.h"
 #include "tools/dispatch/click_dispatch.h"
+#include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
 
@@ -20,4 +23,6 @@ void tools_setup() {
   loadbrush_dll_hook = loadbrush_dll_ready;
   freebrush_dll_hook = freebrush_dll;
   brushfx_dab_hook = brushfx_dab;
+  objectselect_toggle_hook = objectselect_toggle;
+  floodfill_hook = floodfill;
 }
