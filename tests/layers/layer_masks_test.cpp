@@ -22,11 +22,7 @@ class LayerMasks : public LayerDesktop {
   ttempdir dir;
   // A mask file's bytes: the magic, the sides, the rows.
   static std::string mask_file(int32_t w, int32_t h, const tbytes& rows, bool with_1a = true) {
-    std::string f = std::string("Gavro32_Mask") + (with_1a ? "\x1A" : "");
-    for (int32_t v : {w, h})
-      for (int i = 0; i < 4; ++i) f += char((uint32_t(v) >> (8 * i)) & 255);
-    f.append(rows.begin(), rows.end());
-    return f;
+    return plane_file_bytes(std::string("Gavro32_Mask") + (with_1a ? "\x1A" : ""), w, h, rows);
   }
 };
 

@@ -21,11 +21,7 @@ class SelectionFiles : public LayerDesktop {
   }
   ttempdir dir;
   static std::string selection_file(int32_t w, int32_t h, const tbytes& rows) {
-    std::string f = std::string("Gavro32_Selection") + "\x1A";
-    for (int32_t v : {w, h})
-      for (int i = 0; i < 4; ++i) f += char((uint32_t(v) >> (8 * i)) & 255);
-    f.append(rows.begin(), rows.end());
-    return f;
+    return plane_file_bytes(std::string("Gavro32_Selection") + "\x1A", w, h, rows);
   }
 };
 

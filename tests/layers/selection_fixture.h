@@ -26,6 +26,15 @@ inline void set_selection(int32_t image, int32_t x, int32_t y, int32_t w, int32_
 }
 inline tbytes selection_bytes(int32_t image) { return plane_bytes(image_table[image].selection_mask); }
 
+// A plane file's bytes: the magic, the sides (int32, little-endian), the rows.
+inline std::string plane_file_bytes(const std::string& magic, int32_t w, int32_t h, const tbytes& rows) {
+  std::string f = magic;
+  for (int32_t v : {w, h})
+    for (int i = 0; i < 4; ++i) f += char((uint32_t(v) >> (8 * i)) & 255);
+  f.append(rows.begin(), rows.end());
+  return f;
+}
+
 // A binary PGM or PPM picture of width x height samples of channels bytes each.
 inline void write_pnm(const std::string& path, int32_t w, int32_t h, int32_t channels, const tbytes& samples) {
   std::ofstream out(path, std::ios::binary);
