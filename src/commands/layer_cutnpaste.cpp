@@ -20,6 +20,7 @@
 #include "liveeffects/liveeffects.h"
 #include "os/clock.h"
 #include "os/rounding.h"
+#include "os/translation.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 
@@ -115,7 +116,7 @@ void layer_cutnpaste(int32_t image) {
     vbuffer_free(lifted_mask);
     r->edit_target = saved_target;
   };
-  if (!undo_add_rect(image, source, undo_kind_pixels, x1, y1, x2, y2, "cut")) return give_up();
+  if (!undo_add_rect(image, source, undo_kind_pixels, x1, y1, x2, y2, tr("cut"))) return give_up();
   tcolorvalue background{};
   get_active_color(2, r->color_model, r->bytes_per_channel, background);
 
@@ -163,9 +164,9 @@ void layer_cutnpaste(int32_t image) {
     l->has_mask = l->mask_enabled = -1;
   }
   lifted = lifted_mask = 0;
-  undo_add(image, added, undo_kind_layer_added, "paste");
+  undo_add(image, added, undo_kind_layer_added, tr("paste"));
   keep_last_selection(image);
-  undo_add(image, added, undo_kind_selection, "deselect");
+  undo_add(image, added, undo_kind_selection, tr("deselect"));
   selection_drop(image);
   r->modified = -1;
   r->change_stamp = static_cast<int32_t>(get_ticks());
