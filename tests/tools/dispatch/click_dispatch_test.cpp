@@ -73,8 +73,10 @@ class ClickDispatch : public PaintTest {
     image_border = 0;
     display_frame_number = 0;
     zoom_fit_window = 0;
-    record_all_hooks();
+    // The tools' set-up first: it fills hooks of its own (the fill can, the object mark) that the
+    // recorders replace.
     tools_setup();
+    record_all_hooks();
     image = new_image_window(60, 40, color_model_rgb, 72.0f);
     ASSERT_NE(image, 0);
     current_image = image;
