@@ -13,35 +13,10 @@
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "library_checks.h"
+#include "store_checks.h"
 #include "os/tempfolder.h"
 #include "plugins/files/backups.h"
 #include "plugins/files/image_slot.h"
-
-// The tiled memory the reader allocates in, started once per process.
-inline void start_backup_store() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  static std::string folder = [] {
-    char name[] = "/tmp/gavro_fuzz_XXXXXX";
-    return std::string(mkdtemp(name));
-  }();
-  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-  vbuffer_defaults();
-  if (!vbuffer_init()) std::abort();
-  image_init();
-  init_lookup_tables();
-  std::atexit([] {
-    vbuffer_done();
-    remove_private_temp_folder();
-  });
-}
-
-inline int32_t buffers_in_use() {
-  int32_t n = 0;
-  for (int32_t h = 1; h <= vbuffer_handle_count; ++h) n += vbuffer_table[h] != nullptr;
-  return n;
-}
 
 inline bool buffer_holds(tvbufferhandle h, int64_t row_width, int64_t rows) {
   return h >= 1 && h <= vbuffer_handle_count && vbuffer_table[h] && vbuffer_table[h]->row_width == row_width &&
@@ -49,7 +24,7 @@ inline bool buffer_holds(tvbufferhandle h, int64_t row_width, int64_t rows) {
 }
 
 inline bool check_backup_reader(const uint8_t* data, size_t size) {
-  start_backup_store();
+  start_fuzz_store();
   const int32_t before = buffers_in_use();
   const int32_t image = read_backup(fuzz_path(data, size));
   if (!image) return buffers_in_use() == before;

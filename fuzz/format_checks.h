@@ -33,7 +33,7 @@ inline int64_t fuzz_source_read(void* context, void* destination, int64_t count)
 }
 
 inline bool check_native_reader(const uint8_t* data, size_t size) {
-  start_backup_store();
+  start_fuzz_store();
   const int32_t before = buffers_in_use();
   const int32_t image = find_free_image();
   prepare_image_slot(image);

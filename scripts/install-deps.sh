@@ -16,13 +16,14 @@ PACKAGES=(
   xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales fontconfig
-  # independent readers and writers of JPEG, PNG and TIFF that the format tests check against
+  # independent readers and writers of JPEG, PNG and TIFF that the format tests check against, and
+  # reference results of the selection and fill tests (convert)
   imagemagick libimage-exiftool-perl
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--comparison" ]; then
-  PACKAGES+=(libvips-dev libmagickcore-6.q16-dev)
+  PACKAGES+=(libvips-dev libvips-tools libmagickcore-6.q16-dev)
 fi
 
 # A locale that writes reals with a decimal comma, so the tests see that numbers in files ignore it.

@@ -25,7 +25,7 @@ tvbufferhandle composite_copy(int32_t image) {
   const tvbufferhandle copy = r.native_composite ? vbuffer_clone(r.native_composite) : 0;
   if (copy == 0) {
     const int64_t needed = int64_t{r.width} * r.height * r.bytes_per_pixel;
-    memory_error(needed, std::max<int64_t>(vbuffer_memory_limit.load() - vbuffer_memory_used.load(), 0));
+    memory_message(needed);
   }
   return copy;
 }

@@ -87,7 +87,7 @@ int32_t copy_layer(int32_t source_image, int32_t source_layer, int32_t image, st
     const int64_t size = source.pixels && vbuffer_table[source.pixels] ? vbuffer_table[source.pixels]->total_size : 0;
     remove_layer_record(image, n);
     if (record_undo) undo_free_step(image, undo_history[image].step_count);
-    memory_error(size, std::max<int64_t>(vbuffer_memory_limit.load() - vbuffer_memory_used.load(), 0));
+    memory_message(size);
     return 0;
   }
   tlayerrecord& l = *image_layer(image, n);

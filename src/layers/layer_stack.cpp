@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/run/main_loop.h"
+#include "app/ui/message.h"
 #include "image/memory/vbuffer.h"
 #include "os/clock.h"
 #include "os/memory.h"
@@ -60,4 +61,20 @@ int32_t highest_set_id(int32_t image) {
   int32_t highest = 0;
   for (int32_t n = 1; r && n <= r->layer_count; ++n) highest = std::max(highest, r->layers[n - 1].set_id);
   return highest;
+}
+
+void memory_message(int64_t needed) {
+  memory_error(needed, std::max<int64_t>(vbuffer_memory_limit.load() - vbuffer_memory_used.load(), 0));
+}
+
+bool alloc_byte_plane(tvbufferhandle& plane, int32_t width, int32_t height, uint8_t fill) {
+  const int64_t size = int64_t{std::max(width, 0)} * std::max(height, 0);
+  if (!vbuffer_alloc(plane, size, width)) {
+    memory_message(size);
+    return false;
+  }
+  tvbufferrecord* b = vbuffer_table[plane];
+  std::memset(b->fill_pattern, fill, sizeof b->fill_pattern);
+  b->pattern_size = 1;
+  return true;
 }

@@ -32,3 +32,9 @@ void forget_content_box(int32_t image, int32_t layer);
 int32_t highest_set_id(int32_t image);
 
 // tpixeltarget (image/records/rows.h) keeps the edit target at the layer pixels for a scope.
+
+// The memory message for a buffer of needed bytes that the tiled memory could not give.
+void memory_message(int64_t needed);
+// A plane of width x height bytes (rows of width) that reads as fill until written; false, with
+// the memory message, when the tiled memory cannot give it.
+bool alloc_byte_plane(tvbufferhandle& plane, int32_t width, int32_t height, uint8_t fill);

@@ -3,3 +3,5 @@
 
 void (*render_liveeffect_hook)(int32_t image, int32_t layer, bool record_undo) = nullptr;
 void (*layer_cutnpaste_hook)(int32_t image) = nullptr;
+void (*load_selection_alpha_hook)(int32_t image) = nullptr;
+void (*load_selection_mask_hook)(int32_t image) = nullptr;

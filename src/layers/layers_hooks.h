@@ -12,6 +12,12 @@ extern void (*render_liveeffect_hook)(int32_t image, int32_t layer, bool record_
 
 // Lifts the selected pixels of the current layer into a new layer above it (made current), clears
 // them from the source layer, drops the selection and records exactly three history steps (pixels
-// of the source, the pasted layer, the selection). Filled by the image commands (commands/), not
-// built yet.
+// of the source, the pasted layer, the selection). Filled by the image commands' set-up
+// (commands_setup, commands/commands_setup.cpp).
 extern void (*layer_cutnpaste_hook)(int32_t image);
+
+// The selection made from the current layer's opacity or from its mask, for the Layers window's
+// Ctrl+click on a thumbnail. Filled by the layers unit's set-up (init_proc1,
+// layers/layers_setup.cpp).
+extern void (*load_selection_alpha_hook)(int32_t image);
+extern void (*load_selection_mask_hook)(int32_t image);

@@ -12,7 +12,11 @@
 #include "layers/blend_list.h"
 #include "layers/eyedropper_picture.h"
 #include "layers/layer_commands.h"
+#include "layers/layers_hooks.h"
 #include "layers/merge.h"
+#include "layers/movelayer.h"
+#include "layers/selection.h"
+#include "layers/selection_files.h"
 #include "plugins/host/plugin_tables.h"
 
 namespace {
@@ -71,4 +75,12 @@ void init_proc1() {
   layer_tofront_hook = layer_tofront;
   layer_toback_hook = layer_toback;
   duplicatelayer_hook = duplicatelayer_real;
+  movelayer_hook = movelayer;
+  selection_move_hook = selection_move;
+  selectall_hook = selectall;
+  deselect_hook = deselect;
+  invertselection_hook = invertselection;
+  reselect_hook = reselect;
+  load_selection_alpha_hook = load_selection_alpha;
+  load_selection_mask_hook = load_selection_mask;
 }

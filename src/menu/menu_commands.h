@@ -55,8 +55,9 @@ struct tmenucommands {
 
   // ---- Layers, selections and clipboard ----
   // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with
-  // the layers unit's stack commands, flips, alignment, merging down and Layer properties dialog
-  // (layers/); the clipboard, masks, selections and the Layers window are not built yet.
+  // the layers unit's stack commands, flips, alignment, merging down, Layer properties dialog, layer
+  // masks and selection commands (layers/); the clipboard, the colour range dialog and the Layers
+  // window are not built yet.
   void (*clipboard_pastenewimage)();
   int32_t (*clipboard_count)();
   bool (*clipboard_buffer)(int32_t n, tmenuclipboard& buffer);

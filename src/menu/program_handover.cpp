@@ -34,9 +34,12 @@
 #include "gui/interaction/line_edit.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
+#include "layers/layer_masks.h"
 #include "layers/layer_properties.h"
 #include "layers/layers_setup.h"
 #include "layers/merge.h"
+#include "layers/selection.h"
+#include "layers/selection_files.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
@@ -115,6 +118,25 @@ void hand_over_layers() {
   c.image_flip_vert = image_flip_vert;
   c.transform_flip_horiz = transform_flip_horiz;
   c.transform_flip_vert = transform_flip_vert;
+  c.addlayermask = addlayermask;
+  c.addlayermask_selection = addlayermask_selection;
+  c.removelayermask = removelayermask;
+  c.applylayermask = applylayermask;
+  c.invertlayermask = invertlayermask;
+  c.savelayermask = savelayermask;
+  c.loadlayermask = loadlayermask;
+  c.load_selection_mask = load_selection_mask;
+  c.load_selection_alpha = load_selection_alpha;
+  c.selection_from_slice = selection_from_slice;
+  c.save_selection_alpha = save_selection_alpha;
+  c.load_selection = load_selection;
+  c.save_selection = save_selection;
+  c.selection_flip_horiz = selection_flip_horiz;
+  c.selection_flip_vert = selection_flip_vert;
+  c.selection_smooth = selection_smooth;
+  c.selection_grow = selection_grow;
+  c.selection_shrink = selection_shrink;
+  c.selection_align = selection_align;
 }
 
 // The plug-in host: its set-up, the built plug-ins and the registration of the plug-ins with the

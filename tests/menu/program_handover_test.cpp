@@ -139,6 +139,12 @@
 #include "layers/layers_hooks.h"
 #include "layers/layers_setup.h"
 #include "layers/merge.h"
+#include "layers/movelayer.h"
+#include "layers/selection.h"
+#include "layers/selection_files.h"
+#include "layers/layer_masks.h"
+#include "layers/floodfill.h"
+#include "commands/layer_cutnpaste.h"
 #include "formats/native/gv_format.h"
 #include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
@@ -503,12 +509,12 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(clipboard_copy_hook),
       NOT_BUILT(clipboard_paste_hook),
       NOT_BUILT(clipboard_current_hook),
-      NOT_BUILT(movelayer_hook),
-      NOT_BUILT(selection_move_hook),
-      NOT_BUILT(selectall_hook),
-      NOT_BUILT(deselect_hook),
-      NOT_BUILT(invertselection_hook),
-      NOT_BUILT(reselect_hook),
+      FILLED(movelayer_hook, movelayer, by_layers),
+      FILLED(selection_move_hook, selection_move, by_layers),
+      FILLED(selectall_hook, selectall, by_layers),
+      FILLED(deselect_hook, deselect, by_layers),
+      FILLED(invertselection_hook, invertselection, by_layers),
+      FILLED(reselect_hook, reselect, by_layers),
       FILLED(mergelayer_rect_hook, mergelayer_rect, by_layers),
       FILLED(mergedown_hook, mergedown, by_layers),
       FILLED(flattenlayers_hook, flattenlayers, by_layers),
@@ -518,7 +524,9 @@ std::vector<thookrow> hook_table() {
       // The layers unit's own: the move tool's duplication, the neighbours above it.
       FILLED(duplicatelayer_hook, duplicatelayer_real, by_layers),
       NOT_BUILT(render_liveeffect_hook),
-      NOT_BUILT(layer_cutnpaste_hook),
+      FILLED(layer_cutnpaste_hook, layer_cutnpaste, "commands_setup"),
+      FILLED(load_selection_alpha_hook, load_selection_alpha, by_layers),
+      FILLED(load_selection_mask_hook, load_selection_mask, by_layers),
       FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
       FILLED(open_recent_file_hook, open_recent_file, by_handover),
       FILLED(effect_running_hook, effect_running, by_effects),
@@ -643,10 +651,10 @@ std::vector<thookrow> hook_table() {
 
       // The canvas tools: the tools and units a press or a stroke hands work to.
       NOT_BUILT(layer_popupmenu2_hook),
-      NOT_BUILT(objectselect_toggle_hook),
+      FILLED(objectselect_toggle_hook, objectselect_toggle, by_tools),
       NOT_BUILT(makeselection_hook),
       NOT_BUILT(makeselection_lasso_hook),
-      NOT_BUILT(floodfill_hook),
+      FILLED(floodfill_hook, floodfill, by_tools),
       NOT_BUILT(path_edit_click_hook),
       NOT_BUILT(pathtool_click_hook),
       FILLED(rotatelayer_tool_hook, rotatelayer_tool, by_tools),
@@ -693,18 +701,18 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.duplicatelayer_real, duplicatelayer_real, by_handover), FILLED(menu_commands.deletelayer, deletelayer, by_handover),
       FILLED(menu_commands.layer_properties, layer_properties, by_handover), FILLED(menu_commands.layer_forward, layer_forward, by_handover),
       FILLED(menu_commands.layer_backward, layer_backward, by_handover), FILLED(menu_commands.layer_align, layer_align, by_handover),
-      NOT_BUILT(menu_commands.addlayermask), NOT_BUILT(menu_commands.addlayermask_selection),
-      NOT_BUILT(menu_commands.removelayermask), NOT_BUILT(menu_commands.applylayermask),
-      NOT_BUILT(menu_commands.invertlayermask), NOT_BUILT(menu_commands.savelayermask),
-      NOT_BUILT(menu_commands.loadlayermask), FILLED(menu_commands.mergedown, mergedown, by_handover),
+      FILLED(menu_commands.addlayermask, addlayermask, by_handover), FILLED(menu_commands.addlayermask_selection, addlayermask_selection, by_handover),
+      FILLED(menu_commands.removelayermask, removelayermask, by_handover), FILLED(menu_commands.applylayermask, applylayermask, by_handover),
+      FILLED(menu_commands.invertlayermask, invertlayermask, by_handover), FILLED(menu_commands.savelayermask, savelayermask, by_handover),
+      FILLED(menu_commands.loadlayermask, loadlayermask, by_handover), FILLED(menu_commands.mergedown, mergedown, by_handover),
       FILLED(menu_commands.image_flip_horiz, image_flip_horiz, by_handover), FILLED(menu_commands.image_flip_vert, image_flip_vert, by_handover),
-      NOT_BUILT(menu_commands.selectcolorrange), NOT_BUILT(menu_commands.load_selection_mask),
-      NOT_BUILT(menu_commands.load_selection_alpha), NOT_BUILT(menu_commands.selection_from_slice),
-      NOT_BUILT(menu_commands.save_selection_alpha), NOT_BUILT(menu_commands.load_selection),
-      NOT_BUILT(menu_commands.save_selection), NOT_BUILT(menu_commands.selection_flip_horiz),
-      NOT_BUILT(menu_commands.selection_flip_vert), NOT_BUILT(menu_commands.selection_smooth),
-      NOT_BUILT(menu_commands.selection_grow), NOT_BUILT(menu_commands.selection_shrink),
-      NOT_BUILT(menu_commands.selection_align), NOT_BUILT(menu_commands.openlayerinfo),
+      NOT_BUILT(menu_commands.selectcolorrange), FILLED(menu_commands.load_selection_mask, load_selection_mask, by_handover),
+      FILLED(menu_commands.load_selection_alpha, load_selection_alpha, by_handover), FILLED(menu_commands.selection_from_slice, selection_from_slice, by_handover),
+      FILLED(menu_commands.save_selection_alpha, save_selection_alpha, by_handover), FILLED(menu_commands.load_selection, load_selection, by_handover),
+      FILLED(menu_commands.save_selection, save_selection, by_handover), FILLED(menu_commands.selection_flip_horiz, selection_flip_horiz, by_handover),
+      FILLED(menu_commands.selection_flip_vert, selection_flip_vert, by_handover), FILLED(menu_commands.selection_smooth, selection_smooth, by_handover),
+      FILLED(menu_commands.selection_grow, selection_grow, by_handover), FILLED(menu_commands.selection_shrink, selection_shrink, by_handover),
+      FILLED(menu_commands.selection_align, selection_align, by_handover), NOT_BUILT(menu_commands.openlayerinfo),
       NOT_BUILT(menu_commands.closelayerinfo), NOT_BUILT(menu_commands.edit_textlayer),
       NOT_BUILT(menu_commands.set_proof_mode), NOT_BUILT(menu_commands.colormgmt_convert),
       NOT_BUILT(menu_commands.image_mgmt_core), NOT_BUILT(menu_commands.image_mgmt_assign),

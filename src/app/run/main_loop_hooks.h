@@ -127,10 +127,11 @@ extern void (*clipboard_paste_hook)(int32_t image, int32_t target);
 // The current internal clipboard buffer; 0 = none. Filled by the layers unit (layers/), not built
 // yet.
 extern int32_t (*clipboard_current_hook)();
-// (x, y) = (-1, -1): no start point; moves the current layer by (dx, dy). Filled by the layers unit
-// (layers/), not built yet.
+// (x, y) = (-1, -1): no start point; moves the current layer by (dx, dy). Filled by the layers unit's
+// set-up (init_proc1, layers/layers_setup.cpp).
 extern void (*movelayer_hook)(int32_t image, int32_t x, int32_t y, int32_t dx, int32_t dy);
-// The selection commands of the shortcuts. Filled by the layers unit (layers/), not built yet.
+// The selection commands of the shortcuts. Filled by the layers unit's set-up (init_proc1,
+// layers/layers_setup.cpp).
 extern void (*selection_move_hook)(int32_t image, int32_t dx, int32_t dy);
 extern void (*selectall_hook)(int32_t image);
 extern void (*deselect_hook)(int32_t image);

@@ -2,6 +2,8 @@
 #include "tools/dispatch/tools_setup.h"
 
 #include "app/run/main_loop_hooks.h"
+#include "layers/floodfill.h"
+#include "layers/movelayer.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/overlays/guides.h"
 #include "render/overlays/notes.h"
@@ -39,4 +41,6 @@ void tools_setup() {
   bezier_tool_hook = bezier_tool;
   wide_line_hook = wide_line;
   render_lines_hook = render_lines;
+  objectselect_toggle_hook = objectselect_toggle;
+  floodfill_hook = floodfill;
 }

@@ -73,8 +73,9 @@ class ClickDispatch : public PaintTest {
     image_border = 0;
     display_frame_number = 0;
     zoom_fit_window = 0;
+    // The tools' set-up first: it fills hooks of its own (the fill can, the object mark) that the
+    // recorders replace.
     tools_setup();
-    // The tools' own routines are replaced by recorders, the set-up's too.
     record_all_hooks();
     image = new_image_window(60, 40, color_model_rgb, 72.0f);
     ASSERT_NE(image, 0);
