@@ -40,7 +40,7 @@ inline int32_t codec_read(tplugin_registerproc registration, tpluginapi& api, co
 }
 
 inline bool check_codec_reader(tplugin_registerproc registration, const uint8_t* data, size_t size) {
-  start_backup_store();
+  start_fuzz_store();
   const std::string path = fuzz_path(data, size);
   if (path.empty()) return true;
   const int32_t before = buffers_in_use();
