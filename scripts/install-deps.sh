@@ -16,6 +16,8 @@ PACKAGES=(
   xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales fontconfig
+  # Unicode composition data for the keyboard layout check
+  python3
   # independent readers and writers of JPEG, PNG and TIFF that the format tests check against, and
   # reference results of the selection and fill tests (convert)
   imagemagick libimage-exiftool-perl
