@@ -28,7 +28,7 @@ tvbufferhandle new_block_buffer(const tblock& b, int32_t bpp, const uint8_t* pat
   const int64_t row = int64_t{b.width()} * bpp, size = row * b.height();
   tvbufferhandle h = 0;
   if (row > INT32_MAX || !vbuffer_alloc(h, size, static_cast<int32_t>(row))) {
-    memory_error(size, std::max<int64_t>(vbuffer_memory_limit.load() - vbuffer_memory_used.load(), 0));
+    memory_message(size);
     return 0;
   }
   if (pattern) {
