@@ -12,13 +12,15 @@
 
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/gaussian_lines.h"
+#include "image/memory/vbuffer.h"
 
 int32_t blur_thread_count = 0;
 
 namespace {
 
-// Columns blurred side by side in the column pass.
-constexpr int32_t strip_columns = 64;
+// Columns blurred side by side in the column pass: one page column of the host's paged memory, so
+// that every row of a strip is one piece of one page and few strips mean few calls into it.
+int32_t strip_columns(int32_t bpp) { return vbuffer_page_width / bpp; }
 constexpr size_t helper_stack_size = 4 * 1024 * 1024;
 constexpr int32_t max_helpers = 15;
 
@@ -110,20 +112,21 @@ void column_pass(tgaussjob& job, bool reports) {
   const int32_t planes_n = job.layout.colours + 1, u = job.u, h = run.height, bpp = job.layout.bpp;
   const int32_t slots = 2 * u + 1;
   const bool spare = (job.layout.hdr ? 13 : job.layout.colours + 1) < bpp;
-  const int64_t plane_length = int64_t(2) * slots * strip_columns;
-  thostblock<uint8_t> bytes(run.api, int64_t(strip_columns) * bpp), result(run.api, int64_t(strip_columns) * bpp);
-  thostblock<float> source(run.api, plane_length * planes_n), sums(run.api, int64_t(strip_columns) * planes_n);
+  const int32_t columns = strip_columns(bpp);
+  const int64_t plane_length = int64_t(2) * slots * columns;
+  thostblock<uint8_t> bytes(run.api, int64_t(columns) * bpp), result(run.api, int64_t(columns) * bpp);
+  thostblock<float> source(run.api, plane_length * planes_n), sums(run.api, int64_t(columns) * planes_n);
   if (!bytes || !result || !source || !sums) {
     job.stop = true;
     return;
   }
   float *in[5], *out[5];
-  split_planes(sums.get(), strip_columns, planes_n, out);
-  const int32_t strips = (run.width + strip_columns - 1) / strip_columns;
+  split_planes(sums.get(), columns, planes_n, out);
+  const int32_t strips = (run.width + columns - 1) / columns;
   for (;;) {
     const int32_t s = job.next_strip.fetch_add(1);
     if (s >= strips) return;
-    const int32_t c0 = s * strip_columns, n = std::min(strip_columns, run.width - c0);
+    const int32_t c0 = s * columns, n = std::min(columns, run.width - c0);
     if (!unit_begins(job, reports, n)) return;
     // Planes of n floats a row, so that a column's taps are n floats apart.
     split_planes(source.get(), int64_t(2) * slots * n, planes_n, in);
@@ -177,11 +180,10 @@ void run_pass(tgaussjob& job, void (*pass)(tgaussjob&, bool), int32_t helpers) {
   report_up_to(job, job.claimed);
 }
 
-int32_t helper_count(const tblurrun& run) {
+// Helpers for a pass of units rows or strips: no more threads than units.
+int32_t helper_count(int32_t units) {
   int32_t threads = blur_thread_count > 0 ? blur_thread_count : int32_t(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, max_helpers + 1);
-  // Threads only pay off over enough rows and columns.
-  const int32_t units = std::min(run.height, run.width / strip_columns + 1);
   return std::max(0, std::min(threads, units) - 1);
 }
 
@@ -201,10 +203,10 @@ void gaussian_rows(tblurrun& run) {
   thostbuffer work(run.api, job.row_bytes * run.height, static_cast<int32_t>(job.row_bytes));
   if (!work) return;
   job.work = work.handle();
-  const int32_t helpers = helper_count(run);
-  run_pass(job, row_pass, helpers);
+  run_pass(job, row_pass, helper_count(run.height));
   if (job.stop) return;
-  run_pass(job, column_pass, helpers);
+  const int32_t columns = strip_columns(run.bpp);
+  run_pass(job, column_pass, helper_count((run.width + columns - 1) / columns));
   if (job.stop) return;
   thostblock<uint8_t> row(run.api, job.row_bytes);
   if (!row) return;
