@@ -142,5 +142,5 @@ void convolve_lanes(const float* source, int64_t stride, const float* k, int32_t
 
 void convolve_lanes_baseline(const float* source, int64_t stride, const float* k, int32_t taps, float* out,
                              int32_t lanes) {
-  convolve_lanes_body(source, stride, k, taps, out, lanes);
+  convolve_lanes_body<false>(source, stride, k, taps, out, lanes);
 }

@@ -10,5 +10,5 @@
 
 void convolve_lanes_avx2(const float* source, int64_t stride, const float* k, int32_t taps, float* out,
                          int32_t lanes) {
-  convolve_lanes_body(source, stride, k, taps, out, lanes);
+  convolve_lanes_body<true>(source, stride, k, taps, out, lanes);
 }
