@@ -12,13 +12,15 @@
 
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/gaussian_lines.h"
+#include "image/memory/vbuffer.h"
 
 int32_t blur_thread_count = 0;
 
 namespace {
 
-// Columns blurred side by side in the column pass.
-constexpr int32_t strip_columns = 64;
+// Columns blurred side by side in the column pass: one page column of the host's paged memory, so
+// that every row of a strip is one piece of one page and few strips mean few calls into it.
+int32_t strip_columns(int32_t bpp) { return vbuffer_page_width / bpp; }
 constexpr size_t helper_stack_size = 4 * 1024 * 1024;
 constexpr int32_t max_helpers = 15;
 
@@ -89,42 +91,64 @@ void row_pass(tgaussjob& job, bool reports) {
   }
 }
 
+// Converts row y of columns c0 .. c0 + n - 1 of the work buffer into ring slot slot and its twin
+// slot + slots, so that any 2u + 1 rows in order lie one after another from some slot on.
+bool load_ring_row(tgaussjob& job, float* const* in, int32_t y, int64_t at, int32_t n, int32_t slot,
+                   int32_t slots, uint8_t* bytes) {
+  const tblurrun& run = *job.run;
+  if (!run.api->buffer_read(job.work, y * job.row_bytes + at, bytes, int64_t(n) * job.layout.bpp)) return false;
+  load_planes(job.layout, bytes, n, in, int64_t(slot) * n);
+  for (int32_t c = 0; c <= job.layout.colours; ++c)
+    std::memcpy(in[c] + int64_t(slot + slots) * n, in[c] + int64_t(slot) * n, n * sizeof(float));
+  return true;
+}
+
+// Each strip of columns goes down the rows once: the 2u + 1 rows an output row needs are held in a
+// ring (every slot twice), so the planes stay in the processor's cache however tall the layer is.
+// Row r of the strip is written back only after row r + u was read, and rows past the bottom repeat
+// the last row, which is written last.
 void column_pass(tgaussjob& job, bool reports) {
   const tblurrun& run = *job.run;
   const int32_t planes_n = job.layout.colours + 1, u = job.u, h = run.height, bpp = job.layout.bpp;
-  const int64_t padded_rows = int64_t(h) + 2 * u, plane_length = padded_rows * strip_columns;
-  thostblock<uint8_t> strip(run.api, int64_t(h) * strip_columns * bpp);
-  thostblock<float> source(run.api, plane_length * planes_n), sums(run.api, int64_t(strip_columns) * planes_n);
-  if (!strip || !source || !sums) {
+  const int32_t slots = 2 * u + 1;
+  const bool spare = (job.layout.hdr ? 13 : job.layout.colours + 1) < bpp;
+  const int32_t columns = strip_columns(bpp);
+  const int64_t plane_length = int64_t(2) * slots * columns;
+  thostblock<uint8_t> bytes(run.api, int64_t(columns) * bpp), result(run.api, int64_t(columns) * bpp);
+  thostblock<float> source(run.api, plane_length * planes_n), sums(run.api, int64_t(columns) * planes_n);
+  if (!bytes || !result || !source || !sums) {
     job.stop = true;
     return;
   }
   float *in[5], *out[5];
-  split_planes(source.get(), plane_length, planes_n, in);
-  split_planes(sums.get(), strip_columns, planes_n, out);
-  const int32_t strips = (run.width + strip_columns - 1) / strip_columns;
+  split_planes(sums.get(), columns, planes_n, out);
+  const int32_t strips = (run.width + columns - 1) / columns;
   for (;;) {
     const int32_t s = job.next_strip.fetch_add(1);
     if (s >= strips) return;
-    const int32_t c0 = s * strip_columns, n = std::min(strip_columns, run.width - c0);
+    const int32_t c0 = s * columns, n = std::min(columns, run.width - c0);
     if (!unit_begins(job, reports, n)) return;
-    const int64_t bytes = int64_t(n) * bpp, at = int64_t(c0) * bpp;
-    for (int32_t r = 0; r < h; ++r) {
-      uint8_t* p = strip.get() + int64_t(r) * bytes;
-      run.api->buffer_read(job.work, r * job.row_bytes + at, p, bytes);
-      load_planes(job.layout, p, n, in, (int64_t(u) + r) * n);
-    }
-    for (int32_t c = 0; c < planes_n; ++c) {
-      for (int32_t r = 0; r < u; ++r) {
-        std::memcpy(in[c] + int64_t(r) * n, in[c] + int64_t(u) * n, n * sizeof(float));
-        std::memcpy(in[c] + (int64_t(u) + h + r) * n, in[c] + (int64_t(u) + h - 1) * n, n * sizeof(float));
+    // Planes of n floats a row, so that a column's taps are n floats apart.
+    split_planes(source.get(), int64_t(2) * slots * n, planes_n, in);
+    const int64_t row_bytes = int64_t(n) * bpp, at = int64_t(c0) * bpp;
+    // Padded row p (0 .. h + 2u - 1) is layer row clamp(p - u, 0, h - 1), held in slot p mod slots.
+    for (int32_t p = 0; p < 2 * u; ++p)
+      if (!load_ring_row(job, in, std::clamp(p - u, 0, h - 1), at, n, p % slots, slots, bytes.get())) {
+        job.stop = true;
+        return;
       }
-    }
     for (int32_t r = 0; r < h; ++r) {
-      for (int32_t c = 0; c < planes_n; ++c) convolve_lanes(in[c] + int64_t(r) * n, n, job.k, 2 * u + 1, out[c], n);
-      uint8_t* p = strip.get() + int64_t(r) * bytes;
-      store_sums(job.layout, out, 0, n, p);
-      if (!run.api->buffer_write(p, bytes, job.work, r * job.row_bytes + at)) job.stop = true;
+      const int32_t p = r + 2 * u;
+      if (!load_ring_row(job, in, std::min(p - u, h - 1), at, n, p % slots, slots, bytes.get())) {
+        job.stop = true;
+        return;
+      }
+      const int64_t first = int64_t(r % slots) * n;
+      for (int32_t c = 0; c < planes_n; ++c) convolve_lanes(in[c] + first, n, job.k, slots, out[c], n);
+      // Bytes no channel covers keep the row's own.
+      if (spare && !run.api->buffer_read(job.work, r * job.row_bytes + at, result.get(), row_bytes)) job.stop = true;
+      store_sums(job.layout, out, 0, n, result.get());
+      if (!run.api->buffer_write(result.get(), row_bytes, job.work, r * job.row_bytes + at)) job.stop = true;
     }
   }
 }
@@ -156,11 +180,10 @@ void run_pass(tgaussjob& job, void (*pass)(tgaussjob&, bool), int32_t helpers) {
   report_up_to(job, job.claimed);
 }
 
-int32_t helper_count(const tblurrun& run) {
+// Helpers for a pass of units rows or strips: no more threads than units.
+int32_t helper_count(int32_t units) {
   int32_t threads = blur_thread_count > 0 ? blur_thread_count : int32_t(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, max_helpers + 1);
-  // Threads only pay off over enough rows and columns.
-  const int32_t units = std::min(run.height, run.width / strip_columns + 1);
   return std::max(0, std::min(threads, units) - 1);
 }
 
@@ -180,10 +203,10 @@ void gaussian_rows(tblurrun& run) {
   thostbuffer work(run.api, job.row_bytes * run.height, static_cast<int32_t>(job.row_bytes));
   if (!work) return;
   job.work = work.handle();
-  const int32_t helpers = helper_count(run);
-  run_pass(job, row_pass, helpers);
+  run_pass(job, row_pass, helper_count(run.height));
   if (job.stop) return;
-  run_pass(job, column_pass, helpers);
+  const int32_t columns = strip_columns(run.bpp);
+  run_pass(job, column_pass, helper_count((run.width + columns - 1) / columns));
   if (job.stop) return;
   thostblock<uint8_t> row(run.api, job.row_bytes);
   if (!row) return;

@@ -75,7 +75,9 @@ bool plain_rgb8(const tgausslayout& layout) { return layout.bpp == 4 && !layout.
 void load_planes(const tgausslayout& layout, const uint8_t* pixels, int64_t count, float* const* planes,
                  int64_t offset) {
   if (plain_rgb8(layout)) {
-    const int64_t done = load_rgb8(pixels, count, planes, offset);
+    const bool avx2 = kernel_path() >= kernel_path_avx2;
+    int64_t done = avx2 ? load_rgb8_avx2(pixels, count, planes, offset) : 0;
+    done += load_rgb8(pixels + done * 4, count - done, planes, offset + done);
     pixels += done * 4;
     count -= done;
     offset += done;
@@ -104,7 +106,9 @@ inline int32_t nearest(float v) { return _mm_cvtss_si32(_mm_set_ss(v)); }
 
 void store_sums(const tgausslayout& layout, float* const* sums, int64_t sum_offset, int64_t count, uint8_t* pixels) {
   if (plain_rgb8(layout)) {
-    const int64_t done = store_rgb8(sums, sum_offset, count, pixels);
+    const bool avx2 = kernel_path() >= kernel_path_avx2;
+    int64_t done = avx2 ? store_rgb8_avx2(sums, sum_offset, count, pixels) : 0;
+    done += store_rgb8(sums, sum_offset + done, count - done, pixels + done * 4);
     pixels += done * 4;
     count -= done;
     sum_offset += done;
@@ -142,5 +146,5 @@ void convolve_lanes(const float* source, int64_t stride, const float* k, int32_t
 
 void convolve_lanes_baseline(const float* source, int64_t stride, const float* k, int32_t taps, float* out,
                              int32_t lanes) {
-  convolve_lanes_body(source, stride, k, taps, out, lanes);
+  convolve_lanes_body<false>(source, stride, k, taps, out, lanes);
 }

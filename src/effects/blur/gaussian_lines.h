@@ -37,3 +37,7 @@ void convolve_lanes_baseline(const float* source, int64_t stride, const float* k
                              int32_t lanes);
 void convolve_lanes_avx2(const float* source, int64_t stride, const float* k, int32_t taps, float* out,
                          int32_t lanes);
+// 8-bit RGB pixels into planes and sums back into them eight at a time on AVX2 (the same values as
+// load_planes and store_sums); each returns how many pixels it did, a multiple of eight.
+int64_t load_rgb8_avx2(const uint8_t* pixels, int64_t count, float* const* planes, int64_t offset);
+int64_t store_rgb8_avx2(float* const* sums, int64_t sum_offset, int64_t count, uint8_t* pixels);

@@ -59,6 +59,12 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
   return true;
 }
 
+// A piece copied by the C library's copy: inlined, the compiler turns a copy it knows to be at most
+// a page line long into a string move, several times slower on lines that are not in the cache.
+__attribute__((noinline)) void copy_piece(uint8_t* to, const uint8_t* from, int64_t n) {
+  std::memcpy(to, from, static_cast<size_t>(n));
+}
+
 // Splits a linear offset into row and byte, truncating toward zero (div and mod).
 inline void split_offset(const tvbufferrecord* record, int64_t offset, int64_t& y, int64_t& x) {
   y = offset / record->row_width;
@@ -67,7 +73,7 @@ inline void split_offset(const tvbufferrecord* record, int64_t offset, int64_t& 
 
 bool write_bytes(tvbufferrecord* record, int64_t y, int64_t x, const uint8_t* source, int64_t count) {
   return along_row(record, y, x, count, trowuse::overwrite, [&](uint8_t* memory, int64_t n, bool exists) {
-    if (exists) std::memcpy(memory, source, static_cast<size_t>(n));
+    if (exists) copy_piece(memory, source, n);
     source += n;
   });
 }
@@ -76,7 +82,7 @@ bool read_bytes(tvbufferrecord* record, int64_t y, int64_t x, uint8_t* destinati
   return along_row(record, y, x, count, trowuse::read, [&](uint8_t* memory, int64_t n, bool exists) {
     if (exists) {
       if (memory)
-        std::memcpy(destination, memory, static_cast<size_t>(n));
+        copy_piece(destination, memory, n);
       else
         vbuffer_fill_from_record(record, destination, n);
     }

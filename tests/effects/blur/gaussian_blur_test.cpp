@@ -4,6 +4,7 @@
 // either pass.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "blur_fixture.h"
@@ -76,10 +77,11 @@ TEST_F(BlurTest, EveryLayoutEqualsThePlainConvolutionThreadedAndSingleOnEveryPat
     SCOPED_TRACE(kernel_path_name(select_kernel_path(path)));
     const ttestlayout& lay = test_layouts[which];
     for (const int32_t threads : {1, 4}) {
-      for (const int32_t radius : {1, 40, 137}) {
+      // Also a layer lower than the kernel's reach and narrower than a strip of columns.
+      for (const auto [radius, w, h] : {std::array<int32_t, 3>{1, 150, 70}, {40, 150, 70}, {137, 150, 70},
+                                        {137, 37, 4}, {40, 600, 2}}) {
         SCOPED_TRACE(std::string(lay.name) + " threads " + std::to_string(threads) + " radius " +
-                     std::to_string(radius));
-        const int32_t w = 150, h = 70;
+                     std::to_string(radius) + " size " + std::to_string(w) + "x" + std::to_string(h));
         const int32_t image = random_image(lay, w, h, uint32_t(radius + which));
         const std::vector<uint8_t> expected = reference_blur(lay, pixels(image), w, h, radius);
         blur_thread_count = threads;
