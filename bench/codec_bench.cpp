@@ -2,13 +2,16 @@
 // encoded (JPEG quality 95, optimised Huffman tables, 4:2:0; PNG level 6) and decoded (JPEG with
 // the float DCT) through the plug-ins' main and poll procedures, and where libvips is found the same
 // bytes go through vips_jpegsave / vips_jpegload and vips_pngsave / vips_pngload in the same
-// process (one thread, no cache, the same settings). The goal is within 1.2 times libvips each.
-// Run by hand; the figures are not checked anywhere.
+// process (one thread, no cache, the same settings: libpng's adaptive row filters as our writer
+// uses them; libvips decodes JPEG with its integer DCT, which cannot be chosen). libvips works in
+// helper threads, so the CPU time counts every thread of the process. The goal is within 1.2 times
+// libvips each. Run by hand; the figures are not checked anywhere. The work folder is removed at exit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,7 @@ void make_picture() {
   start_bench_store();
   char name[] = "/tmp/gavro_codec_XXXXXX";
   folder = mkdtemp(name);
+  std::atexit([] { std::filesystem::remove_all(folder); });
   picture = create_image(width, height, "photo", 300.0f, 2, color_model_rgb);
   const tlayerrecord& layer = image_table[picture].layers[0];
   uint32_t noise = 12345;
@@ -99,10 +103,10 @@ void BM_JpegEncode(benchmark::State& state) { encode(state, jpeg_register, "phot
 void BM_JpegDecode(benchmark::State& state) { decode(state, jpeg_register, "photo.jpg"); }
 void BM_PngEncode(benchmark::State& state) { encode(state, png_register, "photo.png"); }
 void BM_PngDecode(benchmark::State& state) { decode(state, png_register, "photo.png"); }
-BENCHMARK(BM_JpegEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegEncode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 #ifdef GAVRO_BENCH_VIPS
 void start_vips() {
@@ -150,7 +154,8 @@ void BM_VipsPngEncode(benchmark::State& state) {
   start_vips();
   for (auto _ : state) {
     VipsImage* in = vips_picture();
-    if (!in || vips_pngsave(in, (folder + "/vips.png").c_str(), "compression", 6, nullptr)) std::abort();
+    if (!in || vips_pngsave(in, (folder + "/vips.png").c_str(), "compression", 6, "filter",
+                             VIPS_FOREIGN_PNG_FILTER_ALL, nullptr)) std::abort();
     g_object_unref(in);
   }
 }
@@ -160,10 +165,10 @@ void BM_VipsPngDecode(benchmark::State& state) {
   run(png_register, pcmd_write, picture, "photo.png");
   vips_decode(state, folder + "/photo.png");
 }
-BENCHMARK(BM_VipsJpegEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VipsJpegDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VipsPngEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VipsPngDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VipsJpegEncode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_VipsJpegDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_VipsPngEncode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_VipsPngDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 #endif
 
 }  // namespace

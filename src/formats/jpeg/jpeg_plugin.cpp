@@ -3,6 +3,7 @@
 
 #include "formats/jpeg/jpeg_codec.h"
 #include "formats/jpeg/jpeg_format.h"
+#include "plugins/sdk/format_frame.h"
 
 namespace {
 
@@ -14,32 +15,23 @@ constexpr uint32_t jpeg_flags =
 static_assert(jpeg_flags == 0x28688B);
 
 void about(tpluginapi* api) {
-  if (!api->about) return;
-  const std::string title = jpeg_item.name.str() + " (" + jpeg_item.extensions.str() + ")";
   const std::string library = "libjpeg " + std::to_string(JPEG_LIB_VERSION / 10) + "." +
                               std::to_string(JPEG_LIB_VERSION % 10) + ", built " + __DATE__;
-  api->about(title.c_str(), "Gavro Atelier", "JPEG reader and writer", library.c_str(), "All Rights Reserved");
+  format_about(api, jpeg_item, "", "JPEG reader and writer", library, "All Rights Reserved");
 }
 
 void jpeg_main(int32_t code, int32_t) {
-  tpluginapi* api = jpeg_cell;
-  if (!sdkinit(api)) return;
-  switch (code) {
-    case pcmd_read: jpeg_read_image(api, false); break;
-    case pcmd_write: jpeg_write_image(api, false); break;
-    case pcmd_read_stream: jpeg_read_image(api, true); break;
-    case pcmd_write_stream: jpeg_write_image(api, true); break;
-    case pcmd_options: jpeg_save_options(api); break;
-    case pcmd_web_options: jpeg_web_options(api); break;
-    case pcmd_about: about(api); break;
-    default: break;  // prepare and start: the record already holds what the run needs
-  }
+  format_main(jpeg_cell, code,
+              {{pcmd_read, [](tpluginapi* api) { jpeg_read_image(api, false); }},
+               {pcmd_write, [](tpluginapi* api) { jpeg_write_image(api, false); }},
+               {pcmd_read_stream, [](tpluginapi* api) { jpeg_read_image(api, true); }},
+               {pcmd_write_stream, [](tpluginapi* api) { jpeg_write_image(api, true); }},
+               {pcmd_options, jpeg_save_options},
+               {pcmd_web_options, jpeg_web_options},
+               {pcmd_about, about}});
 }
 
-void jpeg_poll(int32_t* done, int32_t item) {
-  if (jpeg_cell) jpeg_main(jpeg_cell->operation, item);
-  if (done) *done = -1;
-}
+void jpeg_poll(int32_t* done, int32_t item) { format_poll(jpeg_cell, jpeg_main, done, item); }
 
 }  // namespace
 
@@ -65,16 +57,6 @@ void jpeg_web_options(tpluginapi* api) {
 }
 
 void jpeg_register(int32_t* count, tpluginitem** items) {
-  jpeg_item = tpluginitem{};
-  jpeg_item.kind = pk_format;
-  jpeg_item.name = "JPEG";
-  jpeg_item.extensions = "*.jpg,jpe,jpeg";
-  jpeg_item.flags = jpeg_flags;
-  jpeg_item.item = 1;
-  jpeg_item.main = jpeg_main;
-  jpeg_item.poll = jpeg_poll;
-  jpeg_item.cell = &jpeg_cell;
-  jpeg_item.short_name = "JPEG";
-  if (count) *count = 1;
-  if (items) *items = &jpeg_item;
+  format_register(jpeg_item, {"JPEG", "*.jpg,jpe,jpeg", jpeg_flags, "JPEG"}, jpeg_main, jpeg_poll, &jpeg_cell, count,
+                  items);
 }

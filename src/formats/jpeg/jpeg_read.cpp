@@ -49,21 +49,25 @@ struct treadstate {
   uint8_t* pixels = nullptr;
 };
 
-// One decoded row in the program's layout.
+// One decoded row in the program's layout. The layout is chosen once per row, so that each loop
+// is a plain copy the compiler can widen.
 void convert_row(const JSAMPLE* in, uint8_t* out, uint32_t width, int components, bool adobe, bool web) {
-  for (uint32_t x = 0; x < width; ++x, in += components) {
-    switch (components) {
-      case 1:
-        out[0] = in[0], out[1] = 0, out += 2;
-        break;
-      case 3:
-        out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0, out += 4;
-        break;
-      default:
-        for (int c = 0; c < 4; ++c) out[c] = adobe ? uint8_t(255 - in[c]) : in[c];
+  switch (components) {
+    case 1:
+      for (uint32_t x = 0; x < width; ++x) out[2 * x] = in[x], out[2 * x + 1] = 0;
+      break;
+    case 3:
+      for (uint32_t x = 0; x < width; ++x, in += 3, out += 4)
+        out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0;
+      break;
+    default: {
+      const uint8_t flip = adobe ? 255 : 0;
+      const uint32_t step = web ? 4 : 8;
+      for (uint32_t x = 0; x < width; ++x, in += 4, out += step) {
+        for (int c = 0; c < 4; ++c) out[c] = uint8_t(flip ^ in[c]);
         out[4] = 0;
-        out += web ? 4 : 8;
-        break;
+      }
+      break;
     }
   }
 }

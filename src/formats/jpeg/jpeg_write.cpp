@@ -36,6 +36,20 @@ tsettings settings_of(const tpluginapi* api, bool web) {
   return s;
 }
 
+// One source row into encoder samples; CMYK complemented. The layout is chosen once per row, so
+// that each loop is a plain copy the compiler can widen.
+void pack_row(const uint8_t* in, JSAMPLE* out, int32_t width, int32_t bytes_per_pixel, int components) {
+  if (components == 3 && bytes_per_pixel == 4) {
+    for (int32_t x = 0; x < width; ++x, in += 4, out += 3) out[0] = in[0], out[1] = in[1], out[2] = in[2];
+  } else if (components == 4) {
+    for (int32_t x = 0; x < width; ++x, in += bytes_per_pixel, out += 4)
+      for (int k = 0; k < 4; ++k) out[k] = JSAMPLE(255 - in[k]);
+  } else {
+    for (int32_t x = 0; x < width; ++x, in += bytes_per_pixel)
+      for (int k = 0; k < components; ++k) *out++ = in[k];
+  }
+}
+
 struct twritestate {
   uint8_t* source = nullptr;  // one row of the composite or the web working buffer
   JSAMPLE* row = nullptr;     // one encoder row: width x components
@@ -76,10 +90,7 @@ bool encode(tpluginapi* api, jpeg_compress_struct& c, tjpegdestination& destinat
                          : api->image_data_read(api->image, offset, w.source, width * bytes_per_pixel);
     if (!got) std::memset(w.source, 0, size_t(width) * size_t(bytes_per_pixel));
     offset += int64_t(r.width) * bytes_per_pixel;
-    const uint8_t* in = w.source;
-    JSAMPLE* out = w.row;
-    for (int32_t x = 0; x < width; ++x, in += bytes_per_pixel)
-      for (int k = 0; k < components; ++k) *out++ = components == 4 ? JSAMPLE(255 - in[k]) : in[k];
+    pack_row(w.source, w.row, width, bytes_per_pixel, components);
     JSAMPROW row = w.row;
     jpeg_write_scanlines(&c, &row, 1);
   }

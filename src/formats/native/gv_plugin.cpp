@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/native/gv_format.h"
+#include "plugins/sdk/format_frame.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 namespace {
@@ -36,24 +37,14 @@ bool gz_write(void* context, const void* source, int64_t count) {
 }
 
 void about(tpluginapi* api) {
-  if (!api->about) return;
-  const std::string title = gv_item.name.str() + " (" + gv_item.extensions.str() + ")";
-  const std::string library = std::string("zlib ") + zlibVersion();
-  api->about(title.c_str(), "Gavro Atelier", "The native layered image format", library.c_str(), "");
+  format_about(api, gv_item, "", "The native layered image format", std::string("zlib ") + zlibVersion(), "");
 }
 
 void gv_main(int32_t code, int32_t) {
-  tpluginapi* api = gv_cell;
-  if (!sdkinit(api)) return;
-  if (code == pcmd_read) read_gav(api);
-  if (code == pcmd_write) write_gav(api);
-  if (code == pcmd_about) about(api);
+  format_main(gv_cell, code, {{pcmd_read, read_gav}, {pcmd_write, write_gav}, {pcmd_about, about}});
 }
 
-void gv_poll(int32_t* done, int32_t item) {
-  if (gv_cell) gv_main(gv_cell->operation, item);
-  if (done) *done = -1;
-}
+void gv_poll(int32_t* done, int32_t item) { format_poll(gv_cell, gv_main, done, item); }
 
 }  // namespace
 
@@ -86,15 +77,5 @@ void write_gav(tpluginapi* api) {
 }
 
 void gv_register(int32_t* count, tpluginitem** items) {
-  gv_item = tpluginitem{};
-  gv_item.kind = pk_format;
-  gv_item.name = "Gavro Image";
-  gv_item.extensions = "*.gv";
-  gv_item.flags = gv_flags;
-  gv_item.item = 1;
-  gv_item.main = gv_main;
-  gv_item.poll = gv_poll;
-  gv_item.cell = &gv_cell;
-  if (count) *count = 1;
-  if (items) *items = &gv_item;
+  format_register(gv_item, {"Gavro Image", "*.gv", gv_flags, nullptr}, gv_main, gv_poll, &gv_cell, count, items);
 }

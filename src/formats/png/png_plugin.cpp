@@ -5,6 +5,7 @@
 
 #include "formats/png/png_codec.h"
 #include "formats/png/png_format.h"
+#include "plugins/sdk/format_frame.h"
 
 namespace {
 
@@ -16,31 +17,22 @@ constexpr uint32_t png_flags = ff_read | ff_write | ff_save_options | ff_web | f
 static_assert(png_flags == 0x253E8B);
 
 void about(tpluginapi* api) {
-  if (!api->about) return;
-  const std::string title = png_item.name.str() + " (" + png_item.extensions.str() + ")";
-  const std::string library = std::string("libpng ") + png_get_libpng_ver(nullptr);
-  api->about(title.c_str(), "Gavro Atelier", "PNG reader and writer", library.c_str(), "All Rights Reserved");
+  format_about(api, png_item, "", "PNG reader and writer", std::string("libpng ") + png_get_libpng_ver(nullptr),
+               "All Rights Reserved");
 }
 
 void png_main(int32_t code, int32_t) {
-  tpluginapi* api = png_cell;
-  if (!sdkinit(api)) return;
-  switch (code) {
-    case pcmd_read: png_read_image(api, false); break;
-    case pcmd_write: png_write_image(api, false); break;
-    case pcmd_read_stream: png_read_image(api, true); break;
-    case pcmd_write_stream: png_write_image(api, true); break;
-    case pcmd_options: png_save_options(api); break;
-    case pcmd_web_options: png_web_options(api); break;
-    case pcmd_about: about(api); break;
-    default: break;  // prepare and start: the record already holds what the run needs
-  }
+  format_main(png_cell, code,
+              {{pcmd_read, [](tpluginapi* api) { png_read_image(api, false); }},
+               {pcmd_write, [](tpluginapi* api) { png_write_image(api, false); }},
+               {pcmd_read_stream, [](tpluginapi* api) { png_read_image(api, true); }},
+               {pcmd_write_stream, [](tpluginapi* api) { png_write_image(api, true); }},
+               {pcmd_options, png_save_options},
+               {pcmd_web_options, png_web_options},
+               {pcmd_about, about}});
 }
 
-void png_poll(int32_t* done, int32_t item) {
-  if (png_cell) png_main(png_cell->operation, item);
-  if (done) *done = -1;
-}
+void png_poll(int32_t* done, int32_t item) { format_poll(png_cell, png_main, done, item); }
 
 }  // namespace
 
@@ -133,16 +125,6 @@ void png_web_options(tpluginapi* api) {
 }
 
 void png_register(int32_t* count, tpluginitem** items) {
-  png_item = tpluginitem{};
-  png_item.kind = pk_format;
-  png_item.name = "Portable Network Graphics";
-  png_item.extensions = "*.png";
-  png_item.flags = png_flags;
-  png_item.item = 1;
-  png_item.main = png_main;
-  png_item.poll = png_poll;
-  png_item.cell = &png_cell;
-  png_item.short_name = "PNG";
-  if (count) *count = 1;
-  if (items) *items = &png_item;
+  format_register(png_item, {"Portable Network Graphics", "*.png", png_flags, "PNG"}, png_main, png_poll, &png_cell,
+                  count, items);
 }

@@ -29,26 +29,29 @@ struct treadstate {
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-// One decoded row into the program's pixels.
+// One decoded row into the program's pixels. The layout is chosen once per row, so that each loop
+// is a plain copy the compiler can widen.
 void convert_row(const treadstate& s, const uint8_t* in, uint8_t* out) {
+  const png_uint_32 width = s.width;
   const bool deep = s.depth == 16;
-  for (png_uint_32 x = 0; x < s.width; ++x) {
-    switch (s.color_type) {
-      case PNG_COLOR_TYPE_GRAY:
-        if (deep) {
-          std::memcpy(out, in, 2), out[2] = 0, out[3] = 0, in += 2, out += 4;
-        } else {
-          out[0] = in[0], out[1] = 0, in += 1, out += 2;
-        }
-        break;
-      case PNG_COLOR_TYPE_GRAY_ALPHA:
-        if (deep) {
-          std::memcpy(out, in, 2), out[2] = uint8_t(255 - le16(in + 2) / 257), out[3] = 0, in += 4, out += 4;
-        } else {
-          out[0] = in[0], out[1] = uint8_t(255 - in[1]), in += 2, out += 2;
-        }
-        break;
-      case PNG_COLOR_TYPE_PALETTE: {
+  switch (s.color_type) {
+    case PNG_COLOR_TYPE_GRAY:
+      if (deep) {
+        for (png_uint_32 x = 0; x < width; ++x, in += 2, out += 4) std::memcpy(out, in, 2), out[2] = 0, out[3] = 0;
+      } else {
+        for (png_uint_32 x = 0; x < width; ++x) out[2 * x] = in[x], out[2 * x + 1] = 0;
+      }
+      break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      if (deep) {
+        for (png_uint_32 x = 0; x < width; ++x, in += 4, out += 4)
+          std::memcpy(out, in, 2), out[2] = uint8_t(255 - le16(in + 2) / 257), out[3] = 0;
+      } else {
+        for (png_uint_32 x = 0; x < width; ++x, in += 2, out += 2) out[0] = in[0], out[1] = uint8_t(255 - in[1]);
+      }
+      break;
+    case PNG_COLOR_TYPE_PALETTE:
+      for (png_uint_32 x = 0; x < width; ++x, in += 1, out += 4) {
         // An index past the palette reads black, opaque.
         const int i = in[0];
         if (i < s.palette_count) {
@@ -57,24 +60,20 @@ void convert_row(const treadstate& s, const uint8_t* in, uint8_t* out) {
         } else {
           out[0] = out[1] = out[2] = out[3] = 0;
         }
-        in += 1, out += 4;
-        break;
       }
-      case PNG_COLOR_TYPE_RGB:
-        if (deep) {
-          std::memcpy(out, in, 6), out[6] = 0, out[7] = 0, in += 6, out += 8;
-        } else {
-          out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(255 - in[3]), in += 4, out += 4;
-        }
-        break;
-      default:  // RGB with alpha
-        if (deep) {
-          std::memcpy(out, in, 6), out[6] = uint8_t(255 - le16(in + 6) / 257), out[7] = 0, in += 8, out += 8;
-        } else {
-          out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(255 - in[3]), in += 4, out += 4;
-        }
-        break;
-    }
+      break;
+    default:
+      if (!deep) {
+        // RGB (with the filler) or RGB with alpha: four bytes either way.
+        for (png_uint_32 x = 0; x < width; ++x, in += 4, out += 4)
+          out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(255 - in[3]);
+      } else if (s.color_type == PNG_COLOR_TYPE_RGB) {
+        for (png_uint_32 x = 0; x < width; ++x, in += 6, out += 8) std::memcpy(out, in, 6), out[6] = 0, out[7] = 0;
+      } else {
+        for (png_uint_32 x = 0; x < width; ++x, in += 8, out += 8)
+          std::memcpy(out, in, 6), out[6] = uint8_t(255 - le16(in + 6) / 257), out[7] = 0;
+      }
+      break;
   }
 }
 

@@ -40,6 +40,11 @@ void convert_row(const twritestate& s, const timagerecord& r, const uint8_t* in,
   const int32_t bpp = r.bytes_per_pixel;
   const int32_t colours = (s.color_type & PNG_COLOR_MASK_COLOR) ? 3 : 1;
   const bool alpha = s.color_type & PNG_COLOR_MASK_ALPHA;
+  if (s.depth == 8 && colours == 3 && !alpha) {
+    // The common case as a plain copy the compiler can widen.
+    for (int32_t x = 0; x < s.width; ++x, in += bpp, out += 3) out[0] = in[0], out[1] = in[1], out[2] = in[2];
+    return;
+  }
   for (int32_t x = 0; x < s.width; ++x, in += bpp) {
     if (s.depth == 8) {
       for (int32_t c = 0; c < colours; ++c) *out++ = in[c];
