@@ -176,6 +176,7 @@
 #include "tools/paint/pointer_marks.h"
 #include "tools/shapes/curve_tools.h"
 #include "tools/shapes/gradient_tool.h"
+#include "tools/shapes/selection_drag.h"
 #include "tools/shapes/shape_hooks.h"
 #include "tools/shapes/shape_tool.h"
 #include "tools/text/spelling.h"
@@ -652,8 +653,8 @@ std::vector<thookrow> hook_table() {
       // The canvas tools: the tools and units a press or a stroke hands work to.
       NOT_BUILT(layer_popupmenu2_hook),
       FILLED(objectselect_toggle_hook, objectselect_toggle, by_tools),
-      NOT_BUILT(makeselection_hook),
-      NOT_BUILT(makeselection_lasso_hook),
+      FILLED(makeselection_hook, makeselection, by_tools),
+      FILLED(makeselection_lasso_hook, makeselection_lasso, by_tools),
       FILLED(floodfill_hook, floodfill, by_tools),
       NOT_BUILT(path_edit_click_hook),
       NOT_BUILT(pathtool_click_hook),
