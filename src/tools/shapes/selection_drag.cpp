@@ -337,7 +337,7 @@ bool lasso_polygon(std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
   for (;;) {
     processmessages();
     set_cursor(near_start(xs[0], ys[0], mouse_x, mouse_y) ? cursor_closing : cursor_cross);
-    if (mouse_right) {
+    if (mouse_right || quit_requested) {
       hide_rubber_line();
       wait_right_release();
       return false;
