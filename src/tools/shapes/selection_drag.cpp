@@ -9,7 +9,6 @@
 #include "app/config/settings_layers.h"
 #include "app/config/settings_tools.h"
 #include "app/ui/message.h"
-#include "gui/draw/ellipse.h"
 #include "gui/draw/lines.h"
 #include "gui/draw/rubber_shapes.h"
 #include "gui/surface/primitives.h"
@@ -42,6 +41,7 @@ constexpr int32_t style_proportions = 2, style_fixed = 3;
 // How close (screen pixels, each axis) a point must come to the first one to close an outline.
 constexpr int32_t close_distance = 3;
 constexpr int32_t cursor_closing = 20;
+constexpr int32_t key_space = 32;
 
 void wait_left_release() {
   while (mouse_left) processmessages();
@@ -139,15 +139,12 @@ void show_outline(const tselectiondrag& d) {
     rubber_rectangle(x1, y1, x2, y2);
     return;
   }
-  const int32_t a = (x2 - x1) / 2, b = (y2 - y1) / 2;
-  save_drag_area(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
-  rubber_ellipse(x1 + a, y1 + b, a, b, 0, 1);
-  update_rect(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
+  show_rubber_ellipse(x1, y1, x2, y2);
 }
 
 void hide_outline(const tselectiondrag& d) {
   if (d.kind == kind_hline || d.kind == kind_vline) hide_rubber_line();
-  else if (d.kind == kind_ellipse) restore_drag_area();
+  else if (d.kind == kind_ellipse) hide_rubber_ellipse();
   else hide_rubber_rectangle();
 }
 
@@ -163,11 +160,35 @@ void pointer_corner(const tselectiondrag& d, int32_t& nx, int32_t& ny) {
   }
 }
 
+// Space held moves the whole outline: the anchor follows the pointer's movement since Space went
+// down, and stays where it is at the next key release.
+struct tspacemove {
+  bool held;
+  int32_t pointer_x, pointer_y, anchor_x, anchor_y;
+};
+
+void follow_space(tselectiondrag& d, tspacemove& m) {
+  if (!m.held && key_pending() && key_queue[0].symbol == key_space) {
+    read_key();
+    m = {true, mouse_x, mouse_y, d.sx, d.sy};
+    key_released = 0;
+    return;
+  }
+  if (!m.held) return;
+  if (key_released) {
+    m.held = false;
+    return;
+  }
+  d.sx = m.anchor_x + mouse_x - m.pointer_x;
+  d.sy = m.anchor_y + mouse_y - m.pointer_y;
+}
+
 // Runs the outline until the release; false when a right click cancelled it.
 bool run_outline(tselectiondrag& d) {
   set_cursor(cursor_cross);
   push_picture_clip(d.image);
   show_outline(d);
+  tspacemove space{};
   while (mouse_left) {
     processmessages();
     if (mouse_button_throttled(3)) {
@@ -176,9 +197,11 @@ bool run_outline(tselectiondrag& d) {
       wait_right_release();
       return false;
     }
+    const int32_t anchor_x = d.sx, anchor_y = d.sy;
+    follow_space(d, space);
     int32_t nx = 0, ny = 0;
     pointer_corner(d, nx, ny);
-    if (nx == d.cx && ny == d.cy) continue;
+    if (nx == d.cx && ny == d.cy && anchor_x == d.sx && anchor_y == d.sy) continue;
     hide_outline(d);
     d.cx = nx;
     d.cy = ny;

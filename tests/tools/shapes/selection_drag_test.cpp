@@ -156,6 +156,21 @@ TEST_F(SelectionDrag, ARightClickCancelsTheDragWithoutAStep) {
   EXPECT_TRUE(history_descriptions(image).empty());
 }
 
+TEST_F(SelectionDrag, SpaceMovesTheWholeOutlineUntilTheKeyIsLetGo) {
+  press_now(ox + 10, oy + 10);
+  script_motion(ox + 20, oy + 20);
+  script_key(SDLK_SPACE, ' ');
+  script_motion(ox + 25, oy + 30);
+  SDL_Event up{};
+  up.type = SDL_KEYUP;
+  up.key.keysym.sym = SDLK_SPACE;
+  script_event(up);
+  script_motion(ox + 35, oy + 35);
+  script_release(ox + 35, oy + 35);
+  makeselection(image, 10, 10);
+  EXPECT_EQ(selection(), rect_bytes(15, 20, 35, 35)) << "the anchor moved by (5, 10) while Space was held";
+}
+
 TEST_F(SelectionDrag, RightShiftSquaresLinesTakeARowOrAColumnAndEllipsesAreHardWithoutAntialiasing) {
   drag({10, 10}, {29, 14}, mod_right_shift);
   EXPECT_EQ(selection(), rect_bytes(10, 10, 29, 29));
