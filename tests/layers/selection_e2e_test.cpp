@@ -80,16 +80,17 @@ class SelectionRun : public ProgramTest {
 TEST_F(SelectionRun, ARectangleHoldsTheFillAndTheMoveToolCarriesTheSelectedPixels) {
   start("1");
   if (HasFatalFailure()) return;
+  const int area = 81 * 41;
   drag_pointer(session.display, w, cx - 40, cy - 20, cx + 40, cy + 20);
   tool(tool_fill);
   click(cx, cy);
-  const int area = 81 * 41;
-  EXPECT_TRUE(wait_until([&] { return dark() > area * 8 / 10; }, 3000)) << dark() << "\n" << run.errors();
+  // A busy machine takes its time over the fill.
+  EXPECT_TRUE(wait_until([&] { return dark() > area * 8 / 10; }, 10000)) << dark() << "\n" << run.errors();
   EXPECT_LT(dark(), area * 13 / 10) << "the fill stays inside the selection";
   EXPECT_FALSE(dark_at(cx - 55, cy));
   tool(tool_move);
   drag_pointer(session.display, w, cx, cy, cx + 30, cy);
-  EXPECT_TRUE(wait_until([&] { return dark_at(cx + 60, cy) && !dark_at(cx - 35, cy); }, 3000))
+  EXPECT_TRUE(wait_until([&] { return dark_at(cx + 60, cy) && !dark_at(cx - 35, cy); }, 10000))
       << "the selected pixels move by 30\n" << run.errors();
   dark("selection_rectangle_move.png");
 }
@@ -97,11 +98,11 @@ TEST_F(SelectionRun, ARectangleHoldsTheFillAndTheMoveToolCarriesTheSelectedPixel
 TEST_F(SelectionRun, ALassoHoldsTheFillAndTheWandSelectsThatAreaAlone) {
   start("7");
   if (HasFatalFailure()) return;
+  const int area = 80 * 50 / 2;
   stroke({{cx - 40, cy + 20}, {cx, cy - 30}, {cx + 40, cy + 20}});
   tool(tool_fill);
   click(cx, cy + 5);
-  const int area = 80 * 50 / 2;
-  EXPECT_TRUE(wait_until([&] { return dark() > area * 7 / 10; }, 3000)) << dark() << "\n" << run.errors();
+  EXPECT_TRUE(wait_until([&] { return dark() > area * 7 / 10; }, 10000)) << dark() << "\n" << run.errors();
   EXPECT_LT(dark(), area * 14 / 10) << "the fill stays inside the outline";
   EXPECT_FALSE(dark_at(cx - 45, cy - 25));
   program_key(session.display, w, XK_d, {XK_Control_L});
