@@ -65,6 +65,7 @@ bool colorrange_match(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 void apply_colorrange() {
+  colorrange_close();
   const int32_t image = colorrange_image;
   timagerecord* r = image_record(image);
   if (!r) return;

@@ -24,5 +24,24 @@ bool colorrange_add(uint8_t red, uint8_t green, uint8_t blue);
 // The value of a pixel: false when no picked colour matches.
 bool matchcolor(uint8_t red, uint8_t green, uint8_t blue, uint8_t& value);
 bool colorrange_match(uint8_t red, uint8_t green, uint8_t blue);
-// The OK button's work on colorrange_image, after the dialog is closed.
+// The OK button: closes the dialog (when open) and works on colorrange_image.
 void apply_colorrange();
+
+// ---- The dialog ----
+
+// The open dialog's window; 0 while it is closed.
+extern int32_t colorrange_window;
+// Opens the dialog on the image (the mode starts at "Create new"); brings it forward when open.
+void selectcolorrange(int32_t image);
+// Cancel and the close button: the dialog closes and nothing changes.
+void colorrange_close();
+// The "+" button: each left click on an image window takes the composite's colour under it, until a
+// left click on the dialog or a right click.
+void colorrange_pick();
+// The list's, the values' and the preview's painters (screen corners of their areas), the list's
+// click (the swatch under it becomes current) and "Remove" (the current colour leaves the list).
+void colorrange_list_paint(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void colorrange_list_click(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void colorrange_values_paint(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void colorrange_preview(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void colorrange_remove();

@@ -32,6 +32,7 @@
 #include "formats/png/png_format.h"
 #include "formats/tiff/tiff_format.h"
 #include "gui/interaction/line_edit.h"
+#include "layers/colorrange.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
 #include "layers/layer_masks.h"
@@ -126,6 +127,7 @@ void hand_over_layers() {
   c.savelayermask = savelayermask;
   c.loadlayermask = loadlayermask;
   c.load_selection_mask = load_selection_mask;
+  c.selectcolorrange = selectcolorrange;
   c.load_selection_alpha = load_selection_alpha;
   c.selection_from_slice = selection_from_slice;
   c.save_selection_alpha = save_selection_alpha;

@@ -133,6 +133,7 @@
 #include "effects/effects_setup.h"
 #include "effects/plugin_frame.h"
 #include "effects/repeat_list.h"
+#include "layers/colorrange.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
 #include "layers/layer_properties.h"
@@ -176,6 +177,7 @@
 #include "tools/paint/pointer_marks.h"
 #include "tools/shapes/curve_tools.h"
 #include "tools/shapes/gradient_tool.h"
+#include "tools/shapes/selection_drag.h"
 #include "tools/shapes/shape_hooks.h"
 #include "tools/shapes/shape_tool.h"
 #include "tools/text/spelling.h"
@@ -652,8 +654,8 @@ std::vector<thookrow> hook_table() {
       // The canvas tools: the tools and units a press or a stroke hands work to.
       NOT_BUILT(layer_popupmenu2_hook),
       FILLED(objectselect_toggle_hook, objectselect_toggle, by_tools),
-      NOT_BUILT(makeselection_hook),
-      NOT_BUILT(makeselection_lasso_hook),
+      FILLED(makeselection_hook, makeselection, by_tools),
+      FILLED(makeselection_lasso_hook, makeselection_lasso, by_tools),
       FILLED(floodfill_hook, floodfill, by_tools),
       NOT_BUILT(path_edit_click_hook),
       NOT_BUILT(pathtool_click_hook),
@@ -706,7 +708,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.invertlayermask, invertlayermask, by_handover), FILLED(menu_commands.savelayermask, savelayermask, by_handover),
       FILLED(menu_commands.loadlayermask, loadlayermask, by_handover), FILLED(menu_commands.mergedown, mergedown, by_handover),
       FILLED(menu_commands.image_flip_horiz, image_flip_horiz, by_handover), FILLED(menu_commands.image_flip_vert, image_flip_vert, by_handover),
-      NOT_BUILT(menu_commands.selectcolorrange), FILLED(menu_commands.load_selection_mask, load_selection_mask, by_handover),
+      FILLED(menu_commands.selectcolorrange, selectcolorrange, by_handover), FILLED(menu_commands.load_selection_mask, load_selection_mask, by_handover),
       FILLED(menu_commands.load_selection_alpha, load_selection_alpha, by_handover), FILLED(menu_commands.selection_from_slice, selection_from_slice, by_handover),
       FILLED(menu_commands.save_selection_alpha, save_selection_alpha, by_handover), FILLED(menu_commands.load_selection, load_selection, by_handover),
       FILLED(menu_commands.save_selection, save_selection, by_handover), FILLED(menu_commands.selection_flip_horiz, selection_flip_horiz, by_handover),

@@ -14,8 +14,8 @@ extern void (*layer_popupmenu2_hook)(int32_t image, int32_t layer);
 // by the tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp). The move tool's drag is
 // movelayer_hook (app/run/main_loop_hooks.h).
 extern void (*objectselect_toggle_hook)(int32_t image, int32_t x, int32_t y);
-// The rectangle or ellipse selection drag, and the freehand (variant 1) or polygon (2) lasso.
-// Filled by the selections (layers/), not built yet.
+// The rectangle, ellipse or line selection drag, and the freehand (variant 1) or polygon (2) lasso.
+// Filled by the tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*makeselection_hook)(int32_t image, int32_t x, int32_t y);
 extern void (*makeselection_lasso_hook)(int32_t image, int32_t x, int32_t y, int32_t variant);
 // The fill can (mode 1) and the magic wand's selection (mode 2) from the point on the layer. Filled

@@ -17,6 +17,7 @@
 #include "tools/paint/pointer_marks.h"
 #include "tools/shapes/curve_tools.h"
 #include "tools/shapes/gradient_tool.h"
+#include "tools/shapes/selection_drag.h"
 #include "tools/shapes/shape_tool.h"
 
 void tools_setup() {
@@ -43,4 +44,6 @@ void tools_setup() {
   render_lines_hook = render_lines;
   objectselect_toggle_hook = objectselect_toggle;
   floodfill_hook = floodfill;
+  makeselection_hook = makeselection;
+  makeselection_lasso_hook = makeselection_lasso;
 }

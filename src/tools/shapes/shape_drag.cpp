@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/run/main_loop.h"
+#include "gui/draw/ellipse.h"
 #include "gui/draw/lines.h"
 #include "gui/draw/rubber_shapes.h"
 #include "gui/surface/primitives.h"
@@ -41,6 +42,15 @@ void autoscroll_drag(int32_t image, int32_t end_x, int32_t end_y, int32_t& start
   start_x -= r->scroll_x - scroll_x;
   start_y -= r->scroll_y - scroll_y;
 }
+
+void show_rubber_ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int32_t a = (x2 - x1) / 2, b = (y2 - y1) / 2;
+  save_drag_area(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
+  rubber_ellipse(x1 + a, y1 + b, a, b, 0, 1);
+  update_rect(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
+}
+
+void hide_rubber_ellipse() { restore_drag_area(); }
 
 int32_t screen_length_to_image(int32_t image, int32_t length) {
   const timagerecord* r = image_record(image);

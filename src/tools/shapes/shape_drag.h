@@ -14,6 +14,11 @@ void show_rubber_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Puts the pixels under the rubber line back.
 void hide_rubber_line();
 
+// The dashed ellipse inscribed in the screen rectangle (sorted corners), the pixels under it saved;
+// hide_rubber_ellipse puts them back.
+void show_rubber_ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void hide_rubber_ellipse();
+
 // Scrolls the view for the drag's moving end (autoscroll) and moves the start by the scroll's
 // change, so that it stays on the same image point.
 void autoscroll_drag(int32_t image, int32_t end_x, int32_t end_y, int32_t& start_x, int32_t& start_y);

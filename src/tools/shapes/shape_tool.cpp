@@ -59,16 +59,13 @@ void show_outline(int32_t image, int32_t shape, int32_t sx, int32_t sy, int32_t 
     rubber_rectangle(x1, y1, x2, y2);
     return;
   }
-  const int32_t a = (x2 - x1) / 2, b = (y2 - y1) / 2;
-  save_drag_area(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
-  rubber_ellipse(x1 + a, y1 + b, a, b, 0, 1);
-  update_rect(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
+  show_rubber_ellipse(x1, y1, x2, y2);
 }
 
 void hide_outline(int32_t shape) {
   if (shape == shape_line) hide_rubber_line();
   else if (shape == shape_rectangle) hide_rubber_rectangle();
-  else restore_drag_area();
+  else hide_rubber_ellipse();
 }
 
 // ---- The drawing ----

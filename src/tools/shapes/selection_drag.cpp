@@ -1,0 +1,411 @@
+// The selection tool's drags (see selection_drag.h): the rubber outline of the rectangle, ellipse
+// and line variants, the drag of a selection under the pointer, and the lasso and polygon outlines.
+#include "tools/shapes/selection_drag.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "app/config/settings_layers.h"
+#include "app/config/settings_tools.h"
+#include "app/ui/message.h"
+#include "gui/draw/lines.h"
+#include "gui/draw/rubber_shapes.h"
+#include "gui/surface/primitives.h"
+#include "gui/surface/screen_clip.h"
+#include "gui/windows/mouse.h"
+#include "gui/windows/redraw.h"
+#include "image/kernels/polygon_mask.h"
+#include "image/records/images.h"
+#include "image/records/rows.h"
+#include "image/undo/undo_store.h"
+#include "layers/layer_stack.h"
+#include "layers/selection.h"
+#include "os/cursors.h"
+#include "os/event_pump.h"
+#include "os/hooks.h"
+#include "os/input_state.h"
+#include "os/rounding.h"
+#include "os/translation.h"
+#include "render/canvas/image_window_hooks.h"
+#include "render/canvas/infobar.h"
+#include "render/canvas/view_coords.h"
+#include "tools/paint/pointer_marks.h"
+#include "tools/shapes/fills.h"
+#include "tools/shapes/shape_drag.h"
+
+namespace {
+
+constexpr int32_t kind_rectangle = 1, kind_ellipse = 2, kind_hline = 4, kind_vline = 5;
+constexpr int32_t style_proportions = 2, style_fixed = 3;
+// How close (screen pixels, each axis) a point must come to the first one to close an outline.
+constexpr int32_t close_distance = 3;
+constexpr int32_t cursor_closing = 20;
+constexpr int32_t key_space = 32;
+
+void wait_left_release() {
+  while (mouse_left) processmessages();
+}
+void wait_right_release() {
+  while (mouse_right) processmessages();
+}
+
+int32_t held_combination() {
+  return selection_combination(selection_mode, alt_down(), left_shift_down(), ctrl_down());
+}
+
+bool near_start(int32_t x0, int32_t y0, int32_t x, int32_t y) {
+  return std::abs(x - x0) <= close_distance && std::abs(y - y0) <= close_distance;
+}
+
+// A press on selected pixels in "create new" without a combining key moves the selection.
+bool press_moves_selection(int32_t image, int32_t x, int32_t y) {
+  const timagerecord& r = image_table[image];
+  return r.has_selection && r.selection_mask && selection_mode == 1 && !alt_down() && !ctrl_down() &&
+         !left_shift_down() && selection_get_pixel(image, x, y) > 0;
+}
+
+void redraw_outline(int32_t image) {
+  call_hook(drop_selectionoutline_hook);
+  if (const timagerecord* r = image_record(image); r && r->window) redraw_window(r->window);
+}
+
+// The box follows the pointer while the button is held; afterwards it covers the image again.
+void drag_selection(int32_t image, int32_t x, int32_t y) {
+  timagerecord& r = image_table[image];
+  if (!undo_add(image, 0, undo_kind_selection, tr("move selection"))) return;
+  set_cursor(cursor_move);
+  const int32_t box_x = r.selection_x, box_y = r.selection_y;
+  while (mouse_left) {
+    processmessages();
+    int32_t ix = x, iy = y;
+    screen_to_image(image, mouse_x, mouse_y, ix, iy);
+    if (r.selection_x == box_x + ix - x && r.selection_y == box_y + iy - y) continue;
+    r.selection_x = box_x + ix - x;
+    r.selection_y = box_y + iy - y;
+    redraw_outline(image);
+  }
+  selection_extend_to_image(image);
+}
+
+// ---- The rubber outline ----
+
+struct tselectiondrag {
+  int32_t image, kind, fixed;
+  int32_t sx, sy, cx, cy;                // anchor and pointer, screen pixels
+  int32_t fx1, fy1, fx2, fy2;            // the fixed box, image pixels
+};
+
+// The fixed box centred on the image point, pushed back inside the image (right and bottom edges
+// first, then left and top).
+void place_fixed_box(tselectiondrag& d, int32_t px, int32_t py) {
+  const timagerecord& r = image_table[d.image];
+  auto place = [](int32_t centre, int32_t size, int32_t limit, int32_t& lo, int32_t& hi) {
+    lo = centre - size / 2;
+    hi = lo + size - 1;
+    if (hi > limit - 1) {
+      lo -= hi - (limit - 1);
+      hi = limit - 1;
+    }
+    if (lo < 0) {
+      hi -= lo;
+      lo = 0;
+    }
+  };
+  place(px, selection_fixed_width, r.width, d.fx1, d.fx2);
+  place(py, selection_fixed_height, r.height, d.fy1, d.fy2);
+}
+
+void outline_corners(const tselectiondrag& d, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+  if (d.fixed) {
+    image_to_screen(d.image, d.fx1, d.fy1, x1, y1);
+    image_to_screen(d.image, d.fx2 + 1, d.fy2 + 1, x2, y2);
+    --x2, --y2;
+    return;
+  }
+  snap_screenrect(d.image, std::min(d.sx, d.cx), std::min(d.sy, d.cy), std::max(d.sx, d.cx), std::max(d.sy, d.cy),
+                  x1, y1, x2, y2);
+}
+
+void show_outline(const tselectiondrag& d) {
+  switch (d.kind) {
+    case kind_hline: show_rubber_line(clip_x1, d.cy, clip_x2, d.cy); return;
+    case kind_vline: show_rubber_line(d.cx, clip_y1, d.cx, clip_y2); return;
+    default: break;
+  }
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  outline_corners(d, x1, y1, x2, y2);
+  if (d.kind != kind_ellipse) {
+    rubber_rectangle(x1, y1, x2, y2);
+    return;
+  }
+  show_rubber_ellipse(x1, y1, x2, y2);
+}
+
+void hide_outline(const tselectiondrag& d) {
+  if (d.kind == kind_hline || d.kind == kind_vline) hide_rubber_line();
+  else if (d.kind == kind_ellipse) hide_rubber_ellipse();
+  else hide_rubber_rectangle();
+}
+
+// The pointer as the outline's moving corner: squared by the right Shift, or held to the ratio.
+void pointer_corner(const tselectiondrag& d, int32_t& nx, int32_t& ny) {
+  nx = mouse_x;
+  ny = mouse_y;
+  if (selection_style == style_proportions) {
+    const int32_t rx = std::max(1, selection_ratio_x), ry = std::max(1, selection_ratio_y);
+    ny = round_int(static_cast<double>(nx - d.sx + 1) * ry / rx + d.sy);
+  } else if (right_shift_down()) {
+    ny = d.sy + (nx - d.sx);
+  }
+}
+
+// Space held moves the whole outline: the anchor follows the pointer's movement since Space went
+// down, and stays where it is at the next key release.
+struct tspacemove {
+  bool held;
+  int32_t pointer_x, pointer_y, anchor_x, anchor_y;
+};
+
+void follow_space(tselectiondrag& d, tspacemove& m) {
+  if (!m.held && key_pending() && key_queue[0].symbol == key_space) {
+    read_key();
+    m = {true, mouse_x, mouse_y, d.sx, d.sy};
+    key_released = 0;
+    return;
+  }
+  if (!m.held) return;
+  if (key_released) {
+    m.held = false;
+    return;
+  }
+  d.sx = m.anchor_x + mouse_x - m.pointer_x;
+  d.sy = m.anchor_y + mouse_y - m.pointer_y;
+}
+
+// Runs the outline until the release; false when a right click cancelled it.
+bool run_outline(tselectiondrag& d) {
+  set_cursor(cursor_cross);
+  push_picture_clip(d.image);
+  show_outline(d);
+  tspacemove space{};
+  while (mouse_left) {
+    processmessages();
+    if (mouse_button_throttled(3)) {
+      hide_outline(d);
+      pop_clip();
+      wait_right_release();
+      return false;
+    }
+    const int32_t anchor_x = d.sx, anchor_y = d.sy;
+    follow_space(d, space);
+    int32_t nx = 0, ny = 0;
+    pointer_corner(d, nx, ny);
+    if (nx == d.cx && ny == d.cy && anchor_x == d.sx && anchor_y == d.sy) continue;
+    hide_outline(d);
+    d.cx = nx;
+    d.cy = ny;
+    autoscroll_drag(d.image, d.cx, d.cy, d.sx, d.sy);
+    draw_rulermarks(d.cx, d.cy);
+    update_pointerinfo(d.cx, d.cy);
+    if (d.fixed) {
+      int32_t px = 0, py = 0;
+      screen_to_image(d.image, d.cx, d.cy, px, py);
+      place_fixed_box(d, px, py);
+    }
+    infobar_showrect(d.image, d.cx, d.cy, std::abs(d.cx - d.sx) + 1, std::abs(d.cy - d.sy) + 1);
+    show_outline(d);
+  }
+  hide_outline(d);
+  pop_clip();
+  return true;
+}
+
+// Keeps the copy for Reselect, records the step and makes sure there is a selection.
+bool begin_selection_step(int32_t image) {
+  if (!keep_last_selection(image) || !undo_add(image, 0, undo_kind_selection, tr("selection"))) return false;
+  if (selection_ensure(image)) return true;
+  undo_free_step(image, undo_history[image].step_count);
+  return false;
+}
+
+int32_t start_combination(int32_t image, int32_t combination) {
+  if (combination != combine_new) return combination;
+  selection_fill_image_rect(image, 0);
+  return combine_add;
+}
+
+}  // namespace
+
+int32_t selection_combination(int32_t mode, bool alt, bool left_shift, bool ctrl) {
+  int32_t c = mode == 2 ? combine_add : mode == 3 ? combine_subtract : mode == 4 ? combine_invert : combine_new;
+  if (alt) c = combine_add;
+  if (left_shift) c = combine_subtract;
+  if (ctrl) c = combine_invert;
+  return c;
+}
+
+void makeselection(int32_t image, int32_t x, int32_t y) {
+  timagerecord* r = image_record(image);
+  if (!r) return;
+  tselectiondrag d{image, selection_kind, 0, mouse_x, mouse_y, mouse_x, mouse_y, 0, 0, 0, 0};
+  if (d.kind != kind_ellipse && d.kind != kind_hline && d.kind != kind_vline) d.kind = kind_rectangle;
+  const bool boxed = d.kind == kind_rectangle || d.kind == kind_ellipse;
+  d.fixed = boxed && selection_style == style_fixed;
+  if (d.fixed && (selection_fixed_width < 1 || selection_fixed_height < 1)) {
+    message("!" + std::string(tr("Fixed selection size is too small, increase it in Tool options.")));
+    set_cursor(cursor_arrow);
+    wait_left_release();
+    return;
+  }
+  if (selection_mode == 3 && !(r->has_selection && r->selection_mask)) {
+    message(tr("There is no selection you can subtract from."));
+    wait_left_release();
+    return;
+  }
+  if (press_moves_selection(image, x, y)) {
+    drag_selection(image, x, y);
+    return;
+  }
+  if (d.fixed) place_fixed_box(d, x, y);
+  if (!run_outline(d)) return;
+  int32_t combination = held_combination();
+  if (!begin_selection_step(image)) return;
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  screen_to_image(image, d.sx, d.sy, x1, y1);
+  screen_to_image(image, d.cx, d.cy, x2, y2);
+  if (d.fixed) x1 = d.fx1, y1 = d.fy1, x2 = d.fx2, y2 = d.fy2;
+  if (d.kind == kind_hline) x1 = 0, x2 = r->width - 1, y1 = y2;
+  if (d.kind == kind_vline) y1 = 0, y2 = r->height - 1, x1 = x2;
+  if (!d.fixed && d.sx == d.cx && d.sy == d.cy) {
+    deselect(image);
+    return;
+  }
+  combination = start_combination(image, combination);
+  if (d.kind == kind_ellipse) selection_fill_ellipse(image, x1, y1, x2, y2, combination);
+  else selection_fill_rect(image, x1, y1, x2, y2, 255, combination, d.kind == kind_rectangle ? selection_corners : 0);
+  selection_changed(image);
+}
+
+void apply_lasso(int32_t image, const int32_t* screen_xs, const int32_t* screen_ys, int32_t count) {
+  if (!image_record(image)) return;
+  if (count < 3) {
+    deselect(image);
+    return;
+  }
+  std::vector<int32_t> xs(static_cast<size_t>(count)), ys(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) screen_to_image(image, screen_xs[i], screen_ys[i], xs[i], ys[i]);
+  const auto [min_x, max_x] = std::minmax_element(xs.begin(), xs.end());
+  const auto [min_y, max_y] = std::minmax_element(ys.begin(), ys.end());
+  if (*min_x == *max_x || *min_y == *max_y) {
+    deselect(image);
+    return;
+  }
+  const polygon_box box = polygon_bounds(count, xs.data(), ys.data());
+  int32_t w = 0, h = 0;
+  const std::vector<uint8_t> coverage = polygon_mask(count, xs.data(), ys.data(), w, h);
+  if (coverage.empty()) {
+    memory_message(int64_t{box.max_x - box.min_x + 1} * (box.max_y - box.min_y + 1));
+    return;
+  }
+  const int32_t combination = held_combination();
+  if (!begin_selection_step(image)) return;
+  const int32_t how = start_combination(image, combination);
+  std::vector<uint8_t> row(static_cast<size_t>(w));
+  for (int32_t j = 0; j < h; ++j) {
+    const int32_t y = box.min_y + j;
+    selection_get_row(image, box.min_x, y, box.min_x + w - 1, row.data());
+    const uint8_t* c = coverage.data() + static_cast<size_t>(j) * w;
+    for (int32_t i = 0; i < w; ++i) {
+      const int32_t old = row[i];
+      row[i] = static_cast<uint8_t>(how == combine_add        ? std::min(old + c[i], 255)
+                                    : how == combine_subtract ? std::max(old - c[i], 0)
+                                                              : std::abs(c[i] - old));
+    }
+    selection_put_row(image, box.min_x, y, box.min_x + w - 1, row.data());
+  }
+  selection_changed(image);
+}
+
+namespace {
+
+void lasso_freehand(std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
+  while (mouse_left) {
+    processmessages();
+    set_cursor(near_start(xs[0], ys[0], mouse_x, mouse_y) ? cursor_closing : cursor_cross);
+    if (mouse_x == xs.back() && mouse_y == ys.back()) continue;
+    draw_dashed_line(xs.back(), ys.back(), mouse_x, mouse_y);
+    update_pointerinfo(mouse_x, mouse_y);
+    xs.push_back(mouse_x);
+    ys.push_back(mouse_y);
+  }
+  if (!near_start(xs[0], ys[0], xs.back(), ys.back())) {
+    xs.push_back(0);
+    ys.push_back(0);
+  }
+  xs.back() = xs[0];
+  ys.back() = ys[0];
+}
+
+void corner_mark(int32_t x, int32_t y) {
+  fill_rect_clipped(x - 1, y - 1, x + 1, y + 1, 0);
+  update_rect(x - 1, y - 1, x + 1, y + 1);
+}
+
+// False when a right click cancelled the polygon.
+bool lasso_polygon(std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
+  wait_left_release();
+  int32_t ex = xs.back(), ey = ys.back();
+  show_rubber_line(xs.back(), ys.back(), ex, ey);
+  for (;;) {
+    processmessages();
+    set_cursor(near_start(xs[0], ys[0], mouse_x, mouse_y) ? cursor_closing : cursor_cross);
+    if (mouse_right || quit_requested) {
+      hide_rubber_line();
+      wait_right_release();
+      return false;
+    }
+    if (mouse_left) {
+      hide_rubber_line();
+      const int32_t px = mouse_x, py = mouse_y;
+      draw_dashed_line(xs.back(), ys.back(), px, py);
+      corner_mark(xs.back(), ys.back());
+      corner_mark(px, py);
+      const bool closing = near_start(xs[0], ys[0], px, py);
+      xs.push_back(closing ? xs[0] : px);
+      ys.push_back(closing ? ys[0] : py);
+      wait_left_release();
+      if (closing) return true;
+      ex = ey = -1;
+      show_rubber_line(xs.back(), ys.back(), xs.back(), ys.back());
+      continue;
+    }
+    if (mouse_x == ex && mouse_y == ey) continue;
+    hide_rubber_line();
+    ex = mouse_x;
+    ey = mouse_y;
+    update_pointerinfo(ex, ey);
+    show_rubber_line(xs.back(), ys.back(), ex, ey);
+  }
+}
+
+}  // namespace
+
+void makeselection_lasso(int32_t image, int32_t x, int32_t y, int32_t variant) {
+  timagerecord* r = image_record(image);
+  if (!r) return;
+  // With "create new" and no combining key a selection is only ever dragged, never replaced.
+  if (r->has_selection && r->selection_mask && selection_mode == 1 && !alt_down() && !ctrl_down() &&
+      !left_shift_down()) {
+    if (selection_get_pixel(image, x, y) > 0) makeselection(image, x, y);
+    else wait_left_release();
+    return;
+  }
+  std::vector<int32_t> xs{mouse_x}, ys{mouse_y};
+  set_cursor(cursor_cross);
+  push_picture_clip(image);
+  const bool closed = variant == 2 ? lasso_polygon(xs, ys) : (lasso_freehand(xs, ys), true);
+  pop_clip();
+  if (r->window) redraw_window(r->window);
+  if (closed) apply_lasso(image, xs.data(), ys.data(), static_cast<int32_t>(xs.size()));
+}
