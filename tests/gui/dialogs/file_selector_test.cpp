@@ -229,7 +229,10 @@ TEST_F(FileSelector, NewFoldersTakeAPlainNameAndAskAgainAfterARefusal) {
   make_folder_at("a");
   int32_t asked = 0;
   key(SDLK_F7);
-  for (const char* refused : {"a/b", "../x", "a"}) {  // the last one exists already
+  // The upward name is unique to this run: a folder of that name beside the test folder must not
+  // appear, whatever else the shared temporary folder holds.
+  const std::string upward = "../" + dir.path.substr(dir.path.rfind('/') + 1) + "-up";
+  for (const std::string& refused : {std::string("a/b"), upward, std::string("a")}) {  // "a" exists already
     type_text(refused);
     key(SDLK_RETURN);
     probe([&] { asked += question_open() ? 1 : 0; });
@@ -242,7 +245,7 @@ TEST_F(FileSelector, NewFoldersTakeAPlainNameAndAskAgainAfterARefusal) {
   key(SDLK_ESCAPE);
   choosefile("Open", 0, -1);
   EXPECT_FALSE(file_exists_at(dir.file("a/b")));
-  EXPECT_FALSE(is_folder(dir.path + "/../x"));
+  EXPECT_FALSE(is_folder(dir.path + "/" + upward));
   EXPECT_TRUE(is_folder(dir.file("fresh")));
   EXPECT_GT(listed, 0);
   EXPECT_EQ(asked, 3);
