@@ -6,7 +6,13 @@
 // uses them; libvips decodes JPEG with its integer DCT, which cannot be chosen). libvips works in
 // helper threads, so the CPU time counts every thread of the process. The goal is within 1.2 times
 // libvips each. Run by hand; the figures are not checked anywhere. The work folder is removed at exit.
+//
+// Freed memory stays in the process for both sides: otherwise every large block is mapped afresh,
+// and on a virtual machine the first-touch page faults of libjpeg's whole-image coefficient buffer
+// cost more than the coding itself and depend on which benchmark ran before (libvips after our runs
+// reused our pages and looked three times faster; run alone it was slower than ours).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +33,12 @@
 #include "plugins/host/plugin_api.h"
 
 namespace {
+
+const bool memory_kept = [] {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT32_MAX);
+  return true;
+}();
 
 constexpr int32_t width = 4000, height = 3000;
 
