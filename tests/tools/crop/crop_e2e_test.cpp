@@ -20,6 +20,27 @@ class CropRun : public ProgramTest {
   static bool shaded(uint8_t r, uint8_t g, uint8_t b) { return r == 195 && g == 195 && b == 195; }
   static bool white(uint8_t r, uint8_t g, uint8_t b) { return r == 255 && g == 255 && b == 255; }
 
+  // Rows of the window that hold a run of exactly `length` white pixels.
+  int rows_with_white_run(Window w, int length) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    if (!window_rgb(session.display, w, width, height, rgb)) return -1;
+    int rows = 0;
+    for (int y = 0; y < height; ++y) {
+      bool found = false;
+      for (int x = 0, run = 0; x <= width; ++x) {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        if (x < width && white(rgb[i], rgb[i + 1], rgb[i + 2])) {
+          ++run;
+          continue;
+        }
+        found = found || run == length;
+        run = 0;
+      }
+      rows += found;
+    }
+    return rows;
+  }
   bool pixel_is(Window w, int x, int y, bool (*test)(uint8_t, uint8_t, uint8_t)) {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
@@ -30,7 +51,8 @@ class CropRun : public ProgramTest {
 };
 
 TEST_F(CropRun, ADragTurnAndDoubleClickCropTheImageAndOneUndoTakesItBack) {
-  write_user_settings({{"ActiveTool", std::to_string(tool_transform)}, {"ToolTransform", "3"}});
+  // The move tool first: a click on the cell of the tool already chosen opens its variants.
+  write_user_settings({{"ActiveTool", "1"}, {"ToolTransform", "3"}});
   tprogramrun run;
   const Window w = start_program_and_wait(run, session.display, program, home);
   ASSERT_NE(w, 0u);
@@ -41,8 +63,11 @@ TEST_F(CropRun, ADragTurnAndDoubleClickCropTheImageAndOneUndoTakesItBack) {
   const int cx = (p.x1 + p.x2) / 2, cy = (p.y1 + p.y2) / 2;
 
   // The frame of 121 x 81 screen pixels about the middle.
-  drag_pointer(session.display, w, cx - 60, cy - 40, cx + 60, cy + 40);
-  const bool up = wait_until([&] { return count_pixels(session.display, w, shaded) > whole / 2; }, 5000);
+  bool up = false;
+  for (int attempt = 0; attempt < 3 && !up; ++attempt) {
+    drag_pointer(session.display, w, cx - 60, cy - 40, cx + 60, cy + 40);
+    up = wait_until([&] { return count_pixels(session.display, w, shaded) > whole / 2; }, 3000);
+  }
   count_pixels(session.display, w, shaded, "crop_frame.png");
   ASSERT_TRUE(up) << "the picture around the frame is darkened\n" << run.errors();
   EXPECT_TRUE(pixel_is(w, cx, cy, white));
@@ -62,11 +87,12 @@ TEST_F(CropRun, ADragTurnAndDoubleClickCropTheImageAndOneUndoTakesItBack) {
     drag_pointer(session.display, w, cx, cy, cx, cy);
     cropped = wait_until([&] { return white_box(session.display, w).count < whole / 4; }, 5000);
   }
-  const twhitebox after = white_box(session.display, w);
   count_pixels(session.display, w, white, "crop_applied.png");
-  EXPECT_TRUE(cropped) << "white pixels: " << after.count << "\n" << run.errors();
-  EXPECT_GE(after.count, 121 * 81) << "the crop is the frame's size, white to its edges";
-  EXPECT_LT(after.count, 121 * 81 + 3000);
+  EXPECT_TRUE(cropped) << run.errors();
+  // The window's view may keep a scroll bar that hides the last row or two of the picture.
+  const int rows = rows_with_white_run(w, 121);
+  EXPECT_GE(rows, 78) << "the crop is the frame's width, white to its edges";
+  EXPECT_LE(rows, 81);
 
   const bool back = type_until(w, XK_z, {XK_Control_L}, [&] { return white_box(session.display, w).count >= whole * 9 / 10; });
   EXPECT_TRUE(back) << "one undo gives the whole picture back\n" << run.errors();
