@@ -59,6 +59,12 @@ class CropTool : public PaintTest {
     script_release(ox + x2, oy + y2);
   }
   void go() { crop_tool(image, 0, 0); }
+  // Two clicks at one point of the frame, which apply it, and the tool's run.
+  void double_click_and_go(int32_t x, int32_t y) {
+    then_click(x, y);
+    then_click(x, y);
+    go();
+  }
 
   tbytes source_pixel(int32_t x, int32_t y) const {
     const auto at = source.begin() + (int64_t{y} * side + x) * 4;
@@ -74,9 +80,7 @@ class CropTool : public PaintTest {
 
 TEST_F(CropTool, TheRubberBandAndADoubleClickInsideCropToTheFrame) {
   run(10, 5, 30, 15);
-  then_click(20, 10);
-  then_click(20, 10);
-  go();
+  double_click_and_go(20, 10);
   EXPECT_EQ(crop_active, 0);
   EXPECT_EQ(history_descriptions(image), std::vector<std::string>{"crop"});
   expect_region(10, 5, 21, 11);
@@ -86,9 +90,7 @@ TEST_F(CropTool, TheRubberBandAndADoubleClickInsideCropToTheFrame) {
 TEST_F(CropTool, AFrameMovedByADragInsideCropsWhereItWent) {
   run(10, 10, 30, 20);
   then_drag(20, 15, 45, 33);
-  then_click(40, 30);
-  then_click(40, 30);
-  go();
+  double_click_and_go(40, 30);
   EXPECT_EQ(transform_mid_x, 45);
   EXPECT_EQ(transform_mid_y, 33);
   expect_region(35, 28, 21, 11);
@@ -99,9 +101,7 @@ TEST_F(CropTool, ACornerDraggedAQuarterTurnStraightensTheImageByThatTurn) {
   // quarter turn takes it, the bottom-right corner's place.
   run(10, 10, 210, 210);
   then_drag(210, 10, 210, 210);
-  then_click(110, 110);
-  then_click(110, 110);
-  go();
+  double_click_and_go(110, 110);
   EXPECT_EQ(transform_angle, 90.0f);
   EXPECT_EQ((std::vector<int32_t>{transform_lt_x, transform_lt_y, transform_rb_x, transform_rb_y}),
             (std::vector<int32_t>{210, 10, 210, 210}));
