@@ -106,8 +106,8 @@ void redraw_image_windows() {
     if (const timagerecord* image = image_record(i); image && window_in_use(image->window)) redraw_window(image->window);
 }
 
-void crop_confirm() { crop_answer = 1; }
-void crop_cancel() { crop_answer = 2; }
+void crop_confirm() { crop_result = 1; }
+void crop_cancel() { crop_result = 2; }
 void text_commit() { text_edit_state = 3; }
 void text_cancel() { text_edit_state = 0; }
 

@@ -165,6 +165,8 @@
 #include "render/overlays/view_dialogs.h"
 #include "tools/brushfx/brushfx_dabs.h"
 #include "tools/brushfx/brushfx_library.h"
+#include "tools/crop/crop_frame.h"
+#include "tools/crop/crop_tool.h"
 #include "tools/dispatch/click_dispatch.h"
 #include "tools/dispatch/measure_tools.h"
 #include "tools/dispatch/dispatch_hooks.h"
@@ -639,6 +641,7 @@ std::vector<thookrow> hook_table() {
       FILLED(draw_paths_hook, draw_paths, by_overlays),
       FILLED(draw_text_frame_hook, draw_text_frame, by_overlays),
       FILLED(draw_notes_hook, draw_notes, by_overlays),
+      FILLED(draw_crop_frame_hook, draw_crop_frame, by_tools),
       FILLED(draw_hguide_hook, draw_hguide, by_overlays),
       FILLED(draw_vguide_hook, draw_vguide, by_overlays),
 
@@ -660,7 +663,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(path_edit_click_hook),
       NOT_BUILT(pathtool_click_hook),
       FILLED(rotatelayer_tool_hook, rotatelayer_tool, by_tools),
-      NOT_BUILT(crop_tool_hook),
+      FILLED(crop_tool_hook, crop_tool, by_tools),
       FILLED(colorsampler_click_hook, colorsampler_click, by_tools),
       FILLED(image_ruler_hook, image_ruler, by_tools),
       FILLED(textedit_hook, edit_textlayer, by_handover),

@@ -244,9 +244,9 @@ TEST_F(InfoBar, NotesPageOffersTheOtherStateAfterAClick) {
   toggle_notes();
   EXPECT_EQ(show_notes, -1);
   crop_confirm();
-  EXPECT_EQ(crop_answer, 1);
+  EXPECT_EQ(crop_result, 1);
   crop_cancel();
-  EXPECT_EQ(crop_answer, 2);
+  EXPECT_EQ(crop_result, 2);
   text_commit();
   EXPECT_EQ(text_edit_state, 3);
   text_cancel();

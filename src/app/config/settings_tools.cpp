@@ -42,7 +42,7 @@ int32_t text_color_rgb[3];
 string255 note_author;
 int32_t note_color[3];
 int32_t preview_browser;
-int32_t crop_active, crop_answer, text_edit_state;
+int32_t crop_active, crop_result, text_edit_state;
 
 tmenurecord* selection_mode_menu;
 tmenurecord* selection_style_menu;

@@ -110,7 +110,7 @@ extern int32_t preview_browser;
 // crop's answer (1 crop, 2 cancel, 0 none yet), polled by the crop tool; the text tool's editing
 // state (1 editing a new text, 2 editing a text layer, 3 committed, 0 cancelled or idle).
 extern int32_t crop_active;
-extern int32_t crop_answer;
+extern int32_t crop_result;
 extern int32_t text_edit_state;
 
 // The option lists of the tool panels' drop-downs, built once and kept for the whole run; an item's

@@ -181,6 +181,7 @@ void draw_overlays(const tcanvasview& v, const timagerecord& image) {
   call(draw_paths_hook, image.path_count > 0);
   call(draw_text_frame_hook, true);
   call(draw_notes_hook, show_notes && image.note_count > 0);
+  call(draw_crop_frame_hook, true);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ toverlayproc draw_image_maps_hook = nullptr;
 toverlayproc draw_paths_hook = nullptr;
 toverlayproc draw_text_frame_hook = nullptr;
 toverlayproc draw_notes_hook = nullptr;
+toverlayproc draw_crop_frame_hook = nullptr;
 void (*draw_hguide_hook)(int32_t x1, int32_t x2, int32_t y, int32_t style, int32_t pixel) = nullptr;
 void (*draw_vguide_hook)(int32_t x, int32_t y1, int32_t y2, int32_t style, int32_t pixel) = nullptr;
 bool (*unit_info_hook)(int32_t unit, shortstr<2>& sign, float& factor) = nullptr;

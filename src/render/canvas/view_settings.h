@@ -33,6 +33,10 @@ extern toverlayproc draw_object_boxes_hook;
 extern toverlayproc draw_paths_hook;
 extern toverlayproc draw_text_frame_hook;
 extern toverlayproc draw_notes_hook;
+// The crop tool's frame over the picture: the shading outside it, its marching edges and corner
+// handles; drawn last, and only while the tool's frame is up on that image. Filled by the canvas
+// tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp).
+extern toverlayproc draw_crop_frame_hook;
 // Slices (show_slices, slice count > 0) and image maps (show_maps, map count > 0). Filled by the
 // web tools (services/), not built yet.
 extern toverlayproc draw_slices_hook;

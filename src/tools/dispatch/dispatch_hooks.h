@@ -32,7 +32,8 @@ extern void (*pathtool_click_hook)(int32_t image, float x, float y);
 // The transform tool's layer rotation. Filled by the canvas tools' set-up (tools_setup,
 // tools/dispatch/tools_setup.cpp).
 extern void (*rotatelayer_tool_hook)(int32_t image, int32_t x, int32_t y);
-// The crop tool. Filled by the crop tool (tools/), not built yet.
+// The crop tool (tools/crop/crop_tool.h). Filled by the canvas tools' set-up (tools_setup,
+// tools/dispatch/tools_setup.cpp).
 extern void (*crop_tool_hook)(int32_t image, int32_t x, int32_t y);
 // The pan tool's colour sampler and ruler variants (they follow the pointer themselves). Filled by the canvas tools' set-up (tools_setup,
 // tools/dispatch/tools_setup.cpp).

@@ -15,6 +15,7 @@
 #include "gui/windows/window_table.h"
 #include "image/records/bounds.h"
 #include "image/records/images.h"
+#include "image/records/pixel_rules.h"
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/rounding.h"
@@ -34,30 +35,6 @@ tpixelrect view_rect(int32_t image) {
   const timagerecord* r = image_record(image);
   if (!r || r->window <= 0) return {0, 0, -1, -1};
   return picture_screen_rect(window_table[r->window]);
-}
-
-// A channel of the pixel as a signed or unsigned number, and back.
-long double read_channel(const uint8_t* p, int32_t bytes, bool is_signed) {
-  if (bytes == 1) return is_signed ? static_cast<int8_t>(p[0]) : p[0];
-  if (bytes == 2) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return is_signed ? static_cast<int16_t>(v) : v;
-  }
-  float f;
-  std::memcpy(&f, p, 4);
-  return f;
-}
-void write_channel(uint8_t* p, int32_t bytes, bool is_signed, long double v) {
-  if (bytes == 1) {
-    p[0] = is_signed ? static_cast<uint8_t>(round_even<int8_t>(v)) : round_byte(v);
-  } else if (bytes == 2) {
-    const uint16_t w = is_signed ? static_cast<uint16_t>(round_even<int16_t>(v)) : round_even<uint16_t>(v);
-    std::memcpy(p, &w, 2);
-  } else {
-    const float f = static_cast<float>(v);
-    std::memcpy(p, &f, 4);
-  }
 }
 
 }  // namespace
@@ -129,7 +106,7 @@ bool take_color_sample(int32_t image, int32_t x, int32_t y, tcolorsample& sample
       if (!image_composite_read(image, (int64_t{r->width} * cy + cx) * lay.bytes_per_pixel, pixel, lay.bytes_per_pixel))
         return false;
       for (int32_t c = 0; c < channels; ++c)
-        sums[c] += read_channel(pixel + c * bytes, bytes, r->color_model == color_model_lab && c > 0 && bytes < 4);
+        sums[c] += read_channel(pixel + c * bytes, bytes, channel_is_signed(r->color_model, c, bytes));
       ++count;
     }
   sample = {};
@@ -139,8 +116,7 @@ bool take_color_sample(int32_t image, int32_t x, int32_t y, tcolorsample& sample
   sample.y = y;
   sample.image = image;
   for (int32_t c = 0; c < channels; ++c)
-    write_channel(sample.pixel + c * bytes, bytes, r->color_model == color_model_lab && c > 0 && bytes < 4,
-                  sums[c] / count);
+    write_channel(sample.pixel + c * bytes, bytes, channel_is_signed(r->color_model, c, bytes), sums[c] / count);
   return true;
 }
 

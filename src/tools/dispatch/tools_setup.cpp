@@ -5,11 +5,14 @@
 #include "layers/floodfill.h"
 #include "layers/movelayer.h"
 #include "render/canvas/image_window_hooks.h"
+#include "render/canvas/view_settings.h"
 #include "render/overlays/guides.h"
 #include "render/overlays/notes.h"
 #include "render/overlays/overlays_setup.h"
 #include "tools/brushfx/brushfx_dabs.h"
 #include "tools/brushfx/brushfx_library.h"
+#include "tools/crop/crop_frame.h"
+#include "tools/crop/crop_tool.h"
 #include "tools/dispatch/click_dispatch.h"
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/dispatch/measure_tools.h"
@@ -36,6 +39,8 @@ void tools_setup() {
   image_ruler_hook = image_ruler;
   colorsampler_click_hook = colorsampler_click;
   rotatelayer_tool_hook = rotatelayer_tool;
+  crop_tool_hook = crop_tool;
+  draw_crop_frame_hook = draw_crop_frame;
   overlays_setup();
   render_gradient_hook = render_gradient;
   render_object_hook = render_object;
