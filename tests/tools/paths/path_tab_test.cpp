@@ -255,4 +255,17 @@ TEST_F(PathTab, OnlyTheAnchorAreaInsideTheSelectionBoxIsReplaced) {
   EXPECT_EQ(got[size_t(35) * side + 22], 0) << "inside the area, outside the path: replaced";
 }
 
+TEST_F(PathTab, AStrokeChosenFromTheMenuChangesNothing) {
+  rectangles({{10, 10, 50, 50, 0}});
+  const tbytes pixels = layer_pixels(image, 1);
+  // The first stroke item (past "Custom stroke" and the separator), chosen by keys.
+  for (SDLKey key : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) script_key(key);
+  stroke_path_menu(120, 120);
+  EXPECT_EQ(layer_pixels(image, 1), pixels);
+  EXPECT_TRUE(history_descriptions(image).empty());
+  EXPECT_EQ(record().paths[0].visible, -1);
+  EXPECT_TRUE(scripted_events.empty()) << "the menu took its keys";
+  EXPECT_FALSE(SDL_PollEvent(nullptr));
+}
+
 }  // namespace

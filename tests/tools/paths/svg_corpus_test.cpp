@@ -5,4 +5,4 @@
 #include "support/corpus_replay.h"
 #include "svg_path_checks.h"
 
-TEST(FuzzCorpus, SvgPaths) { EXPECT_GT(replay_corpus("svg_paths", check_svg_paths), 8); }
+TEST(FuzzCorpus, SvgPaths) { EXPECT_GT(replay_corpus("svg_paths", check_svg_paths), 14); }
