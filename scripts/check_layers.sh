@@ -16,7 +16,7 @@ LAYERS=(
   app/config app/ui app/resources app/run app/dialogs
   render/kernels render/compositor render/canvas render/overlays
   liveeffects plugins/sdk plugins/host plugins/files layers
-  tools/text tools/paint tools/brushfx tools/shapes tools/crop tools/dispatch
+  tools/text tools/paint tools/brushfx tools/shapes tools/paths tools/crop tools/dispatch
   formats/exif formats/native formats/png formats/jpeg formats/tiff effects adjust commands panels menu services
 )
 

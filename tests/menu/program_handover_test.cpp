@@ -171,6 +171,7 @@
 #include "tools/dispatch/measure_tools.h"
 #include "tools/dispatch/dispatch_hooks.h"
 #include "tools/paint/animated_brush.h"
+#include "tools/paths/paths.h"
 #include "tools/text/font_previews.h"
 #include "tools/text/text_edit_mode.h"
 #include "tools/text/text_frame.h"
@@ -660,8 +661,8 @@ std::vector<thookrow> hook_table() {
       FILLED(makeselection_hook, makeselection, by_tools),
       FILLED(makeselection_lasso_hook, makeselection_lasso, by_tools),
       FILLED(floodfill_hook, floodfill, by_tools),
-      NOT_BUILT(path_edit_click_hook),
-      NOT_BUILT(pathtool_click_hook),
+      FILLED(path_edit_click_hook, path_edit_click, by_tools),
+      FILLED(pathtool_click_hook, pathtool_click, by_tools),
       FILLED(rotatelayer_tool_hook, rotatelayer_tool, by_tools),
       FILLED(crop_tool_hook, crop_tool, by_tools),
       FILLED(colorsampler_click_hook, colorsampler_click, by_tools),
@@ -673,8 +674,8 @@ std::vector<thookrow> hook_table() {
       FILLED(bezier_tool_hook, bezier_tool, by_tools),
       FILLED(wide_line_hook, wide_line, by_tools),
       FILLED(render_object_hook, render_object, by_tools),
-      NOT_BUILT(path_from_ellipse_hook),
-      NOT_BUILT(path_from_rectangle_hook),
+      FILLED(path_from_ellipse_hook, path_from_ellipse, by_tools),
+      FILLED(path_from_rectangle_hook, path_from_rectangle, by_tools),
       FILLED(render_lines_hook, render_lines, by_tools),
       NOT_BUILT(slice_tool_hook),
       NOT_BUILT(map_tool_hook),

@@ -301,6 +301,24 @@ inline twhitebox white_box(Display* d, Window w) {
   return b;
 }
 
+// The pixels of the box of the window that are not pure white (a drawing on a new image); the
+// window's picture is kept as an artefact when a name is given. -1 when it cannot be had.
+inline int non_white_in(Display* d, Window w, const twhitebox& box, const char* artefact = nullptr) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  if (!window_rgb(d, w, width, height, rgb)) return -1;
+  if (artefact) {
+    EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+  }
+  int n = 0;
+  for (int y = std::max(box.y1, 0); y <= std::min(box.y2, height - 1); ++y)
+    for (int x = std::max(box.x1, 0); x <= std::min(box.x2, width - 1); ++x) {
+      const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+      n += rgb[i] != 255 || rgb[i + 1] != 255 || rgb[i + 2] != 255;
+    }
+  return n;
+}
+
 // Makes a new white image from the File menu (Alt+F, N and the New image dialog's OK), trying up
 // to three times; false when none showed. picture receives the white box once it has.
 inline bool open_new_image(Display* d, Window w, twhitebox& picture) {

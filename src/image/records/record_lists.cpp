@@ -1,6 +1,7 @@
 // Deep copies and frees of the lists hanging from image and layer records (see record_lists.h).
 #include "image/records/record_lists.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "image/memory/vbuffer.h"
@@ -9,14 +10,20 @@
 
 namespace {
 
-// A heap copy of count plain elements; nil for none.
+// A heap copy of count plain elements in a block of room (at least count) elements; nil for none.
 template <class T>
-T* copy_array(const T* source, int64_t count) {
+T* copy_array(const T* source, int64_t count, int64_t room = 0) {
   if (!source || count < 1) return nullptr;
   T* copy = nullptr;
-  mem_alloc(copy, count * int64_t(sizeof(T)));
+  mem_alloc(copy, std::max(room, count) * int64_t(sizeof(T)));
   std::memcpy(static_cast<void*>(copy), source, size_t(count) * sizeof(T));
   return copy;
+}
+
+// copy_array in a block with room for path_array_room(count) elements.
+template <class T>
+T* copy_path_array(const T* source, int64_t count) {
+  return copy_array(source, count, path_array_room(count));
 }
 
 // The count as a loop bound: nothing for a nil array.
@@ -71,13 +78,20 @@ void free_slice_list(tslicerecord*& slices, int32_t& count) {
   count = 0;
 }
 
+int64_t path_array_room(int64_t count) {
+  if (count < 1) return 0;
+  int64_t room = 4;
+  while (room < count) room *= 2;
+  return room;
+}
+
 tpathrecord* copy_path_list(const tpathrecord* paths, int32_t count) {
-  tpathrecord* copy = copy_array(paths, elements(paths, count));
+  tpathrecord* copy = copy_path_array(paths, elements(paths, count));
   for (int32_t i = 0; i < elements(copy, count); ++i) {
-    copy[i].subpaths = copy_array(paths[i].subpaths, paths[i].subpath_count);
+    copy[i].subpaths = copy_path_array(paths[i].subpaths, paths[i].subpath_count);
     for (int32_t k = 0; k < elements(copy[i].subpaths, paths[i].subpath_count); ++k)
       copy[i].subpaths[k].segments =
-          copy_array(paths[i].subpaths[k].segments, paths[i].subpaths[k].segment_count);
+          copy_path_array(paths[i].subpaths[k].segments, paths[i].subpaths[k].segment_count);
   }
   return copy;
 }

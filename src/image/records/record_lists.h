@@ -18,7 +18,11 @@ void free_map_list(timagemaprecord*& maps, int32_t& count);
 tslicerecord* copy_slice_list(const tslicerecord* slices, int32_t count);
 void free_slice_list(tslicerecord*& slices, int32_t& count);
 
-// Paths with their subpaths and each subpath's segments.
+// Paths with their subpaths and each subpath's segments. The three arrays grow geometrically:
+// every path, subpath and segment array of count entries has room for path_array_room(count)
+// entries at least, so appending one entry moves the array only when count reaches a power of two
+// (one entry at a time would make a large import quadratic). Copies keep that room.
+int64_t path_array_room(int64_t count);
 tpathrecord* copy_path_list(const tpathrecord* paths, int32_t count);
 void free_path_list(tpathrecord*& paths, int32_t& count);
 

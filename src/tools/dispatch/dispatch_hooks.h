@@ -25,8 +25,9 @@ extern void (*floodfill_hook)(int32_t image, int32_t layer, int32_t x, int32_t y
 // ---- Tools ----
 
 // The object-selection tool's press on the vector paths (anchors only: -1 selects objects, 0
-// edits path points), and the path tool's click at the unrounded image position. Filled by the
-// path tools (tools/), not built yet.
+// edits path points), and the path tool's click at the unrounded image position
+// (tools/paths/paths.h). Filled by the canvas tools' set-up (tools_setup,
+// tools/dispatch/tools_setup.cpp).
 extern void (*path_edit_click_hook)(int32_t image, int32_t x, int32_t y, int32_t anchors_only);
 extern void (*pathtool_click_hook)(int32_t image, float x, float y);
 // The transform tool's layer rotation. Filled by the canvas tools' set-up (tools_setup,

@@ -18,7 +18,9 @@
 #include "tools/dispatch/measure_tools.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
+#include "tools/paths/paths.h"
 #include "tools/shapes/curve_tools.h"
+#include "tools/shapes/shape_hooks.h"
 #include "tools/shapes/gradient_tool.h"
 #include "tools/shapes/selection_drag.h"
 #include "tools/shapes/shape_tool.h"
@@ -51,4 +53,8 @@ void tools_setup() {
   floodfill_hook = floodfill;
   makeselection_hook = makeselection;
   makeselection_lasso_hook = makeselection_lasso;
+  path_edit_click_hook = path_edit_click;
+  pathtool_click_hook = pathtool_click;
+  path_from_ellipse_hook = path_from_ellipse;
+  path_from_rectangle_hook = path_from_rectangle;
 }

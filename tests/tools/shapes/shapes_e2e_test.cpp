@@ -15,19 +15,7 @@ class ShapesRun : public ProgramTest {
  protected:
   // Pixels of the box that are not pure white.
   int changed(Window w, const twhitebox& box, const char* artefact = nullptr) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    if (!window_rgb(session.display, w, width, height, rgb)) return -1;
-    if (artefact) {
-      EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
-    }
-    int n = 0;
-    for (int y = std::max(box.y1, 0); y <= std::min(box.y2, height - 1); ++y)
-      for (int x = std::max(box.x1, 0); x <= std::min(box.x2, width - 1); ++x) {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        n += rgb[i] != 255 || rgb[i + 1] != 255 || rgb[i + 2] != 255;
-      }
-    return n;
+    return non_white_in(session.display, w, box, artefact);
   }
 };
 
