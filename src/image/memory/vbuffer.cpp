@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,8 +80,24 @@ ssize_t (*vbuffer_swap_pread)(int fd, void* data, size_t count, off_t offset) = 
 
 namespace {
 
-std::recursive_mutex store_lock;
-thread_local int lock_depth = 0;
+// The store's lock: taken shared by the byte, row and page calls, exclusive by the calls that make,
+// free or copy buffers and by code outside the unit (tvbufferlock). Writers are preferred, so a
+// steady stream of row calls from effect workers never keeps the GUI thread out. The lock is not
+// recursive by itself: each thread counts its own holds and only its outermost hold of a kind
+// reaches the lock.
+struct tstorelock {
+  pthread_rwlock_t lock;
+  tstorelock() {
+    pthread_rwlockattr_t attributes;
+    pthread_rwlockattr_init(&attributes);
+    pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+    pthread_rwlock_init(&lock, &attributes);
+    pthread_rwlockattr_destroy(&attributes);
+  }
+};
+tstorelock store_lock;
+thread_local int exclusive_depth = 0;
+thread_local int shared_depth = 0;
 
 // Failure reports wait here until the reporting thread leaves the store, so that the message
 // routine never runs under the store's lock.
@@ -329,24 +346,50 @@ void remove_swap_at_exit() { close_swap_file(); }
 
 // ---- Lock ----
 
+namespace {
+
+// After the outermost hold of a thread: a swap failure noted meanwhile is reported now, outside
+// the lock.
+void deliver_report() {
+  if (exclusive_depth != 0 || shared_depth != 0 || !report_pending.load(std::memory_order_acquire)) return;
+  std::string text;
+  {
+    std::lock_guard<std::mutex> g(report_lock);
+    if (!report_pending.exchange(false)) return;
+    text.swap(report_text);
+  }
+  image_message(text);
+}
+
+}  // namespace
+
 void vbuffer_lock() {
-  store_lock.lock();
-  ++lock_depth;
+  if (exclusive_depth++ > 0) return;
+  // A thread that holds the lock shared gives its hold up while it holds it exclusive (the lock
+  // cannot be raised in place) and takes it back afterwards.
+  if (shared_depth > 0) pthread_rwlock_unlock(&store_lock.lock);
+  pthread_rwlock_wrlock(&store_lock.lock);
 }
 
 void vbuffer_unlock() {
-  bool outermost = --lock_depth == 0;
-  store_lock.unlock();
-  if (outermost && report_pending.load(std::memory_order_acquire)) {
-    std::string text;
-    {
-      std::lock_guard<std::mutex> g(report_lock);
-      if (!report_pending.exchange(false)) return;
-      text.swap(report_text);
-    }
-    image_message(text);
-  }
+  if (--exclusive_depth > 0) return;
+  pthread_rwlock_unlock(&store_lock.lock);
+  if (shared_depth > 0) pthread_rwlock_rdlock(&store_lock.lock);
+  deliver_report();
 }
+
+void vbuffer_lock_shared() {
+  if (shared_depth++ > 0 || exclusive_depth > 0) return;
+  pthread_rwlock_rdlock(&store_lock.lock);
+}
+
+void vbuffer_unlock_shared() {
+  if (--shared_depth > 0 || exclusive_depth > 0) return;
+  pthread_rwlock_unlock(&store_lock.lock);
+  deliver_report();
+}
+
+std::mutex vbuffer_pages_lock;
 
 void vbuffer_note_failure(bool write) {
   bool& reported = write ? write_failure_reported : read_failure_reported;
@@ -495,12 +538,12 @@ void vbuffer_remove_swap_now() {
 }
 
 int64_t vbuffer_swap_size() {
-  tvbufferlock g;
+  tvbufferpages g;
   return swap_file_bytes;
 }
 
 int64_t vbuffer_swap_used() {
-  tvbufferlock g;
+  tvbufferpages g;
   return slots_in_use * vbuffer_page_size;
 }
 
@@ -629,40 +672,41 @@ tvbufferhandle vbuffer_clone(tvbufferhandle handle) {
 }
 
 void vbuffer_mark_oldest(tvbufferhandle handle) {
-  tvbufferlock g;
+  tvbufferpages g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !record->page_table) return;
   for (int32_t p = 0; p < record->page_count; ++p) vbuffer_touch(&record->page_table[p], 0);
 }
 
 bool vbuffer_swapout_oldest(bool force) {
-  tvbufferlock g;
+  tvbufferpages g;
   return swapout_oldest_locked(force);
 }
 
 bool vbuffer_page_out(tvbufferhandle handle, int32_t page) {
-  tvbufferlock g;
+  tvbufferpages g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !record->page_table || page < 1 || page > record->page_count) return false;
-  return page_out_page(&record->page_table[page - 1]);
+  tvbufferpagerecord* p = &record->page_table[page - 1];
+  return p->pins == 0 && page_out_page(p);
 }
 
 bool vbuffer_page_in(tvbufferhandle handle, int32_t page) {
-  tvbufferlock g;
+  tvbufferpages g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !record->page_table || page < 1 || page > record->page_count) return false;
   return vbuffer_make_resident(record, &record->page_table[page - 1]);
 }
 
 void vbuffer_fill_pattern(tvbufferhandle handle, uint8_t* destination, int64_t count) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record) return;
   fill_with_pattern(record->fill_pattern, record->pattern_size, destination, count);
 }
 
 void vbuffer_fill_page(tvbufferhandle handle, int32_t page) {
-  tvbufferlock g;
+  tvbufferpages g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !record->page_table || page < 1 || page > record->page_count) return;
   tvbufferpagerecord* p = &record->page_table[page - 1];
