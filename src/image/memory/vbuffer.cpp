@@ -84,18 +84,8 @@ namespace {
 // free or copy buffers and by code outside the unit (tvbufferlock). Writers are preferred, so a
 // steady stream of row calls from effect workers never keeps the GUI thread out. The lock is not
 // recursive by itself: each thread counts its own holds and only its outermost hold of a kind
-// reaches the lock.
-struct tstorelock {
-  pthread_rwlock_t lock;
-  tstorelock() {
-    pthread_rwlockattr_t attributes;
-    pthread_rwlockattr_init(&attributes);
-    pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
-    pthread_rwlock_init(&lock, &attributes);
-    pthread_rwlockattr_destroy(&attributes);
-  }
-};
-tstorelock store_lock;
+// reaches the lock. Set up before any constructor runs, so a static object may use the store.
+pthread_rwlock_t store_lock = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
 thread_local int exclusive_depth = 0;
 thread_local int shared_depth = 0;
 
@@ -160,11 +150,38 @@ void reset_use_list() {
   oldest_pages.clear();
 }
 
+// Page memory that pages gave back (page-out, a freed buffer), kept for the next page: a new page
+// then costs a copy, not the system's faults on fresh memory, whichever thread's heap the memory
+// came from. Pages in memory and spare ones together stay within the memory limit.
+std::vector<uint8_t*> spare_pages;
+
 // Out of heap: the run-time's error 203 ends the program (mem_alloc does that).
 uint8_t* new_page_memory() {
+  if (!spare_pages.empty()) {
+    uint8_t* p = spare_pages.back();
+    spare_pages.pop_back();
+    return p;
+  }
   uint8_t* p = nullptr;
   mem_alloc(p, vbuffer_page_size);
   return p;
+}
+
+// Memory of a page that is still counted in vbuffer_memory_used: kept spare while that fits.
+void release_page_memory(uint8_t*& memory) {
+  if (!memory) return;
+  if (int64_t(spare_pages.size()) * vbuffer_page_size + vbuffer_memory_used.load(std::memory_order_relaxed) <=
+      vbuffer_memory_limit.load(std::memory_order_relaxed)) {
+    spare_pages.push_back(memory);
+    memory = nullptr;
+  } else {
+    mem_free(memory);
+  }
+}
+
+void free_spare_pages() {
+  for (uint8_t* p : spare_pages) mem_free(p);
+  spare_pages.clear();
 }
 
 off_t slot_offset(int32_t slot) { return static_cast<off_t>(slot - 1) * vbuffer_page_size; }
@@ -262,7 +279,7 @@ bool page_out_page(tvbufferpagerecord* page) {
     vbuffer_swap_slots[page->swap_slot - 1] = {page->handle, page->page};
     ++slots_in_use;
   }
-  mem_free(page->memory);
+  release_page_memory(page->memory);
   page->dirty = 0;
   vbuffer_memory_used.fetch_sub(vbuffer_page_size, std::memory_order_relaxed);
   list_unlink(page);
@@ -324,6 +341,7 @@ void release_all() {
   }
   vbuffer_memory_used = 0;
   reset_use_list();
+  free_spare_pages();
 }
 
 // The swap file's path for a fatal signal's handler, which may not touch the string, and the process
@@ -367,25 +385,25 @@ void vbuffer_lock() {
   if (exclusive_depth++ > 0) return;
   // A thread that holds the lock shared gives its hold up while it holds it exclusive (the lock
   // cannot be raised in place) and takes it back afterwards.
-  if (shared_depth > 0) pthread_rwlock_unlock(&store_lock.lock);
-  pthread_rwlock_wrlock(&store_lock.lock);
+  if (shared_depth > 0) pthread_rwlock_unlock(&store_lock);
+  pthread_rwlock_wrlock(&store_lock);
 }
 
 void vbuffer_unlock() {
   if (--exclusive_depth > 0) return;
-  pthread_rwlock_unlock(&store_lock.lock);
-  if (shared_depth > 0) pthread_rwlock_rdlock(&store_lock.lock);
+  pthread_rwlock_unlock(&store_lock);
+  if (shared_depth > 0) pthread_rwlock_rdlock(&store_lock);
   deliver_report();
 }
 
 void vbuffer_lock_shared() {
   if (shared_depth++ > 0 || exclusive_depth > 0) return;
-  pthread_rwlock_rdlock(&store_lock.lock);
+  pthread_rwlock_rdlock(&store_lock);
 }
 
 void vbuffer_unlock_shared() {
   if (--shared_depth > 0 || exclusive_depth > 0) return;
-  pthread_rwlock_unlock(&store_lock.lock);
+  pthread_rwlock_unlock(&store_lock);
   deliver_report();
 }
 
@@ -620,7 +638,7 @@ void vbuffer_free(tvbufferhandle& handle) {
     for (int32_t p = 0; p < record->page_count; ++p) {
       tvbufferpagerecord& page = record->page_table[p];
       if (page.memory) {
-        mem_free(page.memory);
+        release_page_memory(page.memory);
         vbuffer_memory_used.fetch_sub(vbuffer_page_size, std::memory_order_relaxed);
         list_unlink(&page);
       }
