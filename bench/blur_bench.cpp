@@ -5,8 +5,11 @@
 // defaults, with Cross blur 16 and Area blur 31/31, on a 1000 x 750 layer. Each run goes through the
 // real host record and the plug-in's start command, synchronously. On a busy machine compare
 // processor time: the Gaussian rows count every thread of the process, vips' rows carry its
-// processor time net of the copy as "vips_cpu_ms". Run by hand:
-// build/bench/blur_bench (vips is optional: its rows are skipped without it).
+// processor time net of the copy as "vips_cpu_ms". The Gaussian rows count the page faults of a run:
+// the first run of a size touches fresh memory for its work buffer, later runs reuse the heap.
+// Run by hand (vips is optional: its rows are skipped without it), ours and vips' interleaved:
+// build/bench/blur_bench --benchmark_filter='Gaussian|Vips' --benchmark_min_warmup_time=1
+//   --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sys/resource.h>
@@ -84,28 +87,35 @@ void run_effect(int32_t effect, int32_t image, const std::vector<intptr_t>& opti
   free_plugin_options(api);
 }
 
-void BM_GaussianRadius40(benchmark::State& state) {
-  const int32_t image = big_rgb();
+// Page faults of the process so far: a run that touches memory the system has not given the
+// process yet pays for every 4 KB of it (about 120 MB/s on the build machine), which is why the
+// figures are taken after a warm-up, as the program's later runs reuse its heap.
+int64_t page_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return int64_t(usage.ru_minflt) + int64_t(usage.ru_majflt);
+}
+
+// Gaussian blur of the image at the radius on range(0) threads (0: all), with the page faults per
+// run as a counter.
+void gaussian_runs(benchmark::State& state, int32_t image, intptr_t radius) {
   blur_thread_count = int32_t(state.range(0));
-  for (auto _ : state) run_effect(5, image, {40});
+  const int64_t faults = page_faults();
+  for (auto _ : state) run_effect(5, image, {radius});
   blur_thread_count = 0;
+  state.counters["faults"] = benchmark::Counter(double(page_faults() - faults), benchmark::Counter::kAvgIterations);
   state.SetLabel(state.range(0) == 1 ? "one thread" : "all threads");
 }
+
+void BM_GaussianRadius40(benchmark::State& state) { gaussian_runs(state, big_rgb(), 40); }
 BENCHMARK(BM_GaussianRadius40)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-void BM_GaussianRadius500(benchmark::State& state) {
-  const int32_t image = big_rgb();
-  blur_thread_count = int32_t(state.range(0));
-  for (auto _ : state) run_effect(5, image, {500});
-  blur_thread_count = 0;
-}
+void BM_GaussianRadius500(benchmark::State& state) { gaussian_runs(state, big_rgb(), 500); }
 BENCHMARK(BM_GaussianRadius500)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 
 void BM_GaussianHdrRadius40(benchmark::State& state) {
   static const int32_t image = make_image(big_width, big_height, color_model_hdr);
-  blur_thread_count = int32_t(state.range(0));
-  for (auto _ : state) run_effect(5, image, {40});
-  blur_thread_count = 0;
+  gaussian_runs(state, image, 40);
 }
 BENCHMARK(BM_GaussianHdrRadius40)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 

@@ -33,6 +33,7 @@ struct tgaussjob {
   int64_t row_bytes;
   std::atomic<int32_t> next_row{0};
   std::atomic<int32_t> next_strip{0};
+  std::atomic<int32_t> next_put{0};
   std::atomic<int32_t> claimed{0};  // rows and columns begun: the progress counter
   int32_t reported = 0;              // units reported so far (by the worker's own thread only)
   std::atomic<bool> stop{false};
@@ -153,6 +154,20 @@ void column_pass(tgaussjob& job, bool reports) {
   }
 }
 
+// The blurred rows into the layer, a row at a time, on any number of threads (the host's row writer
+// may be called from several). Not stopped by Esc: the layer is then already half written.
+void put_back_pass(tgaussjob& job, bool) {
+  const tblurrun& run = *job.run;
+  thostblock<uint8_t> row(run.api, job.row_bytes);
+  if (!row) return;  // the rows are left to the other threads
+  for (;;) {
+    const int32_t r = job.next_put.fetch_add(1);
+    if (r >= run.height) return;
+    run.api->buffer_read(job.work, int64_t(r) * job.row_bytes, row.get(), job.row_bytes);
+    run.api->layer_put_row(run.image, run.layer, run.x1, run.y1 + r, run.x2, row.get());
+  }
+}
+
 struct thelper {
   tgaussjob* job;
   void (*pass)(tgaussjob&, bool);
@@ -208,12 +223,7 @@ void gaussian_rows(tblurrun& run) {
   const int32_t columns = strip_columns(run.bpp);
   run_pass(job, column_pass, helper_count((run.width + columns - 1) / columns));
   if (job.stop) return;
-  thostblock<uint8_t> row(run.api, job.row_bytes);
-  if (!row) return;
-  for (int32_t y = run.y1; y <= run.y2; ++y) {
-    run.api->buffer_read(job.work, int64_t(y - run.y1) * job.row_bytes, row.get(), job.row_bytes);
-    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
-  }
+  run_pass(job, put_back_pass, helper_count(run.height));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,8 +80,14 @@ ssize_t (*vbuffer_swap_pread)(int fd, void* data, size_t count, off_t offset) = 
 
 namespace {
 
-std::recursive_mutex store_lock;
-thread_local int lock_depth = 0;
+// The store's lock: taken shared by the byte, row and page calls, exclusive by the calls that make,
+// free or copy buffers and by code outside the unit (tvbufferlock). Writers are preferred, so a
+// steady stream of row calls from effect workers never keeps the GUI thread out. The lock is not
+// recursive by itself: each thread counts its own holds and only its outermost hold of a kind
+// reaches the lock. Set up before any constructor runs, so a static object may use the store.
+pthread_rwlock_t store_lock = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
+thread_local int exclusive_depth = 0;
+thread_local int shared_depth = 0;
 
 // Failure reports wait here until the reporting thread leaves the store, so that the message
 // routine never runs under the store's lock.
@@ -143,11 +150,38 @@ void reset_use_list() {
   oldest_pages.clear();
 }
 
+// Page memory that pages gave back (page-out, a freed buffer), kept for the next page: a new page
+// then costs a copy, not the system's faults on fresh memory, whichever thread's heap the memory
+// came from. Pages in memory and spare ones together stay within the memory limit.
+std::vector<uint8_t*> spare_pages;
+
 // Out of heap: the run-time's error 203 ends the program (mem_alloc does that).
 uint8_t* new_page_memory() {
+  if (!spare_pages.empty()) {
+    uint8_t* p = spare_pages.back();
+    spare_pages.pop_back();
+    return p;
+  }
   uint8_t* p = nullptr;
   mem_alloc(p, vbuffer_page_size);
   return p;
+}
+
+// Memory of a page that is still counted in vbuffer_memory_used: kept spare while that fits.
+void release_page_memory(uint8_t*& memory) {
+  if (!memory) return;
+  if (int64_t(spare_pages.size()) * vbuffer_page_size + vbuffer_memory_used.load(std::memory_order_relaxed) <=
+      vbuffer_memory_limit.load(std::memory_order_relaxed)) {
+    spare_pages.push_back(memory);
+    memory = nullptr;
+  } else {
+    mem_free(memory);
+  }
+}
+
+void free_spare_pages() {
+  for (uint8_t* p : spare_pages) mem_free(p);
+  spare_pages.clear();
 }
 
 off_t slot_offset(int32_t slot) { return static_cast<off_t>(slot - 1) * vbuffer_page_size; }
@@ -245,7 +279,7 @@ bool page_out_page(tvbufferpagerecord* page) {
     vbuffer_swap_slots[page->swap_slot - 1] = {page->handle, page->page};
     ++slots_in_use;
   }
-  mem_free(page->memory);
+  release_page_memory(page->memory);
   page->dirty = 0;
   vbuffer_memory_used.fetch_sub(vbuffer_page_size, std::memory_order_relaxed);
   list_unlink(page);
@@ -307,6 +341,7 @@ void release_all() {
   }
   vbuffer_memory_used = 0;
   reset_use_list();
+  free_spare_pages();
 }
 
 // The swap file's path for a fatal signal's handler, which may not touch the string, and the process
@@ -329,24 +364,50 @@ void remove_swap_at_exit() { close_swap_file(); }
 
 // ---- Lock ----
 
+namespace {
+
+// After the outermost hold of a thread: a swap failure noted meanwhile is reported now, outside
+// the lock.
+void deliver_report() {
+  if (exclusive_depth != 0 || shared_depth != 0 || !report_pending.load(std::memory_order_acquire)) return;
+  std::string text;
+  {
+    std::lock_guard<std::mutex> g(report_lock);
+    if (!report_pending.exchange(false)) return;
+    text.swap(report_text);
+  }
+  image_message(text);
+}
+
+}  // namespace
+
 void vbuffer_lock() {
-  store_lock.lock();
-  ++lock_depth;
+  if (exclusive_depth++ > 0) return;
+  // A thread that holds the lock shared gives its hold up while it holds it exclusive (the lock
+  // cannot be raised in place) and takes it back afterwards.
+  if (shared_depth > 0) pthread_rwlock_unlock(&store_lock);
+  pthread_rwlock_wrlock(&store_lock);
 }
 
 void vbuffer_unlock() {
-  bool outermost = --lock_depth == 0;
-  store_lock.unlock();
-  if (outermost && report_pending.load(std::memory_order_acquire)) {
-    std::string text;
-    {
-      std::lock_guard<std::mutex> g(report_lock);
-      if (!report_pending.exchange(false)) return;
-      text.swap(report_text);
-    }
-    image_message(text);
-  }
+  if (--exclusive_depth > 0) return;
+  pthread_rwlock_unlock(&store_lock);
+  if (shared_depth > 0) pthread_rwlock_rdlock(&store_lock);
+  deliver_report();
 }
+
+void vbuffer_lock_shared() {
+  if (shared_depth++ > 0 || exclusive_depth > 0) return;
+  pthread_rwlock_rdlock(&store_lock);
+}
+
+void vbuffer_unlock_shared() {
+  if (--shared_depth > 0 || exclusive_depth > 0) return;
+  pthread_rwlock_unlock(&store_lock);
+  deliver_report();
+}
+
+std::mutex vbuffer_pages_lock;
 
 void vbuffer_note_failure(bool write) {
   bool& reported = write ? write_failure_reported : read_failure_reported;
@@ -495,12 +556,12 @@ void vbuffer_remove_swap_now() {
 }
 
 int64_t vbuffer_swap_size() {
-  tvbufferlock g;
+  tvbufferpages g;
   return swap_file_bytes;
 }
 
 int64_t vbuffer_swap_used() {
-  tvbufferlock g;
+  tvbufferpages g;
   return slots_in_use * vbuffer_page_size;
 }
 
@@ -577,7 +638,7 @@ void vbuffer_free(tvbufferhandle& handle) {
     for (int32_t p = 0; p < record->page_count; ++p) {
       tvbufferpagerecord& page = record->page_table[p];
       if (page.memory) {
-        mem_free(page.memory);
+        release_page_memory(page.memory);
         vbuffer_memory_used.fetch_sub(vbuffer_page_size, std::memory_order_relaxed);
         list_unlink(&page);
       }
@@ -629,40 +690,41 @@ tvbufferhandle vbuffer_clone(tvbufferhandle handle) {
 }
 
 void vbuffer_mark_oldest(tvbufferhandle handle) {
-  tvbufferlock g;
+  tvbufferpages g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !record->page_table) return;
   for (int32_t p = 0; p < record->page_count; ++p) vbuffer_touch(&record->page_table[p], 0);
 }
 
 bool vbuffer_swapout_oldest(bool force) {
-  tvbufferlock g;
+  tvbufferpages g;
   return swapout_oldest_locked(force);
 }
 
 bool vbuffer_page_out(tvbufferhandle handle, int32_t page) {
-  tvbufferlock g;
+  tvbufferpages g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !record->page_table || page < 1 || page > record->page_count) return false;
-  return page_out_page(&record->page_table[page - 1]);
+  tvbufferpagerecord* p = &record->page_table[page - 1];
+  return p->pins == 0 && page_out_page(p);
 }
 
 bool vbuffer_page_in(tvbufferhandle handle, int32_t page) {
-  tvbufferlock g;
+  tvbufferpages g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !record->page_table || page < 1 || page > record->page_count) return false;
   return vbuffer_make_resident(record, &record->page_table[page - 1]);
 }
 
 void vbuffer_fill_pattern(tvbufferhandle handle, uint8_t* destination, int64_t count) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record) return;
   fill_with_pattern(record->fill_pattern, record->pattern_size, destination, count);
 }
 
 void vbuffer_fill_page(tvbufferhandle handle, int32_t page) {
-  tvbufferlock g;
+  tvbufferpages g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !record->page_table || page < 1 || page > record->page_count) return;
   tvbufferpagerecord* p = &record->page_table[page - 1];

@@ -3,10 +3,14 @@
 // buffer's fill pattern until then, and go to a private swap file, least recently used first, when
 // the memory limit would be passed.
 //
-// Threads: every operation below takes the store's lock (a recursive mutex), so effect workers, the
-// thumbnail loader and the GUI thread may call them at the same time. A page pointer handed out by
-// vbuffer_pointer stays valid only until the next page-in by any thread; code that holds one across
-// other calls either keeps the lock (tvbufferlock) or pins the page (vbuffer_pin_pointer).
+// Threads: effect workers, the thumbnail loader and the GUI thread may call every operation below at
+// the same time. The store's lock is a reader/writer lock: the byte, row, column and page calls hold
+// it shared, so several threads copy rows at once (the pages a copy uses are pinned meanwhile, so
+// no other thread's page-in sends them out), while the calls that make, free or copy buffers hold it
+// exclusive. A page pointer handed out by vbuffer_pointer stays valid only until the next page-in by
+// any thread; code that holds one across other calls either keeps the lock exclusive
+// (tvbufferlock) or pins the page (vbuffer_pin_pointer). Two threads that write the same bytes at
+// once, or read bytes another thread is writing, get either's bytes in any mix.
 #pragma once
 #include <sys/types.h>
 
@@ -96,8 +100,11 @@ extern std::vector<tvbufferswaprecord> vbuffer_swap_slots;
 
 // ---- The store's lock ----
 
-// Takes and releases the store's recursive lock. Hold it while using a page pointer across other
-// calls or while reading vbuffer_table from another thread than the one that allocates.
+// Takes and releases the store's lock exclusive: no other thread is inside the store meanwhile.
+// Hold it while using a page pointer across other calls, while reading vbuffer_table from another
+// thread than the one that allocates, or while changing records that row readers look up. Holds
+// nest, shared ones inside exclusive ones too; a thread that holds the lock shared and takes it
+// exclusive lets go of its shared hold until the exclusive one ends.
 void vbuffer_lock();
 void vbuffer_unlock();
 struct tvbufferlock {
@@ -105,6 +112,17 @@ struct tvbufferlock {
   ~tvbufferlock() { vbuffer_unlock(); }
   tvbufferlock(const tvbufferlock&) = delete;
   tvbufferlock& operator=(const tvbufferlock&) = delete;
+};
+// Takes and releases it shared: other threads may read and write rows meanwhile, but nobody makes,
+// frees or copies a buffer, nor holds the lock exclusive. What the row routines of the records
+// hold while they look up an image's layers and copy their rows.
+void vbuffer_lock_shared();
+void vbuffer_unlock_shared();
+struct tvbuffersharedlock {
+  tvbuffersharedlock() { vbuffer_lock_shared(); }
+  ~tvbuffersharedlock() { vbuffer_unlock_shared(); }
+  tvbuffersharedlock(const tvbuffersharedlock&) = delete;
+  tvbuffersharedlock& operator=(const tvbuffersharedlock&) = delete;
 };
 
 // ---- Start and end ----
@@ -145,7 +163,7 @@ void vbuffer_mark_oldest(tvbufferhandle handle);
 // marked oldest (stamp 0). True when a page went out.
 bool vbuffer_swapout_oldest(bool force);
 
-// ---- Internal operations of the store (the caller holds the lock) ----
+// ---- Internal operations of the store (the caller holds the lock exclusive) ----
 
 tvbufferhandle vbuffer_next_handle();
 int32_t vbuffer_swap_slot();

@@ -1,7 +1,19 @@
 // What the two files of the tiled memory unit share; not for other units.
-// Every routine here expects the caller to hold the store's lock.
+// Every routine here expects the caller to hold the store's lock exclusive, or shared together with
+// the page lock.
 #pragma once
+#include <mutex>
+
 #include "image/memory/vbuffer.h"
+
+// Guards the page records, the use list, the use clock and the swap slots among threads that hold
+// the store's lock shared. Held only for bookkeeping, never while bytes are copied, and never
+// while the store's lock is taken.
+extern std::mutex vbuffer_pages_lock;
+struct tvbufferpages {
+  tvbuffersharedlock shared;
+  std::lock_guard<std::mutex> pages{vbuffer_pages_lock};
+};
 
 // The record of a handle, or nil for a handle outside 1..4096 or a free one.
 inline tvbufferrecord* vbuffer_record(tvbufferhandle handle) {

@@ -1,7 +1,8 @@
 // Tiled pixel memory: byte ranges, rows, span procedures, the page pointer and the
 // column family. A request is cut into pieces that never cross a page; each page is brought in or
 // read as the fill pattern as the operation's kind requires, stamped (except by the column family)
-// and marked dirty by writers. Every operation holds the store's lock for its whole run.
+// and marked dirty by writers. Every operation holds the store's lock shared for its whole run and
+// the page lock while it looks at pages; row copies run outside the page lock.
 #include <algorithm>
 #include <cstring>
 
@@ -14,49 +15,94 @@ namespace {
 // hands them to a procedure that may read what it changes.
 enum class trowuse { read, overwrite, modify };
 
+// A piece of a row request as the page lock sees it: the page's bytes (nil for a never-written
+// page or line, and past the last page column), its length, whether its page column exists, and
+// the page pinned while the piece is copied.
+struct tpiece {
+  uint8_t* memory;
+  int64_t length;
+  bool exists;
+  tvbufferpagerecord* pinned;
+};
+// Pieces prepared under one hold of the page lock: a row of 32 KB.
+constexpr int32_t pieces_per_batch = 16;
+
 // Walks a request of length bytes along row y from byte x. For every piece whose page column
 // exists, a writer's page is brought in (and marked dirty) and a reader's page is brought in only
 // when it was ever written (nil is passed for a never-written page or line); piece(memory, length,
 // exists) is called for every piece, existing or not, so byte-range callers can advance their
 // position. A page line that still reads as the fill pattern gets it before a writer touches it,
 // unless an overwrite covers the whole line. False for a row beyond the page rows or a page that
-// could not be read back.
+// could not be read back. The caller holds the store's lock shared; the pages are prepared under
+// the page lock a batch at a time, and the pieces run outside it with their pages pinned, so
+// threads copy rows side by side.
 template <class F>
 bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, trowuse use, F&& piece) {
   if (y < 0 || y / vbuffer_page_height >= record->page_rows) return false;
-  int32_t stamp = vbuffer_take_stamp();
-  if (x < 0 || length <= 0) return true;  // a negative x addresses no page column: nothing is done
   const bool write = use != trowuse::read;
   const int64_t line = y % vbuffer_page_height;
   const int64_t first_page = (y / vbuffer_page_height) * record->pages_across;
   int64_t column = x / vbuffer_page_width;
   int64_t inside = x % vbuffer_page_width;
-  while (length > 0) {
-    int64_t n = std::min<int64_t>(vbuffer_page_width - inside, length);
-    if (column < record->pages_across) {
-      tvbufferpagerecord* page = &record->page_table[first_page + column];
-      uint8_t* memory = nullptr;
-      if (write || page->memory || page->swap_slot != -1) {
-        if (!vbuffer_make_resident_lines(record, page)) return false;
-        const bool pending = vbuffer_line_pending(page, line);
-        if (pending && use == trowuse::overwrite && n == vbuffer_page_width)
-          page->pending_lines[line >> 6] &= ~(uint64_t{1} << (line & 63));
-        else if (pending && write)
-          vbuffer_fill_line(record, page, line);
-        // A reader of a pending line gets nil: the line reads as the pattern.
-        if (write || !pending) memory = page->memory + line * vbuffer_page_width + inside;
-        if (write) page->dirty = -1;
+  if (x < 0) length = 0;  // a negative x addresses no page column: nothing is done
+  int32_t stamp = 0;
+  bool stamped = false;
+  for (;;) {
+    tpiece batch[pieces_per_batch];
+    int32_t count = 0;
+    bool ok = true;
+    {
+      std::lock_guard<std::mutex> g(vbuffer_pages_lock);
+      if (!stamped) {
+        stamp = vbuffer_take_stamp();
+        stamped = true;
       }
-      vbuffer_touch(page, stamp);
-      piece(memory, n, true);
-    } else {
-      piece(nullptr, n, false);
+      for (; length > 0 && count < pieces_per_batch; ++column, inside = 0) {
+        const int64_t n = std::min<int64_t>(vbuffer_page_width - inside, length);
+        tpiece& p = batch[count];
+        p = {nullptr, n, column < record->pages_across, nullptr};
+        if (p.exists) {
+          tvbufferpagerecord* page = &record->page_table[first_page + column];
+          if (write || page->memory || page->swap_slot != -1) {
+            // A page-in at the memory limit would have to send a page out, and the pages of this
+            // batch are pinned: the batch ends first, so a request wider than the limit still
+            // keeps to it.
+            if (count > 0 && !page->memory &&
+                vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
+                    vbuffer_memory_limit.load(std::memory_order_relaxed))
+              break;
+            if (!vbuffer_make_resident_lines(record, page)) {
+              ok = false;
+              break;
+            }
+            const bool pending = vbuffer_line_pending(page, line);
+            if (pending && use == trowuse::overwrite && n == vbuffer_page_width)
+              page->pending_lines[line >> 6] &= ~(uint64_t{1} << (line & 63));
+            else if (pending && write)
+              vbuffer_fill_line(record, page, line);
+            // A reader of a pending line gets nil: the line reads as the pattern.
+            if (write || !pending) {
+              p.memory = page->memory + line * vbuffer_page_width + inside;
+              p.pinned = page;
+              ++page->pins;
+            }
+            if (write) page->dirty = -1;
+          }
+          vbuffer_touch(page, stamp);
+        }
+        ++count;
+        length -= n;
+      }
     }
-    length -= n;
-    ++column;
-    inside = 0;
+    for (int32_t i = 0; i < count; ++i) piece(batch[i].memory, batch[i].length, batch[i].exists);
+    if (count > 0) {
+      std::lock_guard<std::mutex> g(vbuffer_pages_lock);
+      for (int32_t i = 0; i < count; ++i)
+        if (batch[i].pinned) --batch[i].pinned->pins;
+    }
+    if (!ok) return false;
+    if (length <= 0) return true;
   }
-  return true;
 }
 
 // A piece copied by the C library's copy: inlined, the compiler turns a copy it knows to be at most
@@ -115,7 +161,7 @@ uint8_t* page_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left
 // The column family: count elements of E bytes down the column from the offset, one per row.
 template <int E>
 bool column(bool write, tvbufferhandle handle, int64_t offset, uint8_t* memory, int32_t count) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record) return false;
   int64_t y, x;
@@ -136,6 +182,7 @@ bool column(bool write, tvbufferhandle handle, int64_t offset, uint8_t* memory, 
     }
     return true;
   }
+  std::lock_guard<std::mutex> pages(vbuffer_pages_lock);
   int64_t page_row = y / vbuffer_page_height;
   int64_t line = y % vbuffer_page_height;
   tvbufferpagerecord* page = nullptr;
@@ -163,7 +210,7 @@ bool column(bool write, tvbufferhandle handle, int64_t offset, uint8_t* memory, 
 }  // namespace
 
 bool vbuffer_write(const void* source, int64_t count, tvbufferhandle handle, int64_t offset) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record) return false;
   int64_t y, x;
@@ -172,7 +219,7 @@ bool vbuffer_write(const void* source, int64_t count, tvbufferhandle handle, int
 }
 
 bool vbuffer_read(tvbufferhandle handle, int64_t offset, void* destination, int64_t count) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record) return false;
   int64_t y, x;
@@ -181,14 +228,14 @@ bool vbuffer_read(tvbufferhandle handle, int64_t offset, void* destination, int6
 }
 
 bool vbuffer_write_row(int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle, const void* source) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record) return false;
   return write_bytes(record, y, x1, static_cast<const uint8_t*>(source), int64_t(x2) - x1 + 1);
 }
 
 bool vbuffer_read_row(int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle, void* destination) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record) return false;
   return read_bytes(record, y, x1, static_cast<uint8_t*>(destination), int64_t(x2) - x1 + 1);
@@ -196,7 +243,7 @@ bool vbuffer_read_row(int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle, 
 
 bool vbuffer_modify_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
                         const void* buffer, tvbufferspanproc procedure, intptr_t extra) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !procedure) return false;
   const uint8_t* source = static_cast<const uint8_t*>(buffer);
@@ -208,7 +255,7 @@ bool vbuffer_modify_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tv
 
 bool vbuffer_convert_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
                          void* destination, tvbufferspanproc procedure, intptr_t extra) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !procedure) return false;
   uint8_t* target = static_cast<uint8_t*>(destination);
@@ -225,17 +272,17 @@ bool vbuffer_convert_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, t
 }
 
 uint8_t* vbuffer_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left) {
-  tvbufferlock g;
+  tvbufferpages g;
   return page_pointer(handle, offset, bytes_left, false);
 }
 
 uint8_t* vbuffer_pin_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left) {
-  tvbufferlock g;
+  tvbufferpages g;
   return page_pointer(handle, offset, bytes_left, true);
 }
 
 void vbuffer_unpin_pointer(tvbufferhandle handle, int64_t offset) {
-  tvbufferlock g;
+  tvbufferpages g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record) return;
   int64_t y, x;

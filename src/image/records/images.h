@@ -6,8 +6,9 @@
 // 1..layer count and layer n is layers[n - 1] (use image_layer for checked access).
 //
 // Threads: create_image, add_layer and free_layer change the layer array under the tiled memory's
-// lock (tvbufferlock), which the row routines of rows.h also hold, so effect workers reading rows
-// never see a half-moved array. Other units that grow or shrink a layer array do the same.
+// lock held exclusive (tvbufferlock), which the row routines of rows.h hold shared, so effect
+// workers reading rows never see a half-moved array. Other units that grow or shrink a layer array
+// do the same.
 #pragma once
 #include <cstdint>
 #include <string_view>

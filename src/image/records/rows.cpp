@@ -1,6 +1,6 @@
 // Row and pixel access for every pixel layout. Each public routine takes the tiled
-// memory's lock for its run (the records it reads and the pages it touches stay consistent while
-// another thread works) and uses scratch rows of its own thread.
+// memory's lock for its run (the records it reads stay consistent while another thread works:
+// whoever changes them holds the lock exclusive) and uses scratch rows of its own thread.
 #include "image/records/rows.h"
 
 #include <algorithm>
@@ -302,7 +302,7 @@ void put_row_locked(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t
 // ---- Layer rows ----
 
 void layer_get_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2, void* destination) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   get_row_locked(image, layer, x1, y, x2, static_cast<uint8_t*>(destination));
 }
 
@@ -312,7 +312,7 @@ void layer_get_row_all_channels(int32_t image, int32_t layer, int32_t x1, int32_
 }
 
 void layer_put_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2, void* source) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   timagerecord* r = image_record(image);
   if (!r) return;
   put_row_locked(image, layer, x1, y, x2, static_cast<uint8_t*>(source), r->active_channel, false);
@@ -320,12 +320,12 @@ void layer_put_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t 
 
 void layer_put_row_all_channels(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2,
                                 void* source) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   put_row_locked(image, layer, x1, y, x2, static_cast<uint8_t*>(source), 0, false);
 }
 
 void layer_put_row_opacity(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2, void* source) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   timagerecord* r = image_record(image);
   if (!r || r->edit_target < 0 || x1 > x2) return;
   uint8_t* s = static_cast<uint8_t*>(source);
@@ -351,7 +351,7 @@ void layer_put_row_opacity(int32_t image, int32_t layer, int32_t x1, int32_t y, 
 // ---- Single pixels ----
 
 void layer_get_pixel(int32_t image, int32_t layer, int32_t x, int32_t y, void* pixel) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   timagerecord* r = image_record(image);
   tlayerrecord* l = image_layer(image, layer);
   if (!r || !l || r->edit_target < 0) return;
@@ -463,7 +463,7 @@ void composite_get_row(int32_t image, int32_t x1, int32_t y, int32_t x2, void* d
 
 void mask_get_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2, void* destination) {
   if (x1 > x2) return;
-  tvbufferlock g;
+  tvbuffersharedlock g;
   uint8_t* d = static_cast<uint8_t*>(destination);
   std::memset(d, 255, static_cast<size_t>(int64_t(x2) - x1 + 1));
   timagerecord* r = image_record(image);
@@ -476,7 +476,7 @@ void mask_get_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x
 
 void mask_put_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2, const void* source) {
   if (x1 > x2) return;
-  tvbufferlock g;
+  tvbuffersharedlock g;
   timagerecord* r = image_record(image);
   tlayerrecord* l = image_layer(image, layer);
   if (!r || !l || !l->mask) return;
@@ -488,7 +488,7 @@ void mask_put_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x
 void mask_get_byte(int32_t image, int32_t layer, int32_t x, int32_t y, uint8_t& byte) {
   byte = 255;
   if (image == 0) return;
-  tvbufferlock g;
+  tvbuffersharedlock g;
   timagerecord* r = image_record(image);
   tlayerrecord* l = image_layer(image, layer);
   if (!r || !l || !l->mask) return;
@@ -503,7 +503,7 @@ void mask_get_byte(int32_t image, int32_t layer, int32_t x, int32_t y, uint8_t& 
 
 void selection_get_row(int32_t image, int32_t x1, int32_t y, int32_t x2, void* destination) {
   if (x1 > x2) return;
-  tvbufferlock g;
+  tvbuffersharedlock g;
   uint8_t* d = static_cast<uint8_t*>(destination);
   timagerecord* r = image_record(image);
   if (!r) {
@@ -514,14 +514,14 @@ void selection_get_row(int32_t image, int32_t x1, int32_t y, int32_t x2, void* d
 }
 
 void selection_put_row(int32_t image, int32_t x1, int32_t y, int32_t x2, const void* source) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   timagerecord* r = image_record(image);
   if (!r) return;
   selection_write(r, x1, y, x2, static_cast<const uint8_t*>(source));
 }
 
 uint8_t selection_get_pixel(int32_t image, int32_t x, int32_t y) {
-  tvbufferlock g;
+  tvbuffersharedlock g;
   timagerecord* r = image_record(image);
   return r ? selection_byte(r, x, y) : 0;
 }

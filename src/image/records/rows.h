@@ -9,8 +9,11 @@
 // selection routines). layer_put_row and layer_put_row_opacity work in place in the caller's row.
 //
 // Threads: every routine holds the tiled memory's lock for its run and uses scratch rows of its
-// own thread, so effect workers may call them while the GUI thread renders and edits. Rows have no
-// length limit of their own (the scratch rows are per thread and grow as needed).
+// own thread, so effect workers may call them while the GUI thread renders and edits. The row
+// readers and writers and the pixel readers hold it shared, so several workers copy rows at once;
+// layer_put_pixel, selection_add_pixel (which read, change and write back one value) and
+// composite_get_row hold it exclusive. Rows have no length limit of their own (the scratch rows
+// are per thread and grow as needed).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -58,8 +61,9 @@ void selection_add_pixel(int32_t image, int32_t x, int32_t y, int32_t value);
 uint8_t* thread_row_buffer();
 
 // Keeps the image's edit target at the layer's pixels for the scope, holding the tiled memory's
-// lock meanwhile: the row reads of the scope read pixels, and an effect's worker reading or writing
-// rows of the image on its own thread (under the same lock) never sees the borrowed target.
+// lock exclusive meanwhile: the row reads of the scope read pixels, and an effect's worker reading
+// or writing rows of the image on its own thread (under the same lock, shared) never sees the
+// borrowed target.
 struct tpixeltarget {
   tvbufferlock hold;
   timagerecord& record;

@@ -1,7 +1,9 @@
-// The tiled memory and row access from several threads (effect workers, the thumbnail loader): they write
-// rows while the GUI thread renders and pages out. Every byte must survive. Run also under
-// ThreadSanitizer (GAVRO_TSAN=ON).
+// The tiled memory and row access from several threads (effect workers, the thumbnail loader): they
+// write rows while the GUI thread renders, pages out, makes buffers and moves layer arrays. Every
+// byte must survive. Run also under ThreadSanitizer (GAVRO_TSAN=ON).
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -116,5 +118,173 @@ TEST_F(Threads, EffectWorkersWriteRowsWhileTheGuiThreadRenders) {
       uint8_t want = x < w / 2 ? 255 : test_byte(20, yy, x);  // white where nothing is selected
       ASSERT_EQ(line[x * 4], want) << yy << " " << x;
     }
+  }
+}
+
+// Six threads write and read back interleaved rows of one buffer (so they share every page) under
+// a limit of five pages, while the main thread makes, clones and frees other buffers, forces
+// page-outs, marks pages oldest and pins a page: a copy that runs beside a page-out must find its
+// page still there, and every byte must land where it was written.
+TEST_F(Threads, ManyThreadsCopyRowsOfSharedPagesWhilePagesGoOut) {
+  limit_pages(5);
+  const int32_t width = 2048 * 2 + 100, rows = 128 * 4, threads = 6, passes = 3;  // 12 pages
+  tvbufferhandle shared;
+  ASSERT_TRUE(vbuffer_alloc(shared, int64_t(width) * rows, width));
+  std::atomic<int> finished{0}, failures{0}, mismatches{0};
+  auto worker = [&](int32_t t) {
+    std::vector<uint8_t> row(width), back(width);
+    for (int32_t pass = 0; pass < passes; ++pass) {
+      const uint32_t seed = 1000 + 10 * t + pass;
+      for (int32_t y = t; y < rows; y += threads) {
+        for (int32_t x = 0; x < width; ++x) row[x] = test_byte(seed, y, x);
+        if (!vbuffer_write_row(0, y, width - 1, shared, row.data())) failures.fetch_add(1);
+        if (!vbuffer_read_row(0, y, width - 1, shared, back.data())) failures.fetch_add(1);
+        if (back != row) mismatches.fetch_add(1);
+        // A byte range across a page column boundary.
+        uint8_t piece[100];
+        if (!vbuffer_read(shared, int64_t(y) * width + 2000, piece, 100)) failures.fetch_add(1);
+        if (std::memcmp(piece, row.data() + 2000, 100) != 0) mismatches.fetch_add(1);
+      }
+    }
+    finished.fetch_add(1);
+  };
+  std::vector<std::thread> workers;
+  for (int32_t t = 0; t < threads; ++t) workers.emplace_back(worker, t);
+  int rounds = 0;
+  std::vector<uint8_t> line(2048, 9), back(2048);
+  while (finished.load() < threads) {
+    tvbufferhandle own;
+    if (!vbuffer_alloc(own, 2048 * 128, 2048)) failures.fetch_add(1);
+    if (!vbuffer_write_row(0, rounds % 128, 2047, own, line.data())) failures.fetch_add(1);
+    tvbufferhandle copy = vbuffer_clone(own);
+    if (!copy || !vbuffer_read_row(0, rounds % 128, 2047, copy, back.data()) || back != line) failures.fetch_add(1);
+    vbuffer_free(copy);
+    vbuffer_free(own);
+    vbuffer_swapout_oldest(true);
+    if (rounds % 3 == 0) vbuffer_mark_oldest(shared);
+    int32_t left = 0;
+    if (vbuffer_pin_pointer(shared, int64_t(rounds % rows) * width, &left)) {
+      vbuffer_swapout_oldest(true);
+      vbuffer_unpin_pointer(shared, int64_t(rounds % rows) * width);
+    }
+    ++rounds;
+  }
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(mismatches.load(), 0);
+  EXPECT_GT(rounds, 0);
+  EXPECT_GT(vbuffer_swap_writes, 0);
+  std::vector<uint8_t> row(width);
+  for (int32_t y = 0; y < rows; ++y) {
+    ASSERT_TRUE(vbuffer_read_row(0, y, width - 1, shared, row.data()));
+    const uint32_t seed = 1000 + 10 * (y % threads) + passes - 1;
+    for (int32_t x = 0; x < width; ++x) ASSERT_EQ(row[x], test_byte(seed, y, x)) << y << " " << x;
+  }
+  EXPECT_TRUE(recorded_messages.empty());
+}
+
+namespace {
+
+// A span procedure that makes and frees a buffer (taking the lock exclusive while its caller holds
+// it shared) before it writes its piece.
+void allocating_procedure(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source,
+                          uint8_t* destination) {
+  tvbufferhandle h;
+  if (vbuffer_alloc(h, 2048, 2048)) {
+    vbuffer_free(h);
+    reinterpret_cast<std::atomic<int>*>(argument)->fetch_add(1);
+  }
+  std::memcpy(destination, source + *done, static_cast<size_t>(length));
+  *done += length;
+}
+
+}  // namespace
+
+// While a thread holds the lock exclusive, row calls of other threads wait: a row changed in two
+// halves under it is never seen half changed. Row calls nest inside the exclusive hold, and a span
+// procedure may take the lock exclusive inside a row call.
+TEST_F(Threads, TheExclusiveLockKeepsRowCallsOutAndNestsBothWays) {
+  tvbufferhandle h;
+  ASSERT_TRUE(vbuffer_alloc(h, 2048 * 128, 2048));
+  std::vector<uint8_t> first(2048, 0);
+  ASSERT_TRUE(vbuffer_write_row(0, 0, 2047, h, first.data()));
+  std::atomic<bool> stop{false};
+  std::atomic<int> torn{0}, reads{0}, allocations{0};
+  auto reader = [&](int32_t t) {
+    std::vector<uint8_t> row(2048), other(2048);
+    for (int i = 0; !stop.load(); ++i) {
+      if (!vbuffer_read_row(0, 0, 2047, h, row.data())) torn.fetch_add(1);
+      if (std::count(row.begin(), row.end(), row[0]) != 2048) torn.fetch_add(1);
+      reads.fetch_add(1);
+      if (i % 50 == 0) {  // a row of its own, through a procedure that takes the lock exclusive
+        std::fill(other.begin(), other.end(), uint8_t(t));
+        vbuffer_modify_row(reinterpret_cast<intptr_t>(&allocations), 0, 1 + t, 2047, h, other.data(),
+                           allocating_procedure, 0);
+      }
+    }
+  };
+  std::vector<std::thread> readers;
+  for (int32_t t = 0; t < 4; ++t) readers.emplace_back(reader, t);
+  std::vector<uint8_t> check(2048);
+  for (int32_t round = 1; round <= 200; ++round) {
+    tvbufferlock hold;
+    int32_t left = 0;
+    uint8_t* p = vbuffer_pointer(h, 0, &left);
+    if (!p || left != 2048) {
+      ADD_FAILURE() << "no page pointer";
+      break;
+    }
+    std::memset(p, round, 1024);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    std::memset(p + 1024, round, 1024);
+    // A row call inside the exclusive hold sees the row whole.
+    EXPECT_TRUE(vbuffer_read_row(0, 0, 2047, h, check.data()));
+    EXPECT_EQ(std::count(check.begin(), check.end(), uint8_t(round)), 2048) << round;
+  }
+  while (allocations.load() < 4 * 2) std::this_thread::yield();
+  stop = true;
+  for (auto& r : readers) r.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_GT(reads.load(), 0);
+  for (int32_t t = 0; t < 4; ++t) {
+    ASSERT_TRUE(vbuffer_read_row(0, 1 + t, 2047, h, check.data()));
+    EXPECT_EQ(std::count(check.begin(), check.end(), uint8_t(t)), 2048) << t;
+  }
+}
+
+// Workers write and read back layer rows while the GUI thread adds layers, which moves the layer
+// array: the row routines never look at a half-moved array.
+TEST_F(Threads, WorkersCopyLayerRowsWhileTheLayerArrayGrows) {
+  const int32_t w = 800, h = 300, threads = 4;
+  const int32_t image = create_image(w, h, "grows", 72.0f, 2, color_model_rgb);
+  ASSERT_NE(image, 0);
+  std::atomic<int> finished{0}, mismatches{0};
+  auto worker = [&](int32_t t) {
+    std::vector<uint8_t> row(size_t(w) * 4), back(size_t(w) * 4);
+    for (int32_t pass = 0; pass < 3; ++pass)
+      for (int32_t y = t; y < h; y += threads) {
+        for (int32_t x = 0; x < w; ++x) {
+          for (int32_t c = 0; c < 3; ++c) row[x * 4 + c] = test_byte(50 + t + pass + c, y, x);
+          row[x * 4 + 3] = 0;
+        }
+        layer_put_row(image, 1, 0, y, w - 1, row.data());
+        layer_get_row(image, 1, 0, y, w - 1, back.data());
+        if (back != row) mismatches.fetch_add(1);
+      }
+    finished.fetch_add(1);
+  };
+  std::vector<std::thread> workers;
+  for (int32_t t = 0; t < threads; ++t) workers.emplace_back(worker, t);
+  int32_t added = 0;
+  while (finished.load() < threads && added < 200) {
+    if (add_layer(image, 64, 64, 0, 0, 0, 0) != 0) ++added;
+  }
+  for (auto& t : workers) t.join();
+  EXPECT_GT(added, 0);
+  EXPECT_EQ(mismatches.load(), 0);
+  std::vector<uint8_t> line(size_t(w) * 4);
+  for (int32_t y = 0; y < h; ++y) {
+    layer_get_row(image, 1, 0, y, w - 1, line.data());
+    for (int32_t x = 0; x < w; ++x) ASSERT_EQ(line[x * 4], test_byte(50 + y % threads + 2, y, x)) << y << " " << x;
   }
 }
