@@ -73,6 +73,10 @@ TEST_F(SelectionFiles, BadFilesGiveTheirMessageAndChangeNothing) {
       {selection_file(0, 5, {}), corrupt},
       {selection_file(-1, 5, {}), corrupt},
       {selection_file(5, 70000, {}), corrupt},
+      {selection_file(70000, 5, {}), corrupt},
+      // Products that wrap in 32 bits (to 0, and to 1).
+      {selection_file(65536, 65536, {}), corrupt},
+      {selection_file(-1, -1, {1}), corrupt},
       {selection_file(32767, 32767, tbytes(10, 1)), "Error reading from file."},
       {selection_file(10, 10, tbytes(99, 1)), "Error reading from file."},
       {"Gavro32_Selection" + std::string(9, '\0'), corrupt},
