@@ -1,8 +1,12 @@
 // Selection files and transfers: the file's exact length and the centred placing, every bad file
-// refused before anything changes, and the selection to and from the transparency, the mask and a
-// slice, inside an existing box only.
+// refused before anything changes, saves through a temporary file that is renamed, and the
+// selection to and from the transparency, the mask and a slice, inside an existing box only.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,34 @@ TEST_F(SelectionFiles, AFileOfOneHundredByFiftyIs5026BytesAndLoadsCentred) {
   ASSERT_TRUE(load_selection_file(other, path.c_str()));
   EXPECT_EQ(r.selection_x, 320 - 350);
   EXPECT_EQ(r.selection_y, 240 - 250);
+}
+
+TEST_F(SelectionFiles, ASaveGoesThroughATemporaryFileThatIsRenamedOrRemoved) {
+  const int32_t image = rgb_image(8, 4, {80});
+  set_selection(image, 0, 0, 3, 2, tbytes{1, 2, 3, 4, 5, 6});
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::string path = dir.file("s.gvs");
+  write_file_bytes(path, "old");
+  ASSERT_TRUE(save_selection_file(image, path.c_str()));
+  EXPECT_EQ(read_file_bytes(path), selection_file(3, 2, {1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(names(), std::vector<std::string>{"s.gvs"}) << "no temporary file is left";
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat st{};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "the mode of a file made as usual, not the temporary's";
+
+  // A folder in the way: the rename fails, the temporary goes and the folder stays.
+  std::filesystem::create_directory(dir.file("taken.gvs"));
+  EXPECT_FALSE(save_selection_file(image, dir.file("taken.gvs").c_str()));
+  EXPECT_EQ(take_messages(), std::vector<std::string>{"Error creating file."});
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken.gvs")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"s.gvs", "taken.gvs"}));
 }
 
 TEST_F(SelectionFiles, BadFilesGiveTheirMessageAndChangeNothing) {
