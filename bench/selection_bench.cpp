@@ -175,9 +175,16 @@ void BM_GrowShrinkTwice(benchmark::State& state) {
 BENCHMARK(BM_GrowShrinkTwice)->Arg(1)->Arg(0)->ArgName("grow")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef GAVRO_BENCH_VIPS
+// libvips on one thread, without its cache of operations (a repeated call would hand back the
+// first result).
+void start_vips_uncached() {
+  start_vips("selection_bench");
+  vips_cache_set_max(0);
+}
+
 // vips_draw_flood of the equal-colour field (tolerance 0) in place, on one thread.
 void BM_VipsDrawFlood(benchmark::State& state) {
-  start_vips("selection_bench");
+  start_vips_uncached();
   std::vector<uint8_t> rgb(size_t(pixels) * 3);
   std::mt19937 rng(7);
   for (int32_t y = 0; y < height; ++y)
@@ -187,17 +194,22 @@ void BM_VipsDrawFlood(benchmark::State& state) {
       std::memset(rgb.data() + (size_t(y) * width + x) * 3, v, 3);
     }
   double ink[3] = {250, 10, 10};
+  std::vector<uint8_t> pixels_drawn;
   for (auto _ : state) {
+    // A fresh copy each time: the drawing changes the memory the image stands on.
     state.PauseTiming();
-    VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size(), width, height, 3, VIPS_FORMAT_UCHAR);
-    VipsImage* canvas = vips_image_copy_memory(in);
+    pixels_drawn = rgb;
+    VipsImage* canvas =
+        vips_image_new_from_memory(pixels_drawn.data(), pixels_drawn.size(), width, height, 3, VIPS_FORMAT_UCHAR);
     state.ResumeTiming();
     if (!canvas || vips_draw_flood(canvas, ink, 3, width / 2, height / 2, "equal", TRUE, nullptr)) std::abort();
     state.PauseTiming();
     g_object_unref(canvas);
-    g_object_unref(in);
     state.ResumeTiming();
   }
+  state.counters["filled_in_row"] =
+      double(std::count(pixels_drawn.begin() + (height / 2) * width * 3, pixels_drawn.begin() + (height / 2 + 1) * width * 3,
+                        uint8_t(250)));
   field_rate(state);
 }
 BENCHMARK(BM_VipsDrawFlood)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -205,7 +217,7 @@ BENCHMARK(BM_VipsDrawFlood)->Unit(benchmark::kMillisecond)->UseRealTime();
 // vips_morph with the radius-5 disc, twice, of a plane of 255 with a few holes (arg 1 dilate,
 // 0 erode), written to memory.
 void BM_VipsMorphTwice(benchmark::State& state) {
-  start_vips("selection_bench");
+  start_vips_uncached();
   std::vector<uint8_t> plane(size_t(pixels), 255);
   for (size_t i = 0; i < plane.size(); i += 9973) plane[i] = 0;
   VipsImage* disc = vips_image_new_matrix(11, 11);
