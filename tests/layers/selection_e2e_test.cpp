@@ -9,6 +9,7 @@
 // artifacts/selection_lasso_wand.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -76,7 +77,22 @@ class SelectionRun : public ProgramTest {
   }
   void click(int x, int y) { drag_pointer(session.display, w, x, y, x, y); }
   void tool(int number) { click_tool_cell(session.display, w, number); }
-  // A press at the first point, the moves through the others in small steps and the release.
+  // Pixels that are not white in the box of the two points, grown by 2.
+  int marked(int xa, int ya, int xb, int yb) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    if (!window_rgb(session.display, w, width, height, rgb)) return -1;
+    int n = 0;
+    for (int y = std::min(ya, yb) - 2; y <= std::max(ya, yb) + 2; ++y)
+      for (int x = std::min(xa, xb) - 2; x <= std::max(xa, xb) + 2; ++x) {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        n += rgb[i] != 255 || rgb[i + 1] != 255 || rgb[i + 2] != 255;
+      }
+    return n;
+  }
+  // A press at the first point, the moves through the others in small steps and the release. Each
+  // step waits until the lasso's dashes have reached it: a busy program that took the moves all at
+  // once would see only the last.
   void stroke(const std::vector<std::pair<int, int>>& points) {
     Display* d = session.display;
     move_pointer_to(d, w, points[0].first, points[0].second);
@@ -87,8 +103,11 @@ class SelectionRun : public ProgramTest {
       for (int i = 1; i <= 8; ++i) {
         const auto [x0, y0] = points[k - 1];
         const auto [x1, y1] = points[k];
-        move_pointer_to(d, w, x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        const int xa = x0 + (x1 - x0) * (i - 1) / 8, ya = y0 + (y1 - y0) * (i - 1) / 8;
+        const int xb = x0 + (x1 - x0) * i / 8, yb = y0 + (y1 - y0) * i / 8;
+        const int before = marked(xa, ya, xb, yb);
+        move_pointer_to(d, w, xb, yb);
+        wait_until([&] { return marked(xa, ya, xb, yb) > before; }, 2000);
       }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
