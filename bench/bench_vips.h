@@ -17,16 +17,21 @@ inline void start_vips(const char* program) {
   vips_concurrency_set(1);
 }
 
-// Blurs width x height pixels of the bands (one byte each) at sigma, the tails cut at 0.5 / 255.
-inline void vips_blur_once(std::vector<uint8_t>& pixels, int width, int height, int bands, double sigma) {
-  VipsImage* in = vips_image_new_from_memory(pixels.data(), pixels.size(), width, height, bands, VIPS_FORMAT_UCHAR);
-  VipsImage* out = nullptr;
-  if (!in || vips_gaussblur(in, &out, sigma, "min_ampl", 0.5 / 255.0, nullptr)) std::abort();
+// Writes the result to memory, as a program would take it, and lets the result and the memory go.
+inline void vips_take_output(VipsImage* out) {
   size_t length = 0;
   void* memory = vips_image_write_to_memory(out, &length);
   benchmark::DoNotOptimize(memory);
   g_free(memory);
   g_object_unref(out);
+}
+
+// Blurs width x height pixels of the bands (one byte each) at sigma, the tails cut at 0.5 / 255.
+inline void vips_blur_once(std::vector<uint8_t>& pixels, int width, int height, int bands, double sigma) {
+  VipsImage* in = vips_image_new_from_memory(pixels.data(), pixels.size(), width, height, bands, VIPS_FORMAT_UCHAR);
+  VipsImage* out = nullptr;
+  if (!in || vips_gaussblur(in, &out, sigma, "min_ampl", 0.5 / 255.0, nullptr)) std::abort();
+  vips_take_output(out);
   g_object_unref(in);
 }
 #endif

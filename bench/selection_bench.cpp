@@ -1,10 +1,14 @@
 // Selections on a 4000 x 3000 8-bit RGB layer: the magic wand and the fill can (tolerance 0 and
-// 32) over a region that covers most of the layer (a field of near colours with a noisy frame),
-// and grow and shrink of a whole-image selection twice (10 pixels), in megapixels a second beside
-// memcpy of the same bytes in the same run. The fill can's time includes the re-render it ends
-// with. Run by hand: build/bench/selection_bench.
+// 32) over a region that covers most of the layer (a field of 3600 x 2600 pixels inside a frame of
+// colours that no fill reaches: one grey for tolerance 0, greys 8 apart for 32), and grow and
+// shrink of a whole-image selection twice (10 pixels), in megapixels a second beside memcpy of the
+// same bytes in the same run. The fill can's command includes its undo step of the whole layer and
+// the re-render it ends with; those two are also timed alone, so the fill's own share is their
+// difference. Where libvips is found, vips_draw_flood (equal colours) and vips_morph (the same
+// disc, on a 0/255 plane) run beside them on one thread. Run by hand: build/bench/selection_bench.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,18 +25,27 @@
 #include "image/memory/vbuffer.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
+#include "image/records/rows.h"
 #include "layers/floodfill.h"
+#include "layers/layer_stack.h"
 #include "layers/selection.h"
 #include "os/tempfolder.h"
+#include "bench_vips.h"
 
 namespace {
 
 constexpr int32_t width = 4000, height = 3000;
 constexpr int64_t pixels = int64_t(width) * height;
 
-// A store of 1 GB and an image whose layer is a field of greys 100..103 in a frame of noise 200
-// pixels wide.
-int32_t start() {
+constexpr int32_t frame = 200;
+constexpr int64_t field_pixels = int64_t(width - 2 * frame) * (height - 2 * frame);
+
+// The field's grey at (x, y): one grey, or greys 100..107 (a summed distance of at most 21).
+uint8_t field_grey(int32_t x, int32_t y, bool varied) { return uint8_t(varied ? 100 + (x + y) % 8 : 100); }
+
+// A store of 2 GB and an image whose layer is the field in a frame of noise 200 pixels wide, each
+// frame grey at least 53 from every field grey (a summed distance of 159).
+int32_t start(bool varied = false) {
   static std::string folder = [] {
     char name[] = "/tmp/gavro_selection_bench_XXXXXX";
     return std::string(mkdtemp(name));
@@ -50,8 +63,8 @@ int32_t start() {
   std::vector<uint8_t> row(size_t(width) * 4);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      const bool frame = x < 200 || y < 200 || x >= width - 200 || y >= height - 200;
-      const uint8_t v = frame ? uint8_t(rng()) : uint8_t(100 + (x + y) % 4);
+      const bool in_frame = x < frame || y < frame || x >= width - frame || y >= height - frame;
+      const uint8_t v = in_frame ? uint8_t(160 + rng() % 96) : field_grey(x, y, varied);
       uint8_t* p = row.data() + size_t(x) * 4;
       p[0] = p[1] = p[2] = v;
       p[3] = 0;
@@ -80,14 +93,24 @@ void BM_MemcpyLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyLayer)->Arg(4)->Arg(1)->ArgName("bytes_per_pixel")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// arg 0: mode (1 fill can, 2 wand), arg 1: tolerance.
-void BM_Floodfill(benchmark::State& state) {
-  const int32_t image = start();
-  const int32_t mode = int32_t(state.range(0));
-  tool_fuzziness = int32_t(state.range(1));
+void floodfill_settings(int32_t tolerance) {
+  tool_fuzziness = tolerance;
   fill_ignore_transparency = 0;
   fill_antialias = 0;
   selection_mode = 1;
+}
+
+void field_rate(benchmark::State& state) {
+  state.counters["Mpx/s"] =
+      benchmark::Counter(double(field_pixels) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+
+// arg 0: mode (1 fill can, 2 wand), arg 1: tolerance (0 on one grey, else on the varied field).
+void BM_Floodfill(benchmark::State& state) {
+  const int32_t tolerance = int32_t(state.range(1));
+  const int32_t image = start(tolerance > 0);
+  const int32_t mode = int32_t(state.range(0));
+  floodfill_settings(tolerance);
   for (auto _ : state) {
     floodfill(image, 1, width / 2, height / 2, mode);
     state.PauseTiming();
@@ -95,9 +118,17 @@ void BM_Floodfill(benchmark::State& state) {
     undo_step(image, x1, y1, x2, y2);
     state.ResumeTiming();
   }
-  state.counters["Mpx/s"] = benchmark::Counter(double(width - 400) * double(height - 400) *
-                                                   double(state.iterations()) / 1e6,
-                                               benchmark::Counter::kIsRate);
+  field_rate(state);
+  // A check that the field was filled, not a single pixel: the layer's middle row.
+  std::vector<uint8_t> row(size_t(width) * 4);
+  floodfill(image, 1, width / 2, height / 2, mode);
+  if (mode == floodfill_fill_can) {
+    vbuffer_read(image_layer(image, 1)->pixels, int64_t(height / 2) * width * 4, row.data(), int64_t(row.size()));
+    state.counters["filled_in_row"] = double(std::count(row.begin(), row.end(), uint8_t(250)));
+  } else {
+    selection_get_row(image, 0, height / 2, width - 1, row.data());
+    state.counters["filled_in_row"] = double(std::count(row.begin(), row.begin() + width, uint8_t(255)));
+  }
   stop(image);
 }
 BENCHMARK(BM_Floodfill)
@@ -105,6 +136,26 @@ BENCHMARK(BM_Floodfill)
     ->ArgNames({"mode", "tolerance"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The two parts of the fill can's command that are not the fill: arg 0 the undo step of the whole
+// layer, arg 1 the re-render of the image.
+void BM_FillCanOverhead(benchmark::State& state) {
+  const int32_t image = start();
+  const bool render = state.range(0) != 0;
+  for (auto _ : state) {
+    if (render) {
+      layer_changed(image, true);
+      continue;
+    }
+    undo_add_rect(image, 1, undo_kind_pixels, 0, 0, width - 1, height - 1, "fill");
+    state.PauseTiming();
+    undo_clear(image);
+    state.ResumeTiming();
+  }
+  field_rate(state);
+  stop(image);
+}
+BENCHMARK(BM_FillCanOverhead)->Arg(0)->Arg(1)->ArgName("render")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Grow (arg 1) or shrink (arg 0) of a whole-image selection, twice: 10 pixels.
 void BM_GrowShrinkTwice(benchmark::State& state) {
@@ -122,5 +173,71 @@ void BM_GrowShrinkTwice(benchmark::State& state) {
   stop(image);
 }
 BENCHMARK(BM_GrowShrinkTwice)->Arg(1)->Arg(0)->ArgName("grow")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef GAVRO_BENCH_VIPS
+// libvips on one thread, without its cache of operations (a repeated call would hand back the
+// first result).
+void start_vips_uncached() {
+  start_vips("selection_bench");
+  vips_cache_set_max(0);
+}
+
+// vips_draw_flood of the equal-colour field (tolerance 0) in place, on one thread.
+void BM_VipsDrawFlood(benchmark::State& state) {
+  start_vips_uncached();
+  std::vector<uint8_t> rgb(size_t(pixels) * 3);
+  std::mt19937 rng(7);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const bool in_frame = x < frame || y < frame || x >= width - frame || y >= height - frame;
+      const uint8_t v = in_frame ? uint8_t(160 + rng() % 96) : field_grey(x, y, false);
+      std::memset(rgb.data() + (size_t(y) * width + x) * 3, v, 3);
+    }
+  double ink[3] = {250, 10, 10};
+  std::vector<uint8_t> pixels_drawn;
+  for (auto _ : state) {
+    // A fresh copy each time: the drawing changes the memory the image stands on.
+    state.PauseTiming();
+    pixels_drawn = rgb;
+    VipsImage* canvas =
+        vips_image_new_from_memory(pixels_drawn.data(), pixels_drawn.size(), width, height, 3, VIPS_FORMAT_UCHAR);
+    state.ResumeTiming();
+    if (!canvas || vips_draw_flood(canvas, ink, 3, width / 2, height / 2, "equal", TRUE, nullptr)) std::abort();
+    state.PauseTiming();
+    g_object_unref(canvas);
+    state.ResumeTiming();
+  }
+  state.counters["filled_in_row"] =
+      double(std::count(pixels_drawn.begin() + (height / 2) * width * 3, pixels_drawn.begin() + (height / 2 + 1) * width * 3,
+                        uint8_t(250)));
+  field_rate(state);
+}
+BENCHMARK(BM_VipsDrawFlood)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// vips_morph with the radius-5 disc, twice, of a plane of 255 with a few holes (arg 1 dilate,
+// 0 erode), written to memory.
+void BM_VipsMorphTwice(benchmark::State& state) {
+  start_vips_uncached();
+  std::vector<uint8_t> plane(size_t(pixels), 255);
+  for (size_t i = 0; i < plane.size(); i += 9973) plane[i] = 0;
+  VipsImage* disc = vips_image_new_matrix(11, 11);
+  for (int y = 0; y < 11; ++y)
+    for (int x = 0; x < 11; ++x) *VIPS_MATRIX(disc, x, y) = (x - 5) * (x - 5) + (y - 5) * (y - 5) <= 25 ? 255 : 128;
+  const VipsOperationMorphology how =
+      state.range(0) != 0 ? VIPS_OPERATION_MORPHOLOGY_DILATE : VIPS_OPERATION_MORPHOLOGY_ERODE;
+  for (auto _ : state) {
+    VipsImage* in = vips_image_new_from_memory(plane.data(), plane.size(), width, height, 1, VIPS_FORMAT_UCHAR);
+    VipsImage *once = nullptr, *twice = nullptr;
+    if (vips_morph(in, &once, disc, how, nullptr) || vips_morph(once, &twice, disc, how, nullptr)) std::abort();
+    vips_take_output(twice);
+    g_object_unref(once);
+    g_object_unref(in);
+  }
+  state.counters["Mpx/s"] = benchmark::Counter(2.0 * double(pixels) * double(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
+  g_object_unref(disc);
+}
+BENCHMARK(BM_VipsMorphTwice)->Arg(1)->Arg(0)->ArgName("dilate")->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace

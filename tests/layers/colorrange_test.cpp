@@ -1,5 +1,6 @@
 // Selection by colour range: the value falls off with the distance (F 15, d 5 gives 170), the first
-// picked colour decides, each mode's rule (Add keeps a byte whose value is 0), and the refusals.
+// picked colour decides, each mode's rule (Add keeps a byte whose value is 0), and the refusals,
+// a mask that cannot be had among them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "image/records/rows.h"
 #include "layers/colorrange.h"
 #include "selection_fixture.h"
+#include "support/buffers_taken.h"
 
 namespace {
 
@@ -93,6 +95,22 @@ TEST_F(ColorRange, WithoutColoursOrWithoutASelectionToJoinNothingChanges) {
   colorrange_mode = 1;
   apply_colorrange();
   EXPECT_EQ(selection_bytes(image), (tbytes{255, 238}));
+}
+
+TEST_F(ColorRange, WithoutMemoryForTheMaskNothingIsSelectedAndNoStepIsLeft) {
+  const int32_t image = greys({1, 2, 3});
+  colorrange_add(1, 1, 1);
+  {
+    tbufferstaken all;
+    ASSERT_GT(all.count(), 0);
+    apply_colorrange();
+  }
+  const std::vector<std::string> messages = take_messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("(3,"), std::string::npos) << messages[0];
+  EXPECT_FALSE(image_table[image].has_selection);
+  EXPECT_EQ(image_table[image].selection_mask, 0);
+  EXPECT_EQ(undo_history[image].step_count, 0);
 }
 
 namespace {

@@ -130,6 +130,11 @@ TEST_F(LayerMasks, BadMaskFilesAreRefusedWithTheirMessageAndChangeNothing) {
       {mask_file(480, 640, tbytes(480 * 640, 1), false), corrupt},
       {mask_file(480, 640, tbytes(480 * 640 - 1, 1)), "Error reading from file."},
       {mask_file(-1, 640, {}), "Mask has different resolution than current layer. (-1x640)"},
+      {mask_file(0, 640, {}), "Mask has different resolution than current layer. (0x640)"},
+      {mask_file(70000, 70000, tbytes(10, 1)), "Mask has different resolution than current layer. (70000x70000)"},
+      // Products that wrap in 32 bits (to 0, and to 1).
+      {mask_file(65536, 65536, {}), "Mask has different resolution than current layer. (65536x65536)"},
+      {mask_file(-1, -1, {1}), "Mask has different resolution than current layer. (-1x-1)"},
   };
   const std::string whole = mask_file(480, 640, {});
   for (size_t cut = 0; cut < 21; ++cut) cases.push_back({whole.substr(0, cut), corrupt});

@@ -1,8 +1,12 @@
 // Selection files and transfers: the file's exact length and the centred placing, every bad file
-// refused before anything changes, and the selection to and from the transparency, the mask and a
-// slice, inside an existing box only.
+// refused before anything changes, saves through a temporary file that is renamed, and the
+// selection to and from the transparency, the mask and a slice, inside an existing box only.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,6 +65,34 @@ TEST_F(SelectionFiles, AFileOfOneHundredByFiftyIs5026BytesAndLoadsCentred) {
   EXPECT_EQ(r.selection_y, 240 - 250);
 }
 
+TEST_F(SelectionFiles, ASaveGoesThroughATemporaryFileThatIsRenamedOrRemoved) {
+  const int32_t image = rgb_image(8, 4, {80});
+  set_selection(image, 0, 0, 3, 2, tbytes{1, 2, 3, 4, 5, 6});
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::string path = dir.file("s.gvs");
+  write_file_bytes(path, "old");
+  ASSERT_TRUE(save_selection_file(image, path.c_str()));
+  EXPECT_EQ(read_file_bytes(path), selection_file(3, 2, {1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(names(), std::vector<std::string>{"s.gvs"}) << "no temporary file is left";
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat st{};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "the mode of a file made as usual, not the temporary's";
+
+  // A folder in the way: the rename fails, the temporary goes and the folder stays.
+  std::filesystem::create_directory(dir.file("taken.gvs"));
+  EXPECT_FALSE(save_selection_file(image, dir.file("taken.gvs").c_str()));
+  EXPECT_EQ(take_messages(), std::vector<std::string>{"Error creating file."});
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken.gvs")));
+  EXPECT_EQ(names(), (std::vector<std::string>{"s.gvs", "taken.gvs"}));
+}
+
 TEST_F(SelectionFiles, BadFilesGiveTheirMessageAndChangeNothing) {
   const int32_t image = rgb_image(40, 30, {80});
   set_selection(image, 2, 3, 4, 5, tbytes(20, 33));
@@ -73,6 +105,10 @@ TEST_F(SelectionFiles, BadFilesGiveTheirMessageAndChangeNothing) {
       {selection_file(0, 5, {}), corrupt},
       {selection_file(-1, 5, {}), corrupt},
       {selection_file(5, 70000, {}), corrupt},
+      {selection_file(70000, 5, {}), corrupt},
+      // Products that wrap in 32 bits (to 0, and to 1).
+      {selection_file(65536, 65536, {}), corrupt},
+      {selection_file(-1, -1, {1}), corrupt},
       {selection_file(32767, 32767, tbytes(10, 1)), "Error reading from file."},
       {selection_file(10, 10, tbytes(99, 1)), "Error reading from file."},
       {"Gavro32_Selection" + std::string(9, '\0'), corrupt},

@@ -178,12 +178,18 @@ void snap_screenrect(int32_t image, int32_t screen_x1, int32_t screen_y1, int32_
   int32_t ix1 = 0, iy1 = 0, ix2 = 0, iy2 = 0;
   screen_to_image(image, screen_x1, screen_y1, ix1, iy1);
   screen_to_image(image, screen_x2, screen_y2, ix2, iy2);
-  snap_image_point(*r, ix1, iy1, true);
-  snap_image_point(*r, ix2, iy2, false);
+  snap_imagerect(image, ix1, iy1, ix2, iy2);
   image_to_screen(image, ix1, iy1, snapped_x1, snapped_y1);
   image_to_screen(image, ix2, iy2, snapped_x2, snapped_y2);
   if (r->zoom > 0) {
     snapped_x2 += r->zoom - 1;
     snapped_y2 += r->zoom - 1;
   }
+}
+
+void snap_imagerect(int32_t image, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+  const timagerecord* r = image_record(image);
+  if (!r) return;
+  snap_image_point(*r, x1, y1, true);
+  snap_image_point(*r, x2, y2, false);
 }

@@ -58,3 +58,5 @@ void snap_screenpoint(int32_t image, int32_t screen_x, int32_t screen_y, int32_t
 void snap_screenrect(int32_t image, int32_t screen_x1, int32_t screen_y1, int32_t screen_x2,
                      int32_t screen_y2, int32_t& snapped_x1, int32_t& snapped_y1,
                      int32_t& snapped_x2, int32_t& snapped_y2);
+// The rectangle's corners snapped in place by the same rules, in image pixels.
+void snap_imagerect(int32_t image, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);

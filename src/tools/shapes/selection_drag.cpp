@@ -23,13 +23,12 @@
 #include "layers/selection.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
-#include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/rounding.h"
 #include "os/translation.h"
-#include "render/canvas/image_window_hooks.h"
 #include "render/canvas/infobar.h"
 #include "render/canvas/view_coords.h"
+#include "render/overlays/ants.h"
 #include "tools/paint/pointer_marks.h"
 #include "tools/shapes/fills.h"
 #include "tools/shapes/shape_drag.h"
@@ -65,12 +64,16 @@ bool press_moves_selection(int32_t image, int32_t x, int32_t y) {
          !left_shift_down() && selection_get_pixel(image, x, y) > 0;
 }
 
+// The window without the old outline, then the outline of the moved selection.
 void redraw_outline(int32_t image) {
-  call_hook(drop_selectionoutline_hook);
+  drop_selectionoutline();
   if (const timagerecord* r = image_record(image); r && r->window) redraw_window(r->window);
+  draw_selectionoutline(image);
+  step_marchingants(image);
 }
 
-// The box follows the pointer while the button is held; afterwards it covers the image again.
+// The box follows the pointer while the button is held, the ants marching on every timer tick;
+// afterwards the box covers the image again.
 void drag_selection(int32_t image, int32_t x, int32_t y) {
   timagerecord& r = image_table[image];
   if (!undo_add(image, 0, undo_kind_selection, tr("move selection"))) return;
@@ -78,6 +81,10 @@ void drag_selection(int32_t image, int32_t x, int32_t y) {
   const int32_t box_x = r.selection_x, box_y = r.selection_y;
   while (mouse_left) {
     processmessages();
+    if (timer_tick) {
+      timer_tick = 0;
+      step_marchingants(image);
+    }
     int32_t ix = x, iy = y;
     screen_to_image(image, mouse_x, mouse_y, ix, iy);
     if (r.selection_x == box_x + ix - x && r.selection_y == box_y + iy - y) continue;
@@ -94,7 +101,19 @@ struct tselectiondrag {
   int32_t image, kind, fixed;
   int32_t sx, sy, cx, cy;                // anchor and pointer, screen pixels
   int32_t fx1, fy1, fx2, fy2;            // the fixed box, image pixels
+  int32_t bx1, by1, bx2, by2;            // the box as shown, snapped, screen pixels
 };
+
+// A snapped fixed box keeps its size: it moves by what its first corner snaps by or, when that
+// corner stays, by what its second corner snaps by, so either edge can meet a grid line or guide.
+void snap_fixed_box(tselectiondrag& d) {
+  int32_t x1 = d.fx1, y1 = d.fy1, x2 = d.fx2, y2 = d.fy2;
+  snap_imagerect(d.image, x1, y1, x2, y2);
+  const int32_t dx = x1 != d.fx1 ? x1 - d.fx1 : x2 - d.fx2;
+  const int32_t dy = y1 != d.fy1 ? y1 - d.fy1 : y2 - d.fy2;
+  d.fx1 += dx, d.fx2 += dx;
+  d.fy1 += dy, d.fy2 += dy;
+}
 
 // The fixed box centred on the image point, pushed back inside the image (right and bottom edges
 // first, then left and top).
@@ -114,32 +133,34 @@ void place_fixed_box(tselectiondrag& d, int32_t px, int32_t py) {
   };
   place(px, selection_fixed_width, r.width, d.fx1, d.fx2);
   place(py, selection_fixed_height, r.height, d.fy1, d.fy2);
+  snap_fixed_box(d);
 }
 
-void outline_corners(const tselectiondrag& d, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+// The box from the anchor and the pointer (or the fixed box), its corners snapped to the grid,
+// slices and guides; a line's box is the pointer, unsnapped.
+void update_box(tselectiondrag& d) {
   if (d.fixed) {
-    image_to_screen(d.image, d.fx1, d.fy1, x1, y1);
-    image_to_screen(d.image, d.fx2 + 1, d.fy2 + 1, x2, y2);
-    --x2, --y2;
+    image_to_screen(d.image, d.fx1, d.fy1, d.bx1, d.by1);
+    image_to_screen(d.image, d.fx2 + 1, d.fy2 + 1, d.bx2, d.by2);
+    --d.bx2, --d.by2;
+    return;
+  }
+  if (d.kind == kind_hline || d.kind == kind_vline) {
+    d.bx1 = d.bx2 = d.cx;
+    d.by1 = d.by2 = d.cy;
     return;
   }
   snap_screenrect(d.image, std::min(d.sx, d.cx), std::min(d.sy, d.cy), std::max(d.sx, d.cx), std::max(d.sy, d.cy),
-                  x1, y1, x2, y2);
+                  d.bx1, d.by1, d.bx2, d.by2);
 }
 
 void show_outline(const tselectiondrag& d) {
   switch (d.kind) {
     case kind_hline: show_rubber_line(clip_x1, d.cy, clip_x2, d.cy); return;
     case kind_vline: show_rubber_line(d.cx, clip_y1, d.cx, clip_y2); return;
-    default: break;
+    case kind_ellipse: show_rubber_ellipse(d.bx1, d.by1, d.bx2, d.by2); return;
+    default: rubber_rectangle(d.bx1, d.by1, d.bx2, d.by2); return;
   }
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  outline_corners(d, x1, y1, x2, y2);
-  if (d.kind != kind_ellipse) {
-    rubber_rectangle(x1, y1, x2, y2);
-    return;
-  }
-  show_rubber_ellipse(x1, y1, x2, y2);
 }
 
 void hide_outline(const tselectiondrag& d) {
@@ -187,6 +208,7 @@ void follow_space(tselectiondrag& d, tspacemove& m) {
 bool run_outline(tselectiondrag& d) {
   set_cursor(cursor_cross);
   push_picture_clip(d.image);
+  update_box(d);
   show_outline(d);
   tspacemove space{};
   while (mouse_left) {
@@ -213,7 +235,8 @@ bool run_outline(tselectiondrag& d) {
       screen_to_image(d.image, d.cx, d.cy, px, py);
       place_fixed_box(d, px, py);
     }
-    infobar_showrect(d.image, d.cx, d.cy, std::abs(d.cx - d.sx) + 1, std::abs(d.cy - d.sy) + 1);
+    update_box(d);
+    infobar_showrect2(d.image, d.bx1, d.by1, d.bx2, d.by2);
     show_outline(d);
   }
   hide_outline(d);
@@ -248,7 +271,7 @@ int32_t selection_combination(int32_t mode, bool alt, bool left_shift, bool ctrl
 void makeselection(int32_t image, int32_t x, int32_t y) {
   timagerecord* r = image_record(image);
   if (!r) return;
-  tselectiondrag d{image, selection_kind, 0, mouse_x, mouse_y, mouse_x, mouse_y, 0, 0, 0, 0};
+  tselectiondrag d{image, selection_kind, 0, mouse_x, mouse_y, mouse_x, mouse_y, 0, 0, 0, 0, 0, 0, 0, 0};
   if (d.kind != kind_ellipse && d.kind != kind_hline && d.kind != kind_vline) d.kind = kind_rectangle;
   const bool boxed = d.kind == kind_rectangle || d.kind == kind_ellipse;
   d.fixed = boxed && selection_style == style_fixed;
@@ -272,8 +295,8 @@ void makeselection(int32_t image, int32_t x, int32_t y) {
   int32_t combination = held_combination();
   if (!begin_selection_step(image)) return;
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  screen_to_image(image, d.sx, d.sy, x1, y1);
-  screen_to_image(image, d.cx, d.cy, x2, y2);
+  screen_to_image(image, d.bx1, d.by1, x1, y1);
+  screen_to_image(image, d.bx2, d.by2, x2, y2);
   if (d.fixed) x1 = d.fx1, y1 = d.fy1, x2 = d.fx2, y2 = d.fy2;
   if (d.kind == kind_hline) x1 = 0, x2 = r->width - 1, y1 = y2;
   if (d.kind == kind_vline) y1 = 0, y2 = r->height - 1, x1 = x2;

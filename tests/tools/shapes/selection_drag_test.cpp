@@ -1,13 +1,23 @@
 // The selection tool's drags on a shown image: the combination of the tool mode and the held keys,
-// rectangles, ellipses and lines with their modes, clicks that deselect, drags of the selection,
-// the fixed size, the lasso and the polygon with their closing and cancelling.
+// rectangles, ellipses and lines with their modes, clicks that deselect, drags of the selection
+// with their marching ants, the fixed size, snapping to the grid and guides, the lasso and the
+// polygon with their closing and cancelling, and a mask that cannot be had.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/config/settings_layers.h"
+#include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
+#include "gui/surface/primitives.h"
 #include "image/records/rows.h"
 #include "layers/selection.h"
+#include "os/event_pump.h"
 #include "os/input_state.h"
+#include "render/canvas/view_settings.h"
+#include "render/overlays/ants.h"
+#include "support/buffers_taken.h"
 #include "tools/paint/paint_fixture.h"
 #include "tools/shapes/selection_drag.h"
 
@@ -36,6 +46,10 @@ class SelectionDrag : public PaintTest {
   }
   void TearDown() override {
     modifier_word = 0;
+    show_grid = snap_to_grid = snap_to_guides = 0;
+    image_table[image].guides = nullptr;
+    image_table[image].guide_count = 0;
+    drop_selectionoutline();
     PaintTest::TearDown();
   }
 
@@ -276,6 +290,144 @@ TEST_F(SelectionDrag, TheLassoHonoursTheSelectionAndTheCombiningKeys) {
     EXPECT_FALSE(image_table[image].has_selection) << degenerate.size();
     EXPECT_EQ(history_descriptions(image).back(), "deselect");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The selection as the combination of a and b by the rule, byte by byte.
+template <typename rule>
+tbytes combined(const tbytes& a, const tbytes& b, rule r) {
+  tbytes out(a.size());
+  for (size_t i = 0; i < a.size(); ++i) out[i] = static_cast<uint8_t>(r(a[i], b[i]));
+  return out;
+}
+
+TEST_F(SelectionDrag, TheLassoCombinesItsCoverageByTheModeAndTheKeysWithCtrlWinning) {
+  const std::vector<tpoint> outline{{39, 34}, {20, 34}, {20, 15}, {39, 15}};
+  lasso(outline);
+  const tbytes c = selection();
+  ASSERT_GT(std::count(c.begin(), c.end(), 255), 300);
+  const tbytes a = rect_bytes(10, 10, 29, 19);
+  const tbytes added = combined(a, c, [](int p, int q) { return std::min(p + q, 255); });
+  const tbytes cut = combined(a, c, [](int p, int q) { return std::max(p - q, 0); });
+  const tbytes flipped = combined(a, c, [](int p, int q) { return std::abs(q - p); });
+  const struct {
+    int32_t mode, modifiers;
+    const tbytes& expected;
+  } cases[] = {{1, 0, a},  // create new with a selection: a press outside it does nothing
+               {2, 0, added},
+               {3, 0, cut},
+               {4, 0, flipped},
+               {3, mod_left_alt, added},
+               {4, mod_left_shift, cut},
+               {1, mod_left_ctrl, flipped},
+               {2, mod_left_ctrl | mod_left_shift | mod_left_alt, flipped},
+               {2, mod_left_shift | mod_left_alt, cut}};
+  for (const auto& c : cases) {
+    deselect(image);
+    drag({10, 10}, {29, 19});
+    selection_mode = c.mode;
+    lasso(outline, c.modifiers);
+    selection_mode = 1;
+    EXPECT_EQ(selection(), c.expected) << c.mode << " " << c.modifiers;
+  }
+}
+
+TEST_F(SelectionDrag, APolygonClickFourPixelsFromTheStartIsACornerOfItsOwn) {
+  polygon({{10, 10}, {40, 10}, {40, 40}, {10, 40}, {6, 14}, {11, 9}});
+  EXPECT_GT(selection_get_pixel(image, 8, 14), 0) << "(6, 14) bends the outline out to the left";
+  EXPECT_EQ(selection_get_pixel(image, 25, 25), 255);
+  EXPECT_EQ(history_descriptions(image), std::vector<std::string>{"selection"});
+}
+
+TEST_F(SelectionDrag, TheBoxSnapsToTheGridAndGuidesAndAFixedBoxKeepsItsSize) {
+  std::vector<tguiderecord> guides{{3, 40}, {2, 30}};
+  struct tcase {
+    const char* name;
+    bool grid, guides;
+    int32_t style;
+    tpoint from, to;
+    tbytes expected;
+  };
+  const tcase cases[] = {
+      {"no snapping", false, false, 1, {11, 12}, {28, 18}, rect_bytes(11, 12, 28, 18)},
+      {"grid", true, false, 1, {11, 12}, {28, 18}, rect_bytes(10, 10, 29, 19)},
+      {"grid, dragged up and left", true, false, 1, {28, 18}, {11, 12}, rect_bytes(10, 10, 29, 19)},
+      {"guides", false, true, 1, {20, 20}, {38, 31}, rect_bytes(20, 20, 40, 30)},
+      // 20 x 10 about (31, 34) is 21..40 x 29..38: the left edge snaps to 20, and as the top
+      // stays, the bottom to 39.
+      {"fixed, no snapping", false, false, 3, {31, 34}, {31, 34}, rect_bytes(21, 29, 40, 38)},
+      {"fixed, grid", true, false, 3, {31, 34}, {31, 34}, rect_bytes(20, 30, 39, 39)},
+      // 20 x 10 about (32, 27) is 22..41 x 22..31: the right edge goes to the guide at 40 and the
+      // bottom to the one at 30.
+      {"fixed, guides", false, true, 3, {32, 27}, {32, 27}, rect_bytes(21, 21, 40, 30)},
+  };
+  snap_precision = 2;
+  grid_x_size = grid_y_size = 10;
+  selection_fixed_width = 20;
+  selection_fixed_height = 10;
+  for (const tcase& c : cases) {
+    show_grid = snap_to_grid = c.grid ? -1 : 0;
+    snap_to_guides = c.guides ? -1 : 0;
+    image_table[image].guides = c.guides ? guides.data() : nullptr;
+    image_table[image].guide_count = c.guides ? 2 : 0;
+    selection_style = c.style;
+    deselect(image);
+    drag(c.from, c.to);
+    EXPECT_EQ(selection(), c.expected) << c.name;
+  }
+}
+
+TEST_F(SelectionDrag, WhileASelectionIsDraggedTheAntsFollowItAndMarchOnEveryTick) {
+  // The ticks come from the script alone.
+  stop_event_timer();
+  static char no_timer;
+  timer_id = &no_timer;
+  SDL_Event stale[8];
+  while (SDL_PeepEvents(stale, 8, SDL_GETEVENT, SDL_EVENTMASK(event_tick)) > 0) {
+  }
+  current_image = image;
+  for (const int32_t ticks : {0, 1, 2}) {
+    SCOPED_TRACE(ticks);
+    deselect(image);
+    drag({10, 10}, {19, 19});
+    ants_phase = 0;
+    press_now(ox + 15, oy + 15);
+    script_motion(ox + 25, oy + 20);
+    for (int32_t t = 0; t < ticks; ++t) script_event(user_event(event_tick));
+    script_release(ox + 25, oy + 20);
+    makeselection(image, 15, 15);
+    EXPECT_EQ(ants_phase, 2 * (1 + ticks)) << "one step for the move, one for each tick";
+    ASSERT_NE(ants_outline, nullptr);
+    const int32_t w = ants_rect.x2 - ants_rect.x1 + 1;
+    auto outline_at = [&](int32_t x, int32_t y) {
+      return ants_outline[int64_t{oy + y - ants_rect.y1} * w + (ox + x - ants_rect.x1)] != 0;
+    };
+    EXPECT_TRUE(outline_at(20, 15)) << "the moved box's corner";
+    EXPECT_TRUE(outline_at(29, 24));
+    EXPECT_FALSE(outline_at(10, 10)) << "the old corner";
+    int32_t grey = 0;
+    for (int32_t x = 20; x <= 29; ++x) grey += screen_pixel(ox + x, oy + 15) == uint32_t(pack_color(128, 128, 128));
+    EXPECT_GT(grey, 0) << "the ants are on the screen along the moved top edge";
+  }
+  timer_id = nullptr;
+}
+
+TEST_F(SelectionDrag, WithoutMemoryForTheMaskNothingIsSelectedAndNoStepIsLeft) {
+  const int32_t steps = undo_history[image].step_count;
+  tbufferstaken all;
+  ASSERT_GT(all.count(), 0);
+  drag({10, 10}, {29, 19});
+  lasso({{10, 10}, {40, 10}, {40, 40}});
+  const std::string needed = "(" + std::to_string(side * side) + ",";
+  const std::vector<std::string> messages = take_messages();
+  ASSERT_EQ(messages.size(), 2u);
+  for (const std::string& m : messages) EXPECT_NE(m.find(needed), std::string::npos) << m;
+  EXPECT_FALSE(image_table[image].has_selection);
+  EXPECT_EQ(image_table[image].selection_mask, 0);
+  EXPECT_EQ(undo_history[image].step_count, steps);
 }
 
 }  // namespace
