@@ -67,11 +67,17 @@ class ClipboardImportX11 : public ::testing::Test {
     return dir.file(name);
   }
   // ImageMagick's reading of the file as the buffer should hold it: R, G, B and the
-  // transparency (255 - opacity for a PNG; a BMP is opaque).
-  tbytes reference(const std::string& file, bool png) {
+  // transparency (255 - opacity for a PNG; a BMP is opaque). ImageMagick widens 5- and 6-bit
+  // fields by repeating their bits; the import scales them (round(v x 255 / 31), / 63), so for
+  // 5-6-5 pixels the reference takes ImageMagick's field values and scales them the same way.
+  tbytes reference(const std::string& file, bool png, bool rgb565 = false) {
     const std::string rgba = run({"convert", file, "-depth", "8", "rgba:-"});
     tbytes out(rgba.begin(), rgba.end());
-    for (size_t i = 3; i < out.size(); i += 4) out[i] = png ? uint8_t(255 - out[i]) : 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (i % 4 == 3) out[i] = png ? uint8_t(255 - out[i]) : 0;
+      else if (rgb565 && i % 4 == 1) out[i] = uint8_t((out[i] >> 2) * 255.0 / 63 + 0.5);
+      else if (rgb565) out[i] = uint8_t((out[i] >> 3) * 255.0 / 31 + 0.5);
+    }
     return out;
   }
   // xclip offers the file's bytes under the target until stopped.
@@ -136,7 +142,8 @@ TEST_F(ClipboardImportX11, PicturesOfAnotherProgramBecomeBuffersEqualToImageMagi
     EXPECT_EQ(b.name.view(), "imported" + std::to_string(expected_count));
     EXPECT_EQ(b.width, 3);
     EXPECT_EQ(b.height, 2);
-    const tbytes want = reference(c.what == std::string("top-down") ? bmp24 : c.file, c.png);
+    const std::string what = c.what;
+    const tbytes want = reference(what == "top-down" ? bmp24 : c.file, c.png, what == "RGB565 bit fields");
     EXPECT_EQ(plane_bytes(b.pixels), want);
     end_offer(xclip);
   }
