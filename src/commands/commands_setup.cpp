@@ -6,6 +6,17 @@
 #include "image/records/image_settings.h"
 #include "layers/layers_hooks.h"
 
+namespace {
+
+void set_newimage_fields(int32_t width, int32_t height, int32_t content, std::string_view name) {
+  newimage_width = width;
+  newimage_height = height;
+  if (content != 0) newimage_content = content;
+  if (!name.empty()) newimage_name = name;
+}
+
+}  // namespace
+
 void commands_setup() {
   newimage_dpi = 72;
   newimage_content = 2;
@@ -13,4 +24,5 @@ void commands_setup() {
   newimage_width_ptr = &newimage_width;
   newimage_height_ptr = &newimage_height;
   layer_cutnpaste_hook = layer_cutnpaste;
+  set_newimage_fields_hook = set_newimage_fields;
 }

@@ -10,7 +10,7 @@
 #include "app/resources/units.h"
 #include "app/ui/message.h"
 #include "app/ui/progress.h"
-#include "commands/commands_hooks.h"
+#include "image/documents/document_hooks.h"
 #include "commands/newimage.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"

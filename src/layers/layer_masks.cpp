@@ -32,18 +32,6 @@ void mask_rect(int32_t image, int32_t layer, int32_t& x, int32_t& y, int32_t& w,
   y = own ? l->y : 0;
 }
 
-// A new mask of the layer's mask size, enabled; false (with the memory message) when the memory
-// cannot give it.
-bool make_mask(int32_t image, int32_t layer, uint8_t fill) {
-  int32_t w, h;
-  layer_mask_size(image, layer, w, h);
-  tlayerrecord* l = image_layer(image, layer);
-  if (!alloc_byte_plane(l->mask, w, h, fill)) return false;
-  l->has_mask = -1;
-  l->mask_enabled = -1;
-  return true;
-}
-
 // The layer's mask, or nil.
 tlayerrecord* masked_layer(int32_t image) {
   tlayerrecord* l = current_layer_of(image);
@@ -53,6 +41,16 @@ tlayerrecord* masked_layer(int32_t image) {
 void drop_newest_step(int32_t image) { undo_free_step(image, undo_history[image].step_count); }
 
 }  // namespace
+
+bool make_layer_mask(int32_t image, int32_t layer, uint8_t fill) {
+  int32_t w, h;
+  layer_mask_size(image, layer, w, h);
+  tlayerrecord* l = image_layer(image, layer);
+  if (!alloc_byte_plane(l->mask, w, h, fill)) return false;
+  l->has_mask = -1;
+  l->mask_enabled = -1;
+  return true;
+}
 
 void layer_mask_size(int32_t image, int32_t layer, int32_t& width, int32_t& height) {
   const timagerecord* r = image_record(image);
@@ -70,7 +68,7 @@ void addlayermask(int32_t fill) {
   if (!l || l->has_mask) return;
   const int32_t layer = image_table[image].current_layer;
   if (!undo_add(image, layer, undo_kind_mask_added, tr("add mask"))) return;
-  if (!make_mask(image, layer, static_cast<uint8_t>(fill))) {
+  if (!make_layer_mask(image, layer, static_cast<uint8_t>(fill))) {
     drop_newest_step(image);
     return;
   }
@@ -94,7 +92,7 @@ void addlayermask_selection() {
   const bool recorded = had_mask ? undo_add_rect(image, layer, undo_kind_pixels, 0, 0, r->width - 1, r->height - 1,
                                                  tr("add mask"))
                                  : undo_add(image, layer, undo_kind_mask_added, tr("add mask"));
-  if (!recorded || (!had_mask && !make_mask(image, layer, 0))) {
+  if (!recorded || (!had_mask && !make_layer_mask(image, layer, 0))) {
     if (recorded) drop_newest_step(image);
     drop_newest_step(image);
     return;
@@ -218,7 +216,7 @@ bool load_mask_file(int32_t image, const char* path) {
     message(tr("Error reading from file."));
   } else if (l->has_mask && l->mask) {
     loaded = true;
-  } else if (make_mask(image, layer, 255)) {
+  } else if (make_layer_mask(image, layer, 255)) {
     image_set_edittarget(image, edit_target_mask);
     loaded = true;
   }

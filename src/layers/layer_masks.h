@@ -7,6 +7,9 @@
 
 // The size of the layer's mask: the layer's, or the image's for a layer without pixels.
 void layer_mask_size(int32_t image, int32_t layer, int32_t& width, int32_t& height);
+// Gives the layer a new enabled mask of that size filled with the byte; false (with the memory
+// message) when the memory cannot give it. No history step.
+bool make_layer_mask(int32_t image, int32_t layer, uint8_t fill);
 
 // 255 "Show all", 0 "Hide all".
 void addlayermask(int32_t fill);

@@ -5,3 +5,4 @@ void (*render_liveeffect_hook)(int32_t image, int32_t layer, bool record_undo) =
 void (*layer_cutnpaste_hook)(int32_t image) = nullptr;
 void (*load_selection_alpha_hook)(int32_t image) = nullptr;
 void (*load_selection_mask_hook)(int32_t image) = nullptr;
+void (*set_newimage_fields_hook)(int32_t, int32_t, int32_t, std::string_view) = nullptr;

@@ -4,6 +4,7 @@
 // menu's transform flips flip the current layer whole.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 // Bakes the layer's enabled live effects into its pixels over the image (a text layer becomes a
 // plain raster layer), empties its effect list and marks the image changed; with record_undo false
@@ -21,3 +22,10 @@ extern void (*layer_cutnpaste_hook)(int32_t image);
 // layers/layers_setup.cpp).
 extern void (*load_selection_alpha_hook)(int32_t image);
 extern void (*load_selection_mask_hook)(int32_t image);
+
+// The New image dialog's fields (its width, height, content choice and name), which a paste as
+// new image sets before it makes the image (an import sets the size only: content 0 and an empty
+// name keep the dialog's), so the dialog offers the same next time. Null: the
+// dialog keeps its own. Filled by the image commands' set-up (commands_setup,
+// commands/commands_setup.cpp).
+extern void (*set_newimage_fields_hook)(int32_t width, int32_t height, int32_t content, std::string_view name);

@@ -6,10 +6,12 @@
 #include <iterator>
 
 #include "app/config/config_hooks.h"
+#include "app/dialogs/dialog_hooks.h"
 #include "app/run/main_loop_hooks.h"
 #include "gui/dialogs/color_chooser.h"
 #include "gui/surface/bitmap.h"
 #include "layers/blend_list.h"
+#include "layers/clipboard_buffers.h"
 #include "layers/eyedropper_picture.h"
 #include "layers/layer_commands.h"
 #include "layers/layers_hooks.h"
@@ -52,6 +54,8 @@ void make_brush_kinds() {
 
 int32_t brush_kind_count() { return brushfx_count; }
 
+int32_t current_clipboard_buffer() { return clipboard_current; }
+
 // A kind with a name; the separators among the built-in kinds have none, and the plug-in
 // registry's separator before the library kinds is named "&".
 bool brush_kind_named(int32_t kind) {
@@ -83,4 +87,10 @@ void init_proc1() {
   reselect_hook = reselect;
   load_selection_alpha_hook = load_selection_alpha;
   load_selection_mask_hook = load_selection_mask;
+  clipboard_watch_hook = clipboard_watch;
+  clipboard_import_hook = clipboard_import;
+  clipboard_copy_hook = clipboard_copy;
+  clipboard_paste_hook = clipboard_paste;
+  clipboard_current_hook = current_clipboard_buffer;
+  clipboard_bytes_hook = clipboard_bytes;
 }

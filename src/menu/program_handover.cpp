@@ -32,6 +32,8 @@
 #include "formats/png/png_format.h"
 #include "formats/tiff/tiff_format.h"
 #include "gui/interaction/line_edit.h"
+#include "layers/clipboard_buffers.h"
+#include "layers/clipboard_window.h"
 #include "layers/colorrange.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
@@ -64,6 +66,24 @@
 #include "tools/text/spelling.h"
 
 namespace {
+
+// The Edit menu's "Buffers" list over the clipboard's buffers.
+int32_t clipboard_buffer_count() { return clipboard_count; }
+bool clipboard_menu_buffer(int32_t n, tmenuclipboard& out) {
+  const tclipboardrecord* b = clipboard_buffer(n);
+  if (!b) return false;
+  out.name = b->name.view();
+  out.color_model = b->model;
+  out.bytes_per_channel = b->bytes_per_channel;
+  out.width = b->width;
+  out.height = b->height;
+  return true;
+}
+void clipboard_choose(int32_t n) {
+  if (!clipboard_buffer(n)) return;
+  clipboard_current = n;
+  clipboard_refresh();
+}
 
 // The resource libraries, their loaders in start-up order and the routines other units call.
 void hand_over_resource_libraries() {
@@ -107,6 +127,11 @@ void hand_over_commands_and_menus() {
 void hand_over_layers() {
   startup_hooks.init_proc1 = init_proc1;
   tmenucommands& c = menu_commands;
+  c.clipboard_pastenewimage = clipboard_pastenewimage;
+  c.clipboard_count = clipboard_buffer_count;
+  c.clipboard_buffer = clipboard_menu_buffer;
+  c.clipboard_choose = clipboard_choose;
+  c.paint_clipboard_entry = paint_clipboard_entry;
   c.newlayer = newlayer;
   c.duplicatelayer_real = duplicatelayer_real;
   c.deletelayer = deletelayer;

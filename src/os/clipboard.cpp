@@ -25,6 +25,7 @@ uintptr_t owned_text = 0;
 std::vector<uintptr_t> handed_out;
 uintptr_t fetched_text = 0;
 uintptr_t fetched_dib = 0;
+bool fetched_dib_from_png = false;
 
 int32_t sequence = 0;
 uint32_t session_generation = 0;
@@ -233,14 +234,16 @@ uintptr_t fetch_text(tx11session& s) {
   });
 }
 
-uintptr_t fetch_dib(tx11session& s) {
+uintptr_t fetch_dib(tx11session& s, bool& from_png) {
   Atom png = x11_atom(s, "image/png");
   Atom bmp = x11_atom(s, "image/bmp");
-  return fetch_first(s, png, bmp, [png](Atom target, const tselectiondata& data) -> std::optional<uintptr_t> {
+  from_png = false;
+  return fetch_first(s, png, bmp, [png, &from_png](Atom target, const tselectiondata& data) -> std::optional<uintptr_t> {
     uintptr_t dib = target == png ? png_to_dib(data.bytes.data(), data.bytes.size())
                                   : bmp_to_dib(data.bytes.data(), data.bytes.size());
-    if (dib) return dib;
-    return std::nullopt;
+    if (!dib) return std::nullopt;
+    from_png = target == png;
+    return dib;
   });
 }
 
@@ -257,6 +260,7 @@ void close_clipboard() {
   handed_out.clear();
   fetched_text = 0;
   fetched_dib = 0;
+  fetched_dib_from_png = false;
 }
 
 void empty_clipboard() {
@@ -289,10 +293,22 @@ uintptr_t get_clipboard_dib() {
   // The program itself only ever puts text there.
   if (x11_owns_selection(*s, clipboard_atom(*s))) return 0;
   if (!fetched_dib) {
-    fetched_dib = fetch_dib(*s);
+    fetched_dib = fetch_dib(*s, fetched_dib_from_png);
     hand_out(fetched_dib);
   }
   return fetched_dib;
+}
+
+bool clipboard_dib_opacity() { return fetched_dib != 0 && fetched_dib_from_png; }
+
+bool clipboard_offers_image() {
+  if (!clipboard_open) return false;
+  tx11session* s = clipboard_session();
+  if (!s || x11_owns_selection(*s, clipboard_atom(*s))) return false;
+  std::vector<Atom> targets;
+  bool timed_out = false;
+  if (!read_targets(*s, targets, timed_out)) return false;
+  return has_target(targets, x11_atom(*s, "image/png")) || has_target(targets, x11_atom(*s, "image/bmp"));
 }
 
 uintptr_t get_clipboard_text() {

@@ -34,6 +34,12 @@ void set_clipboard_text(uintptr_t handle);
 // The handle of the clipboard's picture as a packed DIB, 0 when there is none (clipboard open
 // only). The caller locks it with global_lock and never frees it.
 uintptr_t get_clipboard_dib();
+// True when the picture get_clipboard_dib returned last came from a PNG: the fourth byte of its
+// 32-bit pixels is then the PNG's opacity (255 opaque); a BMP's fourth byte means nothing.
+bool clipboard_dib_opacity();
+// True when another program owns the clipboard and lists a picture (image/png or image/bmp) among
+// its targets; only the list is asked for, no picture is transferred (clipboard open only).
+bool clipboard_offers_image();
 // The handle of the clipboard's text (UTF-8 bytes and a terminating zero), 0 when there is none
 // (clipboard open only). The caller locks it with global_lock and never frees it.
 uintptr_t get_clipboard_text();

@@ -152,8 +152,13 @@ uintptr_t bmp_to_dib(const void* data, size_t size) {
   uint64_t pixels_at = pixels_offset == 0 ? table_end : pixels_offset;
   if (pixels_at < after_header || !span_fits(pixels_at, pixel_bytes, 1, size)) return 0;
 
+  // Indices of fewer than 8 bits are spread to one byte each, so that every palette picture
+  // arrives as an 8-bit DIB with its table.
+  const bool spread = bits < 8;
+  const uint64_t out_stride = spread ? (uint64_t(width) + 3) / 4 * 4 : stride;
+  const uint64_t out_bytes = out_stride * uint64_t(rows);
   uint64_t middle = compression == bi_bitfields ? 12 : table_entries * 4;
-  uint64_t total = dib_header_bytes + middle + pixel_bytes;
+  uint64_t total = dib_header_bytes + middle + out_bytes;
   uintptr_t handle = global_alloc(static_cast<int64_t>(total));
   auto* out = static_cast<uint8_t*>(global_lock(handle));
   if (!out) {
@@ -162,12 +167,27 @@ uintptr_t bmp_to_dib(const void* data, size_t size) {
   }
   std::memcpy(out, dib, dib_header_bytes);
   put_le32(out + 0, dib_header_bytes);
-  put_le32(out + 20, static_cast<uint32_t>(pixel_bytes));
+  put_le32(out + 20, static_cast<uint32_t>(out_bytes));
   put_le32(out + 32, static_cast<uint32_t>(compression == bi_bitfields ? 0 : table_entries));
   uint8_t* p = out + dib_header_bytes;
   if (compression == bi_bitfields) std::memcpy(p, file + masks_at, 12);
   else if (table_entries) std::memcpy(p, file + table_at, table_entries * 4);
-  std::memcpy(p + middle, file + pixels_at, pixel_bytes);
+  if (!spread) {
+    std::memcpy(p + middle, file + pixels_at, pixel_bytes);
+  } else {
+    put_le16(out + 14, 8);
+    const int per_byte = 8 / bits;
+    const uint8_t mask = static_cast<uint8_t>((1u << bits) - 1);
+    std::memset(p + middle, 0, out_bytes);
+    for (int64_t r = 0; r < rows; ++r) {
+      const uint8_t* in_row = file + pixels_at + uint64_t(r) * stride;
+      uint8_t* out_row = p + middle + uint64_t(r) * out_stride;
+      for (int32_t x = 0; x < width; ++x) {
+        const int shift = 8 - bits * (x % per_byte + 1);
+        out_row[x] = static_cast<uint8_t>((in_row[x / per_byte] >> shift) & mask);
+      }
+    }
+  }
   global_unlock(handle);
   return handle;
 }

@@ -19,6 +19,7 @@ uintptr_t png_to_dib(const void* data, size_t size);
 // A BMP file (its 14-byte file header and a DIB with a 40-, 52-, 56-, 108- or 124-byte header,
 // uncompressed or with bit fields) as a packed DIB: the header shortened to 40 bytes, the masks
 // of bit fields right after it, or else the colour table, then the rows moved right behind it
-// (wherever the file put them). A global memory block; 0 for anything else, for rows or tables
+// (wherever the file put them); indices of 1 or 4 bits are spread to a byte each, so that palette
+// pictures arrive as 8-bit DIBs. A global memory block; 0 for anything else, for rows or tables
 // that the data do not hold, for sides beyond 16000 pixels, or no memory.
 uintptr_t bmp_to_dib(const void* data, size_t size);

@@ -9,7 +9,7 @@
 #include "app/config/active_colors.h"
 #include "app/config/settings_color.h"
 #include "app/resources/templates.h"
-#include "commands/commands_hooks.h"
+#include "image/documents/document_hooks.h"
 #include "commands/newimage.h"
 #include "commands_fixture.h"
 #include "gui/interaction/popup_menu.h"

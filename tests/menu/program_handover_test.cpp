@@ -124,7 +124,6 @@
 #include "render/kernels/display_rows.h"
 #include "render/canvas/render_setup.h"
 #include "render/canvas/image_window_edittarget.h"
-#include "commands/commands_hooks.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
 #include "effects/effect_globals.h"
@@ -133,6 +132,8 @@
 #include "effects/effects_setup.h"
 #include "effects/plugin_frame.h"
 #include "effects/repeat_list.h"
+#include "layers/clipboard_buffers.h"
+#include "layers/clipboard_window.h"
 #include "layers/colorrange.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
@@ -455,7 +456,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(printer_name_hook),
       NOT_BUILT(profile_counts_hook),
       NOT_BUILT(transform_count_hook),
-      NOT_BUILT(clipboard_bytes_hook),
+      FILLED(clipboard_bytes_hook, clipboard_bytes, by_layers),
       FILLED_ANY(effect_counts_hook, by_handover),
       FILLED_ANY(file_format_count_hook, by_handover),
       FILLED_ANY(dictionary_count_hook, by_handover),
@@ -509,11 +510,11 @@ std::vector<thookrow> hook_table() {
       FILLED(swap_colors_hook, swap_colors, by_panels),
       FILLED_ANY(brushfx_named_hook, by_layers),
       NOT_BUILT(zoom_options_compact_hook),
-      NOT_BUILT(clipboard_watch_hook),
-      NOT_BUILT(clipboard_import_hook),
-      NOT_BUILT(clipboard_copy_hook),
-      NOT_BUILT(clipboard_paste_hook),
-      NOT_BUILT(clipboard_current_hook),
+      FILLED(clipboard_watch_hook, clipboard_watch, by_layers),
+      FILLED(clipboard_import_hook, clipboard_import, by_layers),
+      FILLED(clipboard_copy_hook, clipboard_copy, by_layers),
+      FILLED(clipboard_paste_hook, clipboard_paste, by_layers),
+      FILLED_ANY(clipboard_current_hook, by_layers),
       FILLED(movelayer_hook, movelayer, by_layers),
       FILLED(selection_move_hook, selection_move, by_layers),
       FILLED(selectall_hook, selectall, by_layers),
@@ -530,6 +531,7 @@ std::vector<thookrow> hook_table() {
       FILLED(duplicatelayer_hook, duplicatelayer_real, by_layers),
       NOT_BUILT(render_liveeffect_hook),
       FILLED(layer_cutnpaste_hook, layer_cutnpaste, "commands_setup"),
+      FILLED_ANY(set_newimage_fields_hook, "commands_setup"),
       FILLED(load_selection_alpha_hook, load_selection_alpha, by_layers),
       FILLED(load_selection_mask_hook, load_selection_mask, by_layers),
       FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
@@ -699,9 +701,10 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.undo_add), NOT_BUILT(menu_commands.undo_clear),
       FILLED(menu_commands.createguides, createguides, by_handover), FILLED(menu_commands.clearguides, clearguides, by_handover),
       FILLED(menu_commands.setup_rulers, setup_rulers, by_handover), FILLED(menu_commands.setup_slices, setup_slices, by_handover),
-      FILLED(menu_commands.setup_grid, setup_grid, by_handover), NOT_BUILT(menu_commands.clipboard_pastenewimage),
-      NOT_BUILT(menu_commands.clipboard_count), NOT_BUILT(menu_commands.clipboard_buffer),
-      NOT_BUILT(menu_commands.clipboard_choose), NOT_BUILT(menu_commands.paint_clipboard_entry),
+      FILLED(menu_commands.setup_grid, setup_grid, by_handover), FILLED(menu_commands.clipboard_pastenewimage, clipboard_pastenewimage, by_handover),
+      FILLED_ANY(menu_commands.clipboard_count, by_handover), FILLED_ANY(menu_commands.clipboard_buffer, by_handover),
+      FILLED_ANY(menu_commands.clipboard_choose, by_handover),
+      FILLED(menu_commands.paint_clipboard_entry, paint_clipboard_entry, by_handover),
       NOT_BUILT(menu_commands.clipboard_export), FILLED(menu_commands.transform_flip_horiz, transform_flip_horiz, by_handover),
       FILLED(menu_commands.transform_flip_vert, transform_flip_vert, by_handover), FILLED(menu_commands.newlayer, newlayer, by_handover),
       FILLED(menu_commands.duplicatelayer_real, duplicatelayer_real, by_handover), FILLED(menu_commands.deletelayer, deletelayer, by_handover),

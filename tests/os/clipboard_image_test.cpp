@@ -244,6 +244,28 @@ TEST(BmpToDib, PartsAreLaidOutAsTheImportReadsThem) {
     EXPECT_EQ(dib.substr(40, 12), b.masks);
     EXPECT_EQ(dib.substr(52), "abcd");
   }
+  {
+    SCOPED_TRACE("1 and 4 bits: every index spread to a byte of an 8-bit DIB with the same table");
+    struct tcase {
+      uint16_t bits;
+      std::string row, spread;
+    } cases[] = {{1, std::string("\xa0\0\0\0", 4), std::string("\x01\x00\x01\0", 4)},
+                 {4, std::string("\x21\x30\0\0", 4), std::string("\x02\x01\x03\0", 4)}};
+    for (const tcase& c : cases) {
+      tbmplayout b;
+      b.bits = c.bits;
+      b.width = 3;
+      b.height = 1;
+      b.colors_used = 4;
+      b.table = std::string(16, '\x44');
+      b.pixels = c.row;
+      std::string dib = bmp_dib(make_bmp(b));
+      ASSERT_EQ(dib.size(), 40u + 16 + 4) << c.bits;
+      EXPECT_EQ(get_le16(u8(dib) + 14), 8) << c.bits;
+      EXPECT_EQ(get_le32(u8(dib) + 32), 4u) << c.bits;
+      EXPECT_EQ(dib.substr(56), c.spread) << c.bits;
+    }
+  }
 }
 
 TEST(BmpToDib, BrokenOrOversizedFilesAreRefused) {

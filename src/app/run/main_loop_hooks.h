@@ -118,14 +118,16 @@ extern int32_t (*panel_window_hook)(int32_t panel);
 // ---- Layers, selections and clipboard ----
 
 // The system clipboard watched and imported, and the internal clipboard's copy (merged: from the
-// composite; cut: the area cleared after). Filled by the layers unit (layers/), not built yet.
+// composite; cut: the area cleared after). Filled by the layers unit's set-up (init_proc1,
+// layers/layers_setup.cpp).
 extern void (*clipboard_watch_hook)();
 extern void (*clipboard_import_hook)();
 extern void (*clipboard_copy_hook)(int32_t image, bool merged, bool cut);
-// Target 0: the current buffer as a new layer. Filled by the layers unit (layers/), not built yet.
+// Target 0: the current buffer as a new layer. Filled by the layers unit's set-up (init_proc1,
+// layers/layers_setup.cpp).
 extern void (*clipboard_paste_hook)(int32_t image, int32_t target);
-// The current internal clipboard buffer; 0 = none. Filled by the layers unit (layers/), not built
-// yet.
+// The current internal clipboard buffer; 0 = none. Filled by the layers unit's set-up (init_proc1,
+// layers/layers_setup.cpp).
 extern int32_t (*clipboard_current_hook)();
 // (x, y) = (-1, -1): no start point; moves the current layer by (dx, dy). Filled by the layers unit's
 // set-up (init_proc1, layers/layers_setup.cpp).
