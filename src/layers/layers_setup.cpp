@@ -12,6 +12,8 @@
 #include "layers/blend_list.h"
 #include "layers/eyedropper_picture.h"
 #include "layers/layer_commands.h"
+#include "layers/layer_context_menus.h"
+#include "layers/layers_window.h"
 #include "layers/layers_hooks.h"
 #include "layers/merge.h"
 #include "layers/movelayer.h"
@@ -83,4 +85,8 @@ void init_proc1() {
   reselect_hook = reselect;
   load_selection_alpha_hook = load_selection_alpha;
   load_selection_mask_hook = load_selection_mask;
+  layerpanel_opacity_ptr = &layerpanel_opacity;
+  layerpanel_blendmode_ptr = &layerpanel_blendmode;
+  layerinfo_tab_ptr = &layerinfo_tab;
+  layer_popupmenu_hook = layer_popupmenu;
 }

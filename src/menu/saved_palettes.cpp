@@ -1,7 +1,9 @@
 // The reopening of the floating windows (see saved_palettes.h).
 #include "menu/saved_palettes.h"
 
+#include "app/config/settings_panels.h"
 #include "gui/shell/status_bar.h"
+#include "layers/layers_window.h"
 #include "panels/infobar.h"
 #include "panels/tools_window.h"
 
@@ -9,4 +11,5 @@ void open_saved_palettes() {
   draw_statusbar();
   open_infobar();
   openicons();
+  if (layer_window_placement.open) openlayerinfo();
 }
