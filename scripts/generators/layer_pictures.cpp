@@ -115,6 +115,7 @@ void page(tcanvas& p, double x1, double y1, double x2, double y2) {
 
 void folder_picture(tcanvas& p, bool open) {
   p.box(2, 5, 10, 8, folder_dark);
+  p.stroke(10, 5.5, 12.5, 8, 1.4, folder_dark);
   p.framed(2, 7, 21, 20, folder_dark, folder);
   if (open) {
     p.paint([](double x, double y) { return y >= 11 && y <= 20 && x >= 2 + (20 - y) * 0.35 && x <= 23 - (20 - y) * 0.2; },
@@ -245,7 +246,7 @@ void draw_all() {
   }
   {
     tcanvas& p = add("visibility", 14, 12);
-    p.paint([](double x, double y) { return std::fabs(std::hypot((x - 7) / 6.6, (y - 6) / 3.6) - 0.9) <= 0.12; }, grey);
+    p.paint([](double x, double y) { return std::fabs(std::hypot((x - 7) / 6.6, (y - 6) / 3.6) - 0.85) <= 0.25; }, grey);
   }
   // The marker: a small arrow pointing at a row.
   {
