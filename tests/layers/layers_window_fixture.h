@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,10 +106,11 @@ class LayersWindowTest : public LayerDesktop {
   // The screen point of a place in the layer list (relative to the list area).
   static int32_t list_x(int32_t x) { return object_area(layers_window).x1 + 3 + x; }
   static int32_t list_y(int32_t y) { return object_area(layers_window).y1 + 43 + y; }
-  // A press at a place of the list handed to the window, with what follows it scripted before.
-  static void press_list(int32_t x, int32_t y, uint8_t button = SDL_BUTTON_LEFT) {
+  // A press at a place of the list handed to the window; then scripts what follows the press.
+  static void press_list(int32_t x, int32_t y, const std::function<void()>& then = {}) {
     tablet_reader_hook = feed_scripted_event;
-    press_now(list_x(x), list_y(y), button);
+    press_now(list_x(x), list_y(y));
+    if (then) then();
     click_window(layers_window);
   }
 
