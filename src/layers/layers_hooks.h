@@ -29,3 +29,16 @@ extern void (*load_selection_mask_hook)(int32_t image);
 // dialog keeps its own. Filled by the image commands' set-up (commands_setup,
 // commands/commands_setup.cpp).
 extern void (*set_newimage_fields_hook)(int32_t width, int32_t height, int32_t content, std::string_view name);
+// The live-effects editor on the image's current layer: with kind 1..11 a new effect of that kind
+// is added, with effect n > 0 that effect is edited, with both 0 the layer's effect stack is shown.
+// Filled by the live effects (liveeffects/), not built yet.
+extern void (*liveeffects_hook)(int32_t image, int32_t kind, int32_t effect);
+// A new adjustment or fill layer of the kind above the current layer (change_content: the layer's
+// own content is changed instead). Filled by the adjustments (adjust/), not built yet.
+extern void (*add_adjustment_layer_hook)(int32_t image, int32_t kind, bool change_content);
+// For an adjustment or fill layer, its dialog in edit mode (with record_undo a history step first);
+// other layers are left alone. Filled by the adjustments (adjust/), not built yet.
+extern void (*configure_adjustment_layer_hook)(int32_t image, int32_t layer, bool record_undo, int32_t flag);
+// The layer context menu of a row of the Layers window (the layer is current). Filled by the layers
+// unit's set-up (init_proc1, layers/layers_setup.cpp) with layer_popupmenu.
+extern void (*layer_popupmenu_hook)(int32_t image, int32_t layer);

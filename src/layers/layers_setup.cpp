@@ -14,6 +14,8 @@
 #include "layers/clipboard_buffers.h"
 #include "layers/eyedropper_picture.h"
 #include "layers/layer_commands.h"
+#include "layers/layer_context_menus.h"
+#include "layers/layers_window.h"
 #include "layers/layers_hooks.h"
 #include "layers/merge.h"
 #include "layers/movelayer.h"
@@ -93,4 +95,8 @@ void init_proc1() {
   clipboard_paste_hook = clipboard_paste;
   clipboard_current_hook = current_clipboard_buffer;
   clipboard_bytes_hook = clipboard_bytes;
+  layerpanel_opacity_ptr = &layerpanel_opacity;
+  layerpanel_blendmode_ptr = &layerpanel_blendmode;
+  layerinfo_tab_ptr = &layerinfo_tab;
+  layer_popupmenu_hook = layer_popupmenu;
 }

@@ -37,9 +37,11 @@
 #include "layers/colorrange.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
+#include "layers/layer_context_menus.h"
 #include "layers/layer_masks.h"
 #include "layers/layer_properties.h"
 #include "layers/layers_setup.h"
+#include "layers/layers_window.h"
 #include "layers/merge.h"
 #include "layers/selection.h"
 #include "layers/selection_files.h"
@@ -164,6 +166,10 @@ void hand_over_layers() {
   c.selection_grow = selection_grow;
   c.selection_shrink = selection_shrink;
   c.selection_align = selection_align;
+  c.openlayerinfo = openlayerinfo;
+  c.closelayerinfo = closelayerinfo;
+  // The canvas's right click opens the layers unit's document menu.
+  layer_popupmenu2_hook = layer_popupmenu2;
 }
 
 // The plug-in host: its set-up, the built plug-ins and the registration of the plug-ins with the

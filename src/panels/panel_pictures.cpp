@@ -6,6 +6,7 @@
 
 #include "gui/draw/builtin_picture.h"
 #include "gui/draw/skin_values.h"
+#include "layers/layer_pictures.h"
 
 int32_t panel_picture_key = 0;
 
@@ -27,6 +28,7 @@ void free_panel_pictures() {
 
 void load_panel_pictures() {
   free_panel_pictures();
+  load_layer_pictures();
   const int32_t kept_key = picture_key_color;
   for (int32_t i = 0; i < stored_panel_picture_count; ++i) {
     const tstoredpicture& stored = stored_panel_pictures[i];

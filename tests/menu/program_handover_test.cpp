@@ -137,9 +137,11 @@
 #include "layers/colorrange.h"
 #include "layers/flips.h"
 #include "layers/layer_commands.h"
+#include "layers/layer_context_menus.h"
 #include "layers/layer_properties.h"
 #include "layers/layers_hooks.h"
 #include "layers/layers_setup.h"
+#include "layers/layers_window.h"
 #include "layers/merge.h"
 #include "layers/movelayer.h"
 #include "layers/selection.h"
@@ -534,6 +536,23 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(set_newimage_fields_hook, "commands_setup"),
       FILLED(load_selection_alpha_hook, load_selection_alpha, by_layers),
       FILLED(load_selection_mask_hook, load_selection_mask, by_layers),
+      NOT_BUILT(liveeffects_hook),
+      NOT_BUILT(add_adjustment_layer_hook),
+      NOT_BUILT(configure_adjustment_layer_hook),
+      FILLED(layer_popupmenu_hook, layer_popupmenu, by_layers),
+      NOT_BUILT(clipboard_pastenewimage_hook),
+      // The Layers window's Path and Clipboard tabs.
+      NOT_BUILT(paint_pathlist_hook),
+      NOT_BUILT(click_pathlist_hook),
+      NOT_BUILT(open_svgpath_hook),
+      NOT_BUILT(export_svgpath_hook),
+      NOT_BUILT(stroke_path_menu_hook),
+      NOT_BUILT(path_to_selection_hook),
+      NOT_BUILT(paint_clipboard_list_hook),
+      NOT_BUILT(click_clipboard_list_hook),
+      NOT_BUILT(paste_current_buffer_hook),
+      NOT_BUILT(paste_current_buffer_newimage_hook),
+      NOT_BUILT(delete_current_buffer_hook),
       FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
       FILLED(open_recent_file_hook, open_recent_file, by_handover),
       FILLED(effect_running_hook, effect_running, by_effects),
@@ -658,7 +677,7 @@ std::vector<thookrow> hook_table() {
       FILLED(file_selector_proc, choosefile, "choosefile"),
 
       // The canvas tools: the tools and units a press or a stroke hands work to.
-      NOT_BUILT(layer_popupmenu2_hook),
+      FILLED(layer_popupmenu2_hook, layer_popupmenu2, by_handover),
       FILLED(objectselect_toggle_hook, objectselect_toggle, by_tools),
       FILLED(makeselection_hook, makeselection, by_tools),
       FILLED(makeselection_lasso_hook, makeselection_lasso, by_tools),
@@ -721,8 +740,8 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.save_selection, save_selection, by_handover), FILLED(menu_commands.selection_flip_horiz, selection_flip_horiz, by_handover),
       FILLED(menu_commands.selection_flip_vert, selection_flip_vert, by_handover), FILLED(menu_commands.selection_smooth, selection_smooth, by_handover),
       FILLED(menu_commands.selection_grow, selection_grow, by_handover), FILLED(menu_commands.selection_shrink, selection_shrink, by_handover),
-      FILLED(menu_commands.selection_align, selection_align, by_handover), NOT_BUILT(menu_commands.openlayerinfo),
-      NOT_BUILT(menu_commands.closelayerinfo), NOT_BUILT(menu_commands.edit_textlayer),
+      FILLED(menu_commands.selection_align, selection_align, by_handover), FILLED(menu_commands.openlayerinfo, openlayerinfo, by_handover),
+      FILLED(menu_commands.closelayerinfo, closelayerinfo, by_handover), NOT_BUILT(menu_commands.edit_textlayer),
       NOT_BUILT(menu_commands.set_proof_mode), NOT_BUILT(menu_commands.colormgmt_convert),
       NOT_BUILT(menu_commands.image_mgmt_core), NOT_BUILT(menu_commands.image_mgmt_assign),
       NOT_BUILT(menu_commands.image_mgmt_convert), NOT_BUILT(menu_commands.colormgmt_setup),
