@@ -12,6 +12,7 @@
 #include "gui/surface/bitmap.h"
 #include "layers/blend_list.h"
 #include "layers/clipboard_buffers.h"
+#include "layers/clipboard_window.h"
 #include "layers/eyedropper_picture.h"
 #include "layers/layer_commands.h"
 #include "layers/layer_context_menus.h"
@@ -92,6 +93,15 @@ void init_proc1() {
   clipboard_watch_hook = clipboard_watch;
   clipboard_import_hook = clipboard_import;
   clipboard_copy_hook = clipboard_copy;
+  // The Layers window's Clipboard tab shows the clipboard window's own list.
+  paint_clipboard_list_hook = paint_clipboard_list;
+  click_clipboard_list_hook = click_clipboard_list;
+  paste_current_buffer_hook = paste_current_buffer;
+  paste_current_buffer_newimage_hook = paste_current_buffer_newimage;
+  delete_current_buffer_hook = delete_current_buffer;
+  clipboard_pastenewimage_hook = clipboard_pastenewimage;
+  clipboard_scroll_ptr = &clipboard_scroll;
+  clipboard_scroll_max_ptr = &clipboard_scroll_max;
   clipboard_paste_hook = clipboard_paste;
   clipboard_current_hook = current_clipboard_buffer;
   clipboard_bytes_hook = clipboard_bytes;

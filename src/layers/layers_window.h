@@ -35,7 +35,8 @@ constexpr int32_t lock_transparency = 8;
 // ---- Hooks of the Path and Clipboard tabs ----
 // The path list of the Path tab: its painter (screen rectangle), its click (relative to the list),
 // its buttons (x, y not read) and its scroll offset with its largest value. Nil: the tab shows an
-// empty list and its buttons do nothing. Filled by the vector paths' unit (tools/), not built yet.
+// empty list and its buttons do nothing. Filled by the tools' set-up (tools_setup,
+// tools/dispatch/tools_setup.cpp) with the Path tab's procedures of tools/paths.
 extern void (*paint_pathlist_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 extern void (*click_pathlist_hook)(int32_t x, int32_t y);
 extern void (*open_svgpath_hook)(int32_t x, int32_t y);
@@ -46,7 +47,7 @@ extern int32_t* pathlist_scroll_ptr;
 extern int32_t* pathlist_scrollmax_ptr;
 // The buffer list of the Clipboard tab: its painter, its click, the three buttons' operations and
 // its scroll offset with its largest value. Nil: an empty list, buttons that do nothing. Filled by
-// the internal clipboard's unit (layers/), not built yet.
+// the layers unit's set-up (init_proc1, layers/layers_setup.cpp) with the clipboard window's own.
 extern void (*paint_clipboard_list_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 extern void (*click_clipboard_list_hook)(int32_t x, int32_t y);
 extern void (*paste_current_buffer_hook)();

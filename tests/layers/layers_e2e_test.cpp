@@ -49,6 +49,7 @@ class LayersRun : public ProgramTest {
 }  // namespace
 
 TEST_F(LayersRun, ANewLayerThroughItsDialogAndTheXSliderOfLayerPropertiesMovesIt) {
+  write_user_settings({});
   tprogramrun run;
   const Window w = start_program_and_wait(run, session.display, program, home);
   ASSERT_NE(w, 0u);

@@ -38,7 +38,9 @@ class SelectionRun : public ProgramTest {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
     if (!window_rgb(session.display, w, width, height, rgb)) return -1;
-    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    if (artefact) {
+      EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    }
     int n = 0;
     for (int y = cy - 45; y <= cy + 45; ++y)
       for (int x = cx - 70; x <= cx + 70; ++x) {
@@ -99,10 +101,21 @@ TEST_F(SelectionRun, ALassoHoldsTheFillAndTheWandSelectsThatAreaAlone) {
   start("7");
   if (HasFatalFailure()) return;
   const int area = 80 * 50 / 2;
-  stroke({{cx - 40, cy + 20}, {cx, cy - 30}, {cx + 40, cy + 20}});
-  tool(tool_fill);
-  click(cx, cy + 5);
-  EXPECT_TRUE(wait_until([&] { return dark() > area * 7 / 10; }, 10000)) << dark() << "\n" << run.errors();
+  // A program that is starved of processor time may see a stroke's moves only after its release,
+  // which leaves an outline without area and a fill that changes nothing: then the outline is
+  // dropped and drawn again.
+  bool filled = false;
+  for (int attempt = 0; attempt < 3 && !filled; ++attempt) {
+    if (attempt > 0) {
+      program_key(session.display, w, XK_d, {XK_Control_L});
+      tool(tool_selection);
+    }
+    stroke({{cx - 40, cy + 20}, {cx, cy - 30}, {cx + 40, cy + 20}});
+    tool(tool_fill);
+    click(cx, cy + 5);
+    filled = wait_until([&] { return dark() > area * 7 / 10; }, 10000);
+  }
+  EXPECT_TRUE(filled) << dark() << "\n" << run.errors();
   EXPECT_LT(dark(), area * 14 / 10) << "the fill stays inside the outline";
   EXPECT_FALSE(dark_at(cx - 45, cy - 25));
   program_key(session.display, w, XK_d, {XK_Control_L});

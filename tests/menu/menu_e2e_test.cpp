@@ -61,6 +61,7 @@ class MenuBarRun : public ProgramTest {
 }  // namespace
 
 TEST_F(MenuBarRun, NewFromTheFileMenuShowsAnUntitledWhiteImage) {
+  write_user_settings({});
   tprogramrun run;
   const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);

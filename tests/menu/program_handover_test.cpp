@@ -170,6 +170,7 @@
 #include "tools/brushfx/brushfx_library.h"
 #include "tools/crop/crop_frame.h"
 #include "tools/crop/crop_tool.h"
+#include "tools/paths/path_tab.h"
 #include "tools/dispatch/click_dispatch.h"
 #include "tools/dispatch/measure_tools.h"
 #include "tools/dispatch/dispatch_hooks.h"
@@ -540,19 +541,19 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(add_adjustment_layer_hook),
       NOT_BUILT(configure_adjustment_layer_hook),
       FILLED(layer_popupmenu_hook, layer_popupmenu, by_layers),
-      NOT_BUILT(clipboard_pastenewimage_hook),
+      FILLED(clipboard_pastenewimage_hook, clipboard_pastenewimage, by_layers),
       // The Layers window's Path and Clipboard tabs.
-      NOT_BUILT(paint_pathlist_hook),
-      NOT_BUILT(click_pathlist_hook),
-      NOT_BUILT(open_svgpath_hook),
-      NOT_BUILT(export_svgpath_hook),
-      NOT_BUILT(stroke_path_menu_hook),
-      NOT_BUILT(path_to_selection_hook),
-      NOT_BUILT(paint_clipboard_list_hook),
-      NOT_BUILT(click_clipboard_list_hook),
-      NOT_BUILT(paste_current_buffer_hook),
-      NOT_BUILT(paste_current_buffer_newimage_hook),
-      NOT_BUILT(delete_current_buffer_hook),
+      FILLED(paint_pathlist_hook, paint_pathlist, by_tools),
+      FILLED(click_pathlist_hook, click_pathlist, by_tools),
+      FILLED_ANY(open_svgpath_hook, by_tools),
+      FILLED_ANY(export_svgpath_hook, by_tools),
+      FILLED(stroke_path_menu_hook, stroke_path_menu, by_tools),
+      FILLED_ANY(path_to_selection_hook, by_tools),
+      FILLED(paint_clipboard_list_hook, paint_clipboard_list, by_layers),
+      FILLED(click_clipboard_list_hook, click_clipboard_list, by_layers),
+      FILLED(paste_current_buffer_hook, paste_current_buffer, by_layers),
+      FILLED(paste_current_buffer_newimage_hook, paste_current_buffer_newimage, by_layers),
+      FILLED(delete_current_buffer_hook, delete_current_buffer, by_layers),
       FILLED(image_save_forweb_hook, image_save_forweb, by_handover),
       FILLED(open_recent_file_hook, open_recent_file, by_handover),
       FILLED(effect_running_hook, effect_running, by_effects),

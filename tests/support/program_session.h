@@ -364,9 +364,13 @@ class ProgramTest : public ::testing::Test {
 
   // Makes the user's settings file: the shipped one with the keys given set to their values (each
   // key must be in the shipped file).
-  void write_user_settings(const std::map<std::string, std::string>& values) {
+  // The user's configuration: the shipped one with the values given. The Layers window starts
+  // closed unless a test asks for it: where it stands decides where dialogs are placed, and the
+  // runs find their dialogs' buttons at the places they have without it.
+  void write_user_settings(std::map<std::string, std::string> values) {
     std::filesystem::create_directories(home + "/.config/Gavro Atelier");
     std::string text = read_file_bytes(program + "/win32.ini");
+    values.try_emplace("LayerWindow", "01008000270101607000");
     for (const auto& [key, value] : values) {
       const size_t at = text.find("\n" + key + "=");
       ASSERT_NE(at, std::string::npos) << key;

@@ -58,10 +58,12 @@ void scan_polygon(int32_t count, const int32_t* xs, const int32_t* ys, Sink&& si
       xi += slope;
     }
     edge_record record{std::max(yp, yi), yp > yi ? static_cast<float>(xp) : xi, std::abs(yi - yp) + 1, slope};
-    auto at = std::find_if(table.begin(), table.end(), [&](const edge_record& e) { return e.ymax < record.ymax; });
-    table.insert(at, record);
+    table.push_back(record);
   }
   if (table.empty()) return;
+  // Tops from the lowest row number down; edges with one top keep the outline's order. Sorting once
+  // keeps an outline of a million edges from costing a million shifts per edge.
+  std::stable_sort(table.begin(), table.end(), [](const edge_record& a, const edge_record& b) { return a.ymax > b.ymax; });
 
   const int32_t size = static_cast<int32_t>(table.size());
   int32_t first = 0, last = 0;
@@ -94,6 +96,12 @@ void scan_polygon(int32_t count, const int32_t* xs, const int32_t* ys, Sink&& si
       --e.remaining;
       e.x -= e.slope;
     }
+    // Finished edges leave the active range, the others keep their x order: rows then cost what
+    // crosses them, not every edge met so far.
+    int32_t kept = last;
+    for (int32_t i = last; i >= first; --i)
+      if (table[static_cast<size_t>(i)].remaining > 0) table[static_cast<size_t>(kept--)] = table[static_cast<size_t>(i)];
+    first = kept + 1;
   }
 }
 

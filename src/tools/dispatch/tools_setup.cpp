@@ -18,6 +18,8 @@
 #include "tools/dispatch/measure_tools.h"
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/pointer_marks.h"
+#include "layers/layers_window.h"
+#include "tools/paths/path_tab.h"
 #include "tools/paths/paths.h"
 #include "tools/shapes/curve_tools.h"
 #include "tools/shapes/shape_hooks.h"
@@ -26,6 +28,16 @@
 #include "tools/shapes/shape_tool.h"
 
 void tools_setup() {
+  // The Layers window's Path tab: its buttons pass the press point, which only the stroke menu
+  // needs.
+  paint_pathlist_hook = paint_pathlist;
+  click_pathlist_hook = click_pathlist;
+  open_svgpath_hook = [](int32_t, int32_t) { open_svgpath(); };
+  export_svgpath_hook = [](int32_t, int32_t) { export_svgpath(); };
+  stroke_path_menu_hook = stroke_path_menu;
+  path_to_selection_hook = [](int32_t, int32_t) { path_to_selection(); };
+  pathlist_scroll_ptr = &pathlist_scroll;
+  pathlist_scrollmax_ptr = &pathlist_scrollmax;
   clickedimage_hook = clickedimage;
   brushcursor_show_hook = brushcursor_show;
   brushcursor_hide_hook = brushcursor_hide;

@@ -35,6 +35,7 @@ class TextRun : public ProgramTest {
 };
 
 TEST_F(TextRun, AClickTypedHelloAndEscapeShowTheText) {
+  write_user_settings({});
   tprogramrun run;
   const Window w = start_program_and_wait(run, session.display, program, home);
   ASSERT_NE(w, 0u);
