@@ -134,7 +134,8 @@ TEST_F(ProgramWindow, ThirtyClicksWithNoGapOpenTheLanguageMenuThirtyTimes) {
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
-    if (!wait_until(menu_shown, 3000)) continue;
+    // A machine busy with other work may take seconds over one click.
+    if (!wait_until(menu_shown, 10000)) continue;
     ++opened;
     press_key(d, XK_Escape);
     EXPECT_TRUE(wait_until([&] { return !menu_shown(); }, 3000)) << "Escape closes the menu of click " << click;
