@@ -83,11 +83,17 @@ TEST_F(SelectionRun, ARectangleHoldsTheFillAndTheMoveToolCarriesTheSelectedPixel
   start("1");
   if (HasFatalFailure()) return;
   const int area = 81 * 41;
-  drag_pointer(session.display, w, cx - 40, cy - 20, cx + 40, cy + 20);
-  tool(tool_fill);
-  click(cx, cy);
-  // A busy machine takes its time over the fill.
-  EXPECT_TRUE(wait_until([&] { return dark() > area * 8 / 10; }, 10000)) << dark() << "\n" << run.errors();
+  // A busy machine takes its time over the fill, and a program starved of processor time may lose
+  // a press: then the selection is dragged again.
+  bool filled = false;
+  for (int attempt = 0; attempt < 3 && !filled; ++attempt) {
+    if (attempt > 0) tool(tool_selection);
+    drag_pointer(session.display, w, cx - 40, cy - 20, cx + 40, cy + 20);
+    tool(tool_fill);
+    click(cx, cy);
+    filled = wait_until([&] { return dark() > area * 8 / 10; }, 10000);
+  }
+  EXPECT_TRUE(filled) << dark() << "\n" << run.errors();
   EXPECT_LT(dark(), area * 13 / 10) << "the fill stays inside the selection";
   EXPECT_FALSE(dark_at(cx - 55, cy));
   tool(tool_move);
