@@ -23,6 +23,7 @@
 #include "layers/layer_masks.h"
 #include "layers/layer_properties.h"
 #include "layers/layers_hooks.h"
+#include "layers/layers_window.h"
 #include "layers/selection.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
@@ -39,10 +40,6 @@ int32_t guideline_dialog_guide = 0;
 int32_t guideline_dialog_position = 0;
 
 namespace {
-
-constexpr const char* effect_items[] = {"Ambient",    "Bevel and emboss", "Inner shadow",    "Color noise",
-                                        "Drop shadow", "Outer glow",      "Inner glow",      "Color overlay",
-                                        "Pattern overlay", "Gradient overlay", "Stroke"};
 
 struct ttagitem {
   const char* name;
@@ -89,7 +86,7 @@ tmenurecord* build_layer_popupmenu(int32_t image, int32_t layer) {
   if (!r || !l) return nullptr;
   const bool add_ok = effect_kind(*l) && rgb8(*r);
   new_menu_base(100);
-  for (const char* item : effect_items)
+  for (const char* item : live_effect_items)
     add_menu_item(tr(item), std::string_view(item) == "Gradient overlay" || !rgb8(*r) ? mi_greyed : 0);
   tmenurecord* add_effect = get_current_menu();
   new_menu_base(200);

@@ -224,10 +224,6 @@ constexpr tadjustitem adjust_items[] = {
     {"Hue and saturation", 7}, {"Color balance", 20}, {"Brightness and contrast", 21}, {"Gamma correction", 8},
     {"", 0},           {"Desaturate", 2},         {"Invert", 1}};
 
-constexpr const char* effect_items[] = {"Ambient",    "Bevel and emboss", "Inner shadow",    "Color noise",
-                                        "Drop shadow", "Outer glow",      "Inner glow",      "Color overlay",
-                                        "Pattern overlay", "Gradient overlay", "Stroke"};
-
 bool current_image_usable() {
   const timagerecord* rec = current_image > 0 ? image_record(current_image) : nullptr;
   return rec && rec->in_use;
@@ -425,7 +421,7 @@ tmenurecord* build_effect_menu(int32_t image) {
   new_menu_base(0);
   add_menu_item(tr("Live effects"), has);
   add_menu_item("", mi_separator);
-  for (const char* item : effect_items)
+  for (const char* item : live_effect_items)
     add_menu_item(tr(item), std::string_view(item) == "Gradient overlay" ? mi_greyed : add);
   add_menu_item("", mi_separator);
   add_menu_item(tr("Clear live effects"), has);

@@ -32,6 +32,12 @@ constexpr int32_t lock_pixels = 2;
 constexpr int32_t lock_position = 4;
 constexpr int32_t lock_transparency = 8;
 
+// The live effects in the order of their kinds 1..11, as the Live effects pop-up and the layer
+// context menu list them.
+constexpr const char* live_effect_items[] = {"Ambient",         "Bevel and emboss", "Inner shadow", "Color noise",
+                                             "Drop shadow",     "Outer glow",       "Inner glow",   "Color overlay",
+                                             "Pattern overlay", "Gradient overlay", "Stroke"};
+
 // ---- Hooks of the Path and Clipboard tabs ----
 // The path list of the Path tab: its painter (screen rectangle), its click (relative to the list),
 // its buttons (x, y not read) and its scroll offset with its largest value. Nil: the tab shows an
