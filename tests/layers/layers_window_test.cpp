@@ -16,6 +16,7 @@
 #include "layers_window_fixture.h"
 #include "support/build_files.h"
 #include "support/screenshot.h"
+#include "support/window_shape.h"
 
 namespace {
 
@@ -297,19 +298,6 @@ TEST_F(LayersWindow, SolidHighlightFillsTheCurrentRowWithTheTitleColour) {
 
 namespace {
 
-struct tplace {
-  int32_t x1, y1, x2, y2, workspace, docked, undock_width;
-  bool operator==(const tplace&) const = default;
-};
-void PrintTo(const tplace& p, std::ostream* out) {
-  *out << "(" << p.x1 << "," << p.y1 << "," << p.x2 << "," << p.y2 << ") workspace " << p.workspace
-       << (p.docked ? " docked, undocked width " + std::to_string(p.undock_width) : "");
-}
-tplace place_of(int32_t window) {
-  const twinrecord& w = window_table[window];
-  return {w.x1, w.y1, w.x2, w.y2, w.workspace, w.docked ? -1 : 0, w.docked ? w.undock_width : 0};
-}
-
 // The program's end and its next start for the Layers window: the exit writes its placement text
 // from the live window, the window goes, the start reads the text before the skin gives the frame
 // and then learns the frame, and the saved windows are reopened.
@@ -353,13 +341,13 @@ TEST_F(LayersWindow, ComesBackAfterTheProgramEndsWhereItWasAndDockedWhenItWasDoc
     if (move == docked_right) w.x2 = desktop_area.x2, w.x1 = w.x2 - width;
     if (move == docked_left) w.x1 = desktop_area.x1, w.x2 = w.x1 + width;
     if (move != moved) minimize_window(layers_window);
-    const tplace before = place_of(layers_window);
+    const twindowshape before = window_shape_of(layers_window);
     const std::string text = exit_and_start(frame);
     ASSERT_TRUE(window_in_use(layers_window)) << text;
-    EXPECT_EQ(place_of(layers_window), before) << text;
+    EXPECT_EQ(window_shape_of(layers_window), before) << text;
     // The next exit stores what this one stored.
     EXPECT_EQ(exit_and_start(frame), text);
-    EXPECT_EQ(place_of(layers_window), before);
+    EXPECT_EQ(window_shape_of(layers_window), before);
     closelayerinfo();
   }
 
@@ -371,16 +359,16 @@ TEST_F(LayersWindow, ComesBackAfterTheProgramEndsWhereItWasAndDockedWhenItWasDoc
   twinrecord& w = window_table[layers_window];
   const int32_t width = w.x2 - w.x1;
   w.x2 = desktop_area.x2, w.x1 = w.x2 - width;
-  const tplace undocked = place_of(layers_window);
+  const twindowshape undocked = window_shape_of(layers_window);
   minimize_window(layers_window);
   closelayerinfo();
   exit_and_start(frame);
   EXPECT_FALSE(window_in_use(layers_window)) << "closed at the exit, not reopened";
   openlayerinfo();
   ASSERT_TRUE(window_in_use(layers_window));
-  EXPECT_EQ(place_of(layers_window).x1, undocked.x1);
-  EXPECT_EQ(place_of(layers_window).x2, undocked.x2);
-  EXPECT_EQ(place_of(layers_window).docked, 0);
+  EXPECT_EQ(window_shape_of(layers_window).x1, undocked.x1);
+  EXPECT_EQ(window_shape_of(layers_window).x2, undocked.x2);
+  EXPECT_EQ(window_shape_of(layers_window).docked, 0);
   closelayerinfo();
   window_border_sizes_hook = nullptr;
   window_geometry_hook = nullptr;
