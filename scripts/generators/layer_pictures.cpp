@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < bmp.size(); ++i) std::fprintf(f, "%s%u,", i % 24 == 0 ? "\n  " : "", bmp[i]);
     std::fprintf(f, "\n};\n");
   }
-  std::fprintf(f, "}  // namespace\n\nconst tstoredlayerpicture stored_layer_pictures[] = {\n");
+  std::fprintf(f, "}  // namespace\n\nconst tstoredpicture stored_layer_pictures[] = {\n");
   for (size_t n = 0; n < pictures.size(); ++n)
     std::fprintf(f, "    {\"%s\", picture_%zu, sizeof picture_%zu},\n", pictures[n].name.c_str(), n, n);
   std::fprintf(f, "};\nconst int32_t stored_layer_picture_count = %zu;\n", pictures.size());

@@ -21,6 +21,7 @@
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/redraw.h"
+#include "gui/windows/window_placement.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "layers/clipboard_buffers.h"
@@ -236,12 +237,7 @@ void clipboard_open() {
 
 void closeclipboard() {
   if (!window_in_use(clipboard_window)) return;
-  const twinrecord& w = window_table[clipboard_window];
-  const tbordersizes& b = window_border_sizes;
-  twindowplacement& p = clipboard_window_placement;
-  p.x1 = w.x1 + b.left, p.y1 = w.y1 + b.top, p.x2 = w.x2 - b.right, p.y2 = w.y2 - b.bottom;
-  p.open = 0;
-  p.window = 0;
+  remember_window_placement(clipboard_window_placement, clipboard_window);
   close_window(clipboard_window);
 }
 

@@ -161,12 +161,7 @@ void layer_popupmenu_choose(int32_t image, int32_t layer, int32_t id) {
 }
 
 void layer_popupmenu(int32_t image, int32_t layer) {
-  tmenurecord* menu = build_layer_popupmenu(image, layer);
-  if (!menu) return;
-  int32_t chosen = 0;
-  executemenu(mouse_x, mouse_y, menu, chosen, mf_panel);
-  free_menu_tree(menu);
-  layer_popupmenu_choose(image, layer, chosen);
+  layer_popupmenu_choose(image, layer, panel_menu_at_mouse(build_layer_popupmenu(image, layer)));
 }
 
 tmenurecord* build_layer_popupmenu2(int32_t image, int32_t guide) {
@@ -197,6 +192,8 @@ tmenurecord* build_layer_popupmenu2(int32_t image, int32_t guide) {
   }
   for (int32_t n = first; n <= last; ++n) add_check_item(r->layers[n - 1].name.view(), n == r->current_layer, 0);
   tmenurecord* go_to = get_current_menu();
+  // Submenus are built before the menu that holds them: starting one ends the menu being built.
+  tmenurecord* arrange = current_tool == 26 || current_tool == 25 ? arrange_menu() : nullptr;
 
   new_menu_base(0);
   add_menu_item_key(undo, "", shortcut(false, 'Z'), grey_if(h.step_count <= 0));
@@ -222,13 +219,13 @@ tmenurecord* build_layer_popupmenu2(int32_t image, int32_t guide) {
   if (current_tool == 26) {
     add_menu_item("", mi_separator);
     add_menu_item(tr("Delete map"), mi_greyed);
-    add_submenu(tr("Arrange map"), arrange_menu(), mi_greyed);
+    add_submenu(tr("Arrange map"), arrange, mi_greyed);
     for (const char* item : {"Merge maps", "Clear maps", "Create from guides"}) add_menu_item(tr(item), mi_greyed);
   }
   if (current_tool == 25) {
     add_menu_item("", mi_separator);
     add_menu_item(tr("Divide slice"), mi_greyed);
-    add_submenu(tr("Arrange slice"), arrange_menu(), mi_greyed);
+    add_submenu(tr("Arrange slice"), arrange, mi_greyed);
     for (const char* item : {"Delete slice", "Merge slices", "Clear slices", "Create from selection", "Create from guides"})
       add_menu_item(tr(item), mi_greyed);
   }
@@ -284,12 +281,7 @@ void layer_popupmenu2_choose(int32_t image, int32_t guide, int32_t id) {
 
 void layer_popupmenu2(int32_t image, int32_t) {
   const int32_t guide = guide_at(image, mouse_x, mouse_y);
-  tmenurecord* menu = build_layer_popupmenu2(image, guide);
-  if (!menu) return;
-  int32_t chosen = 0;
-  executemenu(mouse_x, mouse_y, menu, chosen, mf_panel);
-  free_menu_tree(menu);
-  layer_popupmenu2_choose(image, guide, chosen);
+  layer_popupmenu2_choose(image, guide, panel_menu_at_mouse(build_layer_popupmenu2(image, guide)));
 }
 
 void delete_guide(int32_t image, int32_t guide) {

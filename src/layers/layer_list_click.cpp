@@ -169,7 +169,7 @@ void drag_pass(tdrag& d) {
   const timagerecord* source = image_record(d.source_image);
   if (window != 0 && window == layers_window && source) {
     const tpixelrect a = object_area(window);
-    const int32_t sw = 13;
+    const int32_t sw = layers_scrollbar_width();
     const int32_t by1 = client_y(a, -19), by2 = client_y(a, -2);
     if (inside(mouse_x, mouse_y, client_x(a, -21), by1, client_x(a, -3), by2)) {
       d.status = tr("Delete layer...");
@@ -227,12 +227,6 @@ constexpr tadjustitem adjust_items[] = {
 bool current_image_usable() {
   const timagerecord* rec = current_image > 0 ? image_record(current_image) : nullptr;
   return rec && rec->in_use;
-}
-
-void run_menu(tmenurecord* menu, int32_t& chosen) {
-  chosen = 0;
-  executemenu(mouse_x, mouse_y, menu, chosen, mf_panel);
-  free_menu_tree(menu);
 }
 
 }  // namespace
@@ -405,9 +399,7 @@ void lock_menu_choose(int32_t id) {
 
 void clickedlayer_lock(int32_t, int32_t) {
   if (!current_image_usable()) return;
-  int32_t chosen = 0;
-  run_menu(build_lock_menu(), chosen);
-  lock_menu_choose(chosen);
+  lock_menu_choose(panel_menu_at_mouse(build_lock_menu()));
   redraw_layers_window();
 }
 
@@ -450,9 +442,7 @@ void effect_menu_choose(int32_t image, int32_t id) {
 void clickedlayer_effect(int32_t, int32_t) {
   if (!current_image_usable()) return;
   const int32_t image = current_image;
-  int32_t chosen = 0;
-  run_menu(build_effect_menu(image), chosen);
-  effect_menu_choose(image, chosen);
+  effect_menu_choose(image, panel_menu_at_mouse(build_effect_menu(image)));
 }
 
 tmenurecord* build_adjust_menu() {
@@ -469,9 +459,7 @@ void adjust_menu_choose(int32_t image, int32_t id) {
 void clickedlayer_adjust(int32_t, int32_t) {
   if (!current_image_usable()) return;
   const int32_t image = current_image;
-  int32_t chosen = 0;
-  run_menu(build_adjust_menu(), chosen);
-  adjust_menu_choose(image, chosen);
+  adjust_menu_choose(image, panel_menu_at_mouse(build_adjust_menu()));
 }
 
 tmenurecord* build_mask_menu(int32_t image) {
@@ -498,9 +486,7 @@ void clickedlayer_mask(int32_t, int32_t) {
   const int32_t image = current_image;
   tmenurecord* menu = build_mask_menu(image);
   if (!menu) return;
-  int32_t chosen = 0;
-  run_menu(menu, chosen);
-  mask_menu_choose(image, chosen);
+  mask_menu_choose(image, panel_menu_at_mouse(menu));
 }
 
 void clickedlayer_new(int32_t, int32_t) {

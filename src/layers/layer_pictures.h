@@ -4,19 +4,15 @@
 // (scripts/generators/layer_pictures.cpp) as BMP images compiled into this library. They are
 // checked and made available by load_layer_pictures, the start-up's built-in pictures step.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "gui/draw/builtin_picture.h"
+
 struct tbmpimage;
 
-// One stored picture of the generated table: the whole BMP file.
-struct tstoredlayerpicture {
-  const char* name;
-  const uint8_t* data;
-  size_t size;
-};
-extern const tstoredlayerpicture stored_layer_pictures[];
+// The generated table; each entry's bytes are a whole BMP file.
+extern const tstoredpicture stored_layer_pictures[];
 extern const int32_t stored_layer_picture_count;
 
 // Checks every stored picture and makes the sound ones available; one that fails the check is left

@@ -13,6 +13,7 @@
 #include "gui/interaction/popup_menu.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/redraw.h"
+#include "gui/windows/window_placement.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
@@ -82,12 +83,6 @@ void click_clipboard_list(int32_t x, int32_t y) { call_hook(click_clipboard_list
 void clickedclip_paste(int32_t, int32_t) { call_hook(paste_current_buffer_hook); }
 void clickedclip_newimage(int32_t, int32_t) { call_hook(paste_current_buffer_newimage_hook); }
 void clickedclip_delete(int32_t, int32_t) { call_hook(delete_current_buffer_hook); }
-
-// The width of the vertical scroll bars: the skin's picture less one, or 13.
-int32_t scrollbar_width() {
-  const int32_t w = scrollbar_v_knob ? image_buffer_width(scrollbar_v_knob) - 1 : 0;
-  return w > 0 ? w : 13;
-}
 
 void add_picture(int32_t x, int32_t y, const char* name) {
   if (const tbmpimage* p = layer_picture(name)) add_bitmap(x, y, p);
@@ -224,7 +219,7 @@ void openlayerinfo() {
   w.min_width = w.max_width = window_width + 1 + window_border_sizes.left + window_border_sizes.right;
   w.min_height = window_height + 1 + window_border_sizes.top + window_border_sizes.bottom;
 
-  const int32_t sw = scrollbar_width();
+  const int32_t sw = layers_scrollbar_width();
   begin_objects();
   add_layer_tab(sw);
   add_title_tab(tr("Channel"), &layerinfo_tab);
@@ -243,15 +238,7 @@ void closelayerinfo() {
     layers_window = 0;
     return;
   }
-  const twinrecord& w = window_table[layers_window];
-  const tbordersizes& b = window_border_sizes;
-  layer_window_placement.x1 = w.x1 + b.left;
-  layer_window_placement.y1 = w.y1 + b.top;
-  layer_window_placement.x2 = w.x2 - b.right;
-  layer_window_placement.y2 = w.y2 - b.bottom;
-  layer_window_placement.workspace = w.workspace;
-  layer_window_placement.open = 0;
-  layer_window_placement.window = 0;
+  remember_window_placement(layer_window_placement, layers_window);
   close_window(layers_window);
   layers_window = 0;
 }
@@ -278,11 +265,7 @@ void layermenu_choose(int32_t id) {
 }
 
 void layermenu(int32_t, int32_t) {
-  tmenurecord* menu = build_layermenu();
-  int32_t chosen = 0;
-  executemenu(mouse_x, mouse_y, menu, chosen, mf_panel);
-  free_menu_tree(menu);
-  layermenu_choose(chosen);
+  layermenu_choose(panel_menu_at_mouse(build_layermenu()));
   redraw_layers_window();
 }
 
@@ -297,6 +280,11 @@ void layerinfo_keys(int32_t, int32_t key) {
   path_scroll() = std::max(0, std::min(path_scroll(), path_scroll_max()));
   clip_scroll() = std::max(0, std::min(clip_scroll(), clip_scroll_max()));
   redraw_layers_window();
+}
+
+int32_t layers_scrollbar_width() {
+  const int32_t w = scrollbar_v_knob ? image_buffer_width(scrollbar_v_knob) - 1 : 0;
+  return w > 0 ? w : 13;
 }
 
 int32_t transparency_to_opacity(int32_t transparency) { return transparency_to_percent(transparency); }

@@ -84,6 +84,9 @@ void layerpanel_opacity_changed();
 // The mouse area over the panel-rule area: toggles the transparency lock through the panel.
 void toggle_lock_transparency(int32_t x, int32_t y);
 
+// The width of the window's vertical scroll bars: the skin's scroll-bar picture less one, or 13.
+int32_t layers_scrollbar_width();
+
 // ---- The layer list's painter ----
 
 // Paints the layer list into the screen rectangle of the list area.

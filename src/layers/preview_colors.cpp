@@ -47,7 +47,10 @@ void preview_display_color(const timagerecord& rec, const uint8_t* p, int32_t& r
   switch (rec.color_model) {
     case color_model_lab: {
       uint8_t lab[3], rgb[3] = {0, 0, 0};
-      for (int32_t i = 0; i < 3; ++i) lab[i] = static_cast<uint8_t>(wide ? word_at(p, i) / 257 : p[i]);
+      // a and b are signed: narrowed as signed words, or a negative chroma would lose a step.
+      lab[0] = static_cast<uint8_t>(wide ? word_at(p, 0) / 257 : p[0]);
+      for (int32_t i = 1; i < 3; ++i)
+        lab[i] = static_cast<uint8_t>(wide ? static_cast<int16_t>(word_at(p, i)) / 257 : p[i]);
       lab8_to_rgb8_color(lab, rgb);
       r = rgb[0];
       g = rgb[1];
@@ -77,15 +80,22 @@ void preview_average(const timagerecord& rec, const uint8_t* p1, const uint8_t* 
     }
     return;
   }
+  // Lab's a and b are signed: averaged as signed values, so that a chroma near 0 stays near 0.
+  auto is_signed = [&](int32_t channel) { return rec.color_model == color_model_lab && (channel == 1 || channel == 2); };
   if (rec.bytes_per_channel == 2) {
     for (int32_t i = 0; i + 2 <= bpp; i += 2) {
-      const uint16_t v = static_cast<uint16_t>((word_at(p1 + i, 0) + word_at(p2 + i, 0) + word_at(p3 + i, 0) + word_at(p4 + i, 0)) / 4);
+      const uint16_t w[4] = {word_at(p1 + i, 0), word_at(p2 + i, 0), word_at(p3 + i, 0), word_at(p4 + i, 0)};
+      const uint16_t v = is_signed(i / 2)
+                             ? static_cast<uint16_t>((int16_t(w[0]) + int16_t(w[1]) + int16_t(w[2]) + int16_t(w[3])) / 4)
+                             : static_cast<uint16_t>((w[0] + w[1] + w[2] + w[3]) / 4);
       out[i] = static_cast<uint8_t>(v);
       out[i + 1] = static_cast<uint8_t>(v >> 8);
     }
     return;
   }
-  for (int32_t i = 0; i < bpp; ++i) out[i] = static_cast<uint8_t>((p1[i] + p2[i] + p3[i] + p4[i]) / 4);
+  for (int32_t i = 0; i < bpp; ++i)
+    out[i] = is_signed(i) ? static_cast<uint8_t>((int8_t(p1[i]) + int8_t(p2[i]) + int8_t(p3[i]) + int8_t(p4[i])) / 4)
+                          : static_cast<uint8_t>((p1[i] + p2[i] + p3[i] + p4[i]) / 4);
 }
 
 void preview_put(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t t) {

@@ -8,14 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "gui/draw/builtin_picture.h"
 #include "gui/surface/primitives.h"
 
-// One stored picture of the generated table (gui/draw/builtin_picture.h describes the form).
-struct tstoredpicture {
-  const char* name;
-  const uint8_t* data;
-  size_t size;
-};
+// The generated table, in the stored form of gui/draw/builtin_picture.h.
 extern const tstoredpicture stored_panel_pictures[];
 extern const int32_t stored_panel_picture_count;
 

@@ -57,6 +57,7 @@ class LayersWindowTest : public LayerDesktop {
       }
     liveeffects_hook = nullptr;
     configure_adjustment_layer_hook = nullptr;
+    add_adjustment_layer_hook = nullptr;
     LayerDesktop::TearDown();
   }
 

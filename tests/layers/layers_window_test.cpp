@@ -1,15 +1,22 @@
 // The Layers window: its built-in pictures (with a sheet of them for review), opening and closing
 // with the remembered place, the painter's thumbnail box and scroll range, the mouse wheel, the
 // details line of each kind of layer, and the panel rule that writes opacity, blend mode and locks
-// back into the current layer with one history step.
+// back into the current layer with one history step, and the window coming back after the program
+// ended where it was, docked again when it was docked.
 #include <gtest/gtest.h>
 
+#include "app/config/config_hooks.h"
+#include "app/config/config_placement.h"
+#include "app/run/startup_state.h"
+#include "app/ui/window_geometry.h"
 #include "gui/surface/bitmap.h"
 #include "gui/surface/primitives.h"
+#include "gui/windows/window_placement.h"
 #include "image/records/blend_codes.h"
 #include "layers_window_fixture.h"
 #include "support/build_files.h"
 #include "support/screenshot.h"
+#include "support/window_shape.h"
 
 namespace {
 
@@ -287,4 +294,83 @@ TEST_F(LayersWindow, SolidHighlightFillsTheCurrentRowWithTheTitleColour) {
   // The top row is current; the second is not.
   EXPECT_EQ(surface_pixel(screen, 120, 50 + 27), 0xC81414u);
   EXPECT_EQ(surface_pixel(screen, 120, 80 + 27), 0xFFFFFFu);
+}
+
+namespace {
+
+// The program's end and its next start for the Layers window: the exit writes its placement text
+// from the live window, the window goes, the start reads the text before the skin gives the frame
+// and then learns the frame, and the saved windows are reopened.
+std::string exit_and_start(const tbordersizes& frame) {
+  twindowplacement& p = layer_window_placement;
+  const std::string text = window_geometry_text(p.window, p.x1, p.y1, p.x2, p.y2).str();
+  if (window_in_use(layers_window)) {
+    int32_t gone = layers_window;
+    close_window(gone);
+  }
+  layers_window = 0;
+  window_border_sizes = {0, 0, 0, 0};
+  read_window_placement(text, p);
+  p.window = 0;
+  window_border_sizes = frame;
+  reframe_placements(0, 0, 0, 0);
+  starting_up = -1;
+  reopen_saved_window(p, openlayerinfo, layers_window);
+  starting_up = 0;
+  return text;
+}
+
+}  // namespace
+
+TEST_F(LayersWindow, ComesBackAfterTheProgramEndsWhereItWasAndDockedWhenItWasDocked) {
+  const tbordersizes frame{2, 5, 3, 4};
+  window_border_sizes = frame;
+  window_border_sizes_hook = skin_frame_sizes;
+  window_geometry_hook = table_window_geometry;
+  enum tmove { moved, docked_right, docked_left };
+  for (tmove move : {moved, docked_right, docked_left}) {
+    SCOPED_TRACE(move);
+    layer_window_placement = twindowplacement{};
+    layer_window_placement.x1 = 150, layer_window_placement.y1 = 90, layer_window_placement.y2 = 400;
+    openlayerinfo();
+    ASSERT_TRUE(window_in_use(layers_window));
+    twinrecord& w = window_table[layers_window];
+    const int32_t width = w.x2 - w.x1;
+    w.workspace = 3;
+    if (move == moved) w.x1 += 37, w.x2 += 37, w.y1 += 21, w.y2 += 21;
+    if (move == docked_right) w.x2 = desktop_area.x2, w.x1 = w.x2 - width;
+    if (move == docked_left) w.x1 = desktop_area.x1, w.x2 = w.x1 + width;
+    if (move != moved) minimize_window(layers_window);
+    const twindowshape before = window_shape_of(layers_window);
+    const std::string text = exit_and_start(frame);
+    ASSERT_TRUE(window_in_use(layers_window)) << text;
+    EXPECT_EQ(window_shape_of(layers_window), before) << text;
+    // The next exit stores what this one stored.
+    EXPECT_EQ(exit_and_start(frame), text);
+    EXPECT_EQ(window_shape_of(layers_window), before);
+    closelayerinfo();
+  }
+
+  // Closed while docked at the right edge, it reopens undocked where it was before docking, and
+  // a placement stored as closed opens nothing at the next start.
+  layer_window_placement = twindowplacement{};
+  layer_window_placement.x1 = 150, layer_window_placement.y1 = 90, layer_window_placement.y2 = 400;
+  openlayerinfo();
+  twinrecord& w = window_table[layers_window];
+  const int32_t width = w.x2 - w.x1;
+  w.x2 = desktop_area.x2, w.x1 = w.x2 - width;
+  const twindowshape undocked = window_shape_of(layers_window);
+  minimize_window(layers_window);
+  closelayerinfo();
+  exit_and_start(frame);
+  EXPECT_FALSE(window_in_use(layers_window)) << "closed at the exit, not reopened";
+  openlayerinfo();
+  ASSERT_TRUE(window_in_use(layers_window));
+  EXPECT_EQ(window_shape_of(layers_window).x1, undocked.x1);
+  EXPECT_EQ(window_shape_of(layers_window).x2, undocked.x2);
+  EXPECT_EQ(window_shape_of(layers_window).docked, 0);
+  closelayerinfo();
+  window_border_sizes_hook = nullptr;
+  window_geometry_hook = nullptr;
+  window_border_sizes = {0, 0, 0, 0};
 }

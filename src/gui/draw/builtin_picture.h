@@ -10,6 +10,14 @@
 
 #include "gui/surface/primitives.h"
 
+// A picture compiled into the program by a build-time generator: its name and its stored bytes,
+// in the form its table says (this stored form, or a whole BMP file).
+struct tstoredpicture {
+  const char* name;
+  const uint8_t* data;
+  size_t size;
+};
+
 constexpr int32_t builtin_picture_kind = 8;
 constexpr size_t builtin_picture_header = 12;
 

@@ -144,6 +144,9 @@ string255 hot_caption(const tmenurecord* menu, int32_t item);
 // nothing is (0), Escape or Left is pressed (-1) or it is torn off into a tool window (-2; the
 // caller must then keep the menu). A nil or empty menu answers 0 at once.
 void executemenu(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen, int32_t flags);
+// A panel pop-up (built by the caller) at the mouse: shows it, frees it with its submenus and
+// answers as executemenu does. A menu torn off into a tool window is left to that window.
+int32_t panel_menu_at_mouse(tmenurecord* menu);
 // The menu window's procedures: the paint area's painter, the mouse area's procedure and the hover
 // update (x, y relative to the client area).
 void draw_menu(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

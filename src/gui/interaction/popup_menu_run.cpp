@@ -464,3 +464,10 @@ void executemenu(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen, int32
   close_menu(r);
   --open_depth;
 }
+
+int32_t panel_menu_at_mouse(tmenurecord* menu) {
+  int32_t chosen = menu_nothing;
+  executemenu(mouse_x, mouse_y, menu, chosen, mf_panel);
+  if (chosen != menu_torn_off) free_menu_tree(menu);
+  return chosen;
+}

@@ -5,6 +5,7 @@
 #include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"
 #include "gui/windows/redraw.h"
+#include "gui/windows/window_placement.h"
 #include "gui/windows/window_table.h"
 #include "os/hooks.h"
 #include "os/translation.h"
@@ -28,14 +29,7 @@ void paint_magnifier(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 // Keeps the client rectangle for the next opening, then closes.
 void close_quick_zoom() {
-  const twinrecord& w = window_table[quick_zoom_window];
-  const tbordersizes& b = window_border_sizes;
-  zoom_window_placement.x1 = w.x1 + b.left;
-  zoom_window_placement.y1 = w.y1 + b.top;
-  zoom_window_placement.x2 = w.x2 - b.right;
-  zoom_window_placement.y2 = w.y2 - b.bottom;
-  zoom_window_placement.open = 0;
-  zoom_window_placement.window = 0;
+  remember_window_placement(zoom_window_placement, quick_zoom_window);
   close_window(quick_zoom_window);
 }
 

@@ -38,6 +38,7 @@ void tools_setup() {
   path_to_selection_hook = [](int32_t, int32_t) { path_to_selection(); };
   pathlist_scroll_ptr = &pathlist_scroll;
   pathlist_scrollmax_ptr = &pathlist_scrollmax;
+  load_pathlist_pictures();
   clickedimage_hook = clickedimage;
   brushcursor_show_hook = brushcursor_show;
   brushcursor_hide_hook = brushcursor_hide;

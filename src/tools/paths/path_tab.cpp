@@ -12,6 +12,7 @@
 #include "gui/draw/skin_values.h"
 #include "gui/draw/translucent.h"
 #include "gui/interaction/popup_menu.h"
+#include "gui/surface/bitmap.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen_clip.h"
 #include "gui/text/font.h"
@@ -20,6 +21,7 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
+#include "layers/layer_pictures.h"
 #include "layers/layer_stack.h"
 #include "layers/plane_files.h"
 #include "layers/selection.h"
@@ -36,7 +38,7 @@
 
 int32_t pathlist_scroll = 0;
 int32_t pathlist_scrollmax = 0;
-timagebuffer* pathlist_pictures[3] = {nullptr, nullptr, nullptr};
+const tbmpimage* pathlist_pictures[3] = {nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -50,9 +52,7 @@ void wait_left_release() {
   while (mouse_left) processmessages();
 }
 
-void put_picture(int32_t n, int32_t x, int32_t y) {
-  if (pathlist_pictures[n]) put_image_keyed_clipped(x, y, pathlist_pictures[n], picture_key_color);
-}
+void put_picture(int32_t n, int32_t x, int32_t y) { draw_bitmap(x, y, pathlist_pictures[n]); }
 
 bool read_whole_file(const std::string& name, std::string& text) {
   std::FILE* file = std::fopen(name.c_str(), "rb");
@@ -90,6 +90,14 @@ uint8_t combine(int32_t mode, uint8_t b, uint8_t m) {
 }
 
 }  // namespace
+
+void load_pathlist_pictures() {
+  // The pictures are compiled in, so they can be taken before the screen exists.
+  load_layer_pictures();
+  pathlist_pictures[0] = layer_picture("path");
+  pathlist_pictures[1] = layer_picture("path");
+  pathlist_pictures[2] = layer_picture("visibility");
+}
 
 void path_statistics(const tpathrecord& path, int32_t& shapes, int32_t& points) {
   shapes = points = 0;

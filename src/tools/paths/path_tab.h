@@ -8,16 +8,20 @@
 
 #include "image/records/image_records.h"
 
-struct timagebuffer;
+struct tbmpimage;
 
 // One row of the list per path, pixels.
 constexpr int32_t pathlist_row_height = 28;
 // The list's scroll offset in pixels and its largest value (the tab's scroll bar, step 15).
 extern int32_t pathlist_scroll;
 extern int32_t pathlist_scrollmax;
-// The rows' pictures: the two path pictures and the visibility picture, drawn keyed; nil until
-// the Layers window supplies them (nothing is drawn for a nil picture).
-extern timagebuffer* pathlist_pictures[3];
+// The rows' pictures: the two path pictures and the visibility picture, from the Layers window's
+// built-in pictures (layers/layer_pictures.h), set by load_pathlist_pictures; nothing is drawn for
+// a nil picture.
+extern const tbmpimage* pathlist_pictures[3];
+// Makes the Layers window's built-in pictures available and takes the rows' pictures from them.
+// Called by the tools' set-up.
+void load_pathlist_pictures();
 
 // Shapes: the subpaths that have a segment array. Points: over those, the segment count plus 1 when
 // the last segment does not close.

@@ -122,13 +122,15 @@ TEST_F(ProgramRun, ExitWritesTheSettingsAndKeepsTheUsersOwnLines) {
 // The placements of tool windows that the user moved in an earlier run come back unchanged through
 // two exits and starts, although each start reads them before its skin (whose frame is 5 pixels
 // high at the top) is loaded: the file selector and the navigator as closed windows, the Tools
-// window, which is always open on every workspace (0), through the window table; docked and
-// undocked windows go the same way (see tests/app/ui/window_geometry_test.cpp).
+// window, which is always open on every workspace (0), and the Layers window, open and docked on
+// workspace 3, through the window table; docked and undocked windows go the same way (see
+// tests/app/ui/window_geometry_test.cpp).
 TEST_F(ProgramRun, StoredPlacementsComeBackUnchangedThroughExitAndStart) {
   const std::map<std::string, std::string> stored = {
       {"FileManager", "01000700050047003000"},  // the file selector, moved
       {"ToolWindow", "00100120100006905570"},
       {"NavigatorWindow", "01007400030101503900"},
+      {"LayerWindow", "03103000120050004001"},  // the Layers window, open and docked
   };
   write_user_settings(stored);
 

@@ -11,6 +11,7 @@
 #include "app/config/settings_panels.h"
 #include "app/ui/ui_setup.h"
 #include "skin_fixture.h"
+#include "support/window_shape.h"
 
 namespace {
 
@@ -27,19 +28,6 @@ int32_t reopen(twindowplacement& p) {
   if (p.docked) minimize_window(w);
   p.window = w;
   return w;
-}
-
-struct tshape {
-  int32_t x1, y1, x2, y2, workspace, docked, undock_width;
-  bool operator==(const tshape&) const = default;
-};
-void PrintTo(const tshape& s, std::ostream* out) {
-  *out << "(" << s.x1 << "," << s.y1 << "," << s.x2 << "," << s.y2 << ") workspace " << s.workspace
-       << (s.docked ? " docked, undocked width " + std::to_string(s.undock_width) : "");
-}
-tshape shape_of(int32_t w) {
-  const twinrecord& r = window_table[w];
-  return {r.x1, r.y1, r.x2, r.y2, r.workspace, r.docked ? -1 : 0, r.docked ? r.undock_width : 0};
 }
 
 class Placements : public SkinScreen {
@@ -98,8 +86,8 @@ TEST_F(Placements, MovedDockedAndUndockedWindowsComeBackAfterExitAndStart) {
   const int32_t undocked = reopen(navigator_window_placement);
   minimize_window(undocked);
   minimize_window(undocked);
-  const std::vector<tshape> before = {shape_of(moved), shape_of(docked_right), shape_of(docked_left),
-                                      shape_of(undocked)};
+  const std::vector<twindowshape> before = {window_shape_of(moved), window_shape_of(docked_right),
+                                            window_shape_of(docked_left), window_shape_of(undocked)};
   ASSERT_EQ(before[1].docked, -1);
   ASSERT_EQ(before[2].docked, -1);
   ASSERT_EQ(before[3].docked, 0);
@@ -118,10 +106,10 @@ TEST_F(Placements, MovedDockedAndUndockedWindowsComeBackAfterExitAndStart) {
     placements[i]->window = 0;
   }
   ASSERT_TRUE(load_skin());
-  std::vector<tshape> after;
+  std::vector<twindowshape> after;
   for (twindowplacement* p : placements) {
     EXPECT_EQ(p->open, -1);
-    after.push_back(shape_of(reopen(*p)));
+    after.push_back(window_shape_of(reopen(*p)));
   }
   EXPECT_EQ(after, before);
 

@@ -1,4 +1,5 @@
-// The Path tab's procedures on a shown image: the list's rows, scrolling and clicks, SVG import from
+// The Path tab's procedures on a shown image: the list's rows with their pictures, scrolling and
+// clicks, SVG import from
 // files (fitted, named, one history step; unreadable and oversized files add nothing), and path to
 // selection with its combine modes, its area and its history step.
 #include <gtest/gtest.h>
@@ -9,10 +10,12 @@
 #include <vector>
 
 #include "gui/draw/skin_values.h"
+#include "gui/surface/bitmap.h"
 #include "gui/surface/primitives.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "image/records/rows.h"
+#include "layers/layer_pictures.h"
 #include "layers/selection.h"
 #include "support/build_files.h"
 #include "support/tempdir.h"
@@ -120,6 +123,54 @@ TEST_F(PathTab, ARowShowsTheNameAndTheCounts) {
   // The current path's row is lightened.
   EXPECT_NE(second_row[0], background);
   EXPECT_EQ(painted[0], background);
+}
+
+TEST_F(PathTab, RowsDrawTheBuiltInPathPicturesAndTheVisibilityPictureOfAVisiblePath) {
+  const auto saved = std::to_array(pathlist_pictures);
+  load_pathlist_pictures();
+  ASSERT_NE(pathlist_pictures[0], nullptr);
+  ASSERT_NE(pathlist_pictures[2], nullptr);
+  EXPECT_EQ(pathlist_pictures[0], layer_picture("path"));
+  EXPECT_EQ(pathlist_pictures[1], layer_picture("path"));
+  EXPECT_EQ(pathlist_pictures[2], layer_picture("visibility"));
+  rectangles({});
+  rectangles({});
+  record().paths[1].visible = 0;
+  record().current_path = 0;
+  const int32_t background = pack_color(200, 210, 220);
+  fill_rect(0, 0, 300, 150, background);
+  paint_pathlist(10, 10, 209, 109);
+  const std::vector<uint32_t> painted = screen_rect(10, 10, 209, 65);
+
+  // The same two rows by hand, the texts left out in both: the pictures at their places, the
+  // visibility picture only on the visible first row.
+  fill_rect(0, 0, 300, 150, background);
+  push_clip(10, 10, 209, 109);
+  for (int32_t row : {10, 38}) {
+    draw_bitmap(13, row - 1, layer_picture("path"));
+    draw_bitmap(20, row + 5, layer_picture("path"));
+  }
+  draw_bitmap(209 - 17, 10 + 1, layer_picture("visibility"));
+  pop_clip();
+  const std::vector<uint32_t> by_hand = screen_rect(10, 10, 209, 65);
+  // Outside the texts' columns (x 45 on) the rows match; the pictures lie left of them and right.
+  for (int32_t y = 0; y < 56; ++y) {
+    for (int32_t x = 0; x < 35; ++x) ASSERT_EQ(painted[size_t(y) * 200 + x], by_hand[size_t(y) * 200 + x]) << x << "," << y;
+    for (int32_t x = 180; x < 200; ++x) ASSERT_EQ(painted[size_t(y) * 200 + x], by_hand[size_t(y) * 200 + x]) << x << "," << y;
+  }
+  bool path_drawn = false;
+  for (int32_t y = 0; y < 15; ++y)
+    for (int32_t x = 3; x < 19; ++x) path_drawn |= painted[size_t(y) * 200 + x] != uint32_t(background);
+  EXPECT_TRUE(path_drawn) << "the path picture is drawn";
+  bool eye_drawn = false, eye_on_hidden = false;
+  for (int32_t y = 1; y < 13; ++y)
+    for (int32_t x = 182; x < 196; ++x) {
+      eye_drawn |= painted[size_t(y) * 200 + x] != uint32_t(background);
+      eye_on_hidden |= painted[size_t(y + 28) * 200 + x] != uint32_t(background);
+    }
+  EXPECT_TRUE(eye_drawn) << "the visible path shows the visibility picture";
+  EXPECT_FALSE(eye_on_hidden) << "the hidden one does not";
+  std::copy(saved.begin(), saved.end(), pathlist_pictures);
 }
 
 TEST_F(PathTab, TheScrollOffsetIsHeldToTheRows) {
