@@ -7,13 +7,30 @@
 #include "layers/clipboard_window.h"
 #include "layers/layers_window.h"
 #include "render/canvas/image_window_hooks.h"
+#include "render/canvas/quick_zoom.h"
 #include "panels/infobar.h"
 #include "panels/tools_window.h"
+
+namespace {
+
+struct tsavedwindow {
+  twindowplacement* placement;
+  void (*open)();
+  const int32_t* window;
+};
+
+// In the order they reopen; a window whose opener is not built yet has no row.
+const tsavedwindow saved_windows[] = {
+    {&zoom_window_placement, openquickzoom, &quick_zoom_window},
+    {&layer_window_placement, openlayerinfo, &layers_window},
+    {&clipboard_window_placement, clipboard_open, &clipboard_window},
+};
+
+}  // namespace
 
 void open_saved_palettes() {
   draw_statusbar();
   open_infobar();
   openicons();
-  reopen_saved_window(clipboard_window_placement, clipboard_open, clipboard_window);
-  reopen_saved_window(layer_window_placement, openlayerinfo, layers_window);
+  for (const tsavedwindow& w : saved_windows) reopen_saved_window(*w.placement, w.open, *w.window);
 }

@@ -131,6 +131,8 @@ TEST_F(ProgramRun, StoredPlacementsComeBackUnchangedThroughExitAndStart) {
       {"ToolWindow", "00100120100006905570"},
       {"NavigatorWindow", "01007400030101503900"},
       {"LayerWindow", "03103000120050004001"},  // the Layers window, open and docked
+      {"ZoomWindow", "01106000100076002500"},   // Quick Zoom, open
+      {"ClipboardWindow", "01101000500030007001"},  // the clipboard window, open and docked
   };
   write_user_settings(stored);
 
@@ -145,6 +147,46 @@ TEST_F(ProgramRun, StoredPlacementsComeBackUnchangedThroughExitAndStart) {
       EXPECT_NE(written.find("\n" + key + "=" + value + "\r\n"), std::string::npos)
           << key << " should still be " << value << ", the file has: "
           << written.substr(written.find("\n" + key + "="), key.size() + 22);
+  }
+}
+
+// A Quick Zoom window and a clipboard window that were open at the last exit open again at their
+// places: their rectangles on the screen differ from the same start with both stored as closed.
+TEST_F(ProgramRun, WindowsOpenAtTheLastExitOpenAgainAtTheirPlaces) {
+  struct tplace {
+    const char* key;
+    const char* closed;
+    int x1, y1, x2, y2;
+  };
+  const tplace places[] = {{"ZoomWindow", "01006000100076002500", 600, 100, 760, 250},
+                           {"ClipboardWindow", "01001000500030007000", 100, 500, 300, 700}};
+  std::vector<uint8_t> screens[2];
+  int width = 0, height = 0;
+  for (int open = 0; open <= 1; ++open) {
+    std::map<std::string, std::string> stored;
+    for (const tplace& p : places) {
+      std::string value = p.closed;
+      if (open) value[2] = '1';
+      stored[p.key] = value;
+    }
+    write_user_settings(stored);
+    tprogramrun run;
+    const Window w = start_and_wait(run);
+    ASSERT_NE(w, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(window_rgb(session.display, w, width, height, screens[open]));
+    if (open) EXPECT_TRUE(write_rgb_png(artifact_path("startup_reopened_windows.png"), width, height, screens[1]));
+    quit_with_ctrl_q(run, w);
+  }
+  for (const tplace& p : places) {
+    int changed = 0;
+    for (int y = p.y1; y < p.y2; ++y)
+      for (int x = p.x1; x < p.x2; ++x) {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        changed += screens[0][i] != screens[1][i] || screens[0][i + 1] != screens[1][i + 1] ||
+                   screens[0][i + 2] != screens[1][i + 2];
+      }
+    EXPECT_GT(changed, (p.x2 - p.x1) * (p.y2 - p.y1) / 4) << p.key << " did not open again";
   }
 }
 
