@@ -499,7 +499,9 @@ void draw_skin(const std::string& root, const theme& t) {
   o.value("Tab_TitlePosition", "0");
   o.value("Tab_FillBottom", "YES");
   o.color("Tab_FillColor", t.window);
-  o.color("Tab_InactiveColor", shade(t.window, -12));
+  // The caption of a tab that is not current, over the Tab_Inactive face: dimmer than the current
+  // tab's text, yet plainly readable on that face.
+  o.color("Tab_InactiveColor", mix(t.text, t.muted, 0.5));
   o.value("Tab_Select", "30");
   o.value("Tab_SelectLow", "15");
   o.value("Tab_Native", "NO");

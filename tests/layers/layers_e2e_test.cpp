@@ -69,19 +69,8 @@ TEST_F(LayersRun, ANewLayerThroughItsDialogAndTheXSliderOfLayerPropertiesMovesIt
   ASSERT_TRUE(image) << run.errors();
   const int canvas = white(w) - white_before;
 
-  // Shift+Ctrl+N: the New layer dialog (206 x 153) opens with its name field taking the keyboard;
-  // a click on the Content list (65, 25)-(197, 42) ends that and opens the list, "Background" is
-  // chosen with Down and Return, and OK (92, 111)-(142, 128) adds the layer.
-  origin_of(w, 206, 153, x, y);
-  bool layer = false;
-  for (int attempt = 0; attempt < 3 && !layer; ++attempt) {
-    key(w, XK_n, {XK_Control_L, XK_Shift_L});
-    drag_pointer(d, w, x + 131, y + 33, x + 131, y + 33);
-    key(w, XK_Down);
-    key(w, XK_Return);
-    drag_pointer(d, w, x + 117, y + 119, x + 117, y + 119);
-    layer = wait_until([&] { return red(w) > canvas * 9 / 10; }, 3000);
-  }
+  // Shift+Ctrl+N and "Background" in the New layer dialog.
+  const bool layer = add_background_layer(d, w, [&] { return red(w) > canvas * 9 / 10; });
   const int red_layer = red(w, "layers_new_layer.png");
   ASSERT_TRUE(layer) << "red pixels " << red_layer << " of a canvas of " << canvas << "\n" << run.errors();
 

@@ -340,6 +340,26 @@ inline bool open_new_image(Display* d, Window w, twhitebox& picture) {
   return false;
 }
 
+// Adds a layer of the background colour over the current image through the New layer dialog, up
+// to three times until done() holds: Shift+Ctrl+N opens the dialog (206 x 153) with its name field
+// taking the keyboard; a click on the Content list (65, 25)-(197, 42) ends that and opens the list,
+// "Background" is chosen with Down and Return, and OK (92, 111)-(142, 128) adds the layer.
+inline bool add_background_layer(Display* d, Window w, const std::function<bool()>& done) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  int x = 0, y = 0;
+  dialog_origin(a.width, a.height, 206, 153, x, y);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    program_key(d, w, XK_n, {XK_Control_L, XK_Shift_L});
+    drag_pointer(d, w, x + 131, y + 33, x + 131, y + 33);
+    program_key(d, w, XK_Down);
+    program_key(d, w, XK_Return);
+    drag_pointer(d, w, x + 117, y + 119, x + 117, y + 119);
+    if (wait_until(done, 3000)) return true;
+  }
+  return false;
+}
+
 // Clicks the tool's cell of the Tools window at its shipped place (two cells to a row, 24 pixels
 // apart, the first at (20, 106)): a menu key that missed its menu may have chosen another tool.
 inline void click_tool_cell(Display* d, Window w, int tool) {
@@ -347,13 +367,11 @@ inline void click_tool_cell(Display* d, Window w, int tool) {
   drag_pointer(d, w, x, y, x, y);
 }
 
-// A test of the real program on the test display: the display lock and a connection of the
-// test's own, a copy of the built program folder ("program") and a fresh home folder ("home").
-class ProgramTest : public ::testing::Test {
+// A copy of the built program folder ("program") and a fresh home folder ("home") for runs of the
+// real program, with the user's settings made from the shipped ones.
+class ProgramFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
-    ASSERT_TRUE(session.open()) << "cannot reach the test display";
     program = dir.file("program");
     home = dir.file("home");
     copy_program_folder(program);
@@ -362,11 +380,10 @@ class ProgramTest : public ::testing::Test {
 
   std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
 
-  // Makes the user's settings file: the shipped one with the keys given set to their values (each
-  // key must be in the shipped file).
-  // The user's configuration: the shipped one with the values given. The Layers window starts
-  // closed unless a test asks for it: where it stands decides where dialogs are placed, and the
-  // runs find their dialogs' buttons at the places they have without it.
+  // The user's configuration: the shipped one with the values given (each key must be in the
+  // shipped file). The Layers window starts closed unless a test asks for it: where it stands
+  // decides where dialogs are placed, and the runs find their dialogs' buttons at the places they
+  // have without it.
   void write_user_settings(std::map<std::string, std::string> values) {
     std::filesystem::create_directories(home + "/.config/Gavro Atelier");
     std::string text = read_file_bytes(program + "/win32.ini");
@@ -384,6 +401,20 @@ class ProgramTest : public ::testing::Test {
   // the program in the copy of the program folder.
   void use_program_with_stand_ins(const std::string& executable) {
     std::filesystem::copy_file(executable, program + "/gavro", std::filesystem::copy_options::overwrite_existing);
+  }
+
+  ttempdir dir;
+  std::string program, home;
+};
+
+// A test of the real program on the test display: the display lock and a connection of the
+// test's own, with the program folder and home of ProgramFolderTest.
+class ProgramTest : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    ASSERT_TRUE(session.open()) << "cannot reach the test display";
+    ProgramFolderTest::SetUp();
   }
 
   // Starts the program with the arguments given and waits for its first main-loop pass and its
@@ -415,6 +446,4 @@ class ProgramTest : public ::testing::Test {
   }
 
   tdisplaysession session;
-  ttempdir dir;
-  std::string program, home;
 };

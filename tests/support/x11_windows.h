@@ -10,6 +10,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -97,7 +98,9 @@ inline Window program_window(Display* d, pid_t pid) {
   return 0;
 }
 
-// The window's pixels as RGB rows, top row first; false when they cannot be read.
+// The window's pixels as RGB rows, top row first; false when they cannot be read. A screen of
+// true colour gives each channel scaled to 0..255 whatever its width (5 or 6 bits on a 16-bit
+// screen), a screen of indexed colour gives the colours of the window's colour map.
 inline bool window_rgb(Display* d, Window w, int& width, int& height, std::vector<uint8_t>& rgb) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, w, &a)) return false;
@@ -107,13 +110,32 @@ inline bool window_rgb(Display* d, Window w, int& width, int& height, std::vecto
   width = a.width;
   height = a.height;
   rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+  const bool indexed = a.visual->c_class != TrueColor && a.visual->c_class != DirectColor;
+  std::vector<XColor> palette;
+  if (indexed) {
+    palette.resize(std::min(size_t{1} << std::min(a.depth, 16), size_t{65536}));
+    for (size_t i = 0; i < palette.size(); ++i) palette[i].pixel = i;
+    XQueryColors(d, a.colormap, palette.data(), static_cast<int>(palette.size()));
+  }
+  const auto channel = [](unsigned long p, unsigned long mask) {
+    if (!mask) return uint8_t{0};
+    const unsigned long top = mask >> __builtin_ctzl(mask);
+    return static_cast<uint8_t>(((p & mask) >> __builtin_ctzl(mask)) * 255 / top);
+  };
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
       uint8_t* out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-      out[0] = static_cast<uint8_t>((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
-      out[1] = static_cast<uint8_t>((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
-      out[2] = static_cast<uint8_t>((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+      if (indexed) {
+        const XColor& c = palette[p < palette.size() ? p : 0];
+        out[0] = static_cast<uint8_t>(c.red >> 8);
+        out[1] = static_cast<uint8_t>(c.green >> 8);
+        out[2] = static_cast<uint8_t>(c.blue >> 8);
+      } else {
+        out[0] = channel(p, a.visual->red_mask);
+        out[1] = channel(p, a.visual->green_mask);
+        out[2] = channel(p, a.visual->blue_mask);
+      }
     }
   XDestroyImage(image);
   return true;

@@ -2,10 +2,14 @@
 // picture loads, switching from one to the other changes the interface, and a picture of framed
 // windows with controls in both skins side by side is written to artifacts/skins.png for review.
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "gui/controls/object_painter.h"
+#include "gui/controls/object_stream.h"
 #include "gui/controls/scrollbar.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_piece.h"
@@ -100,6 +104,54 @@ TEST_F(ShippedSkins, TheMenuHighlightShowsNoKeyColour) {
   free_skin_pictures();
   use_screen_surface(screen);
   SDL_FreeSurface(eight);
+}
+
+// A title tab that is not current shows its caption in the skin's colour for it, plainly apart
+// from that tab's face, in both shipped skins; so does the current tab.
+TEST_F(ShippedSkins, TitleTabsThatAreNotCurrentShowTheirCaptions) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  window_objects_setup();
+  static int32_t tab = 1;
+  for (const char* name : {"Default", "Dark"}) {
+    SCOPED_TRACE(name);
+    active_skin = name;
+    ASSERT_TRUE(load_skin());
+    clear_window_table();
+    const int32_t window = create_window(100, 100, 400, 300, "Tabs", wf_close);
+    ASSERT_NE(window, 0);
+    begin_objects();
+    add_title_tab("Current", &tab);
+    add_title_tab("Other", &tab);
+    end_objects(window);
+    show_window(window);
+
+    // The tabs lie side by side from 2 pixels into the client area, each its caption's width in
+    // face 7 and 9 pixels more; a caption starts 5 pixels into its tab and is 9 pixels high.
+    const tpixelrect c = object_area(window);
+    current_face = 7;
+    const int32_t first_right = c.x1 + 2 + text_width("Current") + 9;
+    const int32_t second_right = first_right + 1 + text_width("Other") + 9;
+    current_face = 0;
+    // Pixels of the caption band standing out from the commonest colour there (the tab's face).
+    const auto caption_pixels = [&](int32_t left, int32_t right) {
+      std::map<uint32_t, int32_t> seen;
+      for (int32_t y = c.y1 + 4; y <= c.y1 + 15; ++y)
+        for (int32_t x = left + 4; x <= right - 2; ++x) ++seen[surface_pixel(screen, x, y)];
+      const uint32_t face =
+          std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+      int32_t apart = 0;
+      for (auto [pixel, n] : seen) {
+        const auto channel = [](uint32_t p, int shift) { return int32_t((p >> shift) & 0xFF); };
+        int32_t distance = 0;
+        for (int shift : {0, 8, 16}) distance += std::abs(channel(pixel, shift) - channel(face, shift));
+        if (distance >= 96) apart += n;
+      }
+      return apart;
+    };
+    EXPECT_GT(caption_pixels(c.x1 + 2, first_right), 15) << "the current tab's caption";
+    EXPECT_GT(caption_pixels(first_right + 1, second_right), 15) << "the other tab's caption";
+  }
+  clear_window_table();
 }
 
 // ---- The picture for review ----
