@@ -17,6 +17,8 @@ namespace {
 // cell of 6 pixels), 6 small labels and readouts, 7 window titles and tabs, 8 a serif text face.
 // A code point the typeface lacks is rendered from the fallback typeface at the same size, so that
 // every face holds every sign face 0 holds; in the fixed-pitch face it keeps the cell's advance.
+// Face 7 is 10 pixels high so that a 201-pixel tool window's four tabs ("Layer", "Channel", "Path",
+// "Clipboard") end left of the icon in its top right corner.
 struct tfacechoice {
   const char* file;
   int pixels;
@@ -31,7 +33,7 @@ const tfacechoice faces[9] = {
     {"DejaVuSansCondensed.ttf", 11, "DejaVuSans.ttf", false},
     {"DejaVuSansMono.ttf", 10, "DejaVuSans.ttf", true},
     {"DejaVuSans.ttf", 9, "DejaVuSans.ttf", false},
-    {"DejaVuSansCondensed-Bold.ttf", 11, "DejaVuSans-Bold.ttf", false},
+    {"DejaVuSansCondensed-Bold.ttf", 10, "DejaVuSans-Bold.ttf", false},
     {"DejaVuSerif.ttf", 11, "DejaVuSans.ttf", false},
 };
 

@@ -334,3 +334,22 @@ TEST_F(LayerListClicks, AdjustmentLayerButtonChoicesAddTheirKinds) {
   EXPECT_TRUE(hook_calls.empty());
   add_adjustment_layer_hook = nullptr;
 }
+
+// The list options icon sits right of the last title tab in the shipped interface font, so a
+// press on it opens the options pop-up and the Layer tab stays current.
+TEST_F(LayerListClicks, TheOptionsIconOpensItsMenuAndKeepsTheLayerTab) {
+  layered_image(2);
+  open_tall_window();
+  ASSERT_EQ(layerinfo_tab, 1);
+  ASSERT_NE(layer_preview, 0);
+  const tpixelrect area = object_area(layers_window);
+  const int32_t x = area.x2 - 7, y = area.y1 + 8;
+  tablet_reader_hook = feed_scripted_event;
+  press_now(x, y);
+  script_release(x, y);
+  script_key(SDLK_DOWN);
+  script_key(SDLK_RETURN);
+  click_window(layers_window);
+  EXPECT_EQ(layer_preview, 0) << "\"Layer preview\" was chosen";
+  EXPECT_EQ(layerinfo_tab, 1);
+}
