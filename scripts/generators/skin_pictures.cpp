@@ -502,8 +502,11 @@ void draw_skin(const std::string& root, const theme& t) {
   // The caption of a tab that is not current, over the Tab_Inactive face: dimmer than the current
   // tab's text, yet plainly readable on that face.
   o.color("Tab_InactiveColor", mix(t.text, t.muted, 0.5));
-  o.value("Tab_Select", "30");
-  o.value("Tab_SelectLow", "15");
+  // Lists lighten their current row by these amounts; on a near-white window that would not show,
+  // so a light skin darkens the row instead.
+  const bool light = t.window.r + t.window.g + t.window.b > 3 * 200;
+  o.value("Tab_Select", light ? "-24" : "30");
+  o.value("Tab_SelectLow", light ? "-12" : "15");
   o.value("Tab_Native", "NO");
 
   // The status bar draws each picture once over its 97-pixel field, the bar shifted left by up to

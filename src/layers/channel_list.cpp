@@ -135,7 +135,7 @@ void updatechannelinfo(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         fill_rect_clipped(x1 + 37, y, x2, y + 29, pack_color(uint8_t(t.r), uint8_t(t.g), uint8_t(t.b)));
         name_pixel = color_white;
       } else {
-        lighten_rect(x1 + 37, y, x2, y + 29, tab_select > 0 ? tab_select : bevel_amounts[1]);
+        lighten_rect(x1 + 37, y, x2, y + 29, select_amount());
       }
     }
     dotted_line(x1 + 37, x2, y + 29, pack_color(192, 192, 192));

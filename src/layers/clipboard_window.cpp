@@ -250,7 +250,7 @@ void paint_clipboard_list(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   for (int32_t n = 1; n <= clipboard_count; ++n, y += clipboard_row_height) {
     if (y > y2 || y + clipboard_row_height - 1 < y1) continue;
     const tclipboardrecord& b = clipboard_buffers[n - 1];
-    if (n == clipboard_current) lighten_rect(x1, y, x2, y + clipboard_row_height - 1, tab_select);
+    if (n == clipboard_current) lighten_rect(x1, y, x2, y + clipboard_row_height - 1, select_amount());
     paint_clipboard_entry(nullptr, n, x1 + 1, y, x1 + 33, y + clipboard_row_height - 1);
     current_face = 0;
     draw_text_clipped(x1 + 35, y + 4, clipboard_first_line(b), text_color);

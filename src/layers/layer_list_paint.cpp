@@ -34,8 +34,6 @@ constexpr int32_t row_height = 30, effect_line_height = 17;
 
 int32_t grey() { return pack_color(128, 128, 128); }
 int32_t medium_amount() { return bevel_amounts[1]; }
-int32_t select_amount() { return tab_select > 0 ? tab_select : bevel_amounts[1]; }
-int32_t select_low_amount() { return tab_select_low > 0 ? tab_select_low : bevel_amounts[2]; }
 int32_t skin_pixel(const tskinrgb& c) {
   return pack_color(static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b));
 }

@@ -142,18 +142,15 @@ TEST_F(LayersWindowScreens, BothHighlightsOnScreensOfEveryDepth) {
                                                       uint8_t(window_titlebar_color1.g),
                                                       uint8_t(window_titlebar_color1.b)));
       } else {
-        EXPECT_GE(brightness(s, row_x, current_y), brightness(s, row_x, other_y));
+        // The light skin's soft light darkens the current row by a clear step: lightening its
+        // near-white list would not show.
+        EXPECT_LT(select_amount(), 0);
+        EXPECT_LT(brightness(s, row_x, current_y) + 3 * 15, brightness(s, row_x, other_y));
         EXPECT_NE(raw(s, row_x, current_y), pack_color(uint8_t(window_titlebar_color1.r),
                                                       uint8_t(window_titlebar_color1.g),
                                                       uint8_t(window_titlebar_color1.b)));
-        if (depth.bits > 8) {
-          EXPECT_GT(brightness(s, row_x, current_y), brightness(s, row_x, other_y));
-        }
       }
-      // A soft light over a window that is white already leaves no trace on a screen of 256 colours.
-      if (h.style == 2 || depth.bits > 8) {
-        EXPECT_NE(raw(s, row_x, other_y), raw(s, row_x, current_y)) << "only the current row is highlighted";
-      }
+      EXPECT_NE(raw(s, row_x, other_y), raw(s, row_x, current_y)) << "only the current row is highlighted";
       for (int32_t row = 0; row < 3; ++row)
         EXPECT_GT(text_pixels(s, list_x(60), list_y(30 * row + 3), list_x(150), list_y(30 * row + 13)), 8)
             << "the name of row " << row + 1;

@@ -144,6 +144,8 @@ int32_t tab_relative_size = 0, tab_title_position = 0;
 int32_t tab_fill_bottom = 0;
 int32_t tab_fill_color = 0, tab_inactive_color = 0;
 int32_t tab_select = 0, tab_select_low = 0;
+int32_t select_amount() { return tab_select != 0 ? tab_select : bevel_amounts[1]; }
+int32_t select_low_amount() { return tab_select_low != 0 ? tab_select_low : bevel_amounts[2]; }
 int32_t tab_native = 0;
 
 timagebuffer* progress_state = nullptr;

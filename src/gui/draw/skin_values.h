@@ -195,6 +195,11 @@ extern int32_t tab_relative_size, tab_title_position;
 extern int32_t tab_fill_bottom;
 extern int32_t tab_fill_color, tab_inactive_color;
 extern int32_t tab_select, tab_select_low;
+// The amounts by which lists lighten their current row ("Tab_Select") and the rows that belong with
+// it ("Tab_SelectLow"); without a skin the medium and low bevel amounts. A light skin gives negative
+// amounts, which darken, because lightening a near-white row shows nothing.
+int32_t select_amount();
+int32_t select_low_amount();
 extern int32_t tab_native;
 
 // ---- Progress ----
