@@ -125,12 +125,30 @@ void button_up(uint8_t button) {
   }
 }
 
+// SDL's modifier state after a focus change: the bits of the modifier keys SDL reports held, and
+// nothing else. A modifier whose key went up while another window had the focus must not stick;
+// but SDL may already have taken the press of a modifier made after the focus change when a busy
+// program gets to the focus event, and clearing that one too would turn the user's Alt+F into F.
+SDLMod held_modifiers() {
+  static constexpr struct {
+    SDLKey key;
+    int bit;
+  } modifier_keys[] = {{SDLK_LSHIFT, KMOD_LSHIFT}, {SDLK_RSHIFT, KMOD_RSHIFT}, {SDLK_LCTRL, KMOD_LCTRL},
+                       {SDLK_RCTRL, KMOD_RCTRL},   {SDLK_LALT, KMOD_LALT},     {SDLK_RALT, KMOD_RALT},
+                       {SDLK_LMETA, KMOD_LMETA},   {SDLK_RMETA, KMOD_RMETA}};
+  const Uint8* keys = SDL_GetKeyState(nullptr);
+  int held = KMOD_NONE;
+  for (const auto& m : modifier_keys)
+    if (keys && keys[m.key] == SDL_PRESSED) held |= m.bit;
+  return static_cast<SDLMod>(held);
+}
+
 // Handles one event by its type (the event table). Returns false only when the
 // scanner's filter consumed a window-system event (no pointer sample is taken then).
 bool handle_event(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_ACTIVEEVENT:
-      SDL_SetModState(KMOD_NONE);
+      SDL_SetModState(held_modifiers());
       if ((ev.active.state & SDL_APPMOUSEFOCUS) && ev.active.gain == 0) {
         mouse_x = -1;
         mouse_y = -1;

@@ -220,6 +220,22 @@ TEST_F(EventPump, ActiveEventClearsSdlsModifierState) {
   EXPECT_EQ(SDL_GetModState(), KMOD_NONE);
 }
 
+// A busy program takes the focus event after SDL has already taken the press of Alt that followed
+// it: the focus change forgets Ctrl, whose key is up, but keeps the held Alt for the keys to come.
+TEST_F(EventPump, ActiveEventKeepsTheModifierKeysSdlReportsHeld) {
+  Uint8* keys = SDL_GetKeyState(nullptr);
+  ASSERT_NE(keys, nullptr);
+  keys[SDLK_LALT] = SDL_PRESSED;
+  keys[SDLK_RSHIFT] = SDL_PRESSED;
+  SDL_SetModState(static_cast<SDLMod>(KMOD_LCTRL | KMOD_LALT | KMOD_RSHIFT | KMOD_CAPS));
+  expect_pushed(focus_event(0, SDL_APPINPUTFOCUS));
+  expect_pushed(focus_event(1, SDL_APPINPUTFOCUS));
+  processmessages();
+  EXPECT_EQ(SDL_GetModState(), KMOD_LALT | KMOD_RSHIFT);
+  keys[SDLK_LALT] = keys[SDLK_RSHIFT] = SDL_RELEASED;
+  SDL_SetModState(KMOD_NONE);
+}
+
 TEST_F(EventPump, WheelStepsLastOneWinsAndAPassWithoutWheelGivesZero) {
   expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_WHEELUP));
   processmessages();

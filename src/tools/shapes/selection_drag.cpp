@@ -352,16 +352,30 @@ void apply_lasso(int32_t image, const int32_t* screen_xs, const int32_t* screen_
 
 namespace {
 
+// The outline follows every place the pump saw the pointer at while the button was held, not only
+// where a pass left it: a busy program takes many moves in one pass, and keeping only the last
+// would cut the curve short, or leave a stroke taken in one go without any area.
 void lasso_freehand(std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
-  while (mouse_left) {
+  clear_pen_samples();
+  pen_sampling = -1;
+  bool held = true;
+  while (held && mouse_left) {
     processmessages();
     set_cursor(near_start(xs[0], ys[0], mouse_x, mouse_y) ? cursor_closing : cursor_cross);
-    if (mouse_x == xs.back() && mouse_y == ys.back()) continue;
-    draw_dashed_line(xs.back(), ys.back(), mouse_x, mouse_y);
-    update_pointerinfo(mouse_x, mouse_y);
-    xs.push_back(mouse_x);
-    ys.push_back(mouse_y);
+    while (held && pen_sample_count > 0) {
+      int32_t x = 0, y = 0, left = 0, right = 0;
+      float pressure = 0.0f;
+      pop_pen_sample(x, y, left, right, pressure);
+      held = left != 0;
+      if (!held || (x == xs.back() && y == ys.back())) continue;
+      draw_dashed_line(xs.back(), ys.back(), x, y);
+      update_pointerinfo(x, y);
+      xs.push_back(x);
+      ys.push_back(y);
+    }
   }
+  pen_sampling = 0;
+  clear_pen_samples();
   if (!near_start(xs[0], ys[0], xs.back(), ys.back())) {
     xs.push_back(0);
     ys.push_back(0);

@@ -254,6 +254,22 @@ TEST_F(SelectionDrag, ALassoClosesWithAStraightEdgeOrReplacesALastPointWithin3Pi
   EXPECT_NE(selection(), closed) << "(14, 14) is a corner of its own";
 }
 
+// A busy program finds the whole stroke, its moves and the release, waiting in SDL's queue when the
+// lasso first pumps: the outline still runs through every move.
+TEST_F(SelectionDrag, ALassoWhoseMovesAndReleaseArriveTogetherKeepsEveryPoint) {
+  const std::vector<tpoint> square{{10, 10}, {40, 10}, {40, 40}, {10, 40}};
+  lasso(square);
+  const tbytes one_by_one = selection();
+  deselect(image);
+  press_now(ox + 10, oy + 10);
+  for (size_t i = 1; i < square.size(); ++i) expect_pushed(motion_event(ox + square[i].first, oy + square[i].second));
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, ox + 10, oy + 40));
+  makeselection_lasso(image, 10, 10, 1);
+  EXPECT_EQ(selection(), one_by_one);
+  EXPECT_EQ(pen_sampling, 0);
+  EXPECT_EQ(pen_sample_count, 0);
+}
+
 TEST_F(SelectionDrag, APolygonClosesOnAClickNearItsStartAndARightClickCancelsWithoutAStep) {
   const std::vector<tpoint> square{{10, 10}, {40, 10}, {40, 40}, {10, 40}};
   lasso(square);
