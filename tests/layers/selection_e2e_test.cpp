@@ -83,8 +83,8 @@ TEST_F(SelectionRun, ARectangleHoldsTheFillAndTheMoveToolCarriesTheSelectedPixel
   start("1");
   if (HasFatalFailure()) return;
   const int area = 81 * 41;
-  // A busy machine takes its time over the fill, and a program starved of processor time may lose
-  // a press: then the selection is dragged again.
+  // A busy machine takes its time over the fill; should a drag still miss, the selection is dragged
+  // again.
   bool filled = false;
   for (int attempt = 0; attempt < 3 && !filled; ++attempt) {
     if (attempt > 0) tool(tool_selection);
@@ -107,9 +107,8 @@ TEST_F(SelectionRun, ALassoHoldsTheFillAndTheWandSelectsThatAreaAlone) {
   start("7");
   if (HasFatalFailure()) return;
   const int area = 80 * 50 / 2;
-  // A program that is starved of processor time may see a stroke's moves only after its release,
-  // which leaves an outline without area and a fill that changes nothing: then the outline is
-  // dropped and drawn again.
+  // A busy machine takes its time over the fill; should an outline still miss, it is dropped and
+  // drawn again.
   bool filled = false;
   for (int attempt = 0; attempt < 3 && !filled; ++attempt) {
     if (attempt > 0) {

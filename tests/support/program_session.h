@@ -214,9 +214,8 @@ inline Window start_program_and_wait(tprogramrun& run, Display* d, const std::st
   return up ? w : 0;
 }
 
-// Types Ctrl+Q until the program ends, and expects exit code 0. The first keys may meet the focus
-// change they cause: the program forgets the modifiers held when it gains the focus, so Ctrl can
-// be lost once.
+// Types Ctrl+Q until the program ends, and expects exit code 0. Typed again when a busy program
+// has not ended within its wait.
 inline void quit_program_with_ctrl_q(tprogramrun& run, Display* d, Window w) {
   bool ended = false;
   for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
@@ -435,8 +434,7 @@ class ProgramTest : public ProgramFolderTest {
   }
 
   // Types the key with its modifiers until done() holds, at most five times, waiting up to a second
-  // after each. The first keys may meet the focus change they cause: the program forgets the
-  // modifiers held when it gains the focus, so a modifier can be lost once.
+  // after each, so a program that is slow to answer gets the keys again.
   bool type_until(Window w, KeySym key, const std::vector<KeySym>& modifiers, const std::function<bool()>& done) {
     for (int attempt = 0; attempt < 5; ++attempt) {
       type_key(session.display, w, key, modifiers);

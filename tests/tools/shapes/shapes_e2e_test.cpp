@@ -39,8 +39,8 @@ TEST_F(ShapesRun, EachToolDrawsWhatIsDraggedAndOneUndoTakesItBack) {
     const Window w = start_program_and_wait(run, session.display, program, home);
     ASSERT_NE(w, 0u);
     twhitebox p;
+    // The tool is already chosen by the settings: a press on its cell would open its variants.
     ASSERT_TRUE(open_new_image(session.display, w, p)) << "no new image\n" << run.errors();
-    click_tool_cell(session.display, w, c.tool);
     const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
     const twhitebox around{cx - 60, cy - 40, cx + 60, cy + 40, 0};
     const int before = changed(w, around);
