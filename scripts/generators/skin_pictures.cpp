@@ -268,6 +268,19 @@ picture edit_box(const theme& t, rgb outside) {
   return p;
 }
 
+// The face of drop-down lists and combo fields, drawn without a key colour: a field with a button
+// and its down arrow at the right. The painter keeps the 20 columns at either end and the rows
+// 0..4 and 15..19, and fills a field 18 rows high with rows 6..13 between them, so the arrow lies
+// in those rows; the caption is clipped 19 pixels short of the right edge.
+picture dropdown_face(const theme& t) {
+  picture p(40, 20, t.window);
+  rounded_box(p, 0, 0, 39, 19, 3, t.edit_border, t.edit, t.edit);
+  for (int y = 3; y <= 16; ++y) p.at(22, y) = mix(t.edit_border, t.edit, 0.4);
+  line(p, 27.5, 8.5, 30.5, 11.2, t.text, 1.4);
+  line(p, 30.5, 11.2, 33.5, 8.5, t.text, 1.4);
+  return p;
+}
+
 picture tab(const theme& t, rgb face, rgb border) {
   picture p(40, 22, key_red);
   picture face_pic(40, 26, key_red);
@@ -432,11 +445,8 @@ void draw_skin(const std::string& root, const theme& t) {
   o.pic("Radio_Off", "radio_off.bmp", radio(t, true));
   o.pic("EditBox", "edit.bmp", edit_box(t, t.window));
   o.pic("EditBox_Slider", "edit_slider.bmp", edit_box(t, key_magenta));
-  picture ms(40, 20, key_magenta), mx(40, 20, key_magenta);
-  keyed_box(ms, key_magenta, 3, t.accent, t.accent, t.accent);
-  keyed_box(mx, key_magenta, 3, t.accent, shade(t.accent, 12), t.accent);
-  o.pic("Menu_Select", "menu_select.bmp", ms);
-  o.pic("Menu_SelectEx", "menu_select_ex.bmp", mx);
+  o.pic("Menu_Select", "menu_select.bmp", dropdown_face(t));
+  o.pic("Menu_SelectEx", "menu_select_ex.bmp", dropdown_face(t));
   o.value("Menu_SelectOffset", "0");
 
   o.pic("Window_Title", "title.bmp", title_piece(t, 200, true));
