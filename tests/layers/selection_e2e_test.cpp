@@ -35,19 +35,9 @@ class SelectionRun : public ProgramTest {
   }
   // Dark pixels of the box around the middle (x +-70, y +-45).
   int dark(const char* artefact = nullptr) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    if (!window_rgb(session.display, w, width, height, rgb)) return -1;
-    if (artefact) {
-      EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
-    }
-    int n = 0;
-    for (int y = cy - 45; y <= cy + 45; ++y)
-      for (int x = cx - 70; x <= cx + 70; ++x) {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        n += rgb[i] < 60 && rgb[i + 1] < 60 && rgb[i + 2] < 60;
-      }
-    return n;
+    return count_pixels_in(
+        session.display, w, cx - 70, cy - 45, cx + 70, cy + 45,
+        [](uint8_t r, uint8_t g, uint8_t b) { return r < 60 && g < 60 && b < 60; }, artefact);
   }
   bool dark_at(int x, int y) {
     int width = 0, height = 0;

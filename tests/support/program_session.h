@@ -176,18 +176,42 @@ inline void dialog_origin(int width, int height, int dialog_width, int dialog_he
   y = y1 + (y2 - y1 + 1) / 2 - dialog_height / 2 + 18;
 }
 
-// Pixels of the window's picture that pass the test (red, green, blue); the picture is kept as an
-// artefact when a name is given. -1 when the picture cannot be had.
-inline int count_pixels(Display* d, Window w, const std::function<bool(uint8_t, uint8_t, uint8_t)>& test,
-                        const char* artefact = nullptr) {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  if (!window_rgb(d, w, width, height, rgb)) return -1;
+// The window's picture as RGB rows, kept as an artefact when a name is given; false when it cannot
+// be had.
+inline bool window_picture(Display* d, Window w, int& width, int& height, std::vector<uint8_t>& rgb,
+                           const char* artefact = nullptr) {
+  if (!window_rgb(d, w, width, height, rgb)) return false;
   if (artefact) {
     EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
   }
+  return true;
+}
+
+using tpixeltest = std::function<bool(uint8_t, uint8_t, uint8_t)>;
+
+// Pixels of the window's picture that pass the test (red, green, blue); the picture is kept as an
+// artefact when a name is given. -1 when the picture cannot be had.
+inline int count_pixels(Display* d, Window w, const tpixeltest& test, const char* artefact = nullptr) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  if (!window_picture(d, w, width, height, rgb, artefact)) return -1;
   int n = 0;
   for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += test(rgb[i], rgb[i + 1], rgb[i + 2]);
+  return n;
+}
+
+// The same within the rectangle (x1, y1)-(x2, y2), edges included, cut to the picture.
+inline int count_pixels_in(Display* d, Window w, int x1, int y1, int x2, int y2, const tpixeltest& test,
+                           const char* artefact = nullptr) {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  if (!window_picture(d, w, width, height, rgb, artefact)) return -1;
+  int n = 0;
+  for (int y = std::max(y1, 0); y <= std::min(y2, height - 1); ++y)
+    for (int x = std::max(x1, 0); x <= std::min(x2, width - 1); ++x) {
+      const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+      n += test(rgb[i], rgb[i + 1], rgb[i + 2]);
+    }
   return n;
 }
 
@@ -303,19 +327,9 @@ inline twhitebox white_box(Display* d, Window w) {
 // The pixels of the box of the window that are not pure white (a drawing on a new image); the
 // window's picture is kept as an artefact when a name is given. -1 when it cannot be had.
 inline int non_white_in(Display* d, Window w, const twhitebox& box, const char* artefact = nullptr) {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  if (!window_rgb(d, w, width, height, rgb)) return -1;
-  if (artefact) {
-    EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
-  }
-  int n = 0;
-  for (int y = std::max(box.y1, 0); y <= std::min(box.y2, height - 1); ++y)
-    for (int x = std::max(box.x1, 0); x <= std::min(box.x2, width - 1); ++x) {
-      const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-      n += rgb[i] != 255 || rgb[i + 1] != 255 || rgb[i + 2] != 255;
-    }
-  return n;
+  return count_pixels_in(
+      d, w, box.x1, box.y1, box.x2, box.y2, [](uint8_t r, uint8_t g, uint8_t b) { return r != 255 || g != 255 || b != 255; },
+      artefact);
 }
 
 // Makes a new white image from the File menu (Alt+F, N and the New image dialog's OK), trying up
@@ -428,9 +442,13 @@ class ProgramTest : public ProgramFolderTest {
   std::vector<uint8_t> screen(Window w, const char* artefact = nullptr) {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
-    if (!window_rgb(session.display, w, width, height, rgb)) return {};
-    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
+    if (!window_picture(session.display, w, width, height, rgb, artefact)) return {};
     return rgb;
+  }
+
+  // Pixels of the box that are not pure white (non_white_in on the test display).
+  int changed(Window w, const twhitebox& box, const char* artefact = nullptr) {
+    return non_white_in(session.display, w, box, artefact);
   }
 
   // Types the key with its modifiers until done() holds, at most five times, waiting up to a second

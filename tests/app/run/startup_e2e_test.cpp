@@ -175,7 +175,9 @@ TEST_F(ProgramRun, WindowsOpenAtTheLastExitOpenAgainAtTheirPlaces) {
     ASSERT_NE(w, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(window_rgb(session.display, w, width, height, screens[open]));
-    if (open) EXPECT_TRUE(write_rgb_png(artifact_path("startup_reopened_windows.png"), width, height, screens[1]));
+    if (open) {
+      EXPECT_TRUE(write_rgb_png(artifact_path("startup_reopened_windows.png"), width, height, screens[1]));
+    }
     quit_with_ctrl_q(run, w);
   }
   for (const tplace& p : places) {

@@ -96,8 +96,7 @@ class OverlaysRun : public ProgramTest {
  protected:
   tshot shot(Window w, const char* artefact = nullptr) {
     tshot s;
-    if (window_rgb(session.display, w, s.width, s.height, s.rgb) && artefact)
-      EXPECT_TRUE(write_rgb_png(artifact_path(artefact), s.width, s.height, s.rgb));
+    window_picture(session.display, w, s.width, s.height, s.rgb, artefact);
     return s;
   }
   // The picture's top-left corner on the screen: the corner of the bounding box of the paper's

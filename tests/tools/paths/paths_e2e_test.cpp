@@ -11,13 +11,7 @@
 
 namespace {
 
-class PathToolRun : public ProgramTest {
- protected:
-  // Pixels of the box that are not pure white.
-  int changed(Window w, const twhitebox& box, const char* artefact = nullptr) {
-    return non_white_in(session.display, w, box, artefact);
-  }
-};
+class PathToolRun : public ProgramTest {};
 
 TEST_F(PathToolRun, ClicksDrawAClosedPathAndUndoTakesItBack) {
   write_user_settings({{"ActiveTool", "2"}, {"ToolObject", "3"}, {"BrushPreview", "FALSE"}});

@@ -11,13 +11,7 @@
 
 namespace {
 
-class ShapesRun : public ProgramTest {
- protected:
-  // Pixels of the box that are not pure white.
-  int changed(Window w, const twhitebox& box, const char* artefact = nullptr) {
-    return non_white_in(session.display, w, box, artefact);
-  }
-};
+class ShapesRun : public ProgramTest {};
 
 TEST_F(ShapesRun, EachToolDrawsWhatIsDraggedAndOneUndoTakesItBack) {
   // Tool number and its variant key; the least the drag of 80 x 40 screen pixels changes.

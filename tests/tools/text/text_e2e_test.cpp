@@ -20,17 +20,9 @@ class TextRun : public ProgramTest {
   }
   // Dark pixels in the rectangle of the window's picture.
   int dark_in(Window w, int x1, int y1, int x2, int y2, const char* artefact = nullptr) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    if (!window_rgb(session.display, w, width, height, rgb)) return -1;
-    if (artefact) EXPECT_TRUE(write_rgb_png(artifact_path(artefact), width, height, rgb));
-    int n = 0;
-    for (int y = std::max(y1, 0); y <= std::min(y2, height - 1); ++y)
-      for (int x = std::max(x1, 0); x <= std::min(x2, width - 1); ++x) {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        n += rgb[i] < 96 && rgb[i + 1] < 96 && rgb[i + 2] < 96;
-      }
-    return n;
+    return count_pixels_in(
+        session.display, w, x1, y1, x2, y2, [](uint8_t r, uint8_t g, uint8_t b) { return r < 96 && g < 96 && b < 96; },
+        artefact);
   }
 };
 
