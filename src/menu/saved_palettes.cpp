@@ -28,6 +28,13 @@ const tsavedwindow saved_windows[] = {
 
 }  // namespace
 
+bool saved_window_managed(const twindowplacement& placement) {
+  if (&placement == &tool_window_placement) return true;
+  for (const tsavedwindow& w : saved_windows)
+    if (w.placement == &placement) return true;
+  return false;
+}
+
 void open_saved_palettes() {
   draw_statusbar();
   open_infobar();

@@ -252,7 +252,7 @@ TEST_F(Menus, AStillImageGreysEveryFrameCommand) {
   EXPECT_TRUE(greyed(101)) << "Play needs two frames";
   EXPECT_TRUE(greyed(301)) << "on frame 1";
   EXPECT_TRUE(greyed(303)) << "on the last frame";
-  EXPECT_FALSE(greyed(12)) << "Frame timing";
+  EXPECT_TRUE(greyed(12)) << "Frame timing has no command, so it is grey even in an animation";
   for (int32_t id : {14, 16, 17}) EXPECT_TRUE(greyed(id)) << id;
 }
 

@@ -41,7 +41,7 @@ bool owner_built(const tsettingkey& row) {
   if (row.kind == setting_indirect && !global_of<int32_t*>(row)) return false;
   // A placement whose window is open is managed by whoever opened it.
   if (row.kind == setting_placement && global_of<twindowplacement>(row).window != 0) return true;
-  return !row.owner_built || row.owner_built();
+  return !row.owner_built || row.owner_built(row);
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   hand_over_to_startup();
   startup_hooks.open_command_line_files = open_pictures;
   startup_hooks.open_saved_palettes = open_tool_windows;
-  tool_windows_managed_hook = [] { return true; };
+  tool_windows_managed_hook = [](const twindowplacement&) { return true; };
   nextframe_hook = [] { step_frame(1); };
   previousframe_hook = [] { step_frame(-1); };
   // The render road asks for the onion skin once per step of an animation's render.
