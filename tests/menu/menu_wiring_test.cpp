@@ -20,6 +20,9 @@
 #include "menu/menu_builders.h"
 #include "menu/menu_commands.h"
 #include "menu/program_handover.h"
+#include "menu/saved_palettes.h"
+#include "app/config/config_hooks.h"
+#include "app/config/settings_panels.h"
 #include "menu_fixture.h"
 #include "os/hooks.h"
 #include "os/memory.h"
@@ -274,4 +277,15 @@ TEST_F(WiredMenus, EditTextRunsTheTextToolsEditModeOnTheCurrentTextLayer) {
   mem_free(text_chars);
   text_charcount = 0;
   free_menu(text_style_menu);
+}
+
+TEST_F(WiredMenus, ThePlacementsOfTheWindowsTheProgramReopensAreItsOwnAndTheOthersAreKeptAsRead) {
+  EXPECT_EQ(tool_windows_managed_hook, saved_window_managed);
+  for (const twindowplacement* p : {&tool_window_placement, &layer_window_placement, &zoom_window_placement,
+                                    &clipboard_window_placement})
+    EXPECT_TRUE(saved_window_managed(*p));
+  // Their panels are not built yet: what the file says is written back.
+  for (const twindowplacement* p : {&color_window_placement, &navigator_window_placement,
+                                    &tool_setup_window_placement, &animation_window_placement})
+    EXPECT_FALSE(saved_window_managed(*p));
 }
