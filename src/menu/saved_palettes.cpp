@@ -39,5 +39,12 @@ void open_saved_palettes() {
   draw_statusbar();
   open_infobar();
   openicons();
-  for (const tsavedwindow& w : saved_windows) reopen_saved_window(*w.placement, w.open, *w.window);
+  // A window stored as closed is opened later from its placement as its owner keeps it, the client
+  // rectangle, like the others.
+  for (const tsavedwindow& w : saved_windows) {
+    if (w.placement->open)
+      reopen_saved_window(*w.placement, w.open, *w.window);
+    else
+      placement_outer_to_client(*w.placement);
+  }
 }

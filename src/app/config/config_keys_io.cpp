@@ -142,8 +142,7 @@ void write_setting(const tsettingkey& row) {
       settings_set(row.key, colour_text(global_of<tcolorsetting>(row)).view());
       break;
     case setting_placement: {
-      const twindowplacement& p = global_of<twindowplacement>(row);
-      write_window_geometry(row.key, p.window, p.x1, p.y1, p.x2, p.y2);
+      settings_set(row.key, placement_text(global_of<twindowplacement>(row)).view());
       break;
     }
     case setting_flag_string:
