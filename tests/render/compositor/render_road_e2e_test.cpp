@@ -1,13 +1,16 @@
-// The render road as a user sees it, in the program on the test display of scripts/test.sh. The
-// program cannot open an image yet, so it runs with stand-ins for that (and for the Animation
-// window's frame keys and onion skin; tests/support/program_stand_ins): pictures are made at
-// start-up and rendered by the program's own render road. The test looks at the program's window
-// through Xlib and moves the pointer and types through XTest.
+// The render road as a user sees it, in the program on the test display of scripts/test.sh. What
+// it watches the real program cannot show yet, so it runs with stand-ins for just that
+// (tests/support/program_stand_ins, whose comment says why for each): an animation whose window is
+// seen before its first render is done, a render slow enough to watch on any machine, and the
+// Animation window's frame keys and onion skin, which are not built. The render road, the bubble
+// help, the status bar and the progress are the program's own. The test looks at the program's
+// window through Xlib and moves the pointer and types through XTest.
 // - A bubble tip shown over an image window while the window's picture is still being rendered
 //   leaves no stale pixels: once the tip is gone and the render done, the screen is what a repaint
 //   of the whole desktop gives.
 // - A change of frame renders the new frame at once, with "Rendering image..." and its bar in the
-//   status bar while it takes long; afterwards the bar is gone and the status bar says "Ready."
+//   status bar while it takes long; afterwards the bar is gone and the status bar shows again the
+//   text it shows at rest (the current tool's hint, which the Tools window puts there).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -64,6 +67,8 @@ class RenderRoadOnScreen : public ProgramTest {
     ProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     use_program_with_stand_ins(GAVRO_STAND_IN_PROGRAM);
+    // The Layers window stays closed: its list would draw a thumbnail of each of the many frames.
+    write_user_settings({});
   }
 
   tscreen shot(Window w) {
@@ -197,6 +202,15 @@ bool shows_text(const tscreen& s, const ttextfield& text) {
   return true;
 }
 
+// The pixels of the status text's field, rows 2..17 of the bar.
+std::vector<uint32_t> status_field(const tscreen& s, const ttextfield& field) {
+  std::vector<uint32_t> pixels;
+  const int top = s.height - 19;
+  for (int y = 2; y <= 17; ++y)
+    for (int x = field.left; x <= field.right; ++x) pixels.push_back(s.at(x, top + y));
+  return pixels;
+}
+
 // The row through the progress field (x 2..98) just below the status bar's top line, which the
 // bar's pictures cover and the memory text does not reach.
 std::vector<uint32_t> progress_row(const tscreen& s) {
@@ -215,13 +229,12 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
   ASSERT_NE(w, 0u);
   const tscreen first = shot(w);
   const ttextfield rendering = status_text_ink(first.width, "Rendering image...");
-  const ttextfield ready = status_text_ink(first.width, "Ready.");
   ASSERT_FALSE(rendering.ink.empty());
   // The first frame renders in the background, with no progress.
   ASSERT_TRUE(wait_for_render(w, view, first.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2)));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const tscreen before = shot(w);
-  ASSERT_TRUE(shows_text(before, ready)) << "the status bar says \"Ready.\" before";
+  const std::vector<uint32_t> at_rest = status_field(before, rendering);
   const std::vector<uint32_t> no_bar = progress_row(before);
 
   // Num+ steps to the next frame; the main loop renders it at once and waits for it.
@@ -242,7 +255,7 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
           }
           return false;
         }
-        back = text_shown && shows_text(s, ready);
+        back = text_shown && status_field(s, rendering) == at_rest;
         return back;
       },
       60000));
@@ -250,7 +263,7 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
               std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
   EXPECT_TRUE(text_shown) << "\"Rendering image...\" never showed in the status bar";
   EXPECT_TRUE(bar_shown) << "the progress bar never showed";
-  EXPECT_TRUE(back) << "the status bar did not say \"Ready.\" again";
+  EXPECT_TRUE(back) << "the status bar did not show its text at rest again";
   if (bar_shown) {
     EXPECT_TRUE(write_rgb_png(artifact_path("frame_change_progress.png"), during.width, during.height, during.rgb));
   }

@@ -2,9 +2,9 @@
 // rectangular selection and a note over a plain picture; opened from the command line it shows
 // marching ants along the selection's edge that change from one timer tick to the next, and the
 // note with its title bar. With the rulers on, a drag out of the ruler corner makes a horizontal
-// and a vertical guide through the point of release, and one Ctrl+Z takes both back. The HTML tab
-// of a web page (a page the program with stand-ins makes: the program has no command yet that
-// turns a picture's web views on) shows its numbered lines. Pictures: artifacts/overlays_e2e_*.png.
+// and a vertical guide through the point of release, and one Ctrl+Z takes both back. (The HTML tab
+// is shown headless, in overlays_screenshot_test.cpp: no command of the program turns a picture's
+// web views on yet, so a user cannot reach it.) Pictures: artifacts/overlays_e2e_*.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -200,42 +200,6 @@ TEST_F(OverlaysRun, AnOpenedSelectionMarchesTheNoteShowsAndRulerGuidesUndoInOneS
   });
   shot(w, "overlays_e2e_guides_undone.png");
   EXPECT_TRUE(undone) << "one Ctrl+Z takes both guides back\n" << run.errors();
-  quit_without_saving(run, w);
-}
-
-TEST_F(OverlaysRun, TheHtmlTabShowsTheNumberedLinesOfThePage) {
-  use_program_with_stand_ins(GAVRO_STAND_IN_PROGRAM);
-  tprogramrun run;
-  const Window w = start_and_wait(run, {"400x300x1h"});
-  ASSERT_NE(w, 0u);
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0, v[4] = {};
-  ASSERT_TRUE(wait_until(
-      [&] {
-        const std::string errors = run.errors();
-        const size_t at = errors.find("picture 1: ");
-        return at != std::string::npos &&
-               std::sscanf(errors.c_str() + at, "picture 1: window %d %d %d %d view %d %d %d %d", &x1, &y1, &x2, &y2,
-                           &v[0], &v[1], &v[2], &v[3]) == 8;
-      },
-      5000))
-      << run.errors();
-  // The lines in the dark blue of ordinary HTML (smoothed into the white: red and green equal, blue
-  // well above them), which nothing else on the screen uses, and the line-number gutter's grey in a
-  // long run down the left of the tab.
-  const uint8_t gutter[3] = {216, 216, 216};
-  auto html_text = [](const uint8_t* p) { return p[0] == p[1] && p[2] >= p[0] + 30; };
-  const bool shown = wait_until(
-      [&] {
-        const tshot s = shot(w);
-        int lines = 0, longest_gutter = 0;
-        for (int y = y1; y <= y2; ++y)
-          for (int x = x1; x <= x2; ++x) lines += html_text(s.at(x, y));
-        for (int x = x1; x <= x1 + 60; ++x) longest_gutter = std::max(longest_gutter, count_column(s, x, y1, y2, gutter));
-        return lines > 200 && longest_gutter > (y2 - y1) / 2;
-      },
-      5000);
-  shot(w, "overlays_e2e_html_tab.png");
-  EXPECT_TRUE(shown) << "no numbered lines on the HTML tab\n" << run.errors();
   quit_without_saving(run, w);
 }
 
