@@ -1,10 +1,11 @@
-// The render road as a user sees it, in the program on the test display of scripts/test.sh. What
-// it watches the real program cannot show yet, so it runs with stand-ins for just that
-// (tests/support/program_stand_ins, whose comment says why for each): an animation whose window is
-// seen before its first render is done, a render slow enough to watch on any machine, and the
-// Animation window's frame keys and onion skin, which are not built. The render road, the bubble
-// help, the status bar and the progress are the program's own. The test looks at the program's
-// window through Xlib and moves the pointer and types through XTest.
+// The render road as a user sees it, in the program on the test display of scripts/test.sh. The
+// program opens an animation that the test writes as a native file, named on its command line, and
+// a user steps its frames with the frame bar of its window. Stand-ins (tests/support/
+// program_stand_ins, whose comment says why) make each step of an animation's render wait, as on a
+// slow machine, so that a render lasts long enough to watch on any machine, and show one animation's
+// window before its first render is done, which the program's own opener never does; everything
+// else is the program itself. The test looks at the
+// program's window through Xlib and moves the pointer and types through XTest.
 // - A bubble tip shown over an image window while the window's picture is still being rendered
 //   leaves no stale pixels: once the tip is gone and the render done, the screen is what a repaint
 //   of the whole desktop gives.
@@ -27,23 +28,39 @@
 #include "gui/surface/screen.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
+#include "render/native_document.h"
 #include "support/build_files.h"
 #include "support/program_session.h"
 #include "support/screenshot.h"
 
 namespace {
 
-// An animation whose onion skin shows 100 frames before and after the current one, so the next
-// frame looks different (one frame more shows through); each step of its render waits a quarter
-// second more, so a frame takes seconds to render on any machine and there is time to look at the
-// screen while it renders.
-const std::vector<std::string> slow_animation = {"onion=100", "step_ms=250", "4000x2500x128a"};
+// An animation of four plain frames, narrow and tall: a render goes down it in ten steps of 256
+// rows. The fourth frame is current, as the file keeps it.
+constexpr int32_t anim_w = 300, anim_h = 2500;
+constexpr uint8_t frame_colors[4][3] = {{200, 60, 60}, {60, 160, 60}, {60, 60, 200}, {200, 200, 60}};
+// Each step of a render waits this long more.
+const std::string slow_steps = "step_ms=400";
+// The stand-ins' animation of the same size, shown before its first render.
+const std::string unrendered_animation = "300x2500x4a";
+
+bool write_animation(const std::string& folder, const std::string& name) {
+  return write_native_document(folder, name, [](const std::string& file) -> int32_t {
+    const int32_t image = create_image(anim_w, anim_h, file, 72.0f, 0, color_model_rgb);
+    if (image == 0) return 0;
+    for (const auto& c : frame_colors)
+      if (add_layer(image, anim_w, anim_h, c[0], c[1], c[2], 0) == 0) return 0;
+    image_table[image].animation = -1;
+    image_table[image].current_layer = 4;
+    return image;
+  });
+}
 
 struct trect {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-// What the stand-in opener reports of the first picture: its window and the shown picture.
+// Where the program reports the first picture: its window and the shown picture.
 bool first_picture(const std::string& errors, trect& window, trect& view) {
   const size_t at = errors.find("picture 1: ");
   if (at == std::string::npos || errors.find('\n', at) == std::string::npos) return false;
@@ -67,8 +84,8 @@ class RenderRoadOnScreen : public ProgramTest {
     ProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     use_program_with_stand_ins(GAVRO_STAND_IN_PROGRAM);
-    // The Layers window stays closed: its list would draw a thumbnail of each of the many frames.
     write_user_settings({});
+    ASSERT_TRUE(write_animation(home, "frames.gv"));
   }
 
   tscreen shot(Window w) {
@@ -77,9 +94,10 @@ class RenderRoadOnScreen : public ProgramTest {
     return s;
   }
 
-  // Starts the program with the pictures and waits for its window and the first picture's report.
-  Window start_with(tprogramrun& run, const std::vector<std::string>& pictures, trect& window, trect& view) {
-    const Window w = start_and_wait(run, pictures);
+  // Starts the program with the arguments and waits for its window and the report of where the
+  // first animation's window and picture lie.
+  Window start_with(tprogramrun& run, const std::vector<std::string>& arguments, trect& window, trect& view) {
+    const Window w = start_and_wait(run, arguments);
     if (w == 0) return 0;
     EXPECT_TRUE(wait_until([&] { return first_picture(run.errors(), window, view); }, program_start_timeout_ms))
         << run.errors();
@@ -103,7 +121,7 @@ class RenderRoadOnScreen : public ProgramTest {
 TEST_F(RenderRoadOnScreen, ATipOverAnImageWindowThatIsRenderingLeavesNoStalePixels) {
   tprogramrun run;
   trect window, view;
-  const Window w = start_with(run, slow_animation, window, view);
+  const Window w = start_with(run, {unrendered_animation, slow_steps}, window, view);
   ASSERT_NE(w, 0u);
   const tscreen first = shot(w);
   const uint32_t unrendered = first.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2);
@@ -225,21 +243,21 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
   ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
   tprogramrun run;
   trect window, view;
-  const Window w = start_with(run, slow_animation, window, view);
+  const Window w = start_with(run, {home + "/frames.gv", slow_steps}, window, view);
   ASSERT_NE(w, 0u);
   const tscreen first = shot(w);
   const ttextfield rendering = status_text_ink(first.width, "Rendering image...");
   ASSERT_FALSE(rendering.ink.empty());
-  // The first frame renders in the background, with no progress.
-  ASSERT_TRUE(wait_for_render(w, view, first.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const tscreen before = shot(w);
   const std::vector<uint32_t> at_rest = status_field(before, rendering);
   const std::vector<uint32_t> no_bar = progress_row(before);
 
-  // Num+ steps to the next frame; the main loop renders it at once and waits for it.
-  move_pointer_to(session.display, w, (view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2);
-  type_key(session.display, w, XK_KP_Add);
+  // A click on the left arrow of the frame bar at the bottom of the image window (its scroll bar
+  // over the current frame starts 15 pixels into the object area, 3 pixels in from the window's
+  // edges, in the bar's 14 rows above the bottom) makes an earlier frame current; the main loop
+  // renders it at once and waits for it.
+  const int arrow_x = window.x1 + 3 + 15 + 6, arrow_y = window.y2 - 3 - 8;
+  drag_pointer(session.display, w, arrow_x, arrow_y, arrow_x, arrow_y);
   bool text_shown = false, bar_shown = false, back = false;
   const auto began = std::chrono::steady_clock::now();
   tscreen during;
@@ -270,8 +288,10 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const tscreen after = shot(w);
   EXPECT_EQ(progress_row(after), no_bar) << "the bar is still shown";
-  EXPECT_NE(after.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2),
-            before.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2))
-      << "the new frame is shown";
+  const uint32_t shown = after.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2);
+  bool earlier_frame = false;
+  for (int k = 0; k < 3; ++k)
+    earlier_frame |= shown == static_cast<uint32_t>(frame_colors[k][0] << 16 | frame_colors[k][1] << 8 | frame_colors[k][2]);
+  EXPECT_TRUE(earlier_frame) << "an earlier frame is shown, not the fourth";
   quit_with_ctrl_q(run, w);
 }

@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/native/gv_format.h"
-#include "image/image_fixture.h"
 #include "image/records/images.h"
 #include "os/memory.h"
-#include "plugins/host/plugin_api.h"
+#include "render/native_document.h"
 #include "support/program_session.h"
 
 namespace {
@@ -30,56 +28,33 @@ constexpr uint8_t guide_color[3] = {0, 160, 255};  // the shipped guide colour
 constexpr int32_t sel_x1 = 40, sel_y1 = 30, sel_x2 = 139, sel_y2 = 109;
 constexpr int32_t note_x = 150, note_y = 20, note_w = 81, note_h = 70;
 
-// Writes folder/name: a plain picture with the selection and one open note. The image store runs
-// only for the writing, in a private temporary folder.
+// Writes folder/name: a plain picture with the selection and one open note.
 bool write_marked_document(const std::string& folder, const std::string& name) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string kept_runtime = runtime ? runtime : "";
-  ttempdir store_folder;
-  setenv("XDG_RUNTIME_DIR", store_folder.path.c_str(), 1);
-  init_lookup_tables();
-  vbuffer_defaults();
-  bool written = vbuffer_init();
-  if (written) {
-    image_init();
-    const int32_t image = create_image(picture_w, picture_h, name, 72.0f, 0, color_model_rgb);
-    written = image != 0 && add_layer(image, picture_w, picture_h, paper[0], paper[1], paper[2], 0) == 1;
-    if (written) {
-      timagerecord& r = image_table[image];
-      const int32_t w = sel_x2 - sel_x1 + 1, h = sel_y2 - sel_y1 + 1;
-      const std::vector<uint8_t> row(static_cast<size_t>(w), 255);
-      written = vbuffer_alloc(r.selection_mask, int64_t{w} * h, w);
-      for (int32_t y = 0; written && y < h; ++y) vbuffer_write(row.data(), w, r.selection_mask, int64_t{y} * w);
-      r.has_selection = -1;
-      r.selection_x = sel_x1, r.selection_y = sel_y1, r.selection_width = w, r.selection_height = h;
+  return write_native_document(folder, name, [](const std::string& file) -> int32_t {
+    const int32_t image = create_image(picture_w, picture_h, file, 72.0f, 0, color_model_rgb);
+    if (image == 0 || add_layer(image, picture_w, picture_h, paper[0], paper[1], paper[2], 0) != 1) return 0;
+    timagerecord& r = image_table[image];
+    const int32_t w = sel_x2 - sel_x1 + 1, h = sel_y2 - sel_y1 + 1;
+    const std::vector<uint8_t> row(static_cast<size_t>(w), 255);
+    if (!vbuffer_alloc(r.selection_mask, int64_t{w} * h, w)) return 0;
+    for (int32_t y = 0; y < h; ++y) vbuffer_write(row.data(), w, r.selection_mask, int64_t{y} * w);
+    r.has_selection = -1;
+    r.selection_x = sel_x1, r.selection_y = sel_y1, r.selection_width = w, r.selection_height = h;
 
-      const std::string text = "Check the edge";
-      tnoterecord note{};
-      mem_alloc(note.text, static_cast<int64_t>(text.size()));
-      std::memcpy(note.text, text.data(), text.size());
-      note.text_length = static_cast<int32_t>(text.size());
-      note.expanded = -1;
-      note.x1 = note_x, note.y1 = note_y, note.x2 = note_x + note_w - 1, note.y2 = note_y + note_h - 1;
-      std::copy(std::begin(note_color), std::end(note_color), note.color);
-      note.author = "Reviewer";
-      mem_alloc(r.notes, static_cast<int64_t>(sizeof(tnoterecord)));
-      r.notes[0] = note;
-      r.note_count = 1;
-
-      tpluginapi api{};
-      reset_api(api);
-      api.image = image;
-      api.folder = folder;
-      api.file_name = name;
-      write_gav(&api);
-      written = written && api.ok;
-    }
-    vbuffer_done();
-  }
-  remove_private_temp_folder();
-  if (runtime) setenv("XDG_RUNTIME_DIR", kept_runtime.c_str(), 1);
-  else unsetenv("XDG_RUNTIME_DIR");
-  return written;
+    const std::string text = "Check the edge";
+    tnoterecord note{};
+    mem_alloc(note.text, static_cast<int64_t>(text.size()));
+    std::memcpy(note.text, text.data(), text.size());
+    note.text_length = static_cast<int32_t>(text.size());
+    note.expanded = -1;
+    note.x1 = note_x, note.y1 = note_y, note.x2 = note_x + note_w - 1, note.y2 = note_y + note_h - 1;
+    std::copy(std::begin(note_color), std::end(note_color), note.color);
+    note.author = "Reviewer";
+    mem_alloc(r.notes, static_cast<int64_t>(sizeof(tnoterecord)));
+    r.notes[0] = note;
+    r.note_count = 1;
+    return image;
+  });
 }
 
 struct tshot {
