@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "app/config/active_colors.h"
-#include "layers/channel_list.h"
-#include "layers/layer_stack.h"
-#include "layers/preview_colors.h"
+#include "layers/stack/layer_stack.h"
+#include "layers/window/channel_list.h"
+#include "layers/window/preview_colors.h"
 #include "layers_window_fixture.h"
 #include "support/screenshot.h"
 

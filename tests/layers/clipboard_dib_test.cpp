@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/config/settings_layers.h"
-#include "layers/clipboard_buffers.h"
-#include "layers/clipboard_dib.h"
+#include "layers/clipboard/clipboard_buffers.h"
+#include "layers/clipboard/clipboard_dib.h"
 #include "clipboard_fixture.h"
 #include "os/bytes.h"
 

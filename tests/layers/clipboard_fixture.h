@@ -6,7 +6,7 @@
 
 #include "app/config/settings_layers.h"
 #include "gui/windows/redraw.h"
-#include "layers/clipboard_buffers.h"
+#include "layers/clipboard/clipboard_buffers.h"
 #include "layers_fixture.h"
 
 class ClipboardDesktop : public LayerDesktop {

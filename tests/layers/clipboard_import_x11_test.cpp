@@ -11,7 +11,7 @@
 #include "app/config/settings_layers.h"
 #include "app/ui/message.h"
 #include "gui/windows/redraw.h"
-#include "layers/clipboard_buffers.h"
+#include "layers/clipboard/clipboard_buffers.h"
 #include "layers_fixture.h"
 #include "os/bytes.h"
 #include "os/clipboard.h"

@@ -12,8 +12,8 @@
 #include "gui/interaction/popup_menu.h"
 #include "gui/surface/primitives.h"
 #include "gui/windows/window_table.h"
-#include "layers/clipboard_buffers.h"
-#include "layers/clipboard_window.h"
+#include "layers/clipboard/clipboard_buffers.h"
+#include "layers/clipboard/clipboard_window.h"
 #include "clipboard_fixture.h"
 
 namespace {

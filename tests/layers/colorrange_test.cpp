@@ -8,7 +8,7 @@
 
 #include "gui/surface/primitives.h"
 #include "image/records/rows.h"
-#include "layers/colorrange.h"
+#include "layers/selection/colorrange.h"
 #include "selection_fixture.h"
 #include "support/buffers_taken.h"
 

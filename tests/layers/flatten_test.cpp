@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "image/records/blend_codes.h"
-#include "layers/merge.h"
+#include "layers/stack/merge.h"
 #include "layers_fixture.h"
 #include "os/translation.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "layers/flips.h"
-#include "layers/layer_stack.h"
-#include "layers/layers_hooks.h"
+#include "layers/stack/flips.h"
+#include "layers/stack/layer_stack.h"
+#include "layers/stack/layers_hooks.h"
 #include "layers_fixture.h"
 
 namespace {

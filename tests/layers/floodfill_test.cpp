@@ -11,7 +11,7 @@
 #include "app/config/active_colors.h"
 #include "app/config/settings_layers.h"
 #include "app/config/settings_tools.h"
-#include "layers/floodfill.h"
+#include "layers/selection/floodfill.h"
 #include "selection_fixture.h"
 
 namespace {

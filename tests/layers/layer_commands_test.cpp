@@ -9,8 +9,8 @@
 
 #include "app/config/active_colors.h"
 #include "image/records/blend_codes.h"
-#include "layers/layer_commands.h"
-#include "layers/layers_setup.h"
+#include "layers/stack/layer_commands.h"
+#include "layers/window/layers_setup.h"
 #include "layers_fixture.h"
 #include "os/memory.h"
 #include "render/compositor/render_state.h"

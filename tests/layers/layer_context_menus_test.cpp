@@ -10,7 +10,7 @@
 #include "gui/interaction/dispatch.h"
 #include "image/undo/undo_store.h"
 #include "app/resources/resource_records.h"
-#include "layers/layer_context_menus.h"
+#include "layers/window/layer_context_menus.h"
 #include "render/overlays/guides.h"
 #include "layers_window_fixture.h"
 

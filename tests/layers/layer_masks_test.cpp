@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "layers/layer_masks.h"
+#include "layers/selection/layer_masks.h"
 #include "selection_fixture.h"
 #include "support/tempdir.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "layers/layer_stack.h"
-#include "layers/merge.h"
+#include "layers/stack/layer_stack.h"
+#include "layers/stack/merge.h"
 #include "layers_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "layers/selection.h"
-#include "layers/selection_files.h"
+#include "layers/selection/selection.h"
+#include "layers/selection/selection_files.h"
 #include "selection_fixture.h"
 #include "support/tempdir.h"
 

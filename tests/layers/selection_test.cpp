@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/run/main_loop_hooks.h"
-#include "layers/layers_setup.h"
-#include "layers/selection.h"
+#include "layers/selection/selection.h"
+#include "layers/window/layers_setup.h"
 #include "selection_fixture.h"
 
 namespace {
