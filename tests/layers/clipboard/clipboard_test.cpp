@@ -11,7 +11,7 @@
 #include "app/config/active_colors.h"
 #include "os/input_state.h"
 #include "clipboard_fixture.h"
-#include "selection_fixture.h"
+#include "layers/selection/selection_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "gui/windows/window_table.h"
 #include "layers_window_fixture.h"
 #include "os/memory.h"
-#include "selection_fixture.h"
+#include "layers/selection/selection_fixture.h"
 
 namespace {
 

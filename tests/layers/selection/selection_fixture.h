@@ -12,7 +12,7 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "os/hooks.h"
-#include "layers_fixture.h"
+#include "layers/stack/layers_fixture.h"
 #include "support/tempdir.h"
 
 // The image's selection becomes this box with these bytes (rows from the top).

@@ -12,7 +12,7 @@
 #include "app/ui/message.h"
 #include "gui/windows/redraw.h"
 #include "layers/clipboard/clipboard_buffers.h"
-#include "layers_fixture.h"
+#include "layers/stack/layers_fixture.h"
 #include "os/bytes.h"
 #include "os/clipboard.h"
 #include "support/tempdir.h"

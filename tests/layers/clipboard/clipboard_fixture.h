@@ -7,7 +7,7 @@
 #include "app/config/settings_layers.h"
 #include "gui/windows/redraw.h"
 #include "layers/clipboard/clipboard_buffers.h"
-#include "layers_fixture.h"
+#include "layers/stack/layers_fixture.h"
 
 class ClipboardDesktop : public LayerDesktop {
  protected:
