@@ -54,7 +54,7 @@ void deletelayer_real(int32_t image, int32_t layer, bool ask);
 // The Duplicate dialog's state: the image, the number of copies, the window.
 extern int32_t duplicate_image, duplicate_copies, duplicate_window;
 // The duplication the move tool starts with Ctrl+Alt (ask false). Filled by the layers unit's
-// set-up (init_proc1, layers/layers_setup.cpp) with duplicatelayer_real.
+// set-up (init_proc1, layers/window/layers_setup.cpp) with duplicatelayer_real.
 extern void (*duplicatelayer_hook)(bool ask);
 
 // duplicatelayer_real(false).

@@ -19,7 +19,7 @@ extern void (*layer_cutnpaste_hook)(int32_t image);
 
 // The selection made from the current layer's opacity or from its mask, for the Layers window's
 // Ctrl+click on a thumbnail. Filled by the layers unit's set-up (init_proc1,
-// layers/layers_setup.cpp).
+// layers/window/layers_setup.cpp).
 extern void (*load_selection_alpha_hook)(int32_t image);
 extern void (*load_selection_mask_hook)(int32_t image);
 
@@ -40,5 +40,5 @@ extern void (*add_adjustment_layer_hook)(int32_t image, int32_t kind, bool chang
 // other layers are left alone. Filled by the adjustments (adjust/), not built yet.
 extern void (*configure_adjustment_layer_hook)(int32_t image, int32_t layer, bool record_undo, int32_t flag);
 // The layer context menu of a row of the Layers window (the layer is current). Filled by the layers
-// unit's set-up (init_proc1, layers/layers_setup.cpp) with layer_popupmenu.
+// unit's set-up (init_proc1, layers/window/layers_setup.cpp) with layer_popupmenu.
 extern void (*layer_popupmenu_hook)(int32_t image, int32_t layer);

@@ -9,7 +9,7 @@
 struct tmenurecord;
 
 // The internal clipboard's current buffer as a new image. Filled by the layers unit's set-up
-// (init_proc1, layers/layers_setup.cpp) with clipboard_pastenewimage.
+// (init_proc1, layers/window/layers_setup.cpp) with clipboard_pastenewimage.
 extern void (*clipboard_pastenewimage_hook)();
 
 // The layer context menu at the mouse (the layer is current).

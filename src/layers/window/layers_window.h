@@ -53,7 +53,8 @@ extern int32_t* pathlist_scroll_ptr;
 extern int32_t* pathlist_scrollmax_ptr;
 // The buffer list of the Clipboard tab: its painter, its click, the three buttons' operations and
 // its scroll offset with its largest value. Nil: an empty list, buttons that do nothing. Filled by
-// the layers unit's set-up (init_proc1, layers/layers_setup.cpp) with the clipboard window's own.
+// the layers unit's set-up (init_proc1, layers/window/layers_setup.cpp) with the clipboard window's
+// own.
 extern void (*paint_clipboard_list_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 extern void (*click_clipboard_list_hook)(int32_t x, int32_t y);
 extern void (*paste_current_buffer_hook)();
