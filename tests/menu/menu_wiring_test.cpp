@@ -15,7 +15,7 @@
 #include "image/records/blend_codes.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
-#include "layers/layers_window.h"
+#include "layers/window/layers_window.h"
 #include "render/canvas/image_window_hooks.h"
 #include "menu/menu_builders.h"
 #include "menu/menu_commands.h"
