@@ -75,16 +75,6 @@ class WiredMenus : public MenuDesktop {
     MenuDesktop::TearDown();
   }
 
-  // An RGB image of two raster layers in a window of its own, current; the top layer current.
-  int32_t two_layer_image() {
-    const int32_t image = create_image(40, 30, "picture.gv", 72.0f, 2, color_model_rgb);
-    EXPECT_NE(image, 0);
-    add_full_layer(image);
-    image_table[image].window = create_window(100, 100, 300, 250, "picture.gv", wf_close | wf_minimize);
-    window_table[image_table[image].window].image = image;
-    current_image = image;
-    return image;
-  }
   // One live effect (a drop shadow) on the layer.
   static void give_effect(int32_t image, int32_t layer) {
     tlayerrecord& l = *image_layer(image, layer);
@@ -142,7 +132,7 @@ TEST_F(WiredMenus, NoItemCanBeChosenWithoutACommandInAnyStateOfTheImage) {
   for (const tstate& state : states) {
     SCOPED_TRACE(state.name);
     current_image = 0;
-    if (state.make) state.make(two_layer_image());
+    if (state.make) state.make(image_with_layers(2));
     for (const tmenu& menu : all_menus) {
       build(menu.builder);
       expect_enabled_items_act(menu.title, top);
@@ -188,7 +178,7 @@ TEST_F(WiredMenus, ItemsWhoseOwnersAreBuiltActWhenChosen) {
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
-    const int32_t image = two_layer_image();
+    const int32_t image = image_with_layers(2);
     c.before(image);
     build(c.menu);
     ASSERT_NE(item(c.id), nullptr);
@@ -203,7 +193,7 @@ TEST_F(WiredMenus, ItemsWhoseOwnersAreBuiltActWhenChosen) {
 }
 
 TEST_F(WiredMenus, ClearAllEffectsRemovesTheLayersEffectsWithOneHistoryStepThatGivesThemBack) {
-  const int32_t image = two_layer_image();
+  const int32_t image = image_with_layers(2);
   give_effect(image, 2);
   undo_clear(image);
   build(build_layer_menu);
@@ -232,12 +222,7 @@ TEST_F(WiredMenus, ClearAllEffectsRemovesTheLayersEffectsWithOneHistoryStepThatG
 TEST_F(WiredMenus, EditTextRunsTheTextToolsEditModeOnTheCurrentTextLayer) {
   std::string sans, mono;
   ASSERT_NO_FATAL_FAILURE(start_test_fonts(sans, mono));
-  keyboard_layouts = {tkeyboardlayout{}};
-  keyboard_layout_count = 1;
-  keyboard_current = 0;
-  text_font = "DejaVu Sans";
-  text_style = 1;
-  text_font_size = 12;
+  start_text_editing();
   // A real image window, whose picture edit mode maps its points to.
   const int32_t image = new_image_window(80, 60, color_model_rgb, 72.0f);
   ASSERT_NE(image, 0);
@@ -270,8 +255,7 @@ TEST_F(WiredMenus, EditTextRunsTheTextToolsEditModeOnTheCurrentTextLayer) {
   EXPECT_EQ(text_editing, 0) << "Escape ended edit mode";
   EXPECT_TRUE(scripted_events.empty());
 
-  keyboard_layouts.clear();
-  keyboard_layout_count = 0;
+  stop_text_editing();
   textfonts_close();
   mem_free(text_fonts);
   mem_free(text_chars);

@@ -1,16 +1,21 @@
 // The fonts of tests that lay out or edit text: FreeType bound and started, and a font library of
 // the DejaVu faces that fontconfig finds on the machine (with previews), with the style list
-// "Book". A header only: it needs the resource libraries above the lowest layer.
+// "Book"; and the keyboard layout and text attributes of the text tool's edit mode. A header only:
+// it needs the libraries above the lowest layer.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "app/config/settings_tools.h"
 #include "app/resources/fonts.h"
 #include "app/resources/freetype_binding.h"
+#include "app/resources/keyboard_layouts.h"
 #include "gui/interaction/popup_menu.h"
 #include "tools/text/text_faces.h"
+#include "tools/text/text_keymap.h"
+#include "tools/text/text_state.h"
 
 // The file fontconfig gives for a pattern ("DejaVu Sans:style=Book"), empty when none.
 inline std::string fontconfig_file(const std::string& pattern) {
@@ -61,3 +66,18 @@ inline void start_test_fonts(std::string& sans, std::string& mono) {
   text_style_menu = get_current_menu();
 }
 
+
+// What the text tool's edit mode needs besides the fonts: one keyboard layout (the default one,
+// whose keys go through as they are) and DejaVu Sans, style 1, 12 points for new text.
+inline void start_text_editing() {
+  keyboard_layouts = {tkeyboardlayout{}};
+  keyboard_layout_count = 1;
+  keyboard_current = 0;
+  text_font = "DejaVu Sans";
+  text_style = 1;
+  text_font_size = 12;
+}
+inline void stop_text_editing() {
+  keyboard_layouts.clear();
+  keyboard_layout_count = 0;
+}
