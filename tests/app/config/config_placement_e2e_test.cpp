@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/program_session.h"
+#include "support/x11_press.h"
 
 namespace {
 
@@ -136,8 +137,8 @@ TEST_F(PlacementsOnScreen, MovedClosedAndDockedToolWindowsComeBackAsTheUserLeftT
     // The clipboard window's close button (the skin's close area, 21..6 pixels left of its right
     // edge, rows 3..18).
     const tshot open_clipboard = shot(w);
-    drag_pointer(session.display, w, c.x2 - 13, c.y1 + 10, c.x2 - 13, c.y1 + 10);
-    EXPECT_TRUE(wait_until([&] { return !same_block(open_clipboard, c, shot(w)); }, 3000))
+    EXPECT_TRUE(click_until(session.display, w, c.x2 - 13, c.y1 + 10,
+                            [&] { return !same_block(open_clipboard, c, shot(w)); }))
         << "the clipboard window did not close";
     left_by_user = shot(w, "placements_left_by_user.png");
     quit_with_ctrl_q(run, w);

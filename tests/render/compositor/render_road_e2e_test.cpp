@@ -32,6 +32,7 @@
 #include "support/build_files.h"
 #include "support/program_session.h"
 #include "support/screenshot.h"
+#include "support/x11_press.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
   // edges, in the bar's 14 rows above the bottom) makes an earlier frame current; the main loop
   // renders it at once and waits for it.
   const int arrow_x = window.x1 + 3 + 15 + 6, arrow_y = window.y2 - 3 - 8;
-  drag_pointer(session.display, w, arrow_x, arrow_y, arrow_x, arrow_y);
+  click_until(session.display, w, arrow_x, arrow_y, [] { return true; });
   bool text_shown = false, bar_shown = false, back = false;
   const auto began = std::chrono::steady_clock::now();
   tscreen during;
