@@ -79,23 +79,30 @@ function(gavro_generated_source name library comment)
 endfunction()
 
 # gavro_tests(name LIBS ...): one test program per tests/<name>/**/*_test.cpp, each test case its own
-# CTest entry (run in its own process, so global tables start fresh in every case).
+# CTest entry (run in its own process, so global tables start fresh in every case). A file whose
+# name holds "e2e" runs the real program on the test display: its tests take a slot of the CTest
+# resource "display", which scripts/test.sh sizes to the machine.
 function(gavro_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*_test.cpp)
   foreach(src ${tests})
     get_filename_component(base ${src} NAME_WE)
     set(target ${name}_${base})
-    # test_environment.cpp is compiled into each program (not taken from a library) so that its
-    # start-up object is always linked.
-    add_executable(${target} ${src} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
+    add_executable(${target} ${src})
     target_compile_definitions(${target} PRIVATE
       GAVRO_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}" GAVRO_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${target} PRIVATE gavro_${name} gavro_testsupport ${ARG_LIBS}
-                          GTest::gtest_main GTest::gmock)
+    # The headers every test reads (GoogleTest, SDL, the standard library) are parsed once for all.
+    target_precompile_headers(${target} REUSE_FROM gavro_test_environment)
+    target_link_libraries(${target} PRIVATE gavro_test_environment gavro_${name} gavro_testsupport
+                          ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+    set(properties "")
+    if(base MATCHES "e2e")
+      set(properties PROPERTIES RESOURCE_GROUPS display:1)
+    endif()
     gtest_discover_tests(${target}
       TEST_PREFIX "${name}."
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      DISCOVERY_TIMEOUT 60)
+      DISCOVERY_TIMEOUT 60
+      ${properties})
   endforeach()
 endfunction()
