@@ -9,6 +9,18 @@ string(REPLACE "\n" ";" GAVRO_LAYERS "${GAVRO_LAYERS}")
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/scripts/check_layers.sh)
 
+# gavro_unity_exclusions(files...): keeps out of the unity batches the files that switch the
+# instruction set (#pragma GCC target): in a batch, a template or inline function first met inside
+# the switched region would be compiled for AVX2 and shared with the plain code of the other files.
+function(gavro_unity_exclusions)
+  foreach(src ${ARGN})
+    file(STRINGS ${src} switches REGEX "^[ \t]*#[ \t]*pragma[ \t]+GCC[ \t]+target")
+    if(switches)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # gavro_layers(): one static library per existing layer folder, gavro_<layer with "_" for "/">
 # (gavro_os, gavro_gui_surface ...), from src/<layer>/*.cpp, each linking the layer before it.
 # A layer compiles against an include root of its own (<build>/layers/<name>) that holds links to
@@ -34,6 +46,7 @@ function(gavro_layers)
     endforeach()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp
          ${CMAKE_SOURCE_DIR}/src/${layer}/*.c)
+    gavro_unity_exclusions(${srcs})
     if(srcs)
       add_library(gavro_${name} STATIC ${srcs})
       set(scope PUBLIC)
