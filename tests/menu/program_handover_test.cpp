@@ -124,6 +124,12 @@
 #include "render/kernels/display_rows.h"
 #include "render/canvas/render_setup.h"
 #include "render/canvas/image_window_edittarget.h"
+#include "color/color_engine.h"
+#include "color/color_setup.h"
+#include "color/color_transform.h"
+#include "color/document_convert.h"
+#include "color/image_mgmt.h"
+#include "color/lab_float_transform.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
 #include "effects/effect_globals.h"
@@ -338,6 +344,7 @@ constexpr const char* by_own_windows = "dialogs_setup";
 constexpr const char* by_panels = "panels_setup";
 constexpr const char* by_tools = "tools_setup";
 constexpr const char* by_overlays = "overlays_setup";
+constexpr const char* by_color = "init_proc4";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -358,7 +365,7 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(vbuffer_swap_pread, "the tiled memory itself"),
       FILLED_ANY(undo_viewsize_hook, by_image_windows),
       FILLED(undo_fitzoom_hook, zoom_fittoscreen, by_image_windows),
-      NOT_BUILT(undo_colormgmt_hook),
+      FILLED(undo_colormgmt_hook, undo_colormgmt, by_color),
       FILLED_ANY(message_hook, by_startup),
       FILLED_ANY(memory_error_hook, by_startup),
       FILLED(progress_step_hook, progress_step_unclipped, by_startup),
@@ -366,8 +373,8 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(get_active_color_hook, "active_colors_init"),
       FILLED_ANY(save_image_hook, by_startup),
       FILLED_ANY(effect_window_hook, by_plugin_host),
-      NOT_BUILT(release_transform_hook),
-      NOT_BUILT(close_profile_hook),
+      FILLED(release_transform_hook, release_transform, by_color),
+      FILLED(close_profile_hook, close_profile, by_color),
       NOT_BUILT(image_rotate_left_hook),
       NOT_BUILT(image_rotate_right_hook),
 
@@ -423,7 +430,7 @@ std::vector<thookrow> hook_table() {
       FILLED(rgb_to_hsv_hook, rgb_to_hsv, by_kernels),
       FILLED(hsv_to_rgb_hook, hsv_to_rgb, by_kernels),
       FILLED(rgb_to_cmyk_hook, rgb_to_cmyk, by_kernels),
-      NOT_BUILT(color_transform_hook),
+      FILLED(color_transform_hook, color_transform, by_color),
 
       // The interface library.
       FILLED(text_viewer_close_hook, text_viewer_close, "text_viewer_setup"),
@@ -457,8 +464,8 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(scanner_source_name_hook),
       NOT_BUILT(printer_count_hook),
       NOT_BUILT(printer_name_hook),
-      NOT_BUILT(profile_counts_hook),
-      NOT_BUILT(transform_count_hook),
+      FILLED(profile_counts_hook, color_profile_counts, by_color),
+      FILLED(transform_count_hook, transform_count, by_color),
       FILLED(clipboard_bytes_hook, clipboard_bytes, by_layers),
       FILLED_ANY(effect_counts_hook, by_handover),
       FILLED_ANY(file_format_count_hook, by_handover),
@@ -567,7 +574,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(image_adjust_hue_hook),
       NOT_BUILT(image_adjust_autobalance_hook),
       NOT_BUILT(image_adjust_desaturate_hook),
-      NOT_BUILT(free_color_management_hook),
+      FILLED(free_color_management_hook, free_color_management, by_color),
       NOT_BUILT(fillimagewith_hook),
       NOT_BUILT(apply_fillwith_hook),
       NOT_BUILT(previousframe_hook),
@@ -603,15 +610,15 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_proc1, init_proc1, by_handover),
       FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
       NOT_BUILT(startup_hooks.init_proc3),
-      NOT_BUILT(startup_hooks.init_proc4),
+      FILLED(startup_hooks.init_proc4, init_proc4, by_handover),
       FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
       NOT_BUILT(startup_hooks.import_defaults),
       NOT_BUILT(startup_hooks.photo_gallery_defaults),
       NOT_BUILT(startup_hooks.set_hdr_warning_hook),
       FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
       NOT_BUILT(startup_hooks.twain_init),
-      NOT_BUILT(startup_hooks.init_color_management),
-      NOT_BUILT(startup_hooks.init_lab_float_transform),
+      FILLED(startup_hooks.init_color_management, start_color_management, by_handover),
+      FILLED(startup_hooks.init_lab_float_transform, init_lab_float_transform, by_handover),
       FILLED(startup_hooks.spellcheck_init, spellcheck_init, by_handover),
       NOT_BUILT(startup_hooks.wintab_init),
       FILLED(startup_hooks.register_plugins, register_plugins, by_handover),
@@ -637,7 +644,7 @@ std::vector<thookrow> hook_table() {
       FILLED(progress_end_hook, progress_end, by_road),
       NOT_BUILT(onion_skin_hook),
       FILLED_ANY(plugin_blendmode_hook, by_plugin_host),
-      NOT_BUILT(cms_do_transform_hook),
+      FILLED(cms_do_transform_hook, do_transform, by_color),
       FILLED(unit_info_hook, unit_info, by_handover),
       FILLED(clickedimage_hook, clickedimage, by_tools),
       FILLED(paint_html_view_hook, paint_html_view, by_overlays),
@@ -669,11 +676,11 @@ std::vector<thookrow> hook_table() {
       FILLED(draw_vguide_hook, draw_vguide, by_overlays),
 
       // The plug-in host.
-      NOT_BUILT(plugin_profile_name_hook),
+      FILLED(plugin_profile_name_hook, profile_file_by_handle, by_handover),
       NOT_BUILT(color_palette_hook),
 
       // Opening and saving images.
-      NOT_BUILT(image_mgmt_apply_hook),
+      FILLED(image_mgmt_apply_hook, manage_opened_image, by_handover),
       NOT_BUILT(set_slice_filename_hook),
       FILLED(file_selector_proc, choosefile, "choosefile"),
 
@@ -710,9 +717,9 @@ std::vector<thookrow> hook_table() {
       WHILE_USED(brushfx_command),
 
       // The image commands.
-      NOT_BUILT(find_profile_hook),
-      NOT_BUILT(open_profile_hook),
-      NOT_BUILT(get_transform_hook),
+      FILLED(find_profile_hook, find_profile, by_color),
+      FILLED(open_profile_hook, open_profile, by_color),
+      FILLED(get_transform_hook, get_transform, by_color),
 
       // The menus' commands (menu/menu_commands.h).
       FILLED(menu_commands.revert_image, revert_image, by_handover),
@@ -743,8 +750,8 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.selection_grow, selection_grow, by_handover), FILLED(menu_commands.selection_shrink, selection_shrink, by_handover),
       FILLED(menu_commands.selection_align, selection_align, by_handover), FILLED(menu_commands.openlayerinfo, openlayerinfo, by_handover),
       FILLED(menu_commands.closelayerinfo, closelayerinfo, by_handover), NOT_BUILT(menu_commands.edit_textlayer),
-      NOT_BUILT(menu_commands.set_proof_mode), NOT_BUILT(menu_commands.colormgmt_convert),
-      NOT_BUILT(menu_commands.image_mgmt_core), NOT_BUILT(menu_commands.image_mgmt_assign),
+      NOT_BUILT(menu_commands.set_proof_mode), FILLED(menu_commands.colormgmt_convert, colormgmt_convert, by_handover),
+      FILLED(menu_commands.image_mgmt_core, image_mgmt_core, by_handover), NOT_BUILT(menu_commands.image_mgmt_assign),
       NOT_BUILT(menu_commands.image_mgmt_convert), NOT_BUILT(menu_commands.colormgmt_setup),
       NOT_BUILT(menu_commands.proof_setup), NOT_BUILT(menu_commands.hdr_preview_setup),
       NOT_BUILT(menu_commands.image_adjust_autolevels), NOT_BUILT(menu_commands.image_adjust_autocontrast),
