@@ -1,8 +1,8 @@
 // The profile list and the transform cache of the colour engine: look-up, reference-counted
 // opening and closing, shared transforms and memory profiles (see color_engine.h).
 #include "color/color_engine.h"
+#include "color/lcms_binding.h"
 
-#include <lcms2.h>
 
 #include <cstring>
 
@@ -50,7 +50,7 @@ void clean_text(const char* text, string255& out) {
 
 std::string info_text(cmsHPROFILE h, cmsInfoType kind) {
   char text[1024];
-  const cmsUInt32Number n = cmsGetProfileInfoASCII(h, kind, "en", "US", text, sizeof text);
+  const cmsUInt32Number n = lcms_functions.cmsGetProfileInfoASCII(h, kind, "en", "US", text, sizeof text);
   if (n == 0) return "";
   text[sizeof text - 1] = '\0';
   return text;
@@ -70,11 +70,11 @@ void* shared_transform(const ttransformrecord& key) {
   ttransformrecord made = key;
   made.references = 1;
   if (key.proofing)
-    made.transform = cmsCreateProofingTransform(key.input_profile, key.input_format, key.output_profile,
+    made.transform = lcms_functions.cmsCreateProofingTransform(key.input_profile, key.input_format, key.output_profile,
                                                 key.output_format, key.proof_profile, cmsUInt32Number(key.intent),
                                                 cmsUInt32Number(key.proofing_intent), key.flags);
   else
-    made.transform = cmsCreateTransform(key.input_profile, key.input_format, key.output_profile, key.output_format,
+    made.transform = lcms_functions.cmsCreateTransform(key.input_profile, key.input_format, key.output_profile, key.output_format,
                                         cmsUInt32Number(key.intent), key.flags | cmsFLAGS_HIGHRESPRECALC);
   // A failed key is not kept: its profile handles may be closed and their addresses given to
   // other profiles, whose transforms would then fail without being tried.
@@ -119,9 +119,9 @@ void* open_profile(int32_t index) {
   if (index < 1 || index > profile_count()) return nullptr;
   tprofilerecord& p = profile_list[static_cast<size_t>(index - 1)];
   if (!p.handle) {
-    if (p.from_memory) p.handle = cmsOpenProfileFromMem(p.data, cmsUInt32Number(p.data_size));
-    else if (p.device_class == builtin_lab_class) p.handle = cmsCreateLab2Profile(nullptr);
-    else p.handle = cmsOpenProfileFromFile(p.file_path.str().c_str(), "r");
+    if (p.from_memory) p.handle = lcms_functions.cmsOpenProfileFromMem(p.data, cmsUInt32Number(p.data_size));
+    else if (p.device_class == builtin_lab_class) p.handle = lcms_functions.cmsCreateLab2Profile(nullptr);
+    else p.handle = lcms_functions.cmsOpenProfileFromFile(p.file_path.str().c_str(), "r");
     p.references = 0;
   }
   if (!p.handle) return nullptr;
@@ -134,11 +134,11 @@ void close_profile(void*& handle) {
   if (tprofilerecord* p = entry_of_handle(handle)) {
     if (p->references > 0) --p->references;
     if (p->references == 0) {
-      cmsCloseProfile(p->handle);
+      lcms_functions.cmsCloseProfile(p->handle);
       p->handle = nullptr;
     }
-  } else {
-    cmsCloseProfile(handle);
+  } else if (lcms_handle) {
+    lcms_functions.cmsCloseProfile(handle);
   }
   handle = nullptr;
 }
@@ -176,7 +176,7 @@ void release_transform(void*& transform) {
     ttransformrecord& t = transform_cache[i];
     if (t.transform != transform) continue;
     if (--t.references <= 0) {
-      cmsDeleteTransform(t.transform);
+      lcms_functions.cmsDeleteTransform(t.transform);
       transform_cache.erase(transform_cache.begin() + static_cast<std::ptrdiff_t>(i));
     }
     break;

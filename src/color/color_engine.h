@@ -57,23 +57,19 @@ extern void* rgb8_to_lab8;
 extern void* lab16_to_rgb16;
 extern void* rgb16_to_lab16;
 
-// The library the engine needs, as the start-up warning names it when it is missing.
-constexpr const char* lcms_library_file = "liblcms2.so.2";
-// A seam for tests only: true plays a system without the library, so the start-up warns and every
-// image stays unmanaged.
-extern bool lcms_library_missing;
 // False keeps the scan to the program's and user's own folders (tests); true also reads the
 // desktop's shared profile folders.
 extern bool scan_desktop_profile_folders;
 
-// Start-up: loads nothing when the library is missing (start-up warning, switch cleared);
-// otherwise builds the list from the profile folders of system_folder and user_folder and the
-// desktop's, makes the Lab and sRGB profiles and the fixed transforms, sets
-// color_management_loaded and sorts the list.
+// Start-up: loads the colour library (lcms_binding.h); when it is missing, a start-up warning and
+// the switch cleared; when it lacks an entry point, the switch cleared without a word. Otherwise
+// builds the list from the profile folders of system_folder and user_folder and the desktop's,
+// makes the Lab and sRGB profiles and the fixed transforms, sets color_management_loaded and sorts
+// the list.
 void init_color_management(std::string_view system_folder, std::string_view user_folder,
                            int32_t& color_management_switch);
 // Shut-down: deletes every cached and fixed transform, closes every open profile, frees the memory
-// profiles' data and empties both tables; color_management_loaded becomes 0.
+// profiles' data, empties both tables and unloads the library; color_management_loaded becomes 0.
 void free_color_management();
 
 // 1-based index of the first entry whose description equals the name ignoring the case of ASCII

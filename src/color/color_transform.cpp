@@ -1,7 +1,6 @@
 // The one runner of the engine's transforms, with the Lab sign flip (see color_transform.h).
 #include "color/color_transform.h"
 
-#include <lcms2.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "app/config/active_colors.h"
 #include "color/color_engine.h"
 #include "color/lab_float_transform.h"
+#include "color/lcms_binding.h"
 
 namespace {
 
@@ -48,22 +48,22 @@ void flip_signs(uint8_t* p, int32_t count, const tlabsigns& s) {
 
 void do_transform(void* transform, const void* input, void* output, int32_t count) {
   if (!transform || count < 1) return;
-  const tlabsigns in = lab_signs(cmsGetTransformInputFormat(transform));
-  const tlabsigns out = lab_signs(cmsGetTransformOutputFormat(transform));
+  const tlabsigns in = lab_signs(lcms_functions.cmsGetTransformInputFormat(transform));
+  const tlabsigns out = lab_signs(lcms_functions.cmsGetTransformOutputFormat(transform));
   if (in.bytes == 0) {
-    cmsDoTransform(transform, input, output, cmsUInt32Number(count));
+    lcms_functions.cmsDoTransform(transform, input, output, cmsUInt32Number(count));
   } else {
     thread_local std::vector<uint8_t> scratch;
     const int32_t chunk = std::min(count, chunk_pixels);
     scratch.resize(size_t(chunk) * size_t(in.stride));
-    const size_t out_stride = pixel_bytes(cmsGetTransformOutputFormat(transform));
+    const size_t out_stride = pixel_bytes(lcms_functions.cmsGetTransformOutputFormat(transform));
     const auto* source = static_cast<const uint8_t*>(input);
     auto* target = static_cast<uint8_t*>(output);
     for (int32_t done = 0; done < count; done += chunk) {
       const int32_t n = std::min(chunk, count - done);
       std::memcpy(scratch.data(), source + size_t(done) * size_t(in.stride), size_t(n) * size_t(in.stride));
       flip_signs(scratch.data(), n, in);
-      cmsDoTransform(transform, scratch.data(), target + size_t(done) * out_stride, cmsUInt32Number(n));
+      lcms_functions.cmsDoTransform(transform, scratch.data(), target + size_t(done) * out_stride, cmsUInt32Number(n));
     }
   }
   if (out.bytes != 0) flip_signs(static_cast<uint8_t*>(output), count, out);

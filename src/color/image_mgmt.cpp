@@ -2,7 +2,6 @@
 // image_mgmt.h).
 #include "color/image_mgmt.h"
 
-#include <lcms2.h>
 
 #include <cstring>
 #include <string>
@@ -13,6 +12,7 @@
 #include "color/color_engine.h"
 #include "color/color_formats.h"
 #include "color/document_convert.h"
+#include "color/lcms_binding.h"
 #include "image/records/record_lists.h"
 #include "os/memory.h"
 #include "os/translation.h"
@@ -81,20 +81,20 @@ void* open_named(std::string_view name) { return open_profile(find_profile(name)
 // The profile ID (the digest of the profile without its header's flags, intent and ID) of an
 // opened profile; false when it cannot be computed.
 bool profile_id(cmsHPROFILE h, uint8_t id[16]) {
-  if (!h || !cmsMD5computeID(h)) return false;
-  cmsGetHeaderProfileID(h, id);
+  if (!h || !lcms_functions.cmsMD5computeID(h)) return false;
+  lcms_functions.cmsGetHeaderProfileID(h, id);
   return true;
 }
 
 // True when the listed entry holds the same profile as the embedded one.
 bool same_profile(const tprofilerecord& listed, cmsHPROFILE embedded) {
   cmsHPROFILE h = nullptr;
-  if (listed.from_memory) h = cmsOpenProfileFromMem(listed.data, cmsUInt32Number(listed.data_size));
-  else if (!listed.file_path.empty()) h = cmsOpenProfileFromFile(listed.file_path.str().c_str(), "r");
+  if (listed.from_memory) h = lcms_functions.cmsOpenProfileFromMem(listed.data, cmsUInt32Number(listed.data_size));
+  else if (!listed.file_path.empty()) h = lcms_functions.cmsOpenProfileFromFile(listed.file_path.str().c_str(), "r");
   if (!h) return false;
   uint8_t a[16], b[16];
   const bool same = profile_id(h, a) && profile_id(embedded, b) && std::memcmp(a, b, 16) == 0;
-  cmsCloseProfile(h);
+  lcms_functions.cmsCloseProfile(h);
   return same;
 }
 
@@ -108,8 +108,8 @@ std::string embedded_entry(const timagerecord& r, const string255& description, 
     const std::string name = base.substr(0, 255 - suffix.size()) + suffix;
     const int32_t index = find_profile(name);
     if (index == 0) {
-      add_memory_profile(name, r.embedded_profile, r.embedded_profile_size, int32_t(cmsGetColorSpace(h)),
-                         int32_t(cmsGetDeviceClass(h)));
+      add_memory_profile(name, r.embedded_profile, r.embedded_profile_size, int32_t(lcms_functions.cmsGetColorSpace(h)),
+                         int32_t(lcms_functions.cmsGetDeviceClass(h)));
       return find_profile(name) ? name : std::string();
     }
     const tprofilerecord& p = profile_list[size_t(index - 1)];
@@ -124,7 +124,7 @@ std::string embedded_entry(const timagerecord& r, const string255& description, 
 // description (the image's copy is then freed), else the data's own memory entry; the working
 // space when the data has no description.
 std::string input_from_embedded(timagerecord& r) {
-  cmsHPROFILE h = cmsOpenProfileFromMem(r.embedded_profile, cmsUInt32Number(r.embedded_profile_size));
+  cmsHPROFILE h = lcms_functions.cmsOpenProfileFromMem(r.embedded_profile, cmsUInt32Number(r.embedded_profile_size));
   string255 product, description;
   if (h) profile_texts(h, product, description);
   std::string name;
@@ -138,7 +138,7 @@ std::string input_from_embedded(timagerecord& r) {
   } else {
     name = embedded_entry(r, description, h);
   }
-  if (h) cmsCloseProfile(h);
+  if (h) lcms_functions.cmsCloseProfile(h);
   return name;
 }
 
@@ -273,7 +273,7 @@ bool image_mgmt_core(int32_t image, std::string_view profile_name, bool apply_po
       alarm[0] = cmsUInt16Number(gamut_warning_color.red * 257);
       alarm[1] = cmsUInt16Number(gamut_warning_color.green * 257);
       alarm[2] = cmsUInt16Number(gamut_warning_color.blue * 257);
-      cmsSetAlarmCodes(alarm);
+      lcms_functions.cmsSetAlarmCodes(alarm);
       r.proofing_transform = get_proofing_transform(input, input_format, monitor, display_format(), proof_profile,
                                                     color_management_intent - 1, proof_intent - 1, flags);
       if (r.proofing_transform) {

@@ -1,7 +1,6 @@
 // The question of image colour management: how to handle the colours of an image whose policy
 // asks, or whose device delivered another colour space (see image_mgmt.h).
 #include <SDL.h>
-#include <lcms2.h>
 
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "color/color_engine.h"
 #include "color/color_formats.h"
 #include "color/image_mgmt.h"
+#include "color/lcms_binding.h"
 #include "gui/controls/object_stream.h"
 #include "gui/dialogs/dialog_loop.h"
 #include "gui/draw/skin_values.h"
@@ -44,11 +44,11 @@ const char* model_name(int32_t model) {
 
 // The caption of the embedded profile's choice: its description, or its size when it has none.
 std::string embedded_caption(const timagerecord& r) {
-  cmsHPROFILE h = cmsOpenProfileFromMem(r.embedded_profile, cmsUInt32Number(r.embedded_profile_size));
+  cmsHPROFILE h = lcms_functions.cmsOpenProfileFromMem(r.embedded_profile, cmsUInt32Number(r.embedded_profile_size));
   string255 product, description;
   if (h) {
     profile_texts(h, product, description);
-    cmsCloseProfile(h);
+    lcms_functions.cmsCloseProfile(h);
   }
   if (!description.empty()) return std::string(tr("Use embedded")) + " " + description.str();
   return std::string(tr("unknown profile")) + " (" + std::to_string(r.embedded_profile_size) + " " +

@@ -1,7 +1,6 @@
 // The colour engine's start-up and shut-down: the missing-library warning, the scan of the profile
 // folders into profile_list, the built-in Lab entry, the fixed Lab/sRGB transforms and the sorting
 // of the list; and the release of everything at exit (see color_engine.h).
-#include <lcms2.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,12 +14,12 @@
 #include "color/color_engine.h"
 #include "color/color_formats.h"
 #include "color/lab_float_transform.h"
+#include "color/lcms_binding.h"
 #include "os/folders.h"
 #include "os/memory.h"
 #include "os/text_strings.h"
 #include "os/translation.h"
 
-bool lcms_library_missing = false;
 bool scan_desktop_profile_folders = true;
 
 namespace {
@@ -36,7 +35,7 @@ void quiet_errors(cmsContext, cmsUInt32Number, const char*) {}
 
 void warn_library_missing() {
   add_startup_warning(std::string("\x07") + std::string(tr("Color management")) + "\x06");
-  add_startup_warning(format_ansi(tr("Cannot find library %s"), lcms_library_file));
+  add_startup_warning(format_ansi(tr("Cannot find library %s"), lcms_library_file.c_str()));
   const std::string text(tr("Color management will be disabled and you will be unable to use;color profiles and color "
                             "manage output on your monitor, printer or;input from your scanner or digital camera..."));
   std::string_view rest = text;
@@ -117,19 +116,19 @@ bool listed(const string255& product_name, const string255& description) {
 }
 
 void list_file(const std::string& path) {
-  cmsHPROFILE h = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsHPROFILE h = lcms_functions.cmsOpenProfileFromFile(path.c_str(), "r");
   if (!h) return;
   tprofilerecord p{};
   profile_texts(h, p.product_name, p.description);
-  const int32_t device_class = static_cast<int32_t>(cmsGetDeviceClass(h));
+  const int32_t device_class = static_cast<int32_t>(lcms_functions.cmsGetDeviceClass(h));
   if (!listed(p.product_name, p.description) && device_class != static_cast<int32_t>(cmsSigNamedColorClass) &&
       path.size() <= 255) {
     p.file_path = path;
-    p.color_space = static_cast<int32_t>(cmsGetColorSpace(h));
+    p.color_space = static_cast<int32_t>(lcms_functions.cmsGetColorSpace(h));
     p.device_class = device_class;
     profile_list.push_back(p);
   }
-  cmsCloseProfile(h);
+  lcms_functions.cmsCloseProfile(h);
 }
 
 void add_builtin_lab() {
@@ -143,17 +142,17 @@ void add_builtin_lab() {
 
 void* fixed_transform(void* input, uint32_t input_format, void* output, uint32_t output_format) {
   // Single colours from several units and threads: the engine keeps no one-pixel cache in them.
-  return cmsCreateTransform(input, input_format, output, output_format, INTENT_RELATIVE_COLORIMETRIC,
+  return lcms_functions.cmsCreateTransform(input, input_format, output, output_format, INTENT_RELATIVE_COLORIMETRIC,
                             cmsFLAGS_HIGHRESPRECALC | cmsFLAGS_NOCACHE);
 }
 
 void delete_transform(void*& transform) {
-  if (transform) cmsDeleteTransform(transform);
+  if (transform) lcms_functions.cmsDeleteTransform(transform);
   transform = nullptr;
 }
 
 void close_engine_profile(void*& profile) {
-  if (profile) cmsCloseProfile(profile);
+  if (profile) lcms_functions.cmsCloseProfile(profile);
   profile = nullptr;
 }
 
@@ -162,13 +161,14 @@ void close_engine_profile(void*& profile) {
 void init_color_management(std::string_view system_folder, std::string_view user_folder,
                            int32_t& color_management_switch) {
   color_management_loaded = 0;
-  if (lcms_library_missing) {
-    warn_library_missing();
+  free_color_management();
+  const int32_t loaded = load_lcms();
+  if (loaded != lcms_loaded) {
+    if (loaded == lcms_missing) warn_library_missing();
     color_management_switch = 0;
     return;
   }
-  cmsSetLogErrorHandler(quiet_errors);
-  free_color_management();
+  lcms_functions.cmsSetLogErrorHandler(quiet_errors);
   add_builtin_lab();
   std::set<std::string> seen;
   for (const std::string& folder : profile_folders(system_folder, user_folder)) {
@@ -177,8 +177,8 @@ void init_color_management(std::string_view system_folder, std::string_view user
     if (error || !std::filesystem::is_directory(real, error) || !seen.insert(real.string()).second) continue;
     for (const std::string& file : profile_files(folder)) list_file(file);
   }
-  lab_profile = cmsCreateLab2Profile(nullptr);
-  srgb_profile = cmsCreate_sRGBProfile();
+  lab_profile = lcms_functions.cmsCreateLab2Profile(nullptr);
+  srgb_profile = lcms_functions.cmsCreate_sRGBProfile();
   lab8_to_rgb8 = fixed_transform(lab_profile, plain_lab_format(1), srgb_profile, plain_rgb_format(1));
   rgb8_to_lab8 = fixed_transform(srgb_profile, plain_rgb_format(1), lab_profile, plain_lab_format(1));
   lab16_to_rgb16 = fixed_transform(lab_profile, plain_lab_format(2), srgb_profile, plain_rgb_format(2));
@@ -209,4 +209,5 @@ void free_color_management() {
   close_engine_profile(lab_profile);
   close_engine_profile(srgb_profile);
   color_management_loaded = 0;
+  unload_lcms();
 }

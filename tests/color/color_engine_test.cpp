@@ -182,20 +182,42 @@ TEST_F(ColorEngineTest, ARowLongerThanTheScratchChunkIsFlippedWhole) {
   cmsCloseProfile(srgb);
 }
 
-TEST_F(ColorEngineTest, WithoutTheLibraryTheStartWarnsAndManagementIsOff) {
-  lcms_library_missing = true;
-  startup_warnings_init();
-  int32_t on = -1;
-  init_color_management(system, user, on);
-  EXPECT_EQ(on, 0);
-  EXPECT_EQ(color_management_loaded, 0);
-  EXPECT_EQ(profile_count(), 0);
-  const std::string text = warnings_text();
-  EXPECT_NE(text.find("Color management"), std::string::npos) << text;
-  EXPECT_NE(text.find("Cannot find library liblcms2.so.2"), std::string::npos) << text;
-  EXPECT_NE(text.find("color profiles and color manage output on your monitor, printer or\r\n"), std::string::npos)
-      << text;
-  lcms_library_missing = false;
+TEST_F(ColorEngineTest, WithoutTheLibraryOrItsEntryPointsManagementIsOff) {
+  write_profile(system + "/ICM/a.icc", profile_bytes(make_srgb, "In"));
+  struct {
+    const char* file;
+    bool warned;
+  } const cases[] = {
+      {"liblcms2-missing.so.2", true},  // no such library: the start-up says so
+      {"libz.so.1", false},             // a library without the entry points: silently off
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    lcms_library_file = c.file;
+    startup_warnings_init();
+    int32_t on = -1;
+    init_color_management(system, user, on);
+    EXPECT_EQ(on, 0);
+    EXPECT_EQ(color_management_loaded, 0);
+    EXPECT_EQ(profile_count(), 0);
+    EXPECT_EQ(lcms_handle, 0u);
+    const std::string text = warnings_text();
+    EXPECT_EQ(text.find("Cannot find library " + std::string(c.file)) != std::string::npos, c.warned) << text;
+    if (c.warned) {
+      EXPECT_NE(text.find("Color management"), std::string::npos) << text;
+      EXPECT_NE(text.find("color profiles and color manage output on your monitor, printer or\r\n"), std::string::npos)
+          << text;
+    }
+    // Nothing that reaches the engine fails: no profile, no transform, single colours come out 0.
+    EXPECT_EQ(open_profile(find_profile("In")), nullptr);
+    const uint8_t rgb[3] = {200, 10, 10};
+    uint8_t lab[3] = {1, 1, 1};
+    color_transform(transform_rgb8_to_lab8, rgb, lab);
+    EXPECT_EQ(lab[0] + lab[1] + lab[2], 0);
+    void* stranger = nullptr;
+    close_profile(stranger);
+  }
+  lcms_library_file = "liblcms2.so.2";
 }
 
 TEST_F(ColorEngineTest, MemoryProfilesAreAddedOnceAndShutDownEmptiesEverything) {

@@ -18,6 +18,7 @@
 #include "app/config/settings_color.h"
 #include "app/ui/message.h"
 #include "color/color_engine.h"
+#include "color/lcms_binding.h"
 #include "color/color_setup.h"
 #include "color/image_mgmt.h"
 #include "gui/controls/object_painter.h"
@@ -53,7 +54,7 @@ class ColorEngineTest : public ::testing::Test {
     user = base.file("User");
     std::filesystem::create_directories(system + "/ICM");
     std::filesystem::create_directories(user);
-    lcms_library_missing = false;
+    lcms_library_file = "liblcms2.so.2";
     scan_desktop_profile_folders = false;
     color_management = -1;
     color_management_intent = 2;

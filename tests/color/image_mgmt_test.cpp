@@ -273,3 +273,19 @@ TEST_F(ImageManagement, AnImageIsShownThroughItsDisplayTransform) {
   cmsCloseProfile(in);
   cmsCloseProfile(out);
 }
+
+TEST_F(ImageManagement, WithoutTheLibraryOpenedImagesStayUnmanagedWithoutAQuestion) {
+  mgmt_asked_case = 0;
+  lcms_library_file = "liblcms2-missing.so.2";
+  start_engine();
+  color_management = -1;  // the user's setting, whatever the start-up made of it
+  working_policies[0] = 4;
+  const int32_t image = image_of(color_model_rgb, 1, 4, 4);
+  embed(image, camera);
+  EXPECT_FALSE(image_mgmt_apply(image, ""));
+  EXPECT_FALSE(image_mgmt_apply(image, "Test RGB"));
+  EXPECT_EQ(mgmt_asked_case, 0);
+  EXPECT_EQ(image_table[image].color_management, 0);
+  EXPECT_EQ(image_table[image].display_transform, nullptr);
+  lcms_library_file = "liblcms2.so.2";
+}
