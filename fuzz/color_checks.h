@@ -55,6 +55,9 @@ inline void start_fuzz_color() {
 }
 
 inline bool check_embedded_profile(const uint8_t* data, size_t size) {
+  // Without bytes there is no embedded profile: the policy would ask its question, which no one
+  // answers here.
+  if (size == 0) return true;
   start_fuzz_color();
   deferred_message_count = 0;
   const int32_t image = create_image(4, 2, "fuzz", 72.0f, 2, color_model_rgb);
