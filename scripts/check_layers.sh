@@ -14,7 +14,7 @@ LAYERS=(
   gui/surface gui/text gui/draw gui/windows gui/controls gui/interaction gui/shell gui/dialogs
   image/kernels image/memory image/records image/undo image/documents
   app/config app/ui app/resources app/run app/dialogs
-  render/kernels render/compositor render/canvas render/overlays
+  render/kernels render/compositor render/canvas render/overlays color
   liveeffects plugins/sdk plugins/host plugins/files
   layers/stack layers/selection layers/clipboard layers/window
   tools/text tools/paint tools/brushfx tools/shapes tools/paths tools/crop tools/dispatch

@@ -108,11 +108,13 @@ struct tmenucommands {
   void (*edit_textlayer)(int32_t image, int32_t x, int32_t y);
 
   // ---- Adjustments, channels and colour management ----
-  // Filled by the adjustments and colour management (adjust/), not built yet.
-  void (*set_proof_mode)(int32_t image, int32_t mode);
+  // The document conversion and the image management of colour management. Filled by the program
+  // entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) from color/.
   void (*colormgmt_convert)(int32_t image, int32_t color_model, int32_t bytes_per_channel,
-                            std::string_view destination_profile, std::string_view source_profile);
-  void (*image_mgmt_core)(int32_t image, std::string_view profile, bool apply_policy, int32_t proof_mode);
+                            std::string_view source_profile, std::string_view destination_profile);
+  bool (*image_mgmt_core)(int32_t image, std::string_view profile, bool apply_policy, int32_t proof_mode);
+  // Filled by the adjustments and the colour-management dialogs (adjust/), not built yet.
+  void (*set_proof_mode)(int32_t image, int32_t mode);
   void (*image_mgmt_assign)(int32_t image);
   void (*image_mgmt_convert)(int32_t image);
   void (*colormgmt_setup)();

@@ -21,6 +21,11 @@
 #include "app/resources/units.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup_hooks.h"
+#include "color/color_engine.h"
+#include "color/color_setup.h"
+#include "color/document_convert.h"
+#include "color/image_mgmt.h"
+#include "color/lab_float_transform.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
 #include "effects/effect_globals.h"
@@ -54,6 +59,7 @@
 #include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
 #include "plugins/files/image_save.h"
+#include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
@@ -254,9 +260,22 @@ void hand_over_overlay_commands() {
   menu_commands.setup_grid = setup_grid;
 }
 
+// Colour management: its set-up among the units' set-ups, the engine's start-up steps, the Image
+// menu's conversion and management, and what opening images and the plug-in host call of it.
+void hand_over_color_management() {
+  startup_hooks.init_proc4 = init_proc4;
+  startup_hooks.init_color_management = start_color_management;
+  startup_hooks.init_lab_float_transform = init_lab_float_transform;
+  menu_commands.colormgmt_convert = colormgmt_convert;
+  menu_commands.image_mgmt_core = image_mgmt_core;
+  image_mgmt_apply_hook = manage_opened_image;
+  plugin_profile_name_hook = profile_file_by_handle;
+}
+
 }  // namespace
 
 void hand_over_to_startup() {
+  hand_over_color_management();
   hand_over_layers();
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;

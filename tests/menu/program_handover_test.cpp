@@ -129,6 +129,12 @@
 #include "render/kernels/display_rows.h"
 #include "render/canvas/render_setup.h"
 #include "render/canvas/image_window_edittarget.h"
+#include "color/color_engine.h"
+#include "color/color_setup.h"
+#include "color/color_transform.h"
+#include "color/document_convert.h"
+#include "color/image_mgmt.h"
+#include "color/lab_float_transform.h"
 #include "commands/commands_setup.h"
 #include "commands/newimage.h"
 #include "effects/effect_globals.h"
@@ -210,8 +216,6 @@
 // A routine of the hook's own type.
 #define AWAITED_AS(routine, hook) AWAITED(routine, std::remove_pointer_t<decltype(hook)>)
 
-AWAITED_AS(release_transform, release_transform_hook)
-AWAITED_AS(close_profile, close_profile_hook)
 AWAITED_AS(image_rotate_left, image_rotate_left_hook)
 AWAITED_AS(image_rotate_right, image_rotate_right_hook)
 AWAITED_AS(pick_custom_color, pick_custom_color_hook)
@@ -233,7 +237,6 @@ AWAITED_AS(image_adjust_curves, image_adjust_curves_hook)
 AWAITED_AS(image_adjust_hue, image_adjust_hue_hook)
 AWAITED_AS(image_adjust_autobalance, image_adjust_autobalance_hook)
 AWAITED_AS(image_adjust_desaturate, image_adjust_desaturate_hook)
-AWAITED_AS(free_color_management, free_color_management_hook)
 AWAITED_AS(fillimagewith, fillimagewith_hook)
 AWAITED_AS(apply_fillwith, apply_fillwith_hook)
 AWAITED_AS(previousframe, previousframe_hook)
@@ -247,13 +250,10 @@ AWAITED_AS(wintab_done, wintab_done_hook)
 AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
 AWAITED_AS(init_proc3, startup_hooks.init_proc3)
-AWAITED_AS(init_proc4, startup_hooks.init_proc4)
 AWAITED_AS(import_defaults, startup_hooks.import_defaults)
 AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED(hdr_register, std::remove_pointer_t<tplugin_registerproc>)
 AWAITED_AS(twain_init, startup_hooks.twain_init)
-AWAITED_AS(init_color_management, startup_hooks.init_color_management)
-AWAITED_AS(init_lab_float_transform, startup_hooks.init_lab_float_transform)
 AWAITED_AS(wintab_init, startup_hooks.wintab_init)
 AWAITED_AS(opentips, startup_hooks.opentips)
 AWAITED_AS(check_for_updates, startup_hooks.check_for_updates)
@@ -267,17 +267,11 @@ AWAITED(opencolorpicker, void(int32_t, int32_t))
 AWAITED_AS(browser_preview, browser_preview_hook)
 AWAITED_AS(draw_slices, draw_slices_hook)
 AWAITED_AS(draw_image_maps, draw_image_maps_hook)
-AWAITED_AS(image_mgmt_apply, image_mgmt_apply_hook)
 AWAITED_AS(set_slice_filename, set_slice_filename_hook)
 AWAITED_AS(slice_tool, slice_tool_hook)
 AWAITED_AS(map_tool, map_tool_hook)
-AWAITED_AS(find_profile, find_profile_hook)
-AWAITED_AS(open_profile, open_profile_hook)
-AWAITED_AS(get_transform, get_transform_hook)
 AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(set_proof_mode, menu_commands.set_proof_mode)
-AWAITED_AS(colormgmt_convert, menu_commands.colormgmt_convert)
-AWAITED_AS(image_mgmt_core, menu_commands.image_mgmt_core)
 AWAITED_AS(image_mgmt_assign, menu_commands.image_mgmt_assign)
 AWAITED_AS(image_mgmt_convert, menu_commands.image_mgmt_convert)
 AWAITED_AS(colormgmt_setup, menu_commands.colormgmt_setup)
@@ -514,6 +508,7 @@ constexpr const char* by_own_windows = "dialogs_setup";
 constexpr const char* by_panels = "panels_setup";
 constexpr const char* by_tools = "tools_setup";
 constexpr const char* by_overlays = "overlays_setup";
+constexpr const char* by_color = "init_proc4";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -534,7 +529,7 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(vbuffer_swap_pread, "the tiled memory itself"),
       FILLED_ANY(undo_viewsize_hook, by_image_windows),
       FILLED(undo_fitzoom_hook, zoom_fittoscreen, by_image_windows),
-      NOT_BUILT_UNIT(undo_colormgmt_hook, "color"),
+      FILLED(undo_colormgmt_hook, undo_colormgmt, by_color),
       FILLED_ANY(message_hook, by_startup),
       FILLED_ANY(memory_error_hook, by_startup),
       FILLED(progress_step_hook, progress_step_unclipped, by_startup),
@@ -542,8 +537,8 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(get_active_color_hook, "active_colors_init"),
       FILLED_ANY(save_image_hook, by_startup),
       FILLED_ANY(effect_window_hook, by_plugin_host),
-      NOT_BUILT(release_transform_hook, release_transform),
-      NOT_BUILT(close_profile_hook, close_profile),
+      FILLED(release_transform_hook, release_transform, by_color),
+      FILLED(close_profile_hook, close_profile, by_color),
       NOT_BUILT(image_rotate_left_hook, image_rotate_left),
       NOT_BUILT(image_rotate_right_hook, image_rotate_right),
 
@@ -599,7 +594,7 @@ std::vector<thookrow> hook_table() {
       FILLED(rgb_to_hsv_hook, rgb_to_hsv, by_kernels),
       FILLED(hsv_to_rgb_hook, hsv_to_rgb, by_kernels),
       FILLED(rgb_to_cmyk_hook, rgb_to_cmyk, by_kernels),
-      NOT_BUILT_UNIT(color_transform_hook, "color"),
+      FILLED(color_transform_hook, color_transform, by_color),
 
       // The interface library.
       FILLED(text_viewer_close_hook, text_viewer_close, "text_viewer_setup"),
@@ -633,8 +628,8 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT_UNIT(scanner_source_name_hook, "services/devices"),
       NOT_BUILT_UNIT(printer_count_hook, "services/print"),
       NOT_BUILT_UNIT(printer_name_hook, "services/print"),
-      NOT_BUILT_UNIT(profile_counts_hook, "color"),
-      NOT_BUILT_UNIT(transform_count_hook, "color"),
+      FILLED(profile_counts_hook, color_profile_counts, by_color),
+      FILLED(transform_count_hook, transform_count, by_color),
       FILLED(clipboard_bytes_hook, clipboard_bytes, by_layers),
       FILLED_ANY(effect_counts_hook, by_handover),
       FILLED_ANY(file_format_count_hook, by_handover),
@@ -743,7 +738,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(image_adjust_hue_hook, image_adjust_hue),
       NOT_BUILT(image_adjust_autobalance_hook, image_adjust_autobalance),
       NOT_BUILT(image_adjust_desaturate_hook, image_adjust_desaturate),
-      NOT_BUILT(free_color_management_hook, free_color_management),
+      FILLED(free_color_management_hook, free_color_management, by_color),
       NOT_BUILT(fillimagewith_hook, fillimagewith),
       NOT_BUILT(apply_fillwith_hook, apply_fillwith),
       NOT_BUILT(previousframe_hook, previousframe),
@@ -779,15 +774,15 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_proc1, init_proc1, by_handover),
       FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
       NOT_BUILT(startup_hooks.init_proc3, init_proc3),
-      NOT_BUILT(startup_hooks.init_proc4, init_proc4),
+      FILLED(startup_hooks.init_proc4, init_proc4, by_handover),
       FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
       NOT_BUILT(startup_hooks.import_defaults, import_defaults),
       NOT_BUILT(startup_hooks.photo_gallery_defaults, photo_gallery_defaults),
       NOT_BUILT(startup_hooks.set_hdr_warning_hook, hdr_register),
       FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
       NOT_BUILT(startup_hooks.twain_init, twain_init),
-      NOT_BUILT(startup_hooks.init_color_management, init_color_management),
-      NOT_BUILT(startup_hooks.init_lab_float_transform, init_lab_float_transform),
+      FILLED(startup_hooks.init_color_management, start_color_management, by_handover),
+      FILLED(startup_hooks.init_lab_float_transform, init_lab_float_transform, by_handover),
       FILLED(startup_hooks.spellcheck_init, spellcheck_init, by_handover),
       NOT_BUILT(startup_hooks.wintab_init, wintab_init),
       FILLED(startup_hooks.register_plugins, register_plugins, by_handover),
@@ -813,7 +808,7 @@ std::vector<thookrow> hook_table() {
       FILLED(progress_end_hook, progress_end, by_road),
       NOT_BUILT(onion_skin_hook, openanimationcontrols),
       FILLED_ANY(plugin_blendmode_hook, by_plugin_host),
-      NOT_BUILT_UNIT(cms_do_transform_hook, "color"),
+      FILLED(cms_do_transform_hook, do_transform, by_color),
       FILLED(unit_info_hook, unit_info, by_handover),
       FILLED(clickedimage_hook, clickedimage, by_tools),
       FILLED(paint_html_view_hook, paint_html_view, by_overlays),
@@ -845,11 +840,11 @@ std::vector<thookrow> hook_table() {
       FILLED(draw_vguide_hook, draw_vguide, by_overlays),
 
       // The plug-in host.
-      NOT_BUILT_UNIT(plugin_profile_name_hook, "color"),
+      FILLED(plugin_profile_name_hook, profile_file_by_handle, by_handover),
       FILLED_ANY(color_palette_hook, by_plugin_host),
 
       // Opening and saving images.
-      NOT_BUILT(image_mgmt_apply_hook, image_mgmt_apply),
+      FILLED(image_mgmt_apply_hook, manage_opened_image, by_handover),
       NOT_BUILT(set_slice_filename_hook, set_slice_filename),
       FILLED(file_selector_proc, choosefile, "choosefile"),
 
@@ -886,9 +881,9 @@ std::vector<thookrow> hook_table() {
       WHILE_USED(brushfx_command),
 
       // The image commands.
-      NOT_BUILT(find_profile_hook, find_profile),
-      NOT_BUILT(open_profile_hook, open_profile),
-      NOT_BUILT(get_transform_hook, get_transform),
+      FILLED(find_profile_hook, find_profile, by_color),
+      FILLED(open_profile_hook, open_profile, by_color),
+      FILLED(get_transform_hook, get_transform, by_color),
 
       // The menus' commands (menu/menu_commands.h).
       FILLED(menu_commands.revert_image, revert_image, by_handover),
@@ -919,8 +914,8 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.selection_grow, selection_grow, by_handover), FILLED(menu_commands.selection_shrink, selection_shrink, by_handover),
       FILLED(menu_commands.selection_align, selection_align, by_handover), FILLED(menu_commands.openlayerinfo, openlayerinfo, by_handover),
       FILLED(menu_commands.closelayerinfo, closelayerinfo, by_handover), FILLED(menu_commands.edit_textlayer, edit_textlayer, by_handover),
-      NOT_BUILT(menu_commands.set_proof_mode, set_proof_mode), NOT_BUILT(menu_commands.colormgmt_convert, colormgmt_convert),
-      NOT_BUILT(menu_commands.image_mgmt_core, image_mgmt_core), NOT_BUILT(menu_commands.image_mgmt_assign, image_mgmt_assign),
+      NOT_BUILT(menu_commands.set_proof_mode, set_proof_mode), FILLED(menu_commands.colormgmt_convert, colormgmt_convert, by_handover),
+      FILLED(menu_commands.image_mgmt_core, image_mgmt_core, by_handover), NOT_BUILT(menu_commands.image_mgmt_assign, image_mgmt_assign),
       NOT_BUILT(menu_commands.image_mgmt_convert, image_mgmt_convert), NOT_BUILT(menu_commands.colormgmt_setup, colormgmt_setup),
       NOT_BUILT(menu_commands.proof_setup, proof_setup), NOT_BUILT(menu_commands.hdr_preview_setup, hdr_preview_setup),
       NOT_BUILT(menu_commands.image_adjust_autolevels, image_adjust_autolevels), NOT_BUILT(menu_commands.image_adjust_autocontrast, image_adjust_autocontrast),

@@ -17,9 +17,11 @@ void rgb_fractions_to_cmyk(float r, float g, float b, float full, int32_t& c, in
   if (1.0f - b < K) K = 1.0f - b;
   float d = 1.0f - K;
   if (d == 0.0f) d = 0.00000001f;  // black: no colour left to share out
-  const float C = full * (1.0f - r - K) / d;
-  const float M = full * (1.0f - g - K) / d;
-  const float Y = full * (1.0f - b - K) / d;
+  // The inks are worked out as fractions first and scaled after, so each rounds as the formula
+  // c = (1 - r - k) / d, round(full c) says.
+  const float C = full * ((1.0f - r - K) / d);
+  const float M = full * ((1.0f - g - K) / d);
+  const float Y = full * ((1.0f - b - K) / d);
   const float Kf = full * K;
   c = round_int(C), m = round_int(M), y = round_int(Y), k = round_int(Kf);
 }
@@ -58,8 +60,9 @@ inline int8_t narrow_signed(uint16_t v) { return static_cast<int8_t>(static_cast
 // channels when the source is of the target model (own = the source's model, else 0).
 void convert_from_rgb16(int32_t model, int32_t depth, const uint16_t rgb[3], int32_t own,
                         const uint16_t* own_channels, uint8_t transparency, tcolorvalue& value) {
-  if (model < color_model_rgb || model > color_model_gray) return;
   if (depth != 1 && depth != 2 && depth != 4) return;
+  // A float target is the colour's RGB whatever the model.
+  if (depth != 4 && (model < color_model_rgb || model > color_model_gray)) return;
   const bool from_rgb = own == color_model_rgb;
   tcolorvalue out{};
   size_t t_at = 0;
@@ -93,7 +96,13 @@ void convert_from_rgb16(int32_t model, int32_t depth, const uint16_t rgb[3], int
     else set_color_word(out, 0, static_cast<uint16_t>(sum / 3));
     t_at = depth == 1 ? 1 : 2;
   } else if (model == color_model_cmyk) {
-    if (depth == 1) {
+    if (depth == 1 && own == color_model_lab) {
+      // 16-bit Lab reaches 8-bit CMYK through the 16-bit inks, narrowed.
+      uint16_t c, m, y, k;
+      rgb_to_cmyk16(rgb[0], rgb[1], rgb[2], c, m, y, k);
+      out.bytes[0] = static_cast<uint8_t>(c / 257), out.bytes[1] = static_cast<uint8_t>(m / 257);
+      out.bytes[2] = static_cast<uint8_t>(y / 257), out.bytes[3] = static_cast<uint8_t>(k / 257);
+    } else if (depth == 1) {
       rgb_to_cmyk8(static_cast<uint8_t>(rgb[0] / 257), static_cast<uint8_t>(rgb[1] / 257),
                    static_cast<uint8_t>(rgb[2] / 257), out.bytes[0], out.bytes[1], out.bytes[2], out.bytes[3]);
     } else {

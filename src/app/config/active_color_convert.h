@@ -30,8 +30,8 @@ bool lab16_to_rgb16_color(const uint16_t lab[3], uint16_t rgb[3]);
 // One 16-bit colour to a target model (1 RGB, 2 Lab, 3 CMYK, 4 gray) and depth (1 bytes, 2 words,
 // 4 floats). The channels go to the start of value, the transparency byte right after them (at
 // depth 4 the result is always the colour's RGB as three floats / 65535, the transparency at byte
-// 12). Narrowing to 8 bits divides by 257; gray is the mean of red, green and blue. A model or depth
-// outside these leaves value unchanged. The CMYK and Lab sources first become 16-bit RGB, except
+// 12, whatever the model). Narrowing to 8 bits divides by 257; gray is the mean of red, green and
+// blue. A model or depth outside these leaves value unchanged. The CMYK and Lab sources first become 16-bit RGB, except
 // when the target is their own model, which is copied (narrowed at depth 1).
 void convert_rgb16_pixel(int32_t model, int32_t depth, int32_t r, int32_t g, int32_t b, uint8_t transparency,
                          tcolorvalue& value);

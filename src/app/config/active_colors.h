@@ -75,12 +75,14 @@ extern void (*rgb_to_cmyk_hook)(uint8_t r, uint8_t g, uint8_t b, uint8_t& c, uin
                                 uint8_t& k);
 
 // Colour management's one-colour transforms: one pixel of three bytes or three 16-bit words from
-// source to destination (Lab with signed a and b). Nil until colour management starts.
+// source to destination (Lab with signed a and b); the last kind takes three doubles (L 0..100,
+// signed a and b) to red, green and blue 0..1. Nil until colour management starts.
 constexpr int32_t transform_rgb8_to_lab8 = 1;
 constexpr int32_t transform_lab8_to_rgb8 = 2;
 constexpr int32_t transform_rgb16_to_lab16 = 3;
 constexpr int32_t transform_lab16_to_rgb16 = 4;
-// Filled by colour management (adjust/), not built yet.
+constexpr int32_t transform_labdouble_to_rgbdouble = 5;
+// Filled by colour management's set-up (init_proc4, color/color_setup.cpp).
 extern void (*color_transform_hook)(int32_t transform, const void* source, void* destination);
 
 // Sets the foreground (which 1) or background (2) colour from a value of the model and computes it

@@ -181,6 +181,7 @@ const tsettingkey fixed_rows[] = {
     flag("GamutWarning", &gamut_warning),
     colour("GamutWarningColor", &gamut_warning_color),
     integer("ProofIntent", &proof_intent),
+    flag("ProofSoft", &proof_soft),
     text("WorkingRGB", &working_rgb),
     text("WorkingCMYK", &working_cmyk),
     text("WorkingGray", &working_gray),

@@ -16,8 +16,8 @@ tcolorsetting active_color_setting, active_background_color_setting;
 int32_t edit_brush_hardness, brush_preview_scale_label;
 
 const char* const kept_setting_keys[kept_setting_count] = {
-    "ProofSoft",       "SelectionHilightOpacity", "SelectionHilightColor", "ObjectFill",
-    "HilightFiles",    "ShowWebTips",             "ShowPolls",             "ColorTopInfo",
-    "ColorBottomInfo", "ColorWebSafeWarning",     "ColorShowEditControls", "Proxy",
-    "ProxyPort",       "AlertSounds",             "DefaultCharset"};
+    "SelectionHilightOpacity", "SelectionHilightColor", "ObjectFill",  "HilightFiles",
+    "ShowWebTips",             "ShowPolls",             "ColorTopInfo", "ColorBottomInfo",
+    "ColorWebSafeWarning",     "ColorShowEditControls", "Proxy",        "ProxyPort",
+    "AlertSounds",             "DefaultCharset"};
 string255 kept_setting_values[kept_setting_count];

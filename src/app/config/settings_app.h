@@ -51,6 +51,6 @@ extern int32_t brush_preview_scale_label;
 
 // Keys the program reads and writes back without using them; kept as the text they had, so that
 // nothing in them is lost.
-constexpr int32_t kept_setting_count = 15;
+constexpr int32_t kept_setting_count = 14;
 extern const char* const kept_setting_keys[kept_setting_count];
 extern string255 kept_setting_values[kept_setting_count];

@@ -18,6 +18,8 @@ extern int32_t proof_highres;
 extern int32_t gamut_warning;
 extern tcolorsetting gamut_warning_color;
 extern int32_t proof_intent;
+// "ProofSoft": kept with the configuration; nothing reads it.
+extern int32_t proof_soft;
 // Working-space profiles per colour model and device profiles ("WorkingRGB" ... "WorkingWebOutput").
 extern string255 working_rgb, working_cmyk, working_gray, working_lab;
 extern string255 working_monitor, working_scanner, working_clipboard, working_printer, working_separations,

@@ -43,7 +43,7 @@ extern string255 (*printer_name_hook)(int32_t printer);
 // ---- Counts for System information ----
 
 // Colour profiles loaded (with a handle) and known, and cached colour transforms. Nil: 0. Filled
-// by colour management (adjust/), not built yet.
+// by colour management's set-up (init_proc4, color/color_setup.cpp).
 extern void (*profile_counts_hook)(int32_t& loaded, int32_t& known);
 extern int32_t (*transform_count_hook)();
 // Bytes of the internal clipboard's buffers as System information counts them (kind 1 two bytes a

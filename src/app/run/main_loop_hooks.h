@@ -197,8 +197,8 @@ extern void (*image_adjust_curves_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_hue_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_autobalance_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_desaturate_hook)(int32_t image, bool edit_layer);
-// Frees the profile list and unloads the colour-management library at shutdown. Filled by colour
-// management (adjust/), not built yet.
+// Frees the profile list, the transforms and the memory profiles of colour management at shutdown.
+// Filled by colour management's set-up (init_proc4, color/color_setup.cpp).
 extern void (*free_color_management_hook)();
 
 // ---- Image commands and animation ----

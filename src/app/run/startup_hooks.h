@@ -16,9 +16,10 @@ struct tstartuphooks {
   // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
   // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
   // init_proc1 with init_proc1 (layers/window/layers_setup.h), init_proc2 with commands_setup
-  // (commands/commands_setup.h), init_texttool with init_texttool (tools/text/text_tool_setup.h);
-  // the others by the adjustments and colour management (adjust/) and import and gallery units
-  // (services/), not built yet.
+  // (commands/commands_setup.h), init_proc4 with colour management's init_proc4
+  // (color/color_setup.h), init_texttool with init_texttool (tools/text/text_tool_setup.h);
+  // the others by the adjustments (adjust/) and import and gallery units (services/), not built
+  // yet.
   tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
@@ -45,8 +46,9 @@ struct tstartuphooks {
       init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner and tablet input
-  // (services/) and colour management (adjust/), not built yet; by the program entry's hand-over
-  // (hand_over_to_startup, menu/program_handover.cpp): spellcheck_init with the text
+  // (services/), not built yet; by the program entry's hand-over (hand_over_to_startup,
+  // menu/program_handover.cpp): init_color_management with start_color_management and
+  // init_lab_float_transform with init_lab_float_transform (color/), spellcheck_init with the text
   // engine's (tools/text/spelling.h), register_plugins and build_web_formats with the plug-in
   // registry's (plugins/host/plugin_registry.h).
   tsetupproc twain_init;  // skipped while "DisableScanning" is on

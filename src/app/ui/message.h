@@ -54,6 +54,10 @@ void message(std::string_view text);
 void message_ok();
 // Shows the oldest queued message (queued again while the screen is still busy).
 void show_deferred_message();
+// Queues the text (leading marks included, no check box) for the main loop to show, one per pass;
+// dropped when max_deferred_messages already wait. For work that reports after the fact (colour
+// management while an image is being opened).
+void queue_message(std::string_view text);
 
 void memory_error(int64_t needed, int64_t available);
 void plugin_message(std::string_view title, std::string_view line1, std::string_view line2,

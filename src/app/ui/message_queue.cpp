@@ -30,6 +30,14 @@ void message_ok() {
   replay(newest);
 }
 
+void queue_message(std::string_view text) {
+  if (deferred_message_count >= max_deferred_messages) return;
+  tdeferredmessage& e = deferred_messages[++deferred_message_count];
+  e.text = text;
+  e.checkbox_flag = nullptr;
+  e.checkbox_caption.clear();
+}
+
 void show_deferred_message() {
   if (deferred_message_count <= 0) return;
   const tdeferredmessage oldest = deferred_messages[1];

@@ -15,14 +15,14 @@ extern int32_t (*effect_window_hook)();
 // The colour-management library's profile list and transforms, for managed new images and the
 // clipboard's paste. The 1-based index of the profile of that display name in the profile list, 0
 // when none; the profile's handle, 0 on failure; a transform between two profiles for the pixel
-// formats (the engine's own format words), 0 on failure. Null: no profile, no handle, no transform.
-// Filled by colour management (adjust/), not built yet.
+// formats (the engine's own format words, color/color_formats.h), 0 on failure. Null: no profile, no
+// handle, no transform. Filled by colour management's set-up (init_proc4, color/color_setup.cpp).
 extern int32_t (*find_profile_hook)(std::string_view name);
 extern void* (*open_profile_hook)(int32_t index);
 extern void* (*get_transform_hook)(void* input, uint32_t input_format, void* output, uint32_t output_format,
                                    int32_t intent, uint32_t flags);
 // Releases a colour transform or closes a profile handle of the image and clears the variable.
-// Null: the handle is only forgotten. Filled by colour management (adjust/), not built
-// yet.
+// Null: the handle is only forgotten. Filled by colour management's set-up (init_proc4,
+// color/color_setup.cpp).
 extern void (*release_transform_hook)(void*& transform);
 extern void (*close_profile_hook)(void*& profile);

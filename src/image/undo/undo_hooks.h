@@ -17,8 +17,9 @@ extern void (*undo_viewsize_hook)(int32_t image, int32_t* width, int32_t* height
 // The zoom code that fits the image on the desktop. Filled by the image windows' set-up
 // (image_window_setup, render/canvas/image_window_setup.cpp).
 extern int32_t (*undo_fitzoom_hook)(int32_t image);
-// Re-runs colour management for the image in the mode given, with its (restored) profile names.
-// Filled by colour management (adjust/), not built yet.
+// Re-runs colour management for the image in the mode given (the mode it had when the step was
+// recorded), with its (restored) profile names; mode 0 leaves it unmanaged. Filled by colour
+// management's set-up (init_proc4, color/color_setup.cpp).
 extern void (*undo_colormgmt_hook)(int32_t image, int32_t mode);
 // Rotate the current layer (all layers: every layer) by 90 degrees; the undo store passes
 // record_undo false. Filled by the image commands (commands/), not built yet.

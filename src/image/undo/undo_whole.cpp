@@ -22,6 +22,7 @@ bool undo_record_whole(tundocontext& c) {
   s.spare_channels = r.spare_channels;
   s.profile_name = copy_name(r.profile_name);
   s.proofing_profile_name = copy_name(r.proofing_profile_name);
+  s.color_management = r.color_management;
   if (!undo_record_selection(c) || !undo_record_slices(c) || !undo_record_maps(c)) return false;
   if (r.layer_count < 1 || !r.layers) return true;
   tlayerrecord* saved = undo_new_saved_layers(s, r.layer_count);
@@ -37,13 +38,12 @@ bool undo_record_whole(tundocontext& c) {
 
 namespace {
 
-// A profile name the step holds replaces the image's; true when one did.
-bool put_back_name(string255*& image_name, string255*& saved_name) {
-  if (!saved_name) return false;
+// The profile name the step holds replaces the image's, also when the step holds none: a colour
+// conversion may have named a profile the restored pixels never had.
+void put_back_name(string255*& image_name, string255*& saved_name) {
   free_name(image_name);
   image_name = saved_name;
   saved_name = nullptr;
-  return true;
 }
 
 }  // namespace
@@ -63,14 +63,17 @@ void undo_restore_whole(tundocontext& c) {
   r.height = s.height;
   r.animation = s.animation;
   if (window_in_use(r.window)) window_table[r.window].doc_kind = r.animation ? 2 : 1;
+  // The per-channel counts were sized for the channels the image had; the compositor counts again.
+  if (r.channels != s.channels) free_histograms(r.histograms);
   r.channels = s.channels;
   r.bytes_per_channel = s.bytes_per_channel;
   r.bytes_per_pixel = s.bytes_per_pixel;
   r.spare_channels = s.spare_channels;
   r.color_model = s.color_model;
-  const bool profile = put_back_name(r.profile_name, s.profile_name);
-  if (put_back_name(r.proofing_profile_name, s.proofing_profile_name) || profile)
-    call_hook(undo_colormgmt_hook, c.image, r.color_management);
+  put_back_name(r.profile_name, s.profile_name);
+  put_back_name(r.proofing_profile_name, s.proofing_profile_name);
+  // The transforms the image holds were made for the layout it had before the restore.
+  call_hook(undo_colormgmt_hook, c.image, s.color_management);
   undo_restore_selection(c);
   undo_restore_slices(c);
   undo_restore_maps(c);

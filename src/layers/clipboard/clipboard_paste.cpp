@@ -10,6 +10,7 @@
 #include "app/run/main_loop.h"
 #include "app/ui/message.h"
 #include "app/ui/progress.h"
+#include "color/color_formats.h"
 #include "gui/shell/question.h"
 #include "gui/windows/redraw.h"
 #include "image/documents/document_hooks.h"
@@ -42,21 +43,6 @@ constexpr int32_t newimage_white_paper = 2;
 bool managed_image(const timagerecord& r) { return r.color_management >= 1 && r.color_management <= 4; }
 std::string image_profile(const timagerecord& r) { return r.profile_name ? std::string(r.profile_name->view()) : ""; }
 
-// The colour engine's pixel format of a layout (8-bit, then 16-bit); 0 for the others.
-uint32_t engine_format(int32_t model, int32_t bytes_per_channel) {
-  struct tformat {
-    int32_t model;
-    uint32_t format8, format16;
-  };
-  static constexpr tformat formats[] = {{color_model_rgb, 0x40099, 0x4009A},
-                                        {color_model_lab, 0xA0099, 0xA009A},
-                                        {color_model_cmyk, 0x60221, 0x60222},
-                                        {color_model_gray, 0x30089, 0x3008A}};
-  for (const tformat& f : formats)
-    if (f.model == model) return bytes_per_channel == 1 ? f.format8 : bytes_per_channel == 2 ? f.format16 : 0;
-  return 0;
-}
-
 // The buffer's profile to the image's: both profiles opened and a transform between them, or
 // nothing (after the reason was shown) for the plain conversion.
 struct tpastetransform {
@@ -84,8 +70,8 @@ void make_transform(const tclipboardrecord& b, const timagerecord& r, tpastetran
     message(format_ansi(format_ansi(tr("Failed to open one of the following profiles:;%s / %s"), from), to));
     return;
   }
-  t.transform = call_hook_or(nullptr, get_transform_hook, t.source, engine_format(b.model, b.bytes_per_channel),
-                             t.destination, engine_format(r.color_model, r.bytes_per_channel),
+  t.transform = call_hook_or(nullptr, get_transform_hook, t.source, document_format(b.model, b.bytes_per_channel),
+                             t.destination, document_format(r.color_model, r.bytes_per_channel),
                              color_management_intent - 1, 0u);
   if (!t.transform)
     message(format_ansi(format_ansi(tr("Failed to create transform for following profiles:;%s / %s"), from), to));

@@ -10,7 +10,8 @@
 // ---- Colour management ----
 
 // Colour-manages a freshly opened image with the named profile, or by the management policy when
-// the name is empty. Filled by colour management (adjust/), not built yet.
+// the name is empty. Filled by the program entry's hand-over (hand_over_to_startup,
+// menu/program_handover.cpp) with colour management's manage_opened_image (color/color_setup.h).
 extern void (*image_mgmt_apply_hook)(int32_t image, std::string_view profile_name);
 
 // ---- Image commands ----

@@ -19,8 +19,8 @@
 #include "image/memory/vbuffer.h"
 
 // The colour-management library's cmsDoTransform: count pixels from input to output through the
-// transform. Null: colour-managed images are shown through the plain display rows. Filled by colour
-// management (adjust/), not built yet.
+// transform (Lab with signed a and b). Null: colour-managed images are shown through the plain
+// display rows. Filled by colour management's set-up (init_proc4, color/color_setup.cpp).
 extern void (*cms_do_transform_hook)(void* transform, const void* input, void* output, int32_t count);
 
 enum : int32_t {
