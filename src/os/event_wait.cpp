@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "os/ready_report.h"
+
 namespace {
 
 // Created once, never closed: other threads may still wake the pump while the program ends.
@@ -90,6 +92,7 @@ void block_until_input() {
     fds[count++] = {ConnectionNumber(display), POLLIN, 0};
     timeout = key_held() ? key_repeat_check_ms : -1;
   }
+  report_ready();
   poll(fds, count, timeout);
   drain_wake_descriptor();
 }

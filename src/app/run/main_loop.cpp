@@ -31,6 +31,7 @@
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
+#include "os/ready_report.h"
 #include "os/translation.h"
 
 int32_t layers_changed = 0;
@@ -236,10 +237,13 @@ tpassnext idle_pointer() {
 tpassnext wait_pass() {
   run_idle_tasks();
   flush_redraws();
-  if (polling())
-    poll_messages();
-  else
-    processmessages();
+  {
+    const tpumploop pumping(main_pump_loop);
+    if (polling())
+      poll_messages();
+    else
+      processmessages();
+  }
 
   if (quit_requested) {
     quit_requested = 0;

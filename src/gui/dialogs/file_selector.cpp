@@ -26,6 +26,7 @@
 #include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/native_dialogs.h"
+#include "os/ready_report.h"
 #include "os/os_startup.h"
 #include "os/text.h"
 #include "os/translation.h"
@@ -199,6 +200,7 @@ void click_step() {
 }
 
 void run_loop() {
+  const tpumploop pumping("file selector");
   while (!selector_done && window_in_use(file_selector_window)) {
     preview_upkeep();
     dialog_pass();
