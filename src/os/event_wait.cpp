@@ -87,12 +87,14 @@ void block_until_input() {
   int count = 0;
   fds[count++] = {wake_descriptor(), POLLIN, 0};
   int timeout = unannounced_events_ms;
-  if (Display* display = sdl_display()) {
+  Display* display = sdl_display();
+  if (display) {
     if (XEventsQueued(display, QueuedAlready) > 0) return;  // read already, not yet taken
     fds[count++] = {ConnectionNumber(display), POLLIN, 0};
     timeout = key_held() ? key_repeat_check_ms : -1;
   }
   report_ready();
+  if (display && XEventsQueued(display, QueuedAlready) > 0) return;  // the report's question brought them
   poll(fds, count, timeout);
   drain_wake_descriptor();
 }

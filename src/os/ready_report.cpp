@@ -1,8 +1,8 @@
-// The readiness report (see ready_report.h): the descriptor from the environment, the marks taken
-// from the window system's routing point, and the report line.
+// The readiness report (see ready_report.h): the descriptor from the environment, the mark read
+// from our window, and the report line.
 #include "os/ready_report.h"
 
-#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-#include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/x11_session.h"
@@ -29,7 +28,6 @@ constexpr const char* mark_atom = "GAVRO_READY_MARK";
 enum class treportstate { unread, off, on };
 treportstate state = treportstate::unread;
 int report_descriptor = -1;
-bool taking_marks = false;
 int64_t passes = 0;
 long newest_mark = 0;
 const char* innermost_loop = nullptr;
@@ -49,14 +47,24 @@ int descriptor_from_environment() {
   return static_cast<int>(fd);
 }
 
-bool take_mark(const SDL_SysWMmsg* msg) {
-  if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
-  const XEvent& ev = msg->event.xevent;
-  if (ev.type != ClientMessage || ev.xclient.format != 32) return false;
+// Reads the newest mark from our top-level window. False when events came in while the answer was
+// awaited: they stand before the mark and are not handled yet, so this is no time to report it.
+bool read_mark() {
   tx11session* s = x11_session();
-  if (!s || ev.xany.display != s->display || ev.xclient.message_type != x11_atom(*s, mark_atom)) return false;
-  newest_mark = ev.xclient.data.l[0];
-  return true;
+  if (!s || !s->wm_window) return true;
+  const Atom mark = x11_atom(*s, mark_atom);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  x11_enter(*s);
+  const int got = XGetWindowProperty(s->display, s->wm_window, mark, 0, 1, False, XA_INTEGER, &type, &format, &items,
+                                     &after, &data);
+  x11_leave(*s);
+  if (got == Success && data && type == XA_INTEGER && format == 32 && items == 1)
+    newest_mark = *reinterpret_cast<long*>(data);
+  if (data) XFree(data);
+  return XEventsQueued(s->display, QueuedAlready) == 0;
 }
 
 }  // namespace
@@ -78,8 +86,7 @@ const char* pump_loop_name() {
 }
 
 void report_ready() {
-  if (state == treportstate::off || !ready_report_on()) return;
-  if (!taking_marks) taking_marks = add_window_event_handler(take_mark);
+  if (state == treportstate::off || !ready_report_on() || !read_mark()) return;
   string255 caption;
   const int32_t window = call_hook_or(0, ready_window_hook, caption);
   std::string shown(caption.view());

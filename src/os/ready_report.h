@@ -11,9 +11,12 @@
 // (below) and modal is 1 unless that is the main loop; image is the current image and window the
 // focused window (0 = none) with its caption, which runs to the end of the line.
 //
-// A mark is a client message "GAVRO_READY_MARK" (format 32, its number in the first long) sent to
-// the program's window after the input. The window system delivers it behind that input, so a
-// report whose mark is that number or later says the input was taken and drawn.
+// A mark is a number a test puts in the property "GAVRO_READY_MARK" (INTEGER, 32 bits) of the
+// program's top-level window after its input. The pump reads the property before each report; the
+// window system answers behind every event that came before the change, so when no event came in
+// with the answer, a report whose mark is that number or later says the input was taken and drawn.
+// (A client message would be simpler, but SDL 1.2 mixes up the window-system messages of its queue
+// when it takes an event out of the queue's middle, as it does with exposures and resizes.)
 //
 // Without the variable the report is off: the pump's sleep tests one flag. GUI thread only.
 #pragma once
@@ -44,7 +47,8 @@ extern int32_t (*ready_window_hook)(string255& caption);
 // True when a test asked for the reports. The environment is read once, at the first call.
 bool ready_report_on();
 // Writes one report when they are on: called by the pump as it goes to sleep with nothing left to
-// take. The first call also starts taking the marks.
+// take. Reading the mark may bring events in; the pump must look at the window system's queue again
+// before it sleeps (no report is written then).
 void report_ready();
 // The name of the loop that pumps now, as the next report would give it.
 const char* pump_loop_name();

@@ -1,11 +1,13 @@
 // The readiness report: with GAVRO_READY_FD naming a pipe, each sleep of the event pump with every
 // event taken writes one line with the pass, the newest mark, the loop that pumps (named, "held"
 // with a button down, else "modal"), and the image and window the higher units give; a pump that
-// finds events waiting writes nothing; a mark sent through the window system comes back in the
-// next report; without the variable, or with a descriptor that is not open, nothing is written.
+// finds events waiting writes nothing; a mark put on the window through the window system comes
+// back in the next reports; without the variable, or with a descriptor that is not open, nothing is
+// written.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -150,7 +152,7 @@ TEST_F(ReadyReport, ThePumpReportsWhenItSleepsAndNotWhileEventsWait) {
   stop_sdl_video();
 }
 
-TEST_F(ReadyReport, AMarkSentThroughTheWindowSystemComesBackInTheNextReport) {
+TEST_F(ReadyReport, AMarkPutOnTheWindowComesBackInTheNextReports) {
   if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
   std::string error;
   ASSERT_TRUE(open_x11_test_window(error)) << error;
@@ -158,14 +160,9 @@ TEST_F(ReadyReport, AMarkSentThroughTheWindowSystemComesBackInTheNextReport) {
   ASSERT_NE(user, nullptr);
   const Window window = program_window(user, getpid());
   ASSERT_NE(window, 0u);
-  auto send = [&](const char* type, long number) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = window;
-    ev.xclient.message_type = XInternAtom(user, type, False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = number;
-    XSendEvent(user, window, False, NoEventMask, &ev);
+  auto send = [&](const char* property, long number) {
+    XChangeProperty(user, window, XInternAtom(user, property, False), XA_INTEGER, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&number), 1);
     XSync(user, False);
   };
   // Pumps until a report comes whose mark is the one given.
@@ -178,12 +175,11 @@ TEST_F(ReadyReport, AMarkSentThroughTheWindowSystemComesBackInTheNextReport) {
     }
     return false;
   };
-  processmessages();  // the first report starts taking the marks
-  report_lines();
   send("GAVRO_READY_MARK", 41);
   EXPECT_TRUE(report_with_mark(41));
-  // Another client message leaves the mark as it was; the next mark replaces it.
-  send("SOMEBODY_ELSES_MESSAGE", 99);
+  // Another property leaves the mark as it was; the next mark replaces it.
+  send("SOMEBODY_ELSES_PROPERTY", 99);
+  EXPECT_TRUE(report_with_mark(41));
   send("GAVRO_READY_MARK", 42);
   EXPECT_TRUE(report_with_mark(42));
   XCloseDisplay(user);
