@@ -63,12 +63,14 @@ tshown now_shown() {
   return shown;
 }
 
-// The user: clicks on points of the window through the X server and waits for the program.
+// The user: clicks on points of the window through the X server and waits for what the window
+// shows.
 struct tuser {
   Display* display = nullptr;
   Window window = 0;
   bool click_until(int x, int y, const std::function<bool(const tshown&)>& reacted) {
-    return ::click_until(display, window, x, y, [&] { return reacted(now_shown()); });
+    click_at(display, window, x, y);
+    return wait_until([&] { return reacted(now_shown()); }, program_wait_ms);
   }
 };
 
@@ -125,9 +127,10 @@ TEST_F(EffectDialogOnDisplay, ZoomsThePreviewOutAndAppliesTheEffect) {
     user.display = XOpenDisplay(test_display().c_str());
     if (!user.display) {
       user_error = "cannot open the display";
-    } else if (!wait_until([&] { return (user.window = program_window(user.display, getpid())) != 0; }, 10000)) {
+    } else if (!wait_until([&] { return (user.window = program_window(user.display, getpid())) != 0; },
+                           program_wait_ms)) {
       user_error = "no window of this process on the display";
-    } else if (!wait_until([] { return now_shown().window != 0 && now_shown().previews > 0; }, 10000)) {
+    } else if (!wait_until([] { return now_shown().window != 0 && now_shown().previews > 0; }, program_wait_ms)) {
       user_error = "the window did not show its preview";
     } else {
       const tshown s = now_shown();
@@ -137,8 +140,7 @@ TEST_F(EffectDialogOnDisplay, ZoomsThePreviewOutAndAppliesTheEffect) {
         user_error = "the preview was not zoomed out";
       int width = 0, height = 0;
       std::vector<uint8_t> rgb;
-      wait_until([&] { return window_rgb(user.display, user.window, width, height, rgb); }, 5000);
-      if (!rgb.empty()) {
+      if (window_rgb(user.display, user.window, width, height, rgb)) {
         screenshot_written = write_rgb_png(artifact_path("effect_dialog_e2e.png"), width, height, rgb);
       }
       // OK at (-129, -22) .. (-69, -5).
@@ -161,10 +163,12 @@ TEST_F(EffectDialogOnDisplay, ZoomsThePreviewOutAndAppliesTheEffect) {
   }
   user_thread.join();
   if (window_in_use(effect_window)) effect_dialog_cancel();
-  for (int32_t pass = 0; pass < 20000 && effect_jobs[image].active; ++pass) {
+  // The supervision of background effects, as the idle task "ThreadEffects" runs it, until the job
+  // has ended.
+  wait_until([&] {
     thread_effects();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return !effect_jobs[image].active;
+  }, program_wait_ms);
   EXPECT_EQ(user_error, "");
   EXPECT_TRUE(screenshot_written.load()) << "artifacts/effect_dialog_e2e.png";
   EXPECT_FALSE(effect_jobs[image].active);
