@@ -32,19 +32,20 @@
 #include "formats/png/png_format.h"
 #include "formats/tiff/tiff_format.h"
 #include "gui/interaction/line_edit.h"
-#include "layers/clipboard_buffers.h"
-#include "layers/clipboard_window.h"
-#include "layers/colorrange.h"
-#include "layers/flips.h"
-#include "layers/layer_commands.h"
-#include "layers/layer_context_menus.h"
-#include "layers/layer_masks.h"
-#include "layers/layer_properties.h"
-#include "layers/layers_setup.h"
-#include "layers/layers_window.h"
-#include "layers/merge.h"
-#include "layers/selection.h"
-#include "layers/selection_files.h"
+#include "image/undo/undo_store.h"
+#include "layers/clipboard/clipboard_buffers.h"
+#include "layers/clipboard/clipboard_window.h"
+#include "layers/selection/colorrange.h"
+#include "layers/selection/layer_masks.h"
+#include "layers/selection/selection.h"
+#include "layers/selection/selection_files.h"
+#include "layers/stack/flips.h"
+#include "layers/stack/layer_commands.h"
+#include "layers/stack/layer_properties.h"
+#include "layers/stack/merge.h"
+#include "layers/window/layer_context_menus.h"
+#include "layers/window/layers_setup.h"
+#include "layers/window/layers_window.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
@@ -269,7 +270,11 @@ void hand_over_to_startup() {
   hand_over_overlay_commands();
   startup_hooks.init_texttool = init_texttool;
   textedit_hook = edit_textlayer;
+  menu_commands.edit_textlayer = edit_textlayer;
+  menu_commands.undo_add = undo_add;
+  menu_commands.undo_clear = undo_clear;
   hand_over_own_windows();
   panels_setup();
   startup_hooks.open_saved_palettes = open_saved_palettes;
+  tool_windows_managed_hook = saved_window_managed;
 }
