@@ -27,6 +27,7 @@
 #include "support/screenshot.h"
 #include "support/test_display_screen.h"
 #include "support/x11_press.h"
+#include "support/x11_test_session.h"
 #include "support/x11_windows.h"
 
 namespace {
@@ -68,7 +69,7 @@ tshown now_shown() {
 struct tuser {
   Display* display = nullptr;
   Window window = 0;
-  bool click_until(int x, int y, const std::function<bool(const tshown&)>& reacted) {
+  bool click_and_wait(int x, int y, const std::function<bool(const tshown&)>& reacted) {
     click_at(display, window, x, y);
     return wait_until([&] { return reacted(now_shown()); }, program_wait_ms);
   }
@@ -77,7 +78,7 @@ struct tuser {
 class EffectDialogOnDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
     ASSERT_TRUE(open_test_display_desktop(screen_width, screen_height, program_file("unicx86.dat")));
     ASSERT_TRUE(start_render_store(store)) << vbuffer_swap_name;
@@ -135,7 +136,7 @@ TEST_F(EffectDialogOnDisplay, ZoomsThePreviewOutAndAppliesTheEffect) {
     } else {
       const tshown s = now_shown();
       // "-" at (8, -21) .. (23, -6) of the object area.
-      if (!user.click_until(s.area.x1 + 14, s.area.y2 - 12,
+      if (!user.click_and_wait(s.area.x1 + 14, s.area.y2 - 12,
                             [](const tshown& n) { return n.zoom == 2 && n.rendered_zoom == 2; }))
         user_error = "the preview was not zoomed out";
       int width = 0, height = 0;
@@ -144,7 +145,7 @@ TEST_F(EffectDialogOnDisplay, ZoomsThePreviewOutAndAppliesTheEffect) {
         screenshot_written = write_rgb_png(artifact_path("effect_dialog_e2e.png"), width, height, rgb);
       }
       // OK at (-129, -22) .. (-69, -5).
-      if (user_error.empty() && !user.click_until(s.area.x2 - 99, s.area.y2 - 12,
+      if (user_error.empty() && !user.click_and_wait(s.area.x2 - 99, s.area.y2 - 12,
                                                   [](const tshown& n) { return n.window == 0; }))
         user_error = "OK did not close the window";
     }

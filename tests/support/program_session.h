@@ -310,22 +310,6 @@ inline void close_windows_titled(Display* d, const std::string& title) {
   XSync(d, False);
 }
 
-// Types Ctrl+Q into the window: the pointer moves into it and it gets the keyboard focus first.
-inline void type_ctrl_q(Display* d, Window w) {
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), 200, 200, &x, &y, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
-  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-  XSync(d, False);
-  const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L), q = XKeysymToKeycode(d, XK_q);
-  XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
-  XTestFakeKeyEvent(d, q, True, 20);
-  XTestFakeKeyEvent(d, q, False, 20);
-  XTestFakeKeyEvent(d, ctrl, False, 20);
-  XSync(d, False);
-}
-
 // The top-left corner of the controls of a new dialog of the size given in the program's window of
 // that size. Every new dialog is placed the same way: around the point half across and a third
 // down the desktop (between the 19-pixel top bar and status bar), in the free area grown from there
@@ -407,9 +391,6 @@ inline Window start_program_and_wait(tprogramrun& run, Display* d, const std::st
       run, d, program, home, [](const treadyreport& r) { return !r.modal; }, "the program's first main-loop pass",
       changes, arguments);
 }
-
-// Types Ctrl+Q, and expects the program to end with exit code 0.
-inline void quit_program_with_ctrl_q(tprogramrun& run, Display*, Window) { run.quit_with_ctrl_q(); }
 
 // The bounding box of the window's pure white pixels (a new image's picture, with the white of its
 // title) and their count; an empty box (x2 < x1) when there are none or the window cannot be read.
@@ -495,35 +476,6 @@ inline bool click_tool_cell(tprogramrun& run, int tool) {
   return run.click(20 + 24 * ((tool - 1) % 2), 106 + 24 * ((tool - 1) / 2));
 }
 
-// ---- For the suites that still pause instead of waiting for the reports ----
-
-// Moves the pointer to (x, y) of the window.
-inline void move_pointer_to(Display* d, Window w, int x, int y) { point_at(d, w, x, y); }
-
-// Presses and releases the key with the modifier keys given held; the window gets the keyboard
-// focus first.
-inline void type_key(Display* d, Window w, KeySym key, const std::vector<KeySym>& modifiers = {}) {
-  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-  XSync(d, False);
-  key_stroke(d, key, modifiers);
-}
-
-// One key as type_key gives it, with the pointer resting first in the window's far corner, and a
-// pause after it for the program to take the key.
-inline void program_key(Display* d, Window w, KeySym key, const std::vector<KeySym>& modifiers = {},
-                        int pause_ms = 150) {
-  XWindowAttributes a{};
-  XGetWindowAttributes(d, w, &a);
-  move_pointer_to(d, w, a.width - 3, a.height - 30);
-  type_key(d, w, key, modifiers);
-  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
-}
-
-// A drag as drag_through gives it (a click when both points are one).
-inline void drag_pointer(Display* d, Window w, int x1, int y1, int x2, int y2) {
-  drag_through(d, w, {{x1, y1}, {x2, y2}});
-}
-
 // A copy of the built program folder ("program") and a fresh home folder ("home") for runs of the
 // real program, with the user's settings made from the shipped ones.
 class ProgramFolderTest : public ::testing::Test {
@@ -569,7 +521,7 @@ class ProgramFolderTest : public ::testing::Test {
 class ProgramTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
     ProgramFolderTest::SetUp();
   }
@@ -593,16 +545,6 @@ class ProgramTest : public ProgramFolderTest {
   // Pixels of the box that are not pure white (non_white_in on the test display).
   int changed(Window w, const twhitebox& box, const char* artefact = nullptr) {
     return non_white_in(session.display, w, box, artefact);
-  }
-
-  // Types the key with its modifiers until done() holds, at most five times. For the suites that
-  // still retry.
-  bool type_until(Window w, KeySym key, const std::vector<KeySym>& modifiers, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      type_key(session.display, w, key, modifiers);
-      if (wait_until(done, 1000)) return true;
-    }
-    return false;
   }
 
   tdisplaysession session;
