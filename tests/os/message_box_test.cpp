@@ -14,6 +14,7 @@
 
 #include "os/message_box.h"
 #include "support/wait.h"
+#include "support/x11_test_session.h"
 
 namespace {
 std::string seen_caption, seen_text;
@@ -73,7 +74,7 @@ TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
 
 TEST(MessageBox, RealBoxOnTheTestDisplayClosesOnEnter) {
   const char* display = std::getenv("GAVRO_TEST_DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
   setenv("DISPLAY", display, 1);
   std::atomic<bool> done{false};
   std::thread box([&] {

@@ -61,7 +61,7 @@ TEST(MainWindow, DummyVideoHasNoOperatingSystemWindow) {
 
 TEST(MainWindow, FoundByCaptionOnTheTestDisplay) {
   const char* display = std::getenv("GAVRO_TEST_DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
   setenv("DISPLAY", display, 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   // The test display refuses a connection now and then while many tests connect at once.
@@ -129,7 +129,7 @@ struct tscreenchangeevent {
 // The test display cannot change its size, so another client sends the program's window the
 // event the X server sends when it does.
 TEST(Display, AScreenChangeOfTheXServerSetsTheNotice) {
-  if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
   EXPECT_FALSE(watch_display_changes()) << "no video window yet";
   std::string error;
   ASSERT_TRUE(open_x11_test_window(error)) << error;
@@ -165,7 +165,7 @@ TEST(Display, AScreenChangeOfTheXServerSetsTheNotice) {
 }
 
 TEST(MainWindow, AsksTheWindowManagerForAMinimumSize) {
-  if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
   std::string error;
   ASSERT_TRUE(open_x11_test_window(error)) << error;
   set_main_window_min_size(640, 480);

@@ -153,7 +153,7 @@ TEST_F(ReadyReport, ThePumpReportsWhenItSleepsAndNotWhileEventsWait) {
 }
 
 TEST_F(ReadyReport, AMarkPutOnTheWindowComesBackInTheNextReports) {
-  if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+  if (no_test_display()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
   std::string error;
   ASSERT_TRUE(open_x11_test_window(error)) << error;
   Display* user = XOpenDisplay(test_display().c_str());

@@ -3,6 +3,7 @@
 #include "support/x11_test_session.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -76,6 +77,15 @@ void drain_output(tchildprogram& child) {
 std::string test_display() {
   const char* d = std::getenv("GAVRO_TEST_DISPLAY");
   return d && *d ? std::string(d) : std::string();
+}
+
+bool no_test_display() {
+  if (!test_display().empty()) return false;
+  const char* ci = std::getenv("CI");
+  if (ci && std::string(ci) == "true")
+    ADD_FAILURE() << "CI=true but no test display: scripts/test.sh starts one when Xvfb is installed "
+                     "(scripts/install-deps.sh installs it)";
+  return true;
 }
 
 bool open_x11_test_window(std::string& error) {

@@ -22,6 +22,7 @@
 #include "support/screenshot.h"
 #include "support/tempdir.h"
 #include "support/test_display_screen.h"
+#include "support/x11_test_session.h"
 #include "support/x11_windows.h"
 #include "support/x11_press.h"
 #include "gui/controls/object_painter.h"
@@ -84,7 +85,7 @@ struct tuser {
 class FileSelectorOnDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
     ASSERT_TRUE(open_test_display_desktop(screen_w, screen_h, program_file("unicx86.dat")));
     hilight_files_color = {0, 0, 160};

@@ -16,7 +16,7 @@ constexpr int32_t fx1 = 100, fx2 = 300, fy1 = 100, fy2 = 114;
 class LineEditClipboard : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (test_display().empty())
+    if (no_test_display())
       GTEST_SKIP() << "no test display (scripts/test.sh starts one and exports GAVRO_TEST_DISPLAY)";
     std::string error;
     ASSERT_TRUE(open_x11_test_window(error)) << error;

@@ -32,7 +32,7 @@ constexpr thighlight highlights[] = {{"1", "soft_light"}, {"2", "solid_color"}};
 class LayersWindowScreens : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
     ProgramFolderTest::SetUp();
   }
 
