@@ -13,7 +13,11 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+hogs=()
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  for hog in "${hogs[@]}"; do kill "$hog" 2>/dev/null || true; done
+}
 trap cleanup EXIT
 if command -v Xvfb >/dev/null; then
   for n in $(seq 91 140); do
@@ -27,6 +31,16 @@ if command -v Xvfb >/dev/null; then
       break
     fi
   done
+fi
+
+# GAVRO_E2E_STRESS=1 runs the tests beside one busy process per core the script may use: the
+# end-to-end tests must then still pass the first time, waiting for the program, never for the clock.
+if [ "${GAVRO_E2E_STRESS:-}" = 1 ]; then
+  for _ in $(seq 1 "$(nproc)"); do
+    bash -c 'while :; do :; done' &
+    hogs+=($!)
+  done
+  echo "stress: ${#hogs[@]} busy processes beside the tests"
 fi
 
 # Unit tests run as many at once as there are cores; the end-to-end tests, each a program, its test

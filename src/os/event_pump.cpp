@@ -280,7 +280,11 @@ bool remove_window_event_handler(twindoweventhandler handler) {
 
 bool route_window_event(const SDL_SysWMmsg* msg) { return route(msg) != routed_nowhere; }
 
-void enable_window_system_events() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+void enable_window_system_events() {
+  // Setting the state discards every event SDL holds, and the mode is set again inside the pump
+  // when the window is resized: only a change may set it, or the input behind a resize is lost.
+  if (SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY) != SDL_ENABLE) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
 
 uint32_t timer_callback(uint32_t interval, void* param) {
   post_user_event(event_tick, 0);

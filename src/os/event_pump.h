@@ -68,8 +68,9 @@ bool remove_window_event_handler(twindoweventhandler handler);
 // registration order until one consumes the event. True when somebody consumed it.
 bool route_window_event(const SDL_SysWMmsg* msg);
 // Lets SDL hand window-system events over (SDL_EventState (SDL_SYSWMEVENT, SDL_ENABLE)). The mode
-// setting calls it before the first call of the pump. Beware: SDL 1.2's SDL_EventState
-// discards every event still pending, so the pump itself never calls it.
+// setting calls it before the first call of the pump, and again with every mode it opens, also
+// from inside the pump on a resize. Beware: SDL 1.2's SDL_EventState discards every event still
+// pending, so only the call that switches the events on sets the state; later calls change nothing.
 void enable_window_system_events();
 
 // ---- Timer ----

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "os/ready_report.h"
+
 namespace {
 
 // Created once, never closed: other threads may still wake the pump while the program ends.
@@ -85,11 +87,14 @@ void block_until_input() {
   int count = 0;
   fds[count++] = {wake_descriptor(), POLLIN, 0};
   int timeout = unannounced_events_ms;
-  if (Display* display = sdl_display()) {
+  Display* display = sdl_display();
+  if (display) {
     if (XEventsQueued(display, QueuedAlready) > 0) return;  // read already, not yet taken
     fds[count++] = {ConnectionNumber(display), POLLIN, 0};
     timeout = key_held() ? key_repeat_check_ms : -1;
   }
+  report_ready();
+  if (display && XEventsQueued(display, QueuedAlready) > 0) return;  // the report's question brought them
   poll(fds, count, timeout);
   drain_wake_descriptor();
 }

@@ -27,6 +27,7 @@
 #include "support/screenshot.h"
 #include "support/test_display_screen.h"
 #include "support/x11_press.h"
+#include "support/x11_test_session.h"
 #include "support/x11_windows.h"
 
 namespace {
@@ -63,19 +64,21 @@ tshown now_shown() {
   return shown;
 }
 
-// The user: clicks on points of the window through the X server and waits for the program.
+// The user: clicks on points of the window through the X server and waits for what the window
+// shows.
 struct tuser {
   Display* display = nullptr;
   Window window = 0;
-  bool click_until(int x, int y, const std::function<bool(const tshown&)>& reacted) {
-    return ::click_until(display, window, x, y, [&] { return reacted(now_shown()); });
+  bool click_and_wait(int x, int y, const std::function<bool(const tshown&)>& reacted) {
+    click_at(display, window, x, y);
+    return wait_until([&] { return reacted(now_shown()); }, program_wait_ms);
   }
 };
 
 class EffectDialogOnDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
     ASSERT_TRUE(open_test_display_desktop(screen_width, screen_height, program_file("unicx86.dat")));
     ASSERT_TRUE(start_render_store(store)) << vbuffer_swap_name;
@@ -125,24 +128,24 @@ TEST_F(EffectDialogOnDisplay, ZoomsThePreviewOutAndAppliesTheEffect) {
     user.display = XOpenDisplay(test_display().c_str());
     if (!user.display) {
       user_error = "cannot open the display";
-    } else if (!wait_until([&] { return (user.window = program_window(user.display, getpid())) != 0; }, 10000)) {
+    } else if (!wait_until([&] { return (user.window = program_window(user.display, getpid())) != 0; },
+                           program_wait_ms)) {
       user_error = "no window of this process on the display";
-    } else if (!wait_until([] { return now_shown().window != 0 && now_shown().previews > 0; }, 10000)) {
+    } else if (!wait_until([] { return now_shown().window != 0 && now_shown().previews > 0; }, program_wait_ms)) {
       user_error = "the window did not show its preview";
     } else {
       const tshown s = now_shown();
       // "-" at (8, -21) .. (23, -6) of the object area.
-      if (!user.click_until(s.area.x1 + 14, s.area.y2 - 12,
+      if (!user.click_and_wait(s.area.x1 + 14, s.area.y2 - 12,
                             [](const tshown& n) { return n.zoom == 2 && n.rendered_zoom == 2; }))
         user_error = "the preview was not zoomed out";
       int width = 0, height = 0;
       std::vector<uint8_t> rgb;
-      wait_until([&] { return window_rgb(user.display, user.window, width, height, rgb); }, 5000);
-      if (!rgb.empty()) {
+      if (window_rgb(user.display, user.window, width, height, rgb)) {
         screenshot_written = write_rgb_png(artifact_path("effect_dialog_e2e.png"), width, height, rgb);
       }
       // OK at (-129, -22) .. (-69, -5).
-      if (user_error.empty() && !user.click_until(s.area.x2 - 99, s.area.y2 - 12,
+      if (user_error.empty() && !user.click_and_wait(s.area.x2 - 99, s.area.y2 - 12,
                                                   [](const tshown& n) { return n.window == 0; }))
         user_error = "OK did not close the window";
     }
@@ -161,10 +164,12 @@ TEST_F(EffectDialogOnDisplay, ZoomsThePreviewOutAndAppliesTheEffect) {
   }
   user_thread.join();
   if (window_in_use(effect_window)) effect_dialog_cancel();
-  for (int32_t pass = 0; pass < 20000 && effect_jobs[image].active; ++pass) {
+  // The supervision of background effects, as the idle task "ThreadEffects" runs it, until the job
+  // has ended.
+  wait_until([&] {
     thread_effects();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return !effect_jobs[image].active;
+  }, program_wait_ms);
   EXPECT_EQ(user_error, "");
   EXPECT_TRUE(screenshot_written.load()) << "artifacts/effect_dialog_e2e.png";
   EXPECT_FALSE(effect_jobs[image].active);

@@ -104,6 +104,7 @@
 #include "os/hooks.h"
 #include "os/message_box.h"
 #include "os/os_startup.h"
+#include "os/ready_report.h"
 #include "os/shell.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/infobar.h"
@@ -520,6 +521,8 @@ std::vector<thookrow> hook_table() {
       FILLED(screen_resize_hook, video_resize, "set_up_units"),
       NOT_BUILT_UNIT(tablet_reader_hook, "services/devices"),
       NOT_BUILT_UNIT(message_filter, "services/devices"),
+      FILLED(ready_image_hook, current_image_number, "image_init"),
+      FILLED(ready_window_hook, focused_window_caption, by_gui),
       TESTS_ONLY(message_box_hook),
       TESTS_ONLY(shell_spawn_hook),
       FILLED(undo_free_layer_hook, free_layer, "image_init"),

@@ -215,7 +215,7 @@ void source_step(tdragsource& s) {
 class DragAndDrop : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one and exports GAVRO_TEST_DISPLAY)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one and exports GAVRO_TEST_DISPLAY)";
     std::string error;
     ASSERT_TRUE(open_x11_test_window(error)) << error;
     SDL_SysWMinfo info;

@@ -524,6 +524,16 @@ TEST_F(EventPump, WindowSystemEventsCanBeSwitchedOn) {
   EXPECT_EQ(mouse_x, 4) << "the pump itself discards nothing";
 }
 
+TEST_F(EventPump, SwitchingWindowSystemEventsOnAgainKeepsTheEventsWaiting) {
+  // As a resize does: the screen's mode opened again while input waits behind the resize.
+  expect_pushed(key_event(SDLK_a, 'a'));
+  expect_pushed(motion_event(7, 8));
+  enable_window_system_events();
+  processmessages();
+  EXPECT_EQ(key_queue_count, 1);
+  EXPECT_EQ(mouse_x, 7);
+}
+
 namespace {
 int tablet_calls = 0;
 bool tablet_reader(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "os/message_box.h"
+#include "support/wait.h"
+#include "support/x11_test_session.h"
 
 namespace {
 std::string seen_caption, seen_text;
@@ -72,7 +74,7 @@ TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
 
 TEST(MessageBox, RealBoxOnTheTestDisplayClosesOnEnter) {
   const char* display = std::getenv("GAVRO_TEST_DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
   setenv("DISPLAY", display, 1);
   std::atomic<bool> done{false};
   std::thread box([&] {
@@ -80,18 +82,17 @@ TEST(MessageBox, RealBoxOnTheTestDisplayClosesOnEnter) {
     done = true;
   });
   Display* d = nullptr;
-  for (int attempt = 0; attempt < 5 && !d; ++attempt) d = XOpenDisplay(display);
-  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(wait_until([&] { return (d = XOpenDisplay(display)) != nullptr; }));
+  // The box maps its window after it has asked for its keys.
   Window w = 0;
-  for (int i = 0; i < 300 && !w; ++i) {
+  XWindowAttributes a{};
+  const bool shown = wait_until([&] {
     w = find_named(d, DefaultRootWindow(d), "Error");
-    if (!w) usleep(10000);
-  }
-  ASSERT_NE(w, 0u) << "the box appeared with the caption \"Error\"";
-  XWindowAttributes a;
-  ASSERT_TRUE(XGetWindowAttributes(d, w, &a));
+    return w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+  });
+  ASSERT_TRUE(shown) << "the box appeared with the caption \"Error\"";
   EXPECT_GE(a.width, 260);
-  for (int i = 0; i < 300 && !done; ++i) {
+  {
     XEvent ev{};
     ev.xkey.type = KeyPress;
     ev.xkey.display = d;
@@ -101,7 +102,6 @@ TEST(MessageBox, RealBoxOnTheTestDisplayClosesOnEnter) {
     ev.xkey.same_screen = True;
     XSendEvent(d, w, True, KeyPressMask, &ev);
     XFlush(d);
-    usleep(10000);
   }
   box.join();
   EXPECT_TRUE(done);

@@ -15,6 +15,7 @@
 #include "os/os_version.h"
 #include "os/os_window.h"
 #include "support/x11_test_session.h"
+#include "support/wait.h"
 
 TEST(OsVersion, DistributionAndKernel) {
   EXPECT_EQ(version_text_from("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Linux",
@@ -60,12 +61,11 @@ TEST(MainWindow, DummyVideoHasNoOperatingSystemWindow) {
 
 TEST(MainWindow, FoundByCaptionOnTheTestDisplay) {
   const char* display = std::getenv("GAVRO_TEST_DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
   setenv("DISPLAY", display, 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  int rc = -1;
-  for (int attempt = 0; attempt < 5 && rc != 0; ++attempt) rc = SDL_Init(SDL_INIT_VIDEO);  // the server may reset
-  ASSERT_EQ(rc, 0) << SDL_GetError();
+  // The test display refuses a connection now and then while many tests connect at once.
+  ASSERT_TRUE(wait_until([] { return SDL_Init(SDL_INIT_VIDEO) == 0; })) << SDL_GetError();
   ASSERT_NE(SDL_SetVideoMode(400, 300, 32, SDL_SWSURFACE), nullptr);
   SDL_WM_SetCaption("Gavro Atelier", nullptr);
   EXPECT_EQ(find_window("Gavro"), 0u) << "exactly that caption";
@@ -129,7 +129,7 @@ struct tscreenchangeevent {
 // The test display cannot change its size, so another client sends the program's window the
 // event the X server sends when it does.
 TEST(Display, AScreenChangeOfTheXServerSetsTheNotice) {
-  if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
   EXPECT_FALSE(watch_display_changes()) << "no video window yet";
   std::string error;
   ASSERT_TRUE(open_x11_test_window(error)) << error;
@@ -165,7 +165,7 @@ TEST(Display, AScreenChangeOfTheXServerSetsTheNotice) {
 }
 
 TEST(MainWindow, AsksTheWindowManagerForAMinimumSize) {
-  if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
   std::string error;
   ASSERT_TRUE(open_x11_test_window(error)) << error;
   set_main_window_min_size(640, 480);

@@ -13,6 +13,7 @@
 #include "os/shell.h"
 #include "os/spawn.h"
 #include "support/tempdir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(ShellReal, RunsXdgOpenFromPathWithTheArgumentVector) {
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "xdg-open is no child of ours: nothing to reap";
   EXPECT_EQ(errno, ECHILD);
   // The detached program finishes on its own; wait for its output.
-  for (int i = 0; i < 500 && read_file_bytes(out) != url + "\n"; ++i) usleep(10000);
+  wait_until([&] { return read_file_bytes(out) == url + "\n"; });
   EXPECT_EQ(read_file_bytes(out), url + "\n");
   EXPECT_FALSE(file_exists_at(work.file("pwned"))) << "no shell ever saw the link";
   EXPECT_FALSE(file_exists_at(work.file("wrong.txt"))) << "relative PATH entries are skipped";

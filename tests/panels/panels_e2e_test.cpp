@@ -4,9 +4,7 @@
 // page is kept as artifacts/tool_panels.png.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/program_session.h"
@@ -15,14 +13,6 @@ namespace {
 
 class PanelsRun : public ProgramTest {
  protected:
-  // One key without modifiers, the pointer resting on the desktop away from the panels.
-  void key(Window w, KeySym symbol) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(session.display, w, &a);
-    move_pointer_to(session.display, w, a.width / 2, a.height / 2);
-    type_key(session.display, w, symbol);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
   static std::string value_of(const std::string& text, const std::string& key) {
     const size_t at = text.find("\n" + key + "=");
     if (at == std::string::npos) return "<absent>";
@@ -39,14 +29,15 @@ TEST_F(PanelsRun, ToolKeysChooseTheToolAndItsVariantAndTheChoiceIsKept) {
   const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   const std::vector<uint8_t> before = screen(w);
-  key(w, XK_b);
+  ASSERT_TRUE(run.key(XK_b));
   const std::vector<uint8_t> brush = screen(w);
   EXPECT_NE(brush, before) << "the brush's page and cell show";
-  key(w, XK_q);
-  key(w, XK_q);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_NE(screen(w, "tool_panels.png"), brush);
-  quit_with_ctrl_q(run, w);
+  ASSERT_TRUE(run.key(XK_q));
+  const std::vector<uint8_t> selection = screen(w);
+  EXPECT_NE(selection, brush) << "the selection tool's page and cell show";
+  ASSERT_TRUE(run.key(XK_q));
+  EXPECT_NE(screen(w, "tool_panels.png"), selection) << "the second variant shows";
+  run.quit_with_ctrl_q();
   const std::string settings = read_file_bytes(user_configuration());
   EXPECT_EQ(value_of(settings, "ActiveTool"), "3");
   EXPECT_EQ(value_of(settings, "ToolSelection"), "2");

@@ -1,10 +1,12 @@
 // For end-to-end tests of the real program on the test display of scripts/test.sh: a copy of the
-// built program folder to change freely, the program started with a fresh home folder and its
-// standard error kept in a file, its top-level window found by process id, a picture of that
-// window, the pointer moved and keys typed into it through the XTest extension (with clicks and drags,
-// where a new dialog's controls lie and counts of the picture's pixels), and the operating system's
-// error box of a fatal start-up closed the way a user closes it. A lock shared with the other X11
-// tests keeps their windows and keyboard apart. ProgramTest is the fixture of such tests.
+// built program folder to change freely, the program started with a fresh home folder, its standard
+// error kept in a file and its readiness reports read as they come (program_reports.h), its
+// top-level window found by process id, a picture of that window, and input given as a user gives
+// it (x11_press.h), each followed by the wait for the program's report that it took the input and
+// drew, never by a pause; with where a new dialog's controls lie, counts of the picture's pixels, and
+// the operating system's error box of a fatal start-up closed the way a user closes it. A lock
+// shared with the other X11 tests keeps their windows and keyboard apart. ProgramTest is the fixture
+// of such tests.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +37,8 @@
 #include "support/screenshot.h"
 #include "support/tempdir.h"
 #include "support/x11_test_session.h"
+#include "support/program_reports.h"
+#include "support/x11_press.h"
 #include "support/x11_windows.h"
 
 extern char** environ;
@@ -43,11 +48,23 @@ inline void copy_program_folder(const std::string& to) {
   std::filesystem::copy(build_folder() + "/program", to, std::filesystem::copy_options::recursive);
 }
 
-// One run of the program, ended (killed when still running) when the record goes.
+// How long the program may take over its start: the wait for one input (support/wait.h).
+constexpr int program_start_timeout_ms = program_wait_ms;
+constexpr const char* first_pass_report = "start-up took";
+
+// The descriptor the program writes its readiness reports to (GAVRO_READY_FD).
+constexpr int program_report_fd = 3;
+
+// One run of the program, ended (killed when still running) when the record goes; with the test's
+// connection to its display, its window once it is up, and its readiness reports.
 struct tprogramrun {
   pid_t pid = -1;
   std::string error_file;
   int exit_code = -1;  // once ended: its exit status, or -1 after a signal
+  Display* display = nullptr;
+  Window window = 0;
+  treportchannel channel;
+  int64_t marks = 0;  // marks sent so far
 
   tprogramrun() = default;
   tprogramrun(const tprogramrun&) = delete;
@@ -55,15 +72,15 @@ struct tprogramrun {
   ~tprogramrun() { stop(); }
 
   // Starts folder/gavro with the arguments on the test display with HOME = home and
-  // XDG_CONFIG_HOME = home/.config, the X11 video driver, and the start-up's timing report asked
-  // for; standard error goes to a file in home. Each entry of changes replaces one of these or
-  // another variable ("KEY=value"), or removes it ("KEY" alone).
+  // XDG_CONFIG_HOME = home/.config, the X11 video driver, the start-up's timing report and the
+  // readiness reports asked for; standard error goes to a file in home. Each entry of changes
+  // replaces one of these or another variable ("KEY=value"), or removes it ("KEY" alone).
   bool start(const std::string& folder, const std::string& home, const std::vector<std::string>& changes = {},
              const std::vector<std::string>& arguments = {}) {
     error_file = home + "/stderr.txt";
     std::vector<std::string> ours = {"DISPLAY=" + test_display(), "HOME=" + home,
                                      "XDG_CONFIG_HOME=" + home + "/.config", "SDL_VIDEODRIVER=x11",
-                                     "GAVRO_STARTUP_TIMING=1"};
+                                     "GAVRO_STARTUP_TIMING=1", "GAVRO_READY_FD=" + std::to_string(program_report_fd)};
     auto key_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     for (const std::string& change : changes) {
       std::erase_if(ours, [&](const std::string& e) { return key_of(e) == key_of(change); });
@@ -86,16 +103,26 @@ struct tprogramrun {
     argv.push_back(nullptr);
     const int err = open(error_file.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
     if (err < 0) return false;
+    int reports[2];
+    if (pipe2(reports, O_CLOEXEC) != 0) {
+      close(err);
+      return false;
+    }
     pid = fork();
     if (pid == 0) {
       const int null_fd = open("/dev/null", O_RDWR);
       dup2(null_fd, 0);
       dup2(null_fd, 1);
       dup2(err, 2);
+      // dup2 onto the same number would keep close-on-exec.
+      if (reports[1] == program_report_fd) fcntl(program_report_fd, F_SETFD, 0);
+      else dup2(reports[1], program_report_fd);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
     close(err);
+    close(reports[1]);
+    channel.reset(reports[0]);
     return pid > 0;
   }
 
@@ -111,10 +138,149 @@ struct tprogramrun {
   }
 
   void stop() {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      pid = -1;
+    }
+    channel.close_channel();
+  }
+
+  // The newest report.
+  const treadyreport& report() const { return channel.last(); }
+
+  // Reads the reports as they come until one satisfies done, and gives it in matched; false, with a
+  // failure that tells what the program last reported (its window kept as an artefact), when the
+  // program ends first or nothing satisfies done within timeout_ms.
+  bool wait_for(const std::function<bool(const treadyreport&)>& done, const std::string& what,
+                int timeout_ms = program_wait_ms, treadyreport* matched = nullptr) {
+    const auto begin = std::chrono::steady_clock::now();
+    const auto end = begin + std::chrono::milliseconds(timeout_ms);
+    size_t seen = 0;
+    for (;;) {
+      for (; seen < channel.reports.size(); ++seen)
+        if (done(channel.reports[seen])) {
+          if (matched) *matched = channel.reports[seen];
+          return true;
+        }
+      const auto now = std::chrono::steady_clock::now();
+      if (channel.closed || channel.fd < 0 || now >= end) break;
+      channel.read(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()));
+    }
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const bool gone = channel.closed && ended();
+    ADD_FAILURE() << "waited " << waited << " s for " << what << "; "
+                  << (gone ? "the program ended (exit code " + std::to_string(exit_code) + ")" : "it did not come")
+                  << ". The program last reported: " << report() << (stalled_picture() ? " (its window: artifacts/" + stalled_name() + ")" : "")
+                  << "\nIts standard error:\n" << errors();
+    return false;
+  }
+
+  // Sends a mark behind the input given so far and waits for the report that the program took it
+  // (and with it that input) and drew; what names the input for a failure.
+  bool settle(const std::string& what = "the input") {
+    send_ready_mark(display, window, ++marks);
+    const int64_t mark = marks;
+    return wait_for([mark](const treadyreport& r) { return r.mark >= mark; }, what + " to be taken (mark " + std::to_string(mark) + ")");
+  }
+
+  // Waits for the end of the program (after an exit key, or a fatal error); false, with a failure
+  // that names what should have ended it, when it still runs after program_wait_ms. exit_code then
+  // holds its exit status.
+  bool wait_for_end(const std::string& what) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(program_wait_ms);
+    while (!channel.closed && channel.fd >= 0) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= end) break;
+      channel.read(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()));
+    }
+    // The program closes its end of the channel only by ending.
+    if (channel.closed && pid > 0) {
+      int status = 0;
+      if (waitpid(pid, &status, 0) == pid) {
+        exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        pid = -1;
+      }
+    }
+    if (pid > 0 && !ended()) {
+      ADD_FAILURE() << what << " did not end the program; it last reported: " << report() << "\n" << errors();
+      return false;
+    }
+    return true;
+  }
+
+  // ---- Input as a user gives it (support/x11_press.h), each followed by settle ----
+
+  bool key(KeySym key, const std::vector<KeySym>& modifiers = {}) {
+    key_stroke(display, key, modifiers);
+    return settle("the key " + key_name(key, modifiers));
+  }
+  // The key typed times times, then the wait for the program to take them all.
+  bool repeat_key(KeySym key, int times, const std::vector<KeySym>& modifiers = {}) {
+    for (int i = 0; i < times; ++i) key_stroke(display, key, modifiers);
+    return settle(std::to_string(times) + " times the key " + key_name(key, modifiers));
+  }
+  bool move(int x, int y) {
+    point_at(display, window, x, y);
+    return settle("the pointer's move to " + point_name(x, y));
+  }
+  // The pointer to the window's far corner, away from menus, dialogs and the controls' bubble help,
+  // as a hand leaves the mouse before it works a menu by keys.
+  bool park_pointer() {
+    XWindowAttributes a{};
+    XGetWindowAttributes(display, window, &a);
+    return move(a.width - 3, a.height - 30);
+  }
+  bool click(int x, int y, unsigned button = 1) {
+    click_at(display, window, x, y, button);
+    return settle("the click at " + point_name(x, y));
+  }
+  bool double_click(int x, int y) {
+    click_at(display, window, x, y);
+    hand_pause();
+    click_at(display, window, x, y);
+    return settle("the double click at " + point_name(x, y));
+  }
+  bool drag(int x1, int y1, int x2, int y2) {
+    drag_through(display, window, {{x1, y1}, {x2, y2}});
+    return settle("the drag from " + point_name(x1, y1) + " to " + point_name(x2, y2));
+  }
+  bool stroke(const std::vector<std::pair<int, int>>& points) {
+    drag_through(display, window, points, 8);
+    return settle("the stroke");
+  }
+
+  // Ctrl+Q, and the end of the program with exit code 0.
+  bool quit_with_ctrl_q() { return end_with_key(XK_q, {XK_Control_L}); }
+  // The key that ends the program, and its end with exit code 0.
+  bool end_with_key(KeySym key, const std::vector<KeySym>& modifiers = {}) {
+    key_stroke(display, key, modifiers);
+    if (!wait_for_end("the key " + key_name(key, modifiers))) return false;
+    EXPECT_EQ(exit_code, 0) << errors();
+    return exit_code == 0;
+  }
+
+ private:
+  static std::string point_name(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+  static std::string key_name(KeySym key, const std::vector<KeySym>& modifiers) {
+    std::string name;
+    for (KeySym m : modifiers) name += std::string(XKeysymToString(m)) + "+";
+    const char* k = XKeysymToString(key);
+    return name + (k ? k : "?");
+  }
+  std::string stalled_name() const {
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = t ? std::string(t->test_suite_name()) + "_" + t->name() : "program";
+    for (char& c : name)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name + "_stalled.png";
+  }
+  // The program's window as it stands when a wait fails, for the person who reads the failure.
+  bool stalled_picture() const {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    return display && window && window_rgb(display, window, width, height, rgb) &&
+           write_rgb_png(artifact_path(stalled_name()), width, height, rgb);
   }
 };
 
@@ -141,22 +307,6 @@ inline void close_windows_titled(Display* d, const std::string& title) {
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &ev);
   }
-  XSync(d, False);
-}
-
-// Types Ctrl+Q into the window: the pointer moves into it and it gets the keyboard focus first.
-inline void type_ctrl_q(Display* d, Window w) {
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), 200, 200, &x, &y, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
-  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-  XSync(d, False);
-  const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L), q = XKeysymToKeycode(d, XK_q);
-  XTestFakeKeyEvent(d, ctrl, True, CurrentTime);
-  XTestFakeKeyEvent(d, q, True, 20);
-  XTestFakeKeyEvent(d, q, False, 20);
-  XTestFakeKeyEvent(d, ctrl, False, 20);
   XSync(d, False);
 }
 
@@ -215,91 +365,31 @@ inline int count_pixels_in(Display* d, Window w, int x1, int y1, int x2, int y2,
   return n;
 }
 
-// How long a start may take, and the line of the start-up's timing report that says the main loop
-// has begun.
-constexpr int program_start_timeout_ms = 20000;
-constexpr const char* first_pass_report = "start-up took";
+// Starts the program, waits for the first report that satisfies done (what names it for a failure)
+// and finds the program's window; the pointer then rests in the window's far corner, away from
+// menus, dialogs and the controls' bubble help, and the window has the keyboard focus. 0 (with a
+// failure) when the program did not get there.
+inline Window start_program_until(tprogramrun& run, Display* d, const std::string& program, const std::string& home,
+                                  const std::function<bool(const treadyreport&)>& done, const std::string& what,
+                                  const std::vector<std::string>& changes = {},
+                                  const std::vector<std::string>& arguments = {}) {
+  run.display = d;
+  EXPECT_TRUE(run.start(program, home, changes, arguments));
+  if (!run.wait_for(done, what)) return 0;
+  run.window = program_window(d, run.pid);
+  EXPECT_NE(run.window, 0u) << "the program reported " << run.report() << " but shows no window";
+  if (!run.window) return 0;
+  XSetInputFocus(d, run.window, RevertToPointerRoot, CurrentTime);
+  return run.park_pointer() ? run.window : 0;
+}
 
-// Starts the program and waits for its first main-loop pass and its window; 0 (with a failed
-// expectation) when it did not get there.
+// Starts the program and waits for its first main-loop pass (start_program_until).
 inline Window start_program_and_wait(tprogramrun& run, Display* d, const std::string& program,
                                      const std::string& home, const std::vector<std::string>& changes = {},
                                      const std::vector<std::string>& arguments = {}) {
-  EXPECT_TRUE(run.start(program, home, changes, arguments));
-  Window w = 0;
-  const bool up = wait_until(
-      [&] {
-        if (run.ended()) return true;
-        w = program_window(d, run.pid);
-        return w != 0 && run.errors().find(first_pass_report) != std::string::npos;
-      },
-      program_start_timeout_ms);
-  EXPECT_TRUE(up && w != 0) << "the program did not reach its main loop; it wrote:\n" << run.errors();
-  return up ? w : 0;
-}
-
-// Types Ctrl+Q until the program ends, and expects exit code 0. Typed again when a busy program
-// has not ended within its wait.
-inline void quit_program_with_ctrl_q(tprogramrun& run, Display* d, Window w) {
-  bool ended = false;
-  for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-    type_ctrl_q(d, w);
-    ended = wait_until([&] { return run.ended(); }, 2000);
-  }
-  EXPECT_TRUE(ended) << "Ctrl+Q did not end the program";
-  EXPECT_EQ(run.exit_code, 0) << run.errors();
-}
-
-// Moves the pointer to (x, y) of the window.
-inline void move_pointer_to(Display* d, Window w, int x, int y) {
-  int rx = 0, ry = 0;
-  Window child;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
-  XSync(d, False);
-}
-
-// Presses and releases the key with the modifier keys given held (XK_Shift_L, XK_Control_L ...);
-// the window gets the keyboard focus first.
-inline void type_key(Display* d, Window w, KeySym key, const std::vector<KeySym>& modifiers = {}) {
-  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-  XSync(d, False);
-  for (KeySym m : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), True, CurrentTime);
-  const KeyCode code = XKeysymToKeycode(d, key);
-  XTestFakeKeyEvent(d, code, True, 20);
-  XTestFakeKeyEvent(d, code, False, 20);
-  for (KeySym m : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), False, 20);
-  XSync(d, False);
-}
-
-// One key as type_key gives it, with the pointer resting first in the window's far corner, away from
-// the menus and dialogs, and a pause after it for the program to take the key.
-inline void program_key(Display* d, Window w, KeySym key, const std::vector<KeySym>& modifiers = {},
-                        int pause_ms = 150) {
-  XWindowAttributes a{};
-  XGetWindowAttributes(d, w, &a);
-  move_pointer_to(d, w, a.width - 3, a.height - 30);
-  type_key(d, w, key, modifiers);
-  std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
-}
-
-// Presses the left button at (x1, y1) of the window, moves in steps to (x2, y2) and lets go there,
-// with a pause between the steps as a hand makes them (a click when both points are one).
-inline void drag_pointer(Display* d, Window w, int x1, int y1, int x2, int y2) {
-  move_pointer_to(d, w, x1, y1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XSync(d, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  constexpr int steps = 10;
-  for (int i = 1; i <= steps && (x1 != x2 || y1 != y2); ++i) {
-    move_pointer_to(d, w, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  XTestFakeButtonEvent(d, 1, False, CurrentTime);
-  XSync(d, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return start_program_until(
+      run, d, program, home, [](const treadyreport& r) { return !r.modal; }, "the program's first main-loop pass",
+      changes, arguments);
 }
 
 // The bounding box of the window's pure white pixels (a new image's picture, with the white of its
@@ -332,52 +422,58 @@ inline int non_white_in(Display* d, Window w, const twhitebox& box, const char* 
       artefact);
 }
 
-// Makes a new white image from the File menu (Alt+F, N and the New image dialog's OK), trying up
-// to three times; false when none showed. picture receives the white box once it has.
-inline bool open_new_image(Display* d, Window w, twhitebox& picture) {
-  XWindowAttributes a{};
-  XGetWindowAttributes(d, w, &a);
-  int ok_x = 0, ok_y = 0;
-  // The middle of the New image dialog's OK button (the dialog is 255 x 190).
-  dialog_origin(a.width, a.height, 255, 190, ok_x, ok_y);
-  ok_x += 205;
-  ok_y += 38;
-  // A new image is hundreds of thousands of white pixels; the dialog's fields are far fewer.
-  const int before = white_box(d, w).count;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    program_key(d, w, XK_f, {XK_Alt_L});
-    program_key(d, w, XK_n);
-    drag_pointer(d, w, ok_x, ok_y, ok_x, ok_y);
-    if (wait_until([&] { picture = white_box(d, w); return picture.count > before + 100000; }, 3000)) return true;
-  }
-  return false;
+// The focused window's caption is the one given; a failure names what was reported instead.
+inline ::testing::AssertionResult focused_window_is(const treadyreport& r, const std::string& title) {
+  if (r.window != 0 && r.title == title) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "expected the window \"" << title << "\" focused; the program reported " << r;
 }
 
-// Adds a layer of the background colour over the current image through the New layer dialog, up
-// to three times until done() holds: Shift+Ctrl+N opens the dialog (206 x 153) with its name field
-// taking the keyboard; a click on the Content list (65, 25)-(197, 42) ends that and opens the list,
-// "Background" is chosen with Down and Return, and OK (92, 111)-(142, 128) adds the layer.
-inline bool add_background_layer(Display* d, Window w, const std::function<bool()>& done) {
+// Makes a new white image from the File menu: Alt+F opens the menu, N chooses "New", whose dialog
+// takes the keyboard in its name field, and a click on the dialog's OK (its middle at (205, 38) of
+// the dialog of 255 x 190) ends the typing and presses the button. False (with a failure) when a
+// step did not show; picture receives the white box of the image.
+inline bool open_new_image(tprogramrun& run, twhitebox& picture) {
   XWindowAttributes a{};
-  XGetWindowAttributes(d, w, &a);
+  XGetWindowAttributes(run.display, run.window, &a);
+  int ok_x = 0, ok_y = 0;
+  dialog_origin(a.width, a.height, 255, 190, ok_x, ok_y);
+  if (!run.key(XK_f, {XK_Alt_L})) return false;
+  EXPECT_EQ(run.report().loop, "menu") << "Alt+F opens the File menu; the program reported " << run.report();
+  if (!run.key(XK_n)) return false;
+  const ::testing::AssertionResult dialog = focused_window_is(run.report(), "New file");
+  EXPECT_TRUE(dialog);
+  if (!dialog || !run.click(ok_x + 205, ok_y + 38)) return false;
+  EXPECT_NE(run.report().image, 0) << "OK makes the image; the program reported " << run.report();
+  EXPECT_FALSE(run.report().modal) << run.report();
+  picture = white_box(run.display, run.window);
+  EXPECT_GT(picture.count, 100000) << "the new image's picture is white";
+  return run.report().image != 0 && picture.count > 100000;
+}
+
+// Adds a layer of the background colour over the current image through the New layer dialog:
+// Shift+Ctrl+N opens the dialog (206 x 153) with its name field taking the keyboard; a click on the
+// Content list (65, 25)-(197, 42) ends that and opens the list, "Background" is chosen with Down
+// and Return, and OK (92, 111)-(142, 128) adds the layer. False (with a failure) when a step did not
+// show.
+inline bool add_background_layer(tprogramrun& run) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(run.display, run.window, &a);
   int x = 0, y = 0;
   dialog_origin(a.width, a.height, 206, 153, x, y);
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    program_key(d, w, XK_n, {XK_Control_L, XK_Shift_L});
-    drag_pointer(d, w, x + 131, y + 33, x + 131, y + 33);
-    program_key(d, w, XK_Down);
-    program_key(d, w, XK_Return);
-    drag_pointer(d, w, x + 117, y + 119, x + 117, y + 119);
-    if (wait_until(done, 3000)) return true;
-  }
-  return false;
+  if (!run.key(XK_n, {XK_Control_L, XK_Shift_L})) return false;
+  const ::testing::AssertionResult dialog = focused_window_is(run.report(), "New layer");
+  EXPECT_TRUE(dialog);
+  if (!dialog || !run.click(x + 131, y + 33)) return false;
+  EXPECT_EQ(run.report().loop, "menu") << "the Content list opens; the program reported " << run.report();
+  if (!run.key(XK_Down) || !run.key(XK_Return) || !run.click(x + 117, y + 119)) return false;
+  EXPECT_FALSE(run.report().modal) << "OK closes the dialog; the program reported " << run.report();
+  return !run.report().modal;
 }
 
 // Clicks the tool's cell of the Tools window at its shipped place (two cells to a row, 24 pixels
-// apart, the first at (20, 106)): a menu key that missed its menu may have chosen another tool.
-inline void click_tool_cell(Display* d, Window w, int tool) {
-  const int x = 20 + 24 * ((tool - 1) % 2), y = 106 + 24 * ((tool - 1) / 2);
-  drag_pointer(d, w, x, y, x, y);
+// apart, the first at (20, 106)).
+inline bool click_tool_cell(tprogramrun& run, int tool) {
+  return run.click(20 + 24 * ((tool - 1) % 2), 106 + 24 * ((tool - 1) / 2));
 }
 
 // A copy of the built program folder ("program") and a fresh home folder ("home") for runs of the
@@ -425,7 +521,7 @@ class ProgramFolderTest : public ::testing::Test {
 class ProgramTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
     ProgramFolderTest::SetUp();
   }
@@ -435,7 +531,7 @@ class ProgramTest : public ProgramFolderTest {
   Window start_and_wait(tprogramrun& run, const std::vector<std::string>& arguments = {}) {
     return start_program_and_wait(run, session.display, program, home, {}, arguments);
   }
-  void quit_with_ctrl_q(tprogramrun& run, Window w) { quit_program_with_ctrl_q(run, session.display, w); }
+  void quit_with_ctrl_q(tprogramrun& run, Window) { run.quit_with_ctrl_q(); }
 
   // The window's picture as RGB rows, kept as the artefact named when one is (empty when the
   // window cannot be read).
@@ -449,16 +545,6 @@ class ProgramTest : public ProgramFolderTest {
   // Pixels of the box that are not pure white (non_white_in on the test display).
   int changed(Window w, const twhitebox& box, const char* artefact = nullptr) {
     return non_white_in(session.display, w, box, artefact);
-  }
-
-  // Types the key with its modifiers until done() holds, at most five times, waiting up to a second
-  // after each, so a program that is slow to answer gets the keys again.
-  bool type_until(Window w, KeySym key, const std::vector<KeySym>& modifiers, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      type_key(session.display, w, key, modifiers);
-      if (wait_until(done, 1000)) return true;
-    }
-    return false;
   }
 
   tdisplaysession session;

@@ -3,6 +3,7 @@
 #include "support/x11_test_session.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 
 #include "os/event_pump.h"
 #include "support/sdl_video.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -33,14 +35,11 @@ uint64_t now_ms() {
                                    .count());
 }
 
-// Ends the process (SIGTERM, then SIGKILL) and waits for it.
+// Ends the process (SIGTERM, then SIGKILL after two seconds) and waits for it.
 void end_process(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  if (wait_until([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 2000)) return;
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }
@@ -80,6 +79,15 @@ std::string test_display() {
   return d && *d ? std::string(d) : std::string();
 }
 
+bool no_test_display() {
+  if (!test_display().empty()) return false;
+  const char* ci = std::getenv("CI");
+  if (ci && std::string(ci) == "true")
+    ADD_FAILURE() << "CI=true but no test display: scripts/test.sh starts one when Xvfb is installed "
+                     "(scripts/install-deps.sh installs it)";
+  return true;
+}
+
 bool open_x11_test_window(std::string& error) {
   std::string display = test_display();
   std::string name = "/tmp/gavro-x11-selections";
@@ -94,12 +102,7 @@ bool open_x11_test_window(std::string& error) {
   // one connection, and that driver has no X11 window. The test display refuses an occasional
   // connection, so opening is retried.
   setenv("SDL_VIDEODRIVER", "x11", 1);
-  int rc = -1;
-  for (int attempt = 0; attempt < 10 && rc != 0; ++attempt) {
-    rc = SDL_Init(SDL_INIT_VIDEO);
-    if (rc != 0) SDL_Delay(100);
-  }
-  if (rc != 0) {
+  if (!wait_until([] { return SDL_Init(SDL_INIT_VIDEO) == 0; })) {
     error = std::string("SDL_Init: ") + SDL_GetError();
     return false;
   }

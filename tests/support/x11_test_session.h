@@ -12,6 +12,10 @@
 
 // The test display of scripts/test.sh, or empty when there is none (the test then skips).
 std::string test_display();
+// True when there is no test display: the caller skips. On a CI machine (CI=true) the missing
+// display is a failure besides, so that a CI run without Xvfb cannot pass with every test of the
+// window system skipped.
+bool no_test_display();
 
 // Takes the display's selection lock (waits for other test processes), points DISPLAY at the
 // test display, lets SDL use X11 and opens a small SDL window with window-system events enabled.

@@ -1,6 +1,6 @@
 // For tests that look at windows on the test display of scripts/test.sh through a connection of
 // their own: the display lock shared with the other X11 tests, the top-level windows and the one of a
-// process, a window's pixels, and waiting for a condition.
+// process, and a window's pixels.
 #pragma once
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,16 +19,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/wait.h"
 #include "support/x11_test_session.h"
 
-// Polls until done() holds or timeout_ms have passed.
-inline bool wait_until(const std::function<bool()>& done, int timeout_ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+// A connection of the test's own to the test display; nil when none came within program_wait_ms. The
+// test display refuses a connection now and then while many tests connect at once, so the
+// connection is waited for.
+inline Display* open_test_display_connection() {
+  Display* display = nullptr;
+  wait_until([&] { return (display = XOpenDisplay(test_display().c_str())) != nullptr; });
+  return display;
 }
 
 // The display lock of the X11 tests, and a connection of the test's own.
@@ -41,10 +41,7 @@ struct tdisplaysession {
     for (char c : test_display()) name += (c == ':' || c == '/' || c == '.') ? '_' : c;
     lock_fd = ::open((name + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock_fd < 0 || flock(lock_fd, LOCK_EX) != 0) return false;
-    for (int attempt = 0; attempt < 10 && !display; ++attempt) {
-      display = XOpenDisplay(test_display().c_str());
-      if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    display = open_test_display_connection();
     // Windows of other programs on the shared display may vanish between listing and querying
     // them; Xlib's default handler would end the test for that.
     if (display) XSetErrorHandler(ignore_vanished_windows);

@@ -31,6 +31,7 @@
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
+#include "os/ready_report.h"
 #include "os/translation.h"
 
 int32_t layers_changed = 0;
@@ -123,7 +124,10 @@ bool web_view_outdated() {
   return rec.web_views && (rec.view_tab == 2 || rec.view_tab == 3) && rec.change_stamp != rec.optimised_stamp;
 }
 
-void outer_pass() {
+// True when the click replayed on the focused window's designated object moved the focus: the
+// replay may run the window to its end (an OK taken while its field had the keyboard), and the
+// shared state is then brought up to date again before anything reads it.
+bool outer_pass() {
   choose_current_image();
   if (current_image) follow_current_image();
   update_image_view_rect();
@@ -145,7 +149,10 @@ void outer_pass() {
   if (layers_changed || current_image != last_panel_image) refresh_layer_panels();
   if (web_autoupdate && current_image && web_view_outdated()) call_hook(image_optimize_hook);
   if (deferred_message_count > 0) show_deferred_message();
-  if (active_window && window_table[active_window].auto_click > 0) replay_click(active_window);
+  if (!active_window || window_table[active_window].auto_click <= 0) return false;
+  const int32_t replayed = active_window;
+  replay_click(replayed);
+  return active_window != replayed;
 }
 
 void tail() {
@@ -236,10 +243,13 @@ tpassnext idle_pointer() {
 tpassnext wait_pass() {
   run_idle_tasks();
   flush_redraws();
-  if (polling())
-    poll_messages();
-  else
-    processmessages();
+  {
+    const tpumploop pumping(main_pump_loop);
+    if (polling())
+      poll_messages();
+    else
+      processmessages();
+  }
 
   if (quit_requested) {
     quit_requested = 0;
@@ -351,7 +361,9 @@ void canvas_centre(int32_t image, int32_t& x, int32_t& y) {
 void main_loop() {
   tpassnext next = next_outer;
   for (;;) {
-    if (next == next_outer) outer_pass();
+    if (next == next_outer)
+      while (outer_pass()) {
+      }
     if (next == next_outer || next == next_tail) tail();
     next = wait_pass();
     if (next == next_exit) return;

@@ -11,6 +11,7 @@
 #include "gui/windows/window_table.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/ready_report.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ bool point_in_window(int32_t window, int32_t x, int32_t y) {
 }
 
 void run_popup(int32_t window, int32_t& first_row, int32_t max_row, bool right_closes) {
+  const tpumploop pumping("popup");
   forget_unseen_clicks();
   while (window_in_use(window)) {
     dialog_pass();

@@ -22,6 +22,7 @@
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
+#include "os/ready_report.h"
 #include "os/translation.h"
 
 int32_t dir_chooser_fixed = 0;
@@ -151,6 +152,7 @@ void wheel_step() {
 }
 
 void run_chooser(bool fixed) {
+  const tpumploop pumping("folder chooser");
   forget_unseen_clicks();
   while (chooser_result == tchooserresult::running && window_in_use(dir_chooser_window)) {
     const bool ticked = dialog_pass();

@@ -27,6 +27,7 @@
 #include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/native_dialogs.h"
+#include "os/ready_report.h"
 #include "os/os_startup.h"
 #include "os/text.h"
 #include "os/translation.h"
@@ -200,6 +201,7 @@ void click_step() {
 }
 
 void run_loop() {
+  const tpumploop pumping("file selector");
   forget_unseen_clicks();
   while (!selector_done && window_in_use(file_selector_window)) {
     preview_upkeep();

@@ -11,6 +11,7 @@
 #include "gui/windows/window_move.h"
 #include "gui/windows/window_resize.h"
 #include "gui/windows/window_table.h"
+#include "os/ready_report.h"
 
 void gui_setup() {
   window_objects_setup();
@@ -24,4 +25,5 @@ void gui_setup() {
   click_listbox_hook = click_listbox;
   choosecolor_hook = choosecolor;
   choose_from_grid_hook = choose_from_grid;
+  ready_window_hook = focused_window_caption;
 }

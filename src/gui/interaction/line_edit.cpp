@@ -17,6 +17,7 @@
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
+#include "os/ready_report.h"
 #include "os/translation.h"
 #include "os/utf8.h"
 
@@ -319,6 +320,7 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
 
   bool left_was_down = mouse_left != 0, right_was_down = mouse_right != 0;
   tending ending = tending::go_on;
+  const tpumploop pumping("edit");
   while (ending == tending::go_on) {
     call_hook(track_hover_hook, -1);
     processmessages();

@@ -7,8 +7,10 @@
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
+#include "os/ready_report.h"
 
 void run_window(int32_t window) {
+  const tpumploop pumping("window");
   forget_unseen_clicks();
   while (window_in_use(window)) {
     reset_ticks();

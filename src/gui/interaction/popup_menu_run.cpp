@@ -17,6 +17,7 @@
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
+#include "os/ready_report.h"
 #include "os/translation.h"
 
 namespace {
@@ -442,6 +443,7 @@ void executemenu(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen, int32
   forget_unseen_clicks();
   menubar_move = 0;
   ++open_depth;
+  const tpumploop pumping("menu");
   for (;;) {
     reset_ticks();
     call_hook(track_hover_hook, -1);

@@ -21,6 +21,7 @@
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
+#include "os/ready_report.h"
 
 const tbmpimage* question_picture = nullptr;
 
@@ -162,6 +163,7 @@ void click_tool_dialog(int32_t window) {
 }
 
 int32_t run_question_box(const tquestionbox& box) {
+  const tpumploop pumping("question");
   const tcursorstate saved = release_cursor();
   current_face = 0;
   int32_t window = build_window(box);

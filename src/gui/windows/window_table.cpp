@@ -42,6 +42,12 @@ string255 window_caption(int32_t window) {
   return string255(w.title.view());
 }
 
+int32_t focused_window_caption(string255& caption) {
+  if (!window_in_use(active_window)) return 0;
+  caption = window_caption(active_window);
+  return active_window;
+}
+
 tpixelrect object_area(int32_t window) {
   const twinrecord& w = window_table[window];
   if (w.flags & wf_no_title) return {w.x1, w.y1, w.x2, w.y2};

@@ -122,6 +122,9 @@ bool window_shown(int32_t window);
 // A rectangle of the window; the title used for it (title_proc's text or title).
 tpixelrect window_rect(int32_t window);
 string255 window_caption(int32_t window);
+// The focused window (0 = none) with its caption, for the readiness report's ready_window_hook
+// (os/ready_report.h).
+int32_t focused_window_caption(string255& caption);
 // The window's object area: its rectangle inset by the border sizes + 3 (+ 18 at the top), or the
 // whole rectangle with wf_no_title.
 tpixelrect object_area(int32_t window);

@@ -10,6 +10,7 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "os/hooks.h"
+#include "os/ready_report.h"
 
 thostcallbacks host_callbacks = {};
 
@@ -37,4 +38,5 @@ void image_init() {
   undo_free_effects_hook = free_layer_effects;
   undo_add_layer_hook = add_layer;
   stroke_row_mode = -1;
+  ready_image_hook = current_image_number;
 }

@@ -37,6 +37,6 @@ extern thostcallbacks host_callbacks;
 void image_progress_step(int32_t done, int32_t total);
 
 // The set-up: selection_mix_shift 1, stroke_row_mode -1, every render state done (-1), the host
-// callbacks and the undo hooks. Runs once at start-up before the configuration is read; running it
+// callbacks, the undo hooks and the current image of the readiness report. Runs once at start-up before the configuration is read; running it
 // again sets the same values.
 void image_init();

@@ -18,6 +18,8 @@
 
 timagerecord image_table[image_slot_count + 1];
 int32_t current_image = 0;
+
+int32_t current_image_number() { return current_image; }
 int32_t image_last_slot = 0;
 
 string255 image_file_folder[image_slot_count + 1];

@@ -161,6 +161,8 @@ struct timagerecord {
 extern timagerecord image_table[image_slot_count + 1];
 // The image commands act on (0 = none); kept by the main loop and the window code.
 extern int32_t current_image;
+// current_image, for the readiness report's ready_image_hook (os/ready_report.h).
+int32_t current_image_number();
 // The remembered slot position of find_free_image (0 at start).
 extern int32_t image_last_slot;
 

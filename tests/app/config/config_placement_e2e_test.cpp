@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "support/program_session.h"
-#include "support/x11_press.h"
 
 namespace {
 
@@ -76,19 +75,6 @@ class PlacementsOnScreen : public ProgramTest {
     EXPECT_TRUE(window_picture(session.display, w, s.width, s.height, s.rgb, artefact));
     return s;
   }
-  // The window's picture once two pictures in a row are the same: the program has drawn what its
-  // start or the last input asked for.
-  tshot settled(Window w, const char* artefact = nullptr) {
-    tshot last = shot(w), now;
-    EXPECT_TRUE(wait_until([&] {
-      now = shot(w);
-      const bool same = now.rgb == last.rgb && !now.rgb.empty();
-      last = now;
-      return same;
-    }, 5000));
-    if (artefact) shot(w, artefact);
-    return now;
-  }
   // The outer rectangle of a client rectangle.
   trect outer_of(const trect& client) const {
     return {client.x1 - left, client.y1 - top, client.x2 + right, client.y2 + bottom};
@@ -125,21 +111,19 @@ TEST_F(PlacementsOnScreen, MovedClosedAndDockedToolWindowsComeBackAsTheUserLeftT
     const Window w = start_and_wait(run);
     ASSERT_NE(w, 0u);
     const trect t = outer_of(tools), l = outer_of(layers), c = outer_of(clipboard);
-    const tshot before = settled(w, "placements_first_start.png");
+    const tshot before = shot(w, "placements_first_start.png");
 
     // Each drag by the title moves the window by the pointer's way, to the pixel.
-    drag_pointer(session.display, w, t.x1 + 20, t.y1 + 10, t.x1 + 20 + tools_dx, t.y1 + 10 + tools_dy);
-    EXPECT_TRUE(wait_until([&] { return same_block(before, t, shot(w), tools_dx, tools_dy); }, 3000))
-        << "the Tools window did not move with the pointer";
-    drag_pointer(session.display, w, l.x1 + 40, l.y1 + 10, l.x1 + 40 + layers_dx, l.y1 + 10 + layers_dy);
-    EXPECT_TRUE(wait_until([&] { return same_block(before, l, shot(w), layers_dx, layers_dy); }, 3000))
+    ASSERT_TRUE(run.drag(t.x1 + 20, t.y1 + 10, t.x1 + 20 + tools_dx, t.y1 + 10 + tools_dy));
+    EXPECT_TRUE(same_block(before, t, shot(w), tools_dx, tools_dy)) << "the Tools window did not move with the pointer";
+    ASSERT_TRUE(run.drag(l.x1 + 40, l.y1 + 10, l.x1 + 40 + layers_dx, l.y1 + 10 + layers_dy));
+    EXPECT_TRUE(same_block(before, l, shot(w), layers_dx, layers_dy))
         << "the Layers window did not move with the pointer";
     // The clipboard window's close button (the skin's close area, 21..6 pixels left of its right
     // edge, rows 3..18).
     const tshot open_clipboard = shot(w);
-    EXPECT_TRUE(click_until(session.display, w, c.x2 - 13, c.y1 + 10,
-                            [&] { return !same_block(open_clipboard, c, shot(w)); }))
-        << "the clipboard window did not close";
+    ASSERT_TRUE(run.click(c.x2 - 13, c.y1 + 10));
+    EXPECT_FALSE(same_block(open_clipboard, c, shot(w))) << "the clipboard window did not close";
     left_by_user = shot(w, "placements_left_by_user.png");
     quit_with_ctrl_q(run, w);
     const std::string written = read_file_bytes(user_configuration());
@@ -152,13 +136,9 @@ TEST_F(PlacementsOnScreen, MovedClosedAndDockedToolWindowsComeBackAsTheUserLeftT
     tprogramrun run;
     const Window w = start_and_wait(run);
     ASSERT_NE(w, 0u);
-    tshot again;
-    const bool same = wait_until([&] {
-      again = shot(w);
-      return again.width == left_by_user.width && again.height == left_by_user.height &&
-             same_block(left_by_user, desktop_of(left_by_user), again);
-    }, 5000);
-    shot(w, "placements_second_start.png");
+    const tshot again = shot(w, "placements_second_start.png");
+    const bool same = again.width == left_by_user.width && again.height == left_by_user.height &&
+                      same_block(left_by_user, desktop_of(left_by_user), again);
     EXPECT_TRUE(same) << "the desktop after the restart differs from the one the user left "
                          "(artifacts/placements_left_by_user.png, placements_second_start.png)";
     quit_with_ctrl_q(run, w);

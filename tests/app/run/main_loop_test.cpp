@@ -103,6 +103,37 @@ TEST_F(LoopDesktop, OuterPassTakesTheActiveWindowsImageUnlessAnEffectRunsOnIt) {
   run_loop();
 }
 
+// The dialog of the test below, closed from its name field's edit.
+int32_t replayed_dialog = 0;
+
+TEST_F(LoopDesktop, AWindowEndedInsideItsReplayedClickLeavesTheNextWindowsImageCurrent) {
+  const int32_t image_window = open_image_window(1);
+  // A dialog whose name field gets the click replayed at every outer pass; the user's OK, taken
+  // while the field has the keyboard, ends the dialog inside that replay.
+  static string255 name;
+  replayed_dialog = create_window(200, 150, 400, 300, "New layer", wf_close | wf_modal);
+  begin_objects();
+  add_label(10, 10, "Name:", 0, 0);
+  add_edit(60, 8, 180, 26, &name, ef_string);
+  end_objects(replayed_dialog);
+  show_window(replayed_dialog);
+  activate_window(replayed_dialog);
+  window_table[replayed_dialog].auto_click = 1;  // the field, the second object
+  redraw_window(replayed_dialog);                // which places the replayed click
+  const int32_t dialog = replayed_dialog;
+  edit_line_hook = [](int32_t, int32_t, int32_t, int32_t, string255&, int32_t, int32_t, int32_t) {
+    int32_t window = replayed_dialog;
+    close_window(window);
+  };
+  step_probe([&] {
+    EXPECT_FALSE(window_in_use(dialog));
+    EXPECT_EQ(active_window, image_window);
+    EXPECT_EQ(current_image, 1) << "the image of the window focused after the dialog";
+  });
+  run_loop();
+  edit_line_hook = nullptr;
+}
+
 TEST_F(LoopDesktop, OuterPassFollowsAnimationFramesAndHdrExposure) {
   open_image_window(1);
   image_table[1].animation = -1;

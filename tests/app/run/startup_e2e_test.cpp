@@ -13,14 +13,11 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/program_session.h"
 
 namespace {
-
-constexpr int start_timeout_ms = program_start_timeout_ms;
 
 // The real program, as its entry starts it.
 class ProgramRun : public ProgramTest {};
@@ -173,7 +170,6 @@ TEST_F(ProgramRun, WindowsOpenAtTheLastExitOpenAgainAtTheirPlaces) {
     tprogramrun run;
     const Window w = start_and_wait(run);
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(window_rgb(session.display, w, width, height, screens[open]));
     if (open) {
       EXPECT_TRUE(write_rgb_png(artifact_path("startup_reopened_windows.png"), width, height, screens[1]));
@@ -204,18 +200,21 @@ void PrintTo(const tfatalcase& c, std::ostream* out) { *out << c.name; }
 
 class FatalStartup : public ProgramRun, public ::testing::WithParamInterface<tfatalcase> {};
 
-// Waits for the text on standard error, then closes the error box until the program has ended.
+// Waits for the error box, closes it as a user does and expects the program to end with code 1
+// and the text on standard error.
 void expect_fatal_end(tprogramrun& run, Display* display, const std::string& text) {
-  EXPECT_TRUE(wait_until([&] { return run.errors().find(text) != std::string::npos; }, start_timeout_ms))
-      << "expected \"" << text << "\"; the program wrote:\n" << run.errors();
-  EXPECT_TRUE(wait_until(
+  const bool shown = wait_until(
       [&] {
-        close_windows_titled(display, "Error");
+        for (Window w : top_level_windows(display))
+          if (window_title(display, w) == "Error") return true;
         return run.ended();
       },
-      start_timeout_ms))
-      << "the program did not end after its error box";
+      program_wait_ms);
+  EXPECT_TRUE(shown) << "no error box; the program wrote:\n" << run.errors();
+  close_windows_titled(display, "Error");
+  ASSERT_TRUE(run.wait_for_end("the error box's close"));
   EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.errors().find(text), std::string::npos) << "expected \"" << text << "\"; the program wrote:\n" << run.errors();
 }
 
 TEST_P(FatalStartup, EndsWithItsOwnText) {
@@ -278,20 +277,24 @@ double process_cpu_seconds(pid_t pid) {
 
 }  // namespace
 
-// Nobody touches the program for ten seconds: it sleeps in the window system's queue, woken only by
-// its own 250 ms ticks, and uses next to no processor time. A resource bound, not a speed test: a
-// program that polled would use a good part of the ten seconds.
+// Nobody touches the program for forty of its ticks (ten seconds): it sleeps in the window system's
+// queue, woken only by its own 250 ms ticks, and uses next to no processor time. A resource bound,
+// not a speed test: a program that polled would use a good part of the time, and one that woke
+// more often than its ticks would report its forty passes long before.
 TEST_F(ProgramRun, IdleForTenSecondsUsesAlmostNoProcessorTime) {
   tprogramrun run;
   const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first passes settle
   const double before = process_cpu_seconds(run.pid);
   ASSERT_GE(before, 0.0);
-  std::this_thread::sleep_for(std::chrono::seconds(10));
+  const auto began = std::chrono::steady_clock::now();
+  const int64_t first = run.report().pass;
+  ASSERT_TRUE(run.wait_for([&](const treadyreport& r) { return r.pass >= first + 40; }, "forty idle passes"));
   const double used = process_cpu_seconds(run.pid) - before;
-  std::printf("idle for 10 s: %.3f s of processor time\n", used);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  std::printf("idle for %.1f s: %.3f s of processor time\n", seconds, used);
   RecordProperty("idle_cpu_seconds", std::to_string(used));
+  EXPECT_GE(seconds, 40 * 0.25 * 0.8) << "a pass per tick, not more";
   EXPECT_LT(used, 0.5);
-  quit_with_ctrl_q(run, w);
+  run.quit_with_ctrl_q();
 }

@@ -34,8 +34,8 @@ void window_size(Display* d, Window w, int& width, int& height) {
   height = a.height;
 }
 
-// Resizes the window as a window manager would and waits until the program has opened its video
-// mode at the new size: every opening rewrites the window's size hints.
+// Resizes the window as a window manager would, waits for the program to take the change and draw,
+// and for its new video mode: every opening rewrites the window's size hints.
 bool resize_and_wait(Display* d, Window w, tprogramrun& run, int width, int height) {
   const Atom hints = XInternAtom(d, "WM_NORMAL_HINTS", False);
   XEvent ev;
@@ -43,20 +43,14 @@ bool resize_and_wait(Display* d, Window w, tprogramrun& run, int width, int heig
   }
   XResizeWindow(d, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(d, False);
+  if (!run.settle("the resize to " + std::to_string(width) + " x " + std::to_string(height))) return false;
   return wait_until(
       [&] {
         while (XCheckTypedWindowEvent(d, w, PropertyNotify, &ev))
           if (ev.xproperty.atom == hints) return true;
-        return run.ended();
+        return false;
       },
-      5000);
-}
-
-void press_key(Display* d, KeySym key) {
-  const KeyCode code = XKeysymToKeycode(d, key);
-  XTestFakeKeyEvent(d, code, True, CurrentTime);
-  XTestFakeKeyEvent(d, code, False, CurrentTime);
-  XSync(d, False);
+      program_wait_ms);
 }
 
 class ProgramWindow : public ProgramTest {
@@ -99,9 +93,9 @@ TEST_F(ProgramWindow, EveryHeightDownToOnePixelDrawsWithoutACrash) {
 
   // Back at a usable size the whole interface is there again: the status bar's black top line.
   ASSERT_TRUE(resize_and_wait(d, w, run, 800, 600));
-  EXPECT_TRUE(wait_until([&] { return window_pixels(d, w, 400, 600 - 19, 1, 1) == std::vector<uint32_t>{0}; }, 5000))
+  EXPECT_EQ(window_pixels(d, w, 400, 600 - 19, 1, 1), std::vector<uint32_t>{0})
       << "the status bar at the bottom of the restored window";
-  quit_program_with_ctrl_q(run, d, w);
+  run.quit_with_ctrl_q();
 }
 
 TEST_F(ProgramWindow, ThirtyClicksWithNoGapOpenTheLanguageMenuThirtyTimes) {
@@ -111,39 +105,28 @@ TEST_F(ProgramWindow, ThirtyClicksWithNoGapOpenTheLanguageMenuThirtyTimes) {
   Display* d = session.display;
 
   // Under the language box at the right end of the top bar; the menu opens below the bar.
-  int root_x = 0, root_y = 0;
-  Window child;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), width - 20, 8, &root_x, &root_y, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), root_x, root_y, CurrentTime);
-  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-  XSync(d, False);
   const int area_x = width - 200, area_y = 21, area_w = 200, area_h = 30;
-  std::vector<uint32_t> closed;
-  ASSERT_TRUE(wait_until(
-      [&] {
-        const std::vector<uint32_t> now = window_pixels(d, w, area_x, area_y, area_w, area_h);
-        const bool settled = !now.empty() && now == closed;
-        closed = now;
-        return settled;
-      },
-      5000));
-  auto menu_shown = [&] { return window_pixels(d, w, area_x, area_y, area_w, area_h) != closed; };
-
+  ASSERT_TRUE(run.move(width - 20, 8));
+  const std::vector<uint32_t> closed = window_pixels(d, w, area_x, area_y, area_w, area_h);
   int opened = 0;
   for (int click = 0; click < 30; ++click) {
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
-    // A machine busy with other work may take seconds over one click.
-    if (!wait_until(menu_shown, 10000)) continue;
-    ++opened;
-    press_key(d, XK_Escape);
-    EXPECT_TRUE(wait_until([&] { return !menu_shown(); }, 3000)) << "Escape closes the menu of click " << click;
+    SCOPED_TRACE("click " + std::to_string(click));
+    quick_click_at(d, w, width - 20, 8);
+    ASSERT_TRUE(run.settle("the click"));
+    const bool menu = run.report().loop == "menu";
+    EXPECT_TRUE(menu) << "the click opens the language menu; the program reported " << run.report();
+    if (menu) {
+      ++opened;
+      EXPECT_NE(window_pixels(d, w, area_x, area_y, area_w, area_h), closed) << "the menu shows below the bar";
+    }
+    ASSERT_TRUE(run.key(XK_Escape));
+    EXPECT_FALSE(run.report().modal) << "Escape closes the menu: " << run.report();
+    EXPECT_EQ(window_pixels(d, w, area_x, area_y, area_w, area_h), closed);
   }
   EXPECT_EQ(opened, 30);
   std::printf("language menu opened %d times of 30\n", opened);
   RecordProperty("menus_opened", opened);
-  quit_program_with_ctrl_q(run, d, w);
+  run.quit_with_ctrl_q();
 }
 
 TEST_F(ProgramWindow, AWindowConfiguredLargerThanTheScreenIsFittedToIt) {
@@ -162,9 +145,8 @@ TEST_F(ProgramWindow, AWindowConfiguredLargerThanTheScreenIsFittedToIt) {
   Display* d = session.display;
   EXPECT_LE(width, DisplayWidth(d, DefaultScreen(d)));
   EXPECT_LE(height, DisplayHeight(d, DefaultScreen(d)));
-  EXPECT_TRUE(wait_until([&] { return window_pixels(d, w, width / 2, height - 19, 1, 1) == std::vector<uint32_t>{0}; }, 5000))
-      << "the status bar is on the screen";
-  quit_program_with_ctrl_q(run, d, w);
+  EXPECT_EQ(window_pixels(d, w, width / 2, height - 19, 1, 1), std::vector<uint32_t>{0}) << "the status bar is on the screen";
+  run.quit_with_ctrl_q();
 }
 
 // Needs no display at all; the program is started without one.
@@ -186,7 +168,7 @@ TEST(ProgramWithoutDisplay, StopsAtOnceWithAMessageAndExitCode1) {
     tprogramrun run;
     const auto began = std::chrono::steady_clock::now();
     ASSERT_TRUE(run.start(program, home, c.environment));
-    EXPECT_TRUE(wait_until([&] { return run.ended(); }, 20000)) << "still running:\n" << run.errors();
+    EXPECT_TRUE(run.wait_for_end("the missing display"));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("%s: ended after %.3f s\n", c.what, seconds);
     RecordProperty(c.what[0] == 'n' ? "no_display_seconds" : "unserved_display_seconds", std::to_string(seconds));

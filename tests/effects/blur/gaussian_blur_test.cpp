@@ -1,7 +1,8 @@
-// Gaussian blur: its kernel's taps, each layout against a plain scalar convolution written here
-// (8-bit products looked up in a table of v x k[j], taps in order -u..u, borders repeated), one
-// thread and several alike, uniform areas at every border, HDR values above 1.0, and a stop in
-// either pass.
+// Gaussian blur: its kernel's taps and weights against the Gaussian's formula worked out here in
+// double precision; each layout against a plain convolution with the formula's weights (within one
+// level, since the program weighs in single precision), every instruction path and thread count
+// giving the same bytes; uniform areas at every border, HDR values above 1.0, and a stop in either
+// pass.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,80 +21,145 @@ TEST(GaussianKernel, RadiusGivesItsNumberOfTaps) {
   }
 }
 
-// The plain convolution of one line of n pixels of the layout, in place.
-void reference_line(const ttestlayout& lay, uint8_t* line, int32_t n, int32_t stride, const float* k, int32_t u,
-                    const std::vector<float>& table) {
+// The Gaussian's weights from its definition: the standard deviation is radius / 10 pixels, the
+// weight of offset i (-100..100) is exp(-i^2 / 2 sigma^2), all of them normalised to a sum of 1; the
+// reach n is where the tails, summed pairwise from the outside in, come to 1/510; the weights of
+// -n..n other than the centre are normalised once more over -n..n.
+struct tformulakernel {
+  int32_t reach = 1;
+  std::array<double, blur_kernel_taps> w{};  // offset i at i + 100
+  double at(int32_t i) const { return w[size_t(i + blur_kernel_centre)]; }
+};
+
+tformulakernel formula_kernel(int32_t radius) {
+  tformulakernel k;
+  const double sigma = radius / 10.0;
+  double sum = 0;
+  for (int32_t i = -blur_kernel_centre; i <= blur_kernel_centre; ++i)
+    sum += k.w[size_t(i + blur_kernel_centre)] = std::exp(-double(i) * i / (2 * sigma * sigma));
+  for (double& v : k.w) v /= sum;
+  double tail = 0;
+  k.reach = blur_kernel_centre;
+  while (tail < 1.0 / 510 && k.reach > 1) tail += 2 * k.at(k.reach--);
+  double kept = 0;
+  for (int32_t j = -k.reach; j <= k.reach; ++j) kept += k.at(j);
+  for (int32_t j = -k.reach; j <= k.reach; ++j)
+    if (j != 0) k.w[size_t(j + blur_kernel_centre)] /= kept;
+  return k;
+}
+
+TEST(GaussianKernel, WeightsFollowTheFormula) {
+  for (const int32_t radius : {1, 7, 40, 100, 137, 500, 1000}) {
+    SCOPED_TRACE("radius " + std::to_string(radius));
+    const tformulakernel f = formula_kernel(radius);
+    float k[blur_kernel_taps];
+    ASSERT_EQ(build_blur_kernel(radius, k), f.reach);
+    for (int32_t j = -f.reach; j <= f.reach; ++j)
+      EXPECT_NEAR(k[j + blur_kernel_centre], f.at(j), 1e-5 * f.at(j) + 1e-9) << "offset " << j;
+  }
+}
+
+// The plain convolution of one line of n pixels of the layout with the formula's weights, in place.
+void reference_line(const ttestlayout& lay, uint8_t* line, int32_t n, int32_t stride, const tformulakernel& k) {
   std::vector<uint8_t> src(size_t(n) * lay.bpp);
   for (int32_t i = 0; i < n; ++i) std::memcpy(&src[size_t(i) * lay.bpp], line + int64_t(i) * stride, lay.bpp);
   const bool hdr = lay.model == color_model_hdr, lab = lay.model == color_model_lab;
   for (int32_t i = 0; i < n; ++i) {
-    float sum[5] = {0, 0, 0, 0, 0};
-    for (int32_t j = -u; j <= u; ++j) {
+    double sum[5] = {0, 0, 0, 0, 0};
+    for (int32_t j = -k.reach; j <= k.reach; ++j) {
       const uint8_t* p = &src[size_t(std::clamp(i + j, 0, n - 1)) * lay.bpp];
       for (int32_t c = 0; c < lay.channels; ++c) {
         if (hdr) {
           float v;
           std::memcpy(&v, p + 4 * c, 4);
-          sum[c] += k[j] * v;
-        } else if (lab && c > 0) {
-          sum[c] += float(int8_t(p[c])) * k[j];
+          sum[c] += k.at(j) * v;
         } else {
-          sum[c] += table[size_t(j + 128) * 256 + p[c]];
+          sum[c] += k.at(j) * (lab && c > 0 ? double(int8_t(p[c])) : double(p[c]));
         }
       }
-      sum[4] += hdr ? k[j] * float(255 - p[lay.t]) : table[size_t(j + 128) * 256 + (255 - p[lay.t])];
+      sum[4] += k.at(j) * double(255 - p[lay.t]);
     }
     uint8_t* o = line + int64_t(i) * stride;
     for (int32_t c = 0; c < lay.channels; ++c) {
-      if (hdr) std::memcpy(o + 4 * c, &sum[c], 4);
-      else if (lab && c > 0) o[c] = uint8_t(int8_t(round_even_clamped(sum[c], -128, 127)));
-      else o[c] = sum[c] >= 255.0f ? 255 : round_byte(sum[c]);
+      if (hdr) {
+        const float v = float(sum[c]);
+        std::memcpy(o + 4 * c, &v, 4);
+      } else if (lab && c > 0) {
+        o[c] = uint8_t(int8_t(round_even_clamped(sum[c], -128, 127)));
+      } else {
+        o[c] = sum[c] >= 255.0 ? 255 : round_byte(sum[c]);
+      }
     }
-    const bool full = hdr ? sum[4] > 255.0f : sum[4] >= 255.0f;
-    o[lay.t] = full ? 0 : uint8_t(255 - round_int(sum[4]));
+    o[lay.t] = sum[4] >= 255.0 ? 0 : uint8_t(255 - round_int(sum[4]));
   }
 }
 
 // Rows, then columns, of the whole picture (bytes of width x height pixels).
 std::vector<uint8_t> reference_blur(const ttestlayout& lay, std::vector<uint8_t> bytes, int32_t width,
                                     int32_t height, int32_t radius) {
-  float weights[blur_kernel_taps];
-  const int32_t u = build_blur_kernel(radius, weights);
-  const float* k = weights + blur_kernel_centre;
-  std::vector<float> table(256 * 256);
-  for (int32_t j = -u; j <= u; ++j)
-    for (int32_t v = 0; v < 256; ++v) table[size_t(j + 128) * 256 + v] = float(v) * k[j];
-  for (int32_t y = 0; y < height; ++y)
-    reference_line(lay, &bytes[size_t(y) * width * lay.bpp], width, lay.bpp, k, u, table);
-  for (int32_t x = 0; x < width; ++x)
-    reference_line(lay, &bytes[size_t(x) * lay.bpp], height, width * lay.bpp, k, u, table);
+  const tformulakernel k = formula_kernel(radius);
+  for (int32_t y = 0; y < height; ++y) reference_line(lay, &bytes[size_t(y) * width * lay.bpp], width, lay.bpp, k);
+  for (int32_t x = 0; x < width; ++x) reference_line(lay, &bytes[size_t(x) * lay.bpp], height, width * lay.bpp, k);
   return bytes;
 }
 
-TEST_F(BlurTest, EveryLayoutEqualsThePlainConvolutionThreadedAndSingleOnEveryPath) {
-  const int32_t layouts[] = {0, 1, 2, 8};  // RGB, Lab, CMYK and HDR
-  for (const int32_t path : {int32_t(kernel_path_sse2), best_kernel_path()})
-  for (const int32_t which : layouts) {
-    SCOPED_TRACE(kernel_path_name(select_kernel_path(path)));
-    const ttestlayout& lay = test_layouts[which];
-    for (const int32_t threads : {1, 4}) {
-      // Also a layer lower than the kernel's reach and narrower than a strip of columns.
-      for (const auto [radius, w, h] : {std::array<int32_t, 3>{1, 150, 70}, {40, 150, 70}, {137, 150, 70},
-                                        {137, 37, 4}, {40, 600, 2}}) {
-        SCOPED_TRACE(std::string(lay.name) + " threads " + std::to_string(threads) + " radius " +
-                     std::to_string(radius) + " size " + std::to_string(w) + "x" + std::to_string(h));
-        const int32_t image = random_image(lay, w, h, uint32_t(radius + which));
-        const std::vector<uint8_t> expected = reference_blur(lay, pixels(image), w, h, radius);
-        blur_thread_count = threads;
-        run_direct(sub_gaussian, image, {radius});
-        std::vector<uint8_t> got = pixels(image);
-        if (lay.model == color_model_cmyk || lay.model == color_model_hdr) {
-          // The spare bytes keep the source's; compare only what the effect computes.
-          for (size_t i = 0; i < got.size(); i += lay.bpp)
-            for (int32_t b = lay.t + 1; b < lay.bpp; ++b) got[i + b] = expected[i + b];
-        }
-        EXPECT_EQ(got, expected);
+// The pixels agree with the reference within a level of each 8-bit channel and of the
+// transparency, and within a ten-thousandth of each HDR value.
+::testing::AssertionResult near_reference(const ttestlayout& lay, const std::vector<uint8_t>& got,
+                                          const std::vector<uint8_t>& expected) {
+  if (got.size() != expected.size()) return ::testing::AssertionFailure() << "sizes differ";
+  const bool hdr = lay.model == color_model_hdr, lab = lay.model == color_model_lab;
+  for (size_t i = 0; i < got.size(); i += size_t(lay.bpp)) {
+    for (int32_t c = 0; c < lay.channels; ++c) {
+      bool near;
+      if (hdr) {
+        float a, b;
+        std::memcpy(&a, &got[i + 4 * size_t(c)], 4);
+        std::memcpy(&b, &expected[i + 4 * size_t(c)], 4);
+        near = std::fabs(a - b) <= 1e-4f * std::max(1.0f, std::fabs(b));
+      } else if (lab && c > 0) {
+        near = std::abs(int8_t(got[i + size_t(c)]) - int8_t(expected[i + size_t(c)])) <= 1;
+      } else {
+        near = std::abs(got[i + size_t(c)] - expected[i + size_t(c)]) <= 1;
       }
+      if (!near) return ::testing::AssertionFailure() << "pixel " << i / size_t(lay.bpp) << ", channel " << c;
+    }
+    if (std::abs(got[i + size_t(lay.t)] - expected[i + size_t(lay.t)]) > 1)
+      return ::testing::AssertionFailure() << "pixel " << i / size_t(lay.bpp) << ", transparency "
+                                           << int(got[i + size_t(lay.t)]) << " for " << int(expected[i + size_t(lay.t)]);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(BlurTest, EveryLayoutIsTheFormulasConvolutionAlikeOnEveryPathAndThreadCount) {
+  const int32_t layouts[] = {0, 1, 2, 8};  // RGB, Lab, CMYK and HDR
+  for (const int32_t which : layouts) {
+    const ttestlayout& lay = test_layouts[which];
+    // Also a layer lower than the kernel's reach and narrower than a strip of columns.
+    for (const auto [radius, w, h] : {std::array<int32_t, 3>{1, 150, 70}, {40, 150, 70}, {137, 150, 70},
+                                      {137, 37, 4}, {40, 600, 2}}) {
+      SCOPED_TRACE(std::string(lay.name) + " radius " + std::to_string(radius) + " size " + std::to_string(w) + "x" +
+                   std::to_string(h));
+      const int32_t image = random_image(lay, w, h, uint32_t(radius + which));
+      const std::vector<uint8_t> source = pixels(image);
+      std::vector<uint8_t> first;
+      for (const int32_t path : {int32_t(kernel_path_sse2), best_kernel_path()})
+        for (const int32_t threads : {1, 4}) {
+          SCOPED_TRACE(std::string(kernel_path_name(select_kernel_path(path))) + " threads " + std::to_string(threads));
+          set_pixels(image, source);
+          blur_thread_count = threads;
+          run_direct(sub_gaussian, image, {radius});
+          std::vector<uint8_t> got = pixels(image);
+          if (first.empty()) first = got;
+          else EXPECT_EQ(got, first) << "every path and thread count gives the same bytes";
+        }
+      std::vector<uint8_t> expected = reference_blur(lay, source, w, h, radius);
+      if (lay.model == color_model_cmyk || lay.model == color_model_hdr) {
+        // The spare bytes keep the source's; compare only what the effect computes.
+        for (size_t i = 0; i < first.size(); i += lay.bpp)
+          for (int32_t b = lay.t + 1; b < lay.bpp; ++b) expected[i + b] = first[i + b];
+      }
+      EXPECT_TRUE(near_reference(lay, first, expected));
     }
   }
   select_kernel_path(best_kernel_path());

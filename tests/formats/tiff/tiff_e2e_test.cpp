@@ -28,41 +28,37 @@ TEST_F(TiffRun, A16BitRgbaFileNamedOnTheCommandLineOpens) {
   ASSERT_EQ(run_command("exiftool -s3 -BitsPerSample -SamplesPerPixel " + quoted(file)).out, "16 16 16 16\n4\n");
 
   tprogramrun run;
-  const Window w = start_and_wait(run, {file});
-  ASSERT_NE(w, 0u);
   Display* d = session.display;
-  EXPECT_TRUE(wait_until([&] { return window_title(d, w).rfind("rgba16.tif - ", 0) == 0; }, 8000))
+  const Window w = start_program_until(
+      run, d, program, home, [](const treadyreport& r) { return !r.modal && r.image != 0; },
+      "the main loop with the opened file", {}, {file});
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(window_title(d, w).rfind("rgba16.tif - ", 0), 0u)
       << "the caption is \"" << window_title(d, w) << "\"; the program wrote:\n" << run.errors();
 
   // The opaque half: a box of its colour of the half's size (the window's frame may hide a column
   // and a row of it).
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1, hidden_count = -1;
-  const bool shown = wait_until(
-      [&] {
-        int width = 0, height = 0;
-        std::vector<uint8_t> rgb;
-        if (!window_picture(d, w, width, height, rgb)) return false;
-        x1 = width, y1 = height, x2 = -1, y2 = -1, hidden_count = 0;
-        auto is = [&](int x, int y, const uint8_t (&c)[3]) {
-          const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-          return std::equal(p, p + 3, c);
-        };
-        for (int y = 0; y < height; ++y) {
-          // Runs of the colour as long as most of the half: the layer's thumbnail is far narrower.
-          for (int x = 0, run = 0; x <= width; ++x) {
-            if (x < width && is(x, y, opaque)) {
-              ++run;
-              continue;
-            }
-            if (run >= half_w - 10) x1 = std::min(x1, x - run), y1 = std::min(y1, y), x2 = std::max(x2, x - 1), y2 = std::max(y2, y);
-            run = 0;
-          }
-          for (int x = 0; x < width; ++x) hidden_count += is(x, y, hidden);
-        }
-        return x2 - x1 + 2 >= half_w && x2 - x1 < half_w && y2 - y1 + 2 >= picture_h && y2 - y1 < picture_h;
-      },
-      8000);
-  screen(w, "tiff_e2e_rgba16.png");
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(window_picture(d, w, width, height, rgb, "tiff_e2e_rgba16.png"));
+  int x1 = width, y1 = height, x2 = -1, y2 = -1, hidden_count = 0;
+  auto is = [&](int x, int y, const uint8_t (&c)[3]) {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return std::equal(p, p + 3, c);
+  };
+  for (int y = 0; y < height; ++y) {
+    // Runs of the colour as long as most of the half: the layer's thumbnail is far narrower.
+    for (int x = 0, run = 0; x <= width; ++x) {
+      if (x < width && is(x, y, opaque)) {
+        ++run;
+        continue;
+      }
+      if (run >= half_w - 10) x1 = std::min(x1, x - run), y1 = std::min(y1, y), x2 = std::max(x2, x - 1), y2 = std::max(y2, y);
+      run = 0;
+    }
+    for (int x = 0; x < width; ++x) hidden_count += is(x, y, hidden);
+  }
+  const bool shown = x2 - x1 + 2 >= half_w && x2 - x1 < half_w && y2 - y1 + 2 >= picture_h && y2 - y1 < picture_h;
   EXPECT_TRUE(shown) << "no picture of the file's opaque half (box " << x1 << "," << y1 << "-" << x2 << "," << y2
                      << "); the program wrote:\n" << run.errors();
   EXPECT_EQ(hidden_count, 0) << "the transparent half shows its colour";

@@ -22,6 +22,7 @@
 #include "support/screenshot.h"
 #include "support/tempdir.h"
 #include "support/test_display_screen.h"
+#include "support/x11_test_session.h"
 #include "support/x11_windows.h"
 #include "support/x11_press.h"
 #include "gui/controls/object_painter.h"
@@ -68,25 +69,23 @@ tshown now_shown() {
   return shown;
 }
 
-// The user: clicks on rows of the list through the X server.
+// The user: clicks on rows of the list through the X server and waits for what the dialog shows.
 struct tuser {
   Display* display = nullptr;
   Window window = 0;
 
-  bool press_until(int x, int y, const std::function<bool(const tshown&)>& reacted) {
-    return ::press_until(display, window, x, y, [&] { return reacted(now_shown()); });
-  }
   // Row i of the standard view's list (object (5, 25), rows 18 pixels apart).
-  bool press_row(int32_t row, const std::function<bool(const tshown&)>& reacted) {
+  bool click_row(int32_t row, const std::function<bool(const tshown&)>& reacted) {
     const tshown s = now_shown();
-    return press_until(s.area.x1 + 45, s.area.y1 + 25 + 26 + 18 * (row - 1), reacted);
+    click_at(display, window, s.area.x1 + 45, s.area.y1 + 25 + 26 + 18 * (row - 1));
+    return wait_until([&] { return reacted(now_shown()); }, program_wait_ms);
   }
 };
 
 class FileSelectorOnDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(session.open()) << "cannot reach the test display";
     ASSERT_TRUE(open_test_display_desktop(screen_w, screen_h, program_file("unicx86.dat")));
     hilight_files_color = {0, 0, 160};
@@ -128,19 +127,20 @@ TEST_F(FileSelectorOnDisplay, EntersAFolderAndChoosesAFile) {
     tuser user;
     user.display = XOpenDisplay(test_display().c_str());
     auto wait_for = [](const std::function<bool(const tshown&)>& done) {
-      return wait_until([&] { return done(now_shown()); }, 10000);
+      return wait_until([&] { return done(now_shown()); }, program_wait_ms);
     };
     if (!user.display || !wait_for([](const tshown& s) { return s.window != 0; })) {
       user_error = "the dialog did not open";
-    } else if (!wait_until([&] { return (user.window = program_window(user.display, getpid())) != 0; }, 10000)) {
+    } else if (!wait_until([&] { return (user.window = program_window(user.display, getpid())) != 0; },
+                           program_wait_ms)) {
       user_error = "no window of this process on the display";
     } else {
       const std::string photos = dir.file("photos");
       // "photos" is selected by a click and opened by a second one; then "dog.png" is selected.
-      if (!user.press_row(2, [](const tshown& s) { return s.selected == 2; }) ||
-          !user.press_row(2, [&](const tshown& s) { return s.folder == photos; }))
+      if (!user.click_row(2, [](const tshown& s) { return s.selected == 2; }) ||
+          !user.click_row(2, [&](const tshown& s) { return s.folder == photos; }))
         user_error = "the folder was not entered";
-      else if (!user.press_row(3, [](const tshown& s) { return s.selected == 3; }))
+      else if (!user.click_row(3, [](const tshown& s) { return s.selected == 3; }))
         user_error = "the file was not selected";
       int width = 0, height = 0;
       std::vector<uint8_t> rgb;
@@ -153,21 +153,20 @@ TEST_F(FileSelectorOnDisplay, EntersAFolderAndChoosesAFile) {
             const size_t at = (static_cast<size_t>(s.area.y1) + 25 + 26 + 18 * 2) * width + s.area.x1 + 31;
             return at * 3 + 2 < rgb.size() && rgb[at * 3] == 0 && rgb[at * 3 + 1] == 0 && rgb[at * 3 + 2] == 160;
           },
-          5000);
+          program_wait_ms);
       if (!drawn && user_error.empty()) user_error = "the highlighted row did not show on the display";
       if (!rgb.empty()) {
         screenshot_written = write_rgb_png(artifact_path("file_selector.png"), width, height, rgb);
       }
-      user.press_row(3, [&](const tshown&) { return dialog_ended.load(); });  // chosen
+      user.click_row(3, [&](const tshown&) { return dialog_ended.load(); });  // chosen
     }
     if (user.display) XCloseDisplay(user.display);
     user_done = true;
   });
   // Should the user thread fail, the dialog must still end: it stops at the quit request.
   std::thread guard([&] {
-    wait_until([&] { return user_done.load(); }, 60000);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    if (window_in_use(file_selector_window)) {
+    while (!user_done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!dialog_ended.load()) {
       SDL_Event ev;
       std::memset(&ev, 0, sizeof ev);
       ev.type = SDL_QUIT;

@@ -16,7 +16,7 @@ constexpr int32_t clip_fx1 = 100, clip_fx2 = 300, clip_fy1 = 100, clip_fy2 = 114
 class LineEditClipboard : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (test_display().empty())
+    if (no_test_display())
       GTEST_SKIP() << "no test display (scripts/test.sh starts one and exports GAVRO_TEST_DISPLAY)";
     std::string error;
     ASSERT_TRUE(open_x11_test_window(error)) << error;

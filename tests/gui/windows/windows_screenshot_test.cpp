@@ -1,7 +1,9 @@
 // A screenshot of the window manager for people to judge: a desktop with framed document, dialog
 // and tool windows (one docked, one inactive behind the others) and the standard controls in the
-// classic look, written to artifacts/windows.png in the build folder. Pixels are not compared;
-// the test only checks that the picture was written and reads back at its size.
+// classic look, written to artifacts/windows.png in the build folder. The picture reads back at its
+// size, and the stacking shows in it: the dialog covers the document where they overlap, the
+// document's picture shows where nothing covers it, and the docked window leaves the desktop at
+// its old place for a strip at the screen's left edge.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +115,11 @@ TEST_F(WindowsScreenshot, FramedWindowsWithControlsAreWrittenForReview) {
   int32_t docked = create_window(1, 240, 120, 440, "Tools", wf_tool | wf_close);
   minimize_window(docked);
   redraw_desktop();
+
+  EXPECT_EQ(pixel_at(288, 330), 0xC4C4C4u) << "the dialog's face over the document's white";
+  EXPECT_EQ(pixel_at(170, 130), 0xFFFFFFu) << "the document's picture where nothing covers it";
+  EXPECT_EQ(pixel_at(60, 300), 0x3A6084u) << "the desktop where the docked window stood";
+  EXPECT_NE(pixel_at(9, 300), 0x3A6084u) << "the docked window's strip at the left edge";
 
   const std::string path = artifact_path("windows.png");
   ASSERT_TRUE(write_surface_png(primary_surface, path));

@@ -30,7 +30,7 @@ class ClipboardImportX11 : public ::testing::Test {
   bool opened = false;
 
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one and exports GAVRO_TEST_DISPLAY)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one and exports GAVRO_TEST_DISPLAY)";
     std::string error;
     ASSERT_TRUE(open_x11_test_window(error)) << error;
     opened = true;

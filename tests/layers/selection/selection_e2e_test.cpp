@@ -6,9 +6,7 @@
 // artifacts/selection_rectangle_move.png and artifacts/selection_lasso_wand.png.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/program_session.h"
@@ -26,10 +24,10 @@ class SelectionRun : public ProgramTest {
   void start(const std::string& kind) {
     write_user_settings({{"ActiveTool", std::to_string(tool_selection)}, {"ToolSelection", kind},
                          {"ActiveColor", "0,0,0"}, {"BrushPreview", "FALSE"}});
-    w = start_program_and_wait(run, session.display, program, home);
+    w = start_and_wait(run);
     ASSERT_NE(w, 0u);
     twhitebox p;
-    ASSERT_TRUE(open_new_image(session.display, w, p)) << "no new image\n" << run.errors();
+    ASSERT_TRUE(open_new_image(run, p));
     cx = (p.x1 + p.x2) / 2;
     cy = (p.y1 + p.y2) / 2;
   }
@@ -40,32 +38,8 @@ class SelectionRun : public ProgramTest {
         [](uint8_t r, uint8_t g, uint8_t b) { return r < 60 && g < 60 && b < 60; }, artefact);
   }
   bool dark_at(int x, int y) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    if (!window_rgb(session.display, w, width, height, rgb)) return false;
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return rgb[i] < 60 && rgb[i + 1] < 60 && rgb[i + 2] < 60;
-  }
-  void click(int x, int y) { drag_pointer(session.display, w, x, y, x, y); }
-  void tool(int number) { click_tool_cell(session.display, w, number); }
-  // A press at the first point, the moves through the others in small steps and the release.
-  void stroke(const std::vector<std::pair<int, int>>& points) {
-    Display* d = session.display;
-    move_pointer_to(d, w, points[0].first, points[0].second);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XSync(d, False);
-    for (size_t k = 1; k < points.size(); ++k)
-      for (int i = 1; i <= 8; ++i) {
-        const auto [x0, y0] = points[k - 1];
-        const auto [x1, y1] = points[k];
-        move_pointer_to(d, w, x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return count_pixels_in(session.display, w, x, y, x, y,
+                           [](uint8_t r, uint8_t g, uint8_t b) { return r < 60 && g < 60 && b < 60; }) == 1;
   }
 };
 
@@ -73,23 +47,16 @@ TEST_F(SelectionRun, ARectangleHoldsTheFillAndTheMoveToolCarriesTheSelectedPixel
   start("1");
   if (HasFatalFailure()) return;
   const int area = 81 * 41;
-  // A busy machine takes its time over the fill; should a drag still miss, the selection is dragged
-  // again.
-  bool filled = false;
-  for (int attempt = 0; attempt < 3 && !filled; ++attempt) {
-    if (attempt > 0) tool(tool_selection);
-    drag_pointer(session.display, w, cx - 40, cy - 20, cx + 40, cy + 20);
-    tool(tool_fill);
-    click(cx, cy);
-    filled = wait_until([&] { return dark() > area * 8 / 10; }, 10000);
-  }
-  EXPECT_TRUE(filled) << dark() << "\n" << run.errors();
+  ASSERT_TRUE(run.drag(cx - 40, cy - 20, cx + 40, cy + 20));
+  ASSERT_TRUE(click_tool_cell(run, tool_fill));
+  ASSERT_TRUE(run.click(cx, cy));
+  EXPECT_GT(dark(), area * 8 / 10) << "the fill fills the selection";
   EXPECT_LT(dark(), area * 13 / 10) << "the fill stays inside the selection";
   EXPECT_FALSE(dark_at(cx - 55, cy));
-  tool(tool_move);
-  drag_pointer(session.display, w, cx, cy, cx + 30, cy);
-  EXPECT_TRUE(wait_until([&] { return dark_at(cx + 60, cy) && !dark_at(cx - 35, cy); }, 10000))
-      << "the selected pixels move by 30\n" << run.errors();
+  ASSERT_TRUE(click_tool_cell(run, tool_move));
+  ASSERT_TRUE(run.drag(cx, cy, cx + 30, cy));
+  EXPECT_TRUE(dark_at(cx + 60, cy)) << "the selected pixels move by 30";
+  EXPECT_FALSE(dark_at(cx - 35, cy)) << "the selected pixels move by 30";
   dark("selection_rectangle_move.png");
 }
 
@@ -97,30 +64,19 @@ TEST_F(SelectionRun, ALassoHoldsTheFillAndTheWandSelectsThatAreaAlone) {
   start("7");
   if (HasFatalFailure()) return;
   const int area = 80 * 50 / 2;
-  // A busy machine takes its time over the fill; should an outline still miss, it is dropped and
-  // drawn again.
-  bool filled = false;
-  for (int attempt = 0; attempt < 3 && !filled; ++attempt) {
-    if (attempt > 0) {
-      program_key(session.display, w, XK_d, {XK_Control_L});
-      tool(tool_selection);
-    }
-    stroke({{cx - 40, cy + 20}, {cx, cy - 30}, {cx + 40, cy + 20}});
-    tool(tool_fill);
-    click(cx, cy + 5);
-    filled = wait_until([&] { return dark() > area * 7 / 10; }, 10000);
-  }
-  EXPECT_TRUE(filled) << dark() << "\n" << run.errors();
+  ASSERT_TRUE(run.stroke({{cx - 40, cy + 20}, {cx, cy - 30}, {cx + 40, cy + 20}}));
+  ASSERT_TRUE(click_tool_cell(run, tool_fill));
+  ASSERT_TRUE(run.click(cx, cy + 5));
+  EXPECT_GT(dark(), area * 7 / 10) << "the fill fills the outline";
   EXPECT_LT(dark(), area * 14 / 10) << "the fill stays inside the outline";
   EXPECT_FALSE(dark_at(cx - 45, cy - 25));
-  program_key(session.display, w, XK_d, {XK_Control_L});
-  tool(tool_wand);
-  click(cx, cy + 5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  tool(tool_fill);
-  click(cx - 60, cy - 35);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_FALSE(dark_at(cx - 60, cy - 35)) << "the wand's selection keeps the fill off the white\n" << run.errors();
+  ASSERT_TRUE(run.key(XK_d, {XK_Control_L}));
+  ASSERT_TRUE(click_tool_cell(run, tool_wand));
+  ASSERT_TRUE(run.click(cx, cy + 5));
+  ASSERT_TRUE(click_tool_cell(run, tool_fill));
+  // The program took the click on the white outside (its report says so) and filled nothing there.
+  ASSERT_TRUE(run.click(cx - 60, cy - 35));
+  EXPECT_FALSE(dark_at(cx - 60, cy - 35)) << "the wand's selection keeps the fill off the white";
   EXPECT_LT(dark("selection_lasso_wand.png"), area * 14 / 10);
 }
 

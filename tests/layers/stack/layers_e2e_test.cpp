@@ -5,6 +5,7 @@
 // The screens are kept as artifacts/layers_new_layer.png and artifacts/layers_properties.png.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -28,9 +29,6 @@ class LayersRun : public ProgramTest {
     std::filesystem::create_directories(home + "/.config/Gavro Atelier");
   }
 
-  void key(Window w, KeySym symbol, const std::vector<KeySym>& modifiers = {}) {
-    program_key(session.display, w, symbol, modifiers);
-  }
   int red(Window w, const char* artefact = nullptr) {
     return count_pixels(
         session.display, w, [](uint8_t r, uint8_t g, uint8_t b) { return r == 255 && g == 0 && b == 0; }, artefact);
@@ -51,47 +49,38 @@ class LayersRun : public ProgramTest {
 TEST_F(LayersRun, ANewLayerThroughItsDialogAndTheXSliderOfLayerPropertiesMovesIt) {
   write_user_settings({});
   tprogramrun run;
-  const Window w = start_program_and_wait(run, session.display, program, home);
+  const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
-  Display* d = session.display;
 
-  // A new white image: Alt+F, N and OK of the New file dialog (255 x 190, OK at 205, 38).
-  int x = 0, y = 0;
-  origin_of(w, 255, 190, x, y);
   const int white_before = white(w);
-  bool image = false;
-  for (int attempt = 0; attempt < 3 && !image; ++attempt) {
-    key(w, XK_f, {XK_Alt_L});
-    key(w, XK_n);
-    drag_pointer(d, w, x + 205, y + 38, x + 205, y + 38);
-    image = wait_until([&] { return white(w) > white_before + 100000; }, 3000);
-  }
-  ASSERT_TRUE(image) << run.errors();
+  twhitebox p;
+  ASSERT_TRUE(open_new_image(run, p));
   const int canvas = white(w) - white_before;
 
   // Shift+Ctrl+N and "Background" in the New layer dialog.
-  const bool layer = add_background_layer(d, w, [&] { return red(w) > canvas * 9 / 10; });
+  ASSERT_TRUE(add_background_layer(run));
   const int red_layer = red(w, "layers_new_layer.png");
-  ASSERT_TRUE(layer) << "red pixels " << red_layer << " of a canvas of " << canvas << "\n" << run.errors();
+  ASSERT_GT(red_layer, canvas * 9 / 10) << "red pixels of a canvas of " << canvas;
 
   // Layer > Layer properties (the fifth item); in the dialog (322 x 190) the X slider runs from
   // 78 to 172 at y 42 over -640 .. 640, its knob at 126 for x = 0. Dragged 30 pixels to the right,
   // the layer moves about 400 pixels to the right while the dialog is open.
+  int x = 0, y = 0;
   origin_of(w, 322, 190, x, y);
-  bool moved = false;
-  for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
-    key(w, XK_l, {XK_Alt_L});
-    for (int i = 0; i < 5; ++i) key(w, XK_Down);
-    key(w, XK_Return);
-    drag_pointer(d, w, x + 126, y + 44, x + 156, y + 44);
-    moved = wait_until([&] { return red(w) < red_layer * 3 / 4; }, 3000);
-  }
+  ASSERT_TRUE(run.park_pointer());
+  ASSERT_TRUE(run.key(XK_l, {XK_Alt_L}));
+  EXPECT_EQ(run.report().loop, "menu") << run.report();
+  ASSERT_TRUE(run.repeat_key(XK_Down, 5));
+  ASSERT_TRUE(run.key(XK_Return));
+  ASSERT_TRUE(focused_window_is(run.report(), "Layer properties"));
+  ASSERT_TRUE(run.drag(x + 126, y + 44, x + 156, y + 44));
   const int red_moved = red(w, "layers_properties.png");
-  EXPECT_TRUE(moved) << "red pixels " << red_layer << " before the drag, " << red_moved << " after\n" << run.errors();
+  EXPECT_LT(red_moved, red_layer * 3 / 4) << "red pixels " << red_layer << " before the drag";
   // A 640-pixel layer moved 400 to 500 pixels keeps a fifth to a third of its red in the window.
   EXPECT_GT(red_moved, red_layer / 10) << "the layer moved, it did not vanish";
 
   // OK (Return takes the default button) keeps the new place.
-  key(w, XK_Return);
-  EXPECT_TRUE(wait_until([&] { return std::abs(red(w) - red_moved) < red_layer / 20; }, 2000));
+  ASSERT_TRUE(run.key(XK_Return));
+  EXPECT_NE(run.report().title, "Layer properties") << "OK closes the dialog";
+  EXPECT_LT(std::abs(red(w) - red_moved), red_layer / 20);
 }

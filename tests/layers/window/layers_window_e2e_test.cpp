@@ -32,7 +32,7 @@ constexpr thighlight highlights[] = {{"1", "soft_light"}, {"2", "solid_color"}};
 class LayersWindowScreens : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
     ProgramFolderTest::SetUp();
   }
 
@@ -78,48 +78,31 @@ class LayersWindowScreens : public ProgramFolderTest {
     window = start_program_and_wait(run, display, program, home, {"DISPLAY=" + server.name});
     ASSERT_NE(window, 0u);
 
-    // A new white image (Alt+F, N and OK of the New file dialog, 255 x 190 with OK at 205, 38): its
-    // window's blue title shows over the desktop. On a screen of 256 colours the desktop is nearly
-    // white too, so the white is counted only where the picture lies.
-    int x = 0, y = 0;
-    dialog_origin(1024, 768, 255, 190, x, y);
-    bool image = false;
-    for (int attempt = 0; attempt < 3 && !image; ++attempt) {
-      program_key(display, window, XK_f, {XK_Alt_L});
-      program_key(display, window, XK_n);
-      drag_pointer(display, window, x + 205, y + 38, x + 205, y + 38);
-      image = wait_until([&] { return is_blue(at(picture(), 500, 140)) && white() > 200000; }, 3000);
-    }
-    ASSERT_TRUE(image) << run.errors();
+    // A new white image: its window's blue title shows over the desktop. On a screen of 256
+    // colours the desktop is nearly white too, so the white is counted only where the picture lies.
+    twhitebox p;
+    ASSERT_TRUE(open_new_image(run, p));
+    ASSERT_TRUE(is_blue(at(picture(), 500, 140)));
     const int canvas = white();
-    ASSERT_TRUE(add_background_layer(display, window, [&] { return red() > canvas * 9 / 10; })) << run.errors();
+    ASSERT_GT(canvas, 200000);
+    ASSERT_TRUE(add_background_layer(run));
+    ASSERT_GT(red(), canvas * 9 / 10);
 
     // Window > Show layers, by the mouse: the Window menu's title and the item's place in the menu.
     // The Layers window's blue title shows where the desktop was.
-    bool shown = false;
-    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-      drag_pointer(display, window, 440, 9, 440, 9);
-      drag_pointer(display, window, 468, 165, 468, 165);
-      shown = wait_until([&] { return is_blue(at(picture(), 940, 270)); }, 2000);
-    }
-    ASSERT_TRUE(shown) << run.errors();
+    ASSERT_TRUE(run.click(440, 9));
+    EXPECT_EQ(run.report().loop, "menu") << run.report();
+    ASSERT_TRUE(run.click(468, 165));
+    ASSERT_TRUE(is_blue(at(picture(), 940, 270))) << "the Layers window shows";
 
     // The New layer button adds an empty layer on top: the red layer's row moves down to the second.
-    bool added = false;
-    for (int attempt = 0; attempt < 3 && !added; ++attempt) {
-      drag_pointer(display, window, new_layer_x, new_layer_y, new_layer_x, new_layer_y);
-      added = wait_until([&] { return is_red(at(picture(), list_x + 20, list_y + 30 + 14)); }, 2000);
-    }
-    ASSERT_TRUE(added) << run.errors();
+    ASSERT_TRUE(run.click(new_layer_x, new_layer_y));
+    ASSERT_TRUE(is_red(at(picture(), list_x + 20, list_y + 30 + 14)));
 
     // The white layer's row (the third) dragged onto the top row: the ghost's middle, 11 pixels
     // above the pointer, lies in the row the layer goes to. The white layer covers the red one.
-    bool reordered = false;
-    for (int attempt = 0; attempt < 3 && !reordered; ++attempt) {
-      drag_pointer(display, window, list_x + 100, list_y + 60 + 15, list_x + 100, list_y + 20);
-      reordered = wait_until([&] { return red() < canvas / 10; }, 3000);
-    }
-    EXPECT_TRUE(reordered) << "red pixels " << red() << " of a canvas of " << canvas << "\n" << run.errors();
+    ASSERT_TRUE(run.drag(list_x + 100, list_y + 60 + 15, list_x + 100, list_y + 20));
+    EXPECT_LT(red(), canvas / 10) << "of a canvas of " << canvas;
     EXPECT_GT(white(), canvas * 9 / 10) << "the white layer is on top";
     // The rows from the top: the white layer (current), the empty layer, the red layer.
     const std::vector<uint8_t> after = picture();

@@ -14,21 +14,6 @@
 
 namespace {
 
-// Types the keys into the window, the pointer moved into it and the focus given first.
-void type_keys(Display* d, Window w, const std::vector<KeySym>& keys) {
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(d, w, DefaultRootWindow(d), 20, 20, &x, &y, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
-  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
-  for (KeySym k : keys) {
-    const KeyCode code = XKeysymToKeycode(d, k);
-    XTestFakeKeyEvent(d, code, True, 30);
-    XTestFakeKeyEvent(d, code, False, 30);
-  }
-  XSync(d, False);
-}
-
 class Recovery : public ProgramTest {
  protected:
   void SetUp() override {
@@ -44,26 +29,16 @@ class Recovery : public ProgramTest {
     return out;
   }
 
-  // Starts the program and answers the question with the keys (sent again until the backups are
-  // gone: keys that come before the question is up are not its answer); then waits for the main loop.
+  // Starts the program, answers the question about the backups with the keys and waits for the
+  // main loop.
   Window start_and_answer(tprogramrun& run, const std::vector<KeySym>& keys) {
-    EXPECT_TRUE(run.start(program, home));
-    Window w = 0;
-    int32_t polls = 0;
-    EXPECT_TRUE(wait_until(
-        [&] {
-          if (run.ended()) return true;
-          w = program_window(session.display, run.pid);
-          // A few times a second, so the program's event queue never fills.
-          if (w && ++polls % 20 == 0) type_keys(session.display, w, keys);
-          return w != 0 && left().empty();
-        },
-        program_start_timeout_ms))
-        << "the backups were not taken; the program wrote:\n" << run.errors();
-    EXPECT_TRUE(wait_until([&] { return run.errors().find(first_pass_report) != std::string::npos; },
-                           program_start_timeout_ms))
-        << run.errors();
-    return w;
+    const Window w = start_program_until(
+        run, session.display, program, home, [](const treadyreport& r) { return r.loop == "question"; },
+        "the question about the backups");
+    if (!w) return 0;
+    for (KeySym k : keys)
+      if (!run.key(k)) return 0;
+    return run.wait_for([](const treadyreport& r) { return !r.modal; }, "the main loop after the answer") ? w : 0;
   }
 
   std::string backups;
@@ -76,7 +51,8 @@ TEST_F(Recovery, DeleteRemovesEveryBackup) {
   const Window w = start_and_answer(run, {XK_Right, XK_Right, XK_Left, XK_Return});
   ASSERT_NE(w, 0u);
   EXPECT_TRUE(left().empty());
-  quit_program_with_ctrl_q(run, session.display, w);
+  EXPECT_EQ(run.report().image, 0) << "nothing was restored";
+  run.quit_with_ctrl_q();
 }
 
 TEST_F(Recovery, RestoreBringsTheImageBackInAWindow) {
@@ -88,6 +64,8 @@ TEST_F(Recovery, RestoreBringsTheImageBackInAWindow) {
   tprogramrun run;
   const Window w = start_and_answer(run, {XK_Left, XK_Left, XK_Left, XK_Return});
   ASSERT_NE(w, 0u);
+  EXPECT_NE(run.report().image, 0) << "the restored image is the current one";
+  EXPECT_TRUE(left().empty());
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(window_rgb(session.display, w, width, height, rgb));
@@ -100,14 +78,9 @@ TEST_F(Recovery, RestoreBringsTheImageBackInAWindow) {
   colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
   EXPECT_GT(colours.size(), 2000u) << "the restored picture is on the screen";
   // A restored image counts as changed: the exit asks whether to save it, and No lets it go.
-  bool ended = false;
-  for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
-    type_ctrl_q(session.display, w);
-    type_keys(session.display, w, {XK_n});
-    ended = wait_until([&] { return run.ended(); }, 2000);
-  }
-  EXPECT_TRUE(ended) << "Ctrl+Q and No did not end the program";
-  EXPECT_EQ(run.exit_code, 0) << run.errors();
+  ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));
+  ASSERT_EQ(run.report().loop, "question") << "the exit asks about the changed image: " << run.report();
+  run.end_with_key(XK_n);
 }
 
 }  // namespace

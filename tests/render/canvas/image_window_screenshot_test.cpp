@@ -79,7 +79,7 @@ class ImageWindowScreenshot : public ::testing::Test {
  protected:
   ttempdir base;
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
     ASSERT_TRUE(open_test_display_screen(screen_w, screen_h));
     window_objects_setup();
     replay_click_hook = replay_click;

@@ -16,10 +16,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gui/draw/draw_helpers.h"
@@ -96,25 +96,37 @@ class RenderRoadOnScreen : public ProgramTest {
   }
 
   // Starts the program with the arguments and waits for its window and the report of where the
-  // first animation's window and picture lie.
-  Window start_with(tprogramrun& run, const std::vector<std::string>& arguments, trect& window, trect& view) {
-    const Window w = start_and_wait(run, arguments);
+  // first animation's window and picture lie. A program that renders at its start polls and
+  // reports nothing until the render is done: then the wait is for its window and the first pass
+  // of its main loop.
+  Window start_with(tprogramrun& run, const std::vector<std::string>& arguments, trect& window, trect& view,
+                    bool rendering_at_start = false) {
+    Window w = 0;
+    if (rendering_at_start) {
+      run.display = session.display;
+      EXPECT_TRUE(run.start(program, home, {}, arguments));
+      // The start-up's timing report comes with the first pass of the main loop.
+      EXPECT_TRUE(wait_until([&] {
+        return (w = program_window(session.display, run.pid)) != 0 && run.errors().find(first_pass_report) != std::string::npos;
+      })) << "the program did not reach its main loop\n" << run.errors();
+      run.window = w;
+    } else {
+      w = start_and_wait(run, arguments);
+    }
     if (w == 0) return 0;
-    EXPECT_TRUE(wait_until([&] { return first_picture(run.errors(), window, view); }, program_start_timeout_ms))
-        << run.errors();
+    // The stand-ins write it to standard error as they show the window.
+    EXPECT_TRUE(wait_until([&] { return first_picture(run.errors(), window, view); })) << run.errors();
     return w;
   }
 
-  // Waits until the middle of the shown picture is no longer the colour given, which it leaves
-  // only when its render is done (the window is repainted once, at the end of the band).
-  bool wait_for_render(Window w, const trect& view, uint32_t before) {
-    return wait_until(
-        [&] {
-          const tscreen s = shot(w);
-          return !s.rgb.empty() && s.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2) != before;
-        },
-        60000);
+  // True while the main loop has not yet gone to sleep: a render it began at its start still runs.
+  static bool still_rendering(tprogramrun& run) {
+    while (run.channel.read(0)) {
+    }
+    return std::none_of(run.channel.reports.begin(), run.channel.reports.end(),
+                        [](const treadyreport& r) { return !r.modal; });
   }
+
 };
 
 }  // namespace
@@ -122,37 +134,34 @@ class RenderRoadOnScreen : public ProgramTest {
 TEST_F(RenderRoadOnScreen, ATipOverAnImageWindowThatIsRenderingLeavesNoStalePixels) {
   tprogramrun run;
   trect window, view;
-  const Window w = start_with(run, {unrendered_animation, slow_steps}, window, view);
+  const Window w = start_with(run, {unrendered_animation, slow_steps}, window, view, true);
   ASSERT_NE(w, 0u);
   const tscreen first = shot(w);
-  const uint32_t unrendered = first.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2);
 
   // The pointer rests on the window's caption; about a second later its tip opens below the
   // pointer, over the picture, while the picture is still being rendered.
   const int rest_x = window.x1 + 40, rest_y = window.y1 + 10;
-  move_pointer_to(session.display, w, rest_x, rest_y);
+  // While a render runs the program polls and reports nothing: the test looks at the window.
+  point_at(session.display, w, rest_x, rest_y);
   const int tip_x = rest_x + 6, tip_y = rest_y + 16 + 8;
   tscreen with_tip;
-  ASSERT_TRUE(wait_until(
-      [&] {
-        with_tip = shot(w);
-        return !with_tip.rgb.empty() && with_tip.at(tip_x, tip_y) != first.at(tip_x, tip_y);
-      },
-      10000))
-      << "no tip opened over the caption";
+  ASSERT_TRUE(wait_until([&] {
+    with_tip = shot(w);
+    return !with_tip.rgb.empty() && with_tip.at(tip_x, tip_y) != first.at(tip_x, tip_y);
+  })) << "no tip opened over the caption";
   EXPECT_TRUE(write_rgb_png(artifact_path("tip_over_rendering_image.png"), with_tip.width, with_tip.height,
                             with_tip.rgb));
-  ASSERT_EQ(with_tip.at((view.x1 + view.x2) / 2, view.y2 - 2), first.at((view.x1 + view.x2) / 2, view.y2 - 2))
+  ASSERT_TRUE(still_rendering(run))
       << "the render ended before the tip opened, so this run shows nothing: the picture should take longer";
 
   // The user moves on to the desktop: the tip goes, the render goes on and ends.
-  move_pointer_to(session.display, w, window.x2 + 20 < first.width ? window.x2 + 20 : window.x1 - 20,
-                  first.height / 2);
+  point_at(session.display, w, window.x2 + 20 < first.width ? window.x2 + 20 : window.x1 - 20, first.height / 2);
   const auto tip_gone = std::chrono::steady_clock::now();
-  ASSERT_TRUE(wait_for_render(w, view, unrendered)) << "the picture was never rendered";
+  // The program sleeps, and reports, only once the render is done.
+  ASSERT_TRUE(run.wait_for([](const treadyreport& r) { return !r.modal; }, "the end of the picture's render"));
   std::printf("the render ended %.1f s after the tip was taken down\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - tip_gone).count());
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(run.settle("the pointer's move off the window"));
   const tscreen after = shot(w);
   EXPECT_TRUE(write_rgb_png(artifact_path("tip_over_rendering_image_after.png"), after.width, after.height,
                             after.rgb));
@@ -161,10 +170,11 @@ TEST_F(RenderRoadOnScreen, ATipOverAnImageWindowThatIsRenderingLeavesNoStalePixe
   // back.
   const int mid_x = (view.x1 + view.x2) / 2, mid_y = (view.y1 + view.y2) / 2;
   const uint32_t picture = after.at(mid_x, mid_y);
-  ASSERT_TRUE(type_until(w, XK_F2, {XK_Shift_L}, [&] { return shot(w).at(mid_x, mid_y) != picture; }));
-  ASSERT_TRUE(type_until(w, XK_F1, {XK_Shift_L}, [&] { return shot(w).at(mid_x, mid_y) == picture; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(run.key(XK_F2, {XK_Shift_L}));
+  ASSERT_NE(shot(w).at(mid_x, mid_y), picture) << "Shift+F2 shows the second workspace";
+  ASSERT_TRUE(run.key(XK_F1, {XK_Shift_L}));
   const tscreen repainted = shot(w);
+  ASSERT_EQ(repainted.at(mid_x, mid_y), picture) << "Shift+F1 shows the first workspace again";
   EXPECT_TRUE(write_rgb_png(artifact_path("tip_over_rendering_image_repaint.png"), repainted.width,
                             repainted.height, repainted.rgb));
   ASSERT_EQ(repainted.width, after.width);
@@ -258,7 +268,9 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
   // edges, in the bar's 14 rows above the bottom) makes an earlier frame current; the main loop
   // renders it at once and waits for it.
   const int arrow_x = window.x1 + 3 + 15 + 6, arrow_y = window.y2 - 3 - 8;
-  click_until(session.display, w, arrow_x, arrow_y, [] { return true; });
+  // The render shows its progress while the program is busy with it and reports nothing: the
+  // test looks at the window until the status bar is back at rest.
+  click_at(session.display, w, arrow_x, arrow_y);
   bool text_shown = false, bar_shown = false, back = false;
   const auto began = std::chrono::steady_clock::now();
   tscreen during;
@@ -276,8 +288,7 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
         }
         back = text_shown && status_field(s, rendering) == at_rest;
         return back;
-      },
-      60000));
+      }));
   std::printf("the frame's render with its progress took about %.1f s\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
   EXPECT_TRUE(text_shown) << "\"Rendering image...\" never showed in the status bar";
@@ -286,7 +297,7 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
   if (bar_shown) {
     EXPECT_TRUE(write_rgb_png(artifact_path("frame_change_progress.png"), during.width, during.height, during.rgb));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(run.settle("the click on the frame bar"));
   const tscreen after = shot(w);
   EXPECT_EQ(progress_row(after), no_bar) << "the bar is still shown";
   const uint32_t shown = after.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2);

@@ -75,20 +75,15 @@ class OverlaysRun : public ProgramTest {
     return s;
   }
   // The picture's top-left corner on the screen: the corner of the bounding box of the paper's
-  // colour, which has the picture's size once the picture is shown (its corners are never covered).
-  bool find_picture(Window w, int& x, int& y) {
-    return wait_until(
-        [&] {
-          const tshot s = shot(w);
-          int x1 = s.width, y1 = s.height, x2 = -1, y2 = -1;
-          for (int py = 0; py < s.height; ++py)
-            for (int px = 0; px < s.width; ++px)
-              if (s.is(px, py, paper)) x1 = std::min(x1, px), y1 = std::min(y1, py), x2 = std::max(x2, px), y2 = std::max(y2, py);
-          x = x1, y = y1;
-          // The picture's frame may hide its last column and row.
-          return x2 - x1 + 2 >= picture_w && x2 - x1 < picture_w && y2 - y1 + 2 >= picture_h && y2 - y1 < picture_h;
-        },
-        8000);
+  // colour, which has the picture's size when the picture is shown (its corners are never covered).
+  static bool find_picture(const tshot& s, int& x, int& y) {
+    int x1 = s.width, y1 = s.height, x2 = -1, y2 = -1;
+    for (int py = 0; py < s.height; ++py)
+      for (int px = 0; px < s.width; ++px)
+        if (s.is(px, py, paper)) x1 = std::min(x1, px), y1 = std::min(y1, py), x2 = std::max(x2, px), y2 = std::max(y2, py);
+    x = x1, y = y1;
+    // The picture's frame may hide its last column and row.
+    return x2 - x1 + 2 >= picture_w && x2 - x1 < picture_w && y2 - y1 + 2 >= picture_h && y2 - y1 < picture_h;
   }
   static int count_row(const tshot& s, int y, int x1, int x2, const uint8_t (&c)[3]) {
     int n = 0;
@@ -100,16 +95,11 @@ class OverlaysRun : public ProgramTest {
     for (int y = y1; y <= y2; ++y) n += s.is(x, y, c);
     return n;
   }
-  // Ctrl+Q, then No to the question about the changed image, until the program ends.
-  void quit_without_saving(tprogramrun& run, Window w) {
-    bool ended = false;
-    for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
-      type_ctrl_q(session.display, w);
-      program_key(session.display, w, XK_n);
-      ended = wait_until([&] { return run.ended(); }, 2000);
-    }
-    EXPECT_TRUE(ended) << "Ctrl+Q and No did not end the program";
-    EXPECT_EQ(run.exit_code, 0) << run.errors();
+  // Ctrl+Q asks about the changed image; No ends the program.
+  static void quit_without_saving(tprogramrun& run) {
+    ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));
+    ASSERT_EQ(run.report().loop, "question") << "Ctrl+Q asks about the changed image: " << run.report();
+    run.end_with_key(XK_n);
   }
 };
 
@@ -117,12 +107,12 @@ TEST_F(OverlaysRun, AnOpenedSelectionMarchesTheNoteShowsAndRulerGuidesUndoInOneS
   ASSERT_TRUE(write_marked_document(dir.path, "marked.gv"));
   write_user_settings({{"ShowRuler", "TRUE"}});
   tprogramrun run;
-  const Window w = start_and_wait(run, {dir.path + "/marked.gv"});
+  const Window w = start_program_until(
+      run, session.display, program, home, [](const treadyreport& r) { return !r.modal && r.image != 0; },
+      "the main loop with the opened picture", {}, {dir.path + "/marked.gv"});
   ASSERT_NE(w, 0u);
   int px = 0, py = 0;
-  const bool found = find_picture(w, px, py);
-  shot(w, "overlays_e2e_ants_and_note.png");
-  ASSERT_TRUE(found) << "the opened picture is not shown\n" << run.errors();
+  ASSERT_TRUE(find_picture(shot(w), px, py)) << "the opened picture is not shown\n" << run.errors();
 
   // Ants: every pixel of the selection's top edge is grey or white, both show, and the pattern
   // moves on with the timer.
@@ -133,22 +123,22 @@ TEST_F(OverlaysRun, AnOpenedSelectionMarchesTheNoteShowsAndRulerGuidesUndoInOneS
     for (int x = edge_x1; x <= edge_x2; ++x) pattern.push_back(s.is(x, edge_y, white));
     return pattern;
   };
+  // The ants come with the timer's ticks, each of which ends in a report.
   tshot first;
-  ASSERT_TRUE(wait_until(
-      [&] {
+  ASSERT_TRUE(run.wait_for(
+      [&](const treadyreport&) {
         first = shot(w);
         return count_row(first, edge_y, edge_x1, edge_x2, grey) + count_row(first, edge_y, edge_x1, edge_x2, white) ==
                edge_x2 - edge_x1 + 1;
       },
-      5000))
-      << "no ants on the selection's edge\n" << run.errors();
+      "ants on the selection's edge"));
   shot(w, "overlays_e2e_ants_and_note.png");
   EXPECT_GT(count_row(first, edge_y, edge_x1, edge_x2, grey), 20);
   EXPECT_GT(count_row(first, edge_y, edge_x1, edge_x2, white), 20);
   // Inside and outside the selection the picture is untouched.
   EXPECT_EQ(count_row(first, edge_y + 1, edge_x1 + 1, edge_x2 - 1, paper), edge_x2 - edge_x1 - 1);
   EXPECT_EQ(count_row(first, edge_y - 1, edge_x1, edge_x2, paper), edge_x2 - edge_x1 + 1);
-  EXPECT_TRUE(wait_until([&] { return edge(shot(w)) != edge(first); }, 3000)) << "the ants do not march";
+  EXPECT_TRUE(run.wait_for([&](const treadyreport&) { return edge(shot(w)) != edge(first); }, "the ants to march"));
 
   // The note: its title bar in its colour across its width.
   EXPECT_EQ(count_row(first, py + note_y + 1, px + note_x, px + note_x + note_w - 1, note_color), note_w)
@@ -161,21 +151,15 @@ TEST_F(OverlaysRun, AnOpenedSelectionMarchesTheNoteShowsAndRulerGuidesUndoInOneS
     return count_row(s, gy, px, px + sel_x1 - 1, guide_color) == sel_x1 &&
            count_column(s, gx, py, py + sel_y1 - 1, guide_color) == sel_y1;
   };
-  bool made = false;
-  for (int attempt = 0; attempt < 3 && !made; ++attempt) {
-    drag_pointer(session.display, w, px - 8, py - 8, gx, gy);
-    made = wait_until([&] { return guides_shown(shot(w)); }, 3000);
-  }
-  shot(w, "overlays_e2e_guides.png");
-  ASSERT_TRUE(made) << "no guides through the point of release\n" << run.errors();
+  ASSERT_TRUE(run.drag(px - 8, py - 8, gx, gy));
+  ASSERT_TRUE(guides_shown(shot(w, "overlays_e2e_guides.png"))) << "no guides through the point of release\n"
+                                                                << run.errors();
 
-  const bool undone = type_until(w, XK_z, {XK_Control_L}, [&] {
-    const tshot s = shot(w);
-    return count_row(s, gy, px, px + sel_x1 - 1, guide_color) == 0 && count_column(s, gx, py, py + sel_y1 - 1, guide_color) == 0;
-  });
-  shot(w, "overlays_e2e_guides_undone.png");
-  EXPECT_TRUE(undone) << "one Ctrl+Z takes both guides back\n" << run.errors();
-  quit_without_saving(run, w);
+  ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
+  const tshot undone = shot(w, "overlays_e2e_guides_undone.png");
+  EXPECT_EQ(count_row(undone, gy, px, px + sel_x1 - 1, guide_color), 0) << "one Ctrl+Z takes the horizontal guide back";
+  EXPECT_EQ(count_column(undone, gx, py, py + sel_y1 - 1, guide_color), 0) << "and the vertical one";
+  quit_without_saving(run);
 }
 
 }  // namespace

@@ -54,48 +54,37 @@ TEST_F(CropRun, ADragTurnAndDoubleClickCropTheImageAndOneUndoTakesItBack) {
   // The move tool first: a click on the cell of the tool already chosen opens its variants.
   write_user_settings({{"ActiveTool", "1"}, {"ToolTransform", "3"}});
   tprogramrun run;
-  const Window w = start_program_and_wait(run, session.display, program, home);
+  const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   twhitebox p;
-  ASSERT_TRUE(open_new_image(session.display, w, p)) << "no new image\n" << run.errors();
+  ASSERT_TRUE(open_new_image(run, p));
   const int whole = p.count;
-  click_tool_cell(session.display, w, tool_transform);
+  ASSERT_TRUE(click_tool_cell(run, tool_transform));
   const int cx = (p.x1 + p.x2) / 2, cy = (p.y1 + p.y2) / 2;
 
   // The frame of 121 x 81 screen pixels about the middle.
-  bool up = false;
-  for (int attempt = 0; attempt < 3 && !up; ++attempt) {
-    drag_pointer(session.display, w, cx - 60, cy - 40, cx + 60, cy + 40);
-    up = wait_until([&] { return count_pixels(session.display, w, shaded) > whole / 2; }, 3000);
-  }
-  count_pixels(session.display, w, shaded, "crop_frame.png");
-  ASSERT_TRUE(up) << "the picture around the frame is darkened\n" << run.errors();
+  ASSERT_TRUE(run.drag(cx - 60, cy - 40, cx + 60, cy + 40));
+  EXPECT_GT(count_pixels(session.display, w, shaded, "crop_frame.png"), whole / 2)
+      << "the picture around the frame is darkened";
   EXPECT_TRUE(pixel_is(w, cx, cy, white));
   EXPECT_TRUE(pixel_is(w, cx + 55, cy - 37, white)) << "inside the upright frame";
 
   // The top-right corner turned by about 20 degrees clockwise.
-  drag_pointer(session.display, w, cx + 60, cy - 40, cx + 70, cy - 17);
-  const bool turned = wait_until([&] { return pixel_is(w, cx + 55, cy - 37, shaded); }, 5000);
+  ASSERT_TRUE(run.drag(cx + 60, cy - 40, cx + 70, cy - 17));
   count_pixels(session.display, w, shaded, "crop_frame_rotated.png");
-  EXPECT_TRUE(turned) << "the point falls outside the turned frame\n" << run.errors();
+  EXPECT_TRUE(pixel_is(w, cx + 55, cy - 37, shaded)) << "the point falls outside the turned frame";
   EXPECT_TRUE(pixel_is(w, cx, cy, white));
 
   // A double click inside applies: the picture becomes the frame's 121 x 81 pixels.
-  bool cropped = false;
-  for (int attempt = 0; attempt < 3 && !cropped; ++attempt) {
-    drag_pointer(session.display, w, cx, cy, cx, cy);
-    drag_pointer(session.display, w, cx, cy, cx, cy);
-    cropped = wait_until([&] { return white_box(session.display, w).count < whole / 4; }, 5000);
-  }
-  count_pixels(session.display, w, white, "crop_applied.png");
-  EXPECT_TRUE(cropped) << run.errors();
+  ASSERT_TRUE(run.double_click(cx, cy));
+  EXPECT_LT(count_pixels(session.display, w, white, "crop_applied.png"), whole / 4);
   // The window's view may keep a scroll bar that hides the last row or two of the picture.
   const int rows = rows_with_white_run(w, 121);
   EXPECT_GE(rows, 78) << "the crop is the frame's width, white to its edges";
   EXPECT_LE(rows, 81);
 
-  const bool back = type_until(w, XK_z, {XK_Control_L}, [&] { return white_box(session.display, w).count >= whole * 9 / 10; });
-  EXPECT_TRUE(back) << "one undo gives the whole picture back\n" << run.errors();
+  ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
+  EXPECT_GE(white_box(session.display, w).count, whole * 9 / 10) << "one undo gives the whole picture back";
 }
 
 }  // namespace

@@ -47,30 +47,22 @@ class PaintRun : public ProgramTest {
 
 TEST_F(PaintRun, ABrushStrokeShowsAtOnceAndOneUndoTakesItBack) {
   tprogramrun run;
-  const Window w = start_program_and_wait(run, session.display, program, home);
+  const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   twhitebox p;
-  ASSERT_TRUE(open_new_image(session.display, w, p)) << "no new image\n" << run.errors();
-  click_tool_cell(session.display, w, 8);
+  // The brush is already chosen by the settings: a press on its cell would open its variants.
+  ASSERT_TRUE(open_new_image(run, p));
   const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
   ASSERT_EQ(dark_on_row(w, cy, cx - 40, cx + 40), 0);
 
-  bool painted = false;
-  for (int attempt = 0; attempt < 3 && !painted; ++attempt) {
-    drag_pointer(session.display, w, cx - 40, cy, cx + 40, cy);
-    painted = wait_until([&] { return dark_on_row(w, cy, cx - 40, cx + 40) >= 75; }, 3000);
-  }
-  const int shown = dark_on_row(w, cy, cx - 40, cx + 40, "paint_brush_stroke.png");
-  EXPECT_TRUE(painted) << "dark pixels on the stroke's row: " << shown << "\n" << run.errors();
+  ASSERT_TRUE(run.drag(cx - 40, cy, cx + 40, cy));
+  EXPECT_GE(dark_on_row(w, cy, cx - 40, cx + 40, "paint_brush_stroke.png"), 75) << "dark pixels on the stroke's row";
   EXPECT_EQ(dark_on_row(w, cy - 10, cx - 40, cx + 40), 0) << "a 9-pixel brush paints 4 rows above its line";
   EXPECT_GT(dark_on_row(w, cy - 4, cx - 30, cx + 30), 50);
 
-  // A second Ctrl+Z with the history empty does nothing.
-  const bool clean = type_until(w, XK_z, {XK_Control_L}, [&] {
-    return dark_on_row(w, cy, cx - 60, cx + 60) == 0 && dark_on_row(w, cy - 4, cx - 60, cx + 60) == 0;
-  });
-  dark_on_row(w, cy, cx - 60, cx + 60, "paint_brush_stroke_undone.png");
-  EXPECT_TRUE(clean) << "the stroke is one undo step\n" << run.errors();
+  ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
+  EXPECT_EQ(dark_on_row(w, cy, cx - 60, cx + 60, "paint_brush_stroke_undone.png"), 0) << "the stroke is one undo step";
+  EXPECT_EQ(dark_on_row(w, cy - 4, cx - 60, cx + 60), 0) << "the stroke is one undo step";
 }
 
 }  // namespace

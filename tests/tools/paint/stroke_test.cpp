@@ -18,6 +18,7 @@
 #include "tools/paint/paint_hooks.h"
 #include "tools/paint/stroke.h"
 #include "paint_fixture.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -447,26 +448,31 @@ TEST_F(Stroke, PenPressureGrowsTheBrushOnlyWithATabletThatGivesItsLargestPressur
   tablet_max_pressure_hook = nullptr;
 }
 
-// Set on the GUI thread once the stroke has begun (it tells the compositor the layers changed).
-std::atomic<bool> stroke_begun{false};
+// The dabs of the stroke so far, as the GUI thread saw them at its last sample.
+std::atomic<int32_t> dabs_seen{0};
 
 TEST_F(Stroke, TheAirbrushHeldStillKeepsAddingPaint) {
   const int32_t image = shown_image(10, 10, 255, 255, 255);
   current_tool = tool_airbrush;
   press_now(ox + 5, oy + 5);
-  stroke_begun = false;
-  layers_changed_hook = [] { stroke_begun = true; };
-  // The hand lets go 300 ms after the stroke began, from outside the stroke's loop, as a user's
-  // would: the stroke only polls and must add paint meanwhile by itself.
-  std::thread letting_go([] {
-    for (int i = 0; i < 2000 && !stroke_begun; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  dabs_seen = 0;
+  // Asked once per sample of the stroke, on the GUI thread; a tablet without pressure.
+  tablet_max_pressure_hook = [] {
+    dabs_seen = dab_counter;
+    return 0;
+  };
+  // The hand lets go once the stroke has laid three dabs, from outside the stroke's loop, as a
+  // user's would: no pointer event comes meanwhile, the stroke only polls and must add the paint by
+  // itself.
+  std::atomic<bool> added{false};
+  std::thread letting_go([&] {
+    added = wait_until([] { return dabs_seen >= 3; });
     push_button(SDL_MOUSEBUTTONUP, ox + 5, oy + 5);
   });
   clickedimage_brush(image, 5, 5);
   letting_go.join();
-  layers_changed_hook = nullptr;
-  EXPECT_GE(dab_counter, 3) << "a dab about every 50 ms while the pointer rests";
+  tablet_max_pressure_hook = nullptr;
+  EXPECT_TRUE(added.load()) << "a dab about every 50 ms while the pointer rests";
   EXPECT_LT(pixel_at(image, 1, 5, 5)[0], 195) << "more than two eighths of black";
 }
 

@@ -16,23 +16,24 @@ class PathToolRun : public ProgramTest {};
 TEST_F(PathToolRun, ClicksDrawAClosedPathAndUndoTakesItBack) {
   write_user_settings({{"ActiveTool", "2"}, {"ToolObject", "3"}, {"BrushPreview", "FALSE"}});
   tprogramrun run;
-  const Window w = start_program_and_wait(run, session.display, program, home);
+  const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   twhitebox p;
   // The path tool is already chosen by the settings: a press on its cell would open its variants.
-  ASSERT_TRUE(open_new_image(session.display, w, p)) << "no new image\n" << run.errors();
+  ASSERT_TRUE(open_new_image(run, p));
   const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
   const twhitebox around{cx - 70, cy - 50, cx + 70, cy + 50, 0};
   ASSERT_EQ(changed(w, around), 0);
   const int clicks[4][2] = {{cx - 50, cy + 30}, {cx + 50, cy + 30}, {cx, cy - 40}, {cx - 50, cy + 30}};
-  for (const auto& c : clicks) drag_pointer(session.display, w, c[0], c[1], c[0], c[1]);
+  for (const auto& c : clicks) ASSERT_TRUE(run.click(c[0], c[1]));
   // The outline: the three sides (about 270 pixels at the zoom of a new image) drawn.
-  const bool drawn = wait_until([&] { return changed(w, around) >= 230; }, 3000);
-  const int shown = changed(w, around, "path_tool.png");
-  EXPECT_TRUE(drawn) << "changed pixels: " << shown << "\n" << run.errors();
-  for (int i = 0; i < 3; ++i) program_key(session.display, w, XK_z, {XK_Control_L}, 300);
-  const bool clean = type_until(w, XK_z, {XK_Control_L}, [&] { return changed(w, around) == 0; });
-  EXPECT_TRUE(clean) << "the clicks are undone\n" << run.errors();
+  EXPECT_GE(changed(w, around, "path_tool.png"), 230);
+  // Each click is one step of the history: three Ctrl+Z leave the first node's mark, the fourth
+  // the white picture.
+  ASSERT_TRUE(run.repeat_key(XK_z, 3, {XK_Control_L}));
+  EXPECT_GT(changed(w, around), 0) << "one step is left";
+  ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
+  EXPECT_EQ(changed(w, around), 0) << "the clicks are undone";
 }
 
 }  // namespace

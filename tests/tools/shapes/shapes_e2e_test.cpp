@@ -30,25 +30,19 @@ TEST_F(ShapesRun, EachToolDrawsWhatIsDraggedAndOneUndoTakesItBack) {
     SCOPED_TRACE(c.name);
     write_user_settings({{"ActiveTool", std::to_string(c.tool)}, {c.variant_key, c.variant}, {"BrushPreview", "FALSE"}});
     tprogramrun run;
-    const Window w = start_program_and_wait(run, session.display, program, home);
+    const Window w = start_and_wait(run);
     ASSERT_NE(w, 0u);
     twhitebox p;
     // The tool is already chosen by the settings: a press on its cell would open its variants.
-    ASSERT_TRUE(open_new_image(session.display, w, p)) << "no new image\n" << run.errors();
+    ASSERT_TRUE(open_new_image(run, p));
     const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
     const twhitebox around{cx - 60, cy - 40, cx + 60, cy + 40, 0};
-    const int before = changed(w, around);
-    ASSERT_EQ(before, 0);
-    bool drawn = false;
-    for (int attempt = 0; attempt < 3 && !drawn; ++attempt) {
-      drag_pointer(session.display, w, cx - 40, cy - 20, cx + 40, cy + 20);
-      drawn = wait_until([&] { return changed(w, around) >= c.least; }, 3000);
-    }
+    ASSERT_EQ(changed(w, around), 0);
+    ASSERT_TRUE(run.drag(cx - 40, cy - 20, cx + 40, cy + 20));
     const std::string artefact = std::string("shapes_") + c.name + ".png";
-    const int shown = changed(w, around, artefact.c_str());
-    EXPECT_TRUE(drawn) << "changed pixels: " << shown << "\n" << run.errors();
-    const bool clean = type_until(w, XK_z, {XK_Control_L}, [&] { return changed(w, around) == 0; });
-    EXPECT_TRUE(clean) << "the drawing is one undo step\n" << run.errors();
+    EXPECT_GE(changed(w, around, artefact.c_str()), c.least);
+    ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
+    EXPECT_EQ(changed(w, around), 0) << "the drawing is one undo step";
   }
 }
 

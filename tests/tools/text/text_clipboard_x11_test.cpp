@@ -19,7 +19,7 @@ namespace {
 class TextClipboardX11 : public TextTest, protected ttexteditimage {
  protected:
   void SetUp() override {
-    if (test_display().empty())
+    if (no_test_display())
       GTEST_SKIP() << "no test display (scripts/test.sh starts one and exports GAVRO_TEST_DISPLAY)";
     TextTest::SetUp();
     if (HasFatalFailure()) return;

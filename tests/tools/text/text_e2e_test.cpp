@@ -29,25 +29,23 @@ class TextRun : public ProgramTest {
 TEST_F(TextRun, AClickTypedHelloAndEscapeShowTheText) {
   write_user_settings({});
   tprogramrun run;
-  const Window w = start_program_and_wait(run, session.display, program, home);
+  const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   twhitebox p;
-  ASSERT_TRUE(open_new_image(session.display, w, p)) << "no new image\n" << run.errors();
+  ASSERT_TRUE(open_new_image(run, p));
   // A click near the top-left corner of the 640 x 480 picture (found from its bottom-right corner:
   // white fields of the bars above widen the white box upwards) opens a text box there.
   const int cx = p.x2 - 600, cy = p.y2 - 430;
   ASSERT_EQ(dark_in(w, cx, cy, cx + 150, cy + 40), 0);
   // The text tool from the Tools window (its "T" button), then the click.
-  drag_pointer(session.display, w, 45, 276, 45, 276);
-  drag_pointer(session.display, w, cx, cy, cx, cy);
-  for (KeySym k : {XK_H, XK_e, XK_l, XK_l, XK_o}) {
-    if (k == XK_H) type_key(session.display, w, XK_h, {XK_Shift_L});
-    else type_key(session.display, w, k);
-  }
-  type_key(session.display, w, XK_Escape);
-  const bool shown = wait_until([&] { return dark_in(w, cx, cy - 5, cx + 150, cy + 40) > 30; }, 5000);
-  const int dark = dark_in(w, cx, cy - 5, cx + 150, cy + 40, "text_tool_hello.png");
-  EXPECT_TRUE(shown) << "dark pixels where the text was typed: " << dark << "\n" << run.errors();
+  ASSERT_TRUE(run.click(45, 276));
+  ASSERT_TRUE(run.click(cx, cy));
+  EXPECT_TRUE(run.report().modal) << "the text box takes the keys: " << run.report();
+  ASSERT_TRUE(run.key(XK_h, {XK_Shift_L}));
+  for (KeySym k : {XK_e, XK_l, XK_l, XK_o}) ASSERT_TRUE(run.key(k));
+  ASSERT_TRUE(run.key(XK_Escape));
+  EXPECT_FALSE(run.report().modal) << "Escape ends the text box: " << run.report();
+  EXPECT_GT(dark_in(w, cx, cy - 5, cx + 150, cy + 40, "text_tool_hello.png"), 30) << "dark pixels where the text was typed";
 }
 
 }  // namespace
