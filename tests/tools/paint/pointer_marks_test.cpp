@@ -13,8 +13,6 @@
 #include "render/canvas/canvas_repaint.h"
 #include "render/canvas/image_window.h"
 #include "render/canvas/undo_history.h"
-#include "render/canvas/view_settings.h"
-#include "render/compositor/render_road.h"
 #include "tools/dispatch/tools_setup.h"
 #include "tools/paint/clone_dabs.h"
 #include "tools/paint/pointer_marks.h"
@@ -156,18 +154,9 @@ class OutlineOverRepaints : public PaintTest {
   void SetUp() override {
     PaintTest::SetUp();
     if (HasFatalFailure()) return;
-    redraw_busy = 0;
-    view_settings_defaults();
-    image_border = 0;
-    display_frame_number = 0;
-    zoom_fit_window = 0;
     tools_setup();
-    image = new_image_window(60, 40, color_model_rgb, 72.0f);
+    image = canvas_window_image(60, 40, window);
     ASSERT_NE(image, 0);
-    current_image = image;
-    window = image_table[image].window;
-    activate_window(window);
-    waitwhilerender(image);
     current_tool = tool_brush;
     brush_preview = -1;
     install_solid_stamp(9, 9);
