@@ -73,6 +73,13 @@ bool queue_key(const tkeyevent& key) {
   return true;
 }
 
+bool unread_key(const tkeyevent& key) {
+  if (static_cast<int32_t>(key_queue.size()) >= max_queued_keys) return false;
+  key_queue.insert(key_queue.begin(), key);
+  key_queue_count = static_cast<int32_t>(key_queue.size());
+  return true;
+}
+
 bool queue_pen_sample(const tpensample& sample) {
   if (static_cast<int32_t>(pen_samples.size()) >= max_pen_samples) return false;
   pen_samples.push_back(sample);

@@ -96,6 +96,9 @@ bool right_shift_down();
 // Queue primitives used by the event pump (and by tests that stand in for it). Both respect the
 // 1024 limit and return false when the record was not queued.
 bool queue_key(const tkeyevent& key);
+// Puts a key press back in front of the queue, the next to be read: for a loop that ended on a key
+// that the loop around it is to act on as well. False when 1024 keys wait.
+bool unread_key(const tkeyevent& key);
 bool queue_pen_sample(const tpensample& sample);
 // Removes the oldest pointer sample into out; false when the queue is empty. Frees the array when
 // the queue becomes empty. Used by pop_pen_sample (gui/windows/mouse.h).

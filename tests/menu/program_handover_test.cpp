@@ -819,6 +819,7 @@ std::vector<thookrow> hook_table() {
       FILLED(html_ok_hook, html_ok, by_overlays),
       FILLED(html_cancel_hook, html_cancel, by_overlays),
       FILLED(marchingants_tick_hook, marchingants_tick, by_overlays),
+      FILLED(canvas_repainted_hook, brushcursor_repainted, by_tools),
       FILLED(drop_selectionoutline_hook, drop_selectionoutline, by_overlays),
       FILLED(guide_at_hook, guide_at, by_overlays),
       FILLED(textedit_state_hook, textedit_state, "init_texttool"),

@@ -402,6 +402,12 @@ bool run_table(const tshortcut (&table)[N], int32_t key, int32_t modifiers, int3
 }  // namespace
 
 bool run_shortcuts(int32_t key, int32_t modifiers) {
+  // Where "+" shares the "=" key (US and UK keyboards) it arrives as that key with Shift: it is the
+  // plus key, and the Shift only what typed it.
+  if (key == SDLK_EQUALS && (modifiers & key_shift)) {
+    key = SDLK_PLUS;
+    modifiers &= ~key_shift;
+  }
   if (run_table(no_image_shortcuts, key, modifiers, current_image, false)) return true;
   return run_table(image_shortcuts, key, modifiers, current_image, true);
 }

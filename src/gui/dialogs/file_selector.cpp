@@ -195,6 +195,9 @@ void click_step() {
       if (file_list_second_click) {
         file_list_second_click = 0;
         finish_with_ok();
+      } else if (edit_return_key.symbol != 0 && edit_return_variable == &chosen_file) {
+        // Return in the name field confirms the name, as OK does.
+        finish_with_ok();
       }
       break;
   }

@@ -14,6 +14,8 @@ int32_t activated_object = 0;
 int32_t close_button_window = 0;
 int32_t mouse_area_rect[4] = {0, 0, 0, 0};
 int32_t edit_exit_key = 0;
+tkeyevent edit_return_key = {};
+const void* edit_return_variable = nullptr;
 int32_t dropdown_width = 0;
 
 namespace {
@@ -72,6 +74,8 @@ void dispatch_clicks(int32_t window) {
 
 void click_window(int32_t window) {
   poll_messages();
+  edit_return_key = {};
+  edit_return_variable = nullptr;
   dispatch_clicks(window);
   // However the dispatch ended, the clicks it left unseen were presses that its own loops took (the
   // line editor reads the buttons itself), not clicks for the loop that called it.

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "os/input_state.h"
+
 // The window whose press is being handled (set at the start of click_window).
 extern int32_t event_window;
 // 0 at the start of each dispatch; the number (1-based position in the stream) of the push button
@@ -18,6 +20,13 @@ extern int32_t close_button_window;
 extern int32_t mouse_area_rect[4];
 // How the last edit ended: 1 Tab, 2 Shift+Tab, else 0 (set by the line editor).
 extern int32_t edit_exit_key;
+// The Return or keypad Enter that ended the last edit of a field (set by the line editor; symbol 0
+// when the edit ended otherwise), and the variable of that field (set by the dispatch; nil then).
+// The dispatch gives the key back to the loop that runs the window when Return there presses the
+// window's focused push button, as in a dialog under the main loop; a dialog that runs its own
+// loop reads the two to confirm itself.
+extern tkeyevent edit_return_key;
+extern const void* edit_return_variable;
 // Width for the drop-down menu being opened; 0 otherwise.
 extern int32_t dropdown_width;
 

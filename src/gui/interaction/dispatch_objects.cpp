@@ -72,14 +72,39 @@ bool part_released_inside(const tpixelrect& r) {
   return track_button_press(r.x1, r.y1, r.x2, r.y2, nullptr);
 }
 
-// After an edit (or a spin-arrow press): a new press ended it, Tab or Shift+Tab moves on, or the
-// walk goes on.
-treaction after_edit(twalk& k) {
+// Before a field is edited: nothing tells yet how the edit ends.
+void begin_field_edit() {
+  edit_exit_key = 0;
+  edit_return_key = {};
+  edit_return_variable = nullptr;
+}
+
+// An edit that Return ended: in a window where Return presses the focused push button (a dialog
+// under the main loop, or one running its own loop), the key goes back to the queue for the loop
+// that runs the window, so that one Return both ends the edit and confirms the dialog. Tool
+// windows, windows that take keys themselves and windows without a focused button leave the key to
+// the edit.
+void hand_on_return(const twalk& k, const void* variable) {
+  if (edit_return_key.symbol == 0) return;
+  edit_return_variable = variable;
+  const int32_t window = window_of(k);
+  if (!window_in_use(window)) return;
+  const twinrecord& w = window_table[window];
+  if ((w.flags & (wf_tool | wf_no_focus)) || w.key_proc || w.button_count < 1 || w.focus_button < 1 ||
+      w.focus_button > w.button_count)
+    return;
+  unread_key(edit_return_key);
+}
+
+// After an edit (or a spin-arrow press) of the field whose variable is given: a new press ended
+// it, Tab or Shift+Tab moves on, or the walk goes on (a Return is handed on first).
+treaction after_edit(twalk& k, const void* variable) {
   if (!window_in_use(window_of(k))) return treaction::end_walk;
   if (mouse_button(1)) {
     redraw(k);
     return treaction::restart;
   }
+  hand_on_return(k, variable);
   redraw(k);
   const int32_t key = edit_exit_key;
   edit_exit_key = 0;
@@ -166,7 +191,7 @@ treaction edit_field(twalk& k, const tobjectheader& h) {
   if ((h.flags & ef_readonly) || !value) return treaction::go_on;
   const int32_t x1 = h.x1 + 5, x2 = h.x2 - 5, y1 = h.y1 + 2, y2 = h.y2 - 2;
   const int32_t flags = h.flags;
-  edit_exit_key = 0;
+  begin_field_edit();
   bool edited = false;
   if (flags & ef_string) {
     if (edit_line_hook) {
@@ -193,7 +218,7 @@ treaction edit_field(twalk& k, const tobjectheader& h) {
     }
     write_single_at(value, v);
   }
-  return edited ? after_edit(k) : not_edited(k);
+  return edited ? after_edit(k, value) : not_edited(k);
 }
 
 treaction int_spin(twalk& k, const tobjectheader& h) {
@@ -201,7 +226,7 @@ treaction int_spin(twalk& k, const tobjectheader& h) {
   const int32_t minimum = object_read_int();
   const int32_t maximum = object_read_int();
   if (!value) return treaction::go_on;
-  edit_exit_key = 0;
+  begin_field_edit();
   const tdispatch& d = *k.d;
   const tpixelrect up = object_spin_up_part(h), down = object_spin_down_part(h);
   if (in_part(d, up)) {
@@ -217,7 +242,7 @@ treaction int_spin(twalk& k, const tobjectheader& h) {
   }
   if (!window_in_use(window_of(k))) return treaction::end_walk;
   *value = clamp_int(*value, minimum, maximum);
-  return after_edit(k);
+  return after_edit(k, value);
 }
 
 treaction float_spin(twalk& k, const tobjectheader& h) {
@@ -226,7 +251,7 @@ treaction float_spin(twalk& k, const tobjectheader& h) {
   const float maximum = object_read_single();
   const int32_t decimals = object_read_int();
   if (!value) return treaction::go_on;
-  edit_exit_key = 0;
+  begin_field_edit();
   const tdispatch& d = *k.d;
   const tpixelrect up = object_spin_up_part(h), down = object_spin_down_part(h);
   if (in_part(d, up)) {
@@ -241,7 +266,7 @@ treaction float_spin(twalk& k, const tobjectheader& h) {
   }
   if (!window_in_use(window_of(k))) return treaction::end_walk;
   *value = clamp_single(*value, minimum, maximum);
-  return after_edit(k);
+  return after_edit(k, value);
 }
 
 treaction slider(twalk& k, const tobjectheader& h) {
@@ -306,6 +331,7 @@ treaction combo_edit(twalk& k, const tobjectheader& h) {
     return treaction::go_on;
   }
   const int32_t x1 = h.x1 + 5, x2 = h.x2 - 19, y1 = h.y1 + 2, y2 = h.y2 - 2;
+  begin_field_edit();
   if ((flags & cf_string) && edit_line_hook) {
     edit_line_hook(x1, x2, y1, y2, *static_cast<string255*>(value), edit_color, edit_background,
                    flags);
@@ -318,8 +344,13 @@ treaction combo_edit(twalk& k, const tobjectheader& h) {
     return not_edited(k);
   }
   if (!window_in_use(window_of(k))) return treaction::end_walk;
+  if (mouse_button(1)) {
+    redraw(k);
+    return treaction::restart;
+  }
+  hand_on_return(k, value);
   redraw(k);
-  return mouse_button(1) ? treaction::restart : treaction::go_on;
+  return treaction::go_on;
 }
 
 treaction color_button(twalk& k, const tobjectheader& h) {

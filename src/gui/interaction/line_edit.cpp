@@ -219,7 +219,9 @@ tending handle_key() {
       edit_exit_key = shift ? 2 : 1;
       return tending::store;
     case key_return:
-    case key_keypad_enter: return tending::store;
+    case key_keypad_enter:
+      edit_return_key = {symbol, unicode, modifiers, character};
+      return tending::store;
     case key_escape: return tending::cancel;
     default:
       if (ctrl && symbol == 'a') select_all(e);
@@ -300,6 +302,7 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
   e.x1 = x1, e.x2 = x2, e.y1 = y1, e.y2 = y2;
   e.text_color = text_color, e.background = background, e.flags = flags;
   edit_exit_key = 0;
+  edit_return_key = {};
   e.hscroll = 1;
   e.vscroll = 0;
   e.text = text;

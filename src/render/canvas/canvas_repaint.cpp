@@ -11,7 +11,9 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
+#include "os/hooks.h"
 #include "render/canvas/canvas_picture.h"
+#include "render/canvas/image_window_hooks.h"
 #include "render/canvas/view_coords.h"
 
 tpixelrect last_repaint_rect = {0, 0, 0, 0};
@@ -86,6 +88,7 @@ void image_repaint_rect(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32
   clear_visible_rects();
 
   last_repaint_rect = s;
+  call_hook(canvas_repainted_hook, window, s.x1, s.y1, s.x2, s.y2);
   if (update_after_redraw) update_rect(s.x1, s.y1, s.x2, s.y2);
   update_after_redraw = -1;
 }

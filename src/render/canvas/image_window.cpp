@@ -76,6 +76,8 @@ void close_image_window() {
 
 void after_image_redraw(int32_t window) {
   call_hook(marchingants_tick_hook, window);
+  const twinrecord& w = window_table[window];
+  call_hook(canvas_repainted_hook, window, w.x1, w.y1, w.x2, w.y2);
 }
 
 // The canvas's painter, click and pointer areas over one rectangle.

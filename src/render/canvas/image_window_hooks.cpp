@@ -9,6 +9,7 @@ void (*html_cancel_hook)() = nullptr;
 int32_t html_editing = 0;
 
 void (*marchingants_tick_hook)(int32_t window) = nullptr;
+void (*canvas_repainted_hook)(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nullptr;
 void (*drop_selectionoutline_hook)() = nullptr;
 int32_t (*guide_at_hook)(int32_t image, int32_t x, int32_t y) = nullptr;
 bool (*textedit_state_hook)(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) = nullptr;

@@ -32,6 +32,11 @@ extern int32_t html_editing;
 // After-redraw procedure: steps the marching ants of the window's image. Filled by the overlays' set-up
 // (overlays_setup, render/overlays/overlays_setup.cpp).
 extern void (*marchingants_tick_hook)(int32_t window);
+// The canvas of the window was painted anew, straight on the screen, inside the screen rectangle
+// (a quick repaint, or the whole window redrawn): marks drawn over the canvas from saved screen
+// pixels lost those pixels there. Filled by the canvas tools' set-up (tools_setup,
+// tools/dispatch/tools_setup.cpp).
+extern void (*canvas_repainted_hook)(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Forgets the cached selection outline, so that the next drawing rebuilds it for the new view.
 // Filled by the overlays' set-up (overlays_setup, render/overlays/overlays_setup.cpp).
 extern void (*drop_selectionoutline_hook)();

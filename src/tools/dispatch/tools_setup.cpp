@@ -42,6 +42,7 @@ void tools_setup() {
   clickedimage_hook = clickedimage;
   brushcursor_show_hook = brushcursor_show;
   brushcursor_hide_hook = brushcursor_hide;
+  canvas_repainted_hook = brushcursor_repainted;
   clonesource_show_hook = clonesource_show;
   clonesource_hide_hook = clonesource_hide;
   draw_rulermarks_hook = draw_rulermarks;

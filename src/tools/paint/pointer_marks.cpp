@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "app/config/settings_app.h"
 #include "app/config/settings_render.h"
@@ -14,6 +16,8 @@
 #include "gui/surface/colors.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
+#include "gui/surface/visible_rects.h"
+#include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "os/bytes.h"
@@ -91,6 +95,8 @@ const twinrecord* image_window_of(int32_t image) {
 // ---- Brush outline ----
 
 tsavedblock outline_block;
+// Where the outline in the block was drawn, and its size.
+int32_t outline_left = 0, outline_top = 0, outline_width = 0, outline_height = 0;
 
 bool painting_tool(int32_t tool) {
   return tool == tool_stamp || (tool >= tool_airbrush && tool <= tool_spray);
@@ -185,7 +191,10 @@ void brushcursor_show(int32_t x, int32_t y) {
   const bool had = outline_block.picture != nullptr;
   const tpixelrect previous = had ? outline_block.rect() : tpixelrect{0, 0, -1, -1};
   restore_block(outline_block);
-  if (drawable && save_block(outline_block, fresh)) draw_outline(left, top, width, height);
+  if (drawable && save_block(outline_block, fresh)) {
+    draw_outline(left, top, width, height);
+    outline_left = left, outline_top = top, outline_width = width, outline_height = height;
+  }
   pop_clip();
   if (had) show_on_screen(previous);
   if (drawable && meets(fresh, clip)) show_on_screen(cut(fresh, clip));
@@ -204,6 +213,51 @@ void brushcursor_hide() {
   restore_block(outline_block);
   pop_clip();
   show_on_screen(area);
+}
+
+void brushcursor_repainted(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const twinrecord* w = image_window_of(current_image);
+  if (!outline_block.picture || !w || &window_table[window] != w) return;
+  const tpixelrect view = picture_screen_rect(*w);
+  const tpixelrect block = outline_block.rect();
+  const tpixelrect painted = cut(cut(block, {x1, y1, x2, y2}), view);
+  if (painted.x1 > painted.x2 || painted.y1 > painted.y2) return;
+  // Only what other windows leave visible of it was painted: where a window lies over the canvas the
+  // screen still shows the outline over that window, and the kept pixels stay right there.
+  reset_visible_rects(painted.x2 - painted.x1 + 1, painted.y2 - painted.y1 + 1);
+  subtract_covering_parts(window, painted.x1, painted.y1, painted.x2, painted.y2);
+  std::vector<std::pair<tpixelrect, timagebuffer*>> fresh;
+  bool complete = true;
+  for (int32_t i = 1; i <= visible_rect_count; ++i) {
+    const tpixelrect& v = visible_rects[i];
+    const tpixelrect part{painted.x1 + v.x1, painted.y1 + v.y1, painted.x1 + v.x2, painted.y1 + v.y2};
+    timagebuffer* pixels = new_image_buffer(part.x2 - part.x1 + 1, part.y2 - part.y1 + 1);
+    if (!pixels) {
+      complete = false;
+      break;
+    }
+    get_image(part.x1, part.y1, part.x2, part.y2, pixels);
+    fresh.emplace_back(part, pixels);
+  }
+  clear_visible_rects();
+  // The kept pixels go back around the new canvas, and the block takes the whole again; short of
+  // memory it is dropped instead, the outline staying on the screen until the canvas repaints there.
+  push_clip(view.x1, view.y1, view.x2, view.y2);
+  if (complete) {
+    put_image_clipped(outline_block.x, outline_block.y, outline_block.picture);
+    for (const auto& [part, pixels] : fresh) put_image_clipped(part.x1, part.y1, pixels);
+    get_image(block.x1, block.y1, block.x2, block.y2, outline_block.picture);
+  } else {
+    drop_block(outline_block);
+  }
+  for (auto& [part, pixels] : fresh) free_image_buffer(pixels);
+  // The outline over it again, unless the brush changed size since (its next showing draws it then).
+  const int32_t width = brush_cursor.size() >= 8 ? static_cast<int32_t>(get_le32(brush_cursor.data())) : 0;
+  const int32_t height = brush_cursor.size() >= 8 ? static_cast<int32_t>(get_le32(brush_cursor.data() + 4)) : 0;
+  if (complete && width == outline_width && height == outline_height &&
+      brush_cursor.size() >= 8 + size_t(width) * size_t(height) * 4)
+    draw_outline(outline_left, outline_top, width, height);
+  pop_clip();
 }
 
 void draw_rulermarks(int32_t x, int32_t y) {

@@ -14,6 +14,10 @@
 // pointer off the picture the last outline stays.
 void brushcursor_show(int32_t x, int32_t y);
 void brushcursor_hide();
+// The canvas of the window was painted anew inside the screen rectangle, where no other window
+// covers it: there the pixels kept under the outline become the new ones, and the outline is drawn
+// over them again, so that taking it away later puts back the canvas as it is now.
+void brushcursor_repainted(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // The marks at the pointer on the left and top rulers (while rulers are shown); the previous ones
 // are put back first while their window has not moved or changed size.
 void draw_rulermarks(int32_t x, int32_t y);

@@ -179,6 +179,22 @@ TEST_F(ImageKeys, ArrowsMoveLayerOrSelectionByOneOrTenButScrollByTheMoveValue) {
   run_loop();
 }
 
+// On a US keyboard "+" is Shift with the "=" key: with Ctrl it zooms in as Ctrl and plus do (either
+// Shift key), and without Ctrl it steps to the layer above as plus does.
+TEST_F(ImageKeys, ShiftWithTheEqualsKeyIsThePlusKey) {
+  const std::string cx = std::to_string(window_table[window].x1 + 100);
+  const std::string cy = std::to_string(window_table[window].y1 + 90);
+  const std::string zoom_in = "image_setzoom(1," + cx + "," + cy + ",3,0,0)";
+  script_cases({{SDLK_EQUALS, m_ctrl | m_shift, zoom_in},
+                {SDLK_EQUALS, m_ctrl | KMOD_RSHIFT, zoom_in},
+                {SDLK_EQUALS, m_ctrl, zoom_in}});
+  step_probe([] { EXPECT_EQ(image_table[1].current_layer, 2); });
+  script_cases({{SDLK_EQUALS, m_shift, ""}});
+  step_probe([] { EXPECT_EQ(image_table[1].current_layer, 3) << "the layer above"; });
+  script_cases({{SDLK_EQUALS, m_ctrl | m_shift | m_alt, ""}});
+  run_loop();
+}
+
 TEST_F(ImageKeys, MinusAndPlusStepLayersOrFrames) {
   script_cases({{SDLK_MINUS, 0, ""}});
   step_probe([] {

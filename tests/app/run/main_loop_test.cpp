@@ -8,6 +8,7 @@
 #include "app/ui/top_bar.h"
 #include "gui/controls/object_reader.h"
 #include "gui/interaction/dispatch.h"
+#include "gui/interaction/line_edit.h"
 #include "gui/surface/screen.h"
 #include "image/memory/vbuffer.h"
 #include "main_loop_fixture.h"
@@ -505,6 +506,59 @@ TEST_F(LoopDesktop, AQuickClickWithASlowTickPressesTheModalDialogsButton) {
     });
   }
   run_loop();
+}
+
+// A modal dialog under the main loop with a name field and a number field, its OK focused: one
+// Return ends the edit of either field and presses OK, whether the field took the keyboard as the
+// dialog opened (the New image dialog's name) or the user clicked into it.
+TEST_F(LoopDesktop, ReturnInADialogsFieldEndsTheEditAndPressesTheFocusedButton) {
+  line_edit_setup();
+  static string255 name;
+  static int32_t width = 0;
+  static int32_t dialog = 0;
+  struct tcase {
+    const char* what;
+    int32_t auto_click;     // the object clicked as the dialog opens, counted from 0; 0 for none
+    int32_t click_y;        // the client row the user clicks, or -1
+    const char* typed;
+    const char* name_after;
+    int32_t width_after;
+  } cases[] = {{"the name field, focused as the dialog opens", 1, -1, "photo", "photo", 100},
+               {"the number field, clicked", 0, 38, "640", "untitled1", 640}};
+  for (const tcase& c : cases) {
+    name = "untitled1";
+    width = 100;
+    pressed_button = 0;
+    dialog = create_window(200, 150, 400, 300, "Dialog", wf_close | wf_modal);
+    begin_objects();
+    add_label(10, 5, "Name:", text_color, 0);
+    add_edit(50, 5, 180, 22, &name, ef_string);
+    add_edit(50, 30, 180, 47, &width, ef_int32);
+    add_button(10, 60, 60, 80, "OK", [] {
+      pressed_button = 1;
+      close_window(dialog);
+    }, 0);
+    add_button(70, 60, 120, 80, "Cancel", [] {
+      pressed_button = 2;
+      close_window(dialog);
+    }, 0);
+    end_objects(dialog);
+    window_table[dialog].auto_click = c.auto_click;
+    show_window(dialog);
+    if (c.click_y >= 0) step_click(object_area(dialog).x1 + 100, object_area(dialog).y1 + c.click_y);
+    step_key(SDLK_a, KMOD_LCTRL);  // the field's whole text, replaced by what is typed
+    for (const SDL_Event& ev : typing_events(c.typed)) step(ev);
+    step_key(SDLK_RETURN);
+    step_wait([] { return !key_pending(); });
+    step_probe([c] {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(pressed_button, 1) << "one Return pressed OK";
+      EXPECT_EQ(name.view(), c.name_after);
+      EXPECT_EQ(width, c.width_after);
+      EXPECT_FALSE(window_in_use(dialog));
+    });
+    run_loop();
+  }
 }
 
 TEST_F(LoopDesktop, ArrowKeysMoveTheFocusAndEscClosesTheDialog) {

@@ -204,6 +204,30 @@ TEST_F(FileSelector, AQuickClickOnOkWithATickIsTaken) {
   }
 }
 
+// Save as: a name typed into the name field and Return there confirm the dialog as its OK does,
+// whether or not the list has a file selected.
+TEST_F(FileSelector, ReturnInTheNameFieldConfirmsTheDialog) {
+  make_file("old.png");
+  struct tcase {
+    const char* what;
+    bool select_a_file;
+  } cases[] = {{"nothing selected", false}, {"a file selected", true}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    chosen_file = "proposed.png";
+    if (c.select_a_file) click_row(2);  // "..", "old.png"
+    click_selector(100, 12);  // the name field
+    key('a', KMOD_LCTRL, 1);  // its whole text, replaced by what is typed
+    type_text("new.png");
+    key(SDLK_RETURN);
+    choosefile("Save", 0, 0);
+    EXPECT_EQ(chosen_file.view(), "new.png");
+    EXPECT_EQ(file_selector_dir.view(), dir.path);
+    EXPECT_FALSE(window_in_use(file_selector_window));
+    EXPECT_FALSE(key_pending()) << "the Return was the dialog's";
+  }
+}
+
 TEST_F(FileSelector, RenamingOntoAnExistingNameKeepsBothFiles) {
   make_file("one.txt", "first");
   make_file("two.txt", "second");

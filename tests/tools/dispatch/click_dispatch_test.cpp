@@ -68,21 +68,12 @@ class ClickDispatch : public PaintTest {
   void SetUp() override {
     PaintTest::SetUp();
     if (HasFatalFailure()) return;
-    redraw_busy = 0;
-    view_settings_defaults();
-    image_border = 0;
-    display_frame_number = 0;
-    zoom_fit_window = 0;
     // The tools' set-up first: it fills hooks of its own (the fill can, the object mark) that the
     // recorders replace.
     tools_setup();
     record_all_hooks();
-    image = new_image_window(60, 40, color_model_rgb, 72.0f);
+    image = canvas_window_image(60, 40, window);
     ASSERT_NE(image, 0);
-    current_image = image;
-    window = image_table[image].window;
-    activate_window(window);
-    waitwhilerender(image);
   }
   void TearDown() override {
     calls.clear();

@@ -2,7 +2,7 @@
 // (gui/controls/object_fixture.h), the compositor's store, one brush of a chosen stamp installed as
 // the brush library, the paint tools' settings at known values (black on white, "Color", no
 // spacing, no fade, full pressure), and helpers that make images, give them an image window whose
-// picture rectangle the test chooses, read a layer's pixels back and drive a stroke by scripted
+// picture rectangle the test chooses or a real image window, read a layer's pixels back and drive a stroke by scripted
 // pointer events. Messages wait in the message queue (the screen counts as busy).
 #pragma once
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "app/run/startup_state.h"
 #include "app/ui/message.h"
 #include "gui/controls/object_fixture.h"
+#include "gui/windows/redraw.h"
 #include "image/documents/image_close.h"
 #include "image/memory/image_hooks.h"
 #include "image/memory/vbuffer.h"
@@ -30,8 +31,11 @@
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
 #include "plugins/host/plugin_tables.h"
+#include "render/canvas/image_window.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/view_coords.h"
+#include "render/canvas/view_settings.h"
+#include "render/compositor/render_road.h"
 #include "support/event_script.h"
 #include "support/render_fixture.h"
 #include "tools/paint/paint_state.h"
@@ -190,6 +194,24 @@ class PaintTest : public ObjectDesktop {
     tbytes p(static_cast<size_t>(bpp));
     EXPECT_TRUE(vbuffer_read(l->pixels, (int64_t{y} * l->width + x) * bpp, p.data(), bpp));
     return p;
+  }
+  // A new white image in a real image window (built by the image window builders, painted by the
+  // canvas painter, no border, grid or frame number), current, active and drawn: the image, with its
+  // window in window (0 when none could be made).
+  static int32_t canvas_window_image(int32_t width, int32_t height, int32_t& window) {
+    redraw_busy = 0;
+    view_settings_defaults();
+    image_border = 0;
+    display_frame_number = 0;
+    zoom_fit_window = 0;
+    const int32_t image = new_image_window(width, height, color_model_rgb, 72.0f);
+    window = 0;
+    if (image == 0) return 0;
+    current_image = image;
+    window = image_table[image].window;
+    activate_window(window);
+    waitwhilerender(image);
+    return image;
   }
   static std::vector<std::string> history_descriptions(int32_t image) {
     std::vector<std::string> out;

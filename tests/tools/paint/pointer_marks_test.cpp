@@ -1,13 +1,19 @@
 // The pointer feedback over an image window at the screen's right edge (picture 580..639 x
 // 120..159 of a 640 x 480 screen): the brush outline, partly off the screen, puts back exactly what
 // it covered; the clone cross-hair shown twice at one point leaves the screen as once, and hiding it
-// gives the screen back; the ruler marks follow the pointer and vanish off the picture.
+// gives the screen back; the ruler marks follow the pointer and vanish off the picture. Over a real
+// image window, the outline lets a repaint of the canvas under it (an Undo, part of the picture,
+// under a window lying over the canvas) show through when it moves on or hides.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "gui/surface/colors.h"
+#include "render/canvas/canvas_repaint.h"
 #include "render/canvas/image_window.h"
+#include "render/canvas/undo_history.h"
+#include "tools/dispatch/tools_setup.h"
 #include "tools/paint/clone_dabs.h"
 #include "tools/paint/pointer_marks.h"
 #include "paint_fixture.h"
@@ -132,6 +138,100 @@ TEST_F(PointerMarks, MarksOfAWindowThatMovedAreNotPutBack) {
   draw_rulermarks(600, 150);
   EXPECT_EQ(screen_pixel(area.x1 + 12, 140), marked);
   EXPECT_NE(marked, before[140 * screen_w + area.x1 + 12]);
+}
+
+}  // namespace
+
+namespace {
+
+// The brush outline over a real image window (built by the image window builders, painted by the
+// canvas painter), with the tools' set-up in place and a brush click sent through the window's
+// click dispatch, as the main loop hands it on.
+class OutlineOverRepaints : public PaintTest {
+ protected:
+  int32_t image = 0, window = 0;
+
+  void SetUp() override {
+    PaintTest::SetUp();
+    if (HasFatalFailure()) return;
+    tools_setup();
+    image = canvas_window_image(60, 40, window);
+    ASSERT_NE(image, 0);
+    current_tool = tool_brush;
+    brush_preview = -1;
+    install_solid_stamp(9, 9);
+  }
+
+  // The screen point of picture point (x, y).
+  int32_t screen_x(int32_t x) const { return window_table[window].x1 + window_table[window].view_x1 + x; }
+  int32_t screen_y(int32_t y) const { return window_table[window].y1 + window_table[window].view_y1 + y; }
+  uint32_t white() const { return pack_color(255, 255, 255); }
+
+  // A brush click at the screen point through the window's click dispatch.
+  void click(int32_t sx, int32_t sy) {
+    press_now(sx, sy);
+    script_button(SDL_MOUSEBUTTONUP, sx, sy);
+    click_window(window);
+    while (!scripted_events.empty()) processmessages();
+  }
+};
+
+// A brush click, its outline drawn over the dab with the pointer still there, Undo, and then the
+// pointer moves away: the screen shows the picture as undone, not the dab the outline covered.
+TEST_F(OutlineOverRepaints, UndoWithThePointerStillLeavesNoDabWhenThePointerMovesAway) {
+  const int32_t sx = screen_x(20), sy = screen_y(20);
+  click(sx, sy);
+  ASSERT_EQ(undo_history[image].step_count, 1);
+  brushcursor_show(sx, sy);
+  image_undo(image);
+  EXPECT_EQ(pixel_at(image, 1, 20, 20), (tbytes{255, 255, 255, 0})) << "the layer is undone";
+  brushcursor_show(screen_x(45), screen_y(20));
+  for (int32_t d = -4; d <= 4; d += 2) {
+    EXPECT_EQ(screen_pixel(sx + d, sy), white()) << "row of the dab, offset " << d;
+    EXPECT_EQ(screen_pixel(sx, sy + d), white()) << "column of the dab, offset " << d;
+  }
+  brushcursor_hide();
+}
+
+// The canvas repainted under part of the outline only (an effect's rows, a guide, a pan step): the
+// outline is drawn again there, so it stays whole, and hiding it leaves the picture.
+TEST_F(OutlineOverRepaints, ARepaintUnderPartOfTheOutlineKeepsItWhole) {
+  const int32_t sx = screen_x(20), sy = screen_y(20);
+  brushcursor_show(sx, sy);
+  const uint32_t left_edge = screen_pixel(sx - 4, sy), right_edge = screen_pixel(sx + 4, sy);
+  ASSERT_NE(left_edge, white()) << "the outline's left edge";
+  ASSERT_NE(right_edge, white()) << "the outline's right edge";
+  image_repaint_rect(image, 20, 0, 59, 39);  // the picture from the pointer's column on
+  EXPECT_EQ(screen_pixel(sx + 4, sy), right_edge) << "drawn again where the canvas was repainted";
+  EXPECT_EQ(screen_pixel(sx - 4, sy), left_edge);
+  brushcursor_hide();
+  EXPECT_EQ(screen_pixel(sx + 4, sy), white());
+  EXPECT_EQ(screen_pixel(sx - 4, sy), white());
+}
+
+}  // namespace
+
+namespace {
+
+// A window lies over the canvas where the outline reaches (the outline is drawn over it): a repaint
+// of the whole picture paints only what the window leaves visible, so the pixels kept under the
+// outline there stay the window's, and hiding the outline gives the window back whole.
+TEST_F(OutlineOverRepaints, ARepaintUnderAWindowOverTheCanvasKeepsThatWindowsPixels) {
+  const int32_t sx = screen_x(20), sy = screen_y(20);
+  int32_t cover = create_window(sx + 2, sy - 20, sx + 60, sy + 20, "Cover", 0);
+  ASSERT_NE(cover, 0);
+  show_window(cover);
+  ASSERT_EQ(window_at(sx, sy), window);
+  ASSERT_EQ(window_at(sx + 4, sy), cover);
+  const uint32_t under = screen_pixel(sx + 4, sy);
+  brushcursor_show(sx, sy);
+  ASSERT_NE(screen_pixel(sx + 4, sy), under) << "the outline's right edge, over the window";
+  image_repaint_rect(image, 0, 0, 59, 39);
+  redraw_window(window);
+  brushcursor_hide();
+  EXPECT_EQ(screen_pixel(sx + 4, sy), under);
+  EXPECT_EQ(screen_pixel(sx - 4, sy), white());
+  close_window(cover);
 }
 
 }  // namespace
