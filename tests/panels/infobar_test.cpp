@@ -12,6 +12,9 @@
 #include "app/run/startup_hooks.h"
 #include "gui/draw/skin_values.h"
 #include "gui/surface/screen.h"
+#include "gui/surface/screen_clip.h"
+#include "gui/text/font.h"
+#include "gui/text/text_draw.h"
 #include "os/input_state.h"
 #include "panels/infobar.h"
 #include "panels/panels_fixture.h"
@@ -109,6 +112,48 @@ TEST_F(InfoBar, TheSwatchBlendsTheColourOverACheckerboard) {
   infobar_transparency = 127;  // halfway: 192 + 128 x (10 - 192) / 255 = 100.6
   paint();
   EXPECT_EQ(pixel_at(r - 19, y1 + 3), colour(101, 196, 111));
+}
+
+// A position with a size reaches past the colour icon: the icon, which only marks the colour
+// readout, is left out then, and the text shows whole; beside a short position the icon stays.
+TEST_F(InfoBar, ALongReadoutIsNotWrittenOverTheColourIcon) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  const int32_t x2 = screen_max_x, y1 = 19, p = x2 - 221, c = x2 - 95;
+  auto cell = [&](int32_t from, int32_t to) {
+    std::vector<uint32_t> v;
+    for (int32_t y = y1 + 3; y <= y1 + 18; ++y)
+      for (int32_t x = from; x <= to; ++x) v.push_back(pixel_at(x, y));
+    return v;
+  };
+  paint();
+  const std::vector<uint32_t> icon = cell(c - 18, c - 3), empty_bar = cell(p + 2, c - 3);
+
+  infobar_show_position = infobar_show_rect = -1;
+  infobar_pointer_x = 1728, infobar_pointer_y = 1616;
+  infobar_rect_width = 2401, infobar_rect_height = 1105;
+  paint();
+  const std::vector<uint32_t> shown = cell(p + 2, c - 3);
+  // The same stretch of the bar bare (an empty free text hides the icon) with the text alone
+  // written on it.
+  infobar_show_position = infobar_show_rect = 0;
+  infobar_show_text = -1;
+  infobar_text = "";
+  paint();
+  infobar_show_text = 0;
+  current_face = 6;
+  push_clip(p + 2, y1, c - 3, y1 + 21);
+  draw_text_clipped(p + 2, y1 + 6, "1728,1616  2401x1105 px", text_color);
+  pop_clip();
+  current_face = 0;
+  EXPECT_NE(shown, empty_bar);
+  EXPECT_EQ(shown, cell(p + 2, c - 3)) << "the text with nothing of the icon in it";
+
+  // A short position with the colour readout keeps the icon.
+  infobar_show_position = infobar_show_pixel = -1;
+  infobar_pointer_x = 12, infobar_pointer_y = 34;
+  infobar_pixel_text = "10,20,30";
+  paint();
+  EXPECT_EQ(cell(c - 18, c - 3), icon);
 }
 
 TEST_F(InfoBar, PressureAtTheMaximumFillsFiftyPixels) {
