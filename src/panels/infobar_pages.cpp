@@ -87,9 +87,11 @@ void mode_radios(int32_t* variable, const char* const tips[3], int32_t first_val
 
 const char* const add_sub_invert[3] = {"mode_add", "mode_subtract", "mode_invert"};
 
+// The brush and pattern buttons are bevels over their previews: a button face would hide the
+// preview painted under it.
 void brush_button(int32_t x1, int32_t x2) {
   add_paint_area(origin + x1, y_top, origin + x2, y_bottom, infobar_brush_paint);
-  add_button(origin + x1, y_top, origin + x2, y_bottom, "", open_brush_popup, 0x210);
+  add_button(origin + x1, y_top, origin + x2, y_bottom, "", open_brush_popup, 0x230);
 }
 void pattern_button(int32_t x1, int32_t x2) {
   add_paint_area(origin + x1, y_top, origin + x2, y_bottom, infobar_pattern_paint);

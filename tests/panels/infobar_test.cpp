@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/config/settings_render.h"
+#include "app/config/settings_app.h"
 #include "app/config/settings_tools.h"
+#include "app/resources/brushes.h"
 #include "app/resources/units.h"
 #include "app/run/startup_hooks.h"
 #include "gui/draw/skin_values.h"
@@ -154,6 +156,33 @@ TEST_F(InfoBar, ALongReadoutIsNotWrittenOverTheColourIcon) {
   infobar_pixel_text = "10,20,30";
   paint();
   EXPECT_EQ(cell(c - 18, c - 3), icon);
+}
+
+// The brush button lets the active brush's preview under it show whole, as the pattern button
+// beside it does.
+TEST_F(InfoBar, TheBrushPreviewShowsWholeUnderItsButton) {
+  tbrushrecord b;
+  b.fixed = -1;
+  b.width = b.height = 12;
+  b.shape.assign(12 * 12, 255);
+  b.pixels = b.shape.data();
+  brush_table.push_back(std::move(b));
+  brush_count = static_cast<int32_t>(brush_table.size());
+  active_brush = brush_count;
+  current_tool = 8;
+  paint();
+  // The black brush stands in the middle of the button (x 124 .. 141, y 21 .. 38 on the screen);
+  // where the button's bevel lies over its edge it is lightened a little.
+  int32_t dark = 0;
+  for (int32_t y = 21 + 2; y <= 21 + 13; ++y)
+    for (int32_t x = 124 + 2; x <= 124 + 13; ++x) {
+      int32_t r = 0, g = 0, b = 0;
+      unpack_color(static_cast<int32_t>(pixel_at(x, y)), r, g, b);
+      dark += r < 100 && g < 100 && b < 100;
+    }
+  EXPECT_EQ(dark, 12 * 12) << "pixels of the 12 x 12 brush seen in the button";
+  brush_table.pop_back();
+  brush_count = static_cast<int32_t>(brush_table.size());
 }
 
 TEST_F(InfoBar, PressureAtTheMaximumFillsFiftyPixels) {
