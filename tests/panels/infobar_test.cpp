@@ -185,6 +185,40 @@ TEST_F(InfoBar, TheBrushPreviewShowsWholeUnderItsButton) {
   brush_count = static_cast<int32_t>(brush_table.size());
 }
 
+// The fill can's three check boxes stand apart: "Ignore transparency" is written whole, with no
+// box of the next one on its end.
+TEST_F(InfoBar, TheFillPagesCheckBoxesLeaveTheirCaptionsWhole) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  // The bar built again, its captions measured in the interface font.
+  close_window(infobar_window);
+  free_tool_menus();
+  open_infobar();
+  ASSERT_NE(infobar_window, 0);
+  // A skin's check box: a picture put without a key colour over what lies there.
+  timagebuffer* box = new_image_buffer(14, 14);
+  ASSERT_NE(box, nullptr);
+  checkbox_off = box;
+  fill_rect(0, 0, 13, 13, pack_color(200, 0, 0));
+  get_image(0, 0, 13, 13, box);
+  current_tool = 12;
+  paint();
+  checkbox_off = nullptr;
+  free_image_buffer(box);
+  const std::string caption = "Ignore transparency";
+  current_face = 0;
+  const int32_t x = 95 + 86 + 15, y = 19 + 6 + 1, w = text_width(caption) + 3;
+  auto cell = [&] {
+    std::vector<uint32_t> v;
+    for (int32_t row = y - 1; row <= y + 12; ++row)
+      for (int32_t column = x; column < x + w; ++column) v.push_back(pixel_at(column, row));
+    return v;
+  };
+  const std::vector<uint32_t> shown = cell();
+  fill_rect(x, y - 1, x + w - 1, y + 12, desktop_color);
+  draw_text_clipped(x, y, caption, text_color);
+  EXPECT_EQ(shown, cell()) << "the caption with nothing else in its place";
+}
+
 TEST_F(InfoBar, PressureAtTheMaximumFillsFiftyPixels) {
   const int32_t p = screen_max_x - 221, row = 19 + 18;
   auto row_pixels = [&] {
