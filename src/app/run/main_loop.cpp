@@ -123,7 +123,10 @@ bool web_view_outdated() {
   return rec.web_views && (rec.view_tab == 2 || rec.view_tab == 3) && rec.change_stamp != rec.optimised_stamp;
 }
 
-void outer_pass() {
+// Brings the shared state up to date; true when a replayed click closed its window or left
+// another one active (the notes' "Annotation..." dialog ends from its text field's Save), so that
+// what this pass showed (the caption, the status bar's task list) is stale and it must run again.
+bool outer_pass() {
   choose_current_image();
   if (current_image) follow_current_image();
   update_image_view_rect();
@@ -145,7 +148,12 @@ void outer_pass() {
   if (layers_changed || current_image != last_panel_image) refresh_layer_panels();
   if (web_autoupdate && current_image && web_view_outdated()) call_hook(image_optimize_hook);
   if (deferred_message_count > 0) show_deferred_message();
-  if (active_window && window_table[active_window].auto_click > 0) replay_click(active_window);
+  if (active_window && window_table[active_window].auto_click > 0) {
+    const int32_t replayed = active_window;
+    replay_click(replayed);
+    return !window_in_use(replayed) || active_window != replayed;
+  }
+  return false;
 }
 
 void tail() {
@@ -346,7 +354,9 @@ void canvas_centre(int32_t image, int32_t& x, int32_t& y) {
 void main_loop() {
   tpassnext next = next_outer;
   for (;;) {
-    if (next == next_outer) outer_pass();
+    if (next == next_outer)
+      while (outer_pass()) {
+      }
     if (next == next_outer || next == next_tail) tail();
     next = wait_pass();
     if (next == next_exit) return;
