@@ -73,6 +73,14 @@ class FormatRunTest : public DialogDesktop {
     chosen_file = "picture.gtr";
   }
   static int32_t options_window() { return effect_window; }
+  // The options window as a probe finds it: its number (0 when none; seen tells whether there
+  // was one) and its client size.
+  static int32_t probed_options(bool& seen, int32_t& width, int32_t& height) {
+    seen = effect_window != 0;
+    width = height = 0;
+    if (seen) client_size(effect_window, width, height);
+    return effect_window;
+  }
   static void click_in_window(int32_t x, int32_t y) { click_object(options_window, x, y); }
 
   std::string written_file() const { return dir.file("picture.gtr"); }
@@ -91,11 +99,9 @@ TEST_F(FormatRunTest, ThreeItemsMakeAWindow210By118) {
   request_save();
   bool seen = false;
   probe([&] {
-    const int32_t w = effect_window;
-    ASSERT_NE(w, 0);
-    seen = true;
     int32_t width = 0, height = 0;
-    client_size(w, width, height);
+    const int32_t w = probed_options(seen, width, height);
+    ASSERT_NE(w, 0);
     EXPECT_EQ(width, 210);
     EXPECT_EQ(height, 118);
     EXPECT_EQ(window_table[w].flags, wf_close | wf_modal);
@@ -139,11 +145,9 @@ TEST_F(FormatRunTest, AWideLabelWidensTheWindowInsteadOfLosingItsFirstLetters) {
   const int32_t shift = label_width + 5 - 80;
   bool seen = false;
   probe([&] {
-    const int32_t w = effect_window;
-    ASSERT_NE(w, 0);
-    seen = true;
     int32_t width = 0, height = 0;
-    client_size(w, width, height);
+    const int32_t w = probed_options(seen, width, height);
+    ASSERT_NE(w, 0);
     EXPECT_EQ(width, 210 + shift);
     for (const tobject& label : objects_of_type(w, ot_label)) {
       EXPECT_EQ(label.x1, 80 + shift) << "labels end at one column";
