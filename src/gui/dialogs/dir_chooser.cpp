@@ -19,6 +19,7 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "os/cursors.h"
+#include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/translation.h"
@@ -74,8 +75,7 @@ void go_clicked() {
   set_cursor(cursor_busy);
   open_tree_path(tree_path.view(), true);
   set_cursor(cursor_arrow);
-  if (tree_chosen_hook) tree_chosen_hook(-1, -1);
-  else redraw_window(dir_chooser_window);
+  call_hook_else([](int32_t, int32_t) { redraw_window(dir_chooser_window); }, tree_chosen_hook, -1, -1);
 }
 
 int32_t scrollbar_width() {
@@ -151,6 +151,7 @@ void wheel_step() {
 }
 
 void run_chooser(bool fixed) {
+  forget_unseen_clicks();
   while (chooser_result == tchooserresult::running && window_in_use(dir_chooser_window)) {
     const bool ticked = dialog_pass();
     if (quit_requested) break;
@@ -163,7 +164,7 @@ void run_chooser(bool fixed) {
       if (read_key() == SDLK_ESCAPE) chooser_result = tchooserresult::cancel;
     }
     if (chooser_result != tchooserresult::running) break;
-    if (mouse_button_throttled(1)) {
+    if (take_click(1)) {
       int32_t mx = 0, my = 0;
       get_mouse_xy(mx, my);
       const bool inside = point_in_window(dir_chooser_window, mx, my);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/palette_tray.h"
 #include "app/ui/message.h"
 #include "app/ui/progress.h"
 #include "gui/dialogs/dialogs_fixture.h"
@@ -15,6 +16,7 @@
 #include "gui/windows/idle_tasks.h"
 #include "image/documents/image_close.h"
 #include "image/documents/image_setup.h"
+#include "os/hooks.h"
 #include "plugins/host/format_run.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_call.h"
@@ -207,6 +209,38 @@ TEST_F(FormatRunTest, OkWritesTheEditedValues) {
             (std::vector<std::string>{"main 4", "main 8", "main 32", "poll", "main 2", "finish 1"}));
 }
 
+bool idle_polls = false;
+// An idle task that polls the pump, as the compositor does while it renders.
+void polling_idle() {
+  if (idle_polls) poll_messages();
+}
+
+// A quick click on OK, or on the check box before Return, whose release the idle tasks' poll takes
+// before the options window looks at the button: the window still takes the click.
+TEST_F(FormatRunTest, AQuickClickIsTakenWhileAnIdleTaskPolls) {
+  add_idle_task(polling_idle, "polling test");
+  idle_polls = true;
+  struct tcase {
+    const char* what;
+    int32_t x, y;
+    bool then_return;
+    int32_t progressive;
+  } cases[] = {{"the check box, then Return", 40, 31, true, -1}, {"OK", 100, 80, false, 0}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    request_save();
+    test_plugin_script.written_options.clear();
+    quick_click_object(options_window, c.x, c.y, user_event(event_tick));
+    if (c.then_return) key(SDLK_RETURN);
+    EXPECT_TRUE(runfilter("@f1", "Raw test", 1));
+    const auto& written = test_plugin_script.written_options;
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[1][0], c.progressive);
+  }
+  idle_polls = false;
+  remove_idle_task(polling_idle);
+}
+
 TEST_F(FormatRunTest, BatchSavingSkipsTheWindow) {
   batch_saving = -1;
   request_save();
@@ -299,4 +333,19 @@ TEST_F(FormatRunTest, AnImageClosedWhileTheOptionsAreOpenClosesAfterThem) {
   EXPECT_EQ(deferred_close_count, 0);
   if (image_record(image)) free_image(image);
   close_window(window);
+}
+
+TEST_F(FormatRunTest, TheColourButtonsOfferTheStatusBarsPalette) {
+  plugin_host_setup();
+  palette_count = 2;
+  palette_colors[0] = 10, palette_colors[1] = 20, palette_colors[2] = 30;
+  palette_colors[3] = 40, palette_colors[4] = 50, palette_colors[5] = 60;
+  const uint8_t* palette = nullptr;
+  int32_t count = -1;
+  call_hook(color_palette_hook, palette, count);
+  EXPECT_EQ(palette, palette_colors);
+  EXPECT_EQ(count, 2);
+  palette_count = 0;
+  call_hook(color_palette_hook, palette, count);
+  EXPECT_EQ(count, 0) << "an empty palette file gives no colours";
 }
