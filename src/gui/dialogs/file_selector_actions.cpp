@@ -49,7 +49,6 @@ tnameanswer name_answer = tnameanswer::open;
 void name_ok() { name_answer = tnameanswer::ok; }
 void name_cancel() { name_answer = tnameanswer::cancel; }
 
-
 // Asks for a name in a window centred on the selector; the field takes the keyboard at once, and
 // Return there (or OK) accepts it. False when cancelled.
 bool ask_name(std::string_view title, std::string_view label, string255& name) {

@@ -14,41 +14,17 @@ namespace {
 
 constexpr int window_width = 1024, window_height = 768;
 
-// The shipped skin's title bars are a blue of which blue exceeds red by far.
-bool title_blue(const uint8_t* p) { return p[2] > p[0] + 100 && p[2] > 150; }
-
-// The longest run of title blue in one row of the picture, left of the given column.
-int longest_title_run(const std::vector<uint8_t>& rgb, int right) {
+// The longest run of title blue in one row of the picture (0 for no picture).
+int longest_title_run(const std::vector<uint8_t>& rgb) {
   int longest = 0;
-  for (int y = 42; y < window_height - 20; ++y) {
+  for (int y = 42; y < window_height - 20 && !rgb.empty(); ++y) {
     int run = 0;
-    for (int x = 0; x < std::min(right, window_width); ++x) {
+    for (int x = 0; x < window_width; ++x) {
       run = title_blue(&rgb[(static_cast<size_t>(y) * window_width + x) * 3]) ? run + 1 : 0;
       longest = std::max(longest, run);
     }
   }
   return longest;
-}
-
-// The first row of the picture with a run of title blue of a length between the bounds: the top
-// of a window of that width; false when there is none. right receives the run's last column.
-bool find_title(const std::vector<uint8_t>& rgb, int shortest, int longest, int& top, int& right) {
-  for (int y = 42; y < window_height - 20 && !rgb.empty(); ++y) {
-    int run = 0;
-    for (int x = 0; x <= window_width; ++x) {
-      if (x < window_width && title_blue(&rgb[(static_cast<size_t>(y) * window_width + x) * 3])) {
-        ++run;
-        continue;
-      }
-      if (run >= shortest && run <= longest) {
-        top = y;
-        right = x - 1;
-        return true;
-      }
-      run = 0;
-    }
-  }
-  return false;
 }
 
 class Looks : public ProgramTest {
@@ -81,7 +57,7 @@ TEST_F(Looks, ALongPathOnTheCommandLineIsRefusedInABoxOfOrdinaryWidth) {
   ASSERT_NE(w, 0u);
   // The message's title bar is the only blue run wider than the Tools window's.
   int run_length = 0;
-  ASSERT_TRUE(wait_until([&] { run_length = longest_title_run(picture(w), window_width); return run_length > 300; },
+  ASSERT_TRUE(wait_until([&] { run_length = longest_title_run(picture(w)); return run_length > 300; },
                          5000))
       << "no message showed\n" << run.errors();
   screen(w, "looks_long_path.png");
@@ -108,22 +84,19 @@ TEST_F(Looks, TheAnnotationDialogLeavesTheTaskListWhenSaved) {
   // The photo lies in the middle of the free desktop, where dialogs are placed too.
   int x = 0, y = 0;
   dialog_origin(window_width, window_height, 280, 220, x, y);
-  bool opened = false;
-  for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-    click_tool_cell(d, w, 23);
-    const int before = red_count();
-    drag_pointer(d, w, x + 140, y + 110, x + 140, y + 110);
-    opened = wait_until([&] { return red_count() < before - 20000; }, 3000);
-  }
-  ASSERT_TRUE(opened) << run.errors();
+  click_tool_cell(d, w, 23);
+  const int before = red_count();
+  drag_pointer(d, w, x + 140, y + 110, x + 140, y + 110);
+  ASSERT_TRUE(wait_until([&] { return red_count() < before - 20000; }, 5000)) << run.errors();
   EXPECT_NE(task_area(w), one_task) << "the dialog has its task button";
   type_key(d, w, XK_h);
   type_key(d, w, XK_i);
   // Save, (-131, -23) - (-71, -6) of the dialog's objects, which end 3 pixels inside its 280 x 225
   // frame, found from the frame's title bar.
-  int top = 0, right = 0;
-  ASSERT_TRUE(find_title(picture(w), 260, 300, top, right));
-  drag_pointer(d, w, right - 3 - 100, top + 224 - 3 - 14, right - 3 - 100, top + 224 - 3 - 14);
+  ttitlebar bar;
+  ASSERT_TRUE(find_title_bar(picture(w), window_width, window_height, 260, 300, bar));
+  const int save_x = bar.right - 3 - 100, save_y = bar.top + 224 - 3 - 14;
+  drag_pointer(d, w, save_x, save_y, save_x, save_y);
   const bool closed = wait_until([&] { return red_count() >= 300 * 190 - 5000; }, 3000);
   screen(w, "looks_annotation_closed.png");
   ASSERT_TRUE(closed) << "the dialog closed: " << red_count();
