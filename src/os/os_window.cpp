@@ -179,6 +179,20 @@ void set_main_window_min_size(int32_t width, int32_t height) {
   if (info.info.x11.unlock_func) info.info.x11.unlock_func();
 }
 
+void install_window_colormap() {
+  SDL_SysWMinfo info;
+  if (!sdl_wm_info(info)) return;
+  Display* d = info.info.x11.display;
+  if (info.info.x11.lock_func) info.info.x11.lock_func();
+  XWindowAttributes a;
+  if (XGetWindowAttributes(d, info.info.x11.window, &a) && a.colormap != None && !a.map_installed &&
+      a.colormap != DefaultColormapOfScreen(a.screen)) {
+    XInstallColormap(d, a.colormap);
+    XFlush(d);
+  }
+  if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+}
+
 bool set_window_icon() {
   if (!SDL_WasInit(SDL_INIT_VIDEO) || program_folder.empty()) return false;
   std::string path = program_folder.str() + "/System/icon.bmp";

@@ -20,6 +20,11 @@ void main_window_rect(int32_t& left, int32_t& top, int32_t& right, int32_t& bott
 // Asks the window manager to keep the SDL window at least width x height (its normal size
 // hints); nothing while the video is not up on X11.
 void set_main_window_min_size(int32_t width, int32_t height);
+// Puts the colour map of the SDL window on the screen when it is not there: on an indexed display
+// the palette lives in the window's own map, which the X server shows only while it is installed.
+// A window manager installs the map of the window it gives the focus; without one nobody else
+// would. Nothing while the video is not up on X11 or the window has the display's default map.
+void install_window_colormap();
 // The program's icon: program_folder + "/System/icon.bmp" becomes the window's icon
 // (SDL_WM_SetIcon). False when the video is not up or the file is missing.
 bool set_window_icon();

@@ -1,5 +1,7 @@
 // The info bar's building: the window, the file and undo buttons, and the 26 tool pages, each
 // opened by an invisible title tab bound to current_tool.
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "app/config/settings_layers.h"
@@ -45,6 +47,24 @@ void spin(int32_t x1, int32_t x2, int32_t* value, int32_t low, int32_t high) {
 }
 void tip(int32_t x1, int32_t x2, const char* text) { add_tip(origin + x1, y_top, origin + x2, y_bottom, text); }
 void check(int32_t x, int32_t* flag, const char* caption) { add_checkbox(origin + x, y_label, flag, caption, 0); }
+// Check boxes side by side, each at its place or, when the caption before it would run into it,
+// further right: the places leave the interface font's captions too little room ("Ignore
+// transparen" under the next box).
+struct tcheck {
+  int32_t x;
+  int32_t* flag;
+  const char* caption;
+};
+void check_row(std::initializer_list<tcheck> row) {
+  constexpr int32_t caption_x = 15, gap = 6;
+  current_face = 0;
+  int32_t free_x = 0;
+  for (const tcheck& c : row) {
+    const int32_t x = std::max(c.x, free_x);
+    check(x, c.flag, c.caption);
+    free_x = x + caption_x + text_width(c.caption) + gap;
+  }
+}
 void drop(int32_t x1, int32_t x2, tmenurecord* menu, int32_t* value) {
   add_dropdown(origin + x1, y_top, origin + x2, y_bottom, menu, value);
 }
@@ -87,9 +107,11 @@ void mode_radios(int32_t* variable, const char* const tips[3], int32_t first_val
 
 const char* const add_sub_invert[3] = {"mode_add", "mode_subtract", "mode_invert"};
 
+// The brush and pattern buttons are bevels over their previews: a button face would hide the
+// preview painted under it.
 void brush_button(int32_t x1, int32_t x2) {
   add_paint_area(origin + x1, y_top, origin + x2, y_bottom, infobar_brush_paint);
-  add_button(origin + x1, y_top, origin + x2, y_bottom, "", open_brush_popup, 0x210);
+  add_button(origin + x1, y_top, origin + x2, y_bottom, "", open_brush_popup, 0x230);
 }
 void pattern_button(int32_t x1, int32_t x2) {
   add_paint_area(origin + x1, y_top, origin + x2, y_bottom, infobar_pattern_paint);
@@ -233,9 +255,9 @@ void paint_to_text_pages() {
   add_title_tab("", &current_tool);
   tool_icon(tool_fill_can);
   icon_spin(29, "fuzziness", 46, 81, &tool_fuzziness, 0, 64, "Fill can fuzziness");
-  check(86, &fill_ignore_transparency, "Ignore transparency");
-  check(205, &fill_antialias, "Antialiasing");
-  check(285, &fill_contiguous, "Contiguous");
+  check_row({{86, &fill_ignore_transparency, "Ignore transparency"},
+             {205, &fill_antialias, "Antialiasing"},
+             {285, &fill_contiguous, "Contiguous"}});
   area();
 
   add_title_tab("", &current_tool);

@@ -8,6 +8,7 @@
 #include "gui/draw/skin_piece.h"
 #include "gui/draw/skin_values.h"
 #include "gui/draw/translucent.h"
+#include "gui/surface/screen_clip.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/window_table.h"
@@ -112,22 +113,33 @@ void infobar_paint(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     c = x2 - 135;
     r = x2 - 45;
   }
+  current_face = small_face;
+  const std::string text = infobar_readout_text();
+  // A position with a dragged size may need more room than there is before the colour icon; while
+  // no colour is read out the icon marks nothing, and the text takes its column instead of being
+  // written over it.
+  const int32_t icon_x = c - 18;
+  const bool text_reaches_icon = !text.empty() && p + 2 + text_width(text) > icon_x - 2;
+  const bool colour_icon = !infobar_show_text && (infobar_show_pixel || !text_reaches_icon);
   draw_panel_picture(p - 18, y1 + 3, panel_picture("position"));
-  if (!infobar_show_text) draw_panel_picture(c - 18, y1 + 3, panel_picture("color"));
+  if (colour_icon) draw_panel_picture(icon_x, y1 + 3, panel_picture("color"));
   darken_hline(r - 20, r - 4, y1 + 2, bevel_amounts[1]);
   darken_vline(r - 20, y1 + 2, y2 - 4, bevel_amounts[1]);
   lighten_hline(r - 20, r - 3, y2 - 3, bevel_amounts[1]);
   lighten_vline(r - 3, y1 + 2, y2 - 4, bevel_amounts[1]);
 
-  current_face = small_face;
-  const std::string text = infobar_readout_text();
   // No pressure bar without a tablet maximum; the bar's 50 pixels fill in proportion.
   if (pen_pressure > 0 && pen_pressure_max > 0) {
     darken_hline(p + 2, p + 51, y1 + 18, bevel_amounts[2]);
     const int32_t n = std::clamp(round_int(static_cast<long double>(pen_pressure) / pen_pressure_max * 50), 0, 50);
     if (n > 0) darken_hline(p + 2, p + 1 + n, y1 + 18, bevel_amounts[0]);
   }
-  if (!text.empty()) draw_text_clipped(p + 2, y1 + 6, text, text_color);
+  if (!text.empty()) {
+    // Never into the icon that stays, nor into the swatch's frame.
+    push_clip(p + 2, y1, (colour_icon ? icon_x : r - 20) - 2, y2);
+    draw_text_clipped(p + 2, y1 + 6, text, text_color);
+    pop_clip();
+  }
   if (infobar_show_pixel) {
     draw_text_clipped(c + 2, y1 + 6, infobar_pixel_text.view(), text_color);
     draw_swatch(r - 19, y1 + 3, r - 4, y2 - 4);

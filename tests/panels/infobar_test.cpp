@@ -7,11 +7,16 @@
 #include <string>
 
 #include "app/config/settings_render.h"
+#include "app/config/settings_app.h"
 #include "app/config/settings_tools.h"
+#include "app/resources/brushes.h"
 #include "app/resources/units.h"
 #include "app/run/startup_hooks.h"
 #include "gui/draw/skin_values.h"
 #include "gui/surface/screen.h"
+#include "gui/surface/screen_clip.h"
+#include "gui/text/font.h"
+#include "gui/text/text_draw.h"
 #include "os/input_state.h"
 #include "panels/infobar.h"
 #include "panels/panels_fixture.h"
@@ -109,6 +114,109 @@ TEST_F(InfoBar, TheSwatchBlendsTheColourOverACheckerboard) {
   infobar_transparency = 127;  // halfway: 192 + 128 x (10 - 192) / 255 = 100.6
   paint();
   EXPECT_EQ(pixel_at(r - 19, y1 + 3), colour(101, 196, 111));
+}
+
+// A position with a size reaches past the colour icon: the icon, which only marks the colour
+// readout, is left out then, and the text shows whole; beside a short position the icon stays.
+TEST_F(InfoBar, ALongReadoutIsNotWrittenOverTheColourIcon) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  const int32_t x2 = screen_max_x, y1 = 19, p = x2 - 221, c = x2 - 95;
+  auto cell = [&](int32_t from, int32_t to) {
+    std::vector<uint32_t> v;
+    for (int32_t y = y1 + 3; y <= y1 + 18; ++y)
+      for (int32_t x = from; x <= to; ++x) v.push_back(pixel_at(x, y));
+    return v;
+  };
+  paint();
+  const std::vector<uint32_t> icon = cell(c - 18, c - 3), empty_bar = cell(p + 2, c - 3);
+
+  infobar_show_position = infobar_show_rect = -1;
+  infobar_pointer_x = 1728, infobar_pointer_y = 1616;
+  infobar_rect_width = 2401, infobar_rect_height = 1105;
+  paint();
+  const std::vector<uint32_t> shown = cell(p + 2, c - 3);
+  // The same stretch of the bar bare (an empty free text hides the icon) with the text alone
+  // written on it.
+  infobar_show_position = infobar_show_rect = 0;
+  infobar_show_text = -1;
+  infobar_text = "";
+  paint();
+  infobar_show_text = 0;
+  current_face = 6;
+  push_clip(p + 2, y1, c - 3, y1 + 21);
+  draw_text_clipped(p + 2, y1 + 6, "1728,1616  2401x1105 px", text_color);
+  pop_clip();
+  current_face = 0;
+  EXPECT_NE(shown, empty_bar);
+  EXPECT_EQ(shown, cell(p + 2, c - 3)) << "the text with nothing of the icon in it";
+
+  // A short position with the colour readout keeps the icon.
+  infobar_show_position = infobar_show_pixel = -1;
+  infobar_pointer_x = 12, infobar_pointer_y = 34;
+  infobar_pixel_text = "10,20,30";
+  paint();
+  EXPECT_EQ(cell(c - 18, c - 3), icon);
+}
+
+// The brush button lets the active brush's preview under it show whole, as the pattern button
+// beside it does.
+TEST_F(InfoBar, TheBrushPreviewShowsWholeUnderItsButton) {
+  tbrushrecord b;
+  b.fixed = -1;
+  b.width = b.height = 12;
+  b.shape.assign(12 * 12, 255);
+  b.pixels = b.shape.data();
+  brush_table.push_back(std::move(b));
+  brush_count = static_cast<int32_t>(brush_table.size());
+  active_brush = brush_count;
+  current_tool = 8;
+  paint();
+  // The black brush stands in the middle of the button (x 124 .. 141, y 21 .. 38 on the screen);
+  // where the button's bevel lies over its edge it is lightened a little.
+  int32_t dark = 0;
+  for (int32_t y = 21 + 2; y <= 21 + 13; ++y)
+    for (int32_t x = 124 + 2; x <= 124 + 13; ++x) {
+      int32_t r = 0, g = 0, b = 0;
+      unpack_color(static_cast<int32_t>(pixel_at(x, y)), r, g, b);
+      dark += r < 100 && g < 100 && b < 100;
+    }
+  EXPECT_EQ(dark, 12 * 12) << "pixels of the 12 x 12 brush seen in the button";
+  brush_table.pop_back();
+  brush_count = static_cast<int32_t>(brush_table.size());
+}
+
+// The fill can's three check boxes stand apart: "Ignore transparency" is written whole, with no
+// box of the next one on its end.
+TEST_F(InfoBar, TheFillPagesCheckBoxesLeaveTheirCaptionsWhole) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  // The bar built again, its captions measured in the interface font.
+  close_window(infobar_window);
+  free_tool_menus();
+  open_infobar();
+  ASSERT_NE(infobar_window, 0);
+  // A skin's check box: a picture put without a key colour over what lies there.
+  timagebuffer* box = new_image_buffer(14, 14);
+  ASSERT_NE(box, nullptr);
+  checkbox_off = box;
+  fill_rect(0, 0, 13, 13, pack_color(200, 0, 0));
+  get_image(0, 0, 13, 13, box);
+  current_tool = 12;
+  paint();
+  checkbox_off = nullptr;
+  free_image_buffer(box);
+  const std::string caption = "Ignore transparency";
+  current_face = 0;
+  const int32_t x = 95 + 86 + 15, y = 19 + 6 + 1, w = text_width(caption) + 3;
+  auto cell = [&] {
+    std::vector<uint32_t> v;
+    for (int32_t row = y - 1; row <= y + 12; ++row)
+      for (int32_t column = x; column < x + w; ++column) v.push_back(pixel_at(column, row));
+    return v;
+  };
+  const std::vector<uint32_t> shown = cell();
+  fill_rect(x, y - 1, x + w - 1, y + 12, desktop_color);
+  draw_text_clipped(x, y, caption, text_color);
+  EXPECT_EQ(shown, cell()) << "the caption with nothing else in its place";
 }
 
 TEST_F(InfoBar, PressureAtTheMaximumFillsFiftyPixels) {

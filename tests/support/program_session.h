@@ -3,7 +3,7 @@
 // error kept in a file and its readiness reports read as they come (program_reports.h), its
 // top-level window found by process id, a picture of that window, and input given as a user gives
 // it (x11_press.h), each followed by the wait for the program's report that it took the input and
-// drew, never by a pause; with where a new dialog's controls lie, counts of the picture's pixels, and
+// drew, never by a pause; with where a new dialog's controls lie, title bars, counts of the picture's pixels, and
 // the operating system's error box of a fatal start-up closed the way a user closes it. A lock
 // shared with the other X11 tests keeps their windows and keyboard apart. ProgramTest is the fixture
 // of such tests.
@@ -474,6 +474,37 @@ inline bool add_background_layer(tprogramrun& run) {
 // apart, the first at (20, 106)).
 inline bool click_tool_cell(tprogramrun& run, int tool) {
   return run.click(20 + 24 * ((tool - 1) % 2), 106 + 24 * ((tool - 1) / 2));
+}
+
+// The shipped skin's title bars are a blue of which blue exceeds red by far.
+inline bool title_blue(const uint8_t* p) { return p[2] > p[0] + 100 && p[2] > 150; }
+
+// A title bar found in a window's picture: its top row and its first and last columns.
+struct ttitlebar {
+  int top = 0, left = 0, right = -1;
+};
+
+// The topmost run of title blue in the picture (width x height RGB rows, below the menu bar and the
+// info bar, above the status bar) whose length lies between the bounds: the title bar of a window
+// of that width. False when there is none.
+inline bool find_title_bar(const std::vector<uint8_t>& rgb, int width, int height, int shortest, int longest,
+                           ttitlebar& bar) {
+  if (rgb.size() < static_cast<size_t>(width) * height * 3) return false;
+  for (int y = 42; y < height - 20; ++y) {
+    int run = 0;
+    for (int x = 0; x <= width; ++x) {
+      if (x < width && title_blue(&rgb[(static_cast<size_t>(y) * width + x) * 3])) {
+        ++run;
+        continue;
+      }
+      if (run >= shortest && run <= longest) {
+        bar = {y, x - run, x - 1};
+        return true;
+      }
+      run = 0;
+    }
+  }
+  return false;
 }
 
 // A copy of the built program folder ("program") and a fresh home folder ("home") for runs of the

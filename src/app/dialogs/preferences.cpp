@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "app/run/shutdown.h"
 #include "app/ui/message.h"
 #include "gui/controls/object_stream.h"
+#include "gui/dialogs/lists.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/popup_menu.h"
@@ -48,6 +50,10 @@ int32_t dictionary_choice = 0;
 namespace {
 
 int32_t page_count = preferences_page_count;
+// The row under the Introduction's last paragraph, from the top of the window's objects.
+int32_t introduction_end = 0;
+// The first row of the Introduction's buttons, from the bottom of the window's objects.
+constexpr int32_t introduction_buttons = -48;
 // "UseCustomCursors" is a plain bool of the cursor unit; the check box edits this copy.
 int32_t custom_cursors_box = 0;
 // The Language page's list when the tool panels publish none.
@@ -102,6 +108,17 @@ void heading_page(int32_t page, std::string_view title, std::string_view text, i
   add_textblock(128, 30, right, -30, page_texts[page - 1].c_str(), text_color, 0);
 }
 
+// The row under the last line of a text block of the window from (x, y) whose right edge counts
+// from the right, as the block wraps it in the interface font.
+int32_t below_text_block(std::string_view text, int32_t x, int32_t right, int32_t y) {
+  const tpixelrect area = object_area(preferences_window);
+  int32_t x1 = x, y1 = y, x2 = right, y2 = y;
+  decode_object_rect(preferences_window, area.x1, area.y1, area.x2, area.y2, x1, y1);
+  decode_object_rect(preferences_window, area.x1, area.y1, area.x2, area.y2, x2, y2);
+  current_face = 0;
+  return y + text_line_pitch * static_cast<int32_t>(text_block_lines(text, x2 - x1 + 1).size());
+}
+
 void add_checkboxes(int32_t x, int32_t y, std::initializer_list<std::pair<const char*, int32_t*>> boxes) {
   for (const auto& [caption, flag] : boxes) {
     add_checkbox(x, y, flag, tr(caption), 0);
@@ -119,17 +136,23 @@ void build_pages() {
                               "from another graphics editor and you would like to change your keyboard hotkeys lto match "
                               "your old editor.")) +
                " " + std::string(tr("We will do our best to let you customize as much features as possible."));
-  add_textblock(128, 80, -10, -30, intro_more.c_str(), text_color, 0);
+  // Each paragraph starts at its row or, when the one above wraps to more lines than that row
+  // leaves room for, under it: the second wrapped into the third's first line.
+  constexpr int32_t paragraph_gap = 5;
+  const int32_t more_y = std::max(80, below_text_block(page_texts[0], 128, -55, 30) + paragraph_gap);
+  add_textblock(128, more_y, -10, -30, intro_more.c_str(), text_color, 0);
   intro_export = tr("You can import and/or export your preferences if you are planning to buy a new computer, reinstall "
                     "an operating system or if you have just moved to a newer version of this application.");
-  add_textblock(128, 160, -10, -30, intro_export.c_str(), text_color, 0);
-  add_button(128, -48, 178, -31, tr("Import"), nullptr, 0);
-  add_button(183, -48, 233, -31, tr("Export"), nullptr, 0);
-  add_button(238, -48, 288, -31, tr("Reset"), resetconfig, 0);
+  const int32_t export_y = std::max(160, below_text_block(intro_more, 128, -10, more_y) + paragraph_gap);
+  add_textblock(128, export_y, -10, -30, intro_export.c_str(), text_color, 0);
+  introduction_end = below_text_block(intro_export, 128, -10, export_y) + paragraph_gap;
+  add_button(128, introduction_buttons, 178, -31, tr("Import"), nullptr, 0);
+  add_button(183, introduction_buttons, 233, -31, tr("Export"), nullptr, 0);
+  add_button(238, introduction_buttons, 288, -31, tr("Reset"), resetconfig, 0);
   reset_tip = format_text2(tr("Reset configuration to default.;Configuration: %s;Default settings: %s"),
                            configuration_path.view(), default_configuration_path())
                   .str();
-  add_tip(238, -48, 288, -31, reset_tip);
+  add_tip(238, introduction_buttons, 288, -31, reset_tip);
 
   heading_page(2, tr("Environment"),
                tr("Here you can customize various application environment features. Speed test will benchmark "
@@ -245,6 +268,15 @@ void gavro32_configuration() {
   add_button(-78, -21, -18, -4, tr("Cancel"), preferences_cancel, 0);
   build_pages();
   end_objects(preferences_window);
+  // Paragraphs that wrap to more lines than the window has rows for them push the buttons under
+  // them (and every row counted from the bottom) down: the window grows.
+  twinrecord& w = window_table[preferences_window];
+  const tpixelrect area = object_area(preferences_window);
+  const int32_t overflow = introduction_end - (area.y2 - area.y1 + 1 + introduction_buttons);
+  if (overflow > 0) {
+    w.y2 += overflow;
+    keep_on_desktop(w.x1, w.y1, w.x2, w.y2);
+  }
   show_window(preferences_window);
 }
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <string>
@@ -12,6 +13,9 @@
 #include "app/ui/message.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/surface/gui_settings.h"
+#include "gui/surface/screen.h"
+#include "gui/text/font.h"
+#include "gui/text/text_draw.h"
 #include "os/dropped_files.h"
 #include "os/hooks.h"
 #include "os/shortstr.h"
@@ -19,6 +23,9 @@
 #include "os/translation.h"
 
 namespace {
+
+// The widest a path is shown in a message (half the screen on a narrow one).
+constexpr int32_t shown_path_width = 400;
 
 bool starts_with_file_scheme(std::string_view text) {
   if (text.size() < 5) return false;
@@ -34,6 +41,31 @@ std::string working_folder() {
     if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
     buffer.resize(buffer.size() * 2);
   }
+}
+
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The path as a message line no wider than the width: its beginning, "..." and its end (the name)
+// when the whole does not fit, cut between whole characters. A message's box is as wide as its
+// widest line, and a path past 255 bytes made it as wide as the screen.
+std::string path_within(std::string_view path, int32_t width) {
+  current_face = 0;
+  if (text_width(path) <= width) return std::string(path);
+  size_t head = 0, tail = path.size();  // path[0, head) and path[tail, end) are kept
+  for (bool from_end = true;; from_end = !from_end) {
+    size_t next_head = head, next_tail = tail;
+    if (from_end) {
+      do --next_tail; while (next_tail > head && continues_character(path[next_tail]));
+    } else {
+      do ++next_head; while (next_head < tail && continues_character(path[next_head]));
+    }
+    if (next_head > next_tail) break;
+    const std::string tried = std::string(path.substr(0, next_head)) + "..." + std::string(path.substr(next_tail));
+    if (text_width(tried) > width) break;
+    head = next_head;
+    tail = next_tail;
+  }
+  return std::string(path.substr(0, head)) + "..." + std::string(path.substr(tail));
 }
 
 }  // namespace
@@ -56,7 +88,8 @@ void open_named_file(std::string_view path) {
   const std::string_view folder =
       slash == std::string_view::npos ? std::string_view() : (slash == 0 ? std::string_view("/") : path.substr(0, slash));
   if (folder.size() > string255::capacity() || name.size() > string255::capacity()) {
-    message(format_ansi(tr("Cannot open %s;Its folder or name is longer than 255 characters."), path));
+    message(format_ansi(tr("Cannot open %s;Its folder or name is longer than 255 characters."),
+                        path_within(path, std::min(shown_path_width, (screen_max_x + 1) / 2))));
     return;
   }
   file_selector_dir = folder;

@@ -13,7 +13,8 @@ std::string command_line_path(std::string_view argument, std::string_view workin
 // Opens the file at path through open_image_proc, with the folder (what precedes the last '/', "/"
 // for a file in the root) and the name (what follows it) in file_selector_dir and chosen_file.
 // A folder or name longer than 255 bytes is refused with a message and nothing is opened (a cut
-// path would name another file). The two variables keep what the call gave them; the caller
+// path would name another file); the message shows the path's beginning and end, at most 400
+// pixels wide. The two variables keep what the call gave them; the caller
 // restores them. Nothing while open_image_proc is nil.
 void open_named_file(std::string_view path);
 // Opens every parameter in order (startup_hooks.open_command_line_files); the file selector's

@@ -124,9 +124,10 @@ bool web_view_outdated() {
   return rec.web_views && (rec.view_tab == 2 || rec.view_tab == 3) && rec.change_stamp != rec.optimised_stamp;
 }
 
-// True when the click replayed on the focused window's designated object moved the focus: the
-// replay may run the window to its end (an OK taken while its field had the keyboard), and the
-// shared state is then brought up to date again before anything reads it.
+// Brings the shared state up to date; true when the click replayed on the focused window's
+// designated object closed its window or left another one active (an OK taken while its field had
+// the keyboard, the notes' "Annotation..." dialog ending from its text field's Save), so that what
+// this pass showed (the caption, the status bar's task list) is stale and it must run again.
 bool outer_pass() {
   choose_current_image();
   if (current_image) follow_current_image();
@@ -149,10 +150,12 @@ bool outer_pass() {
   if (layers_changed || current_image != last_panel_image) refresh_layer_panels();
   if (web_autoupdate && current_image && web_view_outdated()) call_hook(image_optimize_hook);
   if (deferred_message_count > 0) show_deferred_message();
-  if (!active_window || window_table[active_window].auto_click <= 0) return false;
-  const int32_t replayed = active_window;
-  replay_click(replayed);
-  return active_window != replayed;
+  if (active_window && window_table[active_window].auto_click > 0) {
+    const int32_t replayed = active_window;
+    replay_click(replayed);
+    return !window_in_use(replayed) || active_window != replayed;
+  }
+  return false;
 }
 
 void tail() {

@@ -69,17 +69,21 @@ void run_native(std::string_view title, bool open) {
 
 // ---- Start and end ----
 
-// The folder to start in: "~/" is the application-data folder, an empty one the root of the
-// working folder's drive; one that cannot be read gives the working folder (or the program's).
+// The folder to start in: the last one ("~/" is the application-data folder); without one, or when
+// it cannot be read, the user's home folder, where a user's files are (the root of the working
+// folder's drive is "/", of no use to open or save in); without a home folder the working folder
+// (or the program's).
 void choose_start_folder() {
   std::string folder(file_selector_dir.view());
   if (folder == "~/" || folder == "~") folder = user_appdata_folder().view();
   std::string working = working_folder();
   if (working.empty() || !fits_counted(working)) working = program_folder.view();
-  if (folder.empty()) folder = drive_root(std::max(drive_of_folder(working), 0)).view();
+  std::string home = home_folder();
+  if (home.empty() || !fits_counted(home) || !is_folder(home)) home = working;
+  if (folder.empty()) folder = home;
   if (folder[0] != '/') folder = join_folder(working, folder);
   folder = normal_folder(folder);
-  if (!fits_counted(folder) || !is_folder(folder)) folder = working;
+  if (!fits_counted(folder) || !is_folder(folder)) folder = normal_folder(home);
   file_selector_dir = folder;
 }
 
@@ -172,6 +176,8 @@ void click_step() {
   if (!point_in_window(file_selector_window, mx, my)) return;
   file_list_second_click = 0;
   selector_action = tselectoraction::none;
+  const bool on_name = name_field_contains(mx, my);
+  last_key_event = tkeyevent{};
   click_tool_dialog(file_selector_window);
   if (!window_in_use(file_selector_window)) {
     cancel();
@@ -195,8 +201,9 @@ void click_step() {
       if (file_list_second_click) {
         file_list_second_click = 0;
         finish_with_ok();
-      } else if (edit_return_key.symbol != 0 && edit_return_variable == &chosen_file) {
-        // Return in the name field confirms the name, as OK does.
+      } else if ((edit_return_key.symbol != 0 && edit_return_variable == &chosen_file) ||
+                 (on_name && ended_by_return())) {
+        // Return in the name field is OK: a typed folder opens, a typed file is chosen.
         finish_with_ok();
       }
       break;

@@ -49,10 +49,6 @@ tnameanswer name_answer = tnameanswer::open;
 void name_ok() { name_answer = tnameanswer::ok; }
 void name_cancel() { name_answer = tnameanswer::cancel; }
 
-bool ended_by_return() {
-  return last_key_event.symbol == SDLK_RETURN || last_key_event.symbol == SDLK_KP_ENTER;
-}
-
 // Asks for a name in a window centred on the selector; the field takes the keyboard at once, and
 // Return there (or OK) accepts it. False when cancelled.
 bool ask_name(std::string_view title, std::string_view label, string255& name) {
@@ -167,6 +163,10 @@ void delete_marked() {
 
 }  // namespace
 
+bool ended_by_return() {
+  return last_key_event.symbol == SDLK_RETURN || last_key_event.symbol == SDLK_KP_ENTER;
+}
+
 void add_used_path(std::string_view folder) {
   string255* begin = used_paths;
   string255* end = used_paths + used_path_count;
@@ -180,6 +180,15 @@ void add_used_path(std::string_view folder) {
 
 void finish_with_ok() {
   const std::string typed(chosen_file.view());
+  // A typed folder is gone to, as a second click on its row would: the dialog stays and the field
+  // is emptied for the file's name.
+  if (!typed.empty()) {
+    const std::string target = typed[0] == '/' ? typed : in_folder(typed);
+    if (is_folder(target)) {
+      if (enter_folder(target)) chosen_file = "";
+      return;
+    }
+  }
   if (typed.find('/') != std::string::npos) {
     const std::string full = typed[0] == '/' ? typed : in_folder(typed);
     const size_t slash = full.rfind('/');

@@ -44,15 +44,21 @@ void free_drive_menu();
 int32_t create_selector_window(std::string_view title);
 // The window narrowed by the tree column before switchview widens it again.
 void narrow_for_standard_view();
+// True when the point lies on the name field of the view shown.
+bool name_field_contains(int32_t x, int32_t y);
 // The preview area of the advanced view as last painted.
 bool preview_area_contains(int32_t x, int32_t y);
 void preview_area_size(int32_t& width, int32_t& height);
 
 // ---- Actions ----
 
-// OK: a typed name holding "/" is a path whose folder must exist (else a message and the dialog
-// stays); the folder goes into the history and the dialog ends.
+// OK: a typed name of an existing folder (relative to the list's folder or from "/") opens it and
+// empties the field; a typed name holding "/" is a path whose folder must exist (else a message and
+// the dialog stays); the folder goes into the history and the dialog ends.
 void finish_with_ok();
+// True when the last key that reached the program was Return or the keypad's Enter (callers clear
+// last_key_event before the step they ask about).
+bool ended_by_return();
 void make_folder_dialog();
 void rename_dialog();
 void delete_selected();

@@ -25,8 +25,16 @@ tselectoraction selector_action = tselectoraction::none;
 namespace {
 
 constexpr int32_t selector_tree_column = 200;
-// The first window's client size, (70, 50) - (370, 294), is also the smallest.
-constexpr int32_t minimum_width = 301, minimum_height = 245;
+// Names are shortened to the list's width less 170 pixels (the icon, Date and Size), and the list
+// is the client's width less 95: the first window leaves ordinary names 215 pixels, the smallest
+// 160 (the first window of 301 pixels left them 36, "Sc..." of a name).
+constexpr int32_t list_furniture = 95 + 170;
+constexpr int32_t first_width = list_furniture + 215, first_height = 320;
+constexpr int32_t minimum_width = list_furniture + 160, minimum_height = 245;
+constexpr int32_t first_x = 70, first_y = 50;
+// The name field's corners in the standard view (the advanced view moves it right and ends it
+// 3 pixels earlier).
+constexpr int32_t name_x1 = 60, name_y1 = 5, name_y2 = 22;
 constexpr int32_t preview_frame = 5;
 
 tmenurecord* drive_menu = nullptr;
@@ -77,7 +85,7 @@ void paint_preview(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 // place in the standard view.
 void add_list_objects(int32_t dx, int32_t name_right, int32_t h) {
   add_label(55 + dx, 9, tr("Name:"), text_color, 8);
-  add_edit(60 + dx, 5, name_right, 22, &chosen_file, ef_string);
+  add_edit(name_x1 + dx, name_y1, name_right, name_y2, &chosen_file, ef_string);
   add_paint_area(5 + dx, 25, -90, -h - 46, updatefiles);
   add_mouse_area(5 + dx, 25, -90, -h - 61, file_list_click);
   add_dropdown(5 + dx, -h - 41, -75, -h - 24, drive_menu, &drive_item);
@@ -178,7 +186,8 @@ int32_t create_selector_window(std::string_view title) {
   const twindowplacement& p = file_manager_placement;
   int32_t x1 = p.x1 + b.left, y1 = p.y1 + b.top, x2 = p.x2 - b.right, y2 = p.y2 - b.bottom;
   // Nothing stored yet (or nothing usable): the first place.
-  if (x2 - x1 + 1 < minimum_width || y2 - y1 + 1 < minimum_height) x1 = 70, y1 = 50, x2 = 370, y2 = 294;
+  if (x2 - x1 + 1 < minimum_width || y2 - y1 + 1 < minimum_height)
+    x1 = first_x, y1 = first_y, x2 = first_x + first_width - 1, y2 = first_y + first_height - 1;
   keep_on_desktop(x1, y1, x2, y2);
   const int32_t window = create_window(x1, y1, x2, y2, title, wf_close | wf_resizable | wf_tool | wf_modal);
   if (window == 0) return 0;
@@ -193,6 +202,16 @@ int32_t create_selector_window(std::string_view title) {
 void narrow_for_standard_view() {
   twinrecord& w = window_table[file_selector_window];
   w.x2 = std::max(w.x2 - selector_tree_column, w.x1 + w.min_width - 1);
+}
+
+bool name_field_contains(int32_t x, int32_t y) {
+  if (!window_in_use(file_selector_window)) return false;
+  const bool advanced = file_manager_view == 2;
+  int32_t x1 = name_x1 + (advanced ? selector_tree_column : 0), y1 = name_y1, x2 = advanced ? -90 : -87, y2 = name_y2;
+  const tpixelrect a = object_area(file_selector_window);
+  decode_object_rect(file_selector_window, a.x1, a.y1, a.x2, a.y2, x1, y1);
+  decode_object_rect(file_selector_window, a.x1, a.y1, a.x2, a.y2, x2, y2);
+  return x >= x1 && x <= x2 && y >= y1 && y <= y2;
 }
 
 bool preview_area_contains(int32_t x, int32_t y) {

@@ -80,6 +80,14 @@ std::string title_text(int32_t window, int32_t x, int32_t y) {
 // The bar's black top line; the rows below it are the status bar's fields.
 int32_t status_bar_top() { return screen_max_y - 18; }
 
+// While a modal window is active, the window whose title and tips have bubbles: that window only.
+// Another window can take no click meanwhile, and its bubble, drawn over the dialog, would stay
+// there as a stale picture of what lies behind it.
+bool bubble_allowed_for(int32_t window) {
+  if (!window_in_use(active_window) || !(window_table[active_window].flags & wf_modal)) return true;
+  return window == active_window;
+}
+
 bool user_acted(int32_t x, int32_t y) {
   return mouse_x != x || mouse_y != y || mouse_left || mouse_right || mouse_middle ||
          mouse_wheel != 0 || key_pending() || bubble_done_flag;
@@ -93,7 +101,7 @@ std::string bubble_text_at(int32_t x, int32_t y) {
     if (x >= status_text_left && x <= task_area_right) return std::string(status_text.view());
   }
   const int32_t window = window_under_mouse(x, y);
-  if (!window) return {};
+  if (!window || !bubble_allowed_for(window)) return {};
   return title_text(window, x, y);
 }
 
@@ -197,6 +205,6 @@ int32_t check_bubble_help() {
   layout_status_bar();
   if (y > screen_max_y - 19) return 0;
   const int32_t window = window_under_mouse(x, y);
-  if (!window || window_table[window].docked) return 0;
+  if (!window || window_table[window].docked || !bubble_allowed_for(window)) return 0;
   return show_object_tips(window, x, y) ? -1 : 0;
 }

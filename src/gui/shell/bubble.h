@@ -13,9 +13,11 @@ extern void (*bubble_done_hook)();
 
 // Shows the bubble due at the mouse position and waits until it is taken down: -1 when a window
 // object's tip was shown (overlapping tips one after the other), 0 after a title-bar or status-bar
-// bubble and when nothing was shown.
+// bubble and when nothing was shown. While a modal window is active only its own title and tips
+// (and the status bar's fields) have bubbles.
 int32_t check_bubble_help();
-// The status-bar or title-bar help text for the point, or empty when none is due there.
+// The status-bar or title-bar help text for the point, or empty when none is due there (a title
+// bar other than the active modal window's has none).
 std::string bubble_text_at(int32_t x, int32_t y);
 // Shows the text (parts separated by ';' on lines of their own) at the mouse and waits.
 void show_bubble(std::string_view text);

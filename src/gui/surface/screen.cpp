@@ -184,8 +184,11 @@ void reopen_screen(int32_t width, int32_t height) {
 
 void setscreenpalette() {
   if (!screen_palette) return;
-  if (!SDL_SetPalette(screen_surface, SDL_PHYSPAL, screen_palette, 0, 256))
+  // The logical palette is what blits and off-screen surfaces map through, the physical one what
+  // the display shows; both must be the cube that pack_color indexes.
+  if (!SDL_SetPalette(primary_surface, SDL_LOGPAL | SDL_PHYSPAL, screen_palette, 0, 256))
     message_box(tr("Error while trying to set color palette."));
+  install_window_colormap();
   update_screen();
 }
 

@@ -100,8 +100,10 @@ void follow_display_change();
 // while one runs is ignored.
 void reopen_screen(int32_t width, int32_t height);
 
-// Gives screen_palette to the media layer as the physical palette and shows the whole screen;
-// nothing when there is no palette. A refusal shows "Error while trying to set color palette.".
+// Gives screen_palette to the media layer as the logical and the physical palette of the screen,
+// puts the window's colour map on the display (install_window_colormap, os/os_window.h) and shows
+// the whole screen; nothing when there is no palette. A refusal shows "Error while trying to set
+// color palette.".
 void setscreenpalette();
 // Switches between window and full screen through the event pump's screen-resize hook; nothing
 // without the hook or while the desktop's size is unknown.

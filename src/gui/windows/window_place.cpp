@@ -1,6 +1,7 @@
 // Where windows go: the place proposed for a new window (the largest area around the desktop's
 // upper middle that no tool window covers), keeping rectangles on the desktop, centring on another
 // window, and decoding the encoded corners of window objects.
+#include <algorithm>
 #include <utility>
 
 #include "gui/windows/window_table.h"
@@ -34,6 +35,35 @@ void grow_while_free(tpixelrect& area, int32_t tpixelrect::*edge, int32_t step) 
   }
 }
 
+struct tgrowth {
+  int32_t tpixelrect::*edge;
+  int32_t step;
+};
+// Left, right, up and down: the order in which the free area grows first.
+constexpr tgrowth growths[4] = {{&tpixelrect::x1, -10}, {&tpixelrect::x2, 10}, {&tpixelrect::y1, -10},
+                                {&tpixelrect::y2, 10}};
+
+int64_t pixel_count(const tpixelrect& r) { return int64_t(r.x2 - r.x1 + 1) * int64_t(r.y2 - r.y1 + 1); }
+
+// The free area grown from the point edge after edge. Grown left, right, up and down only, an area
+// that first spreads across the desktop is stopped at once by a tool window just below the point
+// (the Layers window at its first place) and leaves a strip; so every order of the four edges is
+// tried and the largest area taken, the first order winning a tie.
+tpixelrect free_area_around(int32_t x, int32_t y) {
+  int order[4] = {0, 1, 2, 3};
+  tpixelrect best{};
+  int64_t best_size = -1;
+  do {
+    tpixelrect area{x, y, x, y};
+    for (int k : order) grow_while_free(area, growths[k].edge, growths[k].step);
+    if (pixel_count(area) > best_size) {
+      best = area;
+      best_size = pixel_count(area);
+    }
+  } while (std::next_permutation(order, order + 4));
+  return best;
+}
+
 }  // namespace
 
 void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2,
@@ -51,11 +81,7 @@ void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32
     area.x2 = area.x1 + w - 1;
     area.y2 = area.y1 + h - 1;
   } else {
-    area = {sx, sy, sx, sy};
-    grow_while_free(area, &tpixelrect::x1, -10);
-    grow_while_free(area, &tpixelrect::x2, 10);
-    grow_while_free(area, &tpixelrect::y1, -10);
-    grow_while_free(area, &tpixelrect::y2, 10);
+    area = free_area_around(sx, sy);
   }
 
   x1 = area.x1 + (area.x2 - area.x1 + 1) / 2 - w / 2;

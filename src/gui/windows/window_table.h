@@ -168,6 +168,10 @@ void free_window_texts();
 
 // ---- Placement and coordinates ----
 
+// The place for a new window of that outer size: centred in the largest area around the point half
+// across and a third down the desktop that no shown tool window covers, grown from the point in
+// 10-pixel steps (every order of the four edges is tried), and kept on the desktop; with
+// place_fit_once set (it is cleared) an edge outside that area moves 5 pixels inside it.
 void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2,
                   int32_t& y2);
 void centre_in_window(int32_t window, int32_t width, int32_t height, int32_t& x1, int32_t& y1,

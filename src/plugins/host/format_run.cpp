@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "gui/dialogs/file_selector.h"
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/dispatch.h"
+#include "gui/text/font.h"
+#include "gui/text/text_draw.h"
 #include "gui/windows/idle_tasks.h"
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
@@ -37,6 +40,12 @@ namespace {
 
 constexpr int32_t window_width = 210;
 constexpr int32_t row_height = 20;
+// Labels end at x 80 and need 5 pixels of margin on the left.
+constexpr int32_t label_right = 80, label_margin = 5;
+// How far the fields, separators and buttons stand right of their places, so that the widest label
+// fits left of them: a label wider than 75 pixels ("Smooth output:") lost its first letters over
+// the window's edge.
+int32_t field_shift = 0;
 
 // The request as the options call left it, with the window's own copy of the items.
 struct toptionsrequest {
@@ -87,31 +96,45 @@ void store_work() {
     store_option_edit(request.items[i], request.work[size_t(i)], request.group_first[size_t(i)] == i);
 }
 
+bool labelled(const toptionitem& item) {
+  return item.kind == opt_text32 || item.kind == opt_text256 || item.kind == opt_slider || item.kind == opt_dropdown ||
+         item.kind == opt_color;
+}
+
+void find_field_shift() {
+  current_face = 0;
+  int32_t widest = 0;
+  for (int32_t i = 0; i < request.item_count; ++i)
+    if (labelled(request.items[i])) widest = std::max(widest, text_width(tr(request.items[i].name.view())));
+  field_shift = std::max(0, label_margin + widest - label_right);
+}
+
 void add_item_label(const toptionitem& item, int32_t y) {
-  add_label(80, y + 4, tr(item.name.view()), text_color, 8);
+  add_label(label_right + field_shift, y + 4, tr(item.name.view()), text_color, 8);
 }
 
 // One 20-pixel row per item at y, whatever its kind.
 void add_item_row(int32_t i, int32_t y) {
   const toptionitem& item = request.items[i];
   toptionedit& w = request.work[size_t(i)];
+  const int32_t d = field_shift;
   switch (item.kind) {
     case opt_text32:
     case opt_text256:
       add_item_label(item, y);
-      add_edit(85, y, 195, y + 17, &w.text, ef_string);
+      add_edit(85 + d, y, 195 + d, y + 17, &w.text, ef_string);
       break;
     case opt_slider: {
       const int32_t minimum = static_cast<int32_t>(option_value(item, 1));
       const int32_t maximum = static_cast<int32_t>(option_value(item, 2));
       add_item_label(item, y);
-      add_int_slider(88, 152, y + 6, &w.values[0], minimum, maximum);
-      add_int_spin(160, y, 195, y + 17, &w.values[0], minimum, maximum, 0);
+      add_int_slider(88 + d, 152 + d, y + 6, &w.values[0], minimum, maximum);
+      add_int_spin(160 + d, y, 195 + d, y + 17, &w.values[0], minimum, maximum, 0);
       break;
     }
     case opt_dropdown:
       add_item_label(item, y);
-      add_dropdown(85, y, 195, y + 17, reinterpret_cast<tmenurecord*>(option_value(item, 1)), &w.values[0]);
+      add_dropdown(85 + d, y, 195 + d, y + 17, reinterpret_cast<tmenurecord*>(option_value(item, 1)), &w.values[0]);
       break;
     case opt_radio: {
       const int32_t first = request.group_first[size_t(i)];
@@ -119,14 +142,14 @@ void add_item_row(int32_t i, int32_t y) {
                 &request.work[size_t(first)].values[2], static_cast<int32_t>(option_value(item, 3) & 0xFFFF));
       break;
     }
-    case opt_separator: add_separator(5, 198, y + 9); break;
+    case opt_separator: add_separator(5, 198 + d, y + 9); break;
     case opt_checkbox: add_checkbox(35, y + 4, &w.values[0], tr(item.name.view()), 0); break;
     case opt_color: {
       const uint8_t* palette = nullptr;
       int32_t palette_size = 0;
       call_hook(color_palette_hook, palette, palette_size);
       add_item_label(item, y);
-      add_color_button(85, y, 195, y + 17, palette, palette_size, &w.values[0], &w.values[1], &w.values[2], 0);
+      add_color_button(85 + d, y, 195 + d, y + 17, palette, palette_size, &w.values[0], &w.values[1], &w.values[2], 0);
       break;
     }
     default: break;  // matrices and unknown kinds leave their row empty
@@ -135,8 +158,9 @@ void add_item_row(int32_t i, int32_t y) {
 
 int32_t open_options_window(std::string_view title) {
   const int32_t height = row_height * request.item_count + 58;
+  find_field_shift();
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(window_width, height, x1, y1, x2, y2);
+  place_window(window_width + field_shift, height, x1, y1, x2, y2);
   const int32_t window = create_window(x1, y1, x2, y2, title, wf_close | wf_modal);
   if (!window) return 0;
   window_table[window].close_proc = close_effect_window;
@@ -146,10 +170,10 @@ int32_t open_options_window(std::string_view title) {
   int32_t y = 5;
   for (int32_t i = 0; i < request.item_count; ++i, y += row_height) add_item_row(i, y);
   y += 4;
-  add_separator(0, 203, y);
+  add_separator(0, 203 + field_shift, y);
   y += 5;
-  add_button(70, y, 130, y + 17, tr("OK"), runfilter_ok, 1);
-  add_button(135, y, 195, y + 17, tr("Cancel"), close_effect_window, 0);
+  add_button(70 + field_shift, y, 130 + field_shift, y + 17, tr("OK"), runfilter_ok, 1);
+  add_button(135 + field_shift, y, 195 + field_shift, y + 17, tr("Cancel"), close_effect_window, 0);
   end_objects(window);
   show_window(window);
   return window;

@@ -199,8 +199,11 @@ void image_viewsize(int32_t image, int32_t& width, int32_t& height) {
   const timagerecord* r = image_record(image);
   if (!r) return;
   const tbordersizes& b = window_border_sizes;
-  width = zoomed_length(r->width, r->zoom) + b.left + b.right + 9 + 16;
-  height = zoomed_length(r->height, r->zoom) + b.top + b.bottom + 26 + 16;
+  // The scroll bars take their thickness and 2 pixels from the room: 16 with the classic 14-pixel
+  // bars, more with a skin's thicker ones, which would otherwise cut a row and a column.
+  const int32_t bars = canvas_scrollbar_size() + 2;
+  width = zoomed_length(r->width, r->zoom) + b.left + b.right + 9 + bars;
+  height = zoomed_length(r->height, r->zoom) + b.top + b.bottom + 26 + bars;
   if (show_rulers) {
     width += ruler_size;
     height += ruler_size;

@@ -28,9 +28,9 @@ bool zoom_popup_code(int32_t image, int32_t current, int32_t chosen, int32_t& co
 // Zooms out one step at the next left press, unless the held zoom-out key is released first.
 void zoomout_click(int32_t image);
 
-// The outer window size that shows the whole image at its zoom (borders, scroll bars, rulers, frame
-// bar and web-view tabs included; at least 150 x 100 and the window's minimum size). 0 x 0 for an
-// image slot that is not in use.
+// The outer window size that shows the whole image at its zoom (borders, scroll bars of the skin's
+// thickness, rulers, frame bar and web-view tabs included; at least 150 x 100 and the window's
+// minimum size). 0 x 0 for an image slot that is not in use.
 void image_viewsize(int32_t image, int32_t& width, int32_t& height);
 // The zoom code at which the image's window fits the largest free area of the desktop, searched from
 // the image's code (down to -8 while too big, then up in steps of 2 while it fits, never past 0

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include "app/config/config.h"
@@ -15,11 +16,14 @@
 #include "app/dialogs/preferences.h"
 #include "app/run/shutdown.h"
 #include "gui/controls/object_fixture.h"
+#include "gui/dialogs/lists.h"
+#include "gui/text/font.h"
 #include "gui/surface/gui_settings.h"
 #include "image/memory/vbuffer.h"
 #include "os/os_startup.h"
 #include "support/build_files.h"
 #include "support/tempdir.h"
+#include "support/window_objects.h"
 
 namespace {
 
@@ -67,6 +71,33 @@ TEST_F(Preferences, CancelKeepsATickedBox) {
   EXPECT_NE(smooth_movement, 0) << "the change stays";
   gavro32_configuration();
   EXPECT_EQ(preferences_page, 1) << "every opening starts on the first page";
+}
+
+// The Introduction page's three paragraphs, wrapped in the interface font, follow one another:
+// none starts before the line above it ends.
+TEST_F(Preferences, TheIntroductionsParagraphsDoNotOverlap) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  gavro32_configuration();
+  ASSERT_NE(preferences_window, 0);
+  const tpixelrect area = object_area(preferences_window);
+  std::vector<tobject> blocks = objects_of_type(preferences_window, ot_text_block);
+  ASSERT_GE(blocks.size(), 3u);
+  blocks.resize(3);  // the first page's: its heading's text and the two paragraphs under it
+  int32_t free_row = 0;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE(i);
+    int32_t x1 = blocks[i].x1, y1 = blocks[i].y1, x2 = blocks[i].x2, y2 = blocks[i].y2;
+    decode_object_rect(preferences_window, area.x1, area.y1, area.x2, area.y2, x1, y1);
+    decode_object_rect(preferences_window, area.x1, area.y1, area.x2, area.y2, x2, y2);
+    const char* text = nullptr;
+    std::memcpy(&text, blocks[i].payload, sizeof text);
+    ASSERT_NE(text, nullptr);
+    current_face = 0;
+    const int32_t lines = static_cast<int32_t>(text_block_lines(text, x2 - x1 + 1).size());
+    EXPECT_GE(y1, free_row) << "the paragraph starts under the one above";
+    free_row = y1 + lines * text_line_pitch;
+    EXPECT_LE(free_row, area.y2 - 48) << "and ends above the buttons";
+  }
 }
 
 TEST_F(Preferences, ApplySetsTheMemoryLimitAndTheSpellingLanguage) {

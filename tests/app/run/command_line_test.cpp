@@ -12,6 +12,10 @@
 #include "gui/controls/object_fixture.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/surface/gui_settings.h"
+#include "gui/surface/screen.h"
+#include "gui/text/font.h"
+#include "support/build_files.h"
+#include "support/window_objects.h"
 
 namespace {
 
@@ -82,6 +86,26 @@ TEST_F(CommandLine, AFolderOrNamePastTwoHundredFiftyFiveBytesIsRefusedNotCut) {
   open_named_file("/tmp/" + std::string(255, 'n'));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].second.size(), 255u);
+}
+
+// The refusal of a long path shows its beginning and its name in a box of ordinary width, not one
+// as wide as the screen.
+TEST_F(CommandLine, ARefusedLongPathIsShownShortenedInAnOrdinaryBox) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  const std::string folder = "/" + std::string(300, 'f');
+  open_named_file(folder + "/holiday.png");
+  int32_t box = 0;
+  for (int32_t i = 1; i <= max_windows; ++i)
+    if (window_in_use(i) && window_table[i].title == "Message") box = i;
+  ASSERT_NE(box, 0);
+  const twinrecord& w = window_table[box];
+  EXPECT_LE(w.x2 - w.x1 + 1, (screen_max_x + 1) * 3 / 4) << "the box's width";
+  const std::vector<tobject> labels = objects_of_type(box, ot_label);
+  ASSERT_FALSE(labels.empty());
+  const std::string line = label_text(labels[0]);
+  EXPECT_EQ(line.rfind("Cannot open /fff", 0), 0u) << line;
+  EXPECT_NE(line.find("..."), std::string::npos) << line;
+  EXPECT_EQ(line.substr(line.size() - 12), "/holiday.png") << line;
 }
 
 TEST_F(CommandLine, WithoutAnOpenerNamesAreIgnored) {

@@ -7,6 +7,9 @@
 #include "app/config/config.h"
 #include "app/ui/top_bar.h"
 #include "gui/controls/object_reader.h"
+#include "gui/controls/object_stream.h"
+#include "gui/draw/skin_values.h"
+#include "gui/shell/status_bar.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/line_edit.h"
 #include "gui/surface/screen.h"
@@ -133,6 +136,42 @@ TEST_F(LoopDesktop, AWindowEndedInsideItsReplayedClickLeavesTheNextWindowsImageC
   });
   run_loop();
   edit_line_hook = nullptr;
+}
+
+// A dialog whose designated object ends it when the outer pass replays its click (the notes'
+// "Annotation..." dialog, whose text field is left with its Save button): once the loop waits
+// again the status bar lists it no more.
+TEST_F(LoopDesktop, AWindowClosedByItsReplayedClickLeavesTheTaskBar) {
+  static int32_t dialog = 0;
+  dialog = create_window(200, 150, 400, 300, "Annotation...", wf_close | wf_modal);
+  begin_objects();
+  add_label(5, 5, "Annotation text:", text_color, 0);
+  add_mouse_area(5, 20, -6, -28, [](int32_t, int32_t) { close_window(dialog); });
+  end_objects(dialog);
+  window_table[dialog].auto_click = 1;  // the mouse area (objects count from 0)
+  show_window(dialog);
+  auto bar = [&] {
+    std::vector<uint32_t> v;
+    for (int32_t y = screen_max_y - 18; y <= screen_max_y; ++y)
+      for (int32_t x = 0; x <= screen_max_x; ++x) v.push_back(pixel_at(x, y));
+    return v;
+  };
+  std::vector<uint32_t> shown, fresh;
+  // Looks at the bar once the replayed click has closed the dialog (the replay pumps events too).
+  // A replay that never comes lets the loop go after a while.
+  static int32_t looks = 0;
+  looks = 0;
+  loop_script.push_back({{}, [&] {
+                           if (window_in_use(dialog) && ++looks < 50) return false;
+                           shown = bar();
+                           draw_statusbar();
+                           fresh = bar();
+                           return true;
+                         }});
+  run_loop();
+  EXPECT_FALSE(window_in_use(dialog));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown, fresh) << "the bar as it stood while the loop waited";
 }
 
 TEST_F(LoopDesktop, OuterPassFollowsAnimationFramesAndHdrExposure) {

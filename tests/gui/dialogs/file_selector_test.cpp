@@ -16,6 +16,8 @@
 #include "gui/dialogs/file_list.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/shell/question.h"
+#include "gui/surface/primitives.h"
+#include "gui/text/text_draw.h"
 #include "os/folder_ops.h"
 
 namespace {
@@ -63,7 +65,7 @@ TEST_F(FileSelector, FirstOpensAtItsPlaceAndEscapeAfterTypingChoosesNothing) {
   probe([&] { first = window_rect(file_selector_window); });
   key(SDLK_ESCAPE);
   choosefile("Save", 0, 0);
-  EXPECT_EQ(first, (tpixelrect{70, 50, 370, 294}));
+  EXPECT_EQ(first, (tpixelrect{70, 50, 549, 369}));
   EXPECT_EQ(chosen_file.view(), "");
   EXPECT_EQ(multi_chosen, 0);
   EXPECT_FALSE(window_in_use(file_selector_window));
@@ -73,7 +75,7 @@ TEST_F(FileSelector, FirstOpensAtItsPlaceAndEscapeAfterTypingChoosesNothing) {
   probe([&] { second = window_rect(file_selector_window); });
   key(SDLK_ESCAPE);
   choosefile("Open", 0, -1);
-  EXPECT_EQ(second, (tpixelrect{80, 50, 380, 294}));
+  EXPECT_EQ(second, (tpixelrect{80, 50, 559, 369}));
 }
 
 TEST_F(FileSelector, ClicksEnterAFolderAndChooseAFile) {
@@ -331,22 +333,101 @@ TEST_F(FileSelector, TheHistoryTakesTheNewestFirstAndDropsTheTenth) {
   EXPECT_EQ(used_paths[1].view(), "/A");
 }
 
-TEST_F(FileSelector, StartsInTheApplicationDataFolderForATildeAndInTheWorkingFolderForAMissingOne) {
-  const std::string config = dir.file("config");
+TEST_F(FileSelector, StartsInTheLastFolderTheApplicationDataFolderForATildeAndElseAtHome) {
+  const std::string config = dir.file("config"), home = dir.file("home");
   make_folder_at("config");
+  make_folder_at("home");
+  make_folder_at("last");
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  file_selector_dir = "~/";
+  setenv("HOME", home.c_str(), 1);
+  struct tcase {
+    std::string kept, expected;
+  };
+  const tcase cases[] = {
+      {dir.file("last"), dir.file("last")},  // the folder of the last call
+      {"~/", config},
+      {"", home},               // the first call: home, not "/"
+      {dir.file("gone"), home}, // a last folder that was removed
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.kept);
+    file_selector_dir = c.kept;
+    std::string seen;
+    probe([&] { seen = file_selector_dir.view(); });
+    key(SDLK_ESCAPE);
+    choosefile("Open", 0, -1);
+    EXPECT_EQ(seen, c.expected);
+  }
+
+  // Without a home folder the working folder stands in for it.
+  setenv("HOME", dir.file("no home").c_str(), 1);
+  file_selector_dir = "";
   std::string seen;
   probe([&] { seen = file_selector_dir.view(); });
   key(SDLK_ESCAPE);
   choosefile("Open", 0, -1);
-  EXPECT_EQ(seen, config);
+  EXPECT_EQ(seen, working);
+}
 
-  file_selector_dir = dir.file("gone");
-  probe([&] { seen = file_selector_dir.view(); });
+TEST_F(FileSelector, TheFirstWindowShowsAnOrdinaryNameWhole) {
+  const std::string name = "holiday_photo_2023_august.png";
+  make_file(name);
+  // The list's rows: "..", the file. The row's name cell as the list painted it, and the colour
+  // around the name.
+  std::vector<uint32_t> shown;
+  int32_t x = 0, y = 0, width = 0;
+  uint32_t paper = 0;
+  probe([&] {
+    current_face = 0;
+    width = text_width(name);
+    x = file_list_area[0] + 26;
+    y = file_list_area[1] + 17 + 4 + file_row_pitch + 3;
+    paper = get_pixel(x - 1, y + 5);
+    for (int32_t row = y; row < y + 12; ++row)
+      for (int32_t column = x; column < x + width; ++column) shown.push_back(get_pixel(column, row));
+  });
   key(SDLK_ESCAPE);
   choosefile("Open", 0, -1);
-  EXPECT_EQ(seen, working);
+  ASSERT_FALSE(shown.empty());
+  // The same cell with the whole name written in it.
+  fill_rect(x, y, x + width - 1, y + 11, paper);
+  current_face = 0;
+  draw_text_clipped(x, y, name, text_color);
+  std::vector<uint32_t> whole;
+  for (int32_t row = y; row < y + 12; ++row)
+    for (int32_t column = x; column < x + width; ++column) whole.push_back(get_pixel(column, row));
+  EXPECT_EQ(shown, whole) << "the name is shortened in a list " << file_list_area[2] - file_list_area[0] + 1
+                          << " pixels wide";
+}
+
+TEST_F(FileSelector, AFolderTypedIntoTheNameFieldOpensWithReturnOrOk) {
+  make_folder_at("photos");
+  make_folder_at("photos/2023");
+  make_file("photos/2023/cat.png");
+  std::string after_return, field_after_return, after_ok;
+  // A click on the name field starts its editor; the typed folder and Return go there.
+  click_selector(100, 10);
+  type_text("photos");
+  key(SDLK_RETURN);
+  probe([&] {
+    after_return = file_selector_dir.view();
+    field_after_return = chosen_file.view();
+  });
+  // A path typed from "/", without a closing "/", and OK.
+  probe([&] { chosen_file = dir.file("photos/2023"); });
+  click_selector(-60, 10);
+  probe([&] { after_ok = file_selector_dir.view(); });
+  // A file typed there and Return choose it.
+  click_selector(100, 10);
+  type_text("cat.png");
+  key(SDLK_RETURN);
+  choosefile("Open", 0, -1);
+  EXPECT_EQ(after_return, dir.file("photos"));
+  EXPECT_EQ(field_after_return, "") << "the field is left for the file's name";
+  EXPECT_EQ(after_ok, dir.file("photos/2023"));
+  EXPECT_EQ(file_selector_dir.view(), dir.file("photos/2023"));
+  EXPECT_EQ(chosen_file.view(), "cat.png");
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FileSelector, TheAdvancedViewShowsTheTreeBesideTheListAndFollowsTheFolder) {
@@ -370,7 +451,9 @@ TEST_F(FileSelector, TheAdvancedViewShowsTheTreeBesideTheListAndFollowsTheFolder
   click_object(selector, 210, 10);  // ">": back to the standard view
   key(SDLK_ESCAPE);
   choosefile("Open", 0, -1);
-  EXPECT_EQ(width, 301 + 200);
+  // The first window (480 wide) narrowed by the tree's 200 pixels no further than the smallest
+  // width (425), then widened by them again.
+  EXPECT_EQ(width, 425 + 200);
   EXPECT_GT(current, 0);
   EXPECT_EQ(tree_folder, dir.file("deep"));
   EXPECT_EQ(after, dir.file("deep/er"));

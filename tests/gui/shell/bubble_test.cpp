@@ -148,6 +148,54 @@ TEST_F(Bubble, TheDoneFlagTakesItDownAndRunsTheHook) {
   EXPECT_EQ(bubble_visible, 0);
 }
 
+// While a modal dialog is active only its own title and tips have bubbles: a window behind it can
+// take no click, and its bubble would be drawn over the dialog.
+TEST_F(Bubble, WhileAModalDialogIsActiveOnlyItsOwnBubblesShow) {
+  const int32_t picture = open_document(100, 60, "Picture", 1);
+  begin_objects();
+  add_tip(0, 0, -1, -1, "A tip of the picture");
+  end_objects(picture);
+  int32_t dialog = create_window(300, 200, 450, 280, "Dialog", wf_close | wf_modal);
+  show_window(dialog);
+  ASSERT_EQ(active_window, dialog);
+  draw_statusbar();
+  const twinrecord& p = window_table[picture];
+  const twinrecord& d = window_table[dialog];
+  // Rests the mouse at the point and asks for the bubble due there: true when one was shown (it is
+  // taken down by a key, leaving the screen as it was).
+  auto shown_at = [&](int32_t x, int32_t y) {
+    move_mouse(x, y);
+    const auto before = snapshot();
+    int32_t changed_while_up = -1;
+    step_probe([&]() {
+      changed_while_up = differing(before);
+      push_key(SDLK_a);
+      return true;
+    });
+    check_bubble_help();
+    EXPECT_EQ(differing(before), 0);
+    bar_script.clear();
+    while (key_pending()) read_key();
+    return changed_while_up > 100;
+  };
+  struct tcase {
+    const char* name;
+    int32_t x, y;
+    bool shown;
+  };
+  const tcase cases[] = {
+      {"the picture's title", p.x1 + 20, p.y1 + 10, false},
+      {"the picture's tip", p.x1 + 40, p.y1 + 50, false},
+      {"the dialog's title", d.x1 + 20, d.y1 + 10, true},
+  };
+  for (const tcase& c : cases) EXPECT_EQ(shown_at(c.x, c.y), c.shown) << c.name;
+
+  // Once the dialog is gone the picture's bubbles show again.
+  close_window(dialog);
+  EXPECT_TRUE(shown_at(p.x1 + 20, p.y1 + 10));
+  EXPECT_TRUE(shown_at(p.x1 + 40, p.y1 + 50));
+}
+
 TEST_F(Bubble, NothingUnderTheMouseShowsNothing) {
   move_mouse(5, 300);
   const auto before = snapshot();

@@ -205,6 +205,22 @@ TEST_F(WindowTable, PlacementCentresInTheLargestAreaFreeOfToolWindows) {
   EXPECT_EQ(x2, 490 - 5) << "an edge outside it moves 5 pixels inside";
 }
 
+TEST_F(WindowTable, PlacementTakesTheLargestFreeAreaNotAStripAboveAToolWindow) {
+  // A tool window just below the start point (320, 166) and right of it, as the Layers window
+  // stands at the first start: grown left, right, up and then down, the area would be the strip
+  // 0 .. 630 x 26 .. 166 above it; the area left of it, 0 .. 490 x 26 .. 456, is larger.
+  make(500, 176, 639, 400, wf_tool);
+  int32_t x1, y1, x2, y2;
+  place_window(200, 100, x1, y1, x2, y2);
+  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({145, 191, 344, 290}));
+
+  // Too big for it: fitted 5 pixels inside the larger area (31 .. 451 down), then moved down to stay
+  // 22 pixels below the desktop's top.
+  place_fit_once = -1;
+  place_window(640, 480, x1, y1, x2, y2);
+  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({0, 41, 485, 461}));
+}
+
 TEST_F(WindowTable, PlacementOverAToolWindowCentresOnTheStartPoint) {
   make(250, 100, 400, 250, wf_tool);  // holds the start point (320, 166)
   int32_t x1, y1, x2, y2;

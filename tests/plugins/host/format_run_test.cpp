@@ -11,6 +11,8 @@
 #include "app/ui/message.h"
 #include "app/ui/progress.h"
 #include "gui/dialogs/dialogs_fixture.h"
+#include "gui/text/font.h"
+#include "gui/text/text_draw.h"
 #include "gui/windows/idle_tasks.h"
 #include "image/documents/image_close.h"
 #include "image/documents/image_setup.h"
@@ -73,6 +75,14 @@ class FormatRunTest : public DialogDesktop {
     chosen_file = "picture.gtr";
   }
   static int32_t options_window() { return effect_window; }
+  // The options window as a probe finds it: its number (0 when none; seen tells whether there
+  // was one) and its client size.
+  static int32_t probed_options(bool& seen, int32_t& width, int32_t& height) {
+    seen = effect_window != 0;
+    width = height = 0;
+    if (seen) client_size(effect_window, width, height);
+    return effect_window;
+  }
   static void click_in_window(int32_t x, int32_t y) { click_object(options_window, x, y); }
 
   std::string written_file() const { return dir.file("picture.gtr"); }
@@ -91,11 +101,9 @@ TEST_F(FormatRunTest, ThreeItemsMakeAWindow210By118) {
   request_save();
   bool seen = false;
   probe([&] {
-    const int32_t w = effect_window;
-    ASSERT_NE(w, 0);
-    seen = true;
     int32_t width = 0, height = 0;
-    client_size(w, width, height);
+    const int32_t w = probed_options(seen, width, height);
+    ASSERT_NE(w, 0);
     EXPECT_EQ(width, 210);
     EXPECT_EQ(height, 118);
     EXPECT_EQ(window_table[w].flags, wf_close | wf_modal);
@@ -122,6 +130,42 @@ TEST_F(FormatRunTest, ThreeItemsMakeAWindow210By118) {
   EXPECT_EQ(effect_window, 0);
   EXPECT_FALSE(file_exists_at(written_file())) << "Cancel writes nothing";
   EXPECT_EQ(test_plugin_script.calls, std::vector<std::string>{"main 4"});
+}
+
+// A label wider than the 75 pixels left of the fields (the JPEG options' "Smooth output:") moves
+// the fields, the separators and the buttons right and widens the window, so it is read whole.
+TEST_F(FormatRunTest, AWideLabelWidensTheWindowInsteadOfLosingItsFirstLetters) {
+  test_plugin_script.build_options = [](tpluginapi* api) {
+    insert_slider(api, "Quality:", 95, 0, 100);
+    insert_slider(api, "Smooth output:", 0, 0, 100);
+    insert_checkbox(api, "Progressive", 0);
+  };
+  request_save();
+  current_face = 0;
+  const int32_t label_width = text_width("Smooth output:");
+  ASSERT_GT(label_width, 80 - 5) << "the label does not fit left of 80";
+  const int32_t shift = label_width + 5 - 80;
+  bool seen = false;
+  probe([&] {
+    int32_t width = 0, height = 0;
+    const int32_t w = probed_options(seen, width, height);
+    ASSERT_NE(w, 0);
+    EXPECT_EQ(width, 210 + shift);
+    for (const tobject& label : objects_of_type(w, ot_label)) {
+      EXPECT_EQ(label.x1, 80 + shift) << "labels end at one column";
+    }
+    const std::vector<tobject> spins = objects_of_type(w, ot_int_spin);
+    ASSERT_EQ(spins.size(), 2u);
+    EXPECT_EQ(spins[0].x1, 160 + shift);
+    EXPECT_EQ(spins[0].x2, 195 + shift);
+    const std::vector<tobject> buttons = objects_of_type(w, ot_button);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].x1, 70 + shift);
+    EXPECT_EQ(buttons[1].x2, 195 + shift);
+  });
+  click_in_window(150 + shift, 80);  // Cancel
+  EXPECT_FALSE(runfilter("@f1", "Raw test", 1));
+  EXPECT_TRUE(seen);
 }
 
 // Radio items with group keys 1, 1, 2, 2 form two groups held by the first and third items; a

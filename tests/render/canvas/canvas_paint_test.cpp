@@ -12,6 +12,7 @@
 #include "gui/surface/colors.h"
 #include "gui/text/font.h"
 #include "render/canvas/canvas_labels.h"
+#include "render/canvas/view_zoom.h"
 #include "support/build_files.h"
 #include "support/screenshot.h"
 
@@ -246,6 +247,30 @@ TEST_F(CanvasPaint, AnySkinBarThicknessShowsAPictureThatFitsWhole) {
     EXPECT_EQ(p.y2 - p.y1 + 1, 80);
     EXPECT_EQ(rec().scroll_limit_x, 0) << "no scroll range on a picture that fits";
     EXPECT_EQ(rec().scroll_limit_y, 0);
+    scrollbar_v_top = nullptr;
+    free_image_buffer(piece);
+  }
+}
+
+TEST_F(CanvasPaint, AWindowOfTheViewSizeShowsThePictureWholeWithAnySkinBar) {
+  // The shipped skins' borders and bars 16 pixels thick among others: a window of the size that
+  // image_viewsize asks for shows every row and column, with no scroll range.
+  window_border_sizes = {5, 0, 0, 0};
+  for (int32_t bar : {14, 15, 16, 20}) {
+    SCOPED_TRACE(bar);
+    timagebuffer* piece = new_image_buffer(bar, 10);
+    scrollbar_v_top = piece;
+    image = random_image(320, 240);
+    int32_t w = 0, h = 0;
+    image_viewsize(image, w, h);
+    const tbordersizes& b = window_border_sizes;
+    window = open_canvas_window(image, 20 + b.left, 30 + b.top, 20 + w - 1 - b.right, 30 + h - 1 - b.bottom);
+    const tpixelrect p = picture_rect(window);
+    EXPECT_EQ(p.x2 - p.x1 + 1, 320);
+    EXPECT_EQ(p.y2 - p.y1 + 1, 240);
+    EXPECT_EQ(rec().scroll_limit_x, 0);
+    EXPECT_EQ(rec().scroll_limit_y, 0);
+    close_window(window);
     scrollbar_v_top = nullptr;
     free_image_buffer(piece);
   }
