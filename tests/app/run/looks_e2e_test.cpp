@@ -84,24 +84,25 @@ TEST_F(Looks, TheAnnotationDialogLeavesTheTaskListWhenSaved) {
   // The photo lies in the middle of the free desktop, where dialogs are placed too.
   int x = 0, y = 0;
   dialog_origin(window_width, window_height, 280, 220, x, y);
-  click_tool_cell(d, w, 23);
+  ASSERT_TRUE(click_tool_cell(run, 23));
   const int before = red_count();
-  drag_pointer(d, w, x + 140, y + 110, x + 140, y + 110);
-  ASSERT_TRUE(wait_until([&] { return red_count() < before - 20000; }, 5000)) << run.errors();
+  ASSERT_TRUE(run.click(x + 140, y + 110));
+  ASSERT_TRUE(focused_window_is(run.report(), "Annotation..."));
+  ASSERT_LT(red_count(), before - 20000) << run.errors();
   EXPECT_NE(task_area(w), one_task) << "the dialog has its task button";
-  type_key(d, w, XK_h);
-  type_key(d, w, XK_i);
+  ASSERT_TRUE(run.key(XK_h));
+  ASSERT_TRUE(run.key(XK_i));
   // Save, (-131, -23) - (-71, -6) of the dialog's objects, which end 3 pixels inside its 280 x 225
   // frame, found from the frame's title bar.
   ttitlebar bar;
   ASSERT_TRUE(find_title_bar(picture(w), window_width, window_height, 260, 300, bar));
   const int save_x = bar.right - 3 - 100, save_y = bar.top + 224 - 3 - 14;
-  drag_pointer(d, w, save_x, save_y, save_x, save_y);
-  const bool closed = wait_until([&] { return red_count() >= 300 * 190 - 5000; }, 3000);
+  ASSERT_TRUE(run.click(save_x, save_y));
+  const bool closed = red_count() >= 300 * 190 - 5000;
   screen(w, "looks_annotation_closed.png");
-  ASSERT_TRUE(closed) << "the dialog closed: " << red_count();
-  // The pointer rests; the bar must follow without another click.
-  EXPECT_TRUE(wait_until([&] { return task_area(w) == one_task; }, 3000)) << "the closed dialog's task button is gone";
+  ASSERT_TRUE(closed) << "the dialog closed: " << red_count() << "; the program reported " << run.report();
+  // The pointer rests; the bar follows without another click.
+  EXPECT_TRUE(task_area(w) == one_task) << "the closed dialog's task button is gone";
   screen(w, "looks_annotation_closed.png");
   // The photo now has a note and would ask to be saved: the run is ended by the record.
 }

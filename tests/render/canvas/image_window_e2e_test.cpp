@@ -21,28 +21,26 @@ TEST_F(FirstStartImageWindow, ANewImageOpensAtFullSizeBesideTheLayersWindow) {
   const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   Display* d = session.display;
-  // Alt+F opens the File menu and N the New image dialog (255 x 190, 640 x 480 white paper),
-  // each awaited on the screen; a click on its OK button makes the image. Even a quarter of the
-  // picture is thousands of white pixels more than the desktop has.
+  // Alt+F opens the File menu and N the New image dialog (255 x 190, 640 x 480 white paper); a
+  // click on its OK button makes the image. Even a quarter of the picture is thousands of white
+  // pixels more than the desktop has.
   XWindowAttributes a{};
   XGetWindowAttributes(d, w, &a);
-  move_pointer_to(d, w, a.width - 3, a.height - 30);
-  const std::vector<uint8_t> desktop = screen(w);
-  type_key(d, w, XK_f, {XK_Alt_L});
-  ASSERT_TRUE(wait_until([&] { return screen(w) != desktop; }, 5000)) << "no File menu\n" << run.errors();
-  type_key(d, w, XK_n);
+  ASSERT_TRUE(run.park_pointer());
+  ASSERT_TRUE(run.key(XK_f, {XK_Alt_L}));
+  ASSERT_EQ(run.report().loop, "menu") << "Alt+F opens the File menu; the program reported " << run.report();
+  ASSERT_TRUE(run.key(XK_n));
+  ASSERT_TRUE(focused_window_is(run.report(), "New file"));
   ttitlebar bar;
-  ASSERT_TRUE(wait_until([&] { return find_title_bar(screen(w), a.width, a.height, 235, 265, bar); }, 5000))
-      << "no New image dialog\n" << run.errors();
+  ASSERT_TRUE(find_title_bar(screen(w), a.width, a.height, 235, 265, bar)) << "no New image dialog\n" << run.errors();
   // Its controls start 3 pixels right of the frame and 18 below it; OK is (170, 30) - (240, 47).
   const int before = white_box(d, w).count;
-  drag_pointer(d, w, bar.left + 205, bar.top + 16 + 38, bar.left + 205, bar.top + 16 + 38);
-  twhitebox picture;
-  ASSERT_TRUE(wait_until([&] { picture = white_box(d, w); return picture.count > before + 10000; }, 5000))
-      << run.errors();
+  ASSERT_TRUE(run.click(bar.left + 205, bar.top + 16 + 38));
+  ASSERT_NE(run.report().image, 0) << "OK makes the image; the program reported " << run.report();
+  const twhitebox picture = white_box(d, w);
+  ASSERT_GT(picture.count, before + 10000) << run.errors();
   // The whole picture at 100 %: a 25 % view would be 160 x 120 pixels.
-  EXPECT_TRUE(wait_until([&] { picture = white_box(d, w); return picture.count >= 640 * 480; }, 3000))
-      << picture.count << " white pixels";
+  EXPECT_GE(picture.count, 640 * 480) << picture.count << " white pixels";
   screen(w, "image_window_new.png");
   quit_with_ctrl_q(run, w);
 }
