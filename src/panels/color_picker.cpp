@@ -138,7 +138,8 @@ void load_working_values(const tactivecolor& c) {
   int32_t* inks[4] = {&picker_cyan, &picker_magenta, &picker_yellow, &picker_black};
   for (int i = 0; i < 4; ++i) *inks[i] = round_int(c.cmyk.bytes[i] / 2.55);
   picker_web_text = web_text_of(picker_red, picker_green, picker_blue);
-  picker_sync();
+  picker_remember_values();
+  web_unsafe = picker_red % 51 || picker_green % 51 || picker_blue % 51 ? 1 : 0;
 }
 
 // The swatch nearest the foreground in Lab, scrolled into the fourth visible row.

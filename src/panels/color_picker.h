@@ -50,6 +50,8 @@ int32_t image_color_at(int32_t image, int32_t x, int32_t y, int32_t given);
 // Brings the other models in line with the one the user changed (HSV, then RGB, then CMYK, then the
 // web text), as the painter does before it draws.
 void picker_sync();
+// Takes the working values as they stand as the ones the user has not changed yet.
+void picker_remember_values();
 // The web text parsed as the picker reads it: blanks removed, "#" put in front, pairs 2-3, 4-5 and
 // 6-7 read as hexadecimal (0 for a pair that is not).
 void parse_web_text(const string255& text, int32_t& red, int32_t& green, int32_t& blue);

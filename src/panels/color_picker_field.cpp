@@ -75,11 +75,15 @@ bool differs(int32_t* const* values, const int32_t* copy, int n) {
   return false;
 }
 
-void remember_state() {
+}  // namespace
+
+void picker_remember_values() {
   for (int i = 0; i < 3; ++i) previous.hsv[i] = *hsv_values[i], previous.rgb[i] = *rgb_values[i];
   for (int i = 0; i < 4; ++i) previous.inks[i] = *ink_values[i];
   previous.web = picker_web_text;
 }
+
+namespace {
 
 // The channel the slider holds, 0..255.
 int32_t slider_channel() {
@@ -208,7 +212,7 @@ void picker_sync() {
     hsv_from_rgb();
     inks_from_rgb();
   }
-  remember_state();
+  picker_remember_values();
   web_unsafe = picker_red % 51 || picker_green % 51 || picker_blue % 51 ? 1 : 0;
 }
 
