@@ -35,7 +35,7 @@ int32_t colorpicker_window = 0;
 namespace {
 
 constexpr int32_t picker_width = 400, picker_height = 357;
-constexpr int32_t warning_cursor = 20, field_cursor = 15;
+constexpr int32_t field_cursor = 15;
 constexpr int32_t label_right = 0x8;  // the label ends at its x
 
 // The "Swatch" page's L, a and b fields show no value.
@@ -47,17 +47,12 @@ void eyedropper(int32_t, int32_t) {
   if (window_in_use(colorpicker_window)) redraw_window(colorpicker_window);
 }
 
-void snap(int32_t x, int32_t y) { snap_web_safe(x, y); }
-
 void add_web_row(int32_t row_offset) {
-  static const int32_t warning_shape = warning_cursor;
   add_label(32, -19 + row_offset, tr("Web:"), 0, label_right);
   add_edit(37, -23 + row_offset, 97, -6 + row_offset, &picker_web_text, ef_string);
   begin_subpage(0, 0, -1, -1, "", 1, &web_unsafe, of_greyed);
-  add_image(103, -22 + row_offset, panel_picture("warning"), panel_picture_key, 0);
-  add_mouse_area(102, -23 + row_offset, 119, -6 + row_offset, snap);
-  add_cursor_area(102, -23 + row_offset, 119, -6 + row_offset, &warning_shape);
-  add_tip(102, -23 + row_offset, 119, -6 + row_offset, tr("Find nearest matching web safe color"));
+  add_warning_area(103, -22 + row_offset, 102, -23 + row_offset, 119, -6 + row_offset, snap_web_safe,
+                   tr("Find nearest matching web safe color"));
   add_label(124, -19 + row_offset, tr("Color is not web safe"), 0, 0);
   end_subpage();
 }
@@ -78,7 +73,7 @@ void add_color_page() {
   add_cursor_area(7, 42, 262, 297, &field_shape);
   add_mouse_area(271, 42, 290, 297, picker_slider_drag);
   add_mouse_area(313, 41, 335, 63, eyedropper);
-  add_image(313, 40, panel_picture("eyedropper"), panel_picture_key, 0);
+  add_image(313, 40, panel_picture("eyedropper"), panel_picture_key, picture_keyed);
   add_tip(313, 41, 335, 63, tr("Load color from picture"));
   add_paint_area(342, 40, 382, 83, draw_picker_compare);
   add_mouse_area(344, 62, 380, 81, picker_restore);

@@ -58,7 +58,7 @@ const tmodelpage model_pages[] = {
 void slider_moved() { color_slider_changed(); }
 
 void options_icon(int32_t x, int32_t y, tmouseareaproc proc) {
-  add_image(x, y, panel_picture("options"), panel_picture_key, 0);
+  add_image(x, y, panel_picture("options"), panel_picture_key, picture_keyed);
   add_mouse_area(x, y, x + 12, y + 12, proc);
 }
 
@@ -107,7 +107,7 @@ void add_model_sliders(const tmodelpage& page) {
 }
 
 void add_color_page() {
-  static const int32_t warning_shape = warning_cursor, spectrum_shape = spectrum_cursor;
+  static const int32_t spectrum_shape = spectrum_cursor;
   add_title_tab(tr("Color"), &colors_page);
   options_icon(182, 2, spectrum_popup);
   add_paint_area(3, 23, 192, -25, draw_color_page);
@@ -120,10 +120,7 @@ void add_color_page() {
   add_mouse_area(33, 34, 38, 53, background_well);
   add_mouse_area(16, 48, 32, 53, background_well);
   begin_subpage(0, 0, -1, -1, "", 1, &web_unsafe, of_greyed);
-  add_image(26, 50, panel_picture("warning"), panel_picture_key, 0);
-  add_mouse_area(25, 49, 44, 66, snap_web_safe);
-  add_cursor_area(25, 49, 44, 66, &warning_shape);
-  add_tip(25, 49, 44, 66, tr("Find nearest matching web safe color"));
+  add_warning_area(26, 50, 25, 49, 44, 66, snap_web_safe, tr("Find nearest matching web safe color"));
   end_subpage();
   for (const tmodelpage& page : model_pages) {
     begin_subpage(0, 0, -1, -1, "", page.model, &color_panel_model, of_greyed);
@@ -150,7 +147,6 @@ void add_other_pages(int32_t w) {
   add_mouse_area(3, 23, 190 - w, -4, clickedstyle);
   add_scrollbar(192 - w, 23, 191, -4, &style_scroll, 0, &style_scroll_max);
 
-  static const int32_t warning_shape = warning_cursor;
   add_title_tab(tr("Histogram"), &colors_page);
   options_icon(182, 2, histogram_options);
   begin_subpage(0, 0, -1, -1, "", 1, &histogram_view, of_greyed);
@@ -161,10 +157,7 @@ void add_other_pages(int32_t w) {
   add_paint_area(3, -43, 192, -4, draw_histogram_statistics);
   end_subpage();
   begin_subpage(0, 0, -1, -1, "", 1, &histogram_stale, of_greyed);
-  add_image(174, 21, panel_picture("warning"), panel_picture_key, 0);
-  add_mouse_area(173, 20, 192, 39, refresh_histogram);
-  add_cursor_area(173, 20, 192, 39, &warning_shape);
-  add_tip(173, 20, 192, 39, tr("Histogram is not up to date, click to refresh"));
+  add_warning_area(174, 21, 173, 20, 192, 39, refresh_histogram, tr("Histogram is not up to date, click to refresh"));
   end_subpage();
 }
 
@@ -176,6 +169,15 @@ int32_t frame_height() { return window_border_sizes.top + window_border_sizes.bo
 void redraw_colour_users() {
   for (int32_t window : {tools_window, tooloptions_window})
     if (window_in_use(window)) queue_redraw(window);
+}
+
+void add_warning_area(int32_t picture_x, int32_t picture_y, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                      tmouseareaproc proc, std::string_view tip) {
+  static const int32_t warning_shape = warning_cursor;
+  add_image(picture_x, picture_y, panel_picture("warning"), panel_picture_key, picture_keyed);
+  add_mouse_area(x1, y1, x2, y2, proc);
+  add_cursor_area(x1, y1, x2, y2, &warning_shape);
+  add_tip(x1, y1, x2, y2, tip);
 }
 
 int32_t colors_scrollbar_width() { return layers_scrollbar_width() + 1; }

@@ -16,6 +16,8 @@
 #include "render/canvas/image_window_hooks.h"
 #include "render/compositor/compositor_setup.h"
 #include "support/event_script.h"
+#include "support/build_files.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -152,6 +154,27 @@ TEST_F(ColorsPage, SpectrumDragOffTheBarPicksFromTheNearestEdge) {
   EXPECT_EQ(r, 255);
   EXPECT_EQ(g, 0);
   EXPECT_EQ(b, 0) << "column 0 of the middle row is the spectrum's pure red";
+}
+
+TEST_F(ColorsPage, EveryPageAndThePickerPaintAndAreKept) {
+  set_active_color_rgb(1, 0, 200, 0);
+  open_panel();
+  const twinrecord& w = window_table[colors_window];
+  std::vector<uint32_t> pages;
+  for (int32_t page = 1; page <= 4; ++page) {
+    colors_page = page;
+    redraw_window(colors_window);
+    uint32_t sum = 0;
+    for (int32_t y = w.y1 + 22; y <= w.y2 - 4; ++y)
+      for (int32_t x = w.x1 + 4; x <= w.x2 - 4; ++x) sum = sum * 31 + pixel_at(x, y);
+    pages.push_back(sum);
+    EXPECT_TRUE(write_surface_png(screen, artifact_path("colors_page_" + std::to_string(page) + ".png")));
+  }
+  for (size_t i = 1; i < pages.size(); ++i) EXPECT_NE(pages[i], pages[i - 1]) << "page " << i + 1 << " shows something else";
+  opencolorpicker(0, 0);
+  ASSERT_TRUE(window_in_use(colorpicker_window));
+  redraw_window(colorpicker_window);
+  EXPECT_TRUE(write_surface_png(screen, artifact_path("color_picker.png")));
 }
 
 TEST_F(ColorsPage, PickerConversionsAndWebText) {
