@@ -247,6 +247,26 @@ TEST_F(ColorsPages, HistogramModelsStalenessAndNarrowAreas) {
   EXPECT_EQ(histogram_stale, 1);
 }
 
+TEST_F(ColorsPages, TheStaleHintGoesAfterARefresh) {
+  const int32_t image = make_image(40, 30);
+  give_histogram(image, {5, 5, 5}, 0);
+  opencolorselector();
+  ASSERT_TRUE(window_in_use(colors_window));
+  colors_page = 4;
+  redraw_window(colors_window);
+  EXPECT_EQ(histogram_stale, 1);
+  // The hint's click area (173, 20)-(192, 39) of the page.
+  const tpixelrect a = object_area(colors_window);
+  click_in(colors_window, a.x1 + 180, a.y1 + 28);
+  ASSERT_NE(image_record(image)->histograms, nullptr);
+  EXPECT_EQ(image_record(image)->histograms->valid, -1) << "a full render counted the levels";
+  redraw_window(colors_window);
+  EXPECT_EQ(histogram_stale, 0);
+  EXPECT_EQ(image_record(image)->histograms->counts[255], 40 * 30) << "a white image: every pixel at level 255";
+  close_window(colors_window);
+  colors_window = 0;
+}
+
 TEST_F(ColorsPages, StatisticsShowThePixelCount) {
   make_image(640, 480);
   fill_rect(0, 0, 400, 100, pack_color(212, 208, 200));
