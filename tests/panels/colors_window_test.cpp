@@ -8,6 +8,8 @@
 
 #include "app/config/active_colors.h"
 #include "app/config/settings_panels.h"
+#include "gui/text/font.h"
+#include "gui/text/font_fixture.h"
 #include "gui/windows/window_table.h"
 #include "os/input_state.h"
 #include "panels/color_picker.h"
@@ -27,6 +29,8 @@ class ColorsPage : public PanelDesktop {
     PanelDesktop::SetUp();
     if (HasFatalFailure()) return;
     render_kernels_setup();
+    write_file_bytes(temp.file("unicx86.dat"), build_font_file(test_font_faces()));
+    ASSERT_TRUE(load_interface_font(temp.file("unicx86.dat")));
     colors_window = colorpicker_window = 0;
     color_window_placement = {};
     color_picker_window_placement = {};
