@@ -44,6 +44,12 @@ class ColorsWindowScreens : public ProgramFolderTest {
   static bool well_green(const uint8_t* p) { return p[0] < 16 && p[1] >= 190 && p[1] <= 210 && p[2] < 16; }
   // The spectrum's green phase: green full, red and blue low.
   static bool spectrum_green(const uint8_t* p) { return p[1] >= 240 && p[0] < 40 && p[2] < 40; }
+  // A grey between the levels given, as a 16-bit screen shows it too (its channels a few levels
+  // apart).
+  static bool near_grey(const uint8_t* p, int low, int high) {
+    const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+    return hi - lo <= 8 && lo >= low && hi <= high;
+  }
   static bool greenish(const uint8_t* p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; }
 
   struct tbox {
@@ -94,6 +100,37 @@ class ColorsWindowScreens : public ProgramFolderTest {
     EXPECT_EQ(well.x2 - well.x1 + 1, 23);
     EXPECT_EQ(well.y2 - well.y1 + 1, 20);
     ASSERT_TRUE(window_picture(display, window, w, h, rgb, ("colors_window_" + bits + ".png").c_str()));
+
+    // The other pages by their title tabs (the shipped skin and font put them 28 rows below the
+    // window's top): each shows its own sign before its picture is kept.
+    struct tpage {
+      const char* name;
+      int tab_x;
+      bool (*sign)(const uint8_t*);
+      int least;
+    };
+    const tpage pages[] = {
+        // Without colour management the swatch page explains itself in grey text.
+        {"swatch", 63, [](const uint8_t* p) { return near_grey(p, 100, 160); }, 60},
+        // The histogram page's dotted grid in (192, 192, 192).
+        {"histogram", 151, [](const uint8_t* p) { return near_grey(p, 186, 199); }, 200},
+    };
+    for (const tpage& page : pages) {
+      SCOPED_TRACE(page.name);
+      drag_pointer(display, window, colors_x1 + page.tab_x, colors_y1 + 28, colors_x1 + page.tab_x, colors_y1 + 28);
+      EXPECT_TRUE(wait_until(
+          [&] {
+            return box_in_colors(picture(), page.sign).count >= page.least &&
+                   box_in_colors(picture(), spectrum_green).count == 0;
+          },
+          5000))
+          << run.errors();
+      window_picture(display, window, w, h, rgb, ("colors_" + std::string(page.name) + "_" + bits + ".png").c_str());
+    }
+    // Back to the Color page for the well.
+    drag_pointer(display, window, colors_x1 + 22, colors_y1 + 28, colors_x1 + 22, colors_y1 + 28);
+    ASSERT_TRUE(wait_until([&] { return box_in_colors(picture(), well_green, colors_x1 + 50).count >= 23 * 20; }, 5000));
+    rgb = picture();
 
     // A click on the well opens the picker for the foreground: its 256 x 256 field in the hue of
     // green, from white to full green to black, adds tens of thousands of greenish pixels.

@@ -63,8 +63,7 @@ TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
   const int face_x = width * 3 / 4;
   EXPECT_EQ(pixel(face_x, 9), pixel(face_x + 40, 9)) << "the top bar's face";
   EXPECT_NE(pixel(face_x, 9), pixel(face_x, 18));
-  // The desktop below the tool windows the shipped settings open down the right edge.
-  EXPECT_EQ(pixel(width / 2, height / 2), pixel(width - 40, height - 40)) << "the splash is gone from the desktop";
+  EXPECT_EQ(pixel(width / 2, height / 2), pixel(width - 40, 60)) << "the splash is gone from the desktop";
 
   EXPECT_TRUE(std::filesystem::exists(user_configuration())) << "the first start makes the user's copy";
   quit_with_ctrl_q(run, w);
