@@ -9,6 +9,18 @@ string(REPLACE "\n" ";" GAVRO_LAYERS "${GAVRO_LAYERS}")
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/scripts/check_layers.sh)
 
+# gavro_unity_exclusions(files...): keeps out of the unity batches the files that switch the
+# instruction set (#pragma GCC target): in a batch, a template or inline function first met inside
+# the switched region would be compiled for AVX2 and shared with the plain code of the other files.
+function(gavro_unity_exclusions)
+  foreach(src ${ARGN})
+    file(STRINGS ${src} switches REGEX "^[ \t]*#[ \t]*pragma[ \t]+GCC[ \t]+target")
+    if(switches)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # gavro_layers(): one static library per existing layer folder, gavro_<layer with "_" for "/">
 # (gavro_os, gavro_gui_surface ...), from src/<layer>/*.cpp, each linking the layer before it.
 # A layer compiles against an include root of its own (<build>/layers/<name>) that holds links to
@@ -34,6 +46,7 @@ function(gavro_layers)
     endforeach()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp
          ${CMAKE_SOURCE_DIR}/src/${layer}/*.c)
+    gavro_unity_exclusions(${srcs})
     if(srcs)
       add_library(gavro_${name} STATIC ${srcs})
       set(scope PUBLIC)
@@ -78,24 +91,54 @@ function(gavro_generated_source name library comment)
   target_sources(${library} PRIVATE ${output})
 endfunction()
 
-# gavro_tests(name LIBS ...): one test program per tests/<name>/**/*_test.cpp, each test case its own
-# CTest entry (run in its own process, so global tables start fresh in every case).
+# gavro_tests(name LIBS ...): one test program per folder of tests/<name>/ that holds *_test.cpp
+# files (tests/gui/surface/ gives gui_surface_tests, tests/os/ gives os_tests), so that the layer
+# libraries are linked once per folder rather than once per file; a new test file needs no edit
+# here. The files of a folder whose name holds "e2e" run the real program on the test display: they
+# form a program of their own (gui_dialogs_e2e_tests), which waits for the program and whose tests
+# take a slot of the CTest resource "display" (scripts/test.sh sizes it to the machine). Every test
+# case stays its own CTest entry, <name>.<suite>.<case>, run in its own process, so global tables
+# start fresh in every case.
 function(gavro_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*_test.cpp)
+  set(programs "")
   foreach(src ${tests})
+    get_filename_component(folder ${src} DIRECTORY)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${folder})
+    string(REPLACE "/" "_" program ${folder})
     get_filename_component(base ${src} NAME_WE)
-    set(target ${name}_${base})
-    # test_environment.cpp is compiled into each program (not taken from a library) so that its
-    # start-up object is always linked.
-    add_executable(${target} ${src} ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp)
+    if(base MATCHES "e2e")
+      set(program ${program}_e2e_tests)
+    else()
+      set(program ${program}_tests)
+    endif()
+    list(APPEND programs ${program})
+    list(APPEND ${program}_srcs ${src})
+  endforeach()
+  list(REMOVE_DUPLICATES programs)
+  foreach(target ${programs})
+    add_executable(${target} ${${target}_srcs})
     target_compile_definitions(${target} PRIVATE
       GAVRO_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}" GAVRO_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${target} PRIVATE gavro_${name} gavro_testsupport ${ARG_LIBS}
-                          GTest::gtest_main GTest::gmock)
+    # The headers every test reads (GoogleTest, SDL, the standard library) are parsed once for all.
+    target_precompile_headers(${target} REUSE_FROM gavro_test_environment)
+    # The replays of the fuzz corpora share the harnesses' checks.
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+    # Tests on the test display look at windows through Xlib and type through XTest.
+    target_link_libraries(${target} PRIVATE gavro_test_environment gavro_${name} gavro_testsupport
+                          ${ARG_LIBS} ${X11_LIBRARIES} ${X11_XTest_LIB} GTest::gtest_main GTest::gmock)
+    # Tests draw with the interface font and read the skins, units and libraries the build makes.
+    add_dependencies(${target} program_data)
+    set(properties "")
+    if(target MATCHES "_e2e_tests$")
+      add_dependencies(${target} gavro)
+      set(properties PROPERTIES RESOURCE_GROUPS display:1)
+    endif()
     gtest_discover_tests(${target}
       TEST_PREFIX "${name}."
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      DISCOVERY_TIMEOUT 60)
+      DISCOVERY_TIMEOUT 60
+      ${properties})
   endforeach()
 endfunction()

@@ -7,7 +7,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   # libraries the program links or loads at run time
   libsdl1.2-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libraw-dev liblcms2-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libaspell-dev libaspell15 aspell-en libopenexr-dev
@@ -34,17 +34,25 @@ COMMA_LOCALE=de_DE.UTF-8
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
+# One query for all packages (each dpkg-query reads the whole status file). A package counts as
+# present in any installed state, also when it is held or marked for removal: only the unpacked
+# state word matters, not the selection.
+declare -A present=()
+while read -r name state; do
+  case "$state" in
+    installed | triggers-pending | triggers-awaited) present[$name]=1 ;;
+  esac
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${present[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another apt run (an unattended upgrade, a second build) holds the lock: wait for it.
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # "locale -a" lists the name without the dash and in lower case ("de_DE.utf8").

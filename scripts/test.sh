@@ -29,4 +29,12 @@ if command -v Xvfb >/dev/null; then
   done
 fi
 
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 "$@"
+# Unit tests run as many at once as there are cores; the end-to-end tests, each a program, its test
+# and a share of the X server, take a slot of the resource "display" (RESOURCE_GROUPS, set by
+# gavro_tests()), and there are half as many slots as cores, at least 2.
+cores="$(nproc)"
+slots=$((cores / 2 > 2 ? cores / 2 : 2))
+resources="$build/ctest-resources.json"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [{"id": "0", "slots": %d}]}]}\n' \
+  "$slots" >"$resources"
+ctest --test-dir "$build" --output-on-failure -j"$cores" --resource-spec-file "$resources" --timeout 300 "$@"

@@ -30,7 +30,7 @@ int32_t units_changed = 0;
 namespace {
 
 constexpr int32_t editor_width = 400, editor_height = 240;
-constexpr int32_t dialog_width = 180, dialog_height = 200;
+constexpr int32_t units_dialog_width = 180, units_dialog_height = 200;
 constexpr int32_t row_height = 15;
 constexpr int32_t close_button = 4;
 constexpr int32_t factor_decimals = 5;
@@ -135,7 +135,7 @@ void edit_units_close() {
 void edit_units_edit(bool new_unit) {
   if (!new_unit && !selection_valid()) return;
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(dialog_width, dialog_height, x1, y1, x2, y2);
+  place_window(units_dialog_width, units_dialog_height, x1, y1, x2, y2);
   if (new_unit) {
     tunitrecord u{};
     u.name = "New unit";

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int32_t title_edit = 2;
-constexpr int32_t view_base = 100, paste_base = 200, transform_base = 300, buffers_base = 400, fill_base = 500;
+constexpr int32_t view_base = 100, paste_base = 200, edit_transform_base = 300, buffers_base = 400, fill_base = 500;
 constexpr int32_t buffer_item_height = 26, buffer_extra_width = 50;
 constexpr int32_t fill_background = 2, fill_transparent = 3;
 constexpr int32_t clear_opacity = 100;
@@ -86,10 +86,10 @@ tmenurecord* paste_menu(tmenutree& tree, const tmenuimage& m, bool buffer) {
   return get_current_menu();
 }
 
-tmenurecord* transform_menu(tmenutree& tree, const tmenuimage& m) {
+tmenurecord* edit_transform_menu(tmenutree& tree, const tmenuimage& m) {
   const bool on = m.selection();
   const tmenucommands& c = menu_commands;
-  new_menu_base(transform_base);
+  new_menu_base(edit_transform_base);
   add_entry(tree, "Resize", "", "", on, command(c.transform_resize, m.image));
   add_separator_entry();
   add_entry(tree, "Rotate", "", "", on, command(c.transform_rotate, m.image));
@@ -193,7 +193,7 @@ tmenurecord* build_edit_menu(tmenutree& tree) {
   tmenurecord* view = view_menu(tree, m);
   tmenurecord* paste = paste_menu(tree, m, buffer);
   tmenurecord* buffers = buffers_menu(tree);
-  tmenurecord* transform = transform_menu(tree, m);
+  tmenurecord* transform = edit_transform_menu(tree, m);
   tmenurecord* fill = fill_menu(tree, m);
 
   new_menu();

@@ -19,20 +19,20 @@
 namespace {
 
 constexpr int32_t title_layer = 5;
-constexpr int32_t effects_base = 100, text_base = 200, add_mask_base = 300, mask_base = 400, transform_base = 500,
-                  arrange_base = 600, channels_base = 700, fill_layer_base = 1000, adjustment_base = 1100,
-                  content_base = 1200, custom_effects_base = 1700, split_base = 2200, invert_base = 2300;
+constexpr int32_t effects_base = 100, text_base = 200, add_mask_base = 300, mask_base = 400, layer_transform_base = 500,
+                  layer_arrange_base = 600, layer_channels_base = 700, fill_layer_base = 1000, adjustment_base = 1100,
+                  content_base = 1200, custom_effects_base = 1700, layer_split_base = 2200, layer_invert_base = 2300;
 constexpr int32_t layer_kind_effects_only = 5;
 constexpr int32_t undo_kind_effects = 16;
 
-struct tstates {
+struct tlayerstates {
   tmenuimage m;
   bool image, several, merge, merge_down, effects_allowed, has_effects, content, text, selection, no_mask, mask,
       mask_off, mask_on, not_animation;
 };
 
-tstates states() {
-  tstates s;
+tlayerstates layer_states() {
+  tlayerstates s;
   s.m = menu_image();
   const timagerecord* r = s.m.record;
   const tlayerrecord* l = s.m.layer;
@@ -83,7 +83,7 @@ tmenuaction mask_enabled_action(int32_t image, int32_t layer, bool enabled) {
   };
 }
 
-tmenurecord* live_effects_menu(tmenutree& tree, const tstates& s) {
+tmenurecord* live_effects_menu(tmenutree& tree, const tlayerstates& s) {
   new_menu_base(custom_effects_base);
   tmenurecord* custom = get_current_menu();
   static const char* const kinds[] = {"Ambient",       "Bevel and emboss", "Inner shadow",  "Color noise",
@@ -126,14 +126,14 @@ tmenurecord* kinds_menu(tmenutree& tree, int32_t base, std::initializer_list<tki
   return get_current_menu();
 }
 
-tmenurecord* fill_layer_menu(tmenutree& tree, const tstates& s) {
+tmenurecord* fill_layer_menu(tmenutree& tree, const tlayerstates& s) {
   tmenurecord* menu = kinds_menu(tree, fill_layer_base, {{"Color", 3}, {"Pattern", 4}, {"Alpha pattern", 5}}, s.image,
                                  s.m.image, false);
   add_entry(tree, "Gradient", "", "", false, {});
   return menu;
 }
 
-tmenurecord* text_menu(tmenutree& tree, const tstates& s) {
+tmenurecord* text_menu(tmenutree& tree, const tlayerstates& s) {
   const tmenucommands& c = menu_commands;
   tmenuaction edit;
   const tlayerrecord* l = s.m.layer;
@@ -151,7 +151,7 @@ tmenurecord* text_menu(tmenutree& tree, const tstates& s) {
   return get_current_menu();
 }
 
-tmenurecord* add_mask_menu(tmenutree& tree, const tstates& s) {
+tmenurecord* add_mask_menu(tmenutree& tree, const tlayerstates& s) {
   const tmenucommands& c = menu_commands;
   new_menu_base(add_mask_base);
   add_entry(tree, "Show all", "", "Create visible layer mask.", s.no_mask, command(c.addlayermask, 255));
@@ -161,7 +161,7 @@ tmenurecord* add_mask_menu(tmenutree& tree, const tstates& s) {
   return get_current_menu();
 }
 
-tmenurecord* mask_menu(tmenutree& tree, const tstates& s) {
+tmenurecord* mask_menu(tmenutree& tree, const tlayerstates& s) {
   const tmenucommands& c = menu_commands;
   const int32_t i = s.m.image, layer = s.m.current_layer();
   new_menu_base(mask_base);
@@ -181,10 +181,10 @@ tmenurecord* mask_menu(tmenutree& tree, const tstates& s) {
   return get_current_menu();
 }
 
-tmenurecord* transform_menu(tmenutree& tree, const tstates& s) {
+tmenurecord* layer_transform_menu(tmenutree& tree, const tlayerstates& s) {
   const tmenucommands& c = menu_commands;
   const int32_t i = s.m.image;
-  new_menu_base(transform_base);
+  new_menu_base(layer_transform_base);
   add_entry(tree, "Resize", "", "Change resolution of current layer.", s.image, command(c.image_size, i, false, false));
   add_separator_entry();
   add_entry(tree, "Rotate", "", "Rotate current layer by custom angle.", s.image, command(c.image_rotate));
@@ -198,9 +198,9 @@ tmenurecord* transform_menu(tmenutree& tree, const tstates& s) {
   return get_current_menu();
 }
 
-tmenurecord* arrange_menu(tmenutree& tree, const tstates& s) {
+tmenurecord* arrange_menu(tmenutree& tree, const tlayerstates& s) {
   const tmenucommands& c = menu_commands;
-  new_menu_base(arrange_base);
+  new_menu_base(layer_arrange_base);
   add_entry(tree, "To the top", "Shift+[", "Move layer to top of image.", s.merge, command(layer_tofront_hook));
   add_entry(tree, "Move up", "", "Exchange layer with higher one.", s.merge, command(c.layer_forward));
   add_entry(tree, "Move down", "", "Exchange layer with lower one.", s.merge, command(c.layer_backward));
@@ -223,7 +223,7 @@ tmenurecord* arrange_menu(tmenutree& tree, const tstates& s) {
 }  // namespace
 
 tmenurecord* build_layer_menu(tmenutree& tree) {
-  const tstates s = states();
+  const tlayerstates s = layer_states();
   const int32_t i = s.m.image;
   const tmenucommands& c = menu_commands;
   tmenurecord* effects = live_effects_menu(tree, s);
@@ -243,9 +243,9 @@ tmenurecord* build_layer_menu(tmenutree& tree) {
   tmenurecord* text = text_menu(tree, s);
   tmenurecord* add_mask = add_mask_menu(tree, s);
   tmenurecord* mask = mask_menu(tree, s);
-  tmenurecord* transform = transform_menu(tree, s);
+  tmenurecord* transform = layer_transform_menu(tree, s);
   tmenurecord* arrange = arrange_menu(tree, s);
-  tmenurecord* channels = channels_menu(tree, channels_base, split_base, invert_base, false, s.image, s.image);
+  tmenurecord* channels = channels_menu(tree, layer_channels_base, layer_split_base, layer_invert_base, false, s.image, s.image);
 
   new_menu();
   add_entry(tree, "New layer", "Shift+Ctrl+N", "Create new layer in image.", s.image, command(newlayer_real_hook, 1, true));

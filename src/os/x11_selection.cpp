@@ -58,16 +58,16 @@ int32_t outgoing_count = 0;
 tincoming incoming[max_incoming];
 int32_t incoming_count = 0;
 uint32_t state_generation = 0;
-bool handler_registered = false;
+bool selection_route_registered = false;
 
-bool route_event(const SDL_SysWMmsg* msg) {
+bool selection_route_event(const SDL_SysWMmsg* msg) {
   if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
   return x11_selection_event(msg->event.xevent);
 }
 
 // Forgets everything of an earlier session (its connection is gone with its windows).
 void sync_session(const tx11session& s) {
-  if (!handler_registered) handler_registered = add_window_event_handler(route_event);
+  if (!selection_route_registered) selection_route_registered = add_window_event_handler(selection_route_event);
   if (state_generation == s.generation) return;
   state_generation = s.generation;
   owned_count = 0;

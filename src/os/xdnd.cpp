@@ -32,7 +32,7 @@ struct tdropread {
 tdrag drag{};
 tdropread reading{};
 uint32_t enabled_generation = 0;
-bool route_registered = false;
+bool xdnd_route_registered = false;
 // The most types read from a source's XdndTypeList.
 constexpr long max_offered_types = 256;
 
@@ -131,7 +131,7 @@ void on_drop(tx11session& s, const XClientMessageEvent& msg) {
     send_finished(s, d.source, d.target, false);
 }
 
-bool route_event(const SDL_SysWMmsg* msg) {
+bool xdnd_route_event(const SDL_SysWMmsg* msg) {
   if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
   return xdnd_event(msg->event.xevent);
 }
@@ -157,7 +157,7 @@ bool xdnd_event(const XEvent& ev) {
 void enable_drop_files() {
   tx11session* s = x11_session();
   if (!s) return;
-  if (!route_registered) route_registered = add_window_event_handler(route_event);
+  if (!xdnd_route_registered) xdnd_route_registered = add_window_event_handler(xdnd_route_event);
   long version = xdnd_version;
   Atom aware = atom(*s, "XdndAware");
   x11_enter(*s);

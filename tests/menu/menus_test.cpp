@@ -25,8 +25,8 @@
 
 namespace {
 
-std::vector<std::string> calls;
-void note(const std::string& what) { calls.push_back(what); }
+std::vector<std::string> menu_calls;
+void note_call(const std::string& what) { menu_calls.push_back(what); }
 
 using tbuilder = tmenurecord* (*)(tmenutree&);
 const tbuilder all_builders[] = {build_file_menu,   build_edit_menu,     build_image_menu, build_animation_menu,
@@ -40,7 +40,7 @@ class Menus : public MenuDesktop {
     MenuDesktop::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(start_render_store(base));
-    calls.clear();
+    menu_calls.clear();
     current_image = 0;
   }
   void TearDown() override {
@@ -105,13 +105,13 @@ TEST_F(Menus, OptimizeToListsTheWebOutputTypesAndChoosesOne) {
   web_formats[1].name = "JPEG 24-bit";
   web_format_count = 2;
   web_format = 1;
-  image_optimize_hook = [] { note("optimize with " + std::to_string(web_format)); };
+  image_optimize_hook = [] { note_call("optimize with " + std::to_string(web_format)); };
   build(build_image_menu);
   EXPECT_EQ(caption(1701), "GIF 8-bit");
   EXPECT_EQ(caption(1702), "JPEG 24-bit");
   EXPECT_FALSE(greyed(1702));
   EXPECT_TRUE(choose(1702));
-  EXPECT_EQ(calls, (std::vector<std::string>{"optimize with 2"}));
+  EXPECT_EQ(menu_calls, (std::vector<std::string>{"optimize with 2"}));
 }
 
 TEST_F(Menus, UndoNamesTheNewestStepAndRunsOnTheCurrentImage) {
@@ -123,12 +123,12 @@ TEST_F(Menus, UndoNamesTheNewestStepAndRunsOnTheCurrentImage) {
   steps[0].description = "Brush";
   steps[1].description = "Fill";
   undo_history[image] = {2, steps};
-  image_undo_hook = [](int32_t i) { note("undo " + std::to_string(i)); };
+  image_undo_hook = [](int32_t i) { note_call("undo " + std::to_string(i)); };
   build(build_edit_menu);
   EXPECT_EQ(caption(1), "Undo Fill");
   EXPECT_FALSE(greyed(1));
   EXPECT_TRUE(choose(1));
-  EXPECT_EQ(calls, (std::vector<std::string>{"undo " + std::to_string(image)}));
+  EXPECT_EQ(menu_calls, (std::vector<std::string>{"undo " + std::to_string(image)}));
   undo_history[image] = {0, nullptr};
 }
 
@@ -141,18 +141,18 @@ TEST_F(Menus, RepeatNamesTheNewestRepeatEntryAndRunsIt) {
     name = "posterize";
     return true;
   };
-  menu_commands.repeat_run_newest = [] { note("repeat"); };
+  menu_commands.repeat_run_newest = [] { note_call("repeat"); };
   build(build_edit_menu);
   EXPECT_EQ(caption(3), "Repeat posterize");
   EXPECT_TRUE(choose(3));
-  EXPECT_EQ(calls, (std::vector<std::string>{"repeat"}));
+  EXPECT_EQ(menu_calls, (std::vector<std::string>{"repeat"}));
   menu_commands.repeat_newest = nullptr;
   menu_commands.repeat_run_newest = nullptr;
 }
 
 TEST_F(Menus, ClearFillsTheBottomLayerAndAnimationsWithTheBackgroundElseMakesTransparent) {
   apply_fillwith_hook = [](int32_t, int32_t layer, int32_t kind, int32_t opacity) {
-    note(std::to_string(layer) + ":" + std::to_string(kind) + ":" + std::to_string(opacity));
+    note_call(std::to_string(layer) + ":" + std::to_string(kind) + ":" + std::to_string(opacity));
   };
   const int32_t image = image_with_layers(2);
   build(build_edit_menu);
@@ -164,7 +164,7 @@ TEST_F(Menus, ClearFillsTheBottomLayerAndAnimationsWithTheBackgroundElseMakesTra
   image_table[image].animation = -1;
   build(build_edit_menu);
   EXPECT_TRUE(choose(16));
-  EXPECT_EQ(calls, (std::vector<std::string>{"2:3:100", "1:2:100", "2:2:100"}));
+  EXPECT_EQ(menu_calls, (std::vector<std::string>{"2:3:100", "1:2:100", "2:2:100"}));
 }
 
 TEST_F(Menus, AnAdjustmentLayerIsFilledOnlyThroughItsMask) {
@@ -279,10 +279,10 @@ TEST_F(Menus, OneLayerGreysRemovingMergingAndStackingButNotAligning) {
 
 TEST_F(Menus, MaskItemsFollowTheMaskAndGrowAndShrinkDoWhatTheySay) {
   menu_commands.selection_grow = [](int32_t, int32_t layer, bool on_mask) {
-    note("grow " + std::to_string(layer) + (on_mask ? " mask" : ""));
+    note_call("grow " + std::to_string(layer) + (on_mask ? " mask" : ""));
   };
   menu_commands.selection_shrink = [](int32_t, int32_t layer, bool on_mask) {
-    note("shrink " + std::to_string(layer) + (on_mask ? " mask" : ""));
+    note_call("shrink " + std::to_string(layer) + (on_mask ? " mask" : ""));
   };
   const int32_t image = image_with_layers(2);
   build(build_layer_menu);
@@ -302,12 +302,12 @@ TEST_F(Menus, MaskItemsFollowTheMaskAndGrowAndShrinkDoWhatTheySay) {
   EXPECT_TRUE(greyed(402));
   EXPECT_TRUE(choose(408));
   EXPECT_TRUE(choose(409));
-  EXPECT_EQ(calls, (std::vector<std::string>{"grow 2 mask", "shrink 2 mask"}));
+  EXPECT_EQ(menu_calls, (std::vector<std::string>{"grow 2 mask", "shrink 2 mask"}));
 }
 
 TEST_F(Menus, ClearAllEffectsIsRefusedWhenTheHistoryCannotRecordIt) {
   menu_commands.undo_add = [](int32_t, int32_t, int32_t kind, std::string_view text) {
-    note(std::to_string(kind) + " " + std::string(text));
+    note_call(std::to_string(kind) + " " + std::string(text));
     return false;
   };
   const int32_t image = image_with_layers(1);
@@ -318,7 +318,7 @@ TEST_F(Menus, ClearAllEffectsIsRefusedWhenTheHistoryCannotRecordIt) {
   build(build_layer_menu);
   EXPECT_FALSE(greyed(115));
   EXPECT_TRUE(choose(115));
-  EXPECT_EQ(calls, (std::vector<std::string>{"16 Clear effects"}));
+  EXPECT_EQ(menu_calls, (std::vector<std::string>{"16 Clear effects"}));
   EXPECT_EQ(layer->effect_count, 1) << "nothing cleared";
   EXPECT_FALSE(image_table[image].modified);
   menu_commands.undo_add = [](int32_t, int32_t, int32_t, std::string_view) { return true; };
@@ -359,7 +359,7 @@ TEST_F(Menus, EffectsAreGroupedByCategoryIgnoringCaseAndSortedByName) {
   EXPECT_EQ(categories[2].effects[0].effect->name.view(), "Blur");
   EXPECT_EQ(categories[0].effects[0].effect->name.view(), "Mosaic");
 
-  runeffect_hook = [](int32_t e, bool batch) { note("run " + std::to_string(e) + (batch ? " again" : "")); };
+  runeffect_hook = [](int32_t e, bool batch) { note_call("run " + std::to_string(e) + (batch ? " again" : "")); };
   const int32_t image = image_with_layers(1);
   image_table[image].color_model = color_model_cmyk;
   build(build_effects_menu);
@@ -377,20 +377,20 @@ TEST_F(Menus, EffectsAreGroupedByCategoryIgnoringCaseAndSortedByName) {
   EXPECT_EQ(top->items[4].submenu->count, 1) << "no Explore under an external category";
   EXPECT_TRUE(greyed(1)) << "nothing ran yet";
   EXPECT_TRUE(choose(102));
-  EXPECT_EQ(calls, (std::vector<std::string>{"run 1"}));
+  EXPECT_EQ(menu_calls, (std::vector<std::string>{"run 1"}));
 
   // Repeat effect: a running effect is not started again.
   static int32_t last = 0;
   last_effect_ptr = &last;
   last = 6;
-  calls.clear();
+  menu_calls.clear();
   build(build_effects_menu);
   EXPECT_FALSE(greyed(1));
   EXPECT_TRUE(choose(1));
-  EXPECT_TRUE(calls.empty()) << "Mosaic still runs";
+  EXPECT_TRUE(menu_calls.empty()) << "Mosaic still runs";
   last = 2;
   EXPECT_TRUE(choose(1));
-  EXPECT_EQ(calls, (std::vector<std::string>{"run 2 again"}));
+  EXPECT_EQ(menu_calls, (std::vector<std::string>{"run 2 again"}));
   last_effect_ptr = nullptr;
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-int32_t calls = 0;
+int32_t new_image_calls = 0;
 
 class InfoBar : public PanelDesktop {
  protected:
@@ -37,7 +37,7 @@ class InfoBar : public PanelDesktop {
     pen_pressure = 0;
     pen_pressure_max = 0;
     text_editing = crop_active = 0;
-    calls = 0;
+    new_image_calls = 0;
     open_infobar();
     ASSERT_NE(infobar_window, 0);
   }
@@ -185,17 +185,17 @@ TEST_F(InfoBar, UndoIsGreyedWithoutImageHistoryOrWhileEditing) {
 }
 
 TEST_F(InfoBar, FileButtonsActAtTheReleaseAnywhereButNotWhileEditing) {
-  new_image_proc = [] { ++calls; };
+  new_image_proc = [] { ++new_image_calls; };
   press_now(15, 25);
   script_release(300, 200);
   infobar_new();
-  EXPECT_EQ(calls, 1) << "released outside the button";
+  EXPECT_EQ(new_image_calls, 1) << "released outside the button";
   text_editing = -1;
   infobar_new();
   text_editing = 0;
   crop_active = 1;
   infobar_new();
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(new_image_calls, 1);
 }
 
 TEST_F(InfoBar, TheMaximisedWindowsButtonsMinimiseRestoreAndClose) {

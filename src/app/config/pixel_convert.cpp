@@ -68,7 +68,7 @@ void from_rgb8(int32_t model, int32_t depth, const uint8_t rgb[3], int32_t own_m
   value = out;
 }
 
-inline uint8_t byte_of(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t clamped_byte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // A float channel to full-scale integers: above 1 full, else round(full x), negatives 0.
 inline int32_t float_channel(float x, float full) {
@@ -95,13 +95,13 @@ void lab8_to_rgb8_shown(const uint8_t lab[3], uint8_t rgb[3]) {
 
 void convert_rgb8_pixel(int32_t model, int32_t depth, int32_t r, int32_t g, int32_t b, uint8_t transparency,
                         tcolorvalue& value) {
-  const uint8_t rgb[3] = {byte_of(r), byte_of(g), byte_of(b)};
+  const uint8_t rgb[3] = {clamped_byte(r), clamped_byte(g), clamped_byte(b)};
   from_rgb8(model, depth, rgb, color_model_rgb, rgb, transparency, value);
 }
 
 void convert_cmyk8_pixel(int32_t model, int32_t depth, int32_t c, int32_t m, int32_t y, int32_t k,
                          uint8_t transparency, tcolorvalue& value) {
-  const uint8_t cmyk[4] = {byte_of(c), byte_of(m), byte_of(y), byte_of(k)};
+  const uint8_t cmyk[4] = {clamped_byte(c), clamped_byte(m), clamped_byte(y), clamped_byte(k)};
   uint8_t rgb[3];
   cmyk8_to_rgb(cmyk[0], cmyk[1], cmyk[2], cmyk[3], rgb[0], rgb[1], rgb[2]);
   from_rgb8(model, depth, rgb, color_model_cmyk, cmyk, transparency, value);
@@ -109,7 +109,7 @@ void convert_cmyk8_pixel(int32_t model, int32_t depth, int32_t c, int32_t m, int
 
 void convert_lab8_pixel(int32_t model, int32_t depth, int32_t l, int32_t a, int32_t b, uint8_t transparency,
                         tcolorvalue& value) {
-  const uint8_t lab[3] = {byte_of(l), static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
+  const uint8_t lab[3] = {clamped_byte(l), static_cast<uint8_t>(a), static_cast<uint8_t>(b)};
   uint8_t rgb[3];
   lab8_to_rgb8_shown(lab, rgb);
   from_rgb8(model, depth, rgb, color_model_lab, lab, transparency, value);
@@ -117,7 +117,7 @@ void convert_lab8_pixel(int32_t model, int32_t depth, int32_t l, int32_t a, int3
 
 void convert_hdr_pixel(int32_t model, int32_t depth, int32_t transparency, float r, float g, float b,
                        tcolorvalue& value) {
-  const uint8_t t = byte_of(transparency);
+  const uint8_t t = clamped_byte(transparency);
   if (depth == 1) {
     convert_rgb8_pixel(model, depth, float_channel(r, 255.0f), float_channel(g, 255.0f), float_channel(b, 255.0f),
                        t, value);

@@ -35,7 +35,7 @@ int32_t stop_red = 0, stop_green = 0, stop_blue = 0, stop_opacity = 100;
 
 namespace {
 
-constexpr int32_t popup_x1 = 120, popup_x2 = 373, popup_depth = 250;
+constexpr int32_t gradient_popup_x1 = 120, gradient_popup_x2 = 373, gradient_popup_depth = 250;
 constexpr int32_t list_row = 20;
 constexpr float zoom_step = 0.25f, zoom_min = 1, zoom_max = 10;
 constexpr int32_t marker_reach = 5;
@@ -188,7 +188,7 @@ void remove_state(uint16_t& flags) {
   if (!g || !inner_stop(*g, selected_stop)) flags |= of_greyed;
 }
 
-void key_scroll(int32_t window, int32_t key) {
+void gradient_key_scroll(int32_t window, int32_t key) {
   scroll_popup_list(key, gradient_list_scroll, gradient_list_scroll_max);
   redraw_window(window);
 }
@@ -207,7 +207,7 @@ void add_stop_sliders(int32_t flags) {
   }
 }
 
-void build_objects() {
+void gradient_build_objects() {
   static const int32_t bar_shape = bar_cursor_shape;
   begin_objects();
   add_title_tab(tr("Gradient"), &gradient_popup_page);
@@ -327,9 +327,9 @@ void open_gradient_popup() {
   gradient_zoom = zoom_min;
   stop_editing = 0;
   selected_stop = 0;
-  gradient_popup = create_library_popup(popup_x1, popup_x2, popup_depth, tr("Gradient"), gradient_popup_close, key_scroll);
+  gradient_popup = create_library_popup(gradient_popup_x1, gradient_popup_x2, gradient_popup_depth, tr("Gradient"), gradient_popup_close, gradient_key_scroll);
   if (gradient_popup == 0) return;
-  build_objects();
+  gradient_build_objects();
   show_window(gradient_popup);
 }
 

@@ -18,17 +18,17 @@
 
 namespace {
 
-constexpr char bold_on = 7, bold_off = 6, tab = 9;
+constexpr char details_bold_on = 7, details_bold_off = 6, details_tab = 9;
 constexpr int32_t owner_width = 75;
 
 std::string tab_to(int32_t column) {
   std::string t;
   while (column > 255) {
-    t += tab;
+    t += details_tab;
     t += static_cast<char>(240);
     column -= 240;
   }
-  t += tab;
+  t += details_tab;
   t += static_cast<char>(column);
   return t;
 }
@@ -45,7 +45,7 @@ struct tdetaillines {
   }
 };
 
-std::string filled(const char* format, std::string_view value) { return format_ansi(tr(format), value); }
+std::string details_filled(const char* format, std::string_view value) { return format_ansi(tr(format), value); }
 std::string grouped(int64_t v) { return std::string(int64_to_text_grouped(v).view()); }
 
 struct towner {
@@ -134,22 +134,22 @@ std::vector<std::string> memory_details_lines() {
       }
     }
   }
-  out.add(std::string(1, bold_on) + std::string(tr("Summary")) + bold_off);
-  out.add(filled("Allocated handles: %s", std::to_string(handles)));
-  out.add(filled("Pages used: %s", std::to_string(pages)));
-  out.add(filled("Pages in memory: %s", std::to_string(in_memory)));
-  out.add(filled("Pages in swap: %s", std::to_string(in_swap)));
-  out.add(filled("Aligned pages: %s", grouped(aligned4) + " (4)"));
-  out.add(filled("Aligned pages: %s", grouped(aligned8) + " (8)"));
-  out.add(filled("Requested size: %s", grouped_bytes(requested)));
-  out.add(filled("Really allocated: %s", grouped_bytes(in_memory * vbuffer_page_size)));
-  out.add(filled("Memory limit: %s", grouped_bytes(vbuffer_memory_limit.load())));
-  out.add(filled("Swap size: %s", grouped_bytes(vbuffer_swap_size())));
-  out.add(filled("Swap used: %s", grouped_bytes(vbuffer_swap_used())));
+  out.add(std::string(1, details_bold_on) + std::string(tr("Summary")) + details_bold_off);
+  out.add(details_filled("Allocated handles: %s", std::to_string(handles)));
+  out.add(details_filled("Pages used: %s", std::to_string(pages)));
+  out.add(details_filled("Pages in memory: %s", std::to_string(in_memory)));
+  out.add(details_filled("Pages in swap: %s", std::to_string(in_swap)));
+  out.add(details_filled("Aligned pages: %s", grouped(aligned4) + " (4)"));
+  out.add(details_filled("Aligned pages: %s", grouped(aligned8) + " (8)"));
+  out.add(details_filled("Requested size: %s", grouped_bytes(requested)));
+  out.add(details_filled("Really allocated: %s", grouped_bytes(in_memory * vbuffer_page_size)));
+  out.add(details_filled("Memory limit: %s", grouped_bytes(vbuffer_memory_limit.load())));
+  out.add(details_filled("Swap size: %s", grouped_bytes(vbuffer_swap_size())));
+  out.add(details_filled("Swap used: %s", grouped_bytes(vbuffer_swap_used())));
   out.add(" ");
-  out.add(std::string(1, bold_on) + std::string(tr("Hnd")) + tab_to(40) + std::string(tr("Size")) + tab_to(100) +
+  out.add(std::string(1, details_bold_on) + std::string(tr("Hnd")) + tab_to(40) + std::string(tr("Size")) + tab_to(100) +
           std::string(tr("Pages")) + tab_to(140) + std::string(tr("Each")) + tab_to(200) + std::string(tr("Lay.")) +
-          tab_to(240) + std::string(tr("Owner")) + tab_to(240) + tab_to(80) + std::string(tr("Type")) + bold_off);
+          tab_to(240) + std::string(tr("Owner")) + tab_to(240) + tab_to(80) + std::string(tr("Type")) + details_bold_off);
   for (int32_t h = 1; h <= vbuffer_handle_count; ++h) {
     const tvbufferrecord* b = vbuffer_table[h];
     if (!b) continue;

@@ -28,24 +28,24 @@ int32_t pattern_offset_x = 0, pattern_offset_y = 0;
 
 namespace {
 
-constexpr int32_t popup_x1 = 142, popup_x2 = 365, popup_depth = 205;
-constexpr int32_t list_cell = 24, list_per_row = 8;
+constexpr int32_t pattern_popup_x1 = 142, pattern_popup_x2 = 365, pattern_popup_depth = 205;
+constexpr int32_t pattern_list_cell = 24, pattern_list_per_row = 8;
 constexpr int32_t offset_limit = 1024;
 constexpr int32_t move_shape = 13;
 
 void paint_pattern_cell(int32_t n, int32_t x, int32_t y) {
-  const int32_t last = list_cell - 1;
+  const int32_t last = pattern_list_cell - 1;
   draw_rectangle_clipped(x, y, x + last, y + last, n == active_pattern ? color_white : pack_color(0, 0, 0));
   draw_pattern_preview(n, x + 1, y + 1, x + last - 1, y + last - 1);
 }
 
 void paint_pattern_list(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  paint_popup_cells(x1, y1, x2, y2, pattern_count, list_cell, list_per_row, pattern_list_scroll,
+  paint_popup_cells(x1, y1, x2, y2, pattern_count, pattern_list_cell, pattern_list_per_row, pattern_list_scroll,
                     pattern_list_scroll_max, paint_pattern_cell);
 }
 
 void click_pattern_list(int32_t x, int32_t y) {
-  const int32_t index = popup_list_cell(x, y, pattern_list_scroll, list_cell, list_per_row);
+  const int32_t index = popup_list_cell(x, y, pattern_list_scroll, pattern_list_cell, pattern_list_per_row);
   if (index < 1 || index > pattern_count || index == active_pattern) return;
   active_pattern = index;
   active_pattern_name = pattern_at(index).name.view();
@@ -103,12 +103,12 @@ void drag_offset(int32_t, int32_t) {
   }
 }
 
-void key_scroll(int32_t window, int32_t key) {
+void pattern_key_scroll(int32_t window, int32_t key) {
   scroll_popup_list(key, pattern_list_scroll, pattern_list_scroll_max);
   redraw_window(window);
 }
 
-void build_objects() {
+void pattern_build_objects() {
   static const int32_t shape = move_shape;
   begin_objects();
   add_title_tab(tr("Pattern"), &pattern_popup_page);
@@ -134,9 +134,9 @@ void build_objects() {
 void open_pattern_popup() {
   if (library_popup_open(pattern_popup, pattern_popup_close)) return;
   if (pattern_popup_page == 0) pattern_popup_page = 1;
-  pattern_popup = create_library_popup(popup_x1, popup_x2, popup_depth, tr("Pattern"), pattern_popup_close, key_scroll);
+  pattern_popup = create_library_popup(pattern_popup_x1, pattern_popup_x2, pattern_popup_depth, tr("Pattern"), pattern_popup_close, pattern_key_scroll);
   if (pattern_popup == 0) return;
-  build_objects();
+  pattern_build_objects();
   show_window(pattern_popup);
 }
 

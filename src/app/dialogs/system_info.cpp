@@ -38,12 +38,12 @@ uint32_t video_speed_test_ms = 5000;
 
 namespace {
 
-constexpr char bold_on = 7, bold_off = 6;
+constexpr char info_bold_on = 7, info_bold_off = 6;
 constexpr int32_t product_name_limit = 33;
 
-std::string heading(std::string_view text) { return std::string(1, bold_on) + std::string(text) + bold_off; }
+std::string heading(std::string_view text) { return std::string(1, info_bold_on) + std::string(text) + info_bold_off; }
 
-std::string filled(const char* format, std::string_view value) { return format_ansi(tr(format), value); }
+std::string info_filled(const char* format, std::string_view value) { return format_ansi(tr(format), value); }
 
 std::string present(const char* name, bool yes) {
   return std::string(name) + " " + std::string(yes ? tr("present") : tr("not present"));
@@ -162,51 +162,51 @@ std::vector<std::string> system_info_lines() {
   lines.push_back(" ");
 
   lines.push_back(heading(tr("Memory")));
-  lines.push_back(filled("Memory used: %s", grouped_bytes(vbuffer_memory_used.load())));
-  lines.push_back(filled("Maximum allowed: %s", grouped_bytes(vbuffer_memory_limit.load())));
-  lines.push_back(filled("Swap size: %s", grouped_bytes(vbuffer_swap_size())));
-  lines.push_back(filled("Swap used: %s", grouped_bytes(vbuffer_swap_used())));
+  lines.push_back(info_filled("Memory used: %s", grouped_bytes(vbuffer_memory_used.load())));
+  lines.push_back(info_filled("Maximum allowed: %s", grouped_bytes(vbuffer_memory_limit.load())));
+  lines.push_back(info_filled("Swap size: %s", grouped_bytes(vbuffer_swap_size())));
+  lines.push_back(info_filled("Swap used: %s", grouped_bytes(vbuffer_swap_used())));
   lines.push_back(" ");
   tmemorystatus status{};
   memory_status(status);
-  lines.push_back(filled("Memory load: %s%", std::to_string(status.memory_load)));
-  lines.push_back(filled("Total memory: %s", grouped_bytes(static_cast<int64_t>(status.total_phys))));
-  lines.push_back(filled("Available memory: %s", grouped_bytes(static_cast<int64_t>(status.avail_phys))));
-  lines.push_back(filled("Total page file: %s", grouped_bytes(static_cast<int64_t>(status.total_page_file))));
-  lines.push_back(filled("Available page file: %s", grouped_bytes(static_cast<int64_t>(status.avail_page_file))));
+  lines.push_back(info_filled("Memory load: %s%", std::to_string(status.memory_load)));
+  lines.push_back(info_filled("Total memory: %s", grouped_bytes(static_cast<int64_t>(status.total_phys))));
+  lines.push_back(info_filled("Available memory: %s", grouped_bytes(static_cast<int64_t>(status.avail_phys))));
+  lines.push_back(info_filled("Total page file: %s", grouped_bytes(static_cast<int64_t>(status.total_page_file))));
+  lines.push_back(info_filled("Available page file: %s", grouped_bytes(static_cast<int64_t>(status.avail_page_file))));
   lines.push_back(" ");
 
-  lines.push_back(filled("Pictures: %s", grouped_bytes(pictures_bytes())));
+  lines.push_back(info_filled("Pictures: %s", grouped_bytes(pictures_bytes())));
   int32_t loaded = 0, known = 0;
   call_hook(profile_counts_hook, loaded, known);
   lines.push_back(format_text2(tr("Profiles: %s/%s"), std::to_string(loaded), std::to_string(known)).str());
-  lines.push_back(filled("Transforms: %s", std::to_string(call_hook_or(0, transform_count_hook))));
-  lines.push_back(filled("Undo stack: %s", grouped_bytes(undo_bytes())));
-  lines.push_back(filled("Clipboard: %s", grouped_bytes(call_hook_or(int64_t{0}, clipboard_bytes_hook))));
-  lines.push_back(filled("Brushes: %s", grouped_bytes(brushes_bytes())));
-  lines.push_back(filled("Patterns: %s", grouped_bytes(patterns_bytes())));
-  lines.push_back(filled("Templates: %s", std::to_string(template_count)));
+  lines.push_back(info_filled("Transforms: %s", std::to_string(call_hook_or(0, transform_count_hook))));
+  lines.push_back(info_filled("Undo stack: %s", grouped_bytes(undo_bytes())));
+  lines.push_back(info_filled("Clipboard: %s", grouped_bytes(call_hook_or(int64_t{0}, clipboard_bytes_hook))));
+  lines.push_back(info_filled("Brushes: %s", grouped_bytes(brushes_bytes())));
+  lines.push_back(info_filled("Patterns: %s", grouped_bytes(patterns_bytes())));
+  lines.push_back(info_filled("Templates: %s", std::to_string(template_count)));
   int32_t effects = 0, effects_loaded = 0;
   call_hook(effect_counts_hook, effects, effects_loaded);
   lines.push_back(format_text2(tr("Effects: %s (%s loaded)"), std::to_string(effects), std::to_string(effects_loaded)).str());
-  lines.push_back(filled("Filters: %s", std::to_string(call_hook_or(0, file_format_count_hook))));
-  lines.push_back(filled("Fonts: %s", std::to_string(font_family_count)));
+  lines.push_back(info_filled("Filters: %s", std::to_string(call_hook_or(0, file_format_count_hook))));
+  lines.push_back(info_filled("Fonts: %s", std::to_string(font_family_count)));
   lines.push_back(" ");
 
   lines.push_back(heading(tr("Video")));
   char driver[64] = "";
   if (!SDL_VideoDriverName(driver, sizeof driver)) driver[0] = 0;
-  lines.push_back(filled("Driver: %s", video_driver_caption(driver)));
+  lines.push_back(info_filled("Driver: %s", video_driver_caption(driver)));
   const int64_t buffer_bytes = static_cast<int64_t>(screen_pitch) * screen_height;
   char rate[64];
   std::snprintf(rate, sizeof rate, "%.3f", static_cast<double>(video_fps) * static_cast<double>(buffer_bytes) / 1024 / 1024);
   lines.push_back(format_text2(tr("Video Speed %sfps, %sMb/s"), std::to_string(video_fps), rate).str());
   int32_t desktop_w = 0, desktop_h = 0, refresh = 0;
   display_size_and_refresh(desktop_w, desktop_h, refresh);
-  lines.push_back(filled("Resolution: %s", std::to_string(desktop_w) + "x" + std::to_string(desktop_h) + ", " +
+  lines.push_back(info_filled("Resolution: %s", std::to_string(desktop_w) + "x" + std::to_string(desktop_h) + ", " +
                                                std::to_string(screen_depth()) + "bit" + " " + "@" + " " +
                                                std::to_string(refresh) + "Hz"));
-  lines.push_back(filled("Buffer: %s", std::to_string(screen_width) + "x" + std::to_string(screen_height) + ", " +
+  lines.push_back(info_filled("Buffer: %s", std::to_string(screen_width) + "x" + std::to_string(screen_height) + ", " +
                                            std::to_string(screen_depth()) + "bit" + " (" +
                                            std::to_string(buffer_bytes / 1024) + "kB)"));
   lines.push_back(" ");

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* crlf = "\r\n";
+constexpr const char* cache_crlf = "\r\n";
 constexpr const char* cache_head = "; Gavro Font Cache, do not edit!";
 constexpr const char* cache_count_key = "Fonts=";
 // Font paths are kept whole, so the cache's lines may be long.
@@ -48,19 +48,19 @@ int32_t read_hex(std::string_view text) { return text_to_int("$" + std::string(t
 }  // namespace
 
 std::string font_cache_text(const std::vector<tfontfamily>& families) {
-  std::string text = std::string(cache_head) + crlf + crlf + cache_count_key +
-                     std::to_string(families.size()) + crlf + crlf;
+  std::string text = std::string(cache_head) + cache_crlf + cache_crlf + cache_count_key +
+                     std::to_string(families.size()) + cache_crlf + cache_crlf;
   for (const tfontfamily& f : families) {
     text += '[';
     text += f.name.view();
     if (f.preview_offset != 0) text += '#' + std::to_string(f.preview_offset);
-    text += std::string("]") + crlf;
-    text += std::to_string(f.faces.size()) + crlf;
+    text += std::string("]") + cache_crlf;
+    text += std::to_string(f.faces.size()) + cache_crlf;
     for (const tfontstyle& face : f.faces) {
-      text += std::string(face.style.view()) + crlf + face.file + crlf + std::to_string(face.codes.size()) + crlf;
-      for (int32_t code : face.codes) text += hex_code(code) + crlf;
+      text += std::string(face.style.view()) + cache_crlf + face.file + cache_crlf + std::to_string(face.codes.size()) + cache_crlf;
+      for (int32_t code : face.codes) text += hex_code(code) + cache_crlf;
     }
-    text += crlf;
+    text += cache_crlf;
   }
   return text;
 }

@@ -19,13 +19,13 @@ int32_t layout_count = 0;
 
 namespace {
 
-constexpr const char* layout_files = "*.lay";
+constexpr const char* list_layout_files = "*.lay";
 constexpr size_t layout_extension_length = 4;
 
 auto by_text = [](const string255& s) { return s.view(); };
 
 void add_layouts(std::string_view folder) {
-  for (const std::string& name : list_library_files(folder, layout_files)) {
+  for (const std::string& name : list_library_files(folder, list_layout_files)) {
     if (layout_table.size() >= static_cast<size_t>(layout_table_limit)) return;
     layout_table.emplace_back(std::string_view(name).substr(0, name.size() - layout_extension_length));
   }

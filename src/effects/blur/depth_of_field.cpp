@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t px = 4;
+constexpr int32_t dof_px = 4;
 
 // The layer whose mask a finished run switches off (image and layer; 0 none), handed from the
 // worker to the GUI thread.
@@ -39,14 +39,14 @@ void convolve_levels(const uint8_t* in, const uint8_t* mask, int32_t n, const tl
                      const uint8_t* level_of, uint8_t* out) {
   for (int32_t i = 0; i < n; ++i) {
     const tlevel& level = levels[level_of[mask[i]]];
-    float sum[px] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float sum[dof_px] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int32_t j = -level.u; j <= level.u; ++j) {
-      const uint8_t* p = in + int64_t(std::clamp(i + j, 0, n - 1)) * px;
+      const uint8_t* p = in + int64_t(std::clamp(i + j, 0, n - 1)) * dof_px;
       const float w = level.k[blur_kernel_centre + j];
       for (int32_t c = 0; c < 3; ++c) sum[c] += w * float(p[c]);
       sum[3] += w * float(255 - p[3]);
     }
-    uint8_t* o = out + int64_t(i) * px;
+    uint8_t* o = out + int64_t(i) * dof_px;
     for (int32_t c = 0; c < 3; ++c) o[c] = sum[c] > 255.0f ? 255 : uint8_t(std::lrintf(sum[c]));
     o[3] = sum[3] > 255.0f ? 0 : uint8_t(255 - std::lrintf(sum[3]));
   }
@@ -58,9 +58,9 @@ void depth_rows(tblurrun& run) {
   const int32_t quality = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 1, 50), 1, 100));
   const int32_t longest = std::max(run.width, run.height);
   thostblock<tlevel> levels(run.api, quality);
-  thostblock<uint8_t> level_of(run.api, 256), in(run.api, int64_t(longest) * px), out(run.api, int64_t(longest) * px),
+  thostblock<uint8_t> level_of(run.api, 256), in(run.api, int64_t(longest) * dof_px), out(run.api, int64_t(longest) * dof_px),
       mask(run.api, longest);
-  thostbuffer work(run.api, int64_t(run.height) * run.width * px, run.width * px);
+  thostbuffer work(run.api, int64_t(run.height) * run.width * dof_px, run.width * dof_px);
   thostbuffer work_mask(run.api, int64_t(run.height) * run.width, run.width);
   if (!levels || !level_of || !in || !out || !mask || !work || !work_mask) return;
 
@@ -77,7 +77,7 @@ void depth_rows(tblurrun& run) {
 
   const int32_t total = run.width + run.height;
   const tpluginapi& api = *run.api;
-  const int64_t row_bytes = int64_t(run.width) * px;
+  const int64_t row_bytes = int64_t(run.width) * dof_px;
   int32_t counter = 0;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
     if (blur_step(run, counter++, total)) return;
@@ -90,11 +90,11 @@ void depth_rows(tblurrun& run) {
   }
   for (int32_t c = 0; c < run.width; ++c) {
     if (blur_step(run, counter++, total)) return;
-    if (!api.column_read32(work.handle(), int64_t(c) * px, in.get(), run.height) ||
+    if (!api.column_read32(work.handle(), int64_t(c) * dof_px, in.get(), run.height) ||
         !api.column_read8(work_mask.handle(), c, mask.get(), run.height))
       return;
     convolve_levels(in.get(), mask.get(), run.height, levels.get(), level_of.get(), out.get());
-    if (!api.column_write32(out.get(), run.height, work.handle(), int64_t(c) * px)) return;
+    if (!api.column_write32(out.get(), run.height, work.handle(), int64_t(c) * dof_px)) return;
   }
   for (int32_t y = run.y1; y <= run.y2; ++y) {
     api.buffer_read(work.handle(), int64_t(y - run.y1) * row_bytes, out.get(), row_bytes);

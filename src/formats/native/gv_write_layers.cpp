@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t text_record_stored_size = 52;
+constexpr int32_t text_record_written_size = 52;
 
 bool has_pixels(const tlayerrecord& l) { return l.kind == layer_kind_raster || l.kind == layer_kind_text; }
 
@@ -54,7 +54,7 @@ bool write_layd(tgvwriter& wr, const tlayerrecord& l) {
   f.u8(l.mask_enabled ? 1 : 0);
   f.u8(l.visible ? 1 : 0);
   f.u8(uint8_t(l.color_tag));
-  f.le32(l.text_record ? text_record_stored_size : 0);
+  f.le32(l.text_record ? text_record_written_size : 0);
   f.le32(uint32_t(l.locks));
   f.u8(0);      // the layer option flag and value: the record has no such fields
   f.le16(1000);

@@ -32,7 +32,7 @@ int32_t dir_chooser_window = 0;
 namespace {
 
 constexpr int32_t tree_column = 205;
-constexpr size_t caption_bytes = 63;  // of a menu caption
+constexpr size_t chooser_caption_bytes = 63;  // of a menu caption
 
 enum class tchooserresult { running, ok, cancel };
 tchooserresult chooser_result = tchooserresult::running;
@@ -57,7 +57,7 @@ void rebuild_history_menu() {
 // is turned back into its folder.
 void restore_history_choice() {
   for (const string255& p : browse_paths)
-    if (!p.empty() && p.size() > caption_bytes && path_caption(p.view()) == tree_path.view()) {
+    if (!p.empty() && p.size() > chooser_caption_bytes && path_caption(p.view()) == tree_path.view()) {
       tree_path = p;
       return;
     }
@@ -66,7 +66,7 @@ void restore_history_choice() {
 void ok_clicked() { chooser_result = tchooserresult::ok; }
 void cancel_clicked() { chooser_result = tchooserresult::cancel; }
 
-void ok_state(uint16_t& flags) {
+void chooser_ok_state(uint16_t& flags) {
   if (tree_path.empty()) flags |= of_greyed;
   else flags &= static_cast<uint16_t>(~of_greyed);
 }
@@ -107,7 +107,7 @@ void build_objects(tpaintareaproc panel_paint, tmouseareaproc panel_mouse,
     add_mouse_area(2, 23, -bar - 6, -27, dir_tree_click);
     add_scrollbar(-bar - 3, 23, -3, -27, &dir_tree_scroll, 0, &dir_tree_max_scroll);
   }
-  add_state_button(-130, -22, -70, -5, tr("OK"), ok_clicked, ok_state);
+  add_state_button(-130, -22, -70, -5, tr("OK"), ok_clicked, chooser_ok_state);
   add_button(-65, -22, -5, -5, tr("Cancel"), cancel_clicked, 0);
   end_objects(dir_chooser_window);
 }

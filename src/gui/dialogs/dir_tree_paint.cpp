@@ -17,7 +17,7 @@
 
 namespace {
 
-tdirnode& node(int32_t row) { return dir_tree[static_cast<size_t>(row - 1)]; }
+tdirnode& paint_node(int32_t row) { return dir_tree[static_cast<size_t>(row - 1)]; }
 
 int32_t indent_of(const tdirnode& n) { return dir_indent * n.level - 10; }
 
@@ -30,7 +30,7 @@ void paint_expander(int32_t x, int32_t y, bool expanded) {
 }
 
 void paint_row(int32_t row, int32_t x1, int32_t x2, int32_t y) {
-  const tdirnode& n = node(row);
+  const tdirnode& n = paint_node(row);
   const int32_t indent = indent_of(n);
   if (n.has_children) paint_expander(x1 + indent, y, n.expanded != 0);
   ticonkind icon = n.icon;
@@ -54,14 +54,14 @@ void paint_row(int32_t row, int32_t x1, int32_t x2, int32_t y) {
 // Opens or closes a row that has children; the expander of a row without a folder is the
 // owner's to handle.
 void toggle(int32_t row) {
-  tdirnode& n = node(row);
+  tdirnode& n = paint_node(row);
   if (n.expanded) collapse_dir_node(row);
   else if (!n.path.empty()) expand_dir_node(n.path, row);
   else call_hook(tree_chosen_hook, -2, -2);
 }
 
 void choose(int32_t row) {
-  const tdirnode& n = node(row);
+  const tdirnode& n = paint_node(row);
   dir_tree_current = row;
   std::string path = n.path;
   if (!path.empty() && !tree_suffix.empty()) {
@@ -96,7 +96,7 @@ void dir_tree_click(int32_t x, int32_t y) {
   const int32_t width = dir_tree_area[2] - dir_tree_area[0] + 1;
   for (int32_t row = 1; row <= dir_tree_count(); ++row) {
     const int32_t y0 = 5 - dir_tree_scroll + dir_row_pitch * (row - 1);
-    const tdirnode& n = node(row);
+    const tdirnode& n = paint_node(row);
     const int32_t indent = indent_of(n);
     if (n.has_children && x >= indent + 5 && x <= indent + 13 && y >= y0 + 3 && y <= y0 + 11) {
       toggle(row);

@@ -31,7 +31,7 @@ std::string image_extension_list;
 
 namespace {
 
-constexpr uint32_t busy_after_ms = 2000;
+constexpr uint32_t list_busy_after_ms = 2000;
 
 char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -133,7 +133,7 @@ void read_directory() {
     } else if ((show_hidden_files || !is_hidden_name(name)) && name_matches_patterns(name, patterns)) {
       files.push_back(entry_of(r, false));
     }
-    if (!busy && get_ticks() - start > busy_after_ms) {
+    if (!busy && get_ticks() - start > list_busy_after_ms) {
       busy = true;
       set_cursor(cursor_busy);
     }

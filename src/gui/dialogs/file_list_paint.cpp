@@ -92,7 +92,7 @@ ticonkind icon_of(const tfilelistentry& e) {
   return is_image_file_name(e.name) ? ticonkind::image_file : ticonkind::file;
 }
 
-void paint_row(int32_t i, int32_t x1, int32_t x2, int32_t y) {
+void paint_file_row(int32_t i, int32_t x1, int32_t x2, int32_t y) {
   tfilelistentry& e = file_list[static_cast<size_t>(i - 1)];
   if (!multi_chosen) e.mark = 0;
   draw_dialog_icon(icon_of(e), x1 + 7, y - 1);
@@ -139,7 +139,7 @@ void updatefiles(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   for (int32_t i = first; i <= file_list_count(); ++i) {
     const int32_t y = file_row_line(i);
     if (y > y2 - 17) break;
-    if (y >= top - 15) paint_row(i, x1, x2, y);
+    if (y >= top - 15) paint_file_row(i, x1, x2, y);
   }
   pop_clip();
   paint_preview_size(x2, y2);

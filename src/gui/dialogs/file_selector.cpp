@@ -129,7 +129,7 @@ void preview_upkeep() {
   redraw_selector();
 }
 
-void wheel_step() {
+void selector_wheel_step() {
   file_list_scroll = std::clamp(file_list_scroll + (mouse_wheel > 0 ? -32 : 32), 0, file_list_max_scroll);
   redraw_selector();
 }
@@ -209,7 +209,7 @@ void run_loop() {
       cancel();
       break;
     }
-    if (mouse_wheel != 0) wheel_step();
+    if (mouse_wheel != 0) selector_wheel_step();
     if (key_pending()) key_step();
     if (!selector_done && take_click(1)) click_step();
   }

@@ -24,7 +24,7 @@ tselectoraction selector_action = tselectoraction::none;
 
 namespace {
 
-constexpr int32_t tree_column = 200;
+constexpr int32_t selector_tree_column = 200;
 // The first window's client size, (70, 50) - (370, 294), is also the smallest.
 constexpr int32_t minimum_width = 301, minimum_height = 245;
 constexpr int32_t preview_frame = 5;
@@ -34,8 +34,8 @@ std::vector<int32_t> drive_menu_drives;  // item n stands for drive_menu_drives[
 int32_t preview_area[4] = {0, 0, -1, -1};
 
 void act(tselectoraction a) { selector_action = a; }
-void ok_clicked() { act(tselectoraction::ok); }
-void cancel_clicked() { act(tselectoraction::cancel); }
+void selector_ok_clicked() { act(tselectoraction::ok); }
+void selector_cancel_clicked() { act(tselectoraction::cancel); }
 void delete_clicked() { act(tselectoraction::remove); }
 void rename_clicked() { act(tselectoraction::rename); }
 void mkdir_clicked() { act(tselectoraction::make_folder); }
@@ -88,8 +88,8 @@ void add_list_objects(int32_t dx, int32_t name_right, int32_t h) {
 void add_objects(int32_t window) {
   const int32_t h = option_rows_height();
   begin_objects();
-  add_button(-67, 5, -7, 22, tr("OK"), ok_clicked, 1);
-  add_button(-67, 25, -7, 42, tr("Cancel"), cancel_clicked, 0);
+  add_button(-67, 5, -7, 22, tr("OK"), selector_ok_clicked, 1);
+  add_button(-67, 25, -7, 42, tr("Cancel"), selector_cancel_clicked, 0);
   add_state_button(-67, 50, -7, 67, tr("Delete"), delete_clicked, entry_state);
   add_state_button(-67, 70, -7, 87, tr("Rename"), rename_clicked, entry_state);
   add_button(-67, 90, -7, 107, tr("MkDir"), mkdir_clicked, 0);
@@ -114,7 +114,7 @@ void add_objects(int32_t window) {
   add_toggle_button(187, 6, 200, 21, "i", tr("Show image preview"), &file_manager_preview, 0);
   add_button(205, 6, 220, 21, ">", switch_clicked, 0x10);
   add_tip(205, 6, 220, 21, tr("Standard file view"));
-  add_list_objects(tree_column, -90, h);
+  add_list_objects(selector_tree_column, -90, h);
   end_page();
 
   add_scrollbar(-88, 25, -75, -h - 61, &file_list_scroll, 0, &file_list_max_scroll);
@@ -192,7 +192,7 @@ int32_t create_selector_window(std::string_view title) {
 
 void narrow_for_standard_view() {
   twinrecord& w = window_table[file_selector_window];
-  w.x2 = std::max(w.x2 - tree_column, w.x1 + w.min_width - 1);
+  w.x2 = std::max(w.x2 - selector_tree_column, w.x1 + w.min_width - 1);
 }
 
 bool preview_area_contains(int32_t x, int32_t y) {
@@ -208,8 +208,8 @@ void switchview() {
   if (!window_in_use(file_selector_window)) return;
   twinrecord& w = window_table[file_selector_window];
   if (file_manager_view != 2) {
-    w.x2 += tree_column;
-    w.min_width += tree_column;
+    w.x2 += selector_tree_column;
+    w.min_width += selector_tree_column;
     keep_on_desktop(w.x1, w.y1, w.x2, w.y2);
     app_adddefaultdirs();
     dir_tree_owner = file_selector_window;
@@ -221,8 +221,8 @@ void switchview() {
     return;
   }
   const int32_t old_x2 = w.x2;
-  w.x2 -= tree_column;
-  w.min_width -= tree_column;
+  w.x2 -= selector_tree_column;
+  w.min_width -= selector_tree_column;
   release_dir_tree();
   tree_chosen_hook = nullptr;
   free_image_buffer(preview_picture);

@@ -50,7 +50,7 @@ void click_cell(int32_t x, int32_t y) {
   close_window(grid_popup_window);
 }
 
-void build_popup(int32_t x, int32_t y) {
+void build_grid_popup(int32_t x, int32_t y) {
   int32_t x1 = x, y1 = y;
   int32_t x2 = x + grid_columns * (cell_w + 1) + 23, y2 = y + grid_rows * (cell_h + 1) + 8;
   keep_on_desktop(x1, y1, x2, y2);
@@ -82,7 +82,7 @@ void choose_from_grid(int32_t x, int32_t y, int32_t cell_width, int32_t cell_hei
   while (grid_rows * grid_columns / 2 + grid_popup_first_row < value &&
          grid_popup_first_row < grid_popup_max_row)
     ++grid_popup_first_row;
-  build_popup(x, y);
+  build_grid_popup(x, y);
   wait_left_release();
   run_popup(grid_popup_window, grid_popup_first_row, grid_popup_max_row, true);
   close_window(grid_popup_window);

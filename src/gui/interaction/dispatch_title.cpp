@@ -63,7 +63,7 @@ bool in_area(const tdispatch& d, const tskinarea& a) {
   return hit_title_button(d.window, d.x, d.y, a.x1, a.y1, a.x2, a.y2);
 }
 
-bool in_rect(const tdispatch& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+bool title_in_rect(const tdispatch& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return d.x >= x1 && d.x <= x2 && d.y >= y1 && d.y <= y2;
 }
 
@@ -121,7 +121,7 @@ bool skin_zones(tdispatch& d) {
 // A title button of the fixed layout: pressed look, then its action when released inside.
 bool fixed_button(const tdispatch& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                   const timagebuffer* pressed, void (*action)(int32_t window)) {
-  if (!in_rect(d, x1, y1, x2, y2)) return false;
+  if (!title_in_rect(d, x1, y1, x2, y2)) return false;
   if (track_button_press(x1, y1, x2, y2, pressed)) action(d.window);
   return true;
 }
@@ -140,7 +140,7 @@ bool fixed_zones(tdispatch& d) {
       if (fixed_button(d, x1, b - 11, x2, b, window_minimize_clicked, minimize_action)) return true;
       b -= 13;
     }
-    if (!(w.flags & wf_fixed) && in_rect(d, x1, w.y1 + 4, x2, b)) {
+    if (!(w.flags & wf_fixed) && title_in_rect(d, x1, w.y1 + 4, x2, b)) {
       move_action(d);
       return true;
     }
@@ -164,7 +164,7 @@ bool fixed_zones(tdispatch& d) {
       if (fixed_button(d, b - 11, y1, b, y2, button.pressed, button.action)) return true;
       b -= 13;
     }
-    if (!(w.flags & wf_fixed) && in_rect(d, w.x1 + 4, w.y1 + 4, b + 1, w.y1 + 17)) {
+    if (!(w.flags & wf_fixed) && title_in_rect(d, w.x1 + 4, w.y1 + 4, b + 1, w.y1 + 17)) {
       move_action(d);
       return true;
     }
@@ -178,7 +178,7 @@ bool fixed_zones(tdispatch& d) {
     resize_action(d.window, e, 0);
     return true;
   }
-  if ((w.flags & wf_size_grip) && in_rect(d, w.x2 - 9, w.y2 - 9, w.x2 - 3, w.y2 - 3)) {
+  if ((w.flags & wf_size_grip) && title_in_rect(d, w.x2 - 9, w.y2 - 9, w.x2 - 3, w.y2 - 3)) {
     resize_action(d.window, {-1, -1, 0, 0}, -1);
     return true;
   }

@@ -25,13 +25,13 @@ void (*draw_objects_hook)(int32_t window, int32_t x1, int32_t y1, int32_t x2, in
 
 namespace {
 
-bool overlaps(const tpixelrect& a, const tpixelrect& b) {
+bool redraw_overlaps(const tpixelrect& a, const tpixelrect& b) {
   return !(a.x1 > b.x2 || a.y1 > b.y2 || a.x2 < b.x1 || a.y2 < b.y1);
 }
 
 // Takes a screen rectangle away from the list of the rectangle at (x1, y1) when it meets it.
 bool take_away(const tpixelrect& part, const tpixelrect& whole) {
-  if (part.x1 > part.x2 || part.y1 > part.y2 || !overlaps(part, whole)) return false;
+  if (part.x1 > part.x2 || part.y1 > part.y2 || !redraw_overlaps(part, whole)) return false;
   subtract_visible_rect(part.x1 - whole.x1, part.y1 - whole.y1, part.x2 - whole.x1,
                         part.y2 - whole.y1);
   return true;
@@ -40,7 +40,7 @@ bool take_away(const tpixelrect& part, const tpixelrect& whole) {
 // The checks every redraw makes first, the desktop test aside.
 bool window_paintable(int32_t window) { return window_shown(window); }
 
-bool outside_desktop(const tpixelrect& r) { return !overlaps(r, desktop_area); }
+bool outside_desktop(const tpixelrect& r) { return !redraw_overlaps(r, desktop_area); }
 
 // Under the tab-shaped title bars the title row right of the caption's tab shows the desktop.
 bool take_away_title_row(int32_t window) {

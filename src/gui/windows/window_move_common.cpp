@@ -38,7 +38,7 @@ void title_double_click(int32_t window) {
   }
 }
 
-bool overlaps(const tpixelrect& a, const tpixelrect& b) {
+bool move_overlaps(const tpixelrect& a, const tpixelrect& b) {
   return !(a.x1 > b.x2 || a.y1 > b.y2 || a.x2 < b.x1 || a.y2 < b.y1);
 }
 
@@ -91,7 +91,7 @@ SDL_Surface* capture_desktop_without(int32_t window) {
 
 void restore_uncovered(SDL_Surface* background, const tpixelrect& o, const tpixelrect& n) {
   if (!background) return;
-  if (!overlaps(o, n)) {
+  if (!move_overlaps(o, n)) {
     restore_strip(background, o.x1, o.y1, o.x2, o.y2);
     return;
   }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t title_clearance = 22;
+constexpr int32_t resize_title_clearance = 22;
 
 // One resize in progress: the rectangle and pointer at the press and which edges stay.
 struct tresize {
@@ -66,8 +66,8 @@ void keep_minimum_size(const twinrecord& w, const tresize& r, tpixelrect& n) {
 void keep_free_edges_on_desktop(const twinrecord& w, const tresize& r, tpixelrect& n) {
   const tpixelrect& d = desktop_area;
   if (!r.left_fixed && n.x1 < d.x1) n.x1 = d.x1;
-  if (!r.top_fixed && !(w.flags & wf_fixed) && n.y1 < d.y1 + title_clearance)
-    n.y1 = d.y1 + title_clearance;
+  if (!r.top_fixed && !(w.flags & wf_fixed) && n.y1 < d.y1 + resize_title_clearance)
+    n.y1 = d.y1 + resize_title_clearance;
   if (!r.right_fixed && n.x2 > d.x2) n.x2 = d.x2;
   if (!r.bottom_fixed && n.y2 > d.y2) n.y2 = d.y2;
 }

@@ -13,7 +13,7 @@ namespace {
 
 thread_local std::vector<uint8_t> bounds_row;
 
-uint8_t* scratch(int64_t bytes) {
+uint8_t* bounds_scratch(int64_t bytes) {
   if (static_cast<int64_t>(bounds_row.size()) < bytes) bounds_row.resize(static_cast<size_t>(bytes));
   return bounds_row.data();
 }
@@ -70,7 +70,7 @@ void selection_box(int32_t image, int32_t& x1, int32_t& y1, int32_t& x2, int32_t
   y1 = h - 1;
   x2 = 0;
   y2 = 0;
-  uint8_t* row = scratch(std::max(w, 1));
+  uint8_t* row = bounds_scratch(std::max(w, 1));
   for (int32_t i = 0; i < h; ++i) {
     if (!vbuffer_read(r->selection_mask, int64_t(i) * w, row, w)) break;
     int32_t first = 0;
@@ -102,14 +102,14 @@ void layer_content_box(int32_t image, int32_t layer, int32_t& x1, int32_t& y1, i
     if (l->pixels && t >= 0 && w > 0 && h > 0) {
       const int64_t row_bytes = int64_t(w) * bpp;
       auto row_empty = [&](int32_t y) {
-        uint8_t* p = scratch(row_bytes);
+        uint8_t* p = bounds_scratch(row_bytes);
         if (!vbuffer_read(l->pixels, y * row_bytes, p, row_bytes)) return true;
         return all_transparent(p, w, bpp, t);
       };
       auto column_empty = [&](int32_t x) {
         int32_t count = by2 - by1 + 1;
         if (count <= 0) return true;
-        uint8_t* p = scratch(int64_t(count) * bpp);
+        uint8_t* p = bounds_scratch(int64_t(count) * bpp);
         if (!read_column(l->pixels, bpp, by1 * row_bytes + int64_t(x) * bpp, p, count)) return true;
         return all_transparent(p, count, bpp, t);
       };
@@ -170,13 +170,13 @@ void selection_tight_box(int32_t image, int32_t& x1, int32_t& y1, int32_t& x2, i
   const tvbufferhandle mask = r->selection_mask;
   auto row_empty = [&](int32_t y) {
     if (w < 1) return true;
-    uint8_t* p = scratch(w);
+    uint8_t* p = bounds_scratch(w);
     if (!vbuffer_read(mask, int64_t(y) * w, p, w)) return true;
     return all_zero(p, w);
   };
   auto column_empty = [&](int32_t x) {
     if (h < 1) return true;
-    uint8_t* p = scratch(h);
+    uint8_t* p = bounds_scratch(h);
     if (!vbuffer_read_column8(mask, x, p, h)) return true;
     return all_zero(p, h);
   };

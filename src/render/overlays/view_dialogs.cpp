@@ -19,7 +19,7 @@ int32_t view_dialog_window = 0;
 namespace {
 
 constexpr int32_t dialog_width = 280;
-constexpr int32_t label_right = 8, label_centred = 0x10, default_button = 1;
+constexpr int32_t label_right = 8, label_centred = 0x10, view_default_button = 1;
 
 void add_colour(int32_t x1, int32_t y, tcolorsetting& c) {
   add_color_button(x1, y, 193, y + 17, nullptr, 0, &c.red, &c.green, &c.blue, 0);
@@ -35,7 +35,7 @@ bool open_dialog(int32_t height, std::string_view title) {
   view_dialog_window = create_window(x1, y1, x2, y2, tr(title), wf_modal);
   if (view_dialog_window == 0) return false;
   begin_objects();
-  add_button(209, 6, 269, 23, tr("OK"), view_dialog_ok, default_button);
+  add_button(209, 6, 269, 23, tr("OK"), view_dialog_ok, view_default_button);
   return true;
 }
 

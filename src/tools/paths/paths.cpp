@@ -22,7 +22,7 @@ constexpr const char* path_step = "Path";
 // The circle's control-point distance as a fraction of the radius.
 constexpr float ellipse_kappa = 0.5522847498f;
 
-void wait_left_release() {
+void paths_wait_left_release() {
   while (mouse_left) processmessages();
 }
 
@@ -95,7 +95,7 @@ void apply_drag(tsubpathrecord& sub, int32_t k, int32_t kind, float px, float py
 
 void path_drag_point(int32_t image, tsubpathrecord& sub, int32_t k, int32_t kind) {
   if (!undo_add(image, 0, undo_kind_paths, path_step)) {
-    wait_left_release();
+    paths_wait_left_release();
     return;
   }
   const timagerecord& r = image_table[image];
@@ -124,7 +124,7 @@ void path_drag_point(int32_t image, tsubpathrecord& sub, int32_t k, int32_t kind
 // A press on an anchor in handle mode: both of its handles go back onto it.
 void retract_handles(int32_t image, tsubpathrecord& sub, int32_t k, bool at_start) {
   if (!undo_add(image, 0, undo_kind_paths, path_step)) {
-    wait_left_release();
+    paths_wait_left_release();
     return;
   }
   tpathpoint& s = sub.segments[k];
@@ -142,7 +142,7 @@ void retract_handles(int32_t image, tsubpathrecord& sub, int32_t k, bool at_star
     }
   }
   paths_changed(image);
-  wait_left_release();
+  paths_wait_left_release();
 }
 
 }  // namespace
@@ -211,7 +211,7 @@ void pathtool_click(int32_t image, float x, float y) {
   timagerecord* r = image_record(image);
   if (!r) return;
   if (!undo_add(image, 0, undo_kind_paths, path_step)) {
-    wait_left_release();
+    paths_wait_left_release();
     return;
   }
   if (!current_path_of(*r)) add_named_path(*r, path_step);
@@ -224,7 +224,7 @@ void pathtool_click(int32_t image, float x, float y) {
   path.visible = -1;
   path_add_node(image, r->current_path, path.current_subpath, x, y);
   paths_changed(image);
-  wait_left_release();
+  paths_wait_left_release();
 }
 
 void path_edit_click(int32_t image, int32_t x, int32_t y, int32_t anchors_only) {

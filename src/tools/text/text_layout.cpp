@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t no_box = -1;
+constexpr int32_t layout_no_box = -1;
 
 float image_dpi(int32_t image) {
   const timagerecord* r = image_record(image);
@@ -156,7 +156,7 @@ void textchar_set(int32_t image, int32_t layer, int32_t index, int32_t code, int
   c->advance_y = ay;
   c->line_height = static_cast<uint16_t>(std::clamp(round_int(f->size / 64.0 * dpi / 72.0), 0, 65535));
   c->line_width = 0;
-  set_box(*c, no_box, no_box, no_box, no_box);
+  set_box(*c, layout_no_box, layout_no_box, layout_no_box, layout_no_box);
 }
 
 void text_line_metrics(int32_t image, int32_t layer) {
@@ -227,7 +227,7 @@ void text_render(int32_t image, int32_t layer, int32_t first, int32_t last) {
           set_box(c, x, y, x + w - 1, y + h - 1);
           if (x <= text_box.x2 && y <= text_box.y2) draw_glyph(image, layer, *g, c, x, base - by, drawn);
         } else {
-          set_box(c, no_box, no_box, no_box, no_box);
+          set_box(c, layout_no_box, layout_no_box, layout_no_box, layout_no_box);
         }
       }
     }

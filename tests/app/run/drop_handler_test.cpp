@@ -11,7 +11,7 @@
 namespace {
 
 // The folder and name each call of the open procedure found.
-std::vector<std::string> opened;
+std::vector<std::string> dropped_opened;
 
 // The first label of the newest message window, or "" when there is none.
 std::string message_label() {
@@ -33,9 +33,9 @@ class Drops : public LoopDesktop {
   void SetUp() override {
     LoopDesktop::SetUp();
     if (HasFatalFailure()) return;
-    opened.clear();
+    dropped_opened.clear();
     open_image_proc = [](bool dialog, bool interactive, bool redraw, int32_t format) {
-      opened.push_back(std::string(file_selector_dir.view()) + "|" + std::string(chosen_file.view()) +
+      dropped_opened.push_back(std::string(file_selector_dir.view()) + "|" + std::string(chosen_file.view()) +
                        (dialog || !interactive || !redraw || format != 0 ? " (odd arguments)" : ""));
       return int32_t{0};
     };
@@ -50,7 +50,7 @@ TEST_F(Drops, EachFileOpensAsIfChosenInTheOpenDialog) {
   const intptr_t drop = drop_create({"/srv/photos/summer day.png", "/top.gv", "/a/b/c/d.jpg"});
   ASSERT_NE(drop, 0);
   drop_callback(drop);
-  EXPECT_EQ(opened, (std::vector<std::string>{"/srv/photos|summer day.png", "/|top.gv", "/a/b/c|d.jpg"}));
+  EXPECT_EQ(dropped_opened, (std::vector<std::string>{"/srv/photos|summer day.png", "/|top.gv", "/a/b/c|d.jpg"}));
   EXPECT_EQ(file_selector_dir.view(), "/home/me/Pictures") << "the selector's folder comes back";
   EXPECT_EQ(chosen_file.view(), "kept.png");
   EXPECT_EQ(drop_file_count(drop), 0) << "the drop is released";
@@ -62,7 +62,7 @@ TEST_F(Drops, WhileAModalWindowIsActiveNothingOpensAndTheUserIsTold) {
   activate_window(dialog);
   const intptr_t drop = drop_create({"/srv/a.png"});
   drop_callback(drop);
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(dropped_opened.empty());
   EXPECT_EQ(message_label(), "You cannot drag and drop images while \x07Preferences\x06 window is open.");
   EXPECT_EQ(drop_file_count(drop), 0) << "a refused drop is released too";
 }
@@ -77,7 +77,7 @@ TEST_F(Drops, TheLoopHandsTheDropOverOrReleasesItWhenNobodyTakesIt) {
   });
   step(user_event(SDL_USEREVENT + 20));
   step_probe([&] {
-    EXPECT_EQ(opened, (std::vector<std::string>{"/srv|one.png"}));
+    EXPECT_EQ(dropped_opened, (std::vector<std::string>{"/srv|one.png"}));
     EXPECT_EQ(drop_file_count(first), 0);
     drop_callback_hook = nullptr;
     post_dropped_files({"/srv/two.png", "/srv/three.png"});
@@ -86,7 +86,7 @@ TEST_F(Drops, TheLoopHandsTheDropOverOrReleasesItWhenNobodyTakesIt) {
   step(user_event(SDL_USEREVENT + 20));
   step_probe([&] {
     EXPECT_EQ(files_dropped, 0);
-    EXPECT_EQ(opened.size(), 1u) << "nothing more was opened";
+    EXPECT_EQ(dropped_opened.size(), 1u) << "nothing more was opened";
     EXPECT_EQ(drop_file_count(second), 0) << "the drop nobody took is released";
   });
   run_loop();
@@ -100,7 +100,7 @@ TEST_F(Drops, ADroppedUriListOpensTheDecodedPathAndOverLongPartsAreRefused) {
   const std::string long_folder = "/" + std::string(300, 'f') + "/x.png";
   const intptr_t drop = drop_create({paths.at(0), long_name, long_folder, "/tmp/ok.png"});
   drop_callback(drop);
-  EXPECT_EQ(opened, (std::vector<std::string>{"/tmp|a b.png", "/tmp|ok.png"})) << "over-long parts are not cut";
+  EXPECT_EQ(dropped_opened, (std::vector<std::string>{"/tmp|a b.png", "/tmp|ok.png"})) << "over-long parts are not cut";
   EXPECT_EQ(message_label().rfind("Cannot open /", 0), 0u) << message_label();
   EXPECT_EQ(file_selector_dir.view(), "/home/me/Pictures");
   EXPECT_EQ(drop_file_count(drop), 0);

@@ -14,7 +14,7 @@
 
 namespace {
 
-int32_t windows_in_use() {
+int32_t warning_windows_in_use() {
   int32_t n = 0;
   for (int32_t i = 1; i <= max_windows; ++i) n += window_in_use(i) ? 1 : 0;
   return n;
@@ -50,7 +50,7 @@ TEST_F(StartupWarnings, CollectedWarningsAreShownOnceWithTheSummaryAndTheCheckBo
 
   startupwarning_finish("Some of the program components failed to initialize properly...");
   EXPECT_EQ(startup_warnings, nullptr);
-  ASSERT_EQ(windows_in_use(), 1);
+  ASSERT_EQ(warning_windows_in_use(), 1);
   int32_t w = 1;
   while (!window_in_use(w)) ++w;
   EXPECT_EQ(window_table[w].title.view(), "Messages");
@@ -71,20 +71,20 @@ TEST_F(StartupWarnings, CollectedWarningsAreShownOnceWithTheSummaryAndTheCheckBo
 
   startupwarning_finish("again");
   add_startup_warning("too late");
-  EXPECT_EQ(windows_in_use(), 1);
+  EXPECT_EQ(warning_windows_in_use(), 1);
   EXPECT_EQ(startup_warnings, nullptr);
 }
 
 TEST_F(StartupWarnings, NothingIsShownWithoutWarningsOrWithTheSettingOff) {
   startupwarning_finish("heading");
-  EXPECT_EQ(windows_in_use(), 0);
+  EXPECT_EQ(warning_windows_in_use(), 0);
   EXPECT_EQ(startup_warnings, nullptr);
 
   startup_warnings_init();
   show_component_warning = 0;
   add_startup_warning("dropped silently");
   startupwarning_finish("heading");
-  EXPECT_EQ(windows_in_use(), 0);
+  EXPECT_EQ(warning_windows_in_use(), 0);
   EXPECT_EQ(startup_warnings, nullptr);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t fx1 = 100, fx2 = 300, fy1 = 100, fy2 = 114;
+constexpr int32_t clip_fx1 = 100, clip_fx2 = 300, clip_fy1 = 100, clip_fy2 = 114;
 
 class LineEditClipboard : public ::testing::Test {
  protected:
@@ -44,11 +44,11 @@ class LineEditClipboard : public ::testing::Test {
   std::string edit(const std::string& start) {
     const std::deque<SDL_Event> script = scripted_events;
     scripted_events.clear();
-    press_now(290, fy1 + 4);
-    script_release(290, fy1 + 4);
+    press_now(290, clip_fy1 + 4);
+    script_release(290, clip_fy1 + 4);
     scripted_events.insert(scripted_events.end(), script.begin(), script.end());
     string255 text(start);
-    edit_line(fx1, fx2, fy1, fy2, text, edit_color, edit_background, 0);
+    edit_line(clip_fx1, clip_fx2, clip_fy1, clip_fy2, text, edit_color, edit_background, 0);
     EXPECT_TRUE(scripted_events.empty()) << "the edit ended before its script";
     return text.str();
   }

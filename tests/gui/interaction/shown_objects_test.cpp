@@ -18,7 +18,7 @@ struct tprobe {
 };
 constexpr int32_t probe_height = 20;
 
-constexpr tprobe probes[] = {
+constexpr tprobe shown_probes[] = {
     {'A', 10, 30, 50},   // before the first title tab: always shows
     {'B', 10, 70, 51},   // tab One
     {'C', 110, 70, 52},  // tab One, page 1
@@ -34,15 +34,15 @@ constexpr tprobe probes[] = {
 };
 
 char name_of(int32_t x1, int32_t x2) {
-  for (const tprobe& p : probes)
+  for (const tprobe& p : shown_probes)
     if (x2 - x1 == p.width) return p.name;
   return '?';
 }
 
 const tprobe& probe(char name) {
-  for (const tprobe& p : probes)
+  for (const tprobe& p : shown_probes)
     if (p.name == name) return p;
-  return probes[0];
+  return shown_probes[0];
 }
 
 // What each reader saw, by object name.
@@ -127,7 +127,7 @@ class ShownObjects : public ObjectDesktop {
     painting_counts = true;
     redraw_window(window);
     painting_counts = false;
-    for (const tprobe& p : probes) {
+    for (const tprobe& p : shown_probes) {
       const int cx = area_x + p.x1 + p.width / 2, cy = area_y + p.y1 + probe_height / 2;
       press_now(cx, cy);
       script_release(cx, cy);

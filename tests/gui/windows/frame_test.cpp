@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t marker = 0x5A5A5A;
+constexpr uint32_t frame_marker = 0x5A5A5A;
 
 class Frame : public WindowDesktop {
  protected:
@@ -22,7 +22,7 @@ class Frame : public WindowDesktop {
     button_color = pack_color(128, 128, 128);
     text_color = 0;
     window_title_color = pack_color(255, 255, 0);
-    clear_screen(static_cast<int32_t>(marker));
+    clear_screen(static_cast<int32_t>(frame_marker));
   }
   void TearDown() override {
     window_title = window_title_dim = window_title_tool = window_texture = nullptr;
@@ -120,7 +120,7 @@ TEST_F(Frame, ACentredCaptionGetsItsBackgroundBox) {
 
 TEST_F(Frame, AFrameOnlyWindowLeavesItsClientAlone) {
   draw_window_frame(0, 30, 199, 129, "", true, wf_flat, 0, 0);
-  EXPECT_EQ(pixel_at(100, 80), marker) << "client untouched";
+  EXPECT_EQ(pixel_at(100, 80), frame_marker) << "client untouched";
   EXPECT_EQ(pixel_at(3, 80), 0x606060u) << "left band";
   EXPECT_EQ(pixel_at(100, 126), 0x606060u) << "bottom band";
   window_texture = piece(8, 8, 0x00AAAA);

@@ -13,7 +13,7 @@
 
 namespace {
 
-uint8_t at(const std::vector<uint8_t>& m, int32_t w, int32_t x, int32_t y) { return m[size_t(y) * size_t(w) + size_t(x)]; }
+uint8_t polygon_at(const std::vector<uint8_t>& m, int32_t w, int32_t x, int32_t y) { return m[size_t(y) * size_t(w) + size_t(x)]; }
 
 // Even-odd crossing test at a real point.
 bool inside(const std::vector<double>& xs, const std::vector<double>& ys, double px, double py) {
@@ -56,7 +56,7 @@ TEST(PolygonMask, BoxReachesColumnZeroForAPolygonAtNegativeX) {
   ASSERT_EQ(h, 3) << "from the smallest y to 4";
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
-      EXPECT_EQ(at(m, w, x, y), x <= 5 ? 255 : 0) << x << "," << y;
+      EXPECT_EQ(polygon_at(m, w, x, y), x <= 5 ? 255 : 0) << x << "," << y;
   EXPECT_EQ(xs[0], 0);
   EXPECT_EQ(ys[0], 0);
 }
@@ -84,7 +84,7 @@ TEST(PolygonMask, RandomOutlinesAreFullInsideAndEmptyOutside) {
         const double cx = x + box.min_x + 0.5, cy = y + box.min_y + 0.5;
         const double reach = distance_to_outline(fx, fy, cx, cy);
         if (reach < 2.0) continue;  // the anti-aliased border
-        EXPECT_EQ(at(m, w, x, y), inside(fx, fy, cx, cy) ? 255 : 0) << "round " << round << " at " << x << "," << y;
+        EXPECT_EQ(polygon_at(m, w, x, y), inside(fx, fy, cx, cy) ? 255 : 0) << "round " << round << " at " << x << "," << y;
       }
   }
 }
@@ -101,10 +101,10 @@ TEST(PolygonMask, OutlinesWithThousandsOfEdgesFit) {
   const auto m = polygon_mask(n, xs.data(), ys.data(), w, h);
   ASSERT_EQ(w, 181);
   ASSERT_EQ(h, 181);
-  EXPECT_EQ(at(m, w, 90, 90), 255);
-  EXPECT_EQ(at(m, w, 90, 170), 255);
-  EXPECT_EQ(at(m, w, 2, 2), 0);
-  EXPECT_EQ(at(m, w, 178, 178), 0);
+  EXPECT_EQ(polygon_at(m, w, 90, 90), 255);
+  EXPECT_EQ(polygon_at(m, w, 90, 170), 255);
+  EXPECT_EQ(polygon_at(m, w, 2, 2), 0);
+  EXPECT_EQ(polygon_at(m, w, 178, 178), 0);
 }
 
 TEST(PolygonMask, FlatOutlineGivesItsHorizontalRunsOnly) {
@@ -157,5 +157,5 @@ TEST(PlanePad, OldPlaneLandsInTheMiddle) {
   ASSERT_EQ(padded.size(), 225u);
   for (int32_t y = 0; y < 15; ++y)
     for (int32_t x = 0; x < 15; ++x)
-      EXPECT_EQ(at(padded, 15, x, y), (x >= 2 && x < 12 && y >= 2 && y < 12) ? 9 : 0) << x << "," << y;
+      EXPECT_EQ(polygon_at(padded, 15, x, y), (x >= 2 && x < 12 && y >= 2 && y < 12) ? 9 : 0) << x << "," << y;
 }

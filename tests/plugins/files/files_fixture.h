@@ -36,6 +36,9 @@
 #include "plugins/host/plugin_tables.h"
 #include "plugins/sdk/plugin_sdk.h"
 #include "render/compositor/compositor_setup.h"
+// buffers_in_use(): the buffers of the tiled memory in use now (every one belongs to an image or
+// has leaked), counted as the fuzz checks count them.
+#include "store_checks.h"
 
 // ---- The test format plug-in ----
 
@@ -278,13 +281,6 @@ inline void write_tim_file(const std::string& path, int32_t width, int32_t heigh
     for (int32_t y = 0; y < height; ++y)
       for (int64_t x = 0; x < int64_t(width) * layout.bytes_per_pixel; ++x) w.u8(test_byte(seed + uint32_t(l), y, x));
   write_file_bytes(path, std::string(w.out.begin(), w.out.end()));
-}
-
-// Buffers of the tiled memory in use now (every one belongs to an image or has leaked).
-inline int32_t buffers_in_use() {
-  int32_t n = 0;
-  for (int32_t h = 1; h <= vbuffer_handle_count; ++h) n += vbuffer_table[h] != nullptr;
-  return n;
 }
 
 // ---- Messages ----

@@ -215,7 +215,7 @@ void reference_hdr(int code, uint8_t* l, const uint8_t* c, int32_t x, int32_t y,
   }
 }
 
-enum tlayoutid { rgb8, lab8, cmyk8, gray8, hdr };
+enum tlayoutid { id_rgb8, id_lab8, id_cmyk8, id_gray8, id_hdr };
 const struct {
   const char* name;
   void (*kernel)(int32_t, uint8_t*, const uint8_t*, int32_t, int32_t, int32_t, int32_t);
@@ -230,10 +230,10 @@ void reference_row(int id, int code, uint8_t* l, const uint8_t* c, int32_t x, in
   if (code < 3 || code > 31) return;
   const int stride = layouts[id].stride;
   for (int k = 0; k < count; ++k, l += stride, c += stride) switch (id) {
-      case rgb8: reference8(code, 3, 4, true, true, l, c, x, y, k); break;
-      case lab8: reference_lab(code, l, c, x, y, k); break;
-      case cmyk8: reference8(code, 4, 8, false, false, l, c, x, y, k); break;
-      case gray8: reference8(code, 1, 2, false, false, l, c, x, y, k); break;
+      case id_rgb8: reference8(code, 3, 4, true, true, l, c, x, y, k); break;
+      case id_lab8: reference_lab(code, l, c, x, y, k); break;
+      case id_cmyk8: reference8(code, 4, 8, false, false, l, c, x, y, k); break;
+      case id_gray8: reference8(code, 1, 2, false, false, l, c, x, y, k); break;
       default: reference_hdr(code, l, c, x, y, k);
     }
 }
@@ -242,11 +242,11 @@ void reference_row(int id, int code, uint8_t* l, const uint8_t* c, int32_t x, in
 // exact 0 and 1, large and tiny ones, infinities and NaN.
 void fill_random(int id, tbytes& row, std::mt19937& rng) {
   for (auto& b : row) b = static_cast<uint8_t>(rng());
-  const int stride = layouts[id].stride, tpos = id == hdr ? 12 : id == cmyk8 ? 4 : id == gray8 ? 1 : 3;
+  const int stride = layouts[id].stride, tpos = id == id_hdr ? 12 : id == id_cmyk8 ? 4 : id == id_gray8 ? 1 : 3;
   for (size_t p = 0; p < row.size(); p += stride) {
     const unsigned pick = rng() % 4;
     row[p + tpos] = pick == 0 ? 0 : pick == 1 ? 255 : row[p + tpos];
-    if (id != hdr) continue;
+    if (id != id_hdr) continue;
     for (int i = 0; i < 3; ++i) {
       const float specials[] = {0.0f, 1.0f, -0.0f, 1e30f, -1e30f, 1e-40f,
                                 std::numeric_limits<float>::infinity(),
@@ -259,7 +259,7 @@ void fill_random(int id, tbytes& row, std::mt19937& rng) {
 
 // Equal bytes, except that two NaN channels of HDR pixels count as equal whatever their payload.
 bool same_pixels(int id, const tbytes& a, const tbytes& b) {
-  if (id != hdr) return a == b;
+  if (id != id_hdr) return a == b;
   for (size_t p = 0; p < a.size(); p += 16) {
     for (int i = 0; i < 3; ++i) {
       const float x = get(&a[p], i), y = get(&b[p], i);
@@ -272,7 +272,7 @@ bool same_pixels(int id, const tbytes& a, const tbytes& b) {
 
 TEST_F(BlendReference, EveryCodeEveryLayoutOnRandomSpans) {
   std::mt19937 rng(20240611);
-  for (int id = rgb8; id <= hdr; ++id)
+  for (int id = id_rgb8; id <= id_hdr; ++id)
     for (int32_t code = -2; code <= 40; ++code)
       for (int round = 0; round < 40; ++round) {
         const int count = static_cast<int>(rng() % 97);

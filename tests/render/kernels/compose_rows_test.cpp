@@ -18,7 +18,7 @@ using tbytes = std::vector<uint8_t>;
 
 class ComposeRows : public RenderTest {};
 
-tbytes rgb8(std::initializer_list<int> v) {
+tbytes rgb8_bytes(std::initializer_list<int> v) {
   tbytes b;
   for (int x : v) b.push_back(static_cast<uint8_t>(x));
   return b;
@@ -41,19 +41,19 @@ struct texample {
 
 TEST_F(ComposeRows, WorkedExamplesOfEightBitRgb) {
   const texample examples[] = {
-      {"opaque layer pixel replaces everything", rgb8({9, 8, 7, 200}), rgb8({1, 2, 3, 0}), -1, 0, rgb8({1, 2, 3, 0})},
-      {"invisible layer changes nothing", rgb8({9, 8, 7, 0}), rgb8({1, 2, 3, 0}), -1, 255, rgb8({9, 8, 7, 0})},
-      {"mask byte 0 hides the pixel", rgb8({9, 8, 7, 0}), rgb8({1, 2, 3, 0}), 0, 0, rgb8({9, 8, 7, 0})},
-      {"pixel transparency 255 is skipped", rgb8({9, 8, 7, 40}), rgb8({1, 2, 3, 255}), -1, 0, rgb8({9, 8, 7, 40})},
+      {"opaque layer pixel replaces everything", rgb8_bytes({9, 8, 7, 200}), rgb8_bytes({1, 2, 3, 0}), -1, 0, rgb8_bytes({1, 2, 3, 0})},
+      {"invisible layer changes nothing", rgb8_bytes({9, 8, 7, 0}), rgb8_bytes({1, 2, 3, 0}), -1, 255, rgb8_bytes({9, 8, 7, 0})},
+      {"mask byte 0 hides the pixel", rgb8_bytes({9, 8, 7, 0}), rgb8_bytes({1, 2, 3, 0}), 0, 0, rgb8_bytes({9, 8, 7, 0})},
+      {"pixel transparency 255 is skipped", rgb8_bytes({9, 8, 7, 40}), rgb8_bytes({1, 2, 3, 255}), -1, 0, rgb8_bytes({9, 8, 7, 40})},
       // u = transparency_table[255][127] = 128; 0 + round(127 x 200 / 255) = 100.
-      {"layer transparency 128 over black", rgb8({0, 0, 0, 0}), rgb8({200, 100, 0, 0}), -1, 128, rgb8({100, 50, 0, 0})},
-      {"over a transparent composite", rgb8({255, 255, 255, 255}), rgb8({200, 100, 0, 0}), -1, 128,
-       rgb8({200, 100, 0, 128})},
+      {"layer transparency 128 over black", rgb8_bytes({0, 0, 0, 0}), rgb8_bytes({200, 100, 0, 0}), -1, 128, rgb8_bytes({100, 50, 0, 0})},
+      {"over a transparent composite", rgb8_bytes({255, 255, 255, 255}), rgb8_bytes({200, 100, 0, 0}), -1, 128,
+       rgb8_bytes({200, 100, 0, 128})},
       // Mask 128 on an opaque pixel: u = 255 - round(255 x 128 / 255) = 127.
-      {"half mask over black", rgb8({0, 0, 0, 0}), rgb8({255, 255, 255, 0}), 128, 0, rgb8({128, 128, 128, 0})},
+      {"half mask over black", rgb8_bytes({0, 0, 0, 0}), rgb8_bytes({255, 255, 255, 0}), 128, 0, rgb8_bytes({128, 128, 128, 0})},
       // c = 100, u = 100: over_table weights of two opacities 155/255.
-      {"translucent over translucent", rgb8({0, 0, 0, 100}), rgb8({255, 255, 255, 100}), -1, 0,
-       rgb8({ref_mul(255, over_table[100][100].upper_weight), ref_mul(255, over_table[100][100].upper_weight),
+      {"translucent over translucent", rgb8_bytes({0, 0, 0, 100}), rgb8_bytes({255, 255, 255, 100}), -1, 0,
+       rgb8_bytes({ref_mul(255, over_table[100][100].upper_weight), ref_mul(255, over_table[100][100].upper_weight),
              ref_mul(255, over_table[100][100].upper_weight), over_table[100][100].transparency})},
   };
   const tcomposecore core = compose_row_for(color_model_rgb, 1);
@@ -153,7 +153,7 @@ TEST_F(ComposeRows, DisabledMaskIsIgnored) {
   const int32_t image = new_image(test_layouts[0], 4, 1);
   const int32_t l = top_layer(image, 4, 1);
   put_mask(image, l, {0, 0, 0, 0});
-  const tbytes layer = rgb8({10, 20, 30, 0, 10, 20, 30, 0, 10, 20, 30, 0, 10, 20, 30, 0});
+  const tbytes layer = rgb8_bytes({10, 20, 30, 0, 10, 20, 30, 0, 10, 20, 30, 0, 10, 20, 30, 0});
   const tbytes mask(4, 0);
   tbytes composite(16, 0);
   composerow_rgb8(image, l, 0, 0, 4, composite.data(), layer.data(), mask.data());
@@ -208,10 +208,10 @@ TEST_F(ComposeRows, SelectionTintOfRgbRows) {
   r.selection_height = 1;
   const uint8_t sel[3] = {0, 255, 128};
   ASSERT_TRUE(vbuffer_write(sel, 3, r.selection_mask, 0));
-  tbytes row = rgb8({0, 0, 200, 0, 0, 0, 200, 0, 0, 0, 200, 0});
+  tbytes row = rgb8_bytes({0, 0, 200, 0, 0, 0, 200, 0, 0, 0, 200, 0});
   selection_tint(image, 0, 0, 3, row.data());
   // Unselected: red at opacity 128/255 (k = 127); selected: solid red; 128: k = 63.
-  EXPECT_EQ(row, rgb8({ref_alpha(127, 255), 0, 200 + ref_alpha(127, -200), 0, 255, 0, 0, 0, ref_alpha(63, 255), 0,
+  EXPECT_EQ(row, rgb8_bytes({ref_alpha(127, 255), 0, 200 + ref_alpha(127, -200), 0, 255, 0, 0, 0, ref_alpha(63, 255), 0,
                        200 + ref_alpha(63, -200), 0}));
   tbytes display{200, 0, 0, 77};  // blue 200 as a display pixel
   const uint8_t none = 0;

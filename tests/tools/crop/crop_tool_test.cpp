@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int32_t ox = 100, oy = 60, side = 220;
-const ttestlayout& rgb8 = test_layouts[0];
+const ttestlayout& tool_rgb8 = test_layouts[0];
 
 class CropTool : public PaintTest {
  protected:
@@ -28,9 +28,9 @@ class CropTool : public PaintTest {
     PaintTest::SetUp();
     if (HasFatalFailure()) return;
     std::mt19937 rng(17);
-    source = random_pixels(rgb8, int64_t{side} * side, rng);
+    source = random_pixels(tool_rgb8, int64_t{side} * side, rng);
     for (size_t i = 3; i < source.size(); i += 4) source[i] = 0;
-    image = image_of(rgb8, side, side, {0, 0, 0, 0});
+    image = image_of(tool_rgb8, side, side, {0, 0, 0, 0});
     write_layer(image, 1, source);
     window_for(image, ox - 10, oy - 30, ox + side + 20, oy + side + 20, ox, oy, ox + side - 1, oy + side - 1);
     transform_angle = 0.0f;

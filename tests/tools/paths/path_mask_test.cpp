@@ -13,11 +13,11 @@
 
 namespace {
 
-struct tscratch {
+struct tmaskscratch {
   tpathrecord path{};
   tsubpathrecord* sub = nullptr;
-  tscratch() { sub = &append_subpath(path); }
-  ~tscratch() { free_path(path); }
+  tmaskscratch() { sub = &append_subpath(path); }
+  ~tmaskscratch() { free_path(path); }
   void nodes(const std::vector<std::pair<float, float>>& points) {
     for (const auto& [x, y] : points) subpath_add_node(*sub, x, y, 0);
   }
@@ -31,7 +31,7 @@ struct tscratch {
 };
 
 TEST(PathMask, AStraightOutlineIsThePolygonOfItsAnchors) {
-  tscratch s;
+  tmaskscratch s;
   s.nodes({{100.4f, 50.6f}, {130.4f, 50.6f}, {130.4f, 70.6f}, {100.4f, 70.6f}, {100.4f, 50.6f}});
   const tpathmask mask = subpath_mask(*s.sub);
   // The anchors relative to the anchor corner are whole: the polygon (0, 0) (30, 0) (30, 20) (0, 20).
@@ -46,7 +46,7 @@ TEST(PathMask, AStraightOutlineIsThePolygonOfItsAnchors) {
 }
 
 TEST(PathMask, ACurveBulgingBeyondItsAnchorsReportsItsOwnCorner) {
-  tscratch s;
+  tmaskscratch s;
   s.nodes({{50, 0}});
   s.sub->segments[0].end_placed = -1;
   s.sub->segments[0] = tpathpoint{50, 0, 10, 0, 10, 40, 50, 40, -1, 0, 0, 0};
@@ -66,20 +66,20 @@ TEST(PathMask, FewerThanThreeKeptPointsGiveNoMask) {
       {},                                        // no segment at all
   };
   for (const auto& nodes : cases) {
-    tscratch s;
+    tmaskscratch s;
     s.nodes(nodes);
     const tpathmask mask = subpath_mask(*s.sub);
     EXPECT_TRUE(mask.bytes.empty());
     EXPECT_EQ(mask.width, 0);
     EXPECT_EQ(mask.height, 0);
   }
-  tscratch line;
+  tmaskscratch line;
   line.nodes({{0, 0}, {10, 0}});
   EXPECT_FALSE(subpath_mask(*line.sub).bytes.empty()) << "start, end, start: three points";
 }
 
 TEST(PathMask, AClipBoxCutsTheMaskWithoutChangingWhatLiesInside) {
-  tscratch s;
+  tmaskscratch s;
   s.nodes({{10, 10}, {90, 15}});
   s.curve(120, 60, 60, 110, 20, 90);
   const tpathmask whole = subpath_mask(*s.sub);
@@ -105,7 +105,7 @@ TEST(PathMask, AClipBoxCutsTheMaskWithoutChangingWhatLiesInside) {
 }
 
 TEST(PathMask, AFarControlPointAsksOnlyForTheClipBox) {
-  tscratch s;
+  tmaskscratch s;
   s.nodes({{0, 0}, {50, 0}});
   s.curve(50, 4e8f, -4e8f, 50, 0, 50);
   EXPECT_TRUE(subpath_mask(*s.sub).bytes.empty()) << "unclipped, the mask would be far too large";

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t ox = 100, oy = 100, side = 80;
+constexpr int32_t ox = 100, oy = 100, paths_side = 80;
 using tpoint = std::pair<int32_t, int32_t>;
 
 struct tanchor {
@@ -108,8 +108,8 @@ class PathTool : public PaintTest {
     PaintTest::SetUp();
     if (HasFatalFailure()) return;
     path_combine_mode = 1;
-    image = rgb_image(side, side, 255, 255, 255);
-    window_for(image, ox - 10, oy - 30, ox + side + 40, oy + side + 40, ox, oy, ox + side - 1, oy + side - 1);
+    image = rgb_image(paths_side, paths_side, 255, 255, 255);
+    window_for(image, ox - 10, oy - 30, ox + paths_side + 40, oy + paths_side + 40, ox, oy, ox + paths_side - 1, oy + paths_side - 1);
   }
   timagerecord& record() const { return image_table[image]; }
   const tsubpathrecord& sub(int32_t path, int32_t subpath) const {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t ox = 100, oy = 100;
+constexpr int32_t curve_ox = 100, curve_oy = 100;
 using tpoint = std::pair<int32_t, int32_t>;
 
 TEST(BezierCurve, SamplesRunFromTheFirstPointToTheLastThroughTheMiddleSample) {
@@ -48,16 +48,16 @@ class CurveTools : public PaintTest {
   }
   int32_t shown_image(int32_t width, int32_t height) {
     const int32_t image = rgb_image(width, height, 255, 255, 255);
-    window_for(image, ox - 10, oy - 30, ox + width + 40, oy + height + 40, ox, oy, ox + width - 1, oy + height - 1);
+    window_for(image, curve_ox - 10, curve_oy - 30, curve_ox + width + 40, curve_oy + height + 40, curve_ox, curve_oy, curve_ox + width - 1, curve_oy + height - 1);
     return image;
   }
   // The tool's press at the first point, released, then a click at every other point (image points).
   static void script_clicks(const std::vector<tpoint>& points, uint8_t last_button = SDL_BUTTON_LEFT) {
-    press_now(ox + points[0].first, oy + points[0].second);
-    script_release(ox + points[0].first, oy + points[0].second);
+    press_now(curve_ox + points[0].first, curve_oy + points[0].second);
+    script_release(curve_ox + points[0].first, curve_oy + points[0].second);
     for (size_t i = 1; i < points.size(); ++i) {
-      script_motion(ox + points[i].first, oy + points[i].second);
-      script_click(ox + points[i].first, oy + points[i].second,
+      script_motion(curve_ox + points[i].first, curve_oy + points[i].second);
+      script_click(curve_ox + points[i].first, curve_oy + points[i].second,
                    i + 1 == points.size() ? last_button : SDL_BUTTON_LEFT);
     }
   }
@@ -127,7 +127,7 @@ TEST_F(CurveTools, PolyLineStrokesEachSegmentUntilTheRightPress) {
 
 TEST_F(CurveTools, WideLineFillsItsRectangleAsOneStep) {
   const int32_t image = shown_image(130, 70);
-  script_stroke(ox, oy, {{10, 50}, {60, 50}, {110, 50}});
+  script_stroke(curve_ox, curve_oy, {{10, 50}, {60, 50}, {110, 50}});
   wide_line(image, 10, 50);
   EXPECT_TRUE(black(image, 60, 50));
   EXPECT_TRUE(black(image, 60, 46));

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t ox = 100, oy = 100;
+constexpr int32_t shape_ox = 100, shape_oy = 100;
 
 class ShapeTool : public PaintTest {
  protected:
@@ -29,12 +29,12 @@ class ShapeTool : public PaintTest {
   }
   int32_t shown_image(int32_t width, int32_t height) {
     const int32_t image = rgb_image(width, height, 255, 255, 255);
-    window_for(image, ox - 10, oy - 30, ox + width + 40, oy + height + 40, ox, oy, ox + width - 1, oy + height - 1);
+    window_for(image, shape_ox - 10, shape_oy - 30, shape_ox + width + 40, shape_oy + height + 40, shape_ox, shape_oy, shape_ox + width - 1, shape_oy + height - 1);
     return image;
   }
   // A drag between image points of the shown image, run through the tool.
   static void drag(int32_t image, int32_t shape, std::pair<int32_t, int32_t> from, std::pair<int32_t, int32_t> to) {
-    script_stroke(ox, oy, {from, to});
+    script_stroke(shape_ox, shape_oy, {from, to});
     render_object(image, from.first, from.second, shape);
   }
   static bool black(int32_t image, int32_t x, int32_t y) { return pixel_at(image, 1, x, y) == tbytes{0, 0, 0, 0}; }
@@ -79,10 +79,10 @@ TEST_F(ShapeTool, AltMakesARectangleASquareAlongThePointersDiagonal) {
 
 TEST_F(ShapeTool, ARightPressCancelsWithoutAStep) {
   const int32_t image = shown_image(12, 12);
-  press_now(ox + 2, oy + 2);
-  script_motion(ox + 8, oy + 8);
-  script_button(SDL_MOUSEBUTTONDOWN, ox + 8, oy + 8, SDL_BUTTON_RIGHT);
-  script_release(ox + 8, oy + 8);
+  press_now(shape_ox + 2, shape_oy + 2);
+  script_motion(shape_ox + 8, shape_oy + 8);
+  script_button(SDL_MOUSEBUTTONDOWN, shape_ox + 8, shape_oy + 8, SDL_BUTTON_RIGHT);
+  script_release(shape_ox + 8, shape_oy + 8);
   render_object(image, 2, 2, shape_line);
   EXPECT_TRUE(history_descriptions(image).empty());
   EXPECT_TRUE(painted(image).empty());

@@ -15,11 +15,11 @@ std::vector<ttextchar> chars_of(std::vector<uint16_t> codes) {
   return chars;
 }
 
-constexpr uint16_t L = text_line_mark;
+constexpr uint16_t line_mark = text_line_mark;
 constexpr uint16_t S = text_space_mark;
 
 TEST(TextTransfer, CopyGivesUtf8WithLineFeedsAndNoZeroBytes) {
-  auto chars = chars_of({'h', 0x00E9, 'l', 'l', 'o', L, 'x', S, 0, 0x20AC});
+  auto chars = chars_of({'h', 0x00E9, 'l', 'l', 'o', line_mark, 'x', S, 0, 0x20AC});
   EXPECT_EQ(text_clipboard_bytes(chars.data(), 1, 10), "h\xC3\xA9llo\nx \xE2\x82\xAC");
   EXPECT_EQ(text_clipboard_bytes(chars.data(), 2, 2), "\xC3\xA9");
   EXPECT_EQ(text_clipboard_bytes(chars.data(), 9, 9), "");
@@ -31,8 +31,8 @@ TEST(TextTransfer, PasteMakesMarksAndReplacesWhatCannotBeStored) {
     std::string_view text;
     std::vector<uint16_t> codes;
   } cases[] = {
-      {"a\r\nb", {'a', L, L, 'b'}},
-      {"a b\n", {'a', S, 'b', L}},
+      {"a\r\nb", {'a', line_mark, line_mark, 'b'}},
+      {"a b\n", {'a', S, 'b', line_mark}},
       {"h\xC3\xA9", {'h', 0x00E9}},
       {"\xF0\x9F\x98\x80!", {0xFFFD, '!'}},            // above U+FFFF
       {"\xEF\xBC\x93\xEF\xBC\xB2", {0xFFFD, 0xFFFD}},  // the mark codes typed as text
@@ -44,7 +44,7 @@ TEST(TextTransfer, PasteMakesMarksAndReplacesWhatCannotBeStored) {
 }
 
 TEST(TextTransfer, CopiedTextPastesBackAsTheSameCharacters) {
-  std::vector<uint16_t> codes = {'d', 0x00F6, 'n', S, 'x', L, 0x4E2D};
+  std::vector<uint16_t> codes = {'d', 0x00F6, 'n', S, 'x', line_mark, 0x4E2D};
   auto chars = chars_of(codes);
   EXPECT_EQ(text_paste_codes(text_clipboard_bytes(chars.data(), 1, 7)), codes);
 }
