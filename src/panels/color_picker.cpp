@@ -36,7 +36,7 @@ namespace {
 
 constexpr int32_t picker_width = 400, picker_height = 357;
 constexpr int32_t field_cursor = 15;
-constexpr int32_t label_right = 0x8;  // the label ends at its x
+constexpr int32_t picker_label_right = 0x8;  // the label ends at its x
 
 // The "Swatch" page's L, a and b fields show no value.
 float unused_lab[3] = {0, 0, 0};
@@ -48,7 +48,7 @@ void eyedropper(int32_t, int32_t) {
 }
 
 void add_web_row(int32_t row_offset) {
-  add_label(32, -19 + row_offset, tr("Web:"), 0, label_right);
+  add_label(32, -19 + row_offset, tr("Web:"), 0, picker_label_right);
   add_edit(37, -23 + row_offset, 97, -6 + row_offset, &picker_web_text, ef_string);
   begin_subpage(0, 0, -1, -1, "", 1, &web_unsafe, of_greyed);
   add_warning_area(103, -22 + row_offset, 102, -23 + row_offset, 119, -6 + row_offset, snap_web_safe,
@@ -64,7 +64,7 @@ struct tpickerfield {
   int32_t minimum, maximum;
 };
 
-void add_color_page() {
+void add_picker_color_page() {
   static const int32_t field_shape = field_cursor;
   add_title_tab(tr("Color"), &picker_page);
   add_label(7, 24, picker_for_background ? tr("Pick new background color:") : tr("Pick new foreground color:"), 0, 0);
@@ -112,7 +112,7 @@ void add_palette_page() {
 
 void add_swatch_page() {
   add_title_tab(tr("Swatch"), &picker_page);
-  add_label(58, 28, tr("Swatches:"), 0, label_right);
+  add_label(58, 28, tr("Swatches:"), 0, picker_label_right);
   add_dropdown_var(63, 24, 258, 41, &swatch_sets_menu, &swatch_set);
   add_paint_area(5, 44, 242, -36, draw_swatches);
   add_click_area(7, 46, 240, -38, clickedswatch);
@@ -181,7 +181,7 @@ void opencolorpicker(int32_t, int32_t) {
   begin_objects();
   add_button(-138, -23, -78, -6, picker_modal ? tr("OK") : tr("Apply"), picker_apply, 0);
   add_button(-73, -23, -13, -6, picker_modal ? tr("Cancel") : tr("Close"), picker_close, 0);
-  add_color_page();
+  add_picker_color_page();
   add_palette_page();
   add_swatch_page();
   end_objects(window);

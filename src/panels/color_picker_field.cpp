@@ -32,7 +32,7 @@ struct tpickerstate {
   int32_t hsv[3], rgb[3], inks[4];
   string255 web;
 };
-tpickerstate previous;
+tpickerstate picker_previous;
 
 // The pictures and the mode and channels they were built for (-1: not built).
 timagebuffer* field_picture = nullptr;
@@ -78,9 +78,9 @@ bool differs(int32_t* const* values, const int32_t* copy, int n) {
 }  // namespace
 
 void picker_remember_values() {
-  for (int i = 0; i < 3; ++i) previous.hsv[i] = *hsv_values[i], previous.rgb[i] = *rgb_values[i];
-  for (int i = 0; i < 4; ++i) previous.inks[i] = *ink_values[i];
-  previous.web = picker_web_text;
+  for (int i = 0; i < 3; ++i) picker_previous.hsv[i] = *hsv_values[i], picker_previous.rgb[i] = *rgb_values[i];
+  for (int i = 0; i < 4; ++i) picker_previous.inks[i] = *ink_values[i];
+  picker_previous.web = picker_web_text;
 }
 
 namespace {
@@ -194,19 +194,19 @@ void parse_web_text(const string255& text, int32_t& red, int32_t& green, int32_t
 }
 
 void picker_sync() {
-  if (differs(hsv_values, previous.hsv, 3)) {
+  if (differs(hsv_values, picker_previous.hsv, 3)) {
     rgb_from_hsv();
     picker_web_text = web_text_of(picker_red, picker_green, picker_blue);
     inks_from_rgb();
-  } else if (differs(rgb_values, previous.rgb, 3)) {
+  } else if (differs(rgb_values, picker_previous.rgb, 3)) {
     hsv_from_rgb();
     picker_web_text = web_text_of(picker_red, picker_green, picker_blue);
     inks_from_rgb();
-  } else if (differs(ink_values, previous.inks, 4)) {
+  } else if (differs(ink_values, picker_previous.inks, 4)) {
     rgb_from_inks();
     hsv_from_rgb();
     picker_web_text = web_text_of(picker_red, picker_green, picker_blue);
-  } else if (picker_web_text.view() != previous.web.view()) {
+  } else if (picker_web_text.view() != picker_previous.web.view()) {
     parse_web_text(picker_web_text, picker_red, picker_green, picker_blue);
     picker_web_text = web_text_of(picker_red, picker_green, picker_blue);
     hsv_from_rgb();

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t eyedropper_cursor = 15, arrow_cursor = 1;
+constexpr int32_t dropper_cursor = 15, dropper_arrow_cursor = 1;
 
 int32_t packed(int32_t r, int32_t g, int32_t b) { return (r & 255) << 16 | (g & 255) << 8 | (b & 255); }
 
@@ -96,7 +96,7 @@ int32_t pick_custom_color(uint8_t red, uint8_t green, uint8_t blue) {
 int32_t pick_color_from_image(uint8_t red, uint8_t green, uint8_t blue) {
   const int32_t given = packed(red, green, blue);
   int32_t result = given;
-  set_cursor(eyedropper_cursor);
+  set_cursor(dropper_cursor);
   forget_unseen_clicks();
   bool done = false;
   while (!done && !quit_requested) {
@@ -118,6 +118,6 @@ int32_t pick_color_from_image(uint8_t red, uint8_t green, uint8_t blue) {
     while (key_pending())
       if (read_key() == SDLK_ESCAPE) done = true;
   }
-  set_cursor(arrow_cursor);
+  set_cursor(dropper_arrow_cursor);
   return result;
 }

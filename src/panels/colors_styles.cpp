@@ -29,7 +29,7 @@ int32_t style_scroll = 0, style_scroll_max = 0;
 
 namespace {
 
-constexpr int32_t cell = 33, cells_per_row = 5, busy_cursor = 3, arrow_cursor = 1;
+constexpr int32_t cell = 33, cells_per_row = 5, style_busy_cursor = 3, style_arrow_cursor = 1;
 
 bool style_applicable(int32_t image) {
   const timagerecord* r = image_record(image);
@@ -104,7 +104,7 @@ void apply_style(int32_t image, int32_t style) {
   const int32_t layer = r->current_layer;
   tlayerrecord* l = image_layer(image, layer);
   if (!l) return;
-  set_cursor(busy_cursor);
+  set_cursor(style_busy_cursor);
   undo_add(image, layer, undo_kind_effects, "style");
   free_layer_effects(image, layer);
   const tstylerecord& s = style_table[size_t(style - 1)];
@@ -128,7 +128,7 @@ void apply_style(int32_t image, int32_t style) {
       if (to.prepare) to.prepare(image, layer, slot, 0, 0, r->width - 1, r->height - 1);
     }
   }
-  set_cursor(arrow_cursor);
+  set_cursor(style_arrow_cursor);
   invalidate_image_rect(image, 0, 0, r->width - 1, r->height - 1, 256);
   wait_left_release();
 }

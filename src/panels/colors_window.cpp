@@ -83,10 +83,10 @@ void spectrum_popup(int32_t, int32_t) {
   }
 }
 
-void foreground_well(int32_t x, int32_t y) { opencolorpicker(x, y); }
-void background_well(int32_t x, int32_t y) { opencolorpicker_background(x, y); }
-void swap_area(int32_t, int32_t) { swap_colors(); }
-void default_area(int32_t, int32_t) { default_colors(); }
+void colors_foreground_well(int32_t x, int32_t y) { opencolorpicker(x, y); }
+void colors_background_well(int32_t x, int32_t y) { opencolorpicker_background(x, y); }
+void colors_swap_area(int32_t, int32_t) { swap_colors(); }
+void colors_default_area(int32_t, int32_t) { default_colors(); }
 void spectrum_click(int32_t x, int32_t y) { clickedspectrum(x, y); }
 void swatch_options(int32_t x, int32_t y) { swatch_menu(x, y); }
 void histogram_options(int32_t x, int32_t y) { histogram(x, y); }
@@ -106,19 +106,19 @@ void add_model_sliders(const tmodelpage& page) {
   }
 }
 
-void add_color_page() {
+void add_colors_color_page() {
   static const int32_t spectrum_shape = spectrum_cursor;
   add_title_tab(tr("Color"), &colors_page);
   options_icon(182, 2, spectrum_popup);
   add_paint_area(3, 23, 192, -25, draw_color_page);
-  add_mouse_area(35, 25, 40, 30, swap_area);
+  add_mouse_area(35, 25, 40, 30, colors_swap_area);
   add_tip(35, 25, 40, 30, tr("Swap colors (X)"));
-  add_mouse_area(7, 50, 12, 55, default_area);
+  add_mouse_area(7, 50, 12, 55, colors_default_area);
   add_tip(7, 50, 12, 55, tr("Restore to default colors"));
-  add_mouse_area(9, 27, 31, 46, foreground_well);
+  add_mouse_area(9, 27, 31, 46, colors_foreground_well);
   add_tip(9, 27, 31, 46, tr("Foreground and background colors"));
-  add_mouse_area(33, 34, 38, 53, background_well);
-  add_mouse_area(16, 48, 32, 53, background_well);
+  add_mouse_area(33, 34, 38, 53, colors_background_well);
+  add_mouse_area(16, 48, 32, 53, colors_background_well);
   begin_subpage(0, 0, -1, -1, "", 1, &web_unsafe, of_greyed);
   add_warning_area(26, 50, 25, 49, 44, 66, snap_web_safe, tr("Find nearest matching web safe color"));
   end_subpage();
@@ -229,7 +229,7 @@ void opencolorselector() {
 
   const int32_t scroll_width = colors_scrollbar_width();
   begin_objects();
-  add_color_page();
+  add_colors_color_page();
   add_other_pages(scroll_width);
   end_objects(window);
   color_window_placement.open = -1;
