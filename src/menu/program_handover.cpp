@@ -54,6 +54,7 @@
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
+#include "panels/colors_window.h"
 #include "panels/panels_setup.h"
 #include "plugins/files/backups.h"
 #include "plugins/files/file_hooks.h"
@@ -294,6 +295,8 @@ void hand_over_to_startup() {
   menu_commands.undo_clear = undo_clear;
   hand_over_own_windows();
   panels_setup();
+  menu_commands.opencolorselector = opencolorselector;
+  menu_commands.closecolorselector = closecolorselector;
   startup_hooks.open_saved_palettes = open_saved_palettes;
   tool_windows_managed_hook = saved_window_managed;
 }

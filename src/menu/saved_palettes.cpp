@@ -8,6 +8,7 @@
 #include "layers/window/layers_window.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/quick_zoom.h"
+#include "panels/colors_window.h"
 #include "panels/infobar.h"
 #include "panels/tools_window.h"
 
@@ -24,6 +25,7 @@ const tsavedwindow saved_windows[] = {
     {&zoom_window_placement, openquickzoom, &quick_zoom_window},
     {&layer_window_placement, openlayerinfo, &layers_window},
     {&clipboard_window_placement, clipboard_open, &clipboard_window},
+    {&color_window_placement, opencolorselector, &colors_window},
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup_hooks.h"
 #include "effects/effect_explorer.h"
+#include "gui/dialogs/color_chooser.h"
+#include "panels/color_picker.h"
 #include "panels/infobar.h"
 #include "panels/panel_pictures.h"
 #include "panels/tool_cursor.h"
@@ -15,4 +17,7 @@ void panels_setup() {
   choose_tool_cursor_hook = choose_tool_cursor;
   startup_hooks.load_builtin_pictures = load_panel_pictures;
   effect_preview_image_hook = explorer_previewed_image;
+  edit_active_color_hook = edit_active_color;
+  pick_custom_color_hook = pick_custom_color;
+  pick_color_from_image_hook = pick_color_from_image;
 }

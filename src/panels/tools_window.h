@@ -14,7 +14,7 @@ constexpr int32_t tool_cell_size = 24;
 // Opens the about box. Filled by the about box (panels/), not built yet.
 extern void (*open_about_hook)();
 // Opens the custom colour picker for the foreground (1) or background (2) colour. Filled by the
-// custom colour picker (panels/), not built yet.
+// tool panels' set-up (panels_setup, panels/panels_setup.cpp) with edit_active_color.
 extern void (*edit_active_color_hook)(int32_t which);
 
 // Builds the window at its remembered top-left corner (or its default place) and shows it.

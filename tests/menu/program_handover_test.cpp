@@ -168,6 +168,8 @@
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
+#include "panels/color_picker.h"
+#include "panels/colors_window.h"
 #include "panels/infobar.h"
 #include "panels/panel_pictures.h"
 #include "panels/tool_cursor.h"
@@ -219,8 +221,6 @@
 
 AWAITED_AS(image_rotate_left, image_rotate_left_hook)
 AWAITED_AS(image_rotate_right, image_rotate_right_hook)
-AWAITED_AS(pick_custom_color, pick_custom_color_hook)
-AWAITED_AS(pick_color_from_image, pick_color_from_image_hook)
 AWAITED_AS(file_preview, file_preview_hook)
 AWAITED(openbrushes, void())
 AWAITED(openpatterns, void())
@@ -264,7 +264,6 @@ AWAITED_AS(lastframe, lastframe_hook)
 AWAITED_AS(make_animation_preview, make_animation_preview_hook)
 AWAITED_AS(draw_zoom_view, draw_zoom_view_hook)
 AWAITED(aboutauthor, void())
-AWAITED(opencolorpicker, void(int32_t, int32_t))
 AWAITED_AS(browser_preview, browser_preview_hook)
 AWAITED_AS(draw_slices, draw_slices_hook)
 AWAITED_AS(draw_image_maps, draw_image_maps_hook)
@@ -314,8 +313,6 @@ AWAITED_AS(duplicateanimation, menu_commands.duplicateanimation)
 AWAITED_AS(closeanimationcontrols, menu_commands.closeanimationcontrols)
 AWAITED_AS(savelayout, menu_commands.savelayout)
 AWAITED_AS(loadlayout, menu_commands.loadlayout)
-AWAITED_AS(opencolorselector, menu_commands.opencolorselector)
-AWAITED_AS(closecolorselector, menu_commands.closecolorselector)
 AWAITED_AS(closetooloptions, menu_commands.closetooloptions)
 AWAITED_AS(opennavigator, menu_commands.opennavigator)
 AWAITED_AS(closenavigator, menu_commands.closenavigator)
@@ -573,8 +570,8 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_tick_hook, marchingants_menutick, by_overlays),
       FILLED(menu_item_tip_hook, fontpreview_popup, "init_texttool"),
       WHILE_USED(ellipse_plot_hook),
-      NOT_BUILT(pick_custom_color_hook, pick_custom_color),
-      NOT_BUILT(pick_color_from_image_hook, pick_color_from_image),
+      FILLED(pick_custom_color_hook, pick_custom_color, by_panels),
+      FILLED(pick_color_from_image_hook, pick_color_from_image, by_panels),
       NOT_BUILT(file_preview_hook, file_preview),
       WHILE_USED(tree_chosen_hook),
       TESTS_ONLY(desktop_mode_hook),
@@ -829,7 +826,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(draw_zoom_view_hook, draw_zoom_view),
       // The tool panels' own hooks.
       NOT_BUILT(open_about_hook, aboutauthor),
-      NOT_BUILT(edit_active_color_hook, opencolorpicker),
+      FILLED(edit_active_color_hook, edit_active_color, by_panels),
       FILLED_ANY(effect_preview_image_hook, by_panels),
       NOT_BUILT(browser_preview_hook, browser_preview),
       FILLED(draw_layer_bounds_hook, draw_layer_bounds, by_overlays),
@@ -948,7 +945,8 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.report_bug, report_bug, by_handover),
       FILLED(menu_commands.gavro32_configuration, gavro32_configuration, by_handover),
       NOT_BUILT(menu_commands.savelayout, savelayout), NOT_BUILT(menu_commands.loadlayout, loadlayout),
-      NOT_BUILT(menu_commands.opencolorselector, opencolorselector), NOT_BUILT(menu_commands.closecolorselector, closecolorselector),
+      FILLED(menu_commands.opencolorselector, opencolorselector, by_handover),
+      FILLED(menu_commands.closecolorselector, closecolorselector, by_handover),
       NOT_BUILT(menu_commands.opentooloptions, opentooloptions), NOT_BUILT(menu_commands.closetooloptions, closetooloptions),
       NOT_BUILT(menu_commands.opennavigator, opennavigator), NOT_BUILT(menu_commands.closenavigator, closenavigator),
       NOT_BUILT(menu_commands.openworkspaces, openworkspaces), NOT_BUILT(menu_commands.closeworkspaces, closeworkspaces),

@@ -521,13 +521,14 @@ class ProgramFolderTest : public ::testing::Test {
   std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
 
   // The user's configuration: the shipped one with the values given (each key must be in the
-  // shipped file). The Layers window starts closed unless a test asks for it: where it stands
-  // decides where dialogs are placed, and the runs find their dialogs' buttons at the places they
-  // have without it.
+  // shipped file). The Layers and Colors windows start closed unless a test asks for them: where
+  // they stand decides where dialogs are placed, and the runs find their dialogs' buttons at the
+  // places they have without them.
   void write_user_settings(std::map<std::string, std::string> values) {
     std::filesystem::create_directories(home + "/.config/Gavro Atelier");
     std::string text = read_file_bytes(program + "/win32.ini");
     values.try_emplace("LayerWindow", "01008000270101607000");
+    values.try_emplace("ColorWindow", "01008000040101602600");
     for (const auto& [key, value] : values) {
       const size_t at = text.find("\n" + key + "=");
       ASSERT_NE(at, std::string::npos) << key;

@@ -1,0 +1,154 @@
+// The Colors window and the custom colour picker in the real program on screens of 16 and 32 bits,
+// each on an X server of the test's own: the window reopens at start-up where the settings keep it
+// open, with the foreground well in the start colour and the spectrum bar drawn; a click on the
+// well opens the picker, whose colour field fills the screen with the well's hue. Both are kept
+// as artifacts/colors_window_<bits>.png and artifacts/color_picker_<bits>.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/private_display.h"
+#include "support/program_session.h"
+
+namespace {
+
+// The Colors window's outer rectangle as the settings keep it (open, not docked, workspace 1).
+constexpr int colors_x1 = 760, colors_y1 = 200, colors_x2 = 964, colors_y2 = 400;
+
+std::string placement(int x1, int y1, int x2, int y2) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d%c%04d%04d%04d%04d%c", 1, '1', x1, y1, x2, y2, '0');
+  return text;
+}
+
+class ColorsWindowScreens : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    ProgramFolderTest::SetUp();
+  }
+
+  std::vector<uint8_t> picture() {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    if (!window_rgb(display, window, width, height, rgb) || width != 1024 || height != 768) return {};
+    return rgb;
+  }
+  static const uint8_t* at(const std::vector<uint8_t>& rgb, int x, int y) {
+    return &rgb[(static_cast<size_t>(y) * 1024 + x) * 3];
+  }
+  // The well's colour (0, 200, 0), give or take the screen's depth.
+  static bool well_green(const uint8_t* p) { return p[0] < 16 && p[1] >= 190 && p[1] <= 210 && p[2] < 16; }
+  // The spectrum's green phase: green full, red and blue low.
+  static bool spectrum_green(const uint8_t* p) { return p[1] >= 240 && p[0] < 40 && p[2] < 40; }
+  // A grey between the levels given, as a 16-bit screen shows it too (its channels a few levels
+  // apart).
+  static bool near_grey(const uint8_t* p, int low, int high) {
+    const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+    return hi - lo <= 8 && lo >= low && hi <= high;
+  }
+  static bool greenish(const uint8_t* p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; }
+
+  struct tbox {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1, count = 0;
+  };
+  // The box of the pixels inside the Colors window's rectangle (or its part left of x2) that pass
+  // the test.
+  template <class F>
+  static tbox box_in_colors(const std::vector<uint8_t>& rgb, F test, int x2 = colors_x2) {
+    tbox b;
+    for (int y = colors_y1; !rgb.empty() && y <= colors_y2; ++y)
+      for (int x = colors_x1; x <= x2; ++x)
+        if (test(at(rgb, x, y))) {
+          b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y), b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
+          ++b.count;
+        }
+    return b;
+  }
+  template <class F>
+  static int count_all(const std::vector<uint8_t>& rgb, F test) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += test(&rgb[i]);
+    return n;
+  }
+
+  void run_on_screen(int depth, const std::string& bits) {
+    ASSERT_TRUE(server.start(1024, 768, depth)) << "no X server of depth " << depth;
+    display = server.display;
+    write_user_settings({{"ActiveColor", "0,200,0"}, {"ColorWindow", placement(colors_x1, colors_y1, colors_x2, colors_y2)}});
+    tprogramrun run;
+    window = start_program_and_wait(run, display, program, home, {"DISPLAY=" + server.name});
+    ASSERT_NE(window, 0u);
+
+    // The program's sign that the window is up: its well in the start colour (23 x 20 pixels) and
+    // the spectrum bar's green phase.
+    tbox well;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    const bool shown = wait_until(
+        [&] {
+          const std::vector<uint8_t> rgb = picture();
+          well = box_in_colors(rgb, well_green, colors_x1 + 50);  // left of the slider tracks
+          return well.count >= 23 * 20 && box_in_colors(rgb, spectrum_green).count > 20;
+        },
+        5000);
+    if (!shown) window_picture(display, window, w, h, rgb, ("colors_window_" + bits + "_missing.png").c_str());
+    ASSERT_TRUE(shown) << "the Colors window did not show\n" << run.errors();
+    EXPECT_EQ(well.x2 - well.x1 + 1, 23);
+    EXPECT_EQ(well.y2 - well.y1 + 1, 20);
+    ASSERT_TRUE(window_picture(display, window, w, h, rgb, ("colors_window_" + bits + ".png").c_str()));
+
+    // The other pages by their title tabs (the shipped skin and font put them 28 rows below the
+    // window's top): each shows its own sign before its picture is kept.
+    struct tpage {
+      const char* name;
+      int tab_x;
+      bool (*sign)(const uint8_t*);
+      int least;
+    };
+    const tpage pages[] = {
+        // Without colour management the swatch page explains itself in grey text.
+        {"swatch", 63, [](const uint8_t* p) { return near_grey(p, 100, 160); }, 60},
+        // The histogram page's dotted grid in (192, 192, 192).
+        {"histogram", 151, [](const uint8_t* p) { return near_grey(p, 186, 199); }, 200},
+    };
+    for (const tpage& page : pages) {
+      SCOPED_TRACE(page.name);
+      drag_pointer(display, window, colors_x1 + page.tab_x, colors_y1 + 28, colors_x1 + page.tab_x, colors_y1 + 28);
+      EXPECT_TRUE(wait_until(
+          [&] {
+            return box_in_colors(picture(), page.sign).count >= page.least &&
+                   box_in_colors(picture(), spectrum_green).count == 0;
+          },
+          5000))
+          << run.errors();
+      window_picture(display, window, w, h, rgb, ("colors_" + std::string(page.name) + "_" + bits + ".png").c_str());
+    }
+    // Back to the Color page for the well.
+    drag_pointer(display, window, colors_x1 + 22, colors_y1 + 28, colors_x1 + 22, colors_y1 + 28);
+    ASSERT_TRUE(wait_until([&] { return box_in_colors(picture(), well_green, colors_x1 + 50).count >= 23 * 20; }, 5000));
+    rgb = picture();
+
+    // A click on the well opens the picker for the foreground: its 256 x 256 field in the hue of
+    // green, from white to full green to black, adds tens of thousands of greenish pixels.
+    const int before = count_all(rgb, greenish);
+    drag_pointer(display, window, (well.x1 + well.x2) / 2, (well.y1 + well.y2) / 2, (well.x1 + well.x2) / 2,
+                 (well.y1 + well.y2) / 2);
+    ASSERT_TRUE(wait_until([&] { return count_all(picture(), greenish) > before + 20000; }, 5000))
+        << "the custom colour picker did not show\n" << run.errors();
+    ASSERT_TRUE(window_picture(display, window, w, h, rgb, ("color_picker_" + bits + ".png").c_str()));
+    quit_program_with_ctrl_q(run, display, window);
+  }
+
+  tprivatedisplay server;
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+}  // namespace
+
+TEST_F(ColorsWindowScreens, OnASixteenBitScreen) { run_on_screen(16, "16bpp"); }
+TEST_F(ColorsWindowScreens, OnAThirtyTwoBitScreen) { run_on_screen(24, "32bpp"); }
