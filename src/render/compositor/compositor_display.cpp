@@ -159,16 +159,16 @@ void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
 }
 
 void prepare_hdr(tdisplayprep& prep, int32_t count, uint8_t* row) {
+  // The histogram of the row as it came, before anything is laid over the checkerboard.
+  if (prep.counts) count_hdr_pixels(row, count, prep.counts);
   const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
   const bool any_hidden = prep.hidden[0] || prep.hidden[1] || prep.hidden[2];
   for (int32_t i = 0; i < count; ++i) {
     uint8_t* p = row + int64_t{i} * 16;
     const int32_t t = p[12];
+    if (t == 0 && !any_hidden) continue;  // an opaque pixel shown whole stays as it is
     float v[3];
     std::memcpy(v, p, 12);
-    if (prep.counts)
-      for (int ch = 0; ch < 3; ++ch) ++prep.counts[257 * ch + round_byte(v[ch] * 255.0f)];
-    if (t == 0 && !any_hidden) continue;  // an opaque pixel shown whole stays as it is
     if (t > 0) {
       prep.transparent = true;
       float k[3];

@@ -83,6 +83,8 @@ struct tavx2 {
   static tq qdiv(tq a, tq b) { return _mm256_div_pd(a, b); }
   static tq qfrom(__m128i v) { return _mm256_cvtepi32_pd(v); }
   static __m128i qround(tq v) { return _mm256_cvtpd_epi32(v); }
+  static tq qfromf(__m128 v) { return _mm256_cvtps_pd(v); }
+  static __m128 qtof(tq v) { return _mm256_cvtpd_ps(v); }
   static tq qgather(const float* table, __m128i index) { return _mm256_cvtps_pd(_mm_i32gather_ps(table, index, 4)); }
 };
 
