@@ -173,6 +173,17 @@ inline void join_words(const twords& r, __m128i& a, __m128i& b) {
   b = _mm_unpackhi_epi16(x, y);
 }
 
+// 1 - unit_fraction_table[u] in double for every u, the weight every 16-bit and HDR rule starts
+// from: a lookup instead of a gather and a subtraction per group of pixels.
+inline const double* complement_fractions() {
+  static const double* table = [] {
+    auto* t = new double[256];
+    for (int u = 0; u < 256; ++u) t[u] = 1.0 - static_cast<double>(unit_fraction_table[u]);
+    return t;
+  }();
+  return table;
+}
+
 inline __m128i select128(__m128i m, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
 inline __m128i clamp32(__m128i v, int32_t lo, int32_t hi) {
   const __m128i l = _mm_set1_epi32(lo), h = _mm_set1_epi32(hi);
@@ -189,6 +200,7 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
   // Bytes 0..6 of each pixel from the layer, byte 7 from the composite.
   const __m128i from_layer = _mm_set_epi32(0x00FFFFFF, -1, 0x00FFFFFF, -1);
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
+  const double* complement = complement_fractions();
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 8;
@@ -221,11 +233,11 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     const __m128i general = _mm_andnot_si128(_mm_or_si128(under_opaque, under_clear), active);
     // Whole layer colour: u 0, or a fully transparent composite pixel.
     const __m128i take_layer = _mm_or_si128(opaque, _mm_and_si128(active, under_clear));
-    const Q a = V::qsub(one, V::qgather(unit_fraction_table, u));
+    const Q a = V::qlookup(complement, u);
     const bool any_faded = _mm_movemask_epi8(faded) != 0, any_general = _mm_movemask_epi8(general) != 0;
     Q b{}, e{};
     if (any_general) {
-      b = V::qsub(one, V::qgather(unit_fraction_table, ct));
+      b = V::qlookup(complement, ct);
       e = V::qsub(V::qadd(a, b), V::qmul(a, b));
     }
     for (int ch = 0; ch < 3; ++ch) {
@@ -233,13 +245,14 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
       __m128i v = select128(take_layer, pv, cv);
       if (any_faded || any_general) {
         const Q C = V::qfrom(cv), Pd = V::qfrom(pv);
+        // (P - C) a + C is exact in double (a has at most 32 bits) and lies between C and P, so its
+        // rounding needs no clamp; the weighted rule's quotients are not exact and do.
         if (any_faded) v = select128(faded, V::qround(V::qadd(V::qmul(V::qsub(Pd, C), a), C)), v);
         if (any_general) {
           const Q g = V::qadd(V::qdiv(V::qmul(V::qmul(C, V::qsub(one, a)), b), e), V::qdiv(V::qmul(Pd, a), e));
-          v = select128(general, V::qround(g), v);
+          const bool is_signed = Lab && ch > 0;
+          v = select128(general, clamp32(V::qround(g), is_signed ? -32768 : 0, is_signed ? 32767 : 65535), v);
         }
-        const bool is_signed = Lab && ch > 0;
-        v = clamp32(v, is_signed ? -32768 : 0, is_signed ? 32767 : 65535);
       }
       cw.w[ch] = v;
     }
@@ -289,6 +302,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   // Bytes 0..12 of a pixel from the layer, 13..15 from the composite.
   const __m128i from_layer = _mm_set_epi32(0xFF, -1, -1, -1);
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
+  const double* complement = complement_fractions();
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 16;
@@ -320,11 +334,11 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     const __m128i faded = _mm_and_si128(active, under_opaque);
     const __m128i general = _mm_andnot_si128(_mm_or_si128(under_opaque, under_clear), active);
     const __m128i take_layer = _mm_or_si128(opaque, _mm_and_si128(active, under_clear));
-    const Q a = V::qsub(one, V::qgather(unit_fraction_table, u));
+    const Q a = V::qlookup(complement, u);
     const bool any_faded = _mm_movemask_epi8(faded) != 0, any_general = _mm_movemask_epi8(general) != 0;
     Q b{}, e{};
     if (any_general) {
-      b = V::qsub(one, V::qgather(unit_fraction_table, ct));
+      b = V::qlookup(complement, ct);
       e = V::qsub(V::qadd(a, b), V::qmul(a, b));
     }
     __m128* cv[3] = {&cr, &cg, &cb};
