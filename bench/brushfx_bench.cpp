@@ -16,7 +16,7 @@
 #include "image/documents/image_close.h"
 #include "image/kernels/plane_blur.h"
 #include "image/records/rows.h"
-#include "layers/layers_setup.h"
+#include "layers/window/layers_setup.h"
 #include "tools/brushfx/brushfx_dabs.h"
 #include "tools/paint/paint_state.h"
 

@@ -18,7 +18,7 @@
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "image/undo/undo_store.h"
-#include "layers/merge.h"
+#include "layers/stack/merge.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
 #include "image/records/rows.h"
-#include "layers/floodfill.h"
-#include "layers/layer_stack.h"
-#include "layers/selection.h"
+#include "layers/selection/floodfill.h"
+#include "layers/selection/selection.h"
+#include "layers/stack/layer_stack.h"
 #include "os/tempfolder.h"
 #include "bench_vips.h"
 

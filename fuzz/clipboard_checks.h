@@ -11,8 +11,8 @@
 #include "app/config/settings_layers.h"
 #include "app/ui/message.h"
 #include "gui/windows/redraw.h"
-#include "layers/clipboard_buffers.h"
-#include "layers/clipboard_dib.h"
+#include "layers/clipboard/clipboard_buffers.h"
+#include "layers/clipboard/clipboard_dib.h"
 #include "store_checks.h"
 
 inline bool check_clipboard_import(const uint8_t* data, size_t size) {

@@ -15,7 +15,8 @@ LAYERS=(
   image/kernels image/memory image/records image/undo image/documents
   app/config app/ui app/resources app/run app/dialogs
   render/kernels render/compositor render/canvas render/overlays
-  liveeffects plugins/sdk plugins/host plugins/files layers
+  liveeffects plugins/sdk plugins/host plugins/files
+  layers/stack layers/selection layers/clipboard layers/window
   tools/text tools/paint tools/brushfx tools/shapes tools/paths tools/crop tools/dispatch
   formats/exif formats/native formats/png formats/jpeg formats/tiff effects adjust commands panels menu services
 )

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   FILE* f = std::fopen(argv[1], "w");
   if (!f) return 1;
   std::fprintf(f, "// Drawn by scripts/generators/eyedropper_picture.cpp at build time; do not edit.\n");
-  std::fprintf(f, "#include \"layers/eyedropper_picture.h\"\n\n");
+  std::fprintf(f, "#include \"layers/window/eyedropper_picture.h\"\n\n");
   std::fprintf(f, "const uint8_t eyedropper_picture_bmp[eyedropper_picture_size] = {");
   for (size_t i = 0; i < bmp.size(); ++i) std::fprintf(f, "%s%u,", i % 24 == 0 ? "\n  " : "", bmp[i]);
   std::fprintf(f, "\n};\n");

@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(f, "// Drawn by scripts/generators/layer_pictures.cpp at build time; do not edit.\n");
-  std::fprintf(f, "#include \"layers/layer_pictures.h\"\n\nnamespace {\n");
+  std::fprintf(f, "#include \"layers/window/layer_pictures.h\"\n\nnamespace {\n");
   for (size_t n = 0; n < pictures.size(); ++n) {
     const std::vector<uint8_t> bmp = bmp_of(pictures[n]);
     std::fprintf(f, "const uint8_t picture_%zu[%zu] = {", n, bmp.size());

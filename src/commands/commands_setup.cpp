@@ -4,7 +4,7 @@
 #include "commands/layer_cutnpaste.h"
 #include "commands/newimage.h"
 #include "image/records/image_settings.h"
-#include "layers/layers_hooks.h"
+#include "layers/stack/layers_hooks.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "gui/draw/builtin_picture.h"
 #include "gui/draw/skin_values.h"
-#include "layers/layer_pictures.h"
+#include "layers/window/layer_pictures.h"
 
 int32_t panel_picture_key = 0;
 

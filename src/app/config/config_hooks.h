@@ -41,7 +41,7 @@ extern string255 (*recent_font_caption_hook)(int32_t item);
 
 // The number of brush-effect kinds registered; "ToolBrushFX" is clamped to 1..that number.
 // Nil: none (the setting reads as 0). Filled by the layers unit's set-up (init_proc1,
-// layers/layers_setup.cpp).
+// layers/window/layers_setup.cpp).
 extern int32_t (*brushfx_count_hook)();
 
 // True once the tool panels open the tool windows stored as open and keep each placement's window

@@ -48,7 +48,7 @@ extern void (*profile_counts_hook)(int32_t& loaded, int32_t& known);
 extern int32_t (*transform_count_hook)();
 // Bytes of the internal clipboard's buffers as System information counts them (kind 1 two bytes a
 // pixel, kind 3 four). Nil: 0. Filled by the layers unit's set-up (init_proc1,
-// layers/layers_setup.cpp).
+// layers/window/layers_setup.cpp).
 extern int64_t (*clipboard_bytes_hook)();
 // Registered effects and how many have their library loaded; registered file-format plug-ins.
 // Nil: 0. Filled by the program entry's hand-over (hand_over_to_startup,

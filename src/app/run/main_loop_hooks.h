@@ -87,7 +87,7 @@ extern void (*clickedtool_hook)(int32_t x, int32_t y);
 extern void (*swap_colors_hook)();
 // True when brush-effect kind k (1-based) has a name; the tool key skips unnamed kinds. Nil: all
 // are named. Their count is brushfx_count_hook (app/config/config_hooks.h). Filled by the layers
-// unit's set-up (init_proc1, layers/layers_setup.cpp).
+// unit's set-up (init_proc1, layers/window/layers_setup.cpp).
 extern bool (*brushfx_named_hook)(int32_t kind);
 // The active brush's size (1..300) and hardness (0..255) stepped by delta, with their redraws.
 // Filled by the program entry's hand-over (hand_over_to_startup,
@@ -119,21 +119,21 @@ extern int32_t (*panel_window_hook)(int32_t panel);
 
 // The system clipboard watched and imported, and the internal clipboard's copy (merged: from the
 // composite; cut: the area cleared after). Filled by the layers unit's set-up (init_proc1,
-// layers/layers_setup.cpp).
+// layers/window/layers_setup.cpp).
 extern void (*clipboard_watch_hook)();
 extern void (*clipboard_import_hook)();
 extern void (*clipboard_copy_hook)(int32_t image, bool merged, bool cut);
 // Target 0: the current buffer as a new layer. Filled by the layers unit's set-up (init_proc1,
-// layers/layers_setup.cpp).
+// layers/window/layers_setup.cpp).
 extern void (*clipboard_paste_hook)(int32_t image, int32_t target);
 // The current internal clipboard buffer; 0 = none. Filled by the layers unit's set-up (init_proc1,
-// layers/layers_setup.cpp).
+// layers/window/layers_setup.cpp).
 extern int32_t (*clipboard_current_hook)();
 // (x, y) = (-1, -1): no start point; moves the current layer by (dx, dy). Filled by the layers unit's
-// set-up (init_proc1, layers/layers_setup.cpp).
+// set-up (init_proc1, layers/window/layers_setup.cpp).
 extern void (*movelayer_hook)(int32_t image, int32_t x, int32_t y, int32_t dx, int32_t dy);
 // The selection commands of the shortcuts. Filled by the layers unit's set-up (init_proc1,
-// layers/layers_setup.cpp).
+// layers/window/layers_setup.cpp).
 extern void (*selection_move_hook)(int32_t image, int32_t dx, int32_t dy);
 extern void (*selectall_hook)(int32_t image);
 extern void (*deselect_hook)(int32_t image);
@@ -141,24 +141,24 @@ extern void (*invertselection_hook)(int32_t image);
 extern void (*reselect_hook)(int32_t image);
 // Merges layer n into layer n - 1 over the rectangle (false, nothing changed, for a layer below 2 or
 // a lower layer without pixels); flattens all (or the visible) layers. Filled by the layers unit's
-// set-up (init_proc1, layers/layers_setup.cpp).
+// set-up (init_proc1, layers/window/layers_setup.cpp).
 extern bool (*mergelayer_rect_hook)(int32_t image, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
                                     int32_t y2);
 extern void (*flattenlayers_hook)(int32_t image, bool visible_only);
 // "Merge with previous": the current layer onto the one below with its history step, re-rendered.
-// Filled by the layers unit's set-up (init_proc1, layers/layers_setup.cpp).
+// Filled by the layers unit's set-up (init_proc1, layers/window/layers_setup.cpp).
 extern void (*mergedown_hook)(int32_t image);
 // Kind 1: raster, 6: layer set; with ask through the New layer dialog. Filled by the layers unit's
-// set-up (init_proc1, layers/layers_setup.cpp).
+// set-up (init_proc1, layers/window/layers_setup.cpp).
 extern void (*newlayer_real_hook)(int32_t kind, bool ask);
 // The current layer to the top or the bottom of the stack. Filled by the layers unit's set-up
-// (init_proc1, layers/layers_setup.cpp).
+// (init_proc1, layers/window/layers_setup.cpp).
 extern void (*layer_tofront_hook)();
 extern void (*layer_toback_hook)();
 // The Layers window's copies: opacity in per cent, the blend mode as a 1-based position in
 // blendmode_list (whose separators carry mi_separator), and its page (1 = the layer list). The list
-// is published by the layers unit's set-up (init_proc1, layers/blend_list.cpp); the copies by the
-// Layers window (layers/), not built yet.
+// is published by the layers unit's set-up (init_proc1, layers/stack/blend_list.cpp); the copies by
+// the Layers window (layers/window/).
 extern int32_t* layerpanel_opacity_ptr;
 extern int32_t* layerpanel_blendmode_ptr;
 extern tmenurecord* blendmode_list_ptr;

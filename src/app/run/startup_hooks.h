@@ -15,7 +15,7 @@ struct tstartuphooks {
   // Unit set-ups, run before the configuration is read: the layer and selection unit, image
   // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
   // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
-  // init_proc1 with init_proc1 (layers/layers_setup.h), init_proc2 with commands_setup
+  // init_proc1 with init_proc1 (layers/window/layers_setup.h), init_proc2 with commands_setup
   // (commands/commands_setup.h), init_texttool with init_texttool (tools/text/text_tool_setup.h);
   // the others by the adjustments and colour management (adjust/) and import and gallery units
   // (services/), not built yet.

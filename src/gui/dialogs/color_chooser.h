@@ -20,7 +20,7 @@ extern int32_t (*pick_custom_color_hook)(uint8_t red, uint8_t green, uint8_t blu
 // set-up with the tool panels' eyedropper (panels/), not built yet.
 extern int32_t (*pick_color_from_image_hook)(uint8_t red, uint8_t green, uint8_t blue);
 // The pipette's picture, drawn at half size on its button; nil draws none. Set by the layers unit's
-// set-up (init_proc1, layers/layers_setup.cpp).
+// set-up (init_proc1, layers/window/layers_setup.cpp).
 extern const tbmpimage* pipette_picture;
 
 // ---- The swatch pop-up ----

@@ -9,7 +9,7 @@
 
 // The document context menu of the image's layer (a right press). Filled by the program entry's
 // hand-over (hand_over_to_startup, menu/program_handover.cpp) with layer_popupmenu2
-// (layers/layer_context_menus.h).
+// (layers/window/layer_context_menus.h).
 extern void (*layer_popupmenu2_hook)(int32_t image, int32_t layer);
 // Toggles the object mark of the topmost layer under the point (the move tool with Shift). Filled
 // by the tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp). The move tool's drag is

@@ -12,7 +12,7 @@
 #include "image/memory/vbuffer.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
-#include "layers/layer_stack.h"
+#include "layers/stack/layer_stack.h"
 #include "os/hooks.h"
 #include "gui/windows/mouse.h"
 #include "os/input_state.h"

@@ -16,8 +16,8 @@ constexpr int32_t pathlist_row_height = 28;
 extern int32_t pathlist_scroll;
 extern int32_t pathlist_scrollmax;
 // The rows' pictures: the two path pictures and the visibility picture, from the Layers window's
-// built-in pictures (layers/layer_pictures.h), set by load_pathlist_pictures; nothing is drawn for
-// a nil picture.
+// built-in pictures (layers/window/layer_pictures.h), set by load_pathlist_pictures; nothing is
+// drawn for a nil picture.
 extern const tbmpimage* pathlist_pictures[3];
 // Makes the Layers window's built-in pictures available and takes the rows' pictures from them.
 // Called by the tools' set-up.

@@ -19,7 +19,7 @@
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
-#include "layers/layer_stack.h"
+#include "layers/stack/layer_stack.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"

@@ -7,7 +7,7 @@
 #include "image/kernels/polygon_mask.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
-#include "layers/layer_stack.h"
+#include "layers/stack/layer_stack.h"
 #include "liveeffects/liveeffects.h"
 #include "tools/shapes/shape_drag.h"
 #include "tools/shapes/shape_paint.h"

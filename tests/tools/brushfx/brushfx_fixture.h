@@ -3,7 +3,7 @@
 // fills them, and the dab of a kind prepared as a stroke prepares it.
 #pragma once
 
-#include "layers/layers_setup.h"
+#include "layers/window/layers_setup.h"
 #include "tools/brushfx/brushfx_dabs.h"
 #include "tools/dispatch/tools_setup.h"
 #include "../paint/paint_fixture.h"

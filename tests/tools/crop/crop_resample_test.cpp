@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "image/records/pixel_rules.h"
-#include "layers/selection.h"
+#include "layers/selection/selection.h"
 #include "tools/crop/crop_frame.h"
 #include "tools/crop/crop_resample.h"
 #include "tools/paint/paint_fixture.h"

@@ -12,7 +12,7 @@
 #include "app/config/settings_tools.h"
 #include "gui/surface/primitives.h"
 #include "image/records/rows.h"
-#include "layers/selection.h"
+#include "layers/selection/selection.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "render/canvas/view_settings.h"

@@ -1,0 +1,41 @@
+// What the clipboard's tests share: the layers' desktop with an empty buffer list, names counted
+// from 0, ten buffers at most and messages waiting in the queue, and a buffer made from given
+// pixels.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "app/config/settings_layers.h"
+#include "gui/windows/redraw.h"
+#include "layers/clipboard/clipboard_buffers.h"
+#include "layers/stack/layers_fixture.h"
+
+class ClipboardDesktop : public LayerDesktop {
+ protected:
+  void SetUp() override {
+    LayerDesktop::SetUp();
+    clipboard_clear();
+    clipboard_namecounter = 0;
+    clipboard_max = 10;
+    redraw_busy = -1;  // messages wait in the queue
+  }
+  void TearDown() override {
+    clipboard_clear();
+    LayerDesktop::TearDown();
+  }
+
+  // A buffer of the layout with these pixels (no pixel memory when empty), named and made current.
+  static int32_t put_buffer(int32_t model, int32_t depth, int32_t bpp, int32_t w, int32_t h, const tbytes& pixels,
+                            float dpi = 72.0f) {
+    const int32_t n = clipboard_add();
+    tclipboardrecord& b = clipboard_buffers[n - 1];
+    b.model = model, b.bytes_per_channel = depth, b.bytes_per_pixel = bpp, b.width = w, b.height = h;
+    b.resolution = dpi;
+    clipboard_name(n);
+    if (!pixels.empty()) {
+      EXPECT_TRUE(vbuffer_alloc(b.pixels, int64_t{w} * h * bpp, w * bpp));
+      write_plane(b.pixels, pixels);
+    }
+    clipboard_current = n;
+    return n;
+  }
+};
