@@ -25,41 +25,22 @@
 #include "image/records/images.h"
 #include "plugins/files/image_slot.h"
 #include "plugins/host/plugin_api.h"
+#include "support/photo_document.h"
 
 namespace {
 
-constexpr int32_t width = 4000, height = 3000, layers = 3;
+constexpr int32_t width = 4000, height = 3000;
 
 std::string folder;
 int32_t document = 0;
 tpluginapi api;
 
-// Smooth shading with fine grain, as a photograph has: the rows compress, but not to nothing.
 void make_document() {
   if (document) return;
   start_bench_store();
   char name[] = "/tmp/gavro_native_XXXXXX";
   folder = mkdtemp(name);
-  document = create_image(width, height, "photo", 300.0f, 2, color_model_rgb);
-  uint32_t noise = 12345;
-  std::vector<uint8_t> row(size_t(width) * 4);
-  for (int32_t l = 1; l <= layers; ++l) {
-    const int32_t n = l == 1 ? 1 : add_layer(document, width, height, 255, 255, 255, 0);
-    const tlayerrecord& layer = image_table[document].layers[n - 1];
-    for (int32_t y = 0; y < height; ++y) {
-      for (int32_t x = 0; x < width; ++x) {
-        noise = noise * 1664525u + 1013904223u;
-        const double shade = 0.5 + 0.5 * std::sin((x + l * 300) / 700.0) * std::cos(y / 500.0);
-        const int grain = int(noise >> 29) - 4;
-        uint8_t* p = &row[size_t(x) * 4];
-        p[0] = uint8_t(std::clamp(int(shade * 220) + grain, 0, 255));
-        p[1] = uint8_t(std::clamp(int(shade * 180 + x / 40) + grain, 0, 255));
-        p[2] = uint8_t(std::clamp(int(200 - shade * 150) + grain, 0, 255));
-        p[3] = l == 3 ? uint8_t(std::clamp(x / 16, 0, 255)) : 0;
-      }
-      vbuffer_write(row.data(), int64_t(row.size()), layer.pixels, int64_t(y) * int64_t(row.size()));
-    }
-  }
+  document = photo_document(width, height);
 }
 
 void point_at_file(int32_t image) {

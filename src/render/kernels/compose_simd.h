@@ -191,12 +191,50 @@ inline __m128i clamp32(__m128i v, int32_t lo, int32_t hi) {
   return select128(_mm_cmpgt_epi32(l, v), l, v);
 }
 
+// The transparency u each of four layer pixels (transparency t) is laid with, by the row's mode.
+template <int Mode>
+inline __m128i laid_transparency(__m128i t, const uint8_t* mask, __m128i opacity) {
+  using K = tsimd8<tsse2>;
+  const __m128i k255 = _mm_set1_epi32(255);
+  if constexpr (Mode == compose_masked) {
+    const __m128i shown = K::mul255_32(_mm_sub_epi32(k255, t), tsse2::bytes32(mask));
+    return _mm_sub_epi32(k255, K::mul255_32(shown, opacity));
+  } else if constexpr (Mode == compose_plain) {
+    return t;
+  } else {
+    return _mm_sub_epi32(k255, K::mul255_32(_mm_sub_epi32(k255, t), opacity));
+  }
+}
+
+// How each of four pixels is laid, from u and the composite's transparency ct: the rule's cases
+// as lane masks.
+struct tlaycases {
+  __m128i clear, opaque, under_clear, active, faded, general, take_layer;
+  tlaycases(__m128i u, __m128i ct) {
+    const __m128i k255 = _mm_set1_epi32(255), kzero = _mm_setzero_si128();
+    clear = _mm_cmpeq_epi32(u, k255);
+    opaque = _mm_cmpeq_epi32(u, kzero);
+    under_clear = _mm_cmpeq_epi32(ct, k255);
+    const __m128i under_opaque = _mm_cmpeq_epi32(ct, kzero);
+    active = _mm_andnot_si128(_mm_or_si128(clear, opaque), _mm_set1_epi32(-1));
+    faded = _mm_and_si128(active, under_opaque);
+    general = _mm_andnot_si128(_mm_or_si128(under_opaque, under_clear), active);
+    // Whole layer colour: u 0, or a fully transparent composite pixel.
+    take_layer = _mm_or_si128(opaque, _mm_and_si128(active, under_clear));
+  }
+  // The transparency byte: kept under u 255, 0 for u 0 and over an opaque pixel, u over a fully
+  // transparent one, 255 - round(255 e) otherwise (te, read only when some lane is general).
+  __m128i transparency(__m128i u, __m128i ct, __m128i te, bool any_general) const {
+    __m128i t_out = _mm_and_si128(clear, ct);
+    t_out = select128(_mm_and_si128(active, under_clear), u, t_out);
+    return any_general ? select128(general, te, t_out) : t_out;
+  }
+};
+
 template <class V, bool Lab, int Mode>
 int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
   using Q = typename V::tq;
-  using K = tsimd8<tsse2>;
   const __m128i k255 = _mm_set1_epi32(255), kzero = _mm_setzero_si128(), kop = _mm_set1_epi32(opacity);
-  const __m128i ones = _mm_set1_epi32(-1);
   // Bytes 0..6 of each pixel from the layer, byte 7 from the composite.
   const __m128i from_layer = _mm_set_epi32(0x00FFFFFF, -1, 0x00FFFFFF, -1);
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
@@ -207,32 +245,18 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     const uint8_t* p = layer + int64_t{i} * 8;
     const __m128i P0 = tsse2::load(p), P1 = tsse2::load(p + 16);
     const twords pw = split_words(P0, P1, Lab);
-    const __m128i t = _mm_and_si128(pw.w[3], k255);
-    __m128i u;
-    if constexpr (Mode == compose_masked) {
-      const __m128i shown = K::mul255_32(_mm_sub_epi32(k255, t), tsse2::bytes32(mask + i));
-      u = _mm_sub_epi32(k255, K::mul255_32(shown, kop));
-    } else if constexpr (Mode == compose_plain) {
-      u = t;
-    } else {
-      u = _mm_sub_epi32(k255, K::mul255_32(_mm_sub_epi32(k255, t), kop));
-    }
-    const __m128i clear = _mm_cmpeq_epi32(u, k255), opaque = _mm_cmpeq_epi32(u, kzero);
-    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+    const __m128i u = laid_transparency<Mode>(_mm_and_si128(pw.w[3], k255), mask + i, kop);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(u, k255)) == 0xFFFF) continue;
     const __m128i C0 = tsse2::load(c), C1 = tsse2::load(c + 16);
-    if (Mode == compose_plain && _mm_movemask_epi8(opaque) == 0xFFFF) {
+    if (Mode == compose_plain && _mm_movemask_epi8(_mm_cmpeq_epi32(u, kzero)) == 0xFFFF) {
       tsse2::store(c, select128(from_layer, P0, C0));
       tsse2::store(c + 16, select128(from_layer, P1, C1));
       continue;
     }
     twords cw = split_words(C0, C1, Lab);
     const __m128i ct = _mm_and_si128(cw.w[3], k255);
-    const __m128i under_clear = _mm_cmpeq_epi32(ct, k255), under_opaque = _mm_cmpeq_epi32(ct, kzero);
-    const __m128i active = _mm_andnot_si128(_mm_or_si128(clear, opaque), ones);
-    const __m128i faded = _mm_and_si128(active, under_opaque);
-    const __m128i general = _mm_andnot_si128(_mm_or_si128(under_opaque, under_clear), active);
-    // Whole layer colour: u 0, or a fully transparent composite pixel.
-    const __m128i take_layer = _mm_or_si128(opaque, _mm_and_si128(active, under_clear));
+    const tlaycases k(u, ct);
+    const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
     const Q a = V::qlookup(complement, u);
     const bool any_faded = _mm_movemask_epi8(faded) != 0, any_general = _mm_movemask_epi8(general) != 0;
     Q b{}, e{};
@@ -256,14 +280,8 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
       }
       cw.w[ch] = v;
     }
-    // The transparency byte: kept under u 255, 0 for u 0 and over an opaque pixel, u over a fully
-    // transparent one, 255 - round(255 e) otherwise.
-    __m128i t_out = _mm_and_si128(clear, ct);
-    t_out = select128(_mm_and_si128(active, under_clear), u, t_out);
-    if (any_general) {
-      const __m128i te = _mm_sub_epi32(k255, clamp32(V::qround(V::qmul(k255d, e)), 0, 255));
-      t_out = select128(general, te, t_out);
-    }
+    const __m128i te = any_general ? _mm_sub_epi32(k255, clamp32(V::qround(V::qmul(k255d, e)), 0, 255)) : kzero;
+    const __m128i t_out = k.transparency(u, ct, te, any_general);
     cw.w[3] = _mm_or_si128(_mm_andnot_si128(k255, cw.w[3]), t_out);
     __m128i out0, out1;
     join_words(cw, out0, out1);
@@ -296,9 +314,7 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
 template <class V, int Mode>
 int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
   using Q = typename V::tq;
-  using K = tsimd8<tsse2>;
   const __m128i k255 = _mm_set1_epi32(255), kzero = _mm_setzero_si128(), kop = _mm_set1_epi32(opacity);
-  const __m128i ones = _mm_set1_epi32(-1);
   // Bytes 0..12 of a pixel from the layer, 13..15 from the composite.
   const __m128i from_layer = _mm_set_epi32(0xFF, -1, -1, -1);
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
@@ -309,19 +325,9 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     const uint8_t* p = layer + int64_t{i} * 16;
     __m128 pr, pg, pb, pw;
     split_hdr(p, pr, pg, pb, pw);
-    const __m128i t = _mm_and_si128(_mm_castps_si128(pw), k255);
-    __m128i u;
-    if constexpr (Mode == compose_masked) {
-      const __m128i shown = K::mul255_32(_mm_sub_epi32(k255, t), tsse2::bytes32(mask + i));
-      u = _mm_sub_epi32(k255, K::mul255_32(shown, kop));
-    } else if constexpr (Mode == compose_plain) {
-      u = t;
-    } else {
-      u = _mm_sub_epi32(k255, K::mul255_32(_mm_sub_epi32(k255, t), kop));
-    }
-    const __m128i clear = _mm_cmpeq_epi32(u, k255), opaque = _mm_cmpeq_epi32(u, kzero);
-    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
-    if (Mode == compose_plain && _mm_movemask_epi8(opaque) == 0xFFFF) {
+    const __m128i u = laid_transparency<Mode>(_mm_and_si128(_mm_castps_si128(pw), k255), mask + i, kop);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(u, k255)) == 0xFFFF) continue;
+    if (Mode == compose_plain && _mm_movemask_epi8(_mm_cmpeq_epi32(u, kzero)) == 0xFFFF) {
       for (int k = 0; k < 4; ++k)
         tsse2::store(c + 16 * k, select128(from_layer, tsse2::load(p + 16 * k), tsse2::load(c + 16 * k)));
       continue;
@@ -329,11 +335,8 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     __m128 cr, cg, cb, cw;
     split_hdr(c, cr, cg, cb, cw);
     const __m128i ct = _mm_and_si128(_mm_castps_si128(cw), k255);
-    const __m128i under_clear = _mm_cmpeq_epi32(ct, k255), under_opaque = _mm_cmpeq_epi32(ct, kzero);
-    const __m128i active = _mm_andnot_si128(_mm_or_si128(clear, opaque), ones);
-    const __m128i faded = _mm_and_si128(active, under_opaque);
-    const __m128i general = _mm_andnot_si128(_mm_or_si128(under_opaque, under_clear), active);
-    const __m128i take_layer = _mm_or_si128(opaque, _mm_and_si128(active, under_clear));
+    const tlaycases k(u, ct);
+    const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
     const Q a = V::qlookup(complement, u);
     const bool any_faded = _mm_movemask_epi8(faded) != 0, any_general = _mm_movemask_epi8(general) != 0;
     Q b{}, e{};
@@ -356,14 +359,8 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
       }
       *cv[ch] = _mm_castsi128_ps(v);
     }
-    // The transparency byte: kept under u 255, 0 for u 0 and over an opaque pixel, u over a fully
-    // transparent one, 255 - round(255 e) otherwise.
-    __m128i t_out = _mm_and_si128(clear, ct);
-    t_out = select128(_mm_and_si128(active, under_clear), u, t_out);
-    if (any_general) {
-      const __m128i te = _mm_sub_epi32(k255, clamp32(V::qround(V::qmul(k255d, e)), 0, 255));
-      t_out = select128(general, te, t_out);
-    }
+    const __m128i te = any_general ? _mm_sub_epi32(k255, clamp32(V::qround(V::qmul(k255d, e)), 0, 255)) : kzero;
+    const __m128i t_out = k.transparency(u, ct, te, any_general);
     cw = _mm_castsi128_ps(_mm_or_si128(_mm_andnot_si128(k255, _mm_castps_si128(cw)), t_out));
     join_hdr(c, cr, cg, cb, cw);
   }
