@@ -231,6 +231,23 @@ struct tlaycases {
   }
 };
 
+// The double weights of four pixels: a = 1 - u / 255, and where some lane takes the weighted rule
+// b = 1 - ct / 255 and e = a + b - a b.
+template <class V>
+struct tlayweights {
+  using Q = typename V::tq;
+  Q a, b{}, e{};
+  bool any_faded, any_general;
+  tlayweights(const tlaycases& k, __m128i u, __m128i ct, const double* complement)
+      : a(V::qlookup(complement, u)),
+        any_faded(_mm_movemask_epi8(k.faded) != 0),
+        any_general(_mm_movemask_epi8(k.general) != 0) {
+    if (!any_general) return;
+    b = V::qlookup(complement, ct);
+    e = V::qsub(V::qadd(a, b), V::qmul(a, b));
+  }
+};
+
 template <class V, bool Lab, int Mode>
 int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
   using Q = typename V::tq;
@@ -257,13 +274,9 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     const __m128i ct = _mm_and_si128(cw.w[3], k255);
     const tlaycases k(u, ct);
     const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
-    const Q a = V::qlookup(complement, u);
-    const bool any_faded = _mm_movemask_epi8(faded) != 0, any_general = _mm_movemask_epi8(general) != 0;
-    Q b{}, e{};
-    if (any_general) {
-      b = V::qlookup(complement, ct);
-      e = V::qsub(V::qadd(a, b), V::qmul(a, b));
-    }
+    const tlayweights<V> w(k, u, ct, complement);
+    const Q a = w.a, b = w.b, e = w.e;
+    const bool any_faded = w.any_faded, any_general = w.any_general;
     for (int ch = 0; ch < 3; ++ch) {
       const __m128i cv = cw.w[ch], pv = pw.w[ch];
       __m128i v = select128(take_layer, pv, cv);
@@ -337,13 +350,9 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     const __m128i ct = _mm_and_si128(_mm_castps_si128(cw), k255);
     const tlaycases k(u, ct);
     const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
-    const Q a = V::qlookup(complement, u);
-    const bool any_faded = _mm_movemask_epi8(faded) != 0, any_general = _mm_movemask_epi8(general) != 0;
-    Q b{}, e{};
-    if (any_general) {
-      b = V::qlookup(complement, ct);
-      e = V::qsub(V::qadd(a, b), V::qmul(a, b));
-    }
+    const tlayweights<V> w(k, u, ct, complement);
+    const Q a = w.a, b = w.b, e = w.e;
+    const bool any_faded = w.any_faded, any_general = w.any_general;
     __m128* cv[3] = {&cr, &cg, &cb};
     const __m128 pv[3] = {pr, pg, pb};
     for (int ch = 0; ch < 3; ++ch) {
