@@ -40,6 +40,8 @@ timagebuffer* explorer_previews[257] = {};
 int32_t explorer_selected_group = 1, explorer_shown_group = 0;
 int32_t explorer_scroll = 0, explorer_scroll_max = 0;
 
+int32_t explorer_previewed_image() { return explorer_window != 0 ? explorer_source : 0; }
+
 namespace {
 
 constexpr int32_t cell_step_x = 128, cell_step_y = 116;

@@ -46,4 +46,7 @@ void explorer_click(int32_t x, int32_t y);
 void explorer_keys(int32_t window, int32_t key);
 void explorer_category_changed(int32_t mouse_x, int32_t mouse_y, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void explorer_undo();
+// The image whose history the tool options' Undo button works on while the explorer is open (its
+// source); 0 while it is closed.
+int32_t explorer_previewed_image();
 void explorer_close();

@@ -56,8 +56,9 @@ tmenurecord* preview_menu(tmenutree& tree, const tframes& f) {
   add_mark_entry(tree, tmark::radio, "Rendered preview", "Preview will be created on disk.", !realtime, true,
                  preview_mode_action(preview_rendered));
   add_separator_entry();
-  // Playback always repeats; the item shows it and changes nothing.
-  add_mark_entry(tree, tmark::check, "Repeat animation", "", true, true, [] {});
+  // Playback always repeats: the item shows it, checked and greyed, since choosing it could change
+  // nothing.
+  add_mark_entry(tree, tmark::check, "Repeat animation", "", true, false, {});
   return get_current_menu();
 }
 
@@ -140,8 +141,9 @@ tmenurecord* build_animation_menu(tmenutree& tree) {
   add_submenu_entry("Arrange frame", arrange);
   add_submenu_entry("Go to frame", go_to);
   add_separator_entry();
-  // The frames share one timing (the Animation window's); there is no timing of a frame to set.
-  add_entry(tree, "Frame timing", "", "Set timing for active frame or for complete animation.", f.animation, [] {});
+  // The frames share one timing (the Animation window's); there is no timing of a frame to set, so
+  // the item stays grey rather than do nothing.
+  add_entry(tree, "Frame timing", "", "Set timing for active frame or for complete animation.", false, {});
   add_entry(tree, "Duplicate all frames", "",
             "Duplicate complete animation with normal or swapped order of frames.", f.animation,
             command(c.duplicateanimation));

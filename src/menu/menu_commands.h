@@ -39,7 +39,8 @@ struct tmenucommands {
 
   // ---- Undo store ----
   // A history step of the kind (false, nothing recorded, when there is no memory for it); erasing
-  // an image's history. Filled by the undo store (image/), not built yet.
+  // an image's history. Filled by the program entry's hand-over (hand_over_to_startup,
+  // menu/program_handover.cpp) with the undo store's (image/undo/undo_store.h).
   bool (*undo_add)(int32_t image, int32_t layer, int32_t kind, std::string_view description);
   void (*undo_clear)(int32_t image);
 
@@ -56,8 +57,9 @@ struct tmenucommands {
   // ---- Layers, selections and clipboard ----
   // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with
   // the layers unit's stack commands, flips, alignment, merging down, Layer properties dialog, layer
-  // masks and selection commands (layers/); the clipboard, the colour range dialog and the Layers
-  // window are not built yet.
+  // masks and selection commands, the clipboard's buffers, the colour range dialog and the Layers
+  // window (layers/); clipboard_export by the export of a buffer to the system clipboard, not built
+  // yet (nothing puts the program's pixels on the system clipboard).
   void (*clipboard_pastenewimage)();
   int32_t (*clipboard_count)();
   bool (*clipboard_buffer)(int32_t n, tmenuclipboard& buffer);
@@ -100,8 +102,9 @@ struct tmenucommands {
   void (*closelayerinfo)();
 
   // ---- Text tool ----
-  // The text editor of a text layer at an image point inside its text. Filled by the text tool
-  // (tools/), not built yet.
+  // The text editor of a text layer at an image point inside its text. Filled by the program
+  // entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with the text tool's edit
+  // mode (tools/text/text_edit_mode.h).
   void (*edit_textlayer)(int32_t image, int32_t x, int32_t y);
 
   // ---- Adjustments, channels and colour management ----

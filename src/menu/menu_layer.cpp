@@ -101,9 +101,9 @@ tmenurecord* live_effects_menu(tmenutree& tree, const tstates& s) {
   add_submenu_entry("Create custom...", custom);
   add_separator_entry();
   add_entry(tree, "Clear all effects", "", "", s.has_effects, clear_effects_action(s.m.image, layer));
-  // Styles of a layer: offered, with nothing to do yet.
+  // Styles of a layer: offered grey, since no command stands behind them yet.
   for (const char* caption : {"Save as style", "Copy layer style", "Paste layer style"})
-    add_entry(tree, caption, "", "", s.image, [] {});
+    add_entry(tree, caption, "", "", false, {});
   add_separator_entry();
   add_entry(tree, "Rasterize effects", "", "", s.has_effects, command(c.render_liveeffect, s.m.image, layer, true));
   return get_current_menu();

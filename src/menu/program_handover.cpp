@@ -32,6 +32,7 @@
 #include "formats/png/png_format.h"
 #include "formats/tiff/tiff_format.h"
 #include "gui/interaction/line_edit.h"
+#include "image/undo/undo_store.h"
 #include "layers/clipboard/clipboard_buffers.h"
 #include "layers/clipboard/clipboard_window.h"
 #include "layers/selection/colorrange.h"
@@ -269,7 +270,11 @@ void hand_over_to_startup() {
   hand_over_overlay_commands();
   startup_hooks.init_texttool = init_texttool;
   textedit_hook = edit_textlayer;
+  menu_commands.edit_textlayer = edit_textlayer;
+  menu_commands.undo_add = undo_add;
+  menu_commands.undo_clear = undo_clear;
   hand_over_own_windows();
   panels_setup();
   startup_hooks.open_saved_palettes = open_saved_palettes;
+  tool_windows_managed_hook = saved_window_managed;
 }

@@ -28,9 +28,23 @@ const tsavedwindow saved_windows[] = {
 
 }  // namespace
 
+bool saved_window_managed(const twindowplacement& placement) {
+  if (&placement == &tool_window_placement) return true;
+  for (const tsavedwindow& w : saved_windows)
+    if (w.placement == &placement) return true;
+  return false;
+}
+
 void open_saved_palettes() {
   draw_statusbar();
   open_infobar();
   openicons();
-  for (const tsavedwindow& w : saved_windows) reopen_saved_window(*w.placement, w.open, *w.window);
+  // A window stored as closed is opened later from its placement as its owner keeps it, the client
+  // rectangle, like the others.
+  for (const tsavedwindow& w : saved_windows) {
+    if (w.placement->open)
+      reopen_saved_window(*w.placement, w.open, *w.window);
+    else
+      placement_outer_to_client(*w.placement);
+  }
 }

@@ -4,4 +4,10 @@
 // tool windows stored as open reopen through their own openers once those are built.
 #pragma once
 
+#include "gui/surface/gui_settings.h"
+
 void open_saved_palettes();
+// Whether the placement's window is one this program opens (the Tools window, and those reopened
+// above), so that the configuration writes the placement from the window, closed when the user
+// closed it. The configuration's tool_windows_managed_hook.
+bool saved_window_managed(const twindowplacement& placement);

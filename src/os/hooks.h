@@ -3,6 +3,7 @@
 // these two helpers, so an unset hook can never be called by mistake:
 //   call_hook(redraw_top_bar_hook);                 nothing when unset
 //   call_hook_or(0, brushfx_count_hook);            the fallback when unset
+//   call_hook_else(drop_finish, drop_callback_hook, drop);  the default routine when unset
 #pragma once
 #include <utility>
 
@@ -17,4 +18,14 @@ template <class F, class R, class... P, class... A>
 inline R call_hook_or(F&& fallback, R (*hook)(P...), A&&... args) {
   if (hook) return hook(std::forward<A>(args)...);
   return static_cast<R>(std::forward<F>(fallback));
+}
+
+// Runs the hook with its arguments when it is set, else the default routine with the same
+// arguments: where nobody has taken a job over yet, the lower unit does it itself.
+template <class D, class R, class... P, class... A>
+inline void call_hook_else(D&& default_routine, R (*hook)(P...), A&&... args) {
+  if (hook)
+    hook(std::forward<A>(args)...);
+  else
+    std::forward<D>(default_routine)(std::forward<A>(args)...);
 }

@@ -16,8 +16,9 @@ extern int32_t pen_pressure_max;
 // The length of the bar's control stream as counted with 4-byte addresses, from its building.
 extern int32_t infobar_stream_length32;
 
-// The image the effect explorer previews, or 0 while it shows none. Filled by the effect explorer
-// (plugins/), not built yet.
+// The image the effect explorer previews, or 0 while it shows none. Filled by the tool panels'
+// set-up (panels_setup, panels/panels_setup.cpp) with the explorer's source image
+// (effects/effect_explorer.h).
 extern int32_t (*effect_preview_image_hook)();
 // Optimises the current image for the web and shows it in the browser. Filled by the web output
 // (services/), not built yet.

@@ -3,6 +3,8 @@
 
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup_hooks.h"
+#include "effects/effect_explorer.h"
+#include "panels/infobar.h"
 #include "panels/panel_pictures.h"
 #include "panels/tool_cursor.h"
 #include "panels/tools_window.h"
@@ -12,4 +14,5 @@ void panels_setup() {
   swap_colors_hook = swap_colors;
   choose_tool_cursor_hook = choose_tool_cursor;
   startup_hooks.load_builtin_pictures = load_panel_pictures;
+  effect_preview_image_hook = explorer_previewed_image;
 }

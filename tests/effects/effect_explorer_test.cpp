@@ -195,3 +195,13 @@ TEST(PixelAverage, AveragesEachChannelAsWhatItIs) {
 }
 
 }  // namespace
+
+TEST_F(ExplorerTest, WhileOpenTheToolOptionsUndoWorksOnTheSourceAndAfterwardsOnNothingOfItsOwn) {
+  EXPECT_EQ(explorer_previewed_image(), 0) << "closed";
+  const int32_t source = rgb_image(60, 40);
+  gavro_effect_explorer(1);
+  ASSERT_TRUE(window_in_use(explorer_window));
+  EXPECT_EQ(explorer_previewed_image(), source);
+  explorer_close();
+  EXPECT_EQ(explorer_previewed_image(), 0);
+}

@@ -10,6 +10,7 @@
 #include "gui/controls/object_fixture.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/text/font.h"
+#include "image/records/images.h"
 #include "menu/menu_build.h"
 #include "menu/menubar.h"
 #include "support/build_files.h"
@@ -52,6 +53,18 @@ class MenuDesktop : public ObjectDesktop {
       if (menu->items[n].id == id) return &menu->items[n];
     return nullptr;
   }
+  // An RGB image with the given number of layers, current and with a window; the top layer
+  // current. Needs the image store (start_render_store, support/render_fixture.h).
+  int32_t image_with_layers(int32_t layers, int32_t model = color_model_rgb) {
+    const int32_t image = create_image(40, 30, "picture.gv", 72.0f, 2, model);
+    EXPECT_NE(image, 0);
+    for (int32_t l = 2; l <= layers; ++l) add_full_layer(image);
+    image_table[image].window = create_window(100, 100, 300, 250, "picture.gv", wf_close | wf_minimize);
+    window_table[image_table[image].window].image = image;
+    current_image = image;
+    return image;
+  }
+
   // The submenu of the top menu's item at the position (1-based).
   const tmenurecord* submenu(int32_t position) const { return top->items[position - 1].submenu; }
 

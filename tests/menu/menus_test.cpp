@@ -49,17 +49,6 @@ class Menus : public MenuDesktop {
     MenuDesktop::TearDown();
   }
 
-  // An RGB image with the given number of layers, current and with a window; the top layer current.
-  int32_t image_with_layers(int32_t layers, int32_t model = color_model_rgb) {
-    const int32_t image = create_image(40, 30, "picture.gv", 72.0f, 2, model);
-    EXPECT_NE(image, 0);
-    for (int32_t l = 2; l <= layers; ++l) add_full_layer(image);
-    image_table[image].window = create_window(100, 100, 300, 250, "picture.gv", wf_close | wf_minimize);
-    window_table[image_table[image].window].image = image;
-    current_image = image;
-    return image;
-  }
-
   // Every item that can be chosen has an action; checked on the whole tree.
   void expect_chosen_items_have_actions(const tmenurecord* menu) {
     for (int32_t n = 0; n < menu->count; ++n) {
@@ -252,7 +241,7 @@ TEST_F(Menus, AStillImageGreysEveryFrameCommand) {
   EXPECT_TRUE(greyed(101)) << "Play needs two frames";
   EXPECT_TRUE(greyed(301)) << "on frame 1";
   EXPECT_TRUE(greyed(303)) << "on the last frame";
-  EXPECT_FALSE(greyed(12)) << "Frame timing";
+  EXPECT_TRUE(greyed(12)) << "Frame timing has no command, so it is grey even in an animation";
   for (int32_t id : {14, 16, 17}) EXPECT_TRUE(greyed(id)) << id;
 }
 

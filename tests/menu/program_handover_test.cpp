@@ -5,8 +5,11 @@
 // not built yet (its comment says so), a seam that only tests fill, or a callback that its user
 // sets only while it is in use. Then the real set-ups of every built library run as the start-up
 // runs them, with what the program's entry hands over, and each hook must hold what its row says:
-// its owner's routine, or still nothing. A hook added without its filling (or without its row), a
-// filling lost, or a comment that no longer tells the truth makes the test fail.
+// its owner's routine, or still nothing. A row of an owner not built yet names the routine (or the
+// unit) that will fill it, and fails once that routine is linked into the program or that unit's
+// folder exists: a built owner whose hook stays nil is a filling forgotten. A hook added without
+// its filling (or without its row), a filling lost, or a comment that no longer tells the truth
+// makes the test fail too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/config/active_colors.h"
@@ -90,6 +94,7 @@
 #include "image/documents/image_close.h"
 #include "image/documents/image_setup.h"
 #include "image/undo/undo_hooks.h"
+#include "image/undo/undo_store.h"
 #include "image/records/rows.h"
 #include "render/canvas/undo_history.h"
 #include "image/records/images.h"
@@ -190,6 +195,157 @@
 #include "tools/text/spelling.h"
 #include "tools/text/text_layout.h"
 #include "support/sdl_video.h"
+
+// ---- The routines that the hooks of owners not built yet wait for ----
+
+// Each is a weak reference: nil while no library of the program defines a routine of that name and
+// type, its address once one does. The test is linked with every library whole
+// (tests/CMakeLists.txt), so a routine counts as soon as it is built, even before anything calls it.
+// awaited::<routine>() says whether it is there.
+#define AWAITED(routine, type)                                                                   \
+  extern std::type_identity_t<type> routine __attribute__((weak));                                \
+  namespace awaited {                                                                             \
+  inline bool routine() { return static_cast<std::type_identity_t<type>*>(&::routine) != nullptr; } \
+  }
+// A routine of the hook's own type.
+#define AWAITED_AS(routine, hook) AWAITED(routine, std::remove_pointer_t<decltype(hook)>)
+
+AWAITED_AS(release_transform, release_transform_hook)
+AWAITED_AS(close_profile, close_profile_hook)
+AWAITED_AS(image_rotate_left, image_rotate_left_hook)
+AWAITED_AS(image_rotate_right, image_rotate_right_hook)
+AWAITED_AS(pick_custom_color, pick_custom_color_hook)
+AWAITED_AS(pick_color_from_image, pick_color_from_image_hook)
+AWAITED_AS(file_preview, file_preview_hook)
+AWAITED(openbrushes, void())
+AWAITED(openpatterns, void())
+AWAITED_AS(enum_printers, enum_printers_hook)
+AWAITED_AS(draw_workspace_preview, draw_workspace_preview_hook)
+AWAITED(opentooloptions, void())
+AWAITED_AS(render_liveeffect, render_liveeffect_hook)
+AWAITED_AS(liveeffects, liveeffects_hook)
+AWAITED_AS(add_adjustment_layer, add_adjustment_layer_hook)
+AWAITED_AS(configure_adjustment_layer, configure_adjustment_layer_hook)
+AWAITED_AS(image_adjust_balance, image_adjust_balance_hook)
+AWAITED_AS(image_adjust_invert, image_adjust_invert_hook)
+AWAITED_AS(image_adjust_levels, image_adjust_levels_hook)
+AWAITED_AS(image_adjust_curves, image_adjust_curves_hook)
+AWAITED_AS(image_adjust_hue, image_adjust_hue_hook)
+AWAITED_AS(image_adjust_autobalance, image_adjust_autobalance_hook)
+AWAITED_AS(image_adjust_desaturate, image_adjust_desaturate_hook)
+AWAITED_AS(free_color_management, free_color_management_hook)
+AWAITED_AS(fillimagewith, fillimagewith_hook)
+AWAITED_AS(apply_fillwith, apply_fillwith_hook)
+AWAITED_AS(previousframe, previousframe_hook)
+AWAITED_AS(nextframe, nextframe_hook)
+AWAITED_AS(assistant_openpage, assistant_openpage_hook)
+AWAITED_AS(browse_images, browse_images_hook)
+AWAITED_AS(print_image, print_image_hook)
+AWAITED_AS(image_optimize, image_optimize_hook)
+AWAITED_AS(twain_done, twain_done_hook)
+AWAITED_AS(wintab_done, wintab_done_hook)
+AWAITED_AS(free_printers, free_printers_hook)
+AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
+AWAITED_AS(init_proc3, startup_hooks.init_proc3)
+AWAITED_AS(init_proc4, startup_hooks.init_proc4)
+AWAITED_AS(import_defaults, startup_hooks.import_defaults)
+AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
+AWAITED(hdr_register, std::remove_pointer_t<tplugin_registerproc>)
+AWAITED_AS(twain_init, startup_hooks.twain_init)
+AWAITED_AS(init_color_management, startup_hooks.init_color_management)
+AWAITED_AS(init_lab_float_transform, startup_hooks.init_lab_float_transform)
+AWAITED_AS(wintab_init, startup_hooks.wintab_init)
+AWAITED_AS(opentips, startup_hooks.opentips)
+AWAITED_AS(check_for_updates, startup_hooks.check_for_updates)
+AWAITED(openanimationcontrols, void())
+AWAITED_AS(firstframe, firstframe_hook)
+AWAITED_AS(lastframe, lastframe_hook)
+AWAITED_AS(make_animation_preview, make_animation_preview_hook)
+AWAITED_AS(draw_zoom_view, draw_zoom_view_hook)
+AWAITED(aboutauthor, void())
+AWAITED(opencolorpicker, void(int32_t, int32_t))
+AWAITED_AS(browser_preview, browser_preview_hook)
+AWAITED_AS(draw_slices, draw_slices_hook)
+AWAITED_AS(draw_image_maps, draw_image_maps_hook)
+AWAITED_AS(image_mgmt_apply, image_mgmt_apply_hook)
+AWAITED_AS(set_slice_filename, set_slice_filename_hook)
+AWAITED_AS(slice_tool, slice_tool_hook)
+AWAITED_AS(map_tool, map_tool_hook)
+AWAITED_AS(find_profile, find_profile_hook)
+AWAITED_AS(open_profile, open_profile_hook)
+AWAITED_AS(get_transform, get_transform_hook)
+AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
+AWAITED_AS(set_proof_mode, menu_commands.set_proof_mode)
+AWAITED_AS(colormgmt_convert, menu_commands.colormgmt_convert)
+AWAITED_AS(image_mgmt_core, menu_commands.image_mgmt_core)
+AWAITED_AS(image_mgmt_assign, menu_commands.image_mgmt_assign)
+AWAITED_AS(image_mgmt_convert, menu_commands.image_mgmt_convert)
+AWAITED_AS(colormgmt_setup, menu_commands.colormgmt_setup)
+AWAITED_AS(proof_setup, menu_commands.proof_setup)
+AWAITED_AS(hdr_preview_setup, menu_commands.hdr_preview_setup)
+AWAITED_AS(image_adjust_autolevels, menu_commands.image_adjust_autolevels)
+AWAITED_AS(image_adjust_autocontrast, menu_commands.image_adjust_autocontrast)
+AWAITED_AS(image_adjust_whitebalance, menu_commands.image_adjust_whitebalance)
+AWAITED_AS(image_variations, menu_commands.image_variations)
+AWAITED_AS(image_adjust_contrast, menu_commands.image_adjust_contrast)
+AWAITED_AS(image_adjust_gamma, menu_commands.image_adjust_gamma)
+AWAITED_AS(image_adjust_tonecolors, menu_commands.image_adjust_tonecolors)
+AWAITED_AS(image_adjust_exposure, menu_commands.image_adjust_exposure)
+AWAITED_AS(image_adjust_posterize, menu_commands.image_adjust_posterize)
+AWAITED_AS(image_adjust_threshold, menu_commands.image_adjust_threshold)
+AWAITED_AS(image_adjust_replace, menu_commands.image_adjust_replace)
+AWAITED_AS(image_adjust_channelmixer, menu_commands.image_adjust_channelmixer)
+AWAITED_AS(image_apply_gamma, menu_commands.image_apply_gamma)
+AWAITED_AS(channel_split, menu_commands.channel_split)
+AWAITED_AS(channel_combine, menu_commands.channel_combine)
+AWAITED_AS(channel_invert, menu_commands.channel_invert)
+AWAITED_AS(open_histogram, menu_commands.open_histogram)
+AWAITED_AS(image_calc, menu_commands.image_calc)
+AWAITED_AS(image_removealpha, menu_commands.image_removealpha)
+AWAITED_AS(image_size, menu_commands.image_size)
+AWAITED_AS(duplicateimage, menu_commands.duplicateimage)
+AWAITED_AS(crop_image, menu_commands.crop_image)
+AWAITED_AS(crop_image_auto, menu_commands.crop_image_auto)
+AWAITED_AS(crop_layer, menu_commands.crop_layer)
+AWAITED_AS(image_information, menu_commands.image_information)
+AWAITED_AS(image_countcolors, menu_commands.image_countcolors)
+AWAITED_AS(image_rotate, menu_commands.image_rotate)
+AWAITED_AS(transform_resize, menu_commands.transform_resize)
+AWAITED_AS(transform_rotate, menu_commands.transform_rotate)
+AWAITED_AS(transform_rotate_left, menu_commands.transform_rotate_left)
+AWAITED_AS(transform_rotate_right, menu_commands.transform_rotate_right)
+AWAITED_AS(convert_image_anim, menu_commands.convert_image_anim)
+AWAITED_AS(duplicateanimation, menu_commands.duplicateanimation)
+AWAITED_AS(closeanimationcontrols, menu_commands.closeanimationcontrols)
+AWAITED_AS(savelayout, menu_commands.savelayout)
+AWAITED_AS(loadlayout, menu_commands.loadlayout)
+AWAITED_AS(opencolorselector, menu_commands.opencolorselector)
+AWAITED_AS(closecolorselector, menu_commands.closecolorselector)
+AWAITED_AS(closetooloptions, menu_commands.closetooloptions)
+AWAITED_AS(opennavigator, menu_commands.opennavigator)
+AWAITED_AS(closenavigator, menu_commands.closenavigator)
+AWAITED_AS(openworkspaces, menu_commands.openworkspaces)
+AWAITED_AS(closeworkspaces, menu_commands.closeworkspaces)
+AWAITED_AS(search_images, menu_commands.search_images)
+AWAITED_AS(print_preview, menu_commands.print_preview)
+AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
+AWAITED_AS(import_wallpaper, menu_commands.import_wallpaper)
+AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
+AWAITED_AS(open_chat, menu_commands.open_chat)
+AWAITED_AS(open_web_tools, menu_commands.open_web_tools)
+AWAITED_AS(close_web_tools, menu_commands.close_web_tools)
+AWAITED_AS(image_slice_fromlayer, menu_commands.image_slice_fromlayer)
+AWAITED_AS(image_slice_fromguides, menu_commands.image_slice_fromguides)
+AWAITED_AS(image_slice_clear, menu_commands.image_slice_clear)
+AWAITED_AS(image_map_create, menu_commands.image_map_create)
+AWAITED_AS(image_map_delete, menu_commands.image_map_delete)
+AWAITED_AS(image_map_clear, menu_commands.image_map_clear)
+AWAITED_AS(image_map_arrange, menu_commands.image_map_arrange)
+
+// For the check of the weak references themselves: a routine the undo store defines, and one that
+// no library defines.
+AWAITED(undo_clear, void(int32_t))
+AWAITED(routine_that_no_library_defines, void(int32_t))
 
 namespace {
 
@@ -303,21 +459,41 @@ enum class tfilling {
   while_used,  // set by its user only while in use: nil between uses
 };
 
+// What a hook whose owner is not built waits for: the routine that will fill it (linked once a
+// library defines it) or the unit's folder under src/ (built once it exists).
+struct tawaited {
+  std::string name;
+  std::function<bool()> built;
+};
+
 struct thookrow {
   const char* name;
   tfilling filling;
   const char* owner;                   // set_up: what the header's comment must name
   std::function<bool()> is_set;        // the hook holds something
   std::function<bool()> is_expected;   // set_up: it holds the owner's routine (nil: any will do)
+  tawaited awaited = {};               // not_built: its owner
 };
+
+bool unit_built(const std::string& unit) {
+  return std::filesystem::is_directory(std::filesystem::path(GAVRO_TEST_SOURCE_DIR) / "src" / unit);
+}
 
 // Rows of one hook: its name as declared, what fills it and how to read it.
 #define FILLED(hook, routine, owner) \
   thookrow { #hook, tfilling::set_up, owner, [] { return hook != nullptr; }, [] { return hook == routine; } }
 #define FILLED_ANY(hook, owner) \
   thookrow { #hook, tfilling::set_up, owner, [] { return hook != nullptr; }, nullptr }
-#define NOT_BUILT(hook) \
-  thookrow { #hook, tfilling::not_built, "", [] { return hook != nullptr; }, nullptr }
+// Waits for the routine (declared AWAITED below).
+#define NOT_BUILT(hook, routine)                                                         \
+  thookrow {                                                                             \
+    #hook, tfilling::not_built, "", [] { return hook != nullptr; }, nullptr, { #routine, awaited::routine } \
+  }
+// Waits for a unit whose routine for it has no name yet.
+#define NOT_BUILT_UNIT(hook, unit)                                                         \
+  thookrow {                                                                               \
+    #hook, tfilling::not_built, "", [] { return hook != nullptr; }, nullptr, { unit, [] { return unit_built(unit); } } \
+  }
 #define TESTS_ONLY(hook) \
   thookrow { #hook, tfilling::tests_only, "", [] { return hook != nullptr; }, nullptr }
 #define WHILE_USED(hook) \
@@ -347,8 +523,8 @@ std::vector<thookrow> hook_table() {
       FILLED(fill16_hook, fill16, "os_init"),
       FILLED(fill32_hook, fill32, "os_init"),
       FILLED(screen_resize_hook, video_resize, "set_up_units"),
-      NOT_BUILT(tablet_reader_hook),
-      NOT_BUILT(message_filter),
+      NOT_BUILT_UNIT(tablet_reader_hook, "services/devices"),
+      NOT_BUILT_UNIT(message_filter, "services/devices"),
       TESTS_ONLY(message_box_hook),
       TESTS_ONLY(shell_spawn_hook),
       FILLED(undo_free_layer_hook, free_layer, "image_init"),
@@ -358,7 +534,7 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(vbuffer_swap_pread, "the tiled memory itself"),
       FILLED_ANY(undo_viewsize_hook, by_image_windows),
       FILLED(undo_fitzoom_hook, zoom_fittoscreen, by_image_windows),
-      NOT_BUILT(undo_colormgmt_hook),
+      NOT_BUILT_UNIT(undo_colormgmt_hook, "color"),
       FILLED_ANY(message_hook, by_startup),
       FILLED_ANY(memory_error_hook, by_startup),
       FILLED(progress_step_hook, progress_step_unclipped, by_startup),
@@ -366,10 +542,10 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(get_active_color_hook, "active_colors_init"),
       FILLED_ANY(save_image_hook, by_startup),
       FILLED_ANY(effect_window_hook, by_plugin_host),
-      NOT_BUILT(release_transform_hook),
-      NOT_BUILT(close_profile_hook),
-      NOT_BUILT(image_rotate_left_hook),
-      NOT_BUILT(image_rotate_right_hook),
+      NOT_BUILT(release_transform_hook, release_transform),
+      NOT_BUILT(close_profile_hook, close_profile),
+      NOT_BUILT(image_rotate_left_hook, image_rotate_left),
+      NOT_BUILT(image_rotate_right_hook, image_rotate_right),
 
       // The GUI library.
       FILLED(draw_objects_hook, draw_objects, "window_objects_setup"),
@@ -398,10 +574,10 @@ std::vector<thookrow> hook_table() {
       WHILE_USED(menu_track_hook),
       FILLED(menu_tick_hook, marchingants_menutick, by_overlays),
       FILLED(menu_item_tip_hook, fontpreview_popup, "init_texttool"),
-      NOT_BUILT(ellipse_plot_hook),
-      NOT_BUILT(pick_custom_color_hook),
-      NOT_BUILT(pick_color_from_image_hook),
-      NOT_BUILT(file_preview_hook),
+      WHILE_USED(ellipse_plot_hook),
+      NOT_BUILT(pick_custom_color_hook, pick_custom_color),
+      NOT_BUILT(pick_color_from_image_hook, pick_color_from_image),
+      NOT_BUILT(file_preview_hook, file_preview),
       WHILE_USED(tree_chosen_hook),
       TESTS_ONLY(desktop_mode_hook),
       TESTS_ONLY(mouse_clock_hook),
@@ -416,14 +592,14 @@ std::vector<thookrow> hook_table() {
       FILLED(add_recent_font_hook, add_recent_font, by_handover),
       FILLED(recent_font_caption_hook, recent_font_caption, by_handover),
       FILLED_ANY(brushfx_count_hook, by_layers),
-      NOT_BUILT(tool_windows_managed_hook),
+      FILLED(tool_windows_managed_hook, saved_window_managed, by_handover),
       FILLED(window_border_sizes_hook, skin_frame_sizes, by_ui),
       FILLED(window_geometry_hook, table_window_geometry, by_ui),
       FILLED(unload_plugin_libraries_hook, free_plugin_libraries, by_plugin_host),
       FILLED(rgb_to_hsv_hook, rgb_to_hsv, by_kernels),
       FILLED(hsv_to_rgb_hook, hsv_to_rgb, by_kernels),
       FILLED(rgb_to_cmyk_hook, rgb_to_cmyk, by_kernels),
-      NOT_BUILT(color_transform_hook),
+      NOT_BUILT_UNIT(color_transform_hook, "color"),
 
       // The interface library.
       FILLED(text_viewer_close_hook, text_viewer_close, "text_viewer_setup"),
@@ -442,23 +618,23 @@ std::vector<thookrow> hook_table() {
       FILLED(menubar_layout_hook, menubar_layout, "set_up_units"),
 
       // The resource libraries.
-      NOT_BUILT(brushes_window_hook),
-      NOT_BUILT(patterns_window_hook),
+      NOT_BUILT(brushes_window_hook, openbrushes),
+      NOT_BUILT(patterns_window_hook, openpatterns),
       FILLED_ANY(brush_popup_new_brush_hook, by_own_windows),
       FILLED_ANY(brush_popup_close_hook, by_own_windows),
       FILLED(font_item_painter_hook, fontmenu_paint_item, "init_texttool"),
-      NOT_BUILT(enum_printers_hook),
+      NOT_BUILT(enum_printers_hook, enum_printers),
 
       // The program's own windows.
-      NOT_BUILT(draw_workspace_preview_hook),
-      NOT_BUILT(tablet_device_count_hook),
-      NOT_BUILT(tablet_device_name_hook),
-      NOT_BUILT(scanner_source_count_hook),
-      NOT_BUILT(scanner_source_name_hook),
-      NOT_BUILT(printer_count_hook),
-      NOT_BUILT(printer_name_hook),
-      NOT_BUILT(profile_counts_hook),
-      NOT_BUILT(transform_count_hook),
+      NOT_BUILT(draw_workspace_preview_hook, draw_workspace_preview),
+      NOT_BUILT_UNIT(tablet_device_count_hook, "services/devices"),
+      NOT_BUILT_UNIT(tablet_device_name_hook, "services/devices"),
+      NOT_BUILT_UNIT(scanner_source_count_hook, "services/devices"),
+      NOT_BUILT_UNIT(scanner_source_name_hook, "services/devices"),
+      NOT_BUILT_UNIT(printer_count_hook, "services/print"),
+      NOT_BUILT_UNIT(printer_name_hook, "services/print"),
+      NOT_BUILT_UNIT(profile_counts_hook, "color"),
+      NOT_BUILT_UNIT(transform_count_hook, "color"),
       FILLED(clipboard_bytes_hook, clipboard_bytes, by_layers),
       FILLED_ANY(effect_counts_hook, by_handover),
       FILLED_ANY(file_format_count_hook, by_handover),
@@ -512,7 +688,7 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(clickedtool_hook, by_panels),
       FILLED(swap_colors_hook, swap_colors, by_panels),
       FILLED_ANY(brushfx_named_hook, by_layers),
-      NOT_BUILT(zoom_options_compact_hook),
+      NOT_BUILT(zoom_options_compact_hook, opentooloptions),
       FILLED(clipboard_watch_hook, clipboard_watch, by_layers),
       FILLED(clipboard_import_hook, clipboard_import, by_layers),
       FILLED(clipboard_copy_hook, clipboard_copy, by_layers),
@@ -532,14 +708,14 @@ std::vector<thookrow> hook_table() {
       FILLED(layer_toback_hook, layer_toback, by_layers),
       // The layers unit's own: the move tool's duplication, the neighbours above it.
       FILLED(duplicatelayer_hook, duplicatelayer_real, by_layers),
-      NOT_BUILT(render_liveeffect_hook),
+      NOT_BUILT(render_liveeffect_hook, render_liveeffect),
       FILLED(layer_cutnpaste_hook, layer_cutnpaste, "commands_setup"),
       FILLED_ANY(set_newimage_fields_hook, "commands_setup"),
       FILLED(load_selection_alpha_hook, load_selection_alpha, by_layers),
       FILLED(load_selection_mask_hook, load_selection_mask, by_layers),
-      NOT_BUILT(liveeffects_hook),
-      NOT_BUILT(add_adjustment_layer_hook),
-      NOT_BUILT(configure_adjustment_layer_hook),
+      NOT_BUILT(liveeffects_hook, liveeffects),
+      NOT_BUILT(add_adjustment_layer_hook, add_adjustment_layer),
+      NOT_BUILT(configure_adjustment_layer_hook, configure_adjustment_layer),
       FILLED(layer_popupmenu_hook, layer_popupmenu, by_layers),
       FILLED(clipboard_pastenewimage_hook, clipboard_pastenewimage, by_layers),
       // The Layers window's Path and Clipboard tabs.
@@ -560,28 +736,28 @@ std::vector<thookrow> hook_table() {
       FILLED(runeffect_hook, runeffect_from_command, by_effects),
       FILLED(gavro_effect_explorer_hook, effect_explorer_from_command, by_effects),
       TESTS_ONLY(plugin_random_seed_hook),
-      NOT_BUILT(image_adjust_balance_hook),
-      NOT_BUILT(image_adjust_invert_hook),
-      NOT_BUILT(image_adjust_levels_hook),
-      NOT_BUILT(image_adjust_curves_hook),
-      NOT_BUILT(image_adjust_hue_hook),
-      NOT_BUILT(image_adjust_autobalance_hook),
-      NOT_BUILT(image_adjust_desaturate_hook),
-      NOT_BUILT(free_color_management_hook),
-      NOT_BUILT(fillimagewith_hook),
-      NOT_BUILT(apply_fillwith_hook),
-      NOT_BUILT(previousframe_hook),
-      NOT_BUILT(nextframe_hook),
+      NOT_BUILT(image_adjust_balance_hook, image_adjust_balance),
+      NOT_BUILT(image_adjust_invert_hook, image_adjust_invert),
+      NOT_BUILT(image_adjust_levels_hook, image_adjust_levels),
+      NOT_BUILT(image_adjust_curves_hook, image_adjust_curves),
+      NOT_BUILT(image_adjust_hue_hook, image_adjust_hue),
+      NOT_BUILT(image_adjust_autobalance_hook, image_adjust_autobalance),
+      NOT_BUILT(image_adjust_desaturate_hook, image_adjust_desaturate),
+      NOT_BUILT(free_color_management_hook, free_color_management),
+      NOT_BUILT(fillimagewith_hook, fillimagewith),
+      NOT_BUILT(apply_fillwith_hook, apply_fillwith),
+      NOT_BUILT(previousframe_hook, previousframe),
+      NOT_BUILT(nextframe_hook, nextframe),
       FILLED(menubar_track_hook, menubar_track, by_handover),
       FILLED(menubar_hotkey_hook, menubar_hotkey, by_handover),
       FILLED(menubar_titles_rect_hook, menubar_titles_rect, by_handover),
-      NOT_BUILT(assistant_openpage_hook),
-      NOT_BUILT(browse_images_hook),
-      NOT_BUILT(print_image_hook),
-      NOT_BUILT(image_optimize_hook),
-      NOT_BUILT(twain_done_hook),
-      NOT_BUILT(wintab_done_hook),
-      NOT_BUILT(free_printers_hook),
+      NOT_BUILT(assistant_openpage_hook, assistant_openpage),
+      NOT_BUILT(browse_images_hook, browse_images),
+      NOT_BUILT(print_image_hook, print_image),
+      NOT_BUILT(image_optimize_hook, image_optimize),
+      NOT_BUILT(twain_done_hook, twain_done),
+      NOT_BUILT(wintab_done_hook, wintab_done),
+      NOT_BUILT(free_printers_hook, free_printers),
 
       // What the program's entry hands the start-up.
       FILLED(startup_hooks.render_setup, render_setup, by_handover),
@@ -599,32 +775,32 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_keyboard_layouts, init_keyboard_layouts, by_handover),
       FILLED(startup_hooks.init_styles, init_styles, by_handover),
       FILLED(startup_hooks.follow_active_colors, refresh_gradient_colors, by_handover),
-      NOT_BUILT(startup_hooks.init_units_followup),
+      NOT_BUILT(startup_hooks.init_units_followup, init_units_followup),
       FILLED(startup_hooks.init_proc1, init_proc1, by_handover),
       FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
-      NOT_BUILT(startup_hooks.init_proc3),
-      NOT_BUILT(startup_hooks.init_proc4),
+      NOT_BUILT(startup_hooks.init_proc3, init_proc3),
+      NOT_BUILT(startup_hooks.init_proc4, init_proc4),
       FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
-      NOT_BUILT(startup_hooks.import_defaults),
-      NOT_BUILT(startup_hooks.photo_gallery_defaults),
-      NOT_BUILT(startup_hooks.set_hdr_warning_hook),
+      NOT_BUILT(startup_hooks.import_defaults, import_defaults),
+      NOT_BUILT(startup_hooks.photo_gallery_defaults, photo_gallery_defaults),
+      NOT_BUILT(startup_hooks.set_hdr_warning_hook, hdr_register),
       FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
-      NOT_BUILT(startup_hooks.twain_init),
-      NOT_BUILT(startup_hooks.init_color_management),
-      NOT_BUILT(startup_hooks.init_lab_float_transform),
+      NOT_BUILT(startup_hooks.twain_init, twain_init),
+      NOT_BUILT(startup_hooks.init_color_management, init_color_management),
+      NOT_BUILT(startup_hooks.init_lab_float_transform, init_lab_float_transform),
       FILLED(startup_hooks.spellcheck_init, spellcheck_init, by_handover),
-      NOT_BUILT(startup_hooks.wintab_init),
+      NOT_BUILT(startup_hooks.wintab_init, wintab_init),
       FILLED(startup_hooks.register_plugins, register_plugins, by_handover),
       FILLED(startup_hooks.build_web_formats, build_web_formats, by_handover),
       FILLED(startup_hooks.load_palette_file, load_palette_file, by_own_windows),
-      NOT_BUILT(startup_hooks.notes_defaults),
+      FILLED(startup_hooks.notes_defaults, notes_defaults, by_overlays),
       FILLED(startup_hooks.load_builtin_pictures, load_panel_pictures, by_panels),
       FILLED(startup_hooks.open_saved_palettes, open_saved_palettes, by_handover),
       FILLED(startup_hooks.thread_effects, thread_effects, by_handover),
       FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
-      NOT_BUILT(startup_hooks.opentips),
+      NOT_BUILT(startup_hooks.opentips, opentips),
       FILLED(startup_hooks.open_command_line_files, open_command_line_files, by_own_windows),
-      NOT_BUILT(startup_hooks.check_for_updates),
+      NOT_BUILT(startup_hooks.check_for_updates, check_for_updates),
       FILLED(startup_hooks.menubar_layout, menubar_layout, by_handover),
       FILLED(startup_hooks.image_new, image_new, by_handover),
       FILLED(startup_hooks.image_open, image_open, by_handover),
@@ -635,9 +811,9 @@ std::vector<thookrow> hook_table() {
       FILLED(layers_changed_hook, set_layers_changed, by_road),
       FILLED(progress_begin_hook, progress_begin, by_road),
       FILLED(progress_end_hook, progress_end, by_road),
-      NOT_BUILT(onion_skin_hook),
+      NOT_BUILT(onion_skin_hook, openanimationcontrols),
       FILLED_ANY(plugin_blendmode_hook, by_plugin_host),
-      NOT_BUILT(cms_do_transform_hook),
+      NOT_BUILT_UNIT(cms_do_transform_hook, "color"),
       FILLED(unit_info_hook, unit_info, by_handover),
       FILLED(clickedimage_hook, clickedimage, by_tools),
       FILLED(paint_html_view_hook, paint_html_view, by_overlays),
@@ -648,19 +824,19 @@ std::vector<thookrow> hook_table() {
       FILLED(drop_selectionoutline_hook, drop_selectionoutline, by_overlays),
       FILLED(guide_at_hook, guide_at, by_overlays),
       FILLED(textedit_state_hook, textedit_state, "init_texttool"),
-      NOT_BUILT(firstframe_hook),
-      NOT_BUILT(lastframe_hook),
-      NOT_BUILT(make_animation_preview_hook),
-      NOT_BUILT(draw_zoom_view_hook),
+      NOT_BUILT(firstframe_hook, firstframe),
+      NOT_BUILT(lastframe_hook, lastframe),
+      NOT_BUILT(make_animation_preview_hook, make_animation_preview),
+      NOT_BUILT(draw_zoom_view_hook, draw_zoom_view),
       // The tool panels' own hooks.
-      NOT_BUILT(open_about_hook),
-      NOT_BUILT(edit_active_color_hook),
-      NOT_BUILT(effect_preview_image_hook),
-      NOT_BUILT(browser_preview_hook),
+      NOT_BUILT(open_about_hook, aboutauthor),
+      NOT_BUILT(edit_active_color_hook, opencolorpicker),
+      FILLED_ANY(effect_preview_image_hook, by_panels),
+      NOT_BUILT(browser_preview_hook, browser_preview),
       FILLED(draw_layer_bounds_hook, draw_layer_bounds, by_overlays),
       FILLED(draw_object_boxes_hook, draw_selected_objects, by_overlays),
-      NOT_BUILT(draw_slices_hook),
-      NOT_BUILT(draw_image_maps_hook),
+      NOT_BUILT(draw_slices_hook, draw_slices),
+      NOT_BUILT(draw_image_maps_hook, draw_image_maps),
       FILLED(draw_paths_hook, draw_paths, by_overlays),
       FILLED(draw_text_frame_hook, draw_text_frame, by_overlays),
       FILLED(draw_notes_hook, draw_notes, by_overlays),
@@ -669,12 +845,12 @@ std::vector<thookrow> hook_table() {
       FILLED(draw_vguide_hook, draw_vguide, by_overlays),
 
       // The plug-in host.
-      NOT_BUILT(plugin_profile_name_hook),
-      NOT_BUILT(color_palette_hook),
+      NOT_BUILT_UNIT(plugin_profile_name_hook, "color"),
+      FILLED_ANY(color_palette_hook, by_plugin_host),
 
       // Opening and saving images.
-      NOT_BUILT(image_mgmt_apply_hook),
-      NOT_BUILT(set_slice_filename_hook),
+      NOT_BUILT(image_mgmt_apply_hook, image_mgmt_apply),
+      NOT_BUILT(set_slice_filename_hook, set_slice_filename),
       FILLED(file_selector_proc, choosefile, "choosefile"),
 
       // The canvas tools: the tools and units a press or a stroke hands work to.
@@ -699,33 +875,33 @@ std::vector<thookrow> hook_table() {
       FILLED(path_from_ellipse_hook, path_from_ellipse, by_tools),
       FILLED(path_from_rectangle_hook, path_from_rectangle, by_tools),
       FILLED(render_lines_hook, render_lines, by_tools),
-      NOT_BUILT(slice_tool_hook),
-      NOT_BUILT(map_tool_hook),
+      NOT_BUILT(slice_tool_hook, slice_tool),
+      NOT_BUILT(map_tool_hook, map_tool),
       FILLED(brushfx_dabselect_hook, brushfx_dabselect, by_tools),
       FILLED(loadbrush_dll_hook, loadbrush_dll_ready, by_tools),
       FILLED(freebrush_dll_hook, freebrush_dll, by_tools),
       FILLED(brushfx_dab_hook, brushfx_dab, by_tools),
-      NOT_BUILT(tablet_max_pressure_hook),
+      NOT_BUILT_UNIT(tablet_max_pressure_hook, "services/devices"),
       WHILE_USED(animbrush_inner),
       WHILE_USED(brushfx_command),
 
       // The image commands.
-      NOT_BUILT(find_profile_hook),
-      NOT_BUILT(open_profile_hook),
-      NOT_BUILT(get_transform_hook),
+      NOT_BUILT(find_profile_hook, find_profile),
+      NOT_BUILT(open_profile_hook, open_profile),
+      NOT_BUILT(get_transform_hook, get_transform),
 
       // The menus' commands (menu/menu_commands.h).
       FILLED(menu_commands.revert_image, revert_image, by_handover),
       FILLED(menu_commands.repeat_newest, repeat_newest, by_handover),
       FILLED(menu_commands.repeat_run_newest, repeat_run_newest, by_handover),
-      NOT_BUILT(menu_commands.undo_add), NOT_BUILT(menu_commands.undo_clear),
+      FILLED(menu_commands.undo_add, undo_add, by_handover), FILLED(menu_commands.undo_clear, undo_clear, by_handover),
       FILLED(menu_commands.createguides, createguides, by_handover), FILLED(menu_commands.clearguides, clearguides, by_handover),
       FILLED(menu_commands.setup_rulers, setup_rulers, by_handover), FILLED(menu_commands.setup_slices, setup_slices, by_handover),
       FILLED(menu_commands.setup_grid, setup_grid, by_handover), FILLED(menu_commands.clipboard_pastenewimage, clipboard_pastenewimage, by_handover),
       FILLED_ANY(menu_commands.clipboard_count, by_handover), FILLED_ANY(menu_commands.clipboard_buffer, by_handover),
       FILLED_ANY(menu_commands.clipboard_choose, by_handover),
       FILLED(menu_commands.paint_clipboard_entry, paint_clipboard_entry, by_handover),
-      NOT_BUILT(menu_commands.clipboard_export), FILLED(menu_commands.transform_flip_horiz, transform_flip_horiz, by_handover),
+      NOT_BUILT(menu_commands.clipboard_export, clipboard_export), FILLED(menu_commands.transform_flip_horiz, transform_flip_horiz, by_handover),
       FILLED(menu_commands.transform_flip_vert, transform_flip_vert, by_handover), FILLED(menu_commands.newlayer, newlayer, by_handover),
       FILLED(menu_commands.duplicatelayer_real, duplicatelayer_real, by_handover), FILLED(menu_commands.deletelayer, deletelayer, by_handover),
       FILLED(menu_commands.layer_properties, layer_properties, by_handover), FILLED(menu_commands.layer_forward, layer_forward, by_handover),
@@ -742,53 +918,53 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.selection_flip_vert, selection_flip_vert, by_handover), FILLED(menu_commands.selection_smooth, selection_smooth, by_handover),
       FILLED(menu_commands.selection_grow, selection_grow, by_handover), FILLED(menu_commands.selection_shrink, selection_shrink, by_handover),
       FILLED(menu_commands.selection_align, selection_align, by_handover), FILLED(menu_commands.openlayerinfo, openlayerinfo, by_handover),
-      FILLED(menu_commands.closelayerinfo, closelayerinfo, by_handover), NOT_BUILT(menu_commands.edit_textlayer),
-      NOT_BUILT(menu_commands.set_proof_mode), NOT_BUILT(menu_commands.colormgmt_convert),
-      NOT_BUILT(menu_commands.image_mgmt_core), NOT_BUILT(menu_commands.image_mgmt_assign),
-      NOT_BUILT(menu_commands.image_mgmt_convert), NOT_BUILT(menu_commands.colormgmt_setup),
-      NOT_BUILT(menu_commands.proof_setup), NOT_BUILT(menu_commands.hdr_preview_setup),
-      NOT_BUILT(menu_commands.image_adjust_autolevels), NOT_BUILT(menu_commands.image_adjust_autocontrast),
-      NOT_BUILT(menu_commands.image_adjust_whitebalance), NOT_BUILT(menu_commands.image_variations),
-      NOT_BUILT(menu_commands.image_adjust_contrast), NOT_BUILT(menu_commands.image_adjust_gamma),
-      NOT_BUILT(menu_commands.image_adjust_tonecolors), NOT_BUILT(menu_commands.image_adjust_exposure),
-      NOT_BUILT(menu_commands.image_adjust_posterize), NOT_BUILT(menu_commands.image_adjust_threshold),
-      NOT_BUILT(menu_commands.image_adjust_replace), NOT_BUILT(menu_commands.image_adjust_channelmixer),
-      NOT_BUILT(menu_commands.image_apply_gamma), NOT_BUILT(menu_commands.channel_split),
-      NOT_BUILT(menu_commands.channel_combine), NOT_BUILT(menu_commands.channel_invert),
-      NOT_BUILT(menu_commands.open_histogram), NOT_BUILT(menu_commands.image_calc),
-      NOT_BUILT(menu_commands.image_removealpha), NOT_BUILT(menu_commands.add_adjustment_layer),
-      NOT_BUILT(menu_commands.configure_adjustment_layer), NOT_BUILT(menu_commands.liveeffects),
-      NOT_BUILT(menu_commands.render_liveeffect), NOT_BUILT(menu_commands.image_size),
-      NOT_BUILT(menu_commands.duplicateimage), NOT_BUILT(menu_commands.crop_image),
-      NOT_BUILT(menu_commands.crop_image_auto), NOT_BUILT(menu_commands.crop_layer),
-      NOT_BUILT(menu_commands.image_information), NOT_BUILT(menu_commands.image_countcolors),
-      NOT_BUILT(menu_commands.image_rotate_left), NOT_BUILT(menu_commands.image_rotate_right),
-      NOT_BUILT(menu_commands.image_rotate), NOT_BUILT(menu_commands.transform_resize),
-      NOT_BUILT(menu_commands.transform_rotate), NOT_BUILT(menu_commands.transform_rotate_left),
-      NOT_BUILT(menu_commands.transform_rotate_right), NOT_BUILT(menu_commands.convert_image_anim),
-      NOT_BUILT(menu_commands.duplicateanimation), NOT_BUILT(menu_commands.openanimationcontrols),
-      NOT_BUILT(menu_commands.closeanimationcontrols), NOT_BUILT(menu_commands.aboutauthor),
+      FILLED(menu_commands.closelayerinfo, closelayerinfo, by_handover), FILLED(menu_commands.edit_textlayer, edit_textlayer, by_handover),
+      NOT_BUILT(menu_commands.set_proof_mode, set_proof_mode), NOT_BUILT(menu_commands.colormgmt_convert, colormgmt_convert),
+      NOT_BUILT(menu_commands.image_mgmt_core, image_mgmt_core), NOT_BUILT(menu_commands.image_mgmt_assign, image_mgmt_assign),
+      NOT_BUILT(menu_commands.image_mgmt_convert, image_mgmt_convert), NOT_BUILT(menu_commands.colormgmt_setup, colormgmt_setup),
+      NOT_BUILT(menu_commands.proof_setup, proof_setup), NOT_BUILT(menu_commands.hdr_preview_setup, hdr_preview_setup),
+      NOT_BUILT(menu_commands.image_adjust_autolevels, image_adjust_autolevels), NOT_BUILT(menu_commands.image_adjust_autocontrast, image_adjust_autocontrast),
+      NOT_BUILT(menu_commands.image_adjust_whitebalance, image_adjust_whitebalance), NOT_BUILT(menu_commands.image_variations, image_variations),
+      NOT_BUILT(menu_commands.image_adjust_contrast, image_adjust_contrast), NOT_BUILT(menu_commands.image_adjust_gamma, image_adjust_gamma),
+      NOT_BUILT(menu_commands.image_adjust_tonecolors, image_adjust_tonecolors), NOT_BUILT(menu_commands.image_adjust_exposure, image_adjust_exposure),
+      NOT_BUILT(menu_commands.image_adjust_posterize, image_adjust_posterize), NOT_BUILT(menu_commands.image_adjust_threshold, image_adjust_threshold),
+      NOT_BUILT(menu_commands.image_adjust_replace, image_adjust_replace), NOT_BUILT(menu_commands.image_adjust_channelmixer, image_adjust_channelmixer),
+      NOT_BUILT(menu_commands.image_apply_gamma, image_apply_gamma), NOT_BUILT(menu_commands.channel_split, channel_split),
+      NOT_BUILT(menu_commands.channel_combine, channel_combine), NOT_BUILT(menu_commands.channel_invert, channel_invert),
+      NOT_BUILT(menu_commands.open_histogram, open_histogram), NOT_BUILT(menu_commands.image_calc, image_calc),
+      NOT_BUILT(menu_commands.image_removealpha, image_removealpha), NOT_BUILT(menu_commands.add_adjustment_layer, add_adjustment_layer),
+      NOT_BUILT(menu_commands.configure_adjustment_layer, configure_adjustment_layer), NOT_BUILT(menu_commands.liveeffects, liveeffects),
+      NOT_BUILT(menu_commands.render_liveeffect, render_liveeffect), NOT_BUILT(menu_commands.image_size, image_size),
+      NOT_BUILT(menu_commands.duplicateimage, duplicateimage), NOT_BUILT(menu_commands.crop_image, crop_image),
+      NOT_BUILT(menu_commands.crop_image_auto, crop_image_auto), NOT_BUILT(menu_commands.crop_layer, crop_layer),
+      NOT_BUILT(menu_commands.image_information, image_information), NOT_BUILT(menu_commands.image_countcolors, image_countcolors),
+      NOT_BUILT(menu_commands.image_rotate_left, image_rotate_left), NOT_BUILT(menu_commands.image_rotate_right, image_rotate_right),
+      NOT_BUILT(menu_commands.image_rotate, image_rotate), NOT_BUILT(menu_commands.transform_resize, transform_resize),
+      NOT_BUILT(menu_commands.transform_rotate, transform_rotate), NOT_BUILT(menu_commands.transform_rotate_left, transform_rotate_left),
+      NOT_BUILT(menu_commands.transform_rotate_right, transform_rotate_right), NOT_BUILT(menu_commands.convert_image_anim, convert_image_anim),
+      NOT_BUILT(menu_commands.duplicateanimation, duplicateanimation), NOT_BUILT(menu_commands.openanimationcontrols, openanimationcontrols),
+      NOT_BUILT(menu_commands.closeanimationcontrols, closeanimationcontrols), NOT_BUILT(menu_commands.aboutauthor, aboutauthor),
       FILLED(menu_commands.system_info, system_info, by_handover),
       FILLED(menu_commands.memory_details, memory_details, by_handover),
       FILLED(menu_commands.report_bug, report_bug, by_handover),
       FILLED(menu_commands.gavro32_configuration, gavro32_configuration, by_handover),
-      NOT_BUILT(menu_commands.savelayout), NOT_BUILT(menu_commands.loadlayout),
-      NOT_BUILT(menu_commands.opencolorselector), NOT_BUILT(menu_commands.closecolorselector),
-      NOT_BUILT(menu_commands.opentooloptions), NOT_BUILT(menu_commands.closetooloptions),
-      NOT_BUILT(menu_commands.opennavigator), NOT_BUILT(menu_commands.closenavigator),
-      NOT_BUILT(menu_commands.openworkspaces), NOT_BUILT(menu_commands.closeworkspaces),
+      NOT_BUILT(menu_commands.savelayout, savelayout), NOT_BUILT(menu_commands.loadlayout, loadlayout),
+      NOT_BUILT(menu_commands.opencolorselector, opencolorselector), NOT_BUILT(menu_commands.closecolorselector, closecolorselector),
+      NOT_BUILT(menu_commands.opentooloptions, opentooloptions), NOT_BUILT(menu_commands.closetooloptions, closetooloptions),
+      NOT_BUILT(menu_commands.opennavigator, opennavigator), NOT_BUILT(menu_commands.closenavigator, closenavigator),
+      NOT_BUILT(menu_commands.openworkspaces, openworkspaces), NOT_BUILT(menu_commands.closeworkspaces, closeworkspaces),
       FILLED(menu_commands.open_brush_popup, open_brush_popup, by_handover),
       FILLED(menu_commands.open_pattern_popup, open_pattern_popup, by_handover),
       FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
-      NOT_BUILT(menu_commands.browser_preview),
-      NOT_BUILT(menu_commands.search_images), NOT_BUILT(menu_commands.print_preview),
-      NOT_BUILT(menu_commands.import_screencapture), NOT_BUILT(menu_commands.import_wallpaper),
-      NOT_BUILT(menu_commands.export_photo_gallery), NOT_BUILT(menu_commands.open_chat),
-      NOT_BUILT(menu_commands.open_web_tools), NOT_BUILT(menu_commands.close_web_tools),
-      NOT_BUILT(menu_commands.image_slice_fromlayer), NOT_BUILT(menu_commands.image_slice_fromguides),
-      NOT_BUILT(menu_commands.image_slice_clear), NOT_BUILT(menu_commands.image_map_create),
-      NOT_BUILT(menu_commands.image_map_delete), NOT_BUILT(menu_commands.image_map_clear),
-      NOT_BUILT(menu_commands.image_map_arrange),
+      NOT_BUILT(menu_commands.browser_preview, browser_preview),
+      NOT_BUILT(menu_commands.search_images, search_images), NOT_BUILT(menu_commands.print_preview, print_preview),
+      NOT_BUILT(menu_commands.import_screencapture, import_screencapture), NOT_BUILT(menu_commands.import_wallpaper, import_wallpaper),
+      NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), NOT_BUILT(menu_commands.open_chat, open_chat),
+      NOT_BUILT(menu_commands.open_web_tools, open_web_tools), NOT_BUILT(menu_commands.close_web_tools, close_web_tools),
+      NOT_BUILT(menu_commands.image_slice_fromlayer, image_slice_fromlayer), NOT_BUILT(menu_commands.image_slice_fromguides, image_slice_fromguides),
+      NOT_BUILT(menu_commands.image_slice_clear, image_slice_clear), NOT_BUILT(menu_commands.image_map_create, image_map_create),
+      NOT_BUILT(menu_commands.image_map_delete, image_map_delete), NOT_BUILT(menu_commands.image_map_clear, image_map_clear),
+      NOT_BUILT(menu_commands.image_map_arrange, image_map_arrange),
   };
 }
 
@@ -852,6 +1028,9 @@ TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
         EXPECT_NE(comment.find("not built yet"), std::string::npos)
             << "listed as waiting for its owner, but the comment says it is built" << where;
         EXPECT_FALSE(row.is_set()) << "filled: its owner is built, so its row must name the set-up";
+        EXPECT_FALSE(row.awaited.built())
+            << row.awaited.name << ", which this hook waits for, is built now: fill the hook with it in its "
+            << "owner's set-up and make the row name that set-up";
         break;
       case tfilling::tests_only:
         EXPECT_NE(comment.find("tests only"), std::string::npos) << where;
@@ -905,4 +1084,11 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
       if (f == field) expected = registration;
     EXPECT_EQ(builtin_plugins.*field, expected) << "plug-in " << i + 1;
   }
+}
+
+TEST_F(ProgramWiring, ARoutineOrUnitAHookWaitsForCountsAsBuiltOnceItExists) {
+  EXPECT_TRUE(awaited::undo_clear()) << "the undo store's undo_clear is linked into the program";
+  EXPECT_FALSE(awaited::routine_that_no_library_defines());
+  EXPECT_TRUE(unit_built("tools/text"));
+  EXPECT_FALSE(unit_built("no/such/unit"));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "gui/surface/gui_settings.h"
 #include "os/shortstr.h"
 
 // Ends the program during start-up: the text in the error box, the video shut down when it is up,
@@ -44,11 +45,13 @@ extern string255 (*recent_font_caption_hook)(int32_t item);
 // layers/window/layers_setup.cpp).
 extern int32_t (*brushfx_count_hook)();
 
-// True once the tool panels open the tool windows stored as open and keep each placement's window
-// number while its window is open. Nil: nobody manages those windows yet, so their placements
-// ("ToolWindow", "ColorWindow" ...) are written back exactly as they were read, open flags
-// included. Filled by the tool panels (panels/), not built yet.
-extern bool (*tool_windows_managed_hook)();
+// True when the placement's tool window has an owner that opens it at start-up when it was stored
+// as open and keeps the placement's window number while the window is open; the placements of the
+// others ("ColorWindow" ... while their panels are missing) are written back exactly as they were
+// read, open flags included, as are all of them while this is nil. Filled by the program entry's
+// hand-over (hand_over_to_startup, menu/program_handover.cpp) with saved_window_managed
+// (menu/saved_palettes.h), which knows the windows the start-up reopens.
+extern bool (*tool_windows_managed_hook)(const twindowplacement& placement);
 
 // The skin's frame sizes of a window (left, top, right, bottom), which turn a window's outer
 // rectangle into its client rectangle. Nil: no frame. Filled by the interface library's set-up

@@ -39,8 +39,10 @@ void zero_browser_width_as_default() {
 void forget_previous_tool() { previous_tool = 0; }
 // The border around the picture is on at every start; the file only remembers it.
 void image_border_on() { image_border = -1; }
-bool brushfx_kinds_known() { return brushfx_count_hook != nullptr; }
-bool tool_windows_managed() { return call_hook_or(false, tool_windows_managed_hook); }
+bool brushfx_kinds_known(const tsettingkey&) { return brushfx_count_hook != nullptr; }
+bool tool_windows_managed(const tsettingkey& row) {
+  return call_hook_or(false, tool_windows_managed_hook, *static_cast<const twindowplacement*>(row.global));
+}
 void clamp_brushfx_to_kinds() {
   int32_t kinds = call_hook_or(0, brushfx_count_hook);
   if (current_brushfx < 1) current_brushfx = 1;
@@ -104,11 +106,11 @@ constexpr tsettingkey before(tsettingkey r, void (*rule)()) {
   r.before_write = rule;
   return r;
 }
-constexpr tsettingkey owned_by(tsettingkey r, bool (*built)()) {
+constexpr tsettingkey owned_by(tsettingkey r, bool (*built)(const tsettingkey&)) {
   r.owner_built = built;
   return r;
 }
-// A tool window's placement: its owner, the tool panels, opens the windows stored as open.
+// A tool window's placement: written from its window once an owner opens that window.
 constexpr tsettingkey tool_placement(const char* key, twindowplacement* g) {
   return owned_by(placement(key, g), tool_windows_managed);
 }

@@ -35,8 +35,8 @@ struct tsettingkey {
   void (*before_write)();    // brings the global up to date before it is written, or nil
   // False while the unit that gives the setting its meaning is not built: the value is then kept
   // exactly as read and written back so, without its rule (nil: always built). A setting_indirect
-  // row counts as not built while its pointer is nil.
-  bool (*owner_built)() = nullptr;
+  // row counts as not built while its pointer is nil. Given the row itself.
+  bool (*owner_built)(const tsettingkey& row) = nullptr;
 };
 
 // The whole table in reading order: the fixed keys followed by the numbered lists ("Recent1"..,

@@ -41,7 +41,7 @@ bool owner_built(const tsettingkey& row) {
   if (row.kind == setting_indirect && !global_of<int32_t*>(row)) return false;
   // A placement whose window is open is managed by whoever opened it.
   if (row.kind == setting_placement && global_of<twindowplacement>(row).window != 0) return true;
-  return !row.owner_built || row.owner_built();
+  return !row.owner_built || row.owner_built(row);
 }
 
 }  // namespace
@@ -142,8 +142,7 @@ void write_setting(const tsettingkey& row) {
       settings_set(row.key, colour_text(global_of<tcolorsetting>(row)).view());
       break;
     case setting_placement: {
-      const twindowplacement& p = global_of<twindowplacement>(row);
-      write_window_geometry(row.key, p.window, p.x1, p.y1, p.x2, p.y2);
+      settings_set(row.key, placement_text(global_of<twindowplacement>(row)).view());
       break;
     }
     case setting_flag_string:

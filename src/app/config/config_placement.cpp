@@ -6,6 +6,7 @@
 
 #include "app/config/config_hooks.h"
 #include "app/config/config_keys.h"
+#include "gui/windows/window_placement.h"
 #include "os/hooks.h"
 #include "os/settings_file.h"
 #include "os/text.h"
@@ -94,6 +95,16 @@ void read_window_geometry(std::string_view text, int32_t& x1, int32_t& y1, int32
 
 void read_window_placement(std::string_view text, twindowplacement& p) {
   read_window_geometry(text, p.x1, p.y1, p.x2, p.y2, p.open, p.docked, p.workspace);
+  placement_read_as_outer(p);
+}
+
+string255 placement_text(const twindowplacement& p) {
+  if (p.window != 0 || !placement_holds_client(p)) return window_geometry_text(p.window, p.x1, p.y1, p.x2, p.y2);
+  // A client rectangle is what the text keeps: the frame that the text's conversion adds is taken
+  // off first.
+  int32_t left, top, right, bottom;
+  border_sizes(left, top, right, bottom);
+  return window_geometry_text(0, p.x1 - left, p.y1 - top, p.x2 + right, p.y2 + bottom);
 }
 
 void reframe_placements(int32_t old_left, int32_t old_top, int32_t old_right, int32_t old_bottom) {
@@ -104,6 +115,7 @@ void reframe_placements(int32_t old_left, int32_t old_top, int32_t old_right, in
   for (const tsettingkey& row : setting_key_table()) {
     if (row.kind != setting_placement) continue;
     twindowplacement& p = *static_cast<twindowplacement*>(row.global);
+    if (placement_holds_client(p)) continue;
     p.x1 -= left - old_left;
     p.y1 -= top - old_top;
     p.x2 += right - old_right;

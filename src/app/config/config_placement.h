@@ -31,6 +31,12 @@ void read_window_geometry(std::string_view text, int32_t& x1, int32_t& y1, int32
                           int32_t& open, int32_t& docked, int32_t& workspace);
 // The same into a placement record (its window number is left alone).
 void read_window_placement(std::string_view text, twindowplacement& placement);
+// The text of a placement record: from its window while it is open; of a closed window from its
+// rectangle, taken as the client rectangle when the record holds one (placement_holds_client,
+// gui/windows/window_placement.h: its window's owner reopened or closed it), else as the outer
+// rectangle the configuration read. So a tool window closed while the program ran comes back where
+// it was, not moved by the frame at every exit.
+string255 placement_text(const twindowplacement& placement);
 // The placements of the configuration follow a change of the skin's frame (the old sizes given,
 // the new ones those of window_border_sizes_hook): each keeps the client rectangle its text holds,
 // so its outer rectangle changes by the difference, as open windows do. The placements are read

@@ -273,8 +273,7 @@ tpassnext wait_pass() {
     const intptr_t drop = drop_handle;
     drop_handle = 0;
     // The handler releases the drop; without one nobody takes the files and the drop goes at once.
-    if (drop_callback_hook) drop_callback_hook(drop);
-    else drop_finish(drop);
+    call_hook_else(drop_finish, drop_callback_hook, drop);
     return next_outer;
   }
 

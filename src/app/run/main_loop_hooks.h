@@ -157,8 +157,8 @@ extern void (*layer_tofront_hook)();
 extern void (*layer_toback_hook)();
 // The Layers window's copies: opacity in per cent, the blend mode as a 1-based position in
 // blendmode_list (whose separators carry mi_separator), and its page (1 = the layer list). The list
-// is published by the layers unit's set-up (init_proc1, layers/stack/blend_list.cpp); the copies by
-// the Layers window (layers/window/).
+// is published by the layers unit's set-up (init_proc1, layers/stack/blend_list.cpp), and so are the
+// Layers window's copies (layers/window/layers_setup.cpp).
 extern int32_t* layerpanel_opacity_ptr;
 extern int32_t* layerpanel_blendmode_ptr;
 extern tmenurecord* blendmode_list_ptr;

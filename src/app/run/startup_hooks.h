@@ -37,8 +37,9 @@ struct tstartuphooks {
   // The resource libraries, in loading order; each announces itself on the splash. The keyboard
   // layouts load with the languages (init_locales). Filled by the program entry's hand-over
   // (hand_over_to_startup, menu/program_handover.cpp) with the resource libraries' loaders
-  // (app/resources/); init_units_followup, the units' follow-up step, whose owner (the image
-  // commands' units, commands/) is not built yet.
+  // (app/resources/); init_units_followup by a follow-up of the units table, not built yet:
+  // init_units builds the unit lists itself and the units editor (commands/units_editor.h) builds
+  // them anew when it closes, so nothing has needed it.
   tsetupproc init_brushes, init_mixers, init_units, init_units_followup, init_gradients,
       init_swatches, init_patterns, init_fonts_dir, init_skins, init_templates, init_layouts,
       init_keyboard_layouts, init_styles;
@@ -57,8 +58,8 @@ struct tstartuphooks {
   // The second half of the program's own set-up. Filled by the program's own windows' set-up
   // (dialogs_setup, app/dialogs/dialogs_setup.cpp): load_palette_file with the tray's palette
   // loader; load_builtin_pictures by the tool panels' set-up (panels_setup,
-  // panels/panels_setup.cpp) with load_panel_pictures; notes_defaults by the notes of the image
-  // windows (render/canvas), not built yet.
+  // panels/panels_setup.cpp) with load_panel_pictures; notes_defaults by the overlays' set-up
+  // (overlays_setup, render/overlays/overlays_setup.cpp) with the notes' (render/overlays/notes.h).
   tsetupproc load_palette_file;      // the status bar's colour strip
   tsetupproc notes_defaults;         // notes shown, their colour and heading
   tsetupproc load_builtin_pictures;  // the built-in icons and pictures of the panels

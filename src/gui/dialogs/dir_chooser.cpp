@@ -74,8 +74,7 @@ void go_clicked() {
   set_cursor(cursor_busy);
   open_tree_path(tree_path.view(), true);
   set_cursor(cursor_arrow);
-  if (tree_chosen_hook) tree_chosen_hook(-1, -1);
-  else redraw_window(dir_chooser_window);
+  call_hook_else([](int32_t, int32_t) { redraw_window(dir_chooser_window); }, tree_chosen_hook, -1, -1);
 }
 
 int32_t scrollbar_width() {

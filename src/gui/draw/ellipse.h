@@ -5,8 +5,10 @@
 #include <cstdint>
 
 // Called once per step with the centre and the offsets (x, y) of the point in the first quadrant;
-// the plotter draws the four mirrored points. Nil draws nothing. Filled by rubber_ellipse's mode 1
-// with dashed_ellipse_plot (below), and by the shape tools (tools/), not built yet.
+// the plotter draws the four mirrored points. Nil draws nothing. Filled by its users while they
+// step an ellipse: by rubber_ellipse's mode 1 with dashed_ellipse_plot (below), and by the shape
+// tool's outlined ellipse with its brush dab for the length of one ellipse
+// (tools/shapes/shape_tool.cpp).
 extern void (*ellipse_plot_hook)(int32_t cx, int32_t cy, int32_t x, int32_t y);
 // Set to 0 at the start of every rubber_ellipse; the dashed plotter adds 4 per step.
 extern int32_t ellipse_step;

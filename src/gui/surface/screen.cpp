@@ -15,6 +15,7 @@
 #include "os/cursors.h"
 #include "os/environment.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/memory.h"
 #include "os/message_box.h"
 #include "os/os_window.h"
@@ -46,8 +47,8 @@ void (*desktop_mode_hook)(int32_t& width, int32_t& height, int32_t& bits_per_pix
 namespace {
 
 void query_desktop(int32_t& width, int32_t& height, int32_t& bits_per_pixel) {
-  if (desktop_mode_hook) desktop_mode_hook(width, height, bits_per_pixel);
-  else display_size_and_depth(width, height, bits_per_pixel);  // zeros when unknown
+  // The display's own mode gives zeros when it is unknown.
+  call_hook_else(display_size_and_depth, desktop_mode_hook, width, height, bits_per_pixel);
 }
 
 void fill_palette_332() {

@@ -136,8 +136,7 @@ bool subtract_covering_parts(int32_t window, int32_t x1, int32_t y1, int32_t x2,
 void paint_window_at(int32_t window, int32_t x1, int32_t y1) {
   const twinrecord& w = window_table[window];
   const int32_t x2 = x1 + (w.x2 - w.x1), y2 = y1 + (w.y2 - w.y1);
-  if (draw_objects_hook) draw_objects_hook(window, x1, y1, x2, y2);
-  else draw_window_base(window, x1, y1, x2, y2);
+  call_hook_else(draw_window_base, draw_objects_hook, window, x1, y1, x2, y2);
 }
 
 void redraw_window(int32_t window) {

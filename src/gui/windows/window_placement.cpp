@@ -1,8 +1,20 @@
 // The remembered place of a tool window (see window_placement.h).
 #include "gui/windows/window_placement.h"
 
+#include <set>
+
 #include "gui/draw/skin_values.h"
 #include "gui/windows/window_table.h"
+
+namespace {
+
+// The placements that hold a client rectangle.
+std::set<const twindowplacement*> client_placements;
+
+}  // namespace
+
+bool placement_holds_client(const twindowplacement& p) { return client_placements.count(&p) != 0; }
+void placement_read_as_outer(const twindowplacement& p) { client_placements.erase(&p); }
 
 void remember_window_placement(twindowplacement& p, int32_t window) {
   if (!window_in_use(window)) return;
@@ -23,6 +35,7 @@ void remember_window_placement(twindowplacement& p, int32_t window) {
   p.workspace = w.workspace;
   p.open = 0;
   p.window = 0;
+  client_placements.insert(&p);
 }
 
 void placement_outer_to_client(twindowplacement& p) {
@@ -31,6 +44,7 @@ void placement_outer_to_client(twindowplacement& p) {
   p.y1 += b.top;
   p.x2 -= b.right;
   p.y2 -= b.bottom;
+  client_placements.insert(&p);
 }
 
 void reopen_saved_window(twindowplacement& p, void (*open)(), const int32_t& window) {

@@ -24,7 +24,9 @@ extern string255 runfilter_title;
 extern string255 runfilter_path;
 
 // The palette the colour buttons of the window offer: red, green, blue triples and their count.
-// Nil: no palette. Filled by the palette file's loader (app/), not built yet.
+// Nil: no palette. Filled by the plug-in host's set-up (plugin_host_setup,
+// plugins/host/plugin_setup.cpp) with the colours the palette file's loader read
+// (app/dialogs/palette_tray.h).
 extern void (*color_palette_hook)(const uint8_t*& palette, int32_t& count);
 
 // Runs the format plug-in "@f<n>" (name: its id) whose display name is title. The caller has called

@@ -2,6 +2,7 @@
 #include "plugins/host/plugin_setup.h"
 
 #include "app/config/config_hooks.h"
+#include "app/dialogs/palette_tray.h"
 #include "image/documents/document_hooks.h"
 #include "image/records/images.h"
 #include "plugins/host/format_run.h"
@@ -21,6 +22,11 @@ tplugin_blendproc no_blend_row(int32_t, int32_t& user) {
 
 int32_t open_effect_window() { return effect_window; }
 
+void status_bar_palette(const uint8_t*& palette, int32_t& count) {
+  palette = palette_colors;
+  count = palette_count;
+}
+
 }  // namespace
 
 void plugin_host_setup() {
@@ -29,4 +35,5 @@ void plugin_host_setup() {
   plugin_blendmode_hook = no_blend_row;
   unload_plugin_libraries_hook = free_plugin_libraries;
   effect_window_hook = open_effect_window;
+  color_palette_hook = status_bar_palette;
 }

@@ -24,9 +24,16 @@
 #include "os/translation.h"
 #include "render/canvas/canvas_repaint.h"
 #include "render/canvas/view_coords.h"
+#include "render/canvas/view_settings.h"
 
 string255 notes_author;
 int32_t notes_color[3] = {240, 240, 240};
+
+void notes_defaults() {
+  show_notes = -1;
+  notes_color[0] = notes_color[1] = notes_color[2] = 240;
+  notes_author.clear();
+}
 
 namespace {
 

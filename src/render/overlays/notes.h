@@ -11,6 +11,9 @@
 // The notes tool's options for new notes: "Author:" and "Color:".
 extern string255 notes_author;
 extern int32_t notes_color[3];
+// The start-up's note defaults: notes shown, new notes light grey (240, 240, 240) and without an
+// author.
+void notes_defaults();
 
 // The collapsed note's icon: 25 x 28 pixels of red, green, blue, alpha (255 opaque), rows from the
 // top. Drawn by scripts/generators/note_icon.cpp at build time.

@@ -3,6 +3,7 @@
 #include "render/overlays/overlays_setup.h"
 
 #include "app/run/main_loop_hooks.h"
+#include "app/run/startup_hooks.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/records/rows.h"
 #include "render/canvas/image_window_hooks.h"
@@ -33,4 +34,5 @@ void overlays_setup() {
   clickedimage_html_hook = clickedimage_html;
   html_ok_hook = html_ok;
   html_cancel_hook = html_cancel;
+  startup_hooks.notes_defaults = notes_defaults;
 }

@@ -1,35 +1,35 @@
-// Tool-window placements through exit and start, in the program on the test display of
-// scripts/test.sh. The tool panels are not built yet, so the program runs with a stand-in that opens
-// the tool windows the placements say were open (tests/support/program_stand_ins), each filled with
-// a colour of its own, so the test finds them on the screen; the placements are read, written and
-// applied by the program itself. Of four open tool windows the user moves one; one was docked (tool
-// windows are docked by the program, not by the user), one lies on the second workspace. After an
-// exit the file keeps each window's new place, workspace and docked state (a docked window with the
-// place it has when undocked), the next start shows them there, and a second exit writes the same
-// texts again (nothing drifts by the skin's frame).
+// Tool-window placements through exit and start, in the real program on the test display of
+// scripts/test.sh. The configuration says where the Tools, Layers, Quick Zoom and clipboard
+// windows were at the last exit; the Quick Zoom window was docked there (tool windows are docked by
+// the program, not by the user: no tool window carries a dock button). The user drags the Tools and
+// Layers windows by their titles and closes the clipboard window with its close button, then exits.
+// The file then keeps each window's new place, its docked state and that the clipboard window is
+// closed, to the pixel; the next start shows the desktop exactly as the user left it, and a second
+// exit writes the same texts again (nothing drifts by the skin's frame). Pictures:
+// artifacts/placements_*.png.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/program_session.h"
+#include "support/x11_press.h"
 
 namespace {
 
 struct trect {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  bool operator==(const trect&) const = default;
+  trect moved(int dx, int dy) const { return {x1 + dx, y1 + dy, x2 + dx, y2 + dy}; }
 };
 
-void PrintTo(const trect& r, std::ostream* out) { *out << r.x1 << "," << r.y1 << " - " << r.x2 << "," << r.y2; }
-
 // A placement as the configuration writes it: workspace, open, the client rectangle, docked.
-std::string placement_text(int workspace, const trect& r, bool docked) {
+std::string placement_text(int workspace, bool open, const trect& r, bool docked) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02d1%04d%04d%04d%04d%c", workspace, r.x1, r.y1, r.x2, r.y2, docked ? '1' : '0');
+  std::snprintf(text, sizeof text, "%02d%c%04d%04d%04d%04d%c", workspace, open ? '1' : '0', r.x1, r.y1, r.x2, r.y2,
+                docked ? '1' : '0');
   return text;
 }
 
@@ -41,107 +41,126 @@ std::string value_of(const std::string& text, const std::string& key) {
   return text.substr(start, text.find_first_of("\r\n", start) - start);
 }
 
-struct tframe {
-  int left = 0, top = 0, right = 0, bottom = 0;
+// A picture of the program's window.
+struct tshot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 
-// The bounding box of the pixels of one colour in the window's picture, within the area given (the
-// whole picture by default); empty (x2 < x1) when none.
-trect box_of(const std::vector<uint8_t>& rgb, int width, int height, uint32_t color,
-             trect area = {0, 0, 1 << 30, 1 << 30}) {
-  trect box{1 << 30, 1 << 30, -1, -1};
-  for (int y = std::max(area.y1, 0); y < height && y <= area.y2; ++y)
-    for (int x = std::max(area.x1, 0); x < width && x <= area.x2; ++x) {
-      const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-      if (static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]) != color) continue;
-      box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y);
-      box.x2 = std::max(box.x2, x), box.y2 = std::max(box.y2, y);
+// Whether the block r of a, moved by (dx, dy), shows in b pixel for pixel.
+bool same_block(const tshot& a, const trect& r, const tshot& b, int dx = 0, int dy = 0) {
+  if (a.rgb.empty() || b.rgb.empty()) return false;
+  for (int y = r.y1; y <= r.y2; ++y)
+    for (int x = r.x1; x <= r.x2; ++x) {
+      if (x < 0 || y < 0 || x >= a.width || y >= a.height) return false;
+      const int bx = x + dx, by = y + dy;
+      if (bx < 0 || by < 0 || bx >= b.width || by >= b.height) return false;
+      if (std::memcmp(a.at(x, y), b.at(bx, by), 3) != 0) return false;
     }
-  return box;
+  return true;
 }
-
-constexpr uint32_t tools_red = 0xDC1E1E, layers_green = 0x1EAA1E, navigator_blue = 0x1E1EDC, zoom_yellow = 0xC8C81E;
 
 class PlacementsOnScreen : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    use_program_with_stand_ins(GAVRO_STAND_IN_PROGRAM);
     const std::string skin = read_file_bytes(program + "/Skins/Default/skin.ini");
-    frame = {std::stoi(value_of(skin, "Window_SizeLeft")), std::stoi(value_of(skin, "Window_SizeTop")),
-             std::stoi(value_of(skin, "Window_SizeRight")), std::stoi(value_of(skin, "Window_SizeBottom"))};
+    left = std::stoi(value_of(skin, "Window_SizeLeft")), top = std::stoi(value_of(skin, "Window_SizeTop"));
+    right = std::stoi(value_of(skin, "Window_SizeRight")), bottom = std::stoi(value_of(skin, "Window_SizeBottom"));
   }
 
-  // Where the colour of a window's inside lies on the screen: the client rectangle's object area
-  // (3 pixels in, 18 below its top).
-  trect shown(Window w, uint32_t color) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    EXPECT_TRUE(window_rgb(session.display, w, width, height, rgb));
-    return box_of(rgb, width, height, color);
+  tshot shot(Window w, const char* artefact = nullptr) {
+    tshot s;
+    EXPECT_TRUE(window_picture(session.display, w, s.width, s.height, s.rgb, artefact));
+    return s;
   }
-  // Where the colour of the title bar lies within the area: the strip of a docked window.
-  trect strip_in(Window w, const trect& area) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    EXPECT_TRUE(window_rgb(session.display, w, width, height, rgb));
-    const int x = area.x2 - 8, y = (area.y1 + area.y2) / 2;
-    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    return box_of(rgb, width, height, static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]), area);
+  // The window's picture once two pictures in a row are the same: the program has drawn what its
+  // start or the last input asked for.
+  tshot settled(Window w, const char* artefact = nullptr) {
+    tshot last = shot(w), now;
+    EXPECT_TRUE(wait_until([&] {
+      now = shot(w);
+      const bool same = now.rgb == last.rgb && !now.rgb.empty();
+      last = now;
+      return same;
+    }, 5000));
+    if (artefact) shot(w, artefact);
+    return now;
   }
-  static trect inside_of(const trect& client) { return {client.x1 + 3, client.y1 + 18, client.x2 - 3, client.y2 - 3}; }
   // The outer rectangle of a client rectangle.
   trect outer_of(const trect& client) const {
-    return {client.x1 - frame.left, client.y1 - frame.top, client.x2 + frame.right, client.y2 + frame.bottom};
+    return {client.x1 - left, client.y1 - top, client.x2 + right, client.y2 + bottom};
   }
+  // The desktop between the info bar (rows 19..41) and the status bar (the last 19 rows), whose
+  // texts follow the pointer and the memory in use.
+  static trect desktop_of(const tshot& s) { return {0, 42, s.width - 1, s.height - 20}; }
 
-  tframe frame;
+  int left = 0, top = 0, right = 0, bottom = 0;
 };
 
 }  // namespace
 
-TEST_F(PlacementsOnScreen, MovedDockedAndUndockedWindowsComeBackAsTheUserLeftThem) {
-  const trect tools{100, 150, 260, 450}, layers{450, 80, 650, 280}, navigator{700, 350, 900, 550},
-      zoom{300, 500, 500, 700};
-  write_user_settings({{"ToolWindow", placement_text(1, tools, false)},
-                       {"LayerWindow", placement_text(1, layers, false)},
-                       {"NavigatorWindow", placement_text(1, navigator, true)},
-                       {"ZoomWindow", placement_text(2, zoom, false)}});
-  const trect moved_tools{tools.x1 + 60, tools.y1 + 80, tools.x2 + 60, tools.y2 + 80};
+TEST_F(PlacementsOnScreen, MovedClosedAndDockedToolWindowsComeBackAsTheUserLeftThem) {
+  // The Tools window keeps its corner (its size is its own) and lies on every workspace (00).
+  const trect tools{100, 150, 157, 607}, layers{450, 80, 650, 280}, zoom{700, 350, 900, 550},
+      clipboard{300, 560, 500, 720};
+  write_user_settings({{"ToolWindow", placement_text(0, true, tools, false)},
+                       {"LayerWindow", placement_text(1, true, layers, false)},
+                       {"ZoomWindow", placement_text(1, true, zoom, true)},
+                       {"ClipboardWindow", placement_text(1, true, clipboard, false)}});
+  const int tools_dx = 60, tools_dy = 80, layers_dx = 40, layers_dy = 50;
   const std::map<std::string, std::string> expected = {
-      {"ToolWindow", placement_text(1, moved_tools, false)},
-      {"LayerWindow", placement_text(1, layers, false)},
-      {"NavigatorWindow", placement_text(1, navigator, true)},
-      {"ZoomWindow", placement_text(2, zoom, false)}};
+      {"ToolWindow", placement_text(0, true, tools.moved(tools_dx, tools_dy), false)},
+      {"LayerWindow", placement_text(1, true, layers.moved(layers_dx, layers_dy), false)},
+      {"ZoomWindow", placement_text(1, true, zoom, true)},
+      {"ClipboardWindow", placement_text(1, false, clipboard, false)}};
 
-  for (const char* run_name : {"first run, the Tools window moved", "second run"}) {
-    SCOPED_TRACE(run_name);
-    const bool first = run_name[0] == 'f';
+  // The first run: the windows where the file puts them; the user moves two and closes one.
+  tshot left_by_user;
+  {
+    SCOPED_TRACE("first run");
     tprogramrun run;
     const Window w = start_and_wait(run);
     ASSERT_NE(w, 0u);
-    const trect tools_now = first ? tools : moved_tools;
-    EXPECT_TRUE(wait_until([&] { return shown(w, tools_red) == inside_of(tools_now); }, 5000))
-        << "the Tools window is not where its placement puts it: " << testing::PrintToString(shown(w, tools_red));
-    EXPECT_EQ(shown(w, layers_green), inside_of(layers));
-    // Docked at the right edge of its place, as a strip that shows no inside.
-    EXPECT_LT(shown(w, navigator_blue).x2, 0) << "the Navigator is not docked";
-    const trect n = outer_of(navigator), strip = strip_in(w, n);
-    EXPECT_TRUE(strip.x1 > n.x2 - 30 && strip.x2 == n.x2 && strip.y2 - strip.y1 > 150)
-        << "no docked strip at the right edge of the Navigator's place: " << testing::PrintToString(strip);
-    EXPECT_LT(shown(w, zoom_yellow).x2, 0) << "the Zoom window shows on the first workspace";
-    EXPECT_TRUE(type_until(w, XK_F2, {XK_Shift_L}, [&] { return shown(w, zoom_yellow) == inside_of(zoom); }))
-        << "the Zoom window is not on the second workspace";
-    EXPECT_TRUE(type_until(w, XK_F1, {XK_Shift_L}, [&] { return shown(w, layers_green) == inside_of(layers); }))
-        << "back on the first workspace";
-    if (first) {
-      // The user drags the Tools window by its title.
-      const trect t = outer_of(tools);
-      drag_pointer(session.display, w, t.x1 + 40, t.y1 + 10, t.x1 + 100, t.y1 + 90);
-      EXPECT_TRUE(wait_until([&] { return shown(w, tools_red) == inside_of(moved_tools); }, 3000))
-          << "the Tools window was not moved";
-    }
+    const trect t = outer_of(tools), l = outer_of(layers), c = outer_of(clipboard);
+    const tshot before = settled(w, "placements_first_start.png");
+
+    // Each drag by the title moves the window by the pointer's way, to the pixel.
+    drag_pointer(session.display, w, t.x1 + 20, t.y1 + 10, t.x1 + 20 + tools_dx, t.y1 + 10 + tools_dy);
+    EXPECT_TRUE(wait_until([&] { return same_block(before, t, shot(w), tools_dx, tools_dy); }, 3000))
+        << "the Tools window did not move with the pointer";
+    drag_pointer(session.display, w, l.x1 + 40, l.y1 + 10, l.x1 + 40 + layers_dx, l.y1 + 10 + layers_dy);
+    EXPECT_TRUE(wait_until([&] { return same_block(before, l, shot(w), layers_dx, layers_dy); }, 3000))
+        << "the Layers window did not move with the pointer";
+    // The clipboard window's close button (the skin's close area, 21..6 pixels left of its right
+    // edge, rows 3..18).
+    const tshot open_clipboard = shot(w);
+    EXPECT_TRUE(click_until(session.display, w, c.x2 - 13, c.y1 + 10,
+                            [&] { return !same_block(open_clipboard, c, shot(w)); }))
+        << "the clipboard window did not close";
+    left_by_user = shot(w, "placements_left_by_user.png");
+    quit_with_ctrl_q(run, w);
+    const std::string written = read_file_bytes(user_configuration());
+    for (const auto& [key, value] : expected) EXPECT_EQ(value_of(written, key), value) << key;
+  }
+
+  // The second run shows the desktop as the user left it, and the file stays as it was.
+  {
+    SCOPED_TRACE("second run");
+    tprogramrun run;
+    const Window w = start_and_wait(run);
+    ASSERT_NE(w, 0u);
+    tshot again;
+    const bool same = wait_until([&] {
+      again = shot(w);
+      return again.width == left_by_user.width && again.height == left_by_user.height &&
+             same_block(left_by_user, desktop_of(left_by_user), again);
+    }, 5000);
+    shot(w, "placements_second_start.png");
+    EXPECT_TRUE(same) << "the desktop after the restart differs from the one the user left "
+                         "(artifacts/placements_left_by_user.png, placements_second_start.png)";
     quit_with_ctrl_q(run, w);
     const std::string written = read_file_bytes(user_configuration());
     for (const auto& [key, value] : expected) EXPECT_EQ(value_of(written, key), value) << key;

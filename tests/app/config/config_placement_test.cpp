@@ -2,10 +2,15 @@
 // strings, the folder macro and plain names.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/config/config.h"
 #include "app/config/config_hooks.h"
 #include "app/config/config_placement.h"
 #include "app/config/settings_panels.h"
+#include "gui/draw/skin_values.h"
+#include "gui/windows/window_placement.h"
 #include "os/os_startup.h"
 #include "os/settings_file.h"
 
@@ -132,4 +137,31 @@ TEST(PlainName, OnlyNamesThatStayInTheirFolder) {
   for (const char* good : {"English", "de_DE", "Blue Steel", "a.b", "..x"}) EXPECT_TRUE(is_plain_name(good)) << good;
   for (const char* bad : {"", ".", "..", "../x", "x/..", "/etc", "a\\b"}) EXPECT_FALSE(is_plain_name(bad)) << bad;
   EXPECT_FALSE(is_plain_name(std::string_view("a\0b", 3)));
+}
+
+// A placement that its window's owner reopened or closed holds the client rectangle: written
+// closed, the text keeps that rectangle, however often the program ends and starts, and a new frame
+// of the skin leaves it alone. One read anew from the file holds the outer rectangle again.
+TEST_F(Placement, AToolWindowClosedWhileTheProgramRanIsStoredWhereItWasAtEveryExit) {
+  const std::string stored = "01001040068029503940";
+  read_window_placement(stored, clipboard_window_placement);
+  twindowplacement& p = clipboard_window_placement;
+  p.window = 0;
+  window_border_sizes = {18, 4, 5, 6};  // the skin's frame, as the hook gives it (top first)
+  EXPECT_FALSE(placement_holds_client(p));
+  EXPECT_EQ(placement_text(p).str(), stored) << "read and written untouched";
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    // The start-up turns it into the client rectangle its owner opens the window from.
+    read_window_placement(stored, p);
+    placement_outer_to_client(p);
+    EXPECT_TRUE(placement_holds_client(p));
+    EXPECT_EQ((std::vector<int32_t>{p.x1, p.y1, p.x2, p.y2}), (std::vector<int32_t>{104, 68, 295, 394}));
+    EXPECT_EQ(placement_text(p).str(), stored);
+    reframe_placements(0, 0, 0, 0);
+    EXPECT_EQ(p.y1, 68) << "a client rectangle does not follow the frame";
+  }
+  read_window_placement(stored, p);
+  EXPECT_FALSE(placement_holds_client(p));
+  window_border_sizes = {0, 0, 0, 0};
 }

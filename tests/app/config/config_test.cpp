@@ -166,9 +166,17 @@ TEST_F(Config, SettingsWhoseOwnerIsNotBuiltAreWrittenBackAsRead) {
   EXPECT_EQ(value_in(program_file, "RecentFont1"), "DejaVu Sans");
   EXPECT_EQ(value_in(program_file, "RecentFont2"), "Serif");
 
+  // A placement whose window has an owner is written from that window, closed when it is closed;
+  // the others keep what was read.
+  tool_windows_managed_hook = [](const twindowplacement& p) { return &p == &layer_window_placement; };
+  ASSERT_TRUE(analyzepath());
+  write_configuration();
+  EXPECT_EQ(value_in(program_file, "LayerWindow"), "01000960082030404200") << "the closed Layers window";
+  EXPECT_EQ(value_in(program_file, "ColorWindow"), "05108000040101602601") << "no owner opens the Colors window";
+
   // Once the owner is there its rule holds again.
   brushfx_count_hook = [] { return 4; };
-  tool_windows_managed_hook = [] { return true; };
+  tool_windows_managed_hook = [](const twindowplacement&) { return true; };
   ASSERT_TRUE(analyzepath());
   EXPECT_EQ(current_brushfx, 4);
   write_configuration();
@@ -327,7 +335,7 @@ TEST_F(Config, WrittenValuesTakeTheirTextForms) {
   tip_index = 5;
   ruler_color = {1, 2, 300};
   layer_window_placement = {96, 82, 304, 420, -1, 0, 3, 0};
-  tool_windows_managed_hook = [] { return true; };  // the placements are the tool panels' now
+  tool_windows_managed_hook = [](const twindowplacement&) { return true; };  // the placements are managed now
   tool2_flags[1] = -1;
   set_active_color_rgb(1, 10, 20, 30);
   set_active_color_rgb(2, 200, 100, 0);

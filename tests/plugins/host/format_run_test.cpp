@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/palette_tray.h"
 #include "app/ui/message.h"
 #include "app/ui/progress.h"
 #include "gui/dialogs/dialogs_fixture.h"
 #include "gui/windows/idle_tasks.h"
 #include "image/documents/image_close.h"
 #include "image/documents/image_setup.h"
+#include "os/hooks.h"
 #include "plugins/host/format_run.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_call.h"
@@ -255,4 +257,19 @@ TEST_F(FormatRunTest, AnImageClosedWhileTheOptionsAreOpenClosesAfterThem) {
   EXPECT_EQ(deferred_close_count, 0);
   if (image_record(image)) free_image(image);
   close_window(window);
+}
+
+TEST_F(FormatRunTest, TheColourButtonsOfferTheStatusBarsPalette) {
+  plugin_host_setup();
+  palette_count = 2;
+  palette_colors[0] = 10, palette_colors[1] = 20, palette_colors[2] = 30;
+  palette_colors[3] = 40, palette_colors[4] = 50, palette_colors[5] = 60;
+  const uint8_t* palette = nullptr;
+  int32_t count = -1;
+  call_hook(color_palette_hook, palette, count);
+  EXPECT_EQ(palette, palette_colors);
+  EXPECT_EQ(count, 2);
+  palette_count = 0;
+  call_hook(color_palette_hook, palette, count);
+  EXPECT_EQ(count, 0) << "an empty palette file gives no colours";
 }

@@ -1,13 +1,17 @@
 // The render road as a user sees it, in the program on the test display of scripts/test.sh. The
-// program cannot open an image yet, so it runs with stand-ins for that (and for the Animation
-// window's frame keys and onion skin; tests/support/program_stand_ins): pictures are made at
-// start-up and rendered by the program's own render road. The test looks at the program's window
-// through Xlib and moves the pointer and types through XTest.
+// program opens an animation that the test writes as a native file, named on its command line, and
+// a user steps its frames with the frame bar of its window. Stand-ins (tests/support/
+// program_stand_ins, whose comment says why) make each step of an animation's render wait, as on a
+// slow machine, so that a render lasts long enough to watch on any machine, and show one animation's
+// window before its first render is done, which the program's own opener never does; everything
+// else is the program itself. The test looks at the
+// program's window through Xlib and moves the pointer and types through XTest.
 // - A bubble tip shown over an image window while the window's picture is still being rendered
 //   leaves no stale pixels: once the tip is gone and the render done, the screen is what a repaint
 //   of the whole desktop gives.
 // - A change of frame renders the new frame at once, with "Rendering image..." and its bar in the
-//   status bar while it takes long; afterwards the bar is gone and the status bar says "Ready."
+//   status bar while it takes long; afterwards the bar is gone and the status bar shows again the
+//   text it shows at rest (the current tool's hint, which the Tools window puts there).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -24,23 +28,40 @@
 #include "gui/surface/screen.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
+#include "render/native_document.h"
 #include "support/build_files.h"
 #include "support/program_session.h"
 #include "support/screenshot.h"
+#include "support/x11_press.h"
 
 namespace {
 
-// An animation whose onion skin shows 100 frames before and after the current one, so the next
-// frame looks different (one frame more shows through); each step of its render waits a quarter
-// second more, so a frame takes seconds to render on any machine and there is time to look at the
-// screen while it renders.
-const std::vector<std::string> slow_animation = {"onion=100", "step_ms=250", "4000x2500x128a"};
+// An animation of four plain frames, narrow and tall: a render goes down it in ten steps of 256
+// rows. The fourth frame is current, as the file keeps it.
+constexpr int32_t anim_w = 300, anim_h = 2500;
+constexpr uint8_t frame_colors[4][3] = {{200, 60, 60}, {60, 160, 60}, {60, 60, 200}, {200, 200, 60}};
+// Each step of a render waits this long more.
+const std::string slow_steps = "step_ms=400";
+// The stand-ins' animation of the same size, shown before its first render.
+const std::string unrendered_animation = "300x2500x4a";
+
+bool write_animation(const std::string& folder, const std::string& name) {
+  return write_native_document(folder, name, [](const std::string& file) -> int32_t {
+    const int32_t image = create_image(anim_w, anim_h, file, 72.0f, 0, color_model_rgb);
+    if (image == 0) return 0;
+    for (const auto& c : frame_colors)
+      if (add_layer(image, anim_w, anim_h, c[0], c[1], c[2], 0) == 0) return 0;
+    image_table[image].animation = -1;
+    image_table[image].current_layer = 4;
+    return image;
+  });
+}
 
 struct trect {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-// What the stand-in opener reports of the first picture: its window and the shown picture.
+// Where the program reports the first picture: its window and the shown picture.
 bool first_picture(const std::string& errors, trect& window, trect& view) {
   const size_t at = errors.find("picture 1: ");
   if (at == std::string::npos || errors.find('\n', at) == std::string::npos) return false;
@@ -64,6 +85,8 @@ class RenderRoadOnScreen : public ProgramTest {
     ProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     use_program_with_stand_ins(GAVRO_STAND_IN_PROGRAM);
+    write_user_settings({});
+    ASSERT_TRUE(write_animation(home, "frames.gv"));
   }
 
   tscreen shot(Window w) {
@@ -72,9 +95,10 @@ class RenderRoadOnScreen : public ProgramTest {
     return s;
   }
 
-  // Starts the program with the pictures and waits for its window and the first picture's report.
-  Window start_with(tprogramrun& run, const std::vector<std::string>& pictures, trect& window, trect& view) {
-    const Window w = start_and_wait(run, pictures);
+  // Starts the program with the arguments and waits for its window and the report of where the
+  // first animation's window and picture lie.
+  Window start_with(tprogramrun& run, const std::vector<std::string>& arguments, trect& window, trect& view) {
+    const Window w = start_and_wait(run, arguments);
     if (w == 0) return 0;
     EXPECT_TRUE(wait_until([&] { return first_picture(run.errors(), window, view); }, program_start_timeout_ms))
         << run.errors();
@@ -98,7 +122,7 @@ class RenderRoadOnScreen : public ProgramTest {
 TEST_F(RenderRoadOnScreen, ATipOverAnImageWindowThatIsRenderingLeavesNoStalePixels) {
   tprogramrun run;
   trect window, view;
-  const Window w = start_with(run, slow_animation, window, view);
+  const Window w = start_with(run, {unrendered_animation, slow_steps}, window, view);
   ASSERT_NE(w, 0u);
   const tscreen first = shot(w);
   const uint32_t unrendered = first.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2);
@@ -197,6 +221,15 @@ bool shows_text(const tscreen& s, const ttextfield& text) {
   return true;
 }
 
+// The pixels of the status text's field, rows 2..17 of the bar.
+std::vector<uint32_t> status_field(const tscreen& s, const ttextfield& field) {
+  std::vector<uint32_t> pixels;
+  const int top = s.height - 19;
+  for (int y = 2; y <= 17; ++y)
+    for (int x = field.left; x <= field.right; ++x) pixels.push_back(s.at(x, top + y));
+  return pixels;
+}
+
 // The row through the progress field (x 2..98) just below the status bar's top line, which the
 // bar's pictures cover and the memory text does not reach.
 std::vector<uint32_t> progress_row(const tscreen& s) {
@@ -211,22 +244,21 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
   ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
   tprogramrun run;
   trect window, view;
-  const Window w = start_with(run, slow_animation, window, view);
+  const Window w = start_with(run, {home + "/frames.gv", slow_steps}, window, view);
   ASSERT_NE(w, 0u);
   const tscreen first = shot(w);
   const ttextfield rendering = status_text_ink(first.width, "Rendering image...");
-  const ttextfield ready = status_text_ink(first.width, "Ready.");
   ASSERT_FALSE(rendering.ink.empty());
-  // The first frame renders in the background, with no progress.
-  ASSERT_TRUE(wait_for_render(w, view, first.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const tscreen before = shot(w);
-  ASSERT_TRUE(shows_text(before, ready)) << "the status bar says \"Ready.\" before";
+  const std::vector<uint32_t> at_rest = status_field(before, rendering);
   const std::vector<uint32_t> no_bar = progress_row(before);
 
-  // Num+ steps to the next frame; the main loop renders it at once and waits for it.
-  move_pointer_to(session.display, w, (view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2);
-  type_key(session.display, w, XK_KP_Add);
+  // A click on the left arrow of the frame bar at the bottom of the image window (its scroll bar
+  // over the current frame starts 15 pixels into the object area, 3 pixels in from the window's
+  // edges, in the bar's 14 rows above the bottom) makes an earlier frame current; the main loop
+  // renders it at once and waits for it.
+  const int arrow_x = window.x1 + 3 + 15 + 6, arrow_y = window.y2 - 3 - 8;
+  click_until(session.display, w, arrow_x, arrow_y, [] { return true; });
   bool text_shown = false, bar_shown = false, back = false;
   const auto began = std::chrono::steady_clock::now();
   tscreen during;
@@ -242,7 +274,7 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
           }
           return false;
         }
-        back = text_shown && shows_text(s, ready);
+        back = text_shown && status_field(s, rendering) == at_rest;
         return back;
       },
       60000));
@@ -250,15 +282,17 @@ TEST_F(RenderRoadOnScreen, AFrameChangeShowsItsProgressAndTheBarGoesAfterwards) 
               std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
   EXPECT_TRUE(text_shown) << "\"Rendering image...\" never showed in the status bar";
   EXPECT_TRUE(bar_shown) << "the progress bar never showed";
-  EXPECT_TRUE(back) << "the status bar did not say \"Ready.\" again";
+  EXPECT_TRUE(back) << "the status bar did not show its text at rest again";
   if (bar_shown) {
     EXPECT_TRUE(write_rgb_png(artifact_path("frame_change_progress.png"), during.width, during.height, during.rgb));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const tscreen after = shot(w);
   EXPECT_EQ(progress_row(after), no_bar) << "the bar is still shown";
-  EXPECT_NE(after.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2),
-            before.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2))
-      << "the new frame is shown";
+  const uint32_t shown = after.at((view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2);
+  bool earlier_frame = false;
+  for (int k = 0; k < 3; ++k)
+    earlier_frame |= shown == static_cast<uint32_t>(frame_colors[k][0] << 16 | frame_colors[k][1] << 8 | frame_colors[k][2]);
+  EXPECT_TRUE(earlier_frame) << "an earlier frame is shown, not the fourth";
   quit_with_ctrl_q(run, w);
 }

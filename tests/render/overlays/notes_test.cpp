@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gui/surface/primitives.h"
 #include "gui/windows/window_table.h"
 #include "os/memory.h"
 #include "overlay_fixture.h"
+#include "render/canvas/view_settings.h"
 #include "render/overlays/notes.h"
 #include "support/event_script.h"
 
@@ -125,3 +127,13 @@ TEST_F(Notes, DraggingTheTitleAtZoomTwoMovesTheDrawnNoteWithThePointer) {
 }
 
 }  // namespace
+
+TEST(NoteDefaults, TheStartUpShowsNotesAndGivesNewNotesLightGreyWithoutAnAuthor) {
+  show_notes = 0;
+  notes_color[0] = 1, notes_color[1] = 2, notes_color[2] = 3;
+  notes_author = "somebody";
+  notes_defaults();
+  EXPECT_EQ(show_notes, -1);
+  EXPECT_EQ((std::vector<int32_t>{notes_color[0], notes_color[1], notes_color[2]}), (std::vector<int32_t>{240, 240, 240}));
+  EXPECT_TRUE(notes_author.empty());
+}

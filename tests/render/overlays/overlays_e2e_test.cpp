@@ -2,9 +2,9 @@
 // rectangular selection and a note over a plain picture; opened from the command line it shows
 // marching ants along the selection's edge that change from one timer tick to the next, and the
 // note with its title bar. With the rulers on, a drag out of the ruler corner makes a horizontal
-// and a vertical guide through the point of release, and one Ctrl+Z takes both back. The HTML tab
-// of a web page (a page the program with stand-ins makes: the program has no command yet that
-// turns a picture's web views on) shows its numbered lines. Pictures: artifacts/overlays_e2e_*.png.
+// and a vertical guide through the point of release, and one Ctrl+Z takes both back. (The HTML tab
+// is shown headless, in overlays_screenshot_test.cpp: no command of the program turns a picture's
+// web views on yet, so a user cannot reach it.) Pictures: artifacts/overlays_e2e_*.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/native/gv_format.h"
-#include "image/image_fixture.h"
 #include "image/records/images.h"
 #include "os/memory.h"
-#include "plugins/host/plugin_api.h"
+#include "render/native_document.h"
 #include "support/program_session.h"
 
 namespace {
@@ -30,56 +28,33 @@ constexpr uint8_t guide_color[3] = {0, 160, 255};  // the shipped guide colour
 constexpr int32_t sel_x1 = 40, sel_y1 = 30, sel_x2 = 139, sel_y2 = 109;
 constexpr int32_t note_x = 150, note_y = 20, note_w = 81, note_h = 70;
 
-// Writes folder/name: a plain picture with the selection and one open note. The image store runs
-// only for the writing, in a private temporary folder.
+// Writes folder/name: a plain picture with the selection and one open note.
 bool write_marked_document(const std::string& folder, const std::string& name) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string kept_runtime = runtime ? runtime : "";
-  ttempdir store_folder;
-  setenv("XDG_RUNTIME_DIR", store_folder.path.c_str(), 1);
-  init_lookup_tables();
-  vbuffer_defaults();
-  bool written = vbuffer_init();
-  if (written) {
-    image_init();
-    const int32_t image = create_image(picture_w, picture_h, name, 72.0f, 0, color_model_rgb);
-    written = image != 0 && add_layer(image, picture_w, picture_h, paper[0], paper[1], paper[2], 0) == 1;
-    if (written) {
-      timagerecord& r = image_table[image];
-      const int32_t w = sel_x2 - sel_x1 + 1, h = sel_y2 - sel_y1 + 1;
-      const std::vector<uint8_t> row(static_cast<size_t>(w), 255);
-      written = vbuffer_alloc(r.selection_mask, int64_t{w} * h, w);
-      for (int32_t y = 0; written && y < h; ++y) vbuffer_write(row.data(), w, r.selection_mask, int64_t{y} * w);
-      r.has_selection = -1;
-      r.selection_x = sel_x1, r.selection_y = sel_y1, r.selection_width = w, r.selection_height = h;
+  return write_native_document(folder, name, [](const std::string& file) -> int32_t {
+    const int32_t image = create_image(picture_w, picture_h, file, 72.0f, 0, color_model_rgb);
+    if (image == 0 || add_layer(image, picture_w, picture_h, paper[0], paper[1], paper[2], 0) != 1) return 0;
+    timagerecord& r = image_table[image];
+    const int32_t w = sel_x2 - sel_x1 + 1, h = sel_y2 - sel_y1 + 1;
+    const std::vector<uint8_t> row(static_cast<size_t>(w), 255);
+    if (!vbuffer_alloc(r.selection_mask, int64_t{w} * h, w)) return 0;
+    for (int32_t y = 0; y < h; ++y) vbuffer_write(row.data(), w, r.selection_mask, int64_t{y} * w);
+    r.has_selection = -1;
+    r.selection_x = sel_x1, r.selection_y = sel_y1, r.selection_width = w, r.selection_height = h;
 
-      const std::string text = "Check the edge";
-      tnoterecord note{};
-      mem_alloc(note.text, static_cast<int64_t>(text.size()));
-      std::memcpy(note.text, text.data(), text.size());
-      note.text_length = static_cast<int32_t>(text.size());
-      note.expanded = -1;
-      note.x1 = note_x, note.y1 = note_y, note.x2 = note_x + note_w - 1, note.y2 = note_y + note_h - 1;
-      std::copy(std::begin(note_color), std::end(note_color), note.color);
-      note.author = "Reviewer";
-      mem_alloc(r.notes, static_cast<int64_t>(sizeof(tnoterecord)));
-      r.notes[0] = note;
-      r.note_count = 1;
-
-      tpluginapi api{};
-      reset_api(api);
-      api.image = image;
-      api.folder = folder;
-      api.file_name = name;
-      write_gav(&api);
-      written = written && api.ok;
-    }
-    vbuffer_done();
-  }
-  remove_private_temp_folder();
-  if (runtime) setenv("XDG_RUNTIME_DIR", kept_runtime.c_str(), 1);
-  else unsetenv("XDG_RUNTIME_DIR");
-  return written;
+    const std::string text = "Check the edge";
+    tnoterecord note{};
+    mem_alloc(note.text, static_cast<int64_t>(text.size()));
+    std::memcpy(note.text, text.data(), text.size());
+    note.text_length = static_cast<int32_t>(text.size());
+    note.expanded = -1;
+    note.x1 = note_x, note.y1 = note_y, note.x2 = note_x + note_w - 1, note.y2 = note_y + note_h - 1;
+    std::copy(std::begin(note_color), std::end(note_color), note.color);
+    note.author = "Reviewer";
+    mem_alloc(r.notes, static_cast<int64_t>(sizeof(tnoterecord)));
+    r.notes[0] = note;
+    r.note_count = 1;
+    return image;
+  });
 }
 
 struct tshot {
@@ -200,42 +175,6 @@ TEST_F(OverlaysRun, AnOpenedSelectionMarchesTheNoteShowsAndRulerGuidesUndoInOneS
   });
   shot(w, "overlays_e2e_guides_undone.png");
   EXPECT_TRUE(undone) << "one Ctrl+Z takes both guides back\n" << run.errors();
-  quit_without_saving(run, w);
-}
-
-TEST_F(OverlaysRun, TheHtmlTabShowsTheNumberedLinesOfThePage) {
-  use_program_with_stand_ins(GAVRO_STAND_IN_PROGRAM);
-  tprogramrun run;
-  const Window w = start_and_wait(run, {"400x300x1h"});
-  ASSERT_NE(w, 0u);
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0, v[4] = {};
-  ASSERT_TRUE(wait_until(
-      [&] {
-        const std::string errors = run.errors();
-        const size_t at = errors.find("picture 1: ");
-        return at != std::string::npos &&
-               std::sscanf(errors.c_str() + at, "picture 1: window %d %d %d %d view %d %d %d %d", &x1, &y1, &x2, &y2,
-                           &v[0], &v[1], &v[2], &v[3]) == 8;
-      },
-      5000))
-      << run.errors();
-  // The lines in the dark blue of ordinary HTML (smoothed into the white: red and green equal, blue
-  // well above them), which nothing else on the screen uses, and the line-number gutter's grey in a
-  // long run down the left of the tab.
-  const uint8_t gutter[3] = {216, 216, 216};
-  auto html_text = [](const uint8_t* p) { return p[0] == p[1] && p[2] >= p[0] + 30; };
-  const bool shown = wait_until(
-      [&] {
-        const tshot s = shot(w);
-        int lines = 0, longest_gutter = 0;
-        for (int y = y1; y <= y2; ++y)
-          for (int x = x1; x <= x2; ++x) lines += html_text(s.at(x, y));
-        for (int x = x1; x <= x1 + 60; ++x) longest_gutter = std::max(longest_gutter, count_column(s, x, y1, y2, gutter));
-        return lines > 200 && longest_gutter > (y2 - y1) / 2;
-      },
-      5000);
-  shot(w, "overlays_e2e_html_tab.png");
-  EXPECT_TRUE(shown) << "no numbered lines on the HTML tab\n" << run.errors();
   quit_without_saving(run, w);
 }
 

@@ -1,9 +1,15 @@
 // Pictures for people to review (build/artifacts): an image window with marching ants, guides and
-// a note, and the HTML tab of a page; each test also checks that its picture was written and that
-// the overlays reached the screen.
+// a note, and the HTML tab of a page with its numbered lines; each test also checks that its
+// picture was written and that the overlays reached the screen. No command of the program turns a
+// picture's web views on yet (the web tools are not built), so a user cannot reach the HTML tab and
+// it is shown here, headless, rather than in the program on the test display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "gui/draw/skin_values.h"
 #include "gui/surface/primitives.h"
+#include "gui/text/font.h"
 #include "gui/windows/redraw.h"
 #include "overlay_fixture.h"
 #include "render/canvas/image_window.h"
@@ -40,6 +46,9 @@ TEST_F(OverlayPictures, AntsGuidesAndANote) {
 }
 
 TEST_F(OverlayPictures, TheHtmlTab) {
+  // The lines are written in the interface font on the white of a field, as the program shows them.
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  edit_background = pack_color(255, 255, 255);
   open_html_tab({"<html>", "<body>", "<img src=\"index.png\">", "</body>", "</html>"});
   html_insert_line(*rec().html_view, 3, 3, "<map name=\"map\"></map>");
   redraw_window(window);
@@ -50,6 +59,24 @@ TEST_F(OverlayPictures, TheHtmlTab) {
   // The line-number gutter's grey.
   const tpixelrect a = object_area(window);
   EXPECT_EQ(raw(a.x1 + 10, a.y1 + 300), static_cast<uint32_t>(pack_color(216, 216, 216)));
+  // The lines in the dark blue of ordinary HTML (smoothed into the white: red and green equal, blue
+  // well above them), and the gutter's grey in a long run down the left of the tab.
+  int32_t text_pixels = 0, longest_gutter = 0;
+  for (int32_t y = a.y1; y <= a.y2; ++y)
+    for (int32_t x = a.x1; x <= a.x2; ++x) {
+      const uint32_t p = raw(x, y);
+      const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      text_pixels += r == g && b >= r + 30;
+    }
+  for (int32_t x = a.x1; x <= a.x1 + 60; ++x) {
+    int32_t run = 0;
+    for (int32_t y = a.y1; y <= a.y2; ++y) {
+      run = raw(x, y) == static_cast<uint32_t>(pack_color(216, 216, 216)) ? run + 1 : 0;
+      longest_gutter = std::max(longest_gutter, run);
+    }
+  }
+  EXPECT_GT(text_pixels, 200) << "the page's lines";
+  EXPECT_GT(longest_gutter, (a.y2 - a.y1) / 2) << "the numbered gutter";
 }
 
 }  // namespace

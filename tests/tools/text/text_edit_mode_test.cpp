@@ -33,12 +33,7 @@ class TextEditMode : public PaintTest {
     PaintTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(start_test_fonts(sans, mono));
-    keyboard_layouts = {tkeyboardlayout{}};
-    keyboard_layout_count = 1;
-    keyboard_current = 0;
-    text_font = "DejaVu Sans";
-    text_style = 1;
-    text_font_size = 12;
+    start_text_editing();
     text_ink[0] = 10, text_ink[1] = 20, text_ink[2] = 30;
     text_antialias = 3;
     text_leading = 1;
@@ -68,8 +63,7 @@ class TextEditMode : public PaintTest {
   }
   void TearDown() override {
     infobar_window = 0;
-    keyboard_layouts.clear();
-    keyboard_layout_count = 0;
+    stop_text_editing();
     free_menu(text_style_menu);
     PaintTest::TearDown();
   }
