@@ -261,7 +261,8 @@ bool claim_page(tvbufferpagerecord* page) {
       return true;
   return false;
 }
-void end_claim(tvbufferpagerecord* page) { page->pins.store(0, std::memory_order_release); }
+// Back to unpinned, keeping the additions of pins tried meanwhile (each given back by its taker).
+void end_claim(tvbufferpagerecord* page) { page->pins.fetch_sub(INT32_MIN, std::memory_order_release); }
 
 // Memory for a page about to come in: first makes room while the limit would be passed, so a limit
 // lowered at run time holds again from the next page-in on. A failed swap write ends the attempt
@@ -547,24 +548,32 @@ void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page
     if (vbuffer_line_pending(page, line)) vbuffer_fill_line(record, page, line);
 }
 
-void vbuffer_unpin(tvbufferpagerecord* page) {
-  int32_t p = page->pins.load(std::memory_order_relaxed);
-  while (!(p & vbuffer_pin_over))
-    if (page->pins.compare_exchange_weak(p, p - 1, std::memory_order_release, std::memory_order_relaxed)) return;
-  std::lock_guard<std::mutex> g(vbuffer_pages_lock);
-  vbuffer_unpin_locked(page);
-}
+namespace {
 
-void vbuffer_unpin_locked(tvbufferpagerecord* page) {
-  const int32_t p = page->pins.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (!(p & vbuffer_pin_over) || (p & vbuffer_pin_count) != 0) return;
-  // The last pin of a page that came in past the limit: pages go out (this one, when it is the
-  // oldest) until the limit holds again or every page left is pinned.
+// After the last pin of a page that came in past the limit went: pages go out (this one, when it is
+// the oldest) until the limit holds again or every page left is pinned.
+void after_last_pin_over(tvbufferpagerecord* page) {
   while (!last_write_failed && vbuffer_memory_used.load(std::memory_order_relaxed) >
                                     vbuffer_memory_limit.load(std::memory_order_relaxed))
     if (!swapout_oldest_locked(true)) break;
   if (vbuffer_memory_used.load(std::memory_order_relaxed) <= vbuffer_memory_limit.load(std::memory_order_relaxed))
     page->pins.fetch_and(~vbuffer_pin_over, std::memory_order_relaxed);
+}
+
+bool last_pin_of_over(int32_t before) {
+  return before >= 0 && (before & vbuffer_pin_over) && (before & vbuffer_pin_count) == 1;
+}
+
+}  // namespace
+
+void vbuffer_unpin(tvbufferpagerecord* page) {
+  if (!last_pin_of_over(page->pins.fetch_sub(1, std::memory_order_acq_rel))) return;
+  std::lock_guard<std::mutex> g(vbuffer_pages_lock);
+  after_last_pin_over(page);
+}
+
+void vbuffer_unpin_locked(tvbufferpagerecord* page) {
+  if (last_pin_of_over(page->pins.fetch_sub(1, std::memory_order_acq_rel))) after_last_pin_over(page);
 }
 
 bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page) {
@@ -870,9 +879,10 @@ void vbuffer_memory_held(int64_t& used, int64_t& pinned) {
     if (!r || !r->page_table) continue;
     for (int32_t p = 0; p < r->page_count; ++p) {
       const tvbufferpagerecord& page = r->page_table[p];
+      // A page that came in past the limit is held until the call that let go of it last has sent
+      // a page out again.
       const int32_t pins = page.pins.load(std::memory_order_relaxed);
-      if (pins > 0 && (pins & vbuffer_pin_count) > 0 && page.memory.load(std::memory_order_relaxed))
-        pinned += vbuffer_page_size;
+      if (pins > 0 && page.memory.load(std::memory_order_relaxed)) pinned += vbuffer_page_size;
     }
   }
 }

@@ -54,12 +54,13 @@ void vbuffer_fill_from_record(const tvbufferrecord* record, uint8_t* destination
 // the calls that held it are done.
 void vbuffer_unpin(tvbufferpagerecord* page);
 // Pins the page when it is in memory and returns its memory; nil (and no pin) when it is not in
-// memory or is being paged out. Takes no lock.
+// memory or is being paged out. Takes no lock: one atomic addition, given back at once when the
+// page turned out to be claimed by a page-out (whose end keeps such passing additions).
 inline uint8_t* vbuffer_try_pin(tvbufferpagerecord* page) {
-  int32_t p = page->pins.load(std::memory_order_relaxed);
-  do {
-    if (p < 0) return nullptr;
-  } while (!page->pins.compare_exchange_weak(p, p + 1, std::memory_order_acquire, std::memory_order_relaxed));
+  if (page->pins.fetch_add(1, std::memory_order_acquire) < 0) {
+    page->pins.fetch_sub(1, std::memory_order_relaxed);
+    return nullptr;
+  }
   if (uint8_t* memory = page->memory.load(std::memory_order_acquire)) return memory;
   vbuffer_unpin(page);
   return nullptr;
