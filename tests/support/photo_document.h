@@ -1,6 +1,6 @@
-// An 8-bit RGB document that compresses as a photograph does: three layers of smooth shading with
-// fine grain (the top one with a ramp of transparency), for the native format's save on several
-// threads and its benchmark. Headers only (it needs the image records).
+// An 8-bit RGB document that compresses as a photograph does: layers of smooth shading with fine
+// grain (the third one with a ramp of transparency), for the native format's save on several
+// threads, its benchmark and the TIFF benchmark. Headers only (it needs the image records).
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -10,11 +10,11 @@
 #include "image/memory/vbuffer.h"
 #include "image/records/images.h"
 
-inline int32_t photo_document(int32_t width, int32_t height) {
+inline int32_t photo_document(int32_t width, int32_t height, int32_t layers = 3) {
   const int32_t image = create_image(width, height, "photo", 300.0f, 2, color_model_rgb);
   uint32_t noise = 12345;
   std::vector<uint8_t> row(size_t(width) * 4);
-  for (int32_t l = 1; l <= 3; ++l) {
+  for (int32_t l = 1; l <= layers; ++l) {
     const int32_t n = l == 1 ? 1 : add_layer(image, width, height, 255, 255, 255, 0);
     const tlayerrecord& layer = image_table[image].layers[n - 1];
     for (int32_t y = 0; y < height; ++y) {
