@@ -35,15 +35,20 @@ void lzw_reset(tlzwtable& t) {
 void lzw_add(tlzwtable& t, int32_t old, uint8_t byte) {
   const int32_t next = ++t.last;
   const uint32_t n = t.length[old];
+  // The arena keeps 16 spare bytes past its end, so short strings move as one 16-byte block (read
+  // whole before it is written, as the two may overlap).
+  if (t.end + n + 1 + 16 > t.arena.size()) t.arena.resize(std::max(t.arena.size() * 2, t.end + n + 1 + 16));
   if (t.offset[old] + n == t.end) {
     t.offset[next] = t.offset[old];
   } else {
-    if (t.end + n + 1 > t.arena.size()) t.arena.resize(std::max(t.arena.size() * 2, t.end + n + 1));
-    std::memcpy(&t.arena[t.end], &t.arena[t.offset[old]], n);
+    if (n <= 16) {
+      std::memmove(&t.arena[t.end], &t.arena[t.offset[old]], 16);
+    } else {
+      std::memcpy(&t.arena[t.end], &t.arena[t.offset[old]], n);
+    }
     t.offset[next] = uint32_t(t.end);
     t.end += n;
   }
-  if (t.end + 1 > t.arena.size()) t.arena.resize(t.arena.size() * 2);
   t.arena[t.end++] = byte;
   t.length[next] = uint16_t(n + 1);
 }
@@ -83,6 +88,13 @@ struct tlzwoutput {
   void* context;
   int64_t done = 0;
   void put(const uint8_t* bytes, size_t n) {
+    // Most strings are short and stay inside the row: one 16-byte block (the row buffer has room
+    // past its end; what lies past the string is overwritten by the next one).
+    if (n <= 16 && rows.fill + int64_t(n) < rows.row_bytes) {
+      std::memcpy(&rows.strip_row[size_t(rows.fill)], bytes, 16);
+      rows.fill += int64_t(n);
+      return;
+    }
     while (n) {
       const size_t k = std::min(n, size_t(rows.row_bytes - rows.fill));
       std::memcpy(&rows.strip_row[size_t(rows.fill)], bytes, k);
