@@ -8,8 +8,6 @@
 // that every pixel is made. Figures in processor time (the machine may be busy). Goal: encode and
 // decode at least as fast as the faster of the two. Run by hand: build/bench/tiff_bench.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include <vips/vips.h>
 #endif
 
+#include "bench_plugin.h"
 #include "bench_store.h"
 #include "formats/tiff/tiff_format.h"
 #include "image/records/images.h"
@@ -30,13 +29,7 @@
 
 namespace {
 
-// Freed memory stays in the process for every side, so that no run pays the system's page faults
-// on memory another run gave back.
-const bool memory_kept = [] {
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, INT32_MAX);
-  return true;
-}();
+const bool memory_kept = keep_freed_memory();
 
 constexpr int32_t width = 4000, height = 3000;
 
@@ -61,22 +54,8 @@ void make_picture() {
   }
 }
 
-// One run of the plug-in's operation on the image (a fresh slot to read into).
 void run(int32_t operation, int32_t image, const std::string& file) {
-  int32_t count = 0;
-  tpluginitem* item = nullptr;
-  tiff_register(&count, &item);
-  *item->cell = &api;
-  reset_api(api);
-  api.image = image;
-  api.folder = folder;
-  api.file_name = file;
-  api.operation = operation;
-  api.x1 = 0, api.y1 = 0, api.x2 = width - 1, api.y2 = height - 1;
-  item->main(pcmd_prepare, 1);
-  int32_t done = 0;
-  item->poll(&done, 1);
-  if (!api.ok) std::abort();
+  run_format_plugin(tiff_register, api, operation, image, folder, file, width, height);
 }
 
 void read_into_slot(const std::string& file) {

@@ -259,6 +259,9 @@ bool tiff_write(tpluginapi* api) {
     sdk_set_error(api, tiff_create_text);
     return false;
   }
+  // Rows go to the system in blocks of 1 MB rather than one call per row.
+  std::vector<char> buffer(size_t(1) << 20);
+  std::setvbuf(w.file, buffer.data(), _IOFBF, buffer.size());
   bool written = write_file(w, r, form, profile);
   w.write(std::string(4, '\0'));
   if (std::fclose(w.file) != 0 || w.failed) {
