@@ -12,8 +12,6 @@
 // cost more than the coding itself and depend on which benchmark ran before (libvips after our runs
 // reused our pages and looked three times faster; run alone it was slower than ours).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +23,7 @@
 #include <vips/vips.h>
 #endif
 
+#include "bench_plugin.h"
 #include "bench_store.h"
 #include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
@@ -34,11 +33,7 @@
 
 namespace {
 
-const bool memory_kept = [] {
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, INT32_MAX);
-  return true;
-}();
+const bool memory_kept = keep_freed_memory();
 
 constexpr int32_t width = 4000, height = 3000;
 
@@ -75,22 +70,8 @@ void make_picture() {
   }
 }
 
-// One run of the plug-in's operation on the image (0: a fresh slot to read into).
 void run(tplugin_registerproc registration, int32_t operation, int32_t image, const char* file) {
-  int32_t count = 0;
-  tpluginitem* item = nullptr;
-  registration(&count, &item);
-  *item->cell = &api;
-  reset_api(api);
-  api.image = image;
-  api.folder = folder;
-  api.file_name = file;
-  api.operation = operation;
-  api.x1 = 0, api.y1 = 0, api.x2 = width - 1, api.y2 = height - 1;
-  item->main(pcmd_prepare, 1);
-  int32_t done = 0;
-  item->poll(&done, 1);
-  if (!api.ok) std::abort();
+  run_format_plugin(registration, api, operation, image, folder, file, width, height);
 }
 
 void encode(benchmark::State& state, tplugin_registerproc registration, const char* file) {

@@ -1,11 +1,14 @@
 // Tiled pixel memory: throughput of a large layer written and read back under the default 64 MB
 // limit (through the row routines and through the raw buffer rows), and the cost of one page-in
-// with many pages in use, with the use-list victim choice and with a linear scan of all pages.
+// with many pages in use, with the use-list victim choice and with a linear scan of all pages; rows
+// of pages in memory copied by 1, 2, 4 and 8 threads at once.
 // Run by hand: build/bench/tiled_memory_bench (the swap file goes to the private temporary folder).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "gui/surface/lookup_tables.h"
@@ -157,5 +160,45 @@ BENCHMARK(BM_PageIn)
     ->Iterations(4000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// Rows of a 4000 x 3000 8-bit RGB buffer (every page in memory) read and written into a second
+// one by range(0) threads at once, rows taken in turn as an effect's workers take them: the figure
+// is the store's own cost per row call and how it scales with threads (no page-in happens, so no
+// call should wait for another). Wall time; the processor time of every thread beside it.
+void BM_RowsOnThreads(benchmark::State& state) {
+  const int32_t threads = int32_t(state.range(0)), width = 4000 * 4, height = 3000;
+  start_store(2047);
+  tvbufferhandle from, to;
+  if (!vbuffer_alloc(from, int64_t(width) * height, width) || !vbuffer_alloc(to, int64_t(width) * height, width))
+    std::abort();
+  std::vector<uint8_t> row(width, 7);
+  for (int32_t y = 0; y < height; ++y) {
+    vbuffer_write_row(0, y, width - 1, from, row.data());
+    vbuffer_write_row(0, y, width - 1, to, row.data());
+  }
+  for (auto _ : state) {
+    std::atomic<int32_t> next{0};
+    auto worker = [&] {
+      std::vector<uint8_t> line(width);
+      for (int32_t y; (y = next.fetch_add(1)) < height;) {
+        vbuffer_read_row(0, y, width - 1, from, line.data());
+        vbuffer_write_row(0, y, width - 1, to, line.data());
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (int32_t t = 1; t < threads; ++t) helpers.emplace_back(worker);
+    worker();
+    for (auto& h : helpers) h.join();
+  }
+  state.counters["rows/s"] = benchmark::Counter(double(height) * double(state.iterations()), benchmark::Counter::kIsRate);
+  vbuffer_free(from);
+  vbuffer_free(to);
+  end_store();
+}
+BENCHMARK(BM_RowsOnThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

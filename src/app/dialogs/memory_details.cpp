@@ -124,9 +124,9 @@ std::vector<std::string> memory_details_lines() {
     requested += b->total_size;
     for (int32_t p = 0; b->page_table && p < b->page_count; ++p) {
       const tvbufferpagerecord& page = b->page_table[p];
-      if (page.memory) {
+      if (const uint8_t* memory = page.memory) {
         ++in_memory;
-        const uintptr_t address = reinterpret_cast<uintptr_t>(page.memory);
+        const uintptr_t address = reinterpret_cast<uintptr_t>(memory);
         if (address % 4 == 0) ++aligned4;
         if (address % 8 == 0) ++aligned8;
       } else if (page.swap_slot >= 1) {

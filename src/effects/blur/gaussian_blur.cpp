@@ -59,6 +59,16 @@ bool unit_begins(tgaussjob& job, bool reports, int32_t units) {
   return !job.stop;
 }
 
+// The row the k-th claim of a pass takes: line by line through the page rows (row 0, 128, 256 ...,
+// then 1, 129 ...), so that threads taking claims one after another work on rows of different pages
+// of the host's paged memory rather than all on the same few.
+int32_t claimed_row(int32_t k, int32_t height) {
+  const int32_t lines = vbuffer_page_height, full = height / lines, rest = height % lines;
+  if (k < rest * (full + 1)) return k % (full + 1) * lines + k / (full + 1);
+  k -= rest * (full + 1);
+  return k % full * lines + rest + k / full;
+}
+
 // Plane pointers into one block of floats: planes of the given length one after another.
 void split_planes(float* block, int64_t length, int32_t count, float** planes) {
   for (int32_t c = 0; c < count; ++c) planes[c] = block + c * length;
@@ -78,8 +88,9 @@ void row_pass(tgaussjob& job, bool reports) {
   split_planes(source.get(), padded, planes_n, in);
   split_planes(sums.get(), w, planes_n, out);
   for (;;) {
-    const int32_t r = job.next_row.fetch_add(1);
-    if (r >= run.height || !unit_begins(job, reports, 1)) return;
+    const int32_t k = job.next_row.fetch_add(1);
+    if (k >= run.height || !unit_begins(job, reports, 1)) return;
+    const int32_t r = claimed_row(k, run.height);
     run.api->layer_get_row(run.image, run.layer, run.x1, run.y1 + r, run.x2, row.get());
     load_planes(job.layout, row.get(), w, in, u);
     for (int32_t c = 0; c < planes_n; ++c) {
@@ -161,8 +172,9 @@ void put_back_pass(tgaussjob& job, bool) {
   thostblock<uint8_t> row(run.api, job.row_bytes);
   if (!row) return;  // the rows are left to the other threads
   for (;;) {
-    const int32_t r = job.next_put.fetch_add(1);
-    if (r >= run.height) return;
+    const int32_t k = job.next_put.fetch_add(1);
+    if (k >= run.height) return;
+    const int32_t r = claimed_row(k, run.height);
     run.api->buffer_read(job.work, int64_t(r) * job.row_bytes, row.get(), job.row_bytes);
     run.api->layer_put_row(run.image, run.layer, run.x1, run.y1 + r, run.x2, row.get());
   }

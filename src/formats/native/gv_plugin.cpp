@@ -1,11 +1,12 @@
 // The native format as a built-in plug-in: its item, its main and poll procedures, and the gzip
-// files it reads and writes through zlib.
+// files it reads through zlib and writes through zlib or, on several threads, gv_gzip.h.
 #include <zlib.h>
 
 #include <climits>
 #include <string>
 
 #include "formats/native/gv_format.h"
+#include "formats/native/gv_gzip.h"
 #include "plugins/sdk/format_frame.h"
 #include "plugins/sdk/plugin_sdk.h"
 
@@ -60,16 +61,23 @@ void read_gav(tpluginapi* api) {
 }
 
 void write_gav(tpluginapi* api) {
-  gzFile file = gzopen(path_of(api).c_str(), "w9");
-  if (!file) {
+  // One thread: zlib's own gzip file; more: the same member compressed in blocks side by side.
+  const int32_t threads = gv_save_thread_count();
+  gzFile single = nullptr;
+  tgvgzip* blocks = nullptr;
+  if (threads <= 1)
+    single = gzopen(path_of(api).c_str(), "w9");
+  else
+    blocks = gv_gzip_open(path_of(api), threads);
+  if (!single && !blocks) {
     sdk_set_error(api, std::string(gv_write_error_text) + " (" + std::to_string(gv_magic) + ")");
     return;
   }
-  tgvsink sink{file, gz_write};
+  tgvsink sink = single ? tgvsink{single, gz_write} : tgvsink{blocks, gv_gzip_write};
   const bool written = gv_write_stream(api, sink);
-  const int closed = gzclose(file);
+  const bool closed = single ? gzclose(single) == Z_OK : gv_gzip_close(blocks);
   if (!written) return;
-  if (closed != Z_OK) {
+  if (!closed) {
     sdk_set_error(api, gv_close_error_text);
     return;
   }

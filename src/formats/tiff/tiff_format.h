@@ -38,11 +38,17 @@ struct ttiffrows {
   int64_t fill = 0;
   std::vector<uint8_t> image_row;  // width x bytes per pixel
   std::vector<uint8_t> mask_row;   // width
+  // The layout's row decoder and whether it undoes the predictor, chosen once per image.
+  void (*decode)(ttiffrows& rows) = nullptr;
+  bool differenced = false;
 };
 
 // Bytes of one file row for the layout; 0 for a layout the reader does not take.
 int64_t tiff_row_bytes(uint32_t width, uint32_t bits, uint32_t samples);
-// Converts the strip row buffer into the image row (and the mask row for five samples).
+// Chooses the row decoder for the rows' layout (nothing is done for a layout the reader refuses).
+void tiff_choose_row_decoder(ttiffrows& rows);
+// Converts the strip row buffer into the image row (and the mask row for five samples), choosing
+// the decoder first.
 void tiff_convert_row(ttiffrows& rows);
 void tiff_ycbcr_to_rgb(uint8_t y, uint8_t cb, uint8_t cr, uint8_t& r, uint8_t& g, uint8_t& b);
 float tiff_float_sample(const uint8_t* bytes, bool big_endian);

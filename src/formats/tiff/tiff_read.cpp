@@ -251,7 +251,7 @@ bool take_palette(ttiffreader& t, timagerecord& r) {
 void row_sink(void* context, ttiffrows& rows) {
   auto& t = *static_cast<ttiffreader*>(context);
   if (t.row >= t.height) return;
-  tiff_convert_row(rows);
+  rows.decode(rows);
   tpluginapi* api = t.api;
   api->layer_put_row(api->image, t.layer, 0, int32_t(t.row), int32_t(t.width) - 1, rows.image_row.data());
   if (t.mask) api->buffer_write(rows.mask_row.data(), t.width, t.mask, int64_t(t.row) * t.width);
@@ -296,6 +296,7 @@ bool read_file(ttiffreader& t, timagerecord& r) {
   rows.strip_row.assign(size_t(rows.row_bytes) + 1024, 0);
   rows.image_row.assign(size_t(t.width) * size_t(r.bytes_per_pixel), 0);
   rows.mask_row.assign(t.width, 0);
+  tiff_choose_row_decoder(rows);
   // The host's layer routines serve only slots in use; a failed read unmarks the slot again.
   r.in_use = -1;
   t.layer = t.api->add_full_layer(t.api->image);

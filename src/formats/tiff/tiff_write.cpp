@@ -32,10 +32,11 @@ struct twriter {
     for (int i = 0; i < bytes; ++i) out[size_t(big_endian ? bytes - 1 - i : i)] = char(v >> (8 * i));
     return out;
   }
-  bool write(const std::string& bytes) {
-    if (!failed && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) failed = true;
+  bool write(const void* bytes, size_t size) {
+    if (!failed && std::fwrite(bytes, 1, size, file) != size) failed = true;
     return !failed;
   }
+  bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
 };
 
 intptr_t selection(const tpluginapi* api, int32_t item, intptr_t fallback) {
@@ -52,29 +53,57 @@ int32_t form_of(const timagerecord& r, intptr_t chosen) {
   return 3;
 }
 
-// One composite row in the file's samples.
-void encode_row(const twriter& w, const timagerecord& r, int32_t samples, int32_t bits, const uint8_t* in,
-                uint8_t* out) {
-  const int32_t n = r.bytes_per_pixel;
-  for (int32_t x = 0; x < r.width; ++x, in += n) {
-    for (int32_t c = 0; c < samples; ++c) {
-      if (bits == 8) {
-        *out++ = in[c];
-      } else if (bits == 16) {
-        const uint16_t v = uint16_t(in[2 * c] | in[2 * c + 1] << 8);
-        const std::string b = w.put(v, 2);
-        std::memcpy(out, b.data(), 2), out += 2;
-      } else {
-        float v;
-        std::memcpy(&v, in + 4 * c, 4);
-        v = v > 0.0f ? float(std::pow(double(v), 2.2)) : 0.0f;
-        uint32_t u;
-        std::memcpy(&u, &v, 4);
-        const std::string b = w.put(u, 4);
-        std::memcpy(out, b.data(), 4), out += 4;
-      }
+// One composite row in the file's samples: one encoder per layout, chosen once per image. Pixels
+// hold samples of the image's depth (16-bit ones little-endian, floats linear-to-display), then
+// channels the file does not take.
+struct tencoder {
+  int32_t samples, stride;  // samples written, bytes of one source pixel
+  uint32_t width;
+  bool big_endian;
+};
+using tencode = void (*)(const tencoder& e, const uint8_t* in, uint8_t* out);
+
+void bytes8(const tencoder& e, const uint8_t* in, uint8_t* out) {
+  for (uint32_t x = 0; x < e.width; ++x, in += e.stride)
+    for (int32_t c = 0; c < e.samples; ++c) *out++ = in[c];
+}
+
+// Three 8-bit samples of 4-byte pixels, the commonest layout: each pixel's word is stored whole
+// and the next pixel's overwrites its fourth byte (the last pixel's three bytes go one by one).
+void rgb8(const tencoder& e, const uint8_t* in, uint8_t* out) {
+  if (e.width == 0) return;
+  for (uint32_t x = 0; x + 1 < e.width; ++x) std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
+  const size_t last = e.width - 1;
+  std::memcpy(out + 3 * last, in + 4 * last, 3);
+}
+
+void words16(const tencoder& e, const uint8_t* in, uint8_t* out) {
+  for (uint32_t x = 0; x < e.width; ++x, in += e.stride) {
+    if (e.big_endian) {
+      for (int32_t c = 0; c < e.samples; ++c) *out++ = in[2 * c + 1], *out++ = in[2 * c];
+    } else {
+      std::memcpy(out, in, size_t(e.samples) * 2), out += 2 * e.samples;
     }
   }
+}
+
+void floats32(const tencoder& e, const uint8_t* in, uint8_t* out) {
+  for (uint32_t x = 0; x < e.width; ++x, in += e.stride) {
+    for (int32_t c = 0; c < e.samples; ++c, out += 4) {
+      float v;
+      std::memcpy(&v, in + 4 * c, 4);
+      v = v > 0.0f ? float(std::pow(double(v), 2.2)) : 0.0f;
+      uint32_t u;
+      std::memcpy(&u, &v, 4);
+      for (int i = 0; i < 4; ++i) out[e.big_endian ? 3 - i : i] = uint8_t(u >> (8 * i));
+    }
+  }
+}
+
+tencode encoder_for(const tencoder& e, int32_t bits) {
+  if (bits == 16) return words16;
+  if (bits == 32) return floats32;
+  return e.samples == 3 && e.stride == 4 ? rgb8 : bytes8;
 }
 
 bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::string& profile) {
@@ -160,6 +189,8 @@ bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::stri
 
   std::vector<uint8_t> source(size_t(width) * size_t(std::max(r.bytes_per_pixel, 1)));
   std::vector<uint8_t> row(static_cast<size_t>(row_bytes));
+  const tencoder layout{samples, r.bytes_per_pixel, width, w.big_endian};
+  const tencode encode = encoder_for(layout, bits);
   for (uint32_t y = 0; y < height; ++y) {
     sdk_progress(api, int32_t(y), int32_t(height) - 1);
     bool got;
@@ -168,9 +199,9 @@ bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::stri
     } else {
       got = api->image_data_read(api->image, int64_t(width) * y * r.bytes_per_pixel, source.data(),
                                  int32_t(width) * r.bytes_per_pixel);
-      encode_row(w, r, samples, bits, source.data(), row.data());
+      encode(layout, source.data(), row.data());
     }
-    if (!got || !w.write(std::string(reinterpret_cast<const char*>(row.data()), row.size()))) {
+    if (!got || !w.write(row.data(), row.size())) {
       sdk_set_error(api, tiff_write_text);
       return false;
     }
@@ -228,6 +259,9 @@ bool tiff_write(tpluginapi* api) {
     sdk_set_error(api, tiff_create_text);
     return false;
   }
+  // Rows go to the system in blocks of 1 MB rather than one call per row.
+  std::vector<char> buffer(size_t(1) << 20);
+  std::setvbuf(w.file, buffer.data(), _IOFBF, buffer.size());
   bool written = write_file(w, r, form, profile);
   w.write(std::string(4, '\0'));
   if (std::fclose(w.file) != 0 || w.failed) {

@@ -4,10 +4,13 @@
 //
 // Victim choice: the least recently used page is the one with the smallest use stamp. Rather
 // than scanning every page of every buffer on each page-in, the pages in memory sit in a use list
-// ordered by their last stamp (a stamped page moves to the newest end), and pages stamped 0 by
-// vbuffer_mark_oldest sit in an ordered set by handle and page; the victim is the first unpinned
-// page of that set, else the first unpinned page of the list. This picks the same page as a scan
-// would (ties within one request are broken by page order in both), in constant time.
+// ordered by stamp, handle and page, and pages stamped 0 by vbuffer_mark_oldest sit in an ordered
+// set by handle and page; the victim is the first unpinned page of that set, else the first
+// unpinned page of the list. Row calls on pages in memory stamp them without the page lock, so a
+// page's place follows the stamp it had when it was last placed (listed_stamp) and its use_stamp
+// may be newer: the victim search moves such pages to their place before it looks at them. The
+// first page whose place is up to date then has the smallest stamp of all, which is the page a
+// scan would pick (ties within one request are broken by page order in both).
 #include "image/memory/vbuffer.h"
 
 #include <fcntl.h>
@@ -37,7 +40,7 @@
 int32_t max_memory_use = 64;
 std::atomic<int64_t> vbuffer_memory_limit{int64_t(64) * 1048576};
 std::atomic<int64_t> vbuffer_memory_used{0};
-int32_t vbuffer_clock = 0;
+std::atomic<int32_t> vbuffer_clock{0};
 int32_t vbuffer_last_handle = 0;
 int vbuffer_swap_file = -1;
 std::string vbuffer_swap_name;
@@ -96,14 +99,14 @@ std::string report_text;
 std::atomic<bool> report_pending{false};
 bool write_failure_reported = false;
 bool read_failure_reported = false;
+// The last swap write failed: the pages that came in past the limit then stay (as they did before
+// that write) rather than retrying the write at every unpin.
+bool last_write_failed = false;
 
 // The use list of pages in memory: circular, oldest after the sentinel, newest before it.
 struct tuselist {
-  tvbufferpagerecord head;
-  tuselist() {
-    std::memset(&head, 0, sizeof head);
-    head.lru_prev = head.lru_next = &head;
-  }
+  tvbufferpagerecord head{};
+  tuselist() { head.lru_prev = head.lru_next = &head; }
 };
 tuselist use_list;
 // Pages in memory stamped 0, by handle and page: the first is the oldest of all.
@@ -124,24 +127,48 @@ void list_unlink(tvbufferpagerecord* page) {
   page->lru_prev = page->lru_next = nullptr;
 }
 
-void list_append(tvbufferpagerecord* page) {
-  tvbufferpagerecord* tail = use_list.head.lru_prev;
-  page->lru_prev = tail;
-  page->lru_next = &use_list.head;
-  tail->lru_next = page;
-  use_list.head.lru_prev = page;
+// Whether a page listed with stamp a comes after one listed with stamp b: a later stamp (the clock
+// wraps), or the same stamp and a later handle or page.
+bool listed_after(int32_t a, const tvbufferpagerecord* pa, int32_t b, const tvbufferpagerecord* pb) {
+  const int32_t later = static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+  if (later != 0) return later > 0;
+  if (pa->handle != pb->handle) return pa->handle > pb->handle;
+  return pa->page > pb->page;
+}
+
+// Links the page in after `before` in the use list.
+void list_link_after(tvbufferpagerecord* before, tvbufferpagerecord* page) {
+  page->lru_prev = before;
+  page->lru_next = before->lru_next;
+  before->lru_next->lru_prev = page;
+  before->lru_next = page;
   page->lru_where = 1;
 }
 
-// Puts a page in memory where its stamp says: among the oldest, or at the newest end of the list.
+// The newest end of the list, unless a page listed later (a request that took its stamp after this
+// one and was placed first) is there: then the place just before the first such page.
+void list_insert(tvbufferpagerecord* page, int32_t stamp) {
+  page->listed_stamp = stamp;
+  tvbufferpagerecord* before = use_list.head.lru_prev;
+  while (before != &use_list.head && listed_after(before->listed_stamp, before, stamp, page)) before = before->lru_prev;
+  list_link_after(before, page);
+}
+
+void list_append(tvbufferpagerecord* page) {
+  page->listed_stamp = page->use_stamp.load(std::memory_order_relaxed);
+  list_link_after(use_list.head.lru_prev, page);
+}
+
+// Puts a page in memory where its stamp says: among the oldest, or at its place in the list.
 void list_place(tvbufferpagerecord* page) {
-  if (page->lru_where == 1 && page->use_stamp != 0 && use_list.head.lru_prev == page) return;
+  const int32_t stamp = page->use_stamp.load(std::memory_order_relaxed);
+  if (page->lru_where == 1 && stamp != 0 && page->listed_stamp == stamp) return;
   list_unlink(page);
-  if (page->use_stamp == 0) {
+  if (stamp == 0) {
     oldest_pages.insert({page->handle, page->page});
     page->lru_where = 2;
   } else {
-    list_append(page);
+    list_insert(page, stamp);
   }
 }
 
@@ -217,56 +244,85 @@ void fill_with_pattern(const uint8_t* pattern, int32_t size, uint8_t* destinatio
 
 // Fills the page with the pattern, marks it dirty and stamps it (vbuffer_fill_page).
 void fill_page_record(tvbufferrecord* record, tvbufferpagerecord* page) {
-  fill_with_pattern(record->fill_pattern, record->pattern_size, page->memory, vbuffer_page_size);
-  page->pending_lines[0] = page->pending_lines[1] = 0;
-  page->dirty = -1;
+  fill_with_pattern(record->fill_pattern, record->pattern_size, page->memory.load(std::memory_order_relaxed),
+                    vbuffer_page_size);
+  page->pending_lines[0].store(0, std::memory_order_release);
+  page->pending_lines[1].store(0, std::memory_order_release);
+  page->dirty.store(-1, std::memory_order_relaxed);
   vbuffer_touch(page, vbuffer_take_stamp());
 }
 
+// Claims an unpinned page for page-out: its pin word turns negative, so no row call pins it until
+// the page-out ends (end_claim). False when the page is pinned or already claimed.
+bool claim_page(tvbufferpagerecord* page) {
+  int32_t p = page->pins.load(std::memory_order_relaxed);
+  while (p >= 0 && (p & vbuffer_pin_count) == 0)
+    if (page->pins.compare_exchange_weak(p, INT32_MIN, std::memory_order_acquire, std::memory_order_relaxed))
+      return true;
+  return false;
+}
+// Back to unpinned, keeping the additions of pins tried meanwhile (each given back by its taker).
+void end_claim(tvbufferpagerecord* page) { page->pins.fetch_sub(INT32_MIN, std::memory_order_release); }
+
 // Memory for a page about to come in: first makes room while the limit would be passed, so a limit
-// lowered at run time holds again from the next page-in on. A page that cannot go out (a failed
-// swap write, every page pinned) ends the attempt; the limit is then passed until writes work.
-bool swapout_oldest_locked(bool force);
-uint8_t* take_page_memory() {
+// lowered at run time holds again from the next page-in on. A failed swap write ends the attempt
+// (the limit is then passed until writes work); every page pinned ends it too, and the page then
+// comes in past the limit (over), so that the last unpin of it sends a page out again.
+bool swapout_oldest_locked(bool force, bool* no_victim = nullptr);
+uint8_t* take_page_memory(bool* over) {
+  *over = false;
   while (vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
          vbuffer_memory_limit.load(std::memory_order_relaxed))
-    if (!swapout_oldest_locked(true)) break;
+    if (!swapout_oldest_locked(true, over)) break;
   return new_page_memory();
 }
 
-// Hands the memory to the page as its content, stamps it and counts it.
-void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty) {
-  page->memory = memory;
-  page->pending_lines[0] = page->pending_lines[1] = 0;
-  page->dirty = dirty;
-  page->use_stamp = vbuffer_take_stamp();
+// Hands the memory to the page as its content (every line pending or none), stamps it, counts it
+// and only then lets row calls see it.
+void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty, bool over, bool pending) {
+  const uint64_t lines = pending ? ~uint64_t{0} : 0;
+  page->pending_lines[0].store(lines, std::memory_order_relaxed);
+  page->pending_lines[1].store(lines, std::memory_order_relaxed);
+  page->dirty.store(dirty, std::memory_order_relaxed);
+  page->use_stamp.store(vbuffer_take_stamp(), std::memory_order_relaxed);
+  if (over) page->pins.fetch_or(vbuffer_pin_over, std::memory_order_relaxed);
   vbuffer_memory_used.fetch_add(vbuffer_page_size, std::memory_order_relaxed);
+  page->memory.store(memory, std::memory_order_release);
   list_place(page);
 }
 
-bool page_out_page(tvbufferpagerecord* page) {
-  if (!page->memory) return false;
+// Pages out a page claimed by claim_page (or one nobody else can reach: the lock held exclusive)
+// and ends the claim.
+bool page_out_claimed(tvbufferpagerecord* page) {
+  uint8_t* memory = page->memory.load(std::memory_order_relaxed);
+  if (!memory) {
+    end_claim(page);
+    return false;
+  }
   if (const tvbufferrecord* record = vbuffer_record(page->handle)) vbuffer_fill_pending(record, page);
   // A slot taken here belongs to the page only once the file holds it: a failed write gives it back.
-  const bool new_slot = page->swap_slot == -1;
+  const bool new_slot = page->swap_slot.load(std::memory_order_relaxed) == -1;
   if (new_slot) {
-    page->swap_slot = vbuffer_swap_slot();
-    page->dirty = -1;
+    page->swap_slot.store(vbuffer_swap_slot(), std::memory_order_relaxed);
+    page->dirty.store(-1, std::memory_order_relaxed);
   }
-  if (page->dirty) {
-    off_t offset = slot_offset(page->swap_slot);
-    bool ok = vbuffer_swap_file >= 0 && vbuffer_swap_pwrite(vbuffer_swap_file, page->memory,
-                                                            vbuffer_page_size, offset) == vbuffer_page_size;
+  const int32_t slot = page->swap_slot.load(std::memory_order_relaxed);
+  if (page->dirty.load(std::memory_order_relaxed)) {
+    off_t offset = slot_offset(slot);
+    bool ok = vbuffer_swap_file >= 0 &&
+              vbuffer_swap_pwrite(vbuffer_swap_file, memory, vbuffer_page_size, offset) == vbuffer_page_size;
+    last_write_failed = !ok;
     if (!ok) {
       // The pixels stay in memory (still dirty); the page goes to the newest end so the next
       // page-out tries another one. The limit may be passed until writes work again.
       if (new_slot) {
-        free_slots.insert(page->swap_slot);
-        page->swap_slot = -1;
+        free_slots.insert(slot);
+        page->swap_slot.store(-1, std::memory_order_relaxed);
       }
       vbuffer_note_failure(true);
-      list_unlink(page);
-      list_append(page);
+      page->use_stamp.store(vbuffer_take_stamp(), std::memory_order_relaxed);
+      list_place(page);
+      end_claim(page);
       return false;
     }
     // Rewriting a slot inside the file works on a full disk too; only a write that grows the file
@@ -276,13 +332,16 @@ bool page_out_page(tvbufferpagerecord* page) {
     swap_file_bytes = std::max<int64_t>(swap_file_bytes, offset + vbuffer_page_size);
   }
   if (new_slot) {
-    vbuffer_swap_slots[page->swap_slot - 1] = {page->handle, page->page};
+    vbuffer_swap_slots[slot - 1] = {page->handle, page->page};
     ++slots_in_use;
   }
-  release_page_memory(page->memory);
-  page->dirty = 0;
+  // A row call that finds no memory then sees the slot the page went to.
+  page->memory.store(nullptr, std::memory_order_release);
+  release_page_memory(memory);
+  page->dirty.store(0, std::memory_order_relaxed);
   vbuffer_memory_used.fetch_sub(vbuffer_page_size, std::memory_order_relaxed);
   list_unlink(page);
+  end_claim(page);
   return true;
 }
 
@@ -290,41 +349,68 @@ bool page_out_page(tvbufferpagerecord* page) {
 // stamp over handles 1..4096 and pages 1..count, stopping at a stamp of 0.
 tvbufferpagerecord* scan_for_victim() {
   tvbufferpagerecord* best = nullptr;
+  int32_t best_stamp = 0;
   for (int32_t h = 1; h <= vbuffer_handle_count; ++h) {
     tvbufferrecord* r = vbuffer_table[h];
     if (!r || !r->page_table) continue;
     for (int32_t p = 0; p < r->page_count; ++p) {
       tvbufferpagerecord* page = &r->page_table[p];
-      if (!page->memory || page->pins > 0) continue;
-      if (!best || page->use_stamp < best->use_stamp) {
+      if (!page->memory.load(std::memory_order_relaxed) || (page->pins.load(std::memory_order_relaxed) & vbuffer_pin_count) > 0)
+        continue;
+      const int32_t stamp = page->use_stamp.load(std::memory_order_relaxed);
+      if (!best || stamp < best_stamp) {
         best = page;
-        if (best->use_stamp == 0) return best;
+        best_stamp = stamp;
+        if (stamp == 0) return best;
       }
     }
   }
   return best;
 }
 
+// The victim, claimed: the first unpinned page among the oldest, else (with force) the first
+// unpinned page of the list, after the pages stamped since they were placed have moved to their
+// places (a page stamped since it was marked oldest leaves the oldest pages).
 tvbufferpagerecord* choose_victim(bool force) {
   if (vbuffer_victim_by_scan) {
     tvbufferpagerecord* v = scan_for_victim();
-    if (v && !force && v->use_stamp != 0) return nullptr;
+    if (!v || (!force && v->use_stamp.load(std::memory_order_relaxed) != 0) || !claim_page(v)) return nullptr;
     return v;
   }
-  for (const auto& hp : oldest_pages) {
-    tvbufferpagerecord* page = &vbuffer_table[hp.first]->page_table[hp.second - 1];
-    if (page->pins == 0) return page;
+  for (auto it = oldest_pages.begin(); it != oldest_pages.end();) {
+    tvbufferpagerecord* page = &vbuffer_table[it->first]->page_table[it->second - 1];
+    const int32_t stamp = page->use_stamp.load(std::memory_order_relaxed);
+    if (stamp != 0) {
+      it = oldest_pages.erase(it);
+      page->lru_where = 0;
+      list_insert(page, stamp);
+      continue;
+    }
+    if (claim_page(page)) return page;
+    ++it;
   }
   if (!force) return nullptr;
-  for (tvbufferpagerecord* page = use_list.head.lru_next; page != &use_list.head; page = page->lru_next)
-    if (page->pins == 0) return page;
+  tvbufferpagerecord* before = &use_list.head;
+  for (tvbufferpagerecord* page = before->lru_next; page != &use_list.head; page = before->lru_next) {
+    if (page->use_stamp.load(std::memory_order_relaxed) != page->listed_stamp) {
+      list_place(page);  // later in the list, or among the oldest: the search goes on after `before`
+      continue;
+    }
+    if (claim_page(page)) return page;
+    before = page;
+  }
   return nullptr;
 }
 
-bool swapout_oldest_locked(bool force) {
+// False when no page went out; no_victim is then set when every page in memory was pinned (not for
+// a failed swap write).
+bool swapout_oldest_locked(bool force, bool* no_victim) {
   tvbufferpagerecord* victim = choose_victim(force);
-  if (!victim) return false;
-  return page_out_page(victim);
+  if (!victim) {
+    if (no_victim) *no_victim = true;
+    return false;
+  }
+  return page_out_claimed(victim);
 }
 
 // Frees every record and page (vbuffer_done, and vbuffer_init when the store was not ended).
@@ -333,7 +419,10 @@ void release_all() {
     tvbufferrecord* r = vbuffer_table[h];
     if (!r) continue;
     if (r->page_table) {
-      for (int32_t p = 0; p < r->page_count; ++p) mem_free(r->page_table[p].memory);
+      for (int32_t p = 0; p < r->page_count; ++p) {
+        uint8_t* memory = r->page_table[p].memory.load(std::memory_order_relaxed);
+        mem_free(memory);
+      }
       std::free(r->page_table);
     }
     std::free(r);
@@ -384,15 +473,22 @@ void deliver_report() {
 void vbuffer_lock() {
   if (exclusive_depth++ > 0) return;
   // A thread that holds the lock shared gives its hold up while it holds it exclusive (the lock
-  // cannot be raised in place) and takes it back afterwards.
-  if (shared_depth > 0) pthread_rwlock_unlock(&store_lock);
+  // cannot be raised in place) and takes it back afterwards; so does it with a row lock, which
+  // another shared holder may be waiting for.
+  if (shared_depth > 0) {
+    vbuffer_row_lock_suspend();
+    pthread_rwlock_unlock(&store_lock);
+  }
   pthread_rwlock_wrlock(&store_lock);
 }
 
 void vbuffer_unlock() {
   if (--exclusive_depth > 0) return;
   pthread_rwlock_unlock(&store_lock);
-  if (shared_depth > 0) pthread_rwlock_rdlock(&store_lock);
+  if (shared_depth > 0) {
+    pthread_rwlock_rdlock(&store_lock);
+    vbuffer_row_lock_resume();
+  }
   deliver_report();
 }
 
@@ -425,27 +521,59 @@ void vbuffer_note_failure(bool write) {
 // ---- Shared internals ----
 
 int32_t vbuffer_take_stamp() {
-  int32_t stamp = vbuffer_clock;
-  vbuffer_clock = static_cast<int32_t>(static_cast<uint32_t>(vbuffer_clock) + 1u);
-  if (vbuffer_clock == 0) vbuffer_clock = 1;  // after a wrap, 0 keeps meaning "oldest" only
+  const int32_t stamp = vbuffer_clock.fetch_add(1, std::memory_order_relaxed);
+  if (stamp == -1) {  // after a wrap, 0 keeps meaning "oldest" only
+    int32_t wrapped = 0;
+    vbuffer_clock.compare_exchange_strong(wrapped, 1, std::memory_order_relaxed);
+  }
   return stamp;
 }
 
 void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp) {
-  page->use_stamp = stamp;
-  if (page->memory) list_place(page);
+  page->use_stamp.store(stamp, std::memory_order_relaxed);
+  if (page->memory.load(std::memory_order_relaxed)) list_place(page);
 }
 
 void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line) {
-  fill_with_pattern(record->fill_pattern, record->pattern_size, page->memory + line * vbuffer_page_width,
-                    vbuffer_page_width);
-  page->pending_lines[line >> 6] &= ~(uint64_t{1} << (line & 63));
+  fill_with_pattern(record->fill_pattern, record->pattern_size,
+                    page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width, vbuffer_page_width);
+  page->pending_lines[line >> 6].fetch_and(~(uint64_t{1} << (line & 63)), std::memory_order_release);
 }
 
 void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page) {
-  if (!page->memory || (page->pending_lines[0] | page->pending_lines[1]) == 0) return;
+  if (!page->memory.load(std::memory_order_relaxed) ||
+      (page->pending_lines[0].load(std::memory_order_relaxed) | page->pending_lines[1].load(std::memory_order_relaxed)) == 0)
+    return;
   for (int64_t line = 0; line < vbuffer_page_height; ++line)
     if (vbuffer_line_pending(page, line)) vbuffer_fill_line(record, page, line);
+}
+
+namespace {
+
+// After the last pin of a page that came in past the limit went: pages go out (this one, when it is
+// the oldest) until the limit holds again or every page left is pinned.
+void after_last_pin_over(tvbufferpagerecord* page) {
+  while (!last_write_failed && vbuffer_memory_used.load(std::memory_order_relaxed) >
+                                    vbuffer_memory_limit.load(std::memory_order_relaxed))
+    if (!swapout_oldest_locked(true)) break;
+  if (vbuffer_memory_used.load(std::memory_order_relaxed) <= vbuffer_memory_limit.load(std::memory_order_relaxed))
+    page->pins.fetch_and(~vbuffer_pin_over, std::memory_order_relaxed);
+}
+
+bool last_pin_of_over(int32_t before) {
+  return before >= 0 && (before & vbuffer_pin_over) && (before & vbuffer_pin_count) == 1;
+}
+
+}  // namespace
+
+void vbuffer_unpin(tvbufferpagerecord* page) {
+  if (!last_pin_of_over(page->pins.fetch_sub(1, std::memory_order_acq_rel))) return;
+  std::lock_guard<std::mutex> g(vbuffer_pages_lock);
+  after_last_pin_over(page);
+}
+
+void vbuffer_unpin_locked(tvbufferpagerecord* page) {
+  if (last_pin_of_over(page->pins.fetch_sub(1, std::memory_order_acq_rel))) after_last_pin_over(page);
 }
 
 bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page) {
@@ -455,21 +583,22 @@ bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page) {
 }
 
 bool vbuffer_make_resident_lines(tvbufferrecord* record, tvbufferpagerecord* page) {
-  if (page->memory) return true;
-  uint8_t* memory = take_page_memory();
-  if (page->swap_slot != -1) {
-    if (vbuffer_swap_file < 0 || vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size,
-                                                    slot_offset(page->swap_slot)) != vbuffer_page_size) {
+  if (page->memory.load(std::memory_order_relaxed)) return true;
+  bool over = false;
+  uint8_t* memory = take_page_memory(&over);
+  const int32_t slot = page->swap_slot.load(std::memory_order_relaxed);
+  if (slot != -1) {
+    if (vbuffer_swap_file < 0 ||
+        vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size, slot_offset(slot)) != vbuffer_page_size) {
       mem_free(memory);
       vbuffer_note_failure(false);
       return false;
     }
     read_failure_reported = false;
     vbuffer_swap_reads.fetch_add(1, std::memory_order_relaxed);
-    attach_page(page, memory, 0);
+    attach_page(page, memory, 0, over, false);
   } else {
-    attach_page(page, memory, -1);
-    page->pending_lines[0] = page->pending_lines[1] = ~uint64_t{0};
+    attach_page(page, memory, -1, over, true);
     vbuffer_touch(page, vbuffer_take_stamp());
   }
   return true;
@@ -532,6 +661,7 @@ bool vbuffer_init() {
   slots_in_use = 0;
   vbuffer_memory_used = 0;
   vbuffer_clock = 0;
+  last_write_failed = false;
   vbuffer_memory_limit = int64_t(max_memory_use) * 1048576;
   keep_page_memory_for_reuse();
   vbuffer_swap_writes = 0;
@@ -637,14 +767,15 @@ void vbuffer_free(tvbufferhandle& handle) {
   if (record->page_table) {
     for (int32_t p = 0; p < record->page_count; ++p) {
       tvbufferpagerecord& page = record->page_table[p];
-      if (page.memory) {
-        release_page_memory(page.memory);
+      if (uint8_t* memory = page.memory.load(std::memory_order_relaxed)) {
+        page.memory.store(nullptr, std::memory_order_relaxed);
+        release_page_memory(memory);
         vbuffer_memory_used.fetch_sub(vbuffer_page_size, std::memory_order_relaxed);
         list_unlink(&page);
       }
-      if (page.swap_slot > 0 && page.swap_slot <= static_cast<int32_t>(vbuffer_swap_slots.size()) &&
-          vbuffer_swap_slots[page.swap_slot - 1].handle == handle)
-        release_slot(page.swap_slot);
+      const int32_t slot = page.swap_slot.load(std::memory_order_relaxed);
+      if (slot > 0 && slot <= static_cast<int32_t>(vbuffer_swap_slots.size()) && vbuffer_swap_slots[slot - 1].handle == handle)
+        release_slot(slot);
     }
     std::free(record->page_table);
   }
@@ -665,26 +796,30 @@ tvbufferhandle vbuffer_clone(tvbufferhandle handle) {
   for (int32_t p = 0; p < source->page_count; ++p) {
     tvbufferpagerecord* from = &source->page_table[p];
     tvbufferpagerecord* to = &target->page_table[p];
-    if (!from->memory && from->swap_slot == -1) continue;  // never written: reads alike in the copy
+    const int32_t from_slot = from->swap_slot.load(std::memory_order_relaxed);
+    if (!from->memory.load(std::memory_order_relaxed) && from_slot == -1) continue;  // never written: reads alike in the copy
     vbuffer_fill_pending(source, from);
-    ++from->pins;  // the copy's page-in must not send the source page out
-    uint8_t* memory = take_page_memory();
+    vbuffer_pin_locked(from);  // the copy's page-in must not send the source page out
+    bool over = false;
+    uint8_t* memory = take_page_memory(&over);
     bool ok = true;
-    if (from->memory) {
-      std::memcpy(memory, from->memory, vbuffer_page_size);
+    if (const uint8_t* from_memory = from->memory.load(std::memory_order_relaxed)) {
+      std::memcpy(memory, from_memory, vbuffer_page_size);
     } else {
-      ok = vbuffer_swap_file >= 0 && vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size,
-                                                        slot_offset(from->swap_slot)) == vbuffer_page_size;
+      ok = vbuffer_swap_file >= 0 &&
+           vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size, slot_offset(from_slot)) == vbuffer_page_size;
       if (ok) vbuffer_swap_reads.fetch_add(1, std::memory_order_relaxed);
     }
-    --from->pins;
+    vbuffer_unpin_locked(from);
     if (!ok) {
       mem_free(memory);
       vbuffer_note_failure(false);
       vbuffer_free(copy);
       return 0;
     }
-    attach_page(to, memory, -1);
+    // Nobody holds the copy's pages: one past the limit sends another out at once.
+    attach_page(to, memory, -1, false, false);
+    if (over) swapout_oldest_locked(true);
   }
   return copy;
 }
@@ -706,7 +841,7 @@ bool vbuffer_page_out(tvbufferhandle handle, int32_t page) {
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !record->page_table || page < 1 || page > record->page_count) return false;
   tvbufferpagerecord* p = &record->page_table[page - 1];
-  return p->pins == 0 && page_out_page(p);
+  return claim_page(p) && page_out_claimed(p);
 }
 
 bool vbuffer_page_in(tvbufferhandle handle, int32_t page) {
@@ -728,9 +863,26 @@ void vbuffer_fill_page(tvbufferhandle handle, int32_t page) {
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !record->page_table || page < 1 || page > record->page_count) return;
   tvbufferpagerecord* p = &record->page_table[page - 1];
-  if (p->memory) fill_page_record(record, p);
+  if (p->memory.load(std::memory_order_relaxed)) fill_page_record(record, p);
 }
 
 void vbuffer_fill_from_record(const tvbufferrecord* record, uint8_t* destination, int64_t count) {
   fill_with_pattern(record->fill_pattern, record->pattern_size, destination, count);
+}
+
+void vbuffer_memory_held(int64_t& used, int64_t& pinned) {
+  tvbufferpages g;
+  used = vbuffer_memory_used.load(std::memory_order_relaxed);
+  pinned = 0;
+  for (int32_t h = 1; h <= vbuffer_handle_count; ++h) {
+    const tvbufferrecord* r = vbuffer_table[h];
+    if (!r || !r->page_table) continue;
+    for (int32_t p = 0; p < r->page_count; ++p) {
+      const tvbufferpagerecord& page = r->page_table[p];
+      // A page that came in past the limit is held until the call that let go of it last has sent
+      // a page out again.
+      const int32_t pins = page.pins.load(std::memory_order_relaxed);
+      if (pins > 0 && page.memory.load(std::memory_order_relaxed)) pinned += vbuffer_page_size;
+    }
+  }
 }

@@ -5,12 +5,16 @@
 //
 // Threads: effect workers, the thumbnail loader and the GUI thread may call every operation below at
 // the same time. The store's lock is a reader/writer lock: the byte, row, column and page calls hold
-// it shared, so several threads copy rows at once (the pages a copy uses are pinned meanwhile, so
-// no other thread's page-in sends them out), while the calls that make, free or copy buffers hold it
-// exclusive. A page pointer handed out by vbuffer_pointer stays valid only until the next page-in by
-// any thread; code that holds one across other calls either keeps the lock exclusive
-// (tvbufferlock) or pins the page (vbuffer_pin_pointer). Two threads that write the same bytes at
-// once, or read bytes another thread is writing, get either's bytes in any mix.
+// it shared, so several threads copy rows at once, while the calls that make, free or copy buffers
+// hold it exclusive. A row call on a page already in memory takes no lock shared by all threads
+// beyond that shared hold: it pins the page (page-out passes pinned pages by), copies and unpins;
+// only a page-in, a page-out or an allocation takes the page lock. A row read or written by one
+// call is whole against the other calls on that row (each row has a reader/writer lock of its
+// own), and page memory stays within the limit plus the pages that running calls hold pinned. A
+// page pointer handed out by vbuffer_pointer stays valid only until the next page-in by any thread;
+// code that holds one across other calls either keeps the lock exclusive (tvbufferlock) or pins the
+// page (vbuffer_pin_pointer). Bytes written through such a pointer are not guarded against row
+// calls of other threads.
 #pragma once
 #include <sys/types.h>
 
@@ -33,26 +37,30 @@ using tvbufferhandle = int32_t;
 // ---- Records ----
 
 // One page. After the four fields every reader knows comes the store's own bookkeeping
-// (the least-recently-used list, the pin count and the page's own address in the store).
+// (the least-recently-used list, the pin count and the page's own address in the store). The
+// fields that row calls read or change without the page lock are atomic.
 struct tvbufferpagerecord {
-  uint8_t* memory;  // the page's 262144 bytes while it is in memory, else nil
-  int32_t
-      swap_slot;  // 1-based slot of the swap file holding (or last holding) the page; -1 never written out
-  int32_t use_stamp;  // the use clock at the page's last use; 0 also marks the page as oldest
-  int32_t dirty;      // -1 the memory differs from the swap slot (or there is no slot yet), 0 clean
+  std::atomic<uint8_t*> memory;  // the page's 262144 bytes while it is in memory, else nil
+  // 1-based slot of the swap file holding (or last holding) the page; -1 never written out
+  std::atomic<int32_t> swap_slot;
+  std::atomic<int32_t> use_stamp;  // the use clock at the page's last use; 0 also marks the page as oldest
+  std::atomic<int32_t> dirty;      // -1 the memory differs from the swap slot (or there is no slot yet), 0 clean
   // -- implementation fields --
   tvbufferpagerecord* lru_prev;  // neighbours in the use list while the page is in memory
   tvbufferpagerecord* lru_next;
-  int32_t lru_where;  // 0 not listed, 1 in the use list, 2 among the oldest (stamp 0) pages
-  int32_t pins;       // > 0: never chosen for page-out (vbuffer_pin_pointer)
-  int32_t handle;     // owning buffer
-  int32_t page;       // 1-based page index in the owning buffer
+  int32_t lru_where;     // 0 not listed, 1 in the use list, 2 among the oldest (stamp 0) pages
+  int32_t listed_stamp;  // the stamp the page's place in the use list follows (use_stamp may be newer)
+  // Bits 0..29: pins (> 0: never chosen for page-out, vbuffer_pin_pointer and running calls); bit
+  // 30: the page came in past the memory limit, so its last unpin sends a page out; negative
+  // while the page is being paged out.
+  std::atomic<int32_t> pins;
+  int32_t handle;  // owning buffer
+  int32_t page;    // 1-based page index in the owning buffer
   // Lines (bit l % 64 of word l / 64) that read as the fill pattern though the page is in memory:
   // a page that a row writer brings in gets the pattern line by line as lines are asked for, so
   // lines that the writer covers whole are never filled first. 0 for every other page.
-  uint64_t pending_lines[2];
+  std::atomic<uint64_t> pending_lines[2];
 };
-
 // One buffer. `total_size` is 64-bit (sizes of memory are 64-bit; a 16000 x 16000 HDR layer
 // has 4 GB). The page table is stored 0-based: page p (pages are numbered from 1) is
 // page_table[p - 1].
@@ -85,8 +93,8 @@ extern int32_t max_memory_use;
 extern std::atomic<int64_t> vbuffer_memory_limit;
 // Bytes of page memory in use: 262144 for every page in memory.
 extern std::atomic<int64_t> vbuffer_memory_used;
-// The use clock (under the lock); 0 at start.
-extern int32_t vbuffer_clock;
+// The use clock, taken by every request; 0 at start.
+extern std::atomic<int32_t> vbuffer_clock;
 // The handle given out last; the search for a free handle starts after it.
 extern int32_t vbuffer_last_handle;
 // The swap file: descriptor (-1 when closed) and full path.
@@ -234,6 +242,9 @@ extern ssize_t (*vbuffer_swap_pread)(int fd, void* data, size_t count, off_t off
 // false (default): the victim is taken from the use list in constant time. true: a linear
 // scan over every page of every buffer (kept only to measure what the list saves).
 extern bool vbuffer_victim_by_scan;
+// Bytes of page memory in use and bytes of the pages in memory that running calls hold pinned, taken
+// together at one moment (the first stays within the limit plus the second).
+void vbuffer_memory_held(int64_t& used, int64_t& pinned);
 // Swap slots written (page-outs that wrote) and read (page-ins from the swap file) since vbuffer_init.
 extern std::atomic<int64_t> vbuffer_swap_writes;
 extern std::atomic<int64_t> vbuffer_swap_reads;

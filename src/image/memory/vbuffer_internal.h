@@ -1,19 +1,23 @@
 // What the two files of the tiled memory unit share; not for other units.
 // Every routine here expects the caller to hold the store's lock exclusive, or shared together with
-// the page lock.
+// the page lock, unless it says otherwise.
 #pragma once
 #include <mutex>
 
 #include "image/memory/vbuffer.h"
 
-// Guards the page records, the use list, the use clock and the swap slots among threads that hold
-// the store's lock shared. Held only for bookkeeping, never while bytes are copied, and never
-// while the store's lock is taken.
+// Guards the page records' lists and slots, the use list and the swap slots among threads that
+// hold the store's lock shared; taken for a page-in, a page-out or an allocation, never while the
+// bytes of a page in memory are copied, and never while the store's lock is taken.
 extern std::mutex vbuffer_pages_lock;
 struct tvbufferpages {
   tvbuffersharedlock shared;
   std::lock_guard<std::mutex> pages{vbuffer_pages_lock};
 };
+
+// The parts of a page's pin word (tvbufferpagerecord::pins).
+constexpr int32_t vbuffer_pin_count = (1 << 30) - 1;
+constexpr int32_t vbuffer_pin_over = 1 << 30;
 
 // The record of a handle, or nil for a handle outside 1..4096 or a free one.
 inline tvbufferrecord* vbuffer_record(tvbufferhandle handle) {
@@ -21,10 +25,10 @@ inline tvbufferrecord* vbuffer_record(tvbufferhandle handle) {
   return vbuffer_table[handle];
 }
 
-// Takes the clock's value and advances the clock by one.
+// Takes the clock's value and advances the clock by one (any thread, no lock).
 int32_t vbuffer_take_stamp();
-// Writes the stamp into the page and, when it is in memory, moves it to the newest end of the use
-// list (or among the oldest pages for a stamp of 0).
+// Writes the stamp into the page and, when it is in memory, moves it to its place in the use list
+// (or among the oldest pages for a stamp of 0).
 void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp);
 // Brings the page of the record in when it is not in memory, every line holding its bytes. False
 // when it could not be read back.
@@ -34,7 +38,7 @@ bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page);
 bool vbuffer_make_resident_lines(tvbufferrecord* record, tvbufferpagerecord* page);
 // Whether line (0..127) of a page in memory is pending; filling one pending line or all of them.
 inline bool vbuffer_line_pending(const tvbufferpagerecord* page, int64_t line) {
-  return (page->pending_lines[line >> 6] >> (line & 63)) & 1;
+  return (page->pending_lines[line >> 6].load(std::memory_order_acquire) >> (line & 63)) & 1;
 }
 void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line);
 void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page);
@@ -42,3 +46,47 @@ void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page
 void vbuffer_note_failure(bool write);
 // Writes the record's fill pattern over count bytes (vbuffer_fill_pattern without the lookup).
 void vbuffer_fill_from_record(const tvbufferrecord* record, uint8_t* destination, int64_t count);
+
+// ---- Pins (any thread holding the store's lock shared) ----
+
+// Gives a pin back. The last pin of a page that came in past the memory limit sends the least
+// recently used unpinned page out (under the page lock), so memory returns to the limit as soon as
+// the calls that held it are done.
+void vbuffer_unpin(tvbufferpagerecord* page);
+// Pins the page when it is in memory and returns its memory; nil (and no pin) when it is not in
+// memory or is being paged out. Takes no lock: one atomic addition, given back at once when the
+// page turned out to be claimed by a page-out (whose end keeps such passing additions).
+inline uint8_t* vbuffer_try_pin(tvbufferpagerecord* page) {
+  if (page->pins.fetch_add(1, std::memory_order_acquire) < 0) {
+    page->pins.fetch_sub(1, std::memory_order_relaxed);
+    return nullptr;
+  }
+  if (uint8_t* memory = page->memory.load(std::memory_order_acquire)) return memory;
+  vbuffer_unpin(page);
+  return nullptr;
+}
+// Pins a page under the page lock (in memory or not).
+inline void vbuffer_pin_locked(tvbufferpagerecord* page) { page->pins.fetch_add(1, std::memory_order_relaxed); }
+// vbuffer_unpin with the page lock held.
+void vbuffer_unpin_locked(tvbufferpagerecord* page);
+
+// ---- Row locks (any thread holding the store's lock shared) ----
+
+// While a call reads or writes row y of a buffer it holds that row's lock, shared for a reader and
+// exclusive for a writer, so a row is whole against other calls on it. Row locks are shared by
+// rows of equal (record, y) hash. A thread holds at most one: calls made while it holds one (from a
+// span procedure) take none. A thread that takes the store's lock exclusive gives its row lock up
+// meanwhile and takes it back afterwards, so a thread waiting for a row never blocks the store.
+class trowlock {
+ public:
+  trowlock(const tvbufferrecord* record, int64_t y, bool write);
+  ~trowlock();
+  trowlock(const trowlock&) = delete;
+  trowlock& operator=(const trowlock&) = delete;
+
+ private:
+  void* stripe_ = nullptr;
+};
+// Called by vbuffer_lock / vbuffer_unlock of a thread that holds the store's lock shared.
+void vbuffer_row_lock_suspend();
+void vbuffer_row_lock_resume();

@@ -2,7 +2,11 @@
 // column family. A request is cut into pieces that never cross a page; each page is brought in or
 // read as the fill pattern as the operation's kind requires, stamped (except by the column family)
 // and marked dirty by writers. Every operation holds the store's lock shared for its whole run and
-// the page lock while it looks at pages; row copies run outside the page lock.
+// the lock of its row while it copies. A piece of a page already in memory is pinned, copied and
+// unpinned without the page lock, so workers copy rows side by side; the page lock is taken only
+// to bring a page in (or to fill a line that still reads as the pattern before a write).
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,98 +15,170 @@
 
 namespace {
 
+// ---- Row locks ----
+
+// A reader/writer lock of the rows that hash to it: the count of readers, or -1 for a writer.
+// Threads that give up spinning sleep on the word until the holder lets go.
+struct alignas(64) trowstripe {
+  std::atomic<int32_t> state{0};
+  std::atomic<int32_t> sleepers{0};
+};
+constexpr uint32_t row_stripe_count = 1024;
+trowstripe row_stripes[row_stripe_count];
+
+// The row lock the calling thread holds (nil: none), and whether it gave it up for an exclusive
+// hold of the store's lock.
+struct theldrow {
+  trowstripe* stripe = nullptr;
+  bool write = false;
+  bool suspended = false;
+};
+thread_local theldrow held_row;
+
+// Rows next to each other of one buffer get stripes next to each other, so workers that take
+// rows in turn never share one.
+trowstripe* stripe_of(const tvbufferrecord* record, int64_t y) {
+  const uint64_t key = (reinterpret_cast<uintptr_t>(record) >> 4) * 0x9E3779B97F4A7C15ull;
+  return &row_stripes[(static_cast<uint32_t>(key >> 40) + static_cast<uint32_t>(y)) & (row_stripe_count - 1)];
+}
+
+void stripe_lock(trowstripe* s, bool write) {
+  for (int32_t spins = 0;; ++spins) {
+    int32_t v = s->state.load(std::memory_order_relaxed);
+    if (write ? v == 0 : v >= 0) {
+      if (s->state.compare_exchange_weak(v, write ? -1 : v + 1, std::memory_order_acquire, std::memory_order_relaxed))
+        return;
+      continue;
+    }
+    if (spins < 100) {
+      _mm_pause();
+      continue;
+    }
+    s->sleepers.fetch_add(1, std::memory_order_seq_cst);
+    v = s->state.load(std::memory_order_seq_cst);
+    if (write ? v != 0 : v < 0) s->state.wait(v, std::memory_order_relaxed);
+    s->sleepers.fetch_sub(1, std::memory_order_relaxed);
+  }
+}
+
+void stripe_unlock(trowstripe* s, bool write) {
+  if (write)
+    s->state.store(0, std::memory_order_seq_cst);
+  else
+    s->state.fetch_sub(1, std::memory_order_seq_cst);
+  if (s->sleepers.load(std::memory_order_seq_cst) > 0) s->state.notify_all();
+}
+
+}  // namespace
+
+trowlock::trowlock(const tvbufferrecord* record, int64_t y, bool write) {
+  if (held_row.stripe) return;  // a call made from a span procedure of a call that holds one
+  trowstripe* s = stripe_of(record, y);
+  stripe_lock(s, write);
+  held_row = {s, write, false};
+  stripe_ = s;
+}
+
+trowlock::~trowlock() {
+  if (!stripe_) return;
+  if (!held_row.suspended) stripe_unlock(static_cast<trowstripe*>(stripe_), held_row.write);
+  held_row = {};
+}
+
+void vbuffer_row_lock_suspend() {
+  if (!held_row.stripe || held_row.suspended) return;
+  stripe_unlock(held_row.stripe, held_row.write);
+  held_row.suspended = true;
+}
+
+void vbuffer_row_lock_resume() {
+  if (!held_row.stripe || !held_row.suspended) return;
+  stripe_lock(held_row.stripe, held_row.write);
+  held_row.suspended = false;
+}
+
+namespace {
+
 // How a row request uses the pages it passes: reads them, overwrites every byte of its pieces, or
 // hands them to a procedure that may read what it changes.
 enum class trowuse { read, overwrite, modify };
 
-// A piece of a row request as the page lock sees it: the page's bytes (nil for a never-written
-// page or line, and past the last page column), its length, whether its page column exists, and
-// the page pinned while the piece is copied.
-struct tpiece {
-  uint8_t* memory;
-  int64_t length;
-  bool exists;
-  tvbufferpagerecord* pinned;
-};
-// Pieces prepared under one hold of the page lock: a row of 32 KB.
-constexpr int32_t pieces_per_batch = 16;
+// Prepares the piece of line `line` of a page for a request with the request's stamp: memory is the
+// page's line (nil for a reader of a never-written page or line, which reads as the fill pattern)
+// and pinned the page to unpin after the copy. A writer's page is brought in and marked dirty; a
+// line that still reads as the pattern gets it before a writer touches it, unless an overwrite
+// covers the whole line. A page in memory whose line holds its bytes is pinned without the page
+// lock. False when the page could not be read back.
+bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t line, int64_t n, trowuse use,
+                   int32_t stamp, uint8_t*& memory, tvbufferpagerecord*& pinned) {
+  const bool write = use != trowuse::read;
+  if (uint8_t* m = vbuffer_try_pin(page)) {
+    if (!vbuffer_line_pending(page, line)) {
+      memory = m + line * vbuffer_page_width;
+      pinned = page;
+      if (write && page->dirty.load(std::memory_order_relaxed) != -1) page->dirty.store(-1, std::memory_order_relaxed);
+      page->use_stamp.store(stamp, std::memory_order_relaxed);
+      return true;
+    }
+    vbuffer_unpin(page);
+    if (!write) {
+      page->use_stamp.store(stamp, std::memory_order_relaxed);
+      return true;
+    }
+  } else if (!write && !page->memory.load(std::memory_order_acquire) &&
+             page->swap_slot.load(std::memory_order_relaxed) == -1) {
+    page->use_stamp.store(stamp, std::memory_order_relaxed);  // never written: the pattern
+    return true;
+  }
+  std::lock_guard<std::mutex> g(vbuffer_pages_lock);
+  if (write || page->memory.load(std::memory_order_relaxed) || page->swap_slot.load(std::memory_order_relaxed) != -1) {
+    if (!vbuffer_make_resident_lines(record, page)) return false;
+    const bool pending = vbuffer_line_pending(page, line);
+    if (pending && use == trowuse::overwrite && n == vbuffer_page_width)
+      page->pending_lines[line >> 6].fetch_and(~(uint64_t{1} << (line & 63)), std::memory_order_relaxed);
+    else if (pending && write)
+      vbuffer_fill_line(record, page, line);
+    if (write || !pending) {
+      memory = page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width;
+      pinned = page;
+      vbuffer_pin_locked(page);
+    }
+    if (write) page->dirty.store(-1, std::memory_order_relaxed);
+  }
+  vbuffer_touch(page, stamp);
+  return true;
+}
 
-// Walks a request of length bytes along row y from byte x. For every piece whose page column
-// exists, a writer's page is brought in (and marked dirty) and a reader's page is brought in only
-// when it was ever written (nil is passed for a never-written page or line); piece(memory, length,
-// exists) is called for every piece, existing or not, so byte-range callers can advance their
-// position. A page line that still reads as the fill pattern gets it before a writer touches it,
-// unless an overwrite covers the whole line. False for a row beyond the page rows or a page that
-// could not be read back. The caller holds the store's lock shared; the pages are prepared under
-// the page lock a batch at a time, and the pieces run outside it with their pages pinned, so
-// threads copy rows side by side.
+// Walks a request of length bytes along row y from byte x, holding the row's lock, and calls
+// piece(memory, length, exists) for every piece, existing or not, so byte-range callers can
+// advance their position (memory is nil for a piece past the last page column and for a reader's
+// piece that reads as the fill pattern). False for a row beyond the page rows or a page that could
+// not be read back. The caller holds the store's lock shared.
 template <class F>
 bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, trowuse use, F&& piece) {
   if (y < 0 || y / vbuffer_page_height >= record->page_rows) return false;
-  const bool write = use != trowuse::read;
   const int64_t line = y % vbuffer_page_height;
   const int64_t first_page = (y / vbuffer_page_height) * record->pages_across;
   int64_t column = x / vbuffer_page_width;
   int64_t inside = x % vbuffer_page_width;
   if (x < 0) length = 0;  // a negative x addresses no page column: nothing is done
-  int32_t stamp = 0;
-  bool stamped = false;
-  for (;;) {
-    tpiece batch[pieces_per_batch];
-    int32_t count = 0;
-    bool ok = true;
-    {
-      std::lock_guard<std::mutex> g(vbuffer_pages_lock);
-      if (!stamped) {
-        stamp = vbuffer_take_stamp();
-        stamped = true;
-      }
-      for (; length > 0 && count < pieces_per_batch; ++column, inside = 0) {
-        const int64_t n = std::min<int64_t>(vbuffer_page_width - inside, length);
-        tpiece& p = batch[count];
-        p = {nullptr, n, column < record->pages_across, nullptr};
-        if (p.exists) {
-          tvbufferpagerecord* page = &record->page_table[first_page + column];
-          if (write || page->memory || page->swap_slot != -1) {
-            // A page-in at the memory limit would have to send a page out, and the pages of this
-            // batch are pinned: the batch ends first, so a request wider than the limit still
-            // keeps to it.
-            if (count > 0 && !page->memory &&
-                vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
-                    vbuffer_memory_limit.load(std::memory_order_relaxed))
-              break;
-            if (!vbuffer_make_resident_lines(record, page)) {
-              ok = false;
-              break;
-            }
-            const bool pending = vbuffer_line_pending(page, line);
-            if (pending && use == trowuse::overwrite && n == vbuffer_page_width)
-              page->pending_lines[line >> 6] &= ~(uint64_t{1} << (line & 63));
-            else if (pending && write)
-              vbuffer_fill_line(record, page, line);
-            // A reader of a pending line gets nil: the line reads as the pattern.
-            if (write || !pending) {
-              p.memory = page->memory + line * vbuffer_page_width + inside;
-              p.pinned = page;
-              ++page->pins;
-            }
-            if (write) page->dirty = -1;
-          }
-          vbuffer_touch(page, stamp);
-        }
-        ++count;
-        length -= n;
-      }
+  trowlock row(record, y, use != trowuse::read);
+  const int32_t stamp = vbuffer_take_stamp();
+  for (; length > 0; ++column, inside = 0) {
+    const int64_t n = std::min<int64_t>(vbuffer_page_width - inside, length);
+    length -= n;
+    if (column >= record->pages_across) {
+      piece(nullptr, n, false);
+      continue;
     }
-    for (int32_t i = 0; i < count; ++i) piece(batch[i].memory, batch[i].length, batch[i].exists);
-    if (count > 0) {
-      std::lock_guard<std::mutex> g(vbuffer_pages_lock);
-      for (int32_t i = 0; i < count; ++i)
-        if (batch[i].pinned) --batch[i].pinned->pins;
-    }
-    if (!ok) return false;
-    if (length <= 0) return true;
+    uint8_t* memory = nullptr;
+    tvbufferpagerecord* pinned = nullptr;
+    if (!prepare_piece(record, &record->page_table[first_page + column], line, n, use, stamp, memory, pinned))
+      return false;
+    piece(memory ? memory + inside : nullptr, n, true);
+    if (pinned) vbuffer_unpin(pinned);
   }
+  return true;
 }
 
 // A piece copied by the C library's copy: inlined, the compiler turns a copy it knows to be at most
@@ -152,13 +228,16 @@ uint8_t* page_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left
       &record->page_table[(y / vbuffer_page_height) * record->pages_across + x / vbuffer_page_width];
   if (!vbuffer_make_resident(record, page)) return nullptr;
   vbuffer_touch(page, stamp);
-  page->dirty = -1;
-  if (pin) ++page->pins;
+  page->dirty.store(-1, std::memory_order_relaxed);
+  if (pin) vbuffer_pin_locked(page);
   if (bytes_left) *bytes_left = static_cast<int32_t>(vbuffer_page_width - x % vbuffer_page_width);
-  return page->memory + (y % vbuffer_page_height) * vbuffer_page_width + x % vbuffer_page_width;
+  return page->memory.load(std::memory_order_relaxed) + (y % vbuffer_page_height) * vbuffer_page_width +
+         x % vbuffer_page_width;
 }
 
-// The column family: count elements of E bytes down the column from the offset, one per row.
+// The column family: count elements of E bytes down the column from the offset, one per row. Each
+// page is brought in whole and pinned for its run of elements, each element copied under its row's
+// lock.
 template <int E>
 bool column(bool write, tvbufferhandle handle, int64_t offset, uint8_t* memory, int32_t count) {
   tvbuffersharedlock g;
@@ -182,27 +261,27 @@ bool column(bool write, tvbufferhandle handle, int64_t offset, uint8_t* memory, 
     }
     return true;
   }
-  std::lock_guard<std::mutex> pages(vbuffer_pages_lock);
   int64_t page_row = y / vbuffer_page_height;
   int64_t line = y % vbuffer_page_height;
-  tvbufferpagerecord* page = nullptr;
-  for (int32_t i = 0; i < count; ++i) {
-    if (!page) {
-      if (page_row >= record->page_rows) break;
-      page = &record->page_table[page_row * record->pages_across + column_index];
+  for (int32_t i = 0; i < count && page_row < record->page_rows; ++page_row, line = 0) {
+    tvbufferpagerecord* page = &record->page_table[page_row * record->pages_across + column_index];
+    uint8_t* base;
+    {
+      std::lock_guard<std::mutex> pages(vbuffer_pages_lock);
       if (!vbuffer_make_resident(record, page)) return false;
-      if (write) page->dirty = -1;
+      if (write) page->dirty.store(-1, std::memory_order_relaxed);
+      vbuffer_pin_locked(page);
+      base = page->memory.load(std::memory_order_relaxed) + inside;
     }
-    uint8_t* p = page->memory + line * vbuffer_page_width + inside;
-    if (write)
-      std::memcpy(p, memory + int64_t(i) * E, E);
-    else
-      std::memcpy(memory + int64_t(i) * E, p, E);
-    if (++line == vbuffer_page_height) {
-      line = 0;
-      ++page_row;
-      page = nullptr;
+    for (; i < count && line < vbuffer_page_height; ++i, ++line) {
+      trowlock row(record, page_row * vbuffer_page_height + line, write);
+      uint8_t* p = base + line * vbuffer_page_width;
+      if (write)
+        std::memcpy(p, memory + int64_t(i) * E, E);
+      else
+        std::memcpy(memory + int64_t(i) * E, p, E);
     }
+    vbuffer_unpin(page);
   }
   return true;
 }
@@ -291,7 +370,8 @@ void vbuffer_unpin_pointer(tvbufferhandle handle, int64_t offset) {
   if (x < 0 || x / vbuffer_page_width >= record->pages_across) return;
   tvbufferpagerecord* page =
       &record->page_table[(y / vbuffer_page_height) * record->pages_across + x / vbuffer_page_width];
-  if (page->pins > 0) --page->pins;
+  const int32_t pins = page->pins.load(std::memory_order_relaxed);
+  if (pins >= 0 && (pins & vbuffer_pin_count) > 0) vbuffer_unpin_locked(page);
 }
 
 bool vbuffer_write_column8(const void* s, int32_t n, tvbufferhandle h, int64_t o) {

@@ -27,128 +27,161 @@
 
 namespace {
 
-constexpr int32_t no_match = 1024;
 constexpr int32_t busy_cursor = 3;
-// Rows y - 1, y and y + 1 always lie in different slots.
-constexpr int32_t cached_rows = 4;
 
-struct tcachedrow {
-  int32_t y = -1;
-  std::vector<uint8_t> colours;    // image width x 4 bytes
-  std::vector<uint8_t> selection;  // image width bytes
-};
-
+// The scan covers the layer's rectangle within the image. Each row of it gets, when a run first
+// reaches it, one bit per pixel: the pixel matches (its colour lies within the tolerance of the
+// seed, and the selection lets it in) and no run took it yet. A run takes its pixels by clearing
+// their bits, a word at a time, so every pixel is tested once and taken once; the region found is
+// the 4-connected region of matching pixels around the click, whatever order the runs come in.
 struct tfill {
   int32_t image = 0, layer = 0, mode = 0;
-  int32_t width = 0, height = 0;  // the image's
-  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // scan bounds: the layer's rectangle
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // scan bounds: the layer's rectangle within the image
   uint8_t seed[4] = {}, colour[4] = {};
   int32_t tolerance = 0;
   bool ignore_transparency = false, has_selection = false, antialias = false;
-  tcachedrow rows[cached_rows];
-  // One bit per pixel of the scan bounds: taken by a run in this operation.
-  std::vector<uint64_t> taken;
-  std::vector<int32_t> seeds;  // x, y pairs
-  std::vector<uint8_t> out;    // a run's pixels
+  int64_t words = 0;                 // words of bits a row
+  uint64_t* open = nullptr;          // the rows' bits, row after row (made as rows are reached)
+  std::vector<uint8_t> tested;       // per row: its bits are made
+  std::vector<int32_t> seeds;        // x, y pairs
+  std::vector<uint8_t> colours, selection, matching, out;
+  int32_t away[4][256] = {};  // each byte value's distance from the seed's, per channel (T last)
 
-  int64_t bit(int32_t x, int32_t y) const { return int64_t{y - y1} * (x2 - x1 + 1) + (x - x1); }
-  bool is_taken(int32_t x, int32_t y) const {
-    const int64_t b = bit(x, y);
-    return (taken[static_cast<size_t>(b >> 6)] >> (b & 63)) & 1;
-  }
+  uint64_t* bits(int32_t y) { return open + int64_t{y - y1} * words; }
 
-  tcachedrow& row(int32_t y) {
-    tcachedrow& c = rows[y % cached_rows];
-    if (c.y == y) return c;
-    c.y = y;
-    c.colours.resize(static_cast<size_t>(width) * 4);
-    c.selection.resize(static_cast<size_t>(width));
-    if (mode == floodfill_magic_wand) composite_get_row(image, 0, y, width - 1, c.colours.data());
-    else layer_get_row(image, layer, 0, y, width - 1, c.colours.data());
-    if (has_selection) selection_get_row(image, 0, y, width - 1, c.selection.data());
-    return c;
-  }
-
-  int32_t distance(int32_t x, int32_t y) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return no_match;
-    if (x >= x1 && x <= x2 && y >= y1 && y <= y2 && is_taken(x, y)) return no_match;
-    const tcachedrow& c = row(y);
+  // The row's bits from its colours (the composite for the wand, else the layer) and selection bytes,
+  // 64 pixels at a time: a byte per pixel, packed eight at a time by one multiplication.
+  uint64_t* row(int32_t y) {
+    uint64_t* b = bits(y);
+    if (tested[size_t(y - y1)]) return b;
+    tested[size_t(y - y1)] = 1;
+    const int32_t n = x2 - x1 + 1, chunks = int32_t(words);
+    colours.resize(size_t(chunks) * 64 * 4);
+    if (mode == floodfill_magic_wand) composite_get_row(image, x1, y, x2, colours.data());
+    else layer_get_row(image, layer, x1, y, x2, colours.data());
     if (has_selection) {
-      const uint8_t s = c.selection[static_cast<size_t>(x)];
-      if (mode == floodfill_fill_can ? s == 0 : s > 0) return no_match;
+      selection.resize(size_t(chunks) * 64);
+      selection_get_row(image, x1, y, x2, selection.data());
     }
-    const uint8_t* p = c.colours.data() + int64_t{x} * 4;
-    int32_t d = std::abs(p[0] - seed[0]) + std::abs(p[1] - seed[1]) + std::abs(p[2] - seed[2]);
-    if (!ignore_transparency) d += std::abs(p[3] - seed[3]);
-    return d;
+    uint32_t s;
+    std::memcpy(&s, seed, 4);
+    const uint32_t mask = ignore_transparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const uint8_t shut = mode == floodfill_fill_can ? 1 : 0;  // the fill can stays inside, the wand outside
+    for (int32_t c = 0; c < chunks; ++c) {
+      const uint8_t* p = colours.data() + int64_t{c} * 256;
+      alignas(8) uint8_t m[64];
+      if (tolerance == 0) {  // equal colours: the pixel's bytes against the seed's
+        for (int k = 0; k < 64; ++k) {
+          uint32_t v;
+          std::memcpy(&v, p + 4 * k, 4);
+          m[k] = ((v ^ s) & mask) == 0;
+        }
+      } else {
+        for (int k = 0; k < 64; ++k, p += 4)
+          m[k] = away[0][p[0]] + away[1][p[1]] + away[2][p[2]] + away[3][p[3]] <= tolerance;
+      }
+      if (has_selection) {
+        const uint8_t* sel = selection.data() + int64_t{c} * 64;
+        for (int k = 0; k < 64; ++k) m[k] &= uint8_t((sel[k] == 0) != shut);
+      }
+      uint64_t w = 0;
+      for (int k = 0; k < 8; ++k) {
+        uint64_t eight;
+        std::memcpy(&eight, m + 8 * k, 8);
+        w |= ((eight * 0x0102040810204080ull) >> 56) << (8 * k);
+      }
+      b[c] = w;
+    }
+    if (n % 64) b[chunks - 1] &= ~uint64_t{0} >> (64 - n % 64);  // nothing past the last column
+    return b;
   }
-  bool matches(int32_t x, int32_t y) { return distance(x, y) <= tolerance; }
 
-  void span(int32_t xa, int32_t xb, int32_t y) {
-    if (xa > xb) std::swap(xa, xb);
-    for (int32_t x = xa; x <= xb; ++x) {
-      const int64_t b = bit(x, y);
-      taken[static_cast<size_t>(b >> 6)] |= uint64_t{1} << (b & 63);
+  static bool is_set(const uint64_t* b, int32_t i) { return (b[i >> 6] >> (i & 63)) & 1; }
+
+  // The first clear bit at or after i (n when none before n), and the last clear bit at or before i
+  // (-1 when none).
+  static int32_t next_clear(const uint64_t* b, int32_t i, int32_t n) {
+    while (i < n) {
+      const uint64_t w = ~b[i >> 6] >> (i & 63);
+      if (w) return std::min(n, i + __builtin_ctzll(w));
+      i = (i | 63) + 1;
     }
-    const size_t n = static_cast<size_t>(xb - xa + 1);
+    return n;
+  }
+  static int32_t previous_clear(const uint64_t* b, int32_t i) {
+    while (i >= 0) {
+      const uint64_t w = ~b[i >> 6] << (63 - (i & 63));
+      if (w) return i - __builtin_clzll(w);
+      i = (i & ~63) - 1;
+    }
+    return -1;
+  }
+  // The first set bit at or after i (n when none before n).
+  static int32_t next_set(const uint64_t* b, int32_t i, int32_t n) {
+    while (i < n) {
+      const uint64_t w = b[i >> 6] >> (i & 63);
+      if (w) return std::min(n, i + __builtin_ctzll(w));
+      i = (i | 63) + 1;
+    }
+    return n;
+  }
+  // Clears bits a..b.
+  static void take(uint64_t* bits, int32_t a, int32_t b) {
+    const int32_t first = a >> 6, last = b >> 6;
+    const uint64_t head = ~uint64_t{0} << (a & 63), tail = ~uint64_t{0} >> (63 - (b & 63));
+    if (first == last) {
+      bits[first] &= ~(head & tail);
+      return;
+    }
+    bits[first] &= ~head;
+    for (int32_t k = first + 1; k < last; ++k) bits[k] = 0;
+    bits[last] &= ~tail;
+  }
+
+  // Pixels xa..xb of row y (image columns) filled or selected, as one row.
+  void write_span(int32_t xa, int32_t xb, int32_t y) {
+    const size_t n = size_t(xb - xa + 1);
     if (mode == floodfill_magic_wand) {
       out.assign(n, 255);
       selection_put_row(image, xa, y, xb, out.data());
-      // The cached row must see its own selection, or the run would be found again.
-      tcachedrow& c = row(y);
-      if (has_selection) std::fill_n(c.selection.begin() + xa, n, uint8_t{255});
       return;
     }
     out.resize(n * 4);
-    const tcachedrow& c = row(y);
-    for (size_t i = 0; i < n; ++i) {
-      uint8_t* o = out.data() + i * 4;
-      if (antialias) floodfill_antialias_pixel(c.colours.data() + (size_t(xa) + i) * 4, colour, ignore_transparency, o);
-      else std::memcpy(o, colour, 4);
+    if (antialias) {
+      // The span's own pixels, still as they were: no run wrote them before.
+      colours.resize(n * 4);
+      layer_get_row(image, layer, xa, y, xb, colours.data());
+      for (size_t i = 0; i < n; ++i)
+        floodfill_antialias_pixel(colours.data() + i * 4, colour, ignore_transparency, out.data() + i * 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) std::memcpy(out.data() + i * 4, colour, 4);
     }
     layer_put_row(image, layer, xa, y, xb, out.data());
   }
 
-  // The below and above checks of one column of a run.
-  void look_around(int32_t cx, int32_t sy, bool& below, bool& above) {
-    const bool b = sy < y2 && matches(cx, sy + 1);
-    if (b && below) {
-      seeds.insert(seeds.end(), {cx, sy + 1});
-      below = false;
-    } else if (!b && !below) {
-      below = true;
-    }
-    const bool a = sy > y1 && matches(cx, sy - 1);
-    if (a && above) {
-      seeds.insert(seeds.end(), {cx, sy - 1});
-      above = false;
-    } else if (!a && !above) {
-      above = true;
-    }
+  // A seed for every run of open pixels of row y that touches columns a..b (scan positions).
+  void seeds_along(int32_t y, int32_t a, int32_t b) {
+    if (y < y1 || y > y2) return;
+    const uint64_t* r = row(y);
+    for (int32_t i = next_set(r, a, b + 1); i <= b; i = next_set(r, next_clear(r, i, b + 1), b + 1))
+      seeds.insert(seeds.end(), {i, y});
   }
 
   void run(int32_t x, int32_t y) {
-    seeds.insert(seeds.end(), {x, y});
+    for (int ch = 0; ch < 4; ++ch)
+      for (int v = 0; v < 256; ++v) away[ch][v] = ch == 3 && ignore_transparency ? 0 : std::abs(v - seed[ch]);
+    const int32_t n = x2 - x1 + 1;
+    seeds.insert(seeds.end(), {x - x1, y});
     while (!seeds.empty()) {
       const int32_t sy = seeds.back(), sx = seeds[seeds.size() - 2];
       seeds.resize(seeds.size() - 2);
-      if (sx < x1 || sx > x2 || sy < y1 || sy > y2 || !matches(sx, sy)) continue;
-      int32_t cx = sx;
-      bool below = true, above = true;
-      do {
-        look_around(cx, sy, below, above);
-        --cx;
-      } while (cx >= x1 && matches(cx, sy));
-      span(cx + 1, sx, sy);
-      cx = sx + 1;
-      if (cx <= x2 && matches(cx, sy)) {
-        below = above = true;
-        do {
-          look_around(cx, sy, below, above);
-          ++cx;
-        } while (cx <= x2 && matches(cx, sy));
-        span(sx + 1, cx - 1, sy);
-      }
+      uint64_t* r = row(sy);
+      if (!is_set(r, sx)) continue;
+      const int32_t a = previous_clear(r, sx) + 1, b = next_clear(r, sx, n) - 1;
+      take(r, a, b);
+      write_span(x1 + a, x1 + b, sy);
+      seeds_along(sy + 1, a, b);
+      seeds_along(sy - 1, a, b);
     }
   }
 };
@@ -196,12 +229,10 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
   fill.image = image;
   fill.layer = layer;
   fill.mode = mode;
-  fill.width = r->width;
-  fill.height = r->height;
-  fill.x1 = l->x;
-  fill.y1 = l->y;
-  fill.x2 = l->x + l->width - 1;
-  fill.y2 = l->y + l->height - 1;
+  fill.x1 = std::max(l->x, 0);
+  fill.y1 = std::max(l->y, 0);
+  fill.x2 = std::min(l->x + l->width - 1, r->width - 1);
+  fill.y2 = std::min(l->y + l->height - 1, r->height - 1);
   fill.tolerance = tool_fuzziness;
   fill.ignore_transparency = fill_ignore_transparency != 0;
   fill.antialias = fill_antialias != 0;
@@ -213,14 +244,25 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
   if (mode == floodfill_fill_can) {
     if (std::memcmp(fill.seed, fill.colour, 4) == 0) return;
     if (r->has_selection && selection_get_pixel(image, x, y) == 0) return;
-    if (!undo_add_rect(image, layer, undo_kind_pixels, fill.x1, fill.y1, fill.x2, fill.y2, tr("fill"))) return;
+    if (!undo_add_rect(image, layer, undo_kind_pixels, l->x, l->y, l->x + l->width - 1, l->y + l->height - 1,
+                       tr("fill")))
+      return;
   } else if (!begin_wand(image)) {
     return;
   }
   fill.has_selection = r->has_selection && r->selection_mask;
-  fill.taken.assign(static_cast<size_t>((int64_t{l->width} * l->height + 63) / 64), 0);
+  const bool inside = x >= fill.x1 && x <= fill.x2 && y >= fill.y1 && y <= fill.y2;
+  if (inside) {
+    fill.words = (int64_t{fill.x2 - fill.x1} + 64) / 64;
+    // Kept from fill to fill: fresh memory of this size costs the system's page faults every time.
+    static std::vector<uint64_t> bit_rows;
+    const size_t needed = size_t(fill.words * (fill.y2 - fill.y1 + 1));
+    if (bit_rows.size() < needed) bit_rows.resize(needed);
+    fill.open = bit_rows.data();
+    fill.tested.assign(size_t(fill.y2 - fill.y1 + 1), 0);
+  }
   set_cursor(busy_cursor);
-  fill.run(x, y);
+  if (inside) fill.run(x, y);
   set_cursor(1);
   layer_changed(image, mode == floodfill_fill_can);
   if (mode == floodfill_magic_wand) selection_changed(image);

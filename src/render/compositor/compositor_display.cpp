@@ -132,14 +132,27 @@ void prepare8(tdisplayprep& prep, int32_t count, uint8_t* row) {
   }
 }
 
+// The histogram by the high byte of each colour word (the 8-bit value of the channel), in a loop of
+// its own, before anything is laid over the checkerboard.
+template <class L>
+void count16(const uint8_t* row, int32_t count, int32_t* counts) {
+  const uint8_t* p = row + 1;
+  for (int32_t i = 0; i < count; ++i, p += L::stride)
+    for (int ch = 0; ch < L::channels; ++ch) ++counts[257 * ch + p[2 * ch]];
+}
+
 template <class L>
 void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
+  if (prep.counts) count16<L>(row, count, prep.counts);
   const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
-  for (int32_t i = 0; i < count; ++i) {
+  bool any_hidden = false;
+  for (int ch = 0; ch < L::channels; ++ch) any_hidden = any_hidden || prep.hidden[ch];
+  int32_t i = 0;
+  if (!any_hidden)  // opaque pixels shown whole stay as they are
+    while (i < count && row[int64_t{i} * L::stride + L::t] == 0) ++i;
+  for (; i < count; ++i) {
     uint8_t* p = row + int64_t{i} * L::stride;
     const int32_t t = p[L::t];
-    if (prep.counts)  // by the high byte, the 8-bit value of the channel
-      for (int ch = 0; ch < L::channels; ++ch) ++prep.counts[257 * ch + p[2 * ch + 1]];
     const uint8_t* c = checker_row + ((prep.x1 + i) & 15) * L::stride;
     if (t > 0) {
       prep.transparent = true;
@@ -159,16 +172,16 @@ void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
 }
 
 void prepare_hdr(tdisplayprep& prep, int32_t count, uint8_t* row) {
+  // The histogram of the row as it came, before anything is laid over the checkerboard.
+  if (prep.counts) count_hdr_pixels(row, count, prep.counts);
   const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
   const bool any_hidden = prep.hidden[0] || prep.hidden[1] || prep.hidden[2];
   for (int32_t i = 0; i < count; ++i) {
     uint8_t* p = row + int64_t{i} * 16;
     const int32_t t = p[12];
+    if (t == 0 && !any_hidden) continue;  // an opaque pixel shown whole stays as it is
     float v[3];
     std::memcpy(v, p, 12);
-    if (prep.counts)
-      for (int ch = 0; ch < 3; ++ch) ++prep.counts[257 * ch + round_byte(v[ch] * 255.0f)];
-    if (t == 0 && !any_hidden) continue;  // an opaque pixel shown whole stays as it is
     if (t > 0) {
       prep.transparent = true;
       float k[3];

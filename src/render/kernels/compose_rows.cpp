@@ -281,6 +281,7 @@ tcomposecore compose_row_for(int32_t model, int32_t bytes_per_channel) {
   if (bytes_per_channel == 1 && model == color_model_lab) return rows.compose_lab8;
   if (bytes_per_channel == 2 && model == color_model_rgb) return rows.compose_rgb16;
   if (bytes_per_channel == 2 && model == color_model_lab) return rows.compose_lab16;
+  if (bytes_per_channel == 4 && model == color_model_hdr) return rows.compose_hdr;
   return compose_row_scalar(model, bytes_per_channel);
 }
 
@@ -320,7 +321,7 @@ GAVRO_COMPOSE_MEMBER(composerow_rgb16, kernel_rows().compose_rgb16)
 GAVRO_COMPOSE_MEMBER(composerow_lab16, kernel_rows().compose_lab16)
 GAVRO_COMPOSE_MEMBER(composerow_cmyk16, compose16<tcmyk16>)
 GAVRO_COMPOSE_MEMBER(composerow_gray16, compose16<tgray16>)
-GAVRO_COMPOSE_MEMBER(composerow_hdr, compose_hdr)
+GAVRO_COMPOSE_MEMBER(composerow_hdr, kernel_rows().compose_hdr)
 #undef GAVRO_COMPOSE_MEMBER
 
 const uint32_t* packed_over_table() {

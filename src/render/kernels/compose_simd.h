@@ -2,7 +2,8 @@
 // arithmetic the other vector rows share. Every value equals the plain rows' (compose_rows.cpp): the
 // table entries those read are computed here exactly (round(a b / 255) never meets a half), the over
 // weights come from over_table itself, and the 16-bit rule runs the same double operations in the
-// same order. Pixels past the last whole vector go to the plain row.
+// same order (HDR: the float rule in the same double operations). Pixels past the last whole vector
+// go to the plain row.
 //
 // Include only from an instruction-set file, after everything else it includes: all of it has
 // internal linkage and takes that file's instruction set.
@@ -172,6 +173,17 @@ inline void join_words(const twords& r, __m128i& a, __m128i& b) {
   b = _mm_unpackhi_epi16(x, y);
 }
 
+// 1 - unit_fraction_table[u] in double for every u, the weight every 16-bit and HDR rule starts
+// from: a lookup instead of a gather and a subtraction per group of pixels.
+inline const double* complement_fractions() {
+  static const double* table = [] {
+    auto* t = new double[256];
+    for (int u = 0; u < 256; ++u) t[u] = 1.0 - static_cast<double>(unit_fraction_table[u]);
+    return t;
+  }();
+  return table;
+}
+
 inline __m128i select128(__m128i m, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
 inline __m128i clamp32(__m128i v, int32_t lo, int32_t hi) {
   const __m128i l = _mm_set1_epi32(lo), h = _mm_set1_epi32(hi);
@@ -179,77 +191,110 @@ inline __m128i clamp32(__m128i v, int32_t lo, int32_t hi) {
   return select128(_mm_cmpgt_epi32(l, v), l, v);
 }
 
+// The transparency u each of four layer pixels (transparency t) is laid with, by the row's mode.
+template <int Mode>
+inline __m128i laid_transparency(__m128i t, const uint8_t* mask, __m128i opacity) {
+  using K = tsimd8<tsse2>;
+  const __m128i k255 = _mm_set1_epi32(255);
+  if constexpr (Mode == compose_masked) {
+    const __m128i shown = K::mul255_32(_mm_sub_epi32(k255, t), tsse2::bytes32(mask));
+    return _mm_sub_epi32(k255, K::mul255_32(shown, opacity));
+  } else if constexpr (Mode == compose_plain) {
+    return t;
+  } else {
+    return _mm_sub_epi32(k255, K::mul255_32(_mm_sub_epi32(k255, t), opacity));
+  }
+}
+
+// How each of four pixels is laid, from u and the composite's transparency ct: the rule's cases
+// as lane masks.
+struct tlaycases {
+  __m128i clear, opaque, under_clear, active, faded, general, take_layer;
+  tlaycases(__m128i u, __m128i ct) {
+    const __m128i k255 = _mm_set1_epi32(255), kzero = _mm_setzero_si128();
+    clear = _mm_cmpeq_epi32(u, k255);
+    opaque = _mm_cmpeq_epi32(u, kzero);
+    under_clear = _mm_cmpeq_epi32(ct, k255);
+    const __m128i under_opaque = _mm_cmpeq_epi32(ct, kzero);
+    active = _mm_andnot_si128(_mm_or_si128(clear, opaque), _mm_set1_epi32(-1));
+    faded = _mm_and_si128(active, under_opaque);
+    general = _mm_andnot_si128(_mm_or_si128(under_opaque, under_clear), active);
+    // Whole layer colour: u 0, or a fully transparent composite pixel.
+    take_layer = _mm_or_si128(opaque, _mm_and_si128(active, under_clear));
+  }
+  // The transparency byte: kept under u 255, 0 for u 0 and over an opaque pixel, u over a fully
+  // transparent one, 255 - round(255 e) otherwise (te, read only when some lane is general).
+  __m128i transparency(__m128i u, __m128i ct, __m128i te, bool any_general) const {
+    __m128i t_out = _mm_and_si128(clear, ct);
+    t_out = select128(_mm_and_si128(active, under_clear), u, t_out);
+    return any_general ? select128(general, te, t_out) : t_out;
+  }
+};
+
+// The double weights of four pixels: a = 1 - u / 255, and where some lane takes the weighted rule
+// b = 1 - ct / 255 and e = a + b - a b.
+template <class V>
+struct tlayweights {
+  using Q = typename V::tq;
+  Q a, b{}, e{};
+  bool any_faded, any_general;
+  tlayweights(const tlaycases& k, __m128i u, __m128i ct, const double* complement)
+      : a(V::qlookup(complement, u)),
+        any_faded(_mm_movemask_epi8(k.faded) != 0),
+        any_general(_mm_movemask_epi8(k.general) != 0) {
+    if (!any_general) return;
+    b = V::qlookup(complement, ct);
+    e = V::qsub(V::qadd(a, b), V::qmul(a, b));
+  }
+};
+
 template <class V, bool Lab, int Mode>
 int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
   using Q = typename V::tq;
-  using K = tsimd8<tsse2>;
   const __m128i k255 = _mm_set1_epi32(255), kzero = _mm_setzero_si128(), kop = _mm_set1_epi32(opacity);
-  const __m128i ones = _mm_set1_epi32(-1);
   // Bytes 0..6 of each pixel from the layer, byte 7 from the composite.
   const __m128i from_layer = _mm_set_epi32(0x00FFFFFF, -1, 0x00FFFFFF, -1);
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
+  const double* complement = complement_fractions();
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 8;
     const uint8_t* p = layer + int64_t{i} * 8;
     const __m128i P0 = tsse2::load(p), P1 = tsse2::load(p + 16);
     const twords pw = split_words(P0, P1, Lab);
-    const __m128i t = _mm_and_si128(pw.w[3], k255);
-    __m128i u;
-    if constexpr (Mode == compose_masked) {
-      const __m128i shown = K::mul255_32(_mm_sub_epi32(k255, t), tsse2::bytes32(mask + i));
-      u = _mm_sub_epi32(k255, K::mul255_32(shown, kop));
-    } else if constexpr (Mode == compose_plain) {
-      u = t;
-    } else {
-      u = _mm_sub_epi32(k255, K::mul255_32(_mm_sub_epi32(k255, t), kop));
-    }
-    const __m128i clear = _mm_cmpeq_epi32(u, k255), opaque = _mm_cmpeq_epi32(u, kzero);
-    if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+    const __m128i u = laid_transparency<Mode>(_mm_and_si128(pw.w[3], k255), mask + i, kop);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(u, k255)) == 0xFFFF) continue;
     const __m128i C0 = tsse2::load(c), C1 = tsse2::load(c + 16);
-    if (Mode == compose_plain && _mm_movemask_epi8(opaque) == 0xFFFF) {
+    if (Mode == compose_plain && _mm_movemask_epi8(_mm_cmpeq_epi32(u, kzero)) == 0xFFFF) {
       tsse2::store(c, select128(from_layer, P0, C0));
       tsse2::store(c + 16, select128(from_layer, P1, C1));
       continue;
     }
     twords cw = split_words(C0, C1, Lab);
     const __m128i ct = _mm_and_si128(cw.w[3], k255);
-    const __m128i under_clear = _mm_cmpeq_epi32(ct, k255), under_opaque = _mm_cmpeq_epi32(ct, kzero);
-    const __m128i active = _mm_andnot_si128(_mm_or_si128(clear, opaque), ones);
-    const __m128i faded = _mm_and_si128(active, under_opaque);
-    const __m128i general = _mm_andnot_si128(_mm_or_si128(under_opaque, under_clear), active);
-    // Whole layer colour: u 0, or a fully transparent composite pixel.
-    const __m128i take_layer = _mm_or_si128(opaque, _mm_and_si128(active, under_clear));
-    const Q a = V::qsub(one, V::qgather(unit_fraction_table, u));
-    const bool any_faded = _mm_movemask_epi8(faded) != 0, any_general = _mm_movemask_epi8(general) != 0;
-    Q b{}, e{};
-    if (any_general) {
-      b = V::qsub(one, V::qgather(unit_fraction_table, ct));
-      e = V::qsub(V::qadd(a, b), V::qmul(a, b));
-    }
+    const tlaycases k(u, ct);
+    const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
+    const tlayweights<V> w(k, u, ct, complement);
+    const Q a = w.a, b = w.b, e = w.e;
+    const bool any_faded = w.any_faded, any_general = w.any_general;
     for (int ch = 0; ch < 3; ++ch) {
       const __m128i cv = cw.w[ch], pv = pw.w[ch];
       __m128i v = select128(take_layer, pv, cv);
       if (any_faded || any_general) {
         const Q C = V::qfrom(cv), Pd = V::qfrom(pv);
+        // (P - C) a + C is exact in double (a has at most 32 bits) and lies between C and P, so its
+        // rounding needs no clamp; the weighted rule's quotients are not exact and do.
         if (any_faded) v = select128(faded, V::qround(V::qadd(V::qmul(V::qsub(Pd, C), a), C)), v);
         if (any_general) {
           const Q g = V::qadd(V::qdiv(V::qmul(V::qmul(C, V::qsub(one, a)), b), e), V::qdiv(V::qmul(Pd, a), e));
-          v = select128(general, V::qround(g), v);
+          const bool is_signed = Lab && ch > 0;
+          v = select128(general, clamp32(V::qround(g), is_signed ? -32768 : 0, is_signed ? 32767 : 65535), v);
         }
-        const bool is_signed = Lab && ch > 0;
-        v = clamp32(v, is_signed ? -32768 : 0, is_signed ? 32767 : 65535);
       }
       cw.w[ch] = v;
     }
-    // The transparency byte: kept under u 255, 0 for u 0 and over an opaque pixel, u over a fully
-    // transparent one, 255 - round(255 e) otherwise.
-    __m128i t_out = _mm_and_si128(clear, ct);
-    t_out = select128(_mm_and_si128(active, under_clear), u, t_out);
-    if (any_general) {
-      const __m128i te = _mm_sub_epi32(k255, clamp32(V::qround(V::qmul(k255d, e)), 0, 255));
-      t_out = select128(general, te, t_out);
-    }
+    const __m128i te = any_general ? _mm_sub_epi32(k255, clamp32(V::qround(V::qmul(k255d, e)), 0, 255)) : kzero;
+    const __m128i t_out = k.transparency(u, ct, te, any_general);
     cw.w[3] = _mm_or_si128(_mm_andnot_si128(k255, cw.w[3]), t_out);
     __m128i out0, out1;
     join_words(cw, out0, out1);
@@ -259,15 +304,88 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
   return i;
 }
 
+// ---- HDR, 16-byte pixels: three floats, t the byte at offset 12, whose three bytes after it stay
+// the composite's; the float rule in double as the plain row computes it ----
+
+// Four pixels as four vectors: red, green, blue and the word holding t, one lane per pixel.
+inline void split_hdr(const uint8_t* p, __m128& r, __m128& g, __m128& b, __m128& w) {
+  r = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+  g = _mm_loadu_ps(reinterpret_cast<const float*>(p + 16));
+  b = _mm_loadu_ps(reinterpret_cast<const float*>(p + 32));
+  w = _mm_loadu_ps(reinterpret_cast<const float*>(p + 48));
+  _MM_TRANSPOSE4_PS(r, g, b, w);
+}
+
+inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
+  _MM_TRANSPOSE4_PS(r, g, b, w);
+  _mm_storeu_ps(reinterpret_cast<float*>(p), r);
+  _mm_storeu_ps(reinterpret_cast<float*>(p + 16), g);
+  _mm_storeu_ps(reinterpret_cast<float*>(p + 32), b);
+  _mm_storeu_ps(reinterpret_cast<float*>(p + 48), w);
+}
+
+template <class V, int Mode>
+int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
+  using Q = typename V::tq;
+  const __m128i k255 = _mm_set1_epi32(255), kzero = _mm_setzero_si128(), kop = _mm_set1_epi32(opacity);
+  // Bytes 0..12 of a pixel from the layer, 13..15 from the composite.
+  const __m128i from_layer = _mm_set_epi32(0xFF, -1, -1, -1);
+  const Q one = V::qset(1.0), k255d = V::qset(255.0);
+  const double* complement = complement_fractions();
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint8_t* c = composite + int64_t{i} * 16;
+    const uint8_t* p = layer + int64_t{i} * 16;
+    __m128 pr, pg, pb, pw;
+    split_hdr(p, pr, pg, pb, pw);
+    const __m128i u = laid_transparency<Mode>(_mm_and_si128(_mm_castps_si128(pw), k255), mask + i, kop);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(u, k255)) == 0xFFFF) continue;
+    if (Mode == compose_plain && _mm_movemask_epi8(_mm_cmpeq_epi32(u, kzero)) == 0xFFFF) {
+      for (int k = 0; k < 4; ++k)
+        tsse2::store(c + 16 * k, select128(from_layer, tsse2::load(p + 16 * k), tsse2::load(c + 16 * k)));
+      continue;
+    }
+    __m128 cr, cg, cb, cw;
+    split_hdr(c, cr, cg, cb, cw);
+    const __m128i ct = _mm_and_si128(_mm_castps_si128(cw), k255);
+    const tlaycases k(u, ct);
+    const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
+    const tlayweights<V> w(k, u, ct, complement);
+    const Q a = w.a, b = w.b, e = w.e;
+    const bool any_faded = w.any_faded, any_general = w.any_general;
+    __m128* cv[3] = {&cr, &cg, &cb};
+    const __m128 pv[3] = {pr, pg, pb};
+    for (int ch = 0; ch < 3; ++ch) {
+      const __m128i cbits = _mm_castps_si128(*cv[ch]), pbits = _mm_castps_si128(pv[ch]);
+      __m128i v = select128(take_layer, pbits, cbits);
+      if (any_faded || any_general) {
+        const Q C = V::qfromf(*cv[ch]), P = V::qfromf(pv[ch]);
+        if (any_faded) v = select128(faded, _mm_castps_si128(V::qtof(V::qadd(V::qmul(V::qsub(P, C), a), C))), v);
+        if (any_general) {
+          const Q g = V::qadd(V::qdiv(V::qmul(V::qmul(C, V::qsub(one, a)), b), e), V::qdiv(V::qmul(P, a), e));
+          v = select128(general, _mm_castps_si128(V::qtof(g)), v);
+        }
+      }
+      *cv[ch] = _mm_castsi128_ps(v);
+    }
+    const __m128i te = any_general ? _mm_sub_epi32(k255, clamp32(V::qround(V::qmul(k255d, e)), 0, 255)) : kzero;
+    const __m128i t_out = k.transparency(u, ct, te, any_general);
+    cw = _mm_castsi128_ps(_mm_or_si128(_mm_andnot_si128(k255, _mm_castps_si128(cw)), t_out));
+    join_hdr(c, cr, cg, cb, cw);
+  }
+  return i;
+}
+
 // ---- The row of either depth ----
 
 template <class V, bool Lab, int Stride, int Mode>
 int32_t compose_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
   if constexpr (Stride == 4) return compose8_body<V, Lab, Mode>(composite, layer, mask, count, opacity);
-  else return compose16_body<V, Lab, Mode>(composite, layer, mask, count, opacity);
+  else if constexpr (Stride == 8) return compose16_body<V, Lab, Mode>(composite, layer, mask, count, opacity);
+  else return compose_hdr_body<V, Mode>(composite, layer, mask, count, opacity);
 }
 
-// Stride 4: 8-bit pixels, 8: 16-bit pixels.
+// Stride 4: 8-bit pixels, 8: 16-bit pixels, 16: HDR pixels.
 template <class V, bool Lab, int Stride>
 void compose_vector_row(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count,
                         int32_t layer_transparency, bool use_mask) {
@@ -279,8 +397,9 @@ void compose_vector_row(uint8_t* composite, const uint8_t* layer, const uint8_t*
   else done = compose_body<V, Lab, Stride, compose_faded>(composite, layer, mask, count, 255 - lt);
   if (done < count) {
     const tkernelrows& plain = scalar_kernel_rows();
-    const tcomposecore row = Stride == 4 ? (Lab ? plain.compose_lab8 : plain.compose_rgb8)
-                                         : (Lab ? plain.compose_lab16 : plain.compose_rgb16);
+    const tcomposecore row = Stride == 4   ? (Lab ? plain.compose_lab8 : plain.compose_rgb8)
+                             : Stride == 8 ? (Lab ? plain.compose_lab16 : plain.compose_rgb16)
+                                           : plain.compose_hdr;
     row(composite + int64_t{done} * Stride, layer + int64_t{done} * Stride, use_mask ? mask + done : mask,
         count - done, layer_transparency, use_mask);
   }

@@ -230,6 +230,7 @@ void direct_row(tdisplayconvert convert, int32_t image, int32_t first_byte, int3
 
 tdisplayconvert display_convert_for(int32_t model, int32_t bytes_per_channel) {
   if (bytes_per_channel == 4 && model == color_model_hdr) return kernel_rows().display_hdr;
+  if (bytes_per_channel == 2 && model == color_model_rgb) return kernel_rows().display_rgb16;
   return display_convert_scalar(model, bytes_per_channel);
 }
 
@@ -332,6 +333,18 @@ bool display_fast_scalar(const uint8_t* checker, int32_t first, int32_t count, c
   }
 }
 
+void count_hdr_scalar(const uint8_t* source, int32_t count, int32_t* counts) {
+  for (int32_t i = 0; i < count; ++i, source += 16) {
+    float v[3];
+    std::memcpy(v, source, 12);
+    for (int ch = 0; ch < 3; ++ch) ++counts[257 * ch + round_byte(v[ch] * 255.0f)];
+  }
+}
+
+void count_hdr_pixels(const uint8_t* source, int32_t count, int32_t* counts) {
+  kernel_rows().count_hdr(source, count, counts);
+}
+
 bool display_fast_pixels(const uint8_t* checker, int32_t first, int32_t count, const uint8_t* source,
                          uint8_t* destination, int32_t order, int32_t hidden) {
   return kernel_rows().display_fast(checker, first, count, source, destination, order, hidden);
@@ -361,7 +374,7 @@ void displayrow_gray8(int32_t image, int32_t first_byte, int32_t y, int32_t last
 }
 void displayrow_rgb16(int32_t image, int32_t first_byte, int32_t y, int32_t last_byte, tvbufferhandle display,
                       const uint8_t* row) {
-  direct_row(convert_rgb16, image, first_byte, y, last_byte, display, row);
+  direct_row(kernel_rows().display_rgb16, image, first_byte, y, last_byte, display, row);
 }
 void displayrow_cmyk8(int32_t image, int32_t first_byte, int32_t y, int32_t last_byte, tvbufferhandle display,
                       const uint8_t* row) {

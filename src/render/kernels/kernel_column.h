@@ -17,9 +17,12 @@ constexpr tkernelrows vector_column() {
       .compose_lab8 = compose_vector_row<V, true, 4>,
       .compose_rgb16 = compose_vector_row<V, false, 8>,
       .compose_lab16 = compose_vector_row<V, true, 8>,
+      .compose_hdr = compose_vector_row<V, false, 16>,
       .blend_rgb8 = blend_rgb8_vector_table<V>(),
       .display_hdr = hdr_display<V>,
+      .display_rgb16 = rgb16_display,
       .display_fast = fast_display<V>,
+      .count_hdr = hdr_counts<V>,
   };
 }
 

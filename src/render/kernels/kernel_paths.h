@@ -23,9 +23,12 @@ struct tkernelrows {
   tcomposecore compose_lab8;
   tcomposecore compose_rgb16;
   tcomposecore compose_lab16;
+  tcomposecore compose_hdr;
   tblendtable blend_rgb8;
   tdisplayconvert display_hdr;
+  tdisplayconvert display_rgb16;
   tfastdisplayrow display_fast;
+  thdrcounter count_hdr;
 };
 
 // The paths' own columns (null entries where a path has no version).

@@ -83,7 +83,13 @@ struct tavx2 {
   static tq qdiv(tq a, tq b) { return _mm256_div_pd(a, b); }
   static tq qfrom(__m128i v) { return _mm256_cvtepi32_pd(v); }
   static __m128i qround(tq v) { return _mm256_cvtpd_epi32(v); }
-  static tq qgather(const float* table, __m128i index) { return _mm256_cvtps_pd(_mm_i32gather_ps(table, index, 4)); }
+  static tq qfromf(__m128 v) { return _mm256_cvtps_pd(v); }
+  static __m128 qtof(tq v) { return _mm256_cvtpd_ps(v); }
+  static tq qlookup(const double* table, __m128i index) {
+    alignas(16) int32_t k[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
+    return _mm256_set_pd(table[k[3]], table[k[2]], table[k[1]], table[k[0]]);
+  }
 };
 
 }  // namespace

@@ -94,8 +94,11 @@ struct tsse2 {
   static tq qfrom(__m128i v) { return {_mm_cvtepi32_pd(v), _mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0xEE))}; }
   // To nearest, ties to even; NaN and values beyond int32 give INT32_MIN.
   static __m128i qround(tq v) { return _mm_unpacklo_epi64(_mm_cvtpd_epi32(v.lo), _mm_cvtpd_epi32(v.hi)); }
-  // table[index] of four int32 indices, widened to double.
-  static tq qgather(const float* table, __m128i index) {
+  // Four floats widened, and four doubles narrowed to floats (to nearest, as a cast does).
+  static tq qfromf(__m128 v) { return {_mm_cvtps_pd(v), _mm_cvtps_pd(_mm_movehl_ps(v, v))}; }
+  static __m128 qtof(tq v) { return _mm_movelh_ps(_mm_cvtpd_ps(v.lo), _mm_cvtpd_ps(v.hi)); }
+  // table[index] of four int32 indices (0..255), as they stand.
+  static tq qlookup(const double* table, __m128i index) {
     alignas(16) int32_t k[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
     return {_mm_set_pd(table[k[1]], table[k[0]]), _mm_set_pd(table[k[3]], table[k[2]])};

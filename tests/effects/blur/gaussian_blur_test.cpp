@@ -254,3 +254,20 @@ TEST_F(BlurTest, ProgressCountsRowsThenColumnsOfOneCounter) {
 }
 
 }  // namespace
+
+// Eight workers on a layer of many pages (and a work buffer as large) under a memory limit of
+// sixteen pages, so rows are copied side by side while pages go out and come back: the layer equals
+// the one-thread blur byte for byte. Run under ThreadSanitizer too (GAVRO_TSAN=ON).
+TEST_F(BlurTest, EightWorkersGiveTheOneThreadLayerWhilePagesGoOutAndComeBack) {
+  const int32_t w = 1100, h = 700;  // 3 pages across, 6 page rows: 18 pages a buffer
+  const int32_t one = rgb_image(w, h, 7), eight = rgb_image(w, h, 7);
+  vbuffer_memory_limit = 16 * int64_t(vbuffer_page_size);
+  const int64_t writes = vbuffer_swap_writes;
+  blur_thread_count = 1;
+  run_direct(sub_gaussian, one, {40});
+  blur_thread_count = 8;
+  run_direct(sub_gaussian, eight, {40});
+  EXPECT_GT(vbuffer_swap_writes, writes) << "pages went out meanwhile";
+  EXPECT_EQ(pixels(eight), pixels(one));
+  EXPECT_NE(pixels(eight), pixels(rgb_image(w, h, 7))) << "blurred";
+}

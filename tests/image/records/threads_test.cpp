@@ -288,3 +288,61 @@ TEST_F(Threads, WorkersCopyLayerRowsWhileTheLayerArrayGrows) {
     for (int32_t x = 0; x < w; ++x) ASSERT_EQ(line[x * 4], test_byte(50 + y % threads + 2, y, x)) << y << " " << x;
   }
 }
+
+// Fourteen threads write whole rows, each of one generation (one 32-bit word repeated), into a few
+// rows of a buffer three page columns wide, and read rows back, under a limit of 1 MB (four pages
+// for twelve), so pages go out and come in all the time while other threads hold theirs. A row read
+// by one call is never a mix of two generations, and at every moment the page memory stays within
+// the limit plus the pages that running calls hold pinned.
+TEST_F(Threads, FourteenThreadsWriteWholeRowGenerationsUnderOneMegabyte) {
+  vbuffer_memory_limit = 1048576;
+  const int32_t width = 2048 * 2 + 512, rows = 128 * 4, threads = 14, rounds = 300;
+  tvbufferhandle h;
+  ASSERT_TRUE(vbuffer_alloc(h, int64_t(width) * rows, width));
+  // Rows in every page row, several threads on each.
+  const int32_t chosen[] = {0, 1, 127, 128, 200, 255, 256, 300, 383, 384, 450, 511};
+  const int32_t choices = int32_t(std::size(chosen));
+  std::atomic<int> finished{0}, failures{0}, mixed{0}, reads{0};
+  auto worker = [&](int32_t t) {
+    std::vector<uint32_t> row(width / 4), back(width / 4);
+    uint32_t state = 977u * uint32_t(t + 1);
+    for (int32_t i = 0; i < rounds; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const int32_t y = chosen[(state >> 8) % choices];
+      if ((state >> 20) % 2 == 0) {
+        std::fill(row.begin(), row.end(), (uint32_t(t + 1) << 16) | uint32_t(i));
+        const bool ok = i % 4 == 0 ? vbuffer_write(row.data(), width, h, int64_t(y) * width)
+                                   : vbuffer_write_row(0, y, width - 1, h, row.data());
+        if (!ok) failures.fetch_add(1);
+      } else {
+        const bool ok = i % 4 == 1 ? vbuffer_read(h, int64_t(y) * width, back.data(), width)
+                                   : vbuffer_read_row(0, y, width - 1, h, back.data());
+        if (!ok) failures.fetch_add(1);
+        if (std::count(back.begin(), back.end(), back[0]) != int64_t(back.size())) mixed.fetch_add(1);
+        reads.fetch_add(1);
+      }
+    }
+    finished.fetch_add(1);
+  };
+  std::vector<std::thread> workers;
+  for (int32_t t = 0; t < threads; ++t) workers.emplace_back(worker, t);
+  int64_t samples = 0, over = 0, most = 0;
+  while (finished.load() < threads) {
+    int64_t used = 0, pinned = 0;
+    vbuffer_memory_held(used, pinned);
+    if (used > vbuffer_memory_limit + pinned) ++over;
+    most = std::max(most, used);
+    ++samples;
+  }
+  for (auto& w : workers) w.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(mixed.load(), 0) << "rows read as a mix of generations";
+  EXPECT_EQ(over, 0) << "of " << samples << " samples; most page memory " << most;
+  EXPECT_GT(vbuffer_swap_writes, 0);
+  int64_t used = 0, pinned = 0;
+  vbuffer_memory_held(used, pinned);
+  EXPECT_EQ(pinned, 0);
+  EXPECT_LE(used, vbuffer_memory_limit.load()) << "nothing is held once the calls are done";
+  EXPECT_TRUE(recorded_messages.empty());
+}

@@ -1,11 +1,15 @@
 // The fill can and the magic wand: tolerance 0 against ImageMagick's floodfill on random opaque
 // pictures of few colours, a fill whose colour lies within the tolerance ends, the selection
 // bounds the fill can, the wand stops at the layer and at selected pixels, the antialiased rule,
-// and the layouts refused.
+// the layouts refused, and every fill against the 4-connected region of matching pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/config/active_colors.h"
@@ -154,4 +158,104 @@ TEST_F(Floodfill, AntialiasingLaysTheColourByTheDistanceAndOtherLayoutsAreRefuse
   EXPECT_EQ(take_messages(), (std::vector<std::string>{"This tool cannot be used with this image color mode.",
                                                        "This tool cannot be used with this image color mode."}));
   EXPECT_EQ(undo_history[image].step_count, 0);
+}
+
+namespace {
+
+// The 4-connected region around (x, y) of the pixels of the rectangle x1..x2, y1..y2 for which
+// in(x, y) holds; one byte a pixel of a w-wide picture, 1 inside.
+template <class F>
+tbytes region_of(int32_t w, int32_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x, int32_t y, F in) {
+  tbytes region(size_t(w) * h, 0);
+  std::vector<std::pair<int32_t, int32_t>> todo{{x, y}};
+  while (!todo.empty()) {
+    const auto [px, py] = todo.back();
+    todo.pop_back();
+    if (px < x1 || px > x2 || py < y1 || py > y2 || region[size_t(py) * w + px] || !in(px, py)) continue;
+    region[size_t(py) * w + px] = 1;
+    todo.insert(todo.end(), {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}});
+  }
+  return region;
+}
+
+}  // namespace
+
+// Pictures of a few colours with some noise, a layer partly off the image, tolerances, transparency
+// counted or not, a selection that bounds the fill can and blocks the wand, antialiasing: the fill
+// can paints and the wand selects exactly the 4-connected region of matching pixels around the
+// click, however the runs find it.
+TEST_F(Floodfill, EveryFillIsTheFourConnectedRegionOfMatchingPixels) {
+  std::mt19937 rng(7707);
+  const uint8_t palette[3][4] = {{200, 200, 200, 0}, {20, 40, 60, 0}, {203, 198, 201, 30}};
+  for (int round = 0; round < 24; ++round) {
+    const int32_t w = 60 + int32_t(rng() % 90), h = 20 + int32_t(rng() % 40);
+    const int32_t lw = w - 10 + int32_t(rng() % 20), lh = h - 5 + int32_t(rng() % 10);
+    const int32_t lx = int32_t(rng() % 11) - 5, ly = int32_t(rng() % 7) - 3;
+    const int32_t mode = round % 2 ? floodfill_magic_wand : floodfill_fill_can;
+    tool_fuzziness = int32_t(std::vector<int32_t>{0, 5, 30}[rng() % 3]);
+    fill_ignore_transparency = int32_t(rng() % 2);
+    fill_antialias = mode == floodfill_fill_can && rng() % 3 == 0 ? 1 : 0;
+    selection_mode = 2;
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    const int32_t image = rgb_image(w, h, {90});
+    const int32_t top = layer_on_top(image, lw, lh, lx, ly);
+    tbytes pixels;
+    for (int32_t i = 0; i < lw * lh; ++i) {
+      const uint8_t* c = palette[rng() % 10 < 7 ? 0 : 1 + rng() % 2];
+      pixels.insert(pixels.end(), {uint8_t(c[0] + rng() % 3), c[1], c[2], c[3]});
+    }
+    write_plane(image_layer(image, top)->pixels, pixels);
+    tbytes sel(size_t(w) * h, 255);
+    for (int32_t i = 0; i < 4; ++i) {  // bands that the fill can stays out of and the wand stops at
+      const int32_t bx = int32_t(rng() % w);
+      for (int32_t y = 0; y < h; ++y) sel[size_t(y) * w + bx] = 0;
+    }
+    if (mode == floodfill_magic_wand)
+      for (auto& s : sel) s = uint8_t(255 - s);
+    set_selection(image, 0, 0, w, h, sel);
+    rendered(image);
+    const tbytes before = layer_bytes(image, top);
+    tbytes composite(size_t(w) * 4);
+    std::vector<tbytes> rows;
+    for (int32_t y = 0; y < h; ++y) {
+      if (mode == floodfill_magic_wand) composite_get_row(image, 0, y, w - 1, composite.data());
+      else layer_get_row(image, top, 0, y, w - 1, composite.data());
+      rows.push_back(composite);
+    }
+    int32_t x, y;
+    do {
+      x = lx + int32_t(rng() % lw), y = ly + int32_t(rng() % lh);
+    } while (x < 0 || y < 0 || x >= w || y >= h || (sel[size_t(y) * w + x] == 0) != (mode == floodfill_magic_wand));
+    uint8_t seed[4];
+    layer_get_pixel(image, top, x, y, seed);
+    const auto in = [&](int32_t px, int32_t py) {
+      const uint8_t* p = rows[size_t(py)].data() + size_t(px) * 4;
+      int32_t d = std::abs(p[0] - seed[0]) + std::abs(p[1] - seed[1]) + std::abs(p[2] - seed[2]);
+      if (!fill_ignore_transparency) d += std::abs(p[3] - seed[3]);
+      const bool selected = sel[size_t(py) * w + px] != 0;
+      return d <= tool_fuzziness && (mode == floodfill_fill_can ? selected : !selected);
+    };
+    const tbytes region = region_of(w, h, std::max(lx, 0), std::max(ly, 0), std::min(lx + lw - 1, w - 1),
+                                    std::min(ly + lh - 1, h - 1), x, y, in);
+    floodfill(image, top, x, y, mode);
+    if (mode == floodfill_magic_wand) {
+      tbytes expected = sel;
+      for (size_t i = 0; i < region.size(); ++i)
+        if (region[i]) expected[i] = 255;
+      EXPECT_EQ(selection_bytes(image), expected);
+      continue;
+    }
+    tbytes expected = before;
+    const uint8_t colour[4] = {10, 200, 30, 0};
+    for (int32_t py = 0; py < lh; ++py)
+      for (int32_t px = 0; px < lw; ++px) {
+        const int32_t ix = lx + px, iy = ly + py;
+        if (ix < 0 || iy < 0 || ix >= w || iy >= h || !region[size_t(iy) * w + ix]) continue;
+        uint8_t* e = &expected[(size_t(py) * lw + px) * 4];
+        if (fill_antialias) floodfill_antialias_pixel(tbytes(e, e + 4).data(), colour, fill_ignore_transparency != 0, e);
+        else std::memcpy(e, colour, 4);
+      }
+    EXPECT_EQ(layer_bytes(image, top), expected);
+  }
 }

@@ -1,9 +1,11 @@
 // The vector compose rows and blend rows of each instruction-set path against the plain rows: every
 // pair of transparencies over sweeps of channel values that meet every (transparency, composite
-// value, layer value) triple, every pair of channel values under each blend mode, and random rows of
+// value, layer value) triple (16-bit words and HDR floats with their extremes), every pair of channel values under each blend mode, and random rows of
 // every length from 1 to 67 and of 4000 pixels at every byte offset, guard bytes included.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,7 +35,8 @@ struct tcomposekind {
 const tcomposekind compose_kinds[] = {{"rgb8", &tkernelrows::compose_rgb8, 4, 3},
                                       {"lab8", &tkernelrows::compose_lab8, 4, 3},
                                       {"rgb16", &tkernelrows::compose_rgb16, 8, 6},
-                                      {"lab16", &tkernelrows::compose_lab16, 8, 6}};
+                                      {"lab16", &tkernelrows::compose_lab16, 8, 6},
+                                      {"hdr", &tkernelrows::compose_hdr, 16, 12}};
 
 // Both rows over copies of the same composite; empty when they agree.
 std::string compare_compose(tcomposecore want_row, tcomposecore got_row, const tbytes& composite, const tbytes& layer,
@@ -92,6 +95,35 @@ TEST_P(VectorCompose, SixteenBitEveryTransparencyPair) {
         ASSERT_EQ(compare_compose(plain->*c.row, vector->*c.row, composite, layer, mask, n, s, 8), "")
             << c.name << ", " << s.name << ", round " << round;
       }
+}
+
+// Floats of pictures (0..4), with the extremes (zero of both signs, the smallest and largest, the
+// infinities, NaN), under every pair of transparencies; the bytes after t are random on both sides.
+TEST_P(VectorCompose, HdrEveryTransparencyPair) {
+  constexpr int32_t n = 65536;
+  std::mt19937 rng(3232);
+  const float extremes[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-45f, 1.17549435e-38f, 3.4028235e38f, -3.4028235e38f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+  tbytes composite(n * 16), layer(n * 16), mask(n);
+  for (int round = 0; round < 2; ++round)
+    for (const tsetting& s : settings) {
+      for (int k = 0; k < n; ++k) {
+        for (tbytes* row : {&composite, &layer}) {
+          for (int ch = 0; ch < 3; ++ch) {
+            const float v = rng() % 8 == 0 ? extremes[rng() % std::size(extremes)] : float(rng() % 40000) / 10000.0f;
+            std::memcpy(&(*row)[16 * k + 4 * ch], &v, 4);
+          }
+          const uint32_t w = rng();
+          std::memcpy(&(*row)[16 * k + 12], &w, 4);
+        }
+        composite[16 * k + 12] = static_cast<uint8_t>(k >> 8);
+        layer[16 * k + 12] = static_cast<uint8_t>(k & 255);
+        mask[k] = static_cast<uint8_t>(rng() % 3 == 0 ? (rng() % 2) * 255 : rng());
+      }
+      ASSERT_EQ(compare_compose(plain->compose_hdr, vector->compose_hdr, composite, layer, mask, n, s, 16), "")
+          << s.name << ", round " << round;
+    }
 }
 
 // Pixels whose transparency bytes come in the shapes the rows treat apart: mixed (weighted to 0 and

@@ -1,7 +1,8 @@
 // The vector display rows of each instruction-set path against the plain rows: the 8-bit RGB fast
 // path over every (transparency, value) pair at every checker start, byte order and hidden channel;
 // the HDR tone map over special, random and every float near each threshold of several tone maps;
-// and random rows of every length from 1 to 67 and of 4000 pixels at every byte offset. With
+// the 16-bit RGB row and the HDR histogram; and random rows of every length from 1 to 67 and of 4000
+// pixels at every byte offset. With
 // GAVRO_FULL_CHECKS set, the default tone map is also checked over every positive float (by hand; a
 // minute or so).
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,6 +183,44 @@ TEST_P(VectorDisplay, RandomRowsOfEveryLengthAtEveryAlignment) {
                              static_cast<int32_t>(rng() % 8), at), "")
           << n << " pixels at offset " << at;
     }
+}
+
+// ---- 16-bit RGB and the HDR histogram ----
+
+// The 16-bit row over random pixels (every word value turns up as a high byte) and the HDR
+// histogram over special and random channels, at every length and byte offset; the histogram adds
+// to counts already there.
+TEST_P(VectorDisplay, SixteenBitRowsAndHdrHistogramsOfEveryLengthAtEveryAlignment) {
+  std::mt19937 rng(1616);
+  for (int32_t n : row_lengths())
+    for (size_t at = 0; at < 32; at += n > 100 ? 7 : 1) {
+      const tbytes rgb16 = random_bytes(static_cast<size_t>(n) * 8, rng);
+      const tbytes before = random_bytes(static_cast<size_t>(n) * 4, rng);
+      tplaced want(before, at), got(before, at), s(rgb16, (at * 3) % 32);
+      const tdisplayrow row{nullptr, 8, {255.0f, 1.0f}, nullptr, nullptr, display_order_normal};
+      plain->display_rgb16(row, s.data(), want.data(), n);
+      vector->display_rgb16(row, s.data(), got.data(), n);
+      ASSERT_EQ(first_difference(want.block, got.block, 4), "") << n << " pixels at offset " << at;
+
+      const tbytes hdr = hdr_pixels(random_channels(3 * static_cast<size_t>(n), rng), rng);
+      tplaced h(hdr, at);
+      std::vector<int32_t> want_counts(3 * 257, 5), got_counts(3 * 257, 5);
+      plain->count_hdr(h.data(), n, want_counts.data());
+      vector->count_hdr(h.data(), n, got_counts.data());
+      ASSERT_EQ(want_counts, got_counts) << n << " pixels at offset " << at;
+    }
+}
+
+TEST_P(VectorDisplay, HdrHistogramOfSpecialAndRandomChannels) {
+  std::mt19937 rng(2201);
+  const tbytes source = hdr_pixels(random_channels(3 * 100000, rng), rng);
+  std::vector<int32_t> want(3 * 257, 0), got(3 * 257, 0);
+  plain->count_hdr(source.data(), 100000, want.data());
+  vector->count_hdr(source.data(), 100000, got.data());
+  EXPECT_EQ(want, got);
+  EXPECT_EQ(std::accumulate(got.begin(), got.end(), int64_t{0}), 300000);
+  EXPECT_GT(got[255], 0) << "values past 1 and +infinity count as 255";
+  EXPECT_GT(got[0], 0);
 }
 
 // By hand (GAVRO_FULL_CHECKS=1): every positive float, +infinity included, under the default tone
