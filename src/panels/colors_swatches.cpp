@@ -82,7 +82,7 @@ bool swatches_usable() {
 void swatch_rgb(const float lab[3], uint8_t rgb[3]) {
   const double in[3] = {lab[0], lab[1], lab[2]};
   double out[3] = {0, 0, 0};
-  call_hook(color_transform_hook, transform_labd_to_rgbd, in, out);
+  call_hook(color_transform_hook, transform_labdouble_to_rgbdouble, in, out);
   for (int i = 0; i < 3; ++i) rgb[i] = round_byte(std::clamp(out[i], 0.0, 1.0) * 255.0);
 }
 

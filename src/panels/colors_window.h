@@ -81,10 +81,6 @@ void draw_swatch_strip(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void swatch_menu(int32_t x, int32_t y);
 // Runs a chosen item of the swatch pop-up (1 names, 3 list, 4 icons, 6.. a set).
 void swatch_menu_choose(int32_t item);
-// The kind of colour management's one-colour transform (color_transform_hook) that the swatches
-// use: Lab as three doubles (L 0..100, a and b signed) to sRGB as three doubles 0..1, relative
-// colorimetric.
-constexpr int32_t transform_labd_to_rgbd = 5;
 // True while the swatches can be shown: a valid set and colour management with its transform.
 bool swatches_usable();
 // A swatch entry's L, a, b as screen RGB bytes.

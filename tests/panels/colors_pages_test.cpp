@@ -32,7 +32,7 @@ namespace {
 
 // Colour management's stand-in: the double Lab transform gives the grey of L.
 void lab_as_grey(int32_t transform, const void* source, void* destination) {
-  if (transform != transform_labd_to_rgbd) return;
+  if (transform != transform_labdouble_to_rgbdouble) return;
   const double* lab = static_cast<const double*>(source);
   double* rgb = static_cast<double*>(destination);
   rgb[0] = rgb[1] = rgb[2] = lab[0] / 100.0;
