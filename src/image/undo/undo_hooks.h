@@ -21,6 +21,7 @@ extern int32_t (*undo_fitzoom_hook)(int32_t image);
 // Filled by colour management (adjust/), not built yet.
 extern void (*undo_colormgmt_hook)(int32_t image, int32_t mode);
 // Rotate the current layer (all layers: every layer) by 90 degrees; the undo store passes
-// record_undo false. Filled by the image commands (commands/), not built yet.
+// record_undo false. Filled by the image commands' set-up (commands_setup,
+// commands/commands_setup.cpp).
 extern void (*image_rotate_left_hook)(int32_t image, bool all_layers, bool record_undo);
 extern void (*image_rotate_right_hook)(int32_t image, bool all_layers, bool record_undo);
