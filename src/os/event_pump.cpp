@@ -23,9 +23,12 @@ int32_t window_event_handler_count = 0;
 // A click whose press and release reach the pump together must still be seen as a press. So one
 // pass changes each button at most once: a second change of a button stays in SDL's queue for the
 // next pass. And a reader's own poll (poll_messages_for_button) leaves a release queued while no
-// reader has seen its press, since the reader pumps before it looks. Bits 1 << SDL button number.
+// reader has seen its press, since the reader pumps before it looks. A pass that is no reader's
+// (a loop pumping again for a tick, an idle task polling) still takes such a release; the click is
+// then kept for the loops that take clicks (take_unseen_click). Bits 1 << SDL button number.
 uint32_t buttons_changed = 0;  // in the current pass
 uint32_t presses_unseen = 0;   // pressed, and not yet reported by read_button_state
+uint32_t clicks_unseen = 0;    // pressed and released again before read_button_state reported it
 
 constexpr uint32_t button_event_mask = SDL_EVENTMASK(SDL_MOUSEBUTTONDOWN) | SDL_EVENTMASK(SDL_MOUSEBUTTONUP);
 
@@ -116,6 +119,7 @@ void button_down(uint8_t button) {
 
 void button_up(uint8_t button) {
   buttons_changed |= button_bit(button);
+  if (presses_unseen & button_bit(button)) clicks_unseen |= button_bit(button);
   presses_unseen &= ~button_bit(button);
   switch (button) {
     case SDL_BUTTON_LEFT: mouse_left = 0; break;
@@ -331,8 +335,21 @@ bool read_button_state(int32_t button) {
     case SDL_BUTTON_RIGHT: state = mouse_right; break;
     default: return false;
   }
-  if (state) presses_unseen &= ~button_bit(button);
+  // A press read now stands for any earlier click nobody saw.
+  if (state) {
+    presses_unseen &= ~button_bit(button);
+    clicks_unseen &= ~button_bit(button);
+  }
   return state != 0;
 }
 
 bool button_press_unseen(int32_t button) { return (presses_unseen & button_bit(button)) != 0; }
+
+bool take_unseen_click(int32_t button) {
+  const uint32_t bit = button_bit(button);
+  const bool unseen = (clicks_unseen & bit) != 0;
+  clicks_unseen &= ~bit;
+  return unseen;
+}
+
+void forget_unseen_clicks() { clicks_unseen = 0; }

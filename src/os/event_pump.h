@@ -111,3 +111,10 @@ void poll_messages_for_button(int32_t button);
 bool read_button_state(int32_t button);
 // True while button n is down from a press that read_button_state has not reported yet.
 bool button_press_unseen(int32_t button);
+// True once for a click of button n whose press and release both went by without read_button_state
+// reporting the press (a pass that was no reader's took the release); the click is then taken.
+// A press reported later stands for it, and it is forgotten then.
+bool take_unseen_click(int32_t button);
+// Forgets every such click: a loop that takes clicks forgets those made before it began, and the
+// click dispatch those made while it ran (they were its own presses).
+void forget_unseen_clicks();

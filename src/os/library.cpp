@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os/folders.h"
+#include "os/library_file.h"
 #include "os/os_startup.h"
 
 namespace {
@@ -101,6 +102,11 @@ tlibhandle load_library(std::string_view file_name) {
     return 0;
   }
   std::string name(file_name);
+  // A file named by path is read before the loader maps it: a damaged one would kill the process.
+  if (name.find('/') != std::string::npos && !library_file_sound(name, why)) {
+    last_error = name + ": " + why;
+    return 0;
+  }
   void* h = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) {
     const char* e = dlerror();

@@ -5,7 +5,9 @@
 //   folders: the program folder, the user folder ($XDG_CONFIG_HOME/Gavro Atelier) and the folders
 //   added with add_library_folder (the configured plug-in folder);
 // - anything else (Windows names such as "lcms.dll", relative paths, paths elsewhere) is refused:
-//   load_library returns 0 and last_os_error_text says why.
+//   load_library returns 0 and last_os_error_text says why;
+// - a file named by path must pass library_file_sound (library_file.h) before dlopen sees it, so
+//   a library cut short is refused with "<path>: <reason>" instead of killing the process.
 // Libraries are bound at once (RTLD_NOW), so a library with unresolved symbols fails to load
 // instead of failing later. Handles are opaque; 0 means none.
 #pragma once

@@ -3,6 +3,7 @@
 // (or sysinfo) and the process's resource limit and /proc/self/status.
 #include "os/memory.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 
@@ -52,6 +53,8 @@ void mem_resize(void*& p, int64_t keep, int64_t new_size) {
   if (!b) out_of_memory();
   p = b;
 }
+
+int64_t mem_capacity(const void* p) { return p ? int64_t(malloc_usable_size(const_cast<void*>(p))) : 0; }
 
 // ---- Global memory ----
 

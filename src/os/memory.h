@@ -16,6 +16,11 @@ void mem_free(void*& p);
 // with keep == 0 a fresh block is allocated and the old value of p is ignored (not freed).
 void mem_resize(void*& p, int64_t keep, int64_t new_size);
 
+// The bytes the heap block can hold: at least the size it was allocated or last resized to, by
+// whichever unit did it (0 for nil). An array that grows one element at a time asks for a bigger
+// block only when this is used up.
+int64_t mem_capacity(const void* p);
+
 // Typed conveniences: mem_alloc(row, n) for any T* row.
 template <class T>
 inline void mem_alloc(T*& p, int64_t size) {

@@ -162,6 +162,9 @@ int32_t clickedtool(int32_t x, int32_t y) {
     show_layer_bounds = tool == tool_transform ? -1 : 0;
     if (window_in_use(active_window)) redraw_window(active_window);
   }
-  if (tool == tool_zoom) wait_left_release();
+  // The press is the cell's until it is let go: the main loop asks again for a button held at one
+  // place, and would take the press for a second click, on what is by then the current tool, which
+  // opens its variants.
+  wait_left_release();
   return current_tool;
 }

@@ -21,7 +21,7 @@ extern void (*edit_active_color_hook)(int32_t which);
 void openicons();
 // A click at (x, y) relative to the grid's top-left corner: the cell's tool becomes current; a
 // click on the current tool opens its variant pop-up (the Zoom tool: actual size). Returns
-// current_tool.
+// current_tool once the left button is up.
 int32_t clickedtool(int32_t x, int32_t y);
 // Runs a variant pop-up at the screen point: count main items (an empty caption a separator), and
 // extra_count items in an "Other..." submenu when extras are given. 0 when nothing was chosen,

@@ -1,14 +1,18 @@
-// Dynamic libraries: loading by soname, the refusals of the loading policy, and a
-// missing library reported by the result rather than by a crash.
+// Dynamic libraries: loading by soname, the refusals of the loading policy, a missing library
+// reported by the result rather than by a crash, and damaged library files refused before the
+// loader maps them.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "os/library.h"
+#include "os/library_file.h"
 #include "os/os_error.h"
 #include "support/tempdir.h"
 
@@ -116,4 +120,68 @@ TEST(Library, NonLibraryFileFailsCleanly) {
   tlibhandle h = load_library(plugins.file("broken.so"));
   EXPECT_EQ(h, 0u);
   EXPECT_FALSE(last_os_error_text().empty());
+}
+
+// A library file cut short or damaged is refused with its path and the reason before the loader
+// sees it: the loader maps a cut file's segments past its end and the process dies of SIGBUS.
+TEST(Library, DamagedLibraryFilesAreRefusedBeforeLoading) {
+  const std::string libm = loaded_library_path("libm.so.6", "cos");
+  ASSERT_FALSE(libm.empty());
+  const std::string whole = read_file_bytes(libm);
+  ASSERT_GT(whole.size(), 100000u);
+  Elf64_Ehdr header;
+  std::memcpy(&header, whole.data(), sizeof header);
+  // The whole file with the header changed.
+  auto with_header = [&](void (*change)(Elf64_Ehdr&)) {
+    Elf64_Ehdr h = header;
+    change(h);
+    std::string bytes = whole;
+    std::memcpy(bytes.data(), &h, sizeof h);
+    return bytes;
+  };
+  // The whole file with its last loadable segment reaching one byte past the end.
+  std::string long_segment = whole;
+  for (int i = header.e_phnum - 1; i >= 0; --i) {
+    Elf64_Phdr s;
+    std::memcpy(&s, whole.data() + header.e_phoff + size_t(i) * sizeof s, sizeof s);
+    if (s.p_type != PT_LOAD) continue;
+    s.p_filesz = whole.size() - s.p_offset + 1;
+    std::memcpy(long_segment.data() + header.e_phoff + size_t(i) * sizeof s, &s, sizeof s);
+    break;
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"cut.so", whole.substr(0, 1500), "the file is cut short (a loadable segment lies past its end)"},
+      {"long_segment.so", long_segment, "the file is cut short (a loadable segment lies past its end)"},
+      {"stub.so", whole.substr(0, 40), "not a shared library (no ELF header)"},
+      {"empty.so", "", "not a shared library (no ELF header)"},
+      {"text.so", "this is not an ELF file but it is long enough to hold an ELF header's sixty-four bytes",
+       "not a shared library (no ELF header)"},
+      {"class32.so", with_header([](Elf64_Ehdr& h) { h.e_ident[EI_CLASS] = ELFCLASS32; }),
+       "not a library for this machine (64-bit x86-64 expected)"},
+      {"arm.so", with_header([](Elf64_Ehdr& h) { h.e_machine = EM_AARCH64; }),
+       "not a library for this machine (64-bit x86-64 expected)"},
+      {"object.so", with_header([](Elf64_Ehdr& h) { h.e_type = ET_REL; }), "not a shared library"},
+      {"entry_size.so", with_header([](Elf64_Ehdr& h) { h.e_phentsize = 32; }),
+       "the library's program headers are damaged"},
+      {"headers_away.so", with_header([](Elf64_Ehdr& h) { h.e_phoff = 0xFFFFFFFFFFFFFF00u; }),
+       "the file is cut short (its program headers lie past its end)"},
+  };
+  ttempdir plugins;
+  ASSERT_TRUE(add_library_folder(plugins.path));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = plugins.file(c.name);
+    write_file_bytes(path, c.bytes);
+    EXPECT_EQ(load_library(path), 0u);
+    EXPECT_EQ(last_library_error(), path + ": " + c.reason);
+  }
+  std::string why;
+  EXPECT_TRUE(library_file_sound(libm, why)) << why;
+  EXPECT_FALSE(library_file_sound(plugins.file("missing.so"), why));
+  EXPECT_EQ(why, "cannot be read");
+  clear_library_folders();
 }

@@ -6,11 +6,25 @@
 
 std::deque<SDL_Event> scripted_events;
 
+namespace {
+
+// The groups of script_together; the script holds a marker event naming each.
+constexpr uint8_t together_marker = SDL_USEREVENT + 30;
+std::vector<std::vector<SDL_Event>> together_groups;
+
+}  // namespace
+
 bool feed_scripted_event(int32_t&, int32_t&, int32_t&, float&) {
   if (SDL_PollEvent(nullptr)) return false;
   if (!scripted_events.empty()) {
-    push_event(scripted_events.front());
+    const SDL_Event ev = scripted_events.front();
     scripted_events.pop_front();
+    const size_t group = static_cast<size_t>(ev.user.code);
+    if (ev.type == together_marker && group < together_groups.size()) {
+      for (const SDL_Event& e : together_groups[group]) push_event(e);
+    } else {
+      push_event(ev);
+    }
   } else {
     release_held_button();
   }
@@ -39,6 +53,11 @@ void script_key(int32_t symbol, int32_t unicode, int32_t modifiers) {
 }
 
 void script_typing(const std::string& text) { script_events(typing_events(text)); }
+
+void script_together(const std::vector<SDL_Event>& events) {
+  together_groups.push_back(events);
+  script_event(user_event(together_marker, static_cast<int32_t>(together_groups.size() - 1)));
+}
 
 void script_click(int32_t x, int32_t y, uint8_t button) { script_events(click_events(x, y, button)); }
 

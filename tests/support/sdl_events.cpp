@@ -59,6 +59,11 @@ std::vector<SDL_Event> click_events(int32_t x, int32_t y, uint8_t button) {
           button_event(SDL_MOUSEBUTTONUP, x, y, button)};
 }
 
+std::vector<SDL_Event> click_events_around(int32_t x, int32_t y, const SDL_Event& between, uint8_t button) {
+  return {motion_event(x, y), button_event(SDL_MOUSEBUTTONDOWN, x, y, button), between,
+          button_event(SDL_MOUSEBUTTONUP, x, y, button)};
+}
+
 std::vector<SDL_Event> typing_events(const std::string& text) {
   std::vector<SDL_Event> events;
   for (char c : text) events.push_back(key_event(static_cast<unsigned char>(c), static_cast<unsigned char>(c)));

@@ -23,6 +23,11 @@ SDL_Event focus_event(uint8_t gain, uint8_t state);
 
 // A click at (x, y): the pointer moves there, the button goes down and comes up again.
 std::vector<SDL_Event> click_events(int32_t x, int32_t y, uint8_t button = SDL_BUTTON_LEFT);
+// A quick click at (x, y) with another event between its press and its release (a tick of the
+// pump's timer, say), all to be pushed at once: the pump's pass that takes the press takes that
+// event too and leaves the release to a later pass.
+std::vector<SDL_Event> click_events_around(int32_t x, int32_t y, const SDL_Event& between,
+                                           uint8_t button = SDL_BUTTON_LEFT);
 // Each character of an ASCII text typed as its own key press.
 std::vector<SDL_Event> typing_events(const std::string& text);
 

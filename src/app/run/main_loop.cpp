@@ -285,21 +285,27 @@ tpassnext wait_pass() {
   }
   if (mouse_wheel != 0 && handle_wheel(x, y)) return next_wait;
   pointer_feedback(x, y);
-  if (key_pending() || mouse_wheel != 0) return handle_key();
+  if (key_pending() || mouse_wheel != 0) {
+    const tpassnext next = handle_key();
+    // What the command pumped was its own input.
+    forget_unseen_clicks();
+    return next;
+  }
 
   button_x = x;
   button_y = y;
   void (*handler)() = nullptr;
-  if (mouse_button_throttled(1))
+  if (take_click(1))
     handler = handle_left_button;
-  else if (mouse_button_throttled(3))
+  else if (take_click(3))
     handler = handle_right_button;
-  else if (mouse_button_throttled(2))
+  else if (take_click(2))
     handler = handle_middle_button;
   if (!handler) return idle_pointer();
   call_hook(brushcursor_hide_hook);
   call_hook(clonesource_hide_hook);
   handler();
+  forget_unseen_clicks();
   return next_outer;
 }
 

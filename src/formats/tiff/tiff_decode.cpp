@@ -186,8 +186,11 @@ void tiff_convert_row(ttiffrows& rows) {
       }
       out[3] = 0;
     } else if ((s == 3 || s == 4) && rows.bits == 16) {
-      for (uint32_t c = 0; c < s; ++c) put_word(out + 2 * c, word(in + 2 * (s * x + c), be));
-      out[2 * s] = 0;
+      // Four samples are CMYK when separated, else colour and alpha; the alpha comes to 8 bits by
+      // dividing by 257, as in the other 16-bit readers.
+      const uint32_t colours = s == 4 && p == 5 ? 4 : 3;
+      for (uint32_t c = 0; c < colours; ++c) put_word(out + 2 * c, word(in + 2 * (s * x + c), be));
+      out[2 * colours] = s > colours ? uint8_t(255 - word(in + 2 * (s * x + 3), be) / 257) : 0;
     } else if ((s == 3 || s == 4) && rows.bits == 32) {
       for (uint32_t c = 0; c < 3; ++c) {
         const float v = tiff_float_sample(in + 4 * (s * x + c), be);

@@ -186,7 +186,7 @@ bool layout_known(const ttiffreader& t) {
   if (p == 6) return s == 3 && b == 8 && t.subsampling[0] == 1 && t.subsampling[1] == 1;
   if (s == 1) return b != 4 || !t.map.empty();
   if (s == 3) return b == 8 ? (p == 2 || p == 8) : p != 5;
-  if (s == 4) return b == 8 ? (p == 2 || p == 5) : b == 16 ? p == 5 : p != 5;
+  if (s == 4) return b == 8 ? (p == 2 || p == 5) : b == 16 || p != 5;
   return p == 2;  // five samples: RGBA and the mask
 }
 

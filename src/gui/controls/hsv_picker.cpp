@@ -80,8 +80,10 @@ void pick_hsv_color() {
   pop_clip();
   update_rect(x1, y1, x2, y2);
 
-  while (!mouse_button_throttled(1) && !quit_requested) processmessages();
-  if (mouse_left && mouse_x >= x1 + border && mouse_x <= x2 - border && mouse_y >= y1 + border &&
+  forget_unseen_clicks();
+  bool clicked = false;
+  while (!(clicked = take_click(1)) && !quit_requested) processmessages();
+  if (clicked && mouse_x >= x1 + border && mouse_x <= x2 - border && mouse_y >= y1 + border &&
       mouse_y <= y2 - border)
     store_pixel_under_mouse();
   // The press is the picker's: the chooser underneath must not take it as a click of its own.

@@ -48,6 +48,7 @@ bool point_in_window(int32_t window, int32_t x, int32_t y) {
 }
 
 void run_popup(int32_t window, int32_t& first_row, int32_t max_row, bool right_closes) {
+  forget_unseen_clicks();
   while (window_in_use(window)) {
     dialog_pass();
     if (quit_requested) return;
@@ -55,8 +56,8 @@ void run_popup(int32_t window, int32_t& first_row, int32_t max_row, bool right_c
       first_row = std::clamp(first_row + (mouse_wheel < 0 ? 1 : -1), 0, max_row);
       redraw_window(window);
     }
-    if (right_closes && mouse_button(3)) return;
-    if (mouse_button_throttled(1)) {
+    if (right_closes && take_click(3)) return;
+    if (take_click(1)) {
       int32_t mx = 0, my = 0;
       get_mouse_xy(mx, my);
       if (!point_in_window(window, mx, my)) return;

@@ -19,6 +19,7 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "os/cursors.h"
+#include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/translation.h"
@@ -150,6 +151,7 @@ void wheel_step() {
 }
 
 void run_chooser(bool fixed) {
+  forget_unseen_clicks();
   while (chooser_result == tchooserresult::running && window_in_use(dir_chooser_window)) {
     const bool ticked = dialog_pass();
     if (quit_requested) break;
@@ -162,7 +164,7 @@ void run_chooser(bool fixed) {
       if (read_key() == SDLK_ESCAPE) chooser_result = tchooserresult::cancel;
     }
     if (chooser_result != tchooserresult::running) break;
-    if (mouse_button_throttled(1)) {
+    if (take_click(1)) {
       int32_t mx = 0, my = 0;
       get_mouse_xy(mx, my);
       const bool inside = point_in_window(dir_chooser_window, mx, my);

@@ -21,6 +21,7 @@
 #include "gui/windows/window_table.h"
 #include "os/clock.h"
 #include "os/drives.h"
+#include "os/event_pump.h"
 #include "os/folder_ops.h"
 #include "os/folders.h"
 #include "os/hooks.h"
@@ -199,6 +200,7 @@ void click_step() {
 }
 
 void run_loop() {
+  forget_unseen_clicks();
   while (!selector_done && window_in_use(file_selector_window)) {
     preview_upkeep();
     dialog_pass();
@@ -209,7 +211,7 @@ void run_loop() {
     }
     if (mouse_wheel != 0) wheel_step();
     if (key_pending()) key_step();
-    if (!selector_done && mouse_button_throttled(1)) click_step();
+    if (!selector_done && take_click(1)) click_step();
   }
 }
 

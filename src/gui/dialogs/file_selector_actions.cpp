@@ -20,6 +20,7 @@
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "os/event_pump.h"
 #include "os/files.h"
 #include "os/folder_ops.h"
 #include "os/hooks.h"
@@ -73,6 +74,7 @@ bool ask_name(std::string_view title, std::string_view label, string255& name) {
   show_window(window);
   replay_click(window);
   if (ended_by_return()) name_answer = tnameanswer::ok;
+  forget_unseen_clicks();
   while (name_answer == tnameanswer::open && window_in_use(window)) {
     dialog_pass();
     if (quit_requested) break;
@@ -81,7 +83,7 @@ bool ask_name(std::string_view title, std::string_view label, string255& name) {
       if (key == SDLK_RETURN || key == SDLK_KP_ENTER) name_answer = tnameanswer::ok;
       if (key == SDLK_ESCAPE) name_answer = tnameanswer::cancel;
     }
-    if (name_answer != tnameanswer::open || !mouse_button_throttled(1)) continue;
+    if (name_answer != tnameanswer::open || !take_click(1)) continue;
     int32_t mx = 0, my = 0;
     get_mouse_xy(mx, my);
     if (!point_in_window(window, mx, my)) continue;

@@ -37,8 +37,9 @@ void wait_release(bool right) {
   while (right ? mouse_right : mouse_left) processmessages();
 }
 
-void click_window(int32_t window) {
-  poll_messages();
+namespace {
+
+void dispatch_clicks(int32_t window) {
   const bool right = mouse_right != 0;
   if (!window_in_use(window) || !may_click(window)) return;
   event_window = window;
@@ -65,6 +66,16 @@ void click_window(int32_t window) {
     }
     if (!window_in_use(window)) return;
   }
+}
+
+}  // namespace
+
+void click_window(int32_t window) {
+  poll_messages();
+  dispatch_clicks(window);
+  // However the dispatch ended, the clicks it left unseen were presses that its own loops took (the
+  // line editor reads the buttons itself), not clicks for the loop that called it.
+  forget_unseen_clicks();
 }
 
 bool hit_title_button(int32_t window, int32_t x, int32_t y, int32_t bx1, int32_t by1, int32_t bx2,

@@ -9,6 +9,7 @@
 #include "os/input_state.h"
 
 void run_window(int32_t window) {
+  forget_unseen_clicks();
   while (window_in_use(window)) {
     reset_ticks();
     call_hook(track_hover_hook, -1);
@@ -26,7 +27,7 @@ void run_window(int32_t window) {
         continue;
       }
       run_idle_tasks();
-      if (mouse_button_throttled(1)) {
+      if (take_click(1)) {
         click_window(window);
         if (!window_in_use(window)) return;
       }

@@ -307,7 +307,7 @@ tstep handle_mouse(trun& r) {
   tmenurecord& m = *r.m;
   bool click = false;
   if (!r.held) {
-    click = mouse_button_throttled(r.button);
+    click = take_click(r.button);
   } else if (!button_down(r.button)) {
     if (r.ticks >= 3) {
       click = true;
@@ -334,7 +334,7 @@ tstep handle_mouse(trun& r) {
     r.chosen = m.items[n - 1].id;
     return tstep::close;
   }
-  if (!r.held && r.button == 1 && mouse_right) {
+  if (!r.held && r.button == 1 && take_click(3)) {
     r.chosen = 0;
     return tstep::close;
   }
@@ -437,7 +437,9 @@ void executemenu(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen, int32
   poll_messages();
   trun r{menu, window, chosen, opener, 1, false, 0, mouse_x, mouse_y, mouse_x, mouse_y, -1};
   if (mouse_right && !mouse_left) r.button = 3;
-  r.held = button_down(r.button);
+  // A press that opened the menu and is still held is the menu's: its release is no click.
+  r.held = read_button_state(r.button);
+  forget_unseen_clicks();
   menubar_move = 0;
   ++open_depth;
   for (;;) {

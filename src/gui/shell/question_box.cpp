@@ -167,6 +167,7 @@ int32_t run_question_box(const tquestionbox& box) {
   int32_t window = build_window(box);
   // Without a free window slot nobody can answer: the safe answer is the one Escape gives.
   int32_t answer = window == 0 ? box.escape_result : no_answer;
+  forget_unseen_clicks();
   while (answer == no_answer) {
     reset_ticks();
     call_hook(track_hover_hook, -1);
@@ -182,7 +183,7 @@ int32_t run_question_box(const tquestionbox& box) {
       processmessages();
     }
     run_idle_tasks();
-    if (mouse_button_throttled(1)) {
+    if (take_click(1)) {
       click_tool_dialog(window);
       answer = answer_click(box);
       if (answer != no_answer) break;

@@ -48,6 +48,8 @@ bool mouse_button_throttled(int32_t n) {
   return false;
 }
 
+bool take_click(int32_t n) { return mouse_button_throttled(n) || take_unseen_click(n); }
+
 bool mouse_in_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return x1 <= mouse_x && mouse_x <= x2 && y1 <= mouse_y && mouse_y <= y2;
 }

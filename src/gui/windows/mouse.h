@@ -21,6 +21,13 @@ bool mouse_button(int32_t n);
 // Like mouse_button, but answers at most once every 30 ms while the pointer stays where it was and
 // the same button is asked; a move or another button answers at once.
 bool mouse_button_throttled(int32_t n);
+// How every loop that waits for clicks takes them (the main loop, the modal run, question boxes,
+// pop-up menus, the standard dialogs...): mouse_button_throttled (n), or else true once for a click
+// whose press and release both went by before the loop looked, because a pass of the pump that was
+// not the loop's look took the release (a second pass for a timer tick, an idle task that polls,
+// the wait of the bubble help). The button is up then, and the pointer where it is now. A loop
+// forgets older clicks when it begins (forget_unseen_clicks, os/event_pump.h).
+bool take_click(int32_t n);
 // x1 <= mouse_x <= x2 and y1 <= mouse_y <= y2 (edges included).
 bool mouse_in_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 

@@ -236,8 +236,12 @@ int32_t add_layer(int32_t image, int32_t width, int32_t height, int32_t red, int
       n = r->current_layer + 1;
       if (n < 1) n = 1;
       if (n > r->layer_count + 1) n = r->layer_count + 1;
-      mem_resize(r->layers, int64_t(sizeof(tlayerrecord)) * std::max(r->layer_count, 1),
-                 int64_t(sizeof(tlayerrecord)) * (r->layer_count + 1));
+      // The array doubles when full, so a file of n layers moves it log n times, not n times.
+      // Other units shrink it or make it to measure; the block's own size says what it holds.
+      const int64_t record = sizeof(tlayerrecord);
+      if (mem_capacity(r->layers) < record * (r->layer_count + 1))
+        mem_resize(r->layers, record * std::max(r->layer_count, 1),
+                   record * std::max<int64_t>(r->layer_count + 1, 2 * int64_t(r->layer_count)));
       if (n <= r->layer_count)
         std::memmove(static_cast<void*>(&r->layers[n]), &r->layers[n - 1],
                      sizeof(tlayerrecord) * size_t(r->layer_count - n + 1));

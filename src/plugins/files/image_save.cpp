@@ -29,8 +29,16 @@ constexpr char face1 = 7, face0 = 6, face2 = 8;
 
 bool has_dot(const string255& name) { return name.view().find('.') != std::string_view::npos; }
 
-// The Save As dialog (steps 3 to 7): false when the user chose no name.
-bool ask_file_name(timagerecord& r, bool versioned) {
+// The image's name; its window's title shows it.
+void set_image_name(timagerecord& r, std::string_view name) {
+  if (r.name == name) return;
+  r.name = name;
+  redraw_window(r.window);
+}
+
+// The Save As dialog (steps 3 to 7): false when the user chose no name. The chosen name becomes the
+// image's only once the file is written (write_image).
+bool ask_file_name(const timagerecord& r, bool versioned) {
   chosen_file = file_base_name(chosen_file.view());
   if (versioned) chosen_file = versioned_name(chosen_file.view());
   file_types_menu = save_file_types(image_required_flags(r));
@@ -49,10 +57,6 @@ bool ask_file_name(timagerecord& r, bool versioned) {
   }
   free_menu(file_types_menu);
   if (!has_dot(chosen_file)) chosen_file.append(".gv");
-  if (!(r.name == chosen_file.view())) {
-    r.name = chosen_file.view();
-    redraw_window(r.window);
-  }
   return true;
 }
 
@@ -86,13 +90,17 @@ bool accept_overwrite(const std::string& folder, const std::string& name) {
 }
 
 // Steps 14 and 15, staged: the format writes beside the target and only a clean run replaces it.
-void write_image(int32_t image, int32_t format, const std::string& folder, const std::string& name) {
+// A name from the Save As dialog is the image's while the format writes (the native format stores
+// it) and stays only when the file was written. True when it was.
+bool write_image(int32_t image, int32_t format, const std::string& folder, const std::string& name, bool renamed) {
   timagerecord& r = image_table[image];
   const int32_t was_modified = r.modified;
+  const string63 old_name = r.name;
   // Plug-ins write from the composite: it must be up to date.
   waitwhilerender(image);
   tsafewrite staged;
-  if (!begin_safe_write(folder, staged, true)) return;
+  if (!begin_safe_write(folder, staged, true)) return false;
+  if (renamed) set_image_name(r, name);
   const tpluginformat& f = *plugin_formats[format];
   reset_plugin_api();
   plugin_api.image = image;
@@ -109,8 +117,12 @@ void write_image(int32_t image, int32_t format, const std::string& folder, const
   const bool kept = written && commit_safe_write(staged, name, true);
   if (!kept) {
     abort_safe_write(staged);
-    if (image_table[image].in_use) image_table[image].modified = was_modified;
+    if (image_table[image].in_use) {
+      r.modified = was_modified;
+      set_image_name(r, old_name.view());
+    }
   }
+  return kept;
 }
 
 }  // namespace
@@ -123,7 +135,8 @@ void image_save_nrm(int32_t image, bool ask, bool silent, bool versioned) {
     if (!image_save_folder[image].empty()) file_selector_dir = image_save_folder[image];
     chosen_file = r.name.view();
   }
-  if ((ask || r.name.view().substr(0, 8) == "untitled") && !ask_file_name(r, versioned)) return;
+  const bool renamed = ask || r.name.view().substr(0, 8) == "untitled";
+  if (renamed && !ask_file_name(r, versioned)) return;
 
   if (!has_dot(chosen_file)) chosen_file.append(".gv");
   const std::string extension = upper_case(file_extension(chosen_file.view())).str();
@@ -135,7 +148,8 @@ void image_save_nrm(int32_t image, bool ask, bool silent, bool versioned) {
   if (!accept_losses(r, plugin_formats[format]->flags)) return;
   const std::string folder = file_selector_dir.str(), name = chosen_file.str();
   if (!silent && !accept_overwrite(folder, name)) return;
+  // The folder proposed next and the recent list name only files that exist.
+  if (!write_image(image, format, folder, name, renamed)) return;
   image_save_folder[image] = folder;
   add_recent_file(name, folder + "/" + name);
-  write_image(image, format, folder, name);
 }

@@ -22,6 +22,7 @@
 #include "plugins/files/image_slot.h"
 #include "plugins/files/open_internal.h"
 #include "plugins/host/format_run.h"
+#include "plugins/host/plugin_call.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_tables.h"
 
@@ -108,7 +109,8 @@ bool accept_read(const topencall& call, int32_t image, bool ran) {
   }
   if (refused || !image_slot_sound(image)) {
     release_image_slot(image);
-    show(call, read_error_text(call));
+    // A plug-in that has said why it failed is not followed by a second, vaguer message.
+    if (!plugin_failure_told()) show(call, read_error_text(call));
     return false;
   }
   return true;

@@ -157,6 +157,7 @@ int32_t open_options_window(std::string_view title) {
 
 // The window's own loop: idle tasks keep running; Return is OK, Esc and a quit request Cancel.
 void run_options_window(int32_t window) {
+  forget_unseen_clicks();
   while (request.open && effect_window == window && window_in_use(window)) {
     call_hook(track_hover_hook, -1);
     processmessages();
@@ -170,7 +171,7 @@ void run_options_window(int32_t window) {
     }
     run_idle_tasks();
     if (!request.open || !window_in_use(window)) break;
-    if (mouse_button_throttled(1)) {
+    if (take_click(1)) {
       click_window(window);
       continue;
     }

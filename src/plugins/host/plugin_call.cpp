@@ -39,9 +39,14 @@ tplugin_registerproc registration_by_id(std::string_view id) {
   return nullptr;
 }
 
+// Whether the user has been told why the current run failed.
+bool failure_told = false;
+
 // Takes the error text out of the record into the queue.
 void queue_error() {
+  const int32_t waiting = deferred_message_count;
   queue_plugin_text(plugin_api.error_text);
+  failure_told = failure_told || (!plugin_api.error_text.empty() && deferred_message_count > waiting);
   plugin_api.error_text.clear();
 }
 
@@ -49,6 +54,7 @@ bool failed() { return plugin_load(plugin_api.ok) == 0; }
 
 bool refuse(std::string_view text) {
   message(text);
+  failure_told = true;
   plugin_store(plugin_api.ok, 0);
   return false;
 }
@@ -80,6 +86,8 @@ void call_item(const tpluginitem& item) {
 }
 
 }  // namespace
+
+bool plugin_failure_told() { return failure_told; }
 
 void queue_plugin_text(std::string_view text) {
   if (deferred_message_count >= max_deferred_messages) return;
@@ -113,6 +121,7 @@ bool plugin_set_cell(const tpluginitem& item, tpluginapi* record) {
 }
 
 bool runplugin(std::string_view name) {
+  failure_told = false;
   tlibhandle library = 0;
   tplugin_registerproc registration = nullptr;
   const size_t at = name.rfind('@');

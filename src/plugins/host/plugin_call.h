@@ -20,6 +20,11 @@
 // failing library, no registration procedure, no such item) a message says why, ok := 0, false.
 bool runplugin(std::string_view name);
 
+// True when the last runplugin has told the user why it failed: the plug-in's error text is queued
+// or a message said why the plug-in could not be reached. A caller with a failure text of its own
+// leaves it out then, so one failure brings one message.
+bool plugin_failure_told();
+
 // Queues a text for the main loop to show, unless ten are waiting already.
 void queue_plugin_text(std::string_view text);
 

@@ -60,6 +60,9 @@ struct tbox {
   tbox cut(int32_t width, int32_t height) const {
     return {std::max(x1, 0), std::max(y1, 0), std::min(x2, width - 1), std::min(y2, height - 1)};
   }
+  tbox cut(const tlayerrecord& l) const {
+    return {std::max(x1, l.x), std::max(y1, l.y), std::min(x2, l.x + l.width - 1), std::min(y2, l.y + l.height - 1)};
+  }
 };
 
 // What the drag keeps from sample to sample.
@@ -184,22 +187,20 @@ bool follow_sample(const tstroke& s, tdrag& d) {
   return left != 0;
 }
 
-// The stroke layer merged down over the touched box (cut to the image) as one history step of the
-// painted layer. Without the history step the stroke is taken back instead: its layer removed, the
-// image as it was before it.
+// The stroke layer merged down over the touched box (cut to the image and to the painted layer's
+// pixels, the only place the merge can keep paint) as one history step of the painted layer.
+// Without the history step, or with nothing on the painted layer to change, the stroke is taken
+// back instead: its layer removed, the image as it was before it.
 void merge_stroke(tstroke& s, const tbox& touched) {
   timagerecord& r = image_table[s.image];
   const int32_t painted = s.target_layer - 1;
-  const tbox b = touched.cut(r.width, r.height);
-  if (b.empty()) {
-    abandon_stroke(s);
-    return;
-  }
-  if (!undo_add_rect(s.image, painted, undo_kind_pixels, b.x1, b.y1, b.x2, b.y2, s.description)) {
+  const tbox shown = touched.cut(r.width, r.height);
+  const tbox b = shown.cut(r.layers[painted - 1]);
+  if (b.empty() || !undo_add_rect(s.image, painted, undo_kind_pixels, b.x1, b.y1, b.x2, b.y2, s.description)) {
     abandon_stroke(s);
     r.modified = s.modified;
     r.change_stamp = s.change_stamp;
-    render_now(s.image, b, true);
+    render_now(s.image, shown, true);
     return;
   }
   if (!mergelayer_rect(s.image, s.target_layer, b.x1, b.y1, b.x2, b.y2)) {
@@ -251,7 +252,9 @@ void clickedimage_brush(int32_t image, int32_t x, int32_t y) {
   painting_active = -1;
   stroke_row_mode = 0;
 
-  const tlayerrecord& t = r->layers[s.target_layer - 1];
+  // Dabs go where the painted layer has pixels: the stroke layer covers the whole image, but its
+  // merge keeps only what lies on the layer below it, and paint elsewhere would show and then vanish.
+  const tlayerrecord& t = r->layers[(s.merge ? s.target_layer - 1 : s.target_layer) - 1];
   int32_t bw = 1, bh = 1;
   active_brush_extent(bw, bh);
   d.dab_rect = {t.x - bw, t.y - bh, t.x + t.width - 1 + bw, t.y + t.height - 1 + bh};

@@ -20,6 +20,7 @@
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/translation.h"
 #include "tools/text/text_state.h"
@@ -87,6 +88,7 @@ int32_t open_dialog(const std::string& heading) {
 // The dialog's loop: clicks go to the dialog; Return is OK, Escape leaves it.
 void run_dialog(int32_t window) {
   string255 family = text_font;
+  forget_unseen_clicks();
   while (substitution == tsubstitution::running && window_in_use(window)) {
     dialog_pass();
     if (quit_requested) break;
@@ -96,7 +98,7 @@ void run_dialog(int32_t window) {
       if (key == SDLK_RETURN || key == SDLK_KP_ENTER) substitution = tsubstitution::ok;
     }
     if (substitution != tsubstitution::running) break;
-    if (mouse_button_throttled(1)) {
+    if (take_click(1)) {
       int32_t mx = 0, my = 0;
       get_mouse_xy(mx, my);
       if (point_in_window(window, mx, my)) click_tool_dialog(window);

@@ -324,6 +324,7 @@ bool left_press(int32_t px, int32_t py) {
 void edit_loop() {
   uint32_t last_blink = get_ticks();
   bool show = true;
+  forget_unseen_clicks();
   for (;;) {
     if (show && !text_caret_shown()) text_caret_show();
     show = true;
@@ -356,7 +357,7 @@ void edit_loop() {
       }
       continue;
     }
-    if (mouse_button_throttled(1)) {
+    if (take_click(1)) {
       if (!left_press(px, py)) return;
     } else if (mouse_middle) {
       text_caret_hide();

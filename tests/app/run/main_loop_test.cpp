@@ -453,6 +453,29 @@ TEST_F(LoopDesktop, ReturnClosesAMessageAndThenPressesTheDialogsButton) {
   run_loop();
 }
 
+// A modal dialog that stays under the main loop (the effect dialog, Preferences) gets a quick click
+// on a button together with a slow tick: the pass that checks the bubble help goes back to waiting,
+// and the next pass takes the release before the loop looks at the buttons; the button is pressed
+// all the same.
+TEST_F(LoopDesktop, AQuickClickWithASlowTickPressesTheModalDialogsButton) {
+  const int32_t dialog = open_button_dialog(2);
+  window_table[dialog].flags |= wf_modal;
+  const tpixelrect area = object_area(dialog);
+  struct tcase {
+    const char* what;
+    int32_t x, button;
+  } cases[] = {{"One", area.x1 + 30, 1}, {"Two", area.x1 + 90, 2}};
+  for (const tcase& c : cases) {
+    step_together(click_events_around(c.x, area.y1 + 30, user_event(event_slow_tick)));
+    step_probe([c] {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(pressed_button, c.button);
+      pressed_button = 0;
+    });
+  }
+  run_loop();
+}
+
 TEST_F(LoopDesktop, ArrowKeysMoveTheFocusAndEscClosesTheDialog) {
   const int32_t dialog = open_button_dialog(2);
   step_key(SDLK_RIGHT);

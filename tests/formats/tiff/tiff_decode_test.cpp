@@ -141,6 +141,18 @@ TEST(TiffRows, SampleLayoutsConvert) {
   g.big_endian = true;
   tiff_convert_row(g);
   EXPECT_EQ(g.image_row, (std::vector<uint8_t>{0xCB, 0xED, 0, 0xEE}));
+  // Four sixteen-bit samples, big-endian: RGB with alpha (the transparency 255 minus alpha / 257,
+  // the pixel's last byte untouched), and separated ones as CMYK.
+  ttiffrows a = conversion(2, 16, 4, 2, 8,
+                           {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF, 0, 1, 0, 2, 0, 3, 0x80, 0x00});
+  a.big_endian = true;
+  tiff_convert_row(a);
+  EXPECT_EQ(a.image_row,
+            (std::vector<uint8_t>{0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0, 0xEE, 1, 0, 2, 0, 3, 0, 128, 0xEE}));
+  ttiffrows k = conversion(1, 16, 4, 5, 16, {0, 1, 0, 2, 0, 3, 0, 4});
+  k.big_endian = true;
+  tiff_convert_row(k);
+  EXPECT_EQ(k.image_row, (std::vector<uint8_t>{1, 0, 2, 0, 3, 0, 4, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
 }
 
 TEST(TiffRows, FloatsAndYCbCr) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "formats/codec_fixture.h"
 #include "formats/tiff/tiff_format.h"
@@ -63,6 +64,10 @@ TEST_F(TiffRead, EveryCodingAndLayoutReadsAsImageMagickReadsIt) {
        color_model_rgb, 8, 6},
       {"cmyk16.tif", "-colorspace CMYK -depth 16 -compress RLE", "-depth 16 -endian LSB cmyk:-", color_model_cmyk,
        16, 8},
+      {"rgba16.tif", "-alpha set -channel A -fx 'i/w' +channel -depth 16 -compress none",
+       "-depth 16 -endian LSB rgb:-", color_model_rgb, 8, 6},
+      {"rgba16_mm.tif", "-alpha set -channel A -fx 'i/w' +channel -depth 16 -compress LZW -endian MSB "
+       "-define tiff:predictor=2", "-depth 16 -endian LSB rgb:-", color_model_rgb, 8, 6},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,10 +80,17 @@ TEST_F(TiffRead, EveryCodingAndLayoutReadsAsImageMagickReadsIt) {
     const std::vector<uint8_t> ours = layer_bytes(image);
     EXPECT_EQ(pick(ours, c.bpp, c.take), magick(c.name, c.raw));
     std::vector<uint8_t> t = channel(ours, c.bpp, c.take);
-    if (std::string(c.name) == "rgba.tif") {
+    const std::string name = c.name;
+    if (name == "rgba.tif") {
       std::vector<uint8_t> a = magick(c.name, "-depth 8 -channel A -separate gray:-");
       for (uint8_t& v : a) v = uint8_t(255 - v);
       EXPECT_EQ(t, a) << "transparency is 255 minus alpha";
+    } else if (name.rfind("rgba16", 0) == 0) {
+      const std::vector<uint8_t> words = magick(c.name, "-depth 16 -endian LSB -channel A -separate gray:-");
+      std::vector<uint8_t> a;
+      for (size_t i = 0; i + 1 < words.size(); i += 2) a.push_back(uint8_t(255 - (words[i] | words[i + 1] << 8) / 257));
+      EXPECT_EQ(t, a) << "transparency is 255 minus the alpha brought to 8 bits";
+      EXPECT_NE(std::set<uint8_t>(t.begin(), t.end()).size(), 1u) << "the alpha ramps";
     } else {
       EXPECT_EQ(t, std::vector<uint8_t>(t.size(), 0)) << "opaque";
     }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/shell/status_bar_fixture.h"
 #include "gui/dialogs/dir_tree.h"
@@ -152,6 +153,21 @@ class DialogDesktop : public BarDesktop {
   }
   static void click_object(std::function<int32_t()> window, int32_t x, int32_t y) {
     click([=](int& sx, int& sy) { object_point(window(), x, y, sx, sy); });
+  }
+  // A quick click at a point that where() gives, whose press, the event between and release reach
+  // SDL's queue at once (click_events_around), as a tap does while the program is busy.
+  static void quick_click(std::function<void(int&, int&)> where, SDL_Event between,
+                          uint8_t button = SDL_BUTTON_LEFT) {
+    step([=] {
+      int sx = 0, sy = 0;
+      where(sx, sy);
+      const std::vector<SDL_Event> events = click_events_around(sx, sy, between, button);
+      for (size_t i = 0; i + 1 < events.size(); ++i) expect_pushed(events[i]);
+      return events.back();
+    });
+  }
+  static void quick_click_object(std::function<int32_t()> window, int32_t x, int32_t y, SDL_Event between) {
+    quick_click([=](int& sx, int& sy) { object_point(window(), x, y, sx, sy); }, between);
   }
 
   // The file selector's list: a click on row i (the list starts at object (5, 25)).

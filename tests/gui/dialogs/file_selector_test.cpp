@@ -191,6 +191,19 @@ TEST_F(FileSelector, ATypedPathNeedsAnExistingFolder) {
   EXPECT_EQ(chosen_file.view(), "x.png");
 }
 
+// A quick click on OK reaches the pump together with a timer tick or a slow tick: the selector
+// takes it.
+TEST_F(FileSelector, AQuickClickOnOkWithATickIsTaken) {
+  for (uint8_t between : {event_tick, event_slow_tick}) {
+    SCOPED_TRACE(int(between));
+    chosen_file = "picture.png";
+    quick_click_object(selector, -60, 10, user_event(between));
+    choosefile("Save", 0, 0);
+    EXPECT_EQ(chosen_file.view(), "picture.png");
+    EXPECT_FALSE(window_in_use(file_selector_window));
+  }
+}
+
 TEST_F(FileSelector, RenamingOntoAnExistingNameKeepsBothFiles) {
   make_file("one.txt", "first");
   make_file("two.txt", "second");

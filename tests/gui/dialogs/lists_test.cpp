@@ -161,6 +161,19 @@ TEST_F(ColorPopup, ASwatchPicksItsColourAndTheOutlineBetweenSwatchesPicksNothing
   EXPECT_EQ(watchdog_escapes, 0);
 }
 
+// A quick click on a swatch reaches the pump together with a timer tick or a slow tick: the
+// pop-up takes it.
+TEST_F(ColorPopup, AQuickClickWithATickPicksTheSwatch) {
+  for (uint8_t between : {event_tick, event_slow_tick}) {
+    SCOPED_TRACE(int(between));
+    int32_t r = 1, g = 2, b = 3;
+    quick_click([](int& x, int& y) { swatch_point(2 * 14 + 7, 14 + 7, x, y); }, user_event(between));
+    choosecolor(10, 10, palette, 64, r, g, b, 0);
+    EXPECT_EQ((std::vector<int32_t>{r, g, b}), (std::vector<int32_t>{palette[30], palette[31], palette[32]}));
+  }
+  EXPECT_EQ(watchdog_escapes, 0);
+}
+
 int32_t custom_calls = 0;
 int32_t custom_color(uint8_t r, uint8_t g, uint8_t b) {
   ++custom_calls;
@@ -230,6 +243,30 @@ TEST_F(GridPopup, ACellPicksItsItemAndItemsPastTheCountAreNotThere) {
   EXPECT_EQ(max_row, 1);
   EXPECT_EQ(value, 6);
   EXPECT_EQ(painted_cells % 8, 0) << "every shown cell painted at each paint";
+  EXPECT_EQ(watchdog_escapes, 0);
+}
+
+// Quick clicks whose press and release reach the pump with a tick: the left one picks its cell,
+// the right one closes the pop-up.
+TEST_F(GridPopup, AQuickClickWithATickIsTaken) {
+  struct tcase {
+    const char* what;
+    uint8_t button, between;
+    int32_t expected;
+  } cases[] = {{"left, tick", SDL_BUTTON_LEFT, event_tick, 6},
+               {"left, slow tick", SDL_BUTTON_LEFT, event_slow_tick, 6},
+               {"right, tick", SDL_BUTTON_RIGHT, event_tick, 3}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t value = 3, count = 10;
+    quick_click([](int& x, int& y) {
+      x = window_table[grid_popup_window].x1 + 4 + 21 + 10;
+      y = window_table[grid_popup_window].y1 + 4 + 21 + 10;
+    }, user_event(c.between), c.button);
+    choose_from_grid(50, 50, 20, 20, 4, 2, value, count, count_cell, 0);
+    EXPECT_EQ(value, c.expected);
+    EXPECT_FALSE(window_in_use(grid_popup_window));
+  }
   EXPECT_EQ(watchdog_escapes, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "gui/controls/object_fixture.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
+#include "gui/windows/idle_tasks.h"
 #include "gui/windows/mouse.h"
 
 namespace {
@@ -381,5 +382,45 @@ TEST_F(ClickDispatch, ModalRunEndsWhenTheWindowCloses) {
   EXPECT_FALSE(window_in_use(w));
   EXPECT_EQ(flag, -1);
   EXPECT_EQ(activated_object, 2);
+  mouse_clock_hook = nullptr;
+}
+
+bool modal_idle_polls = false;
+// An idle task that polls the pump, as the compositor does while it renders.
+void modal_polling_idle() {
+  if (modal_idle_polls) poll_messages();
+}
+
+// A quick click on the check box reaches the pump together with a timer tick or a slow tick, or
+// just before an idle task polls: the run pumps again before it looks at the button, and still
+// takes the click.
+TEST_F(ClickDispatch, ModalRunTakesAQuickClickWhateverPumpsBeforeItLooks) {
+  struct tcase {
+    const char* what;
+    uint8_t between;  // the event that comes with the press; 0: none, an idle task polls instead
+  } cases[] = {{"tick", event_tick}, {"slow tick", event_slow_tick}, {"idle poll", 0}};
+  static int32_t flag = 0;
+  static int32_t dialog = 0;
+  static uint32_t now = 0;
+  mouse_clock_hook = [] { return now += 100; };
+  add_idle_task(modal_polling_idle, "polling test");
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    flag = 0;
+    dialog = open_dialog(100, 100, 300, 200, [] {
+      add_checkbox(10, 10, &flag, "Option", 0);
+      add_button(10, 60, 90, 80, "Close", [] { close_window(dialog); }, 0);
+    });
+    modal_idle_polls = c.between == 0;
+    const auto quick = c.between ? click_events_around(113, 114, user_event(c.between)) : click_events(113, 114);
+    for (const SDL_Event& ev : quick) expect_pushed(ev);
+    script_click(130, 170);  // closes the window, so that the run ends either way
+    run_window(dialog);
+    EXPECT_FALSE(window_in_use(dialog));
+    EXPECT_EQ(flag, -1) << "the check box took the quick click";
+    scripted_events.clear();
+  }
+  modal_idle_polls = false;
+  remove_idle_task(modal_polling_idle);
   mouse_clock_hook = nullptr;
 }

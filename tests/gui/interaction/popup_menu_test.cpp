@@ -402,6 +402,31 @@ TEST_F(Menus, ClicksChooseItemsAndAClickOutsideClosesEveryMenu) {
   EXPECT_EQ(open_menu_windows(), 0);
 }
 
+// A quick click on an item reaches the pump together with a timer tick or a slow tick: the menu
+// pumps again for the tick before it looks at the button, and still takes the click.
+TEST_F(Menus, AQuickClickWithATickBetweenPressAndReleaseChoosesTheItem) {
+  struct tcase {
+    const char* what;
+    uint8_t between;
+    int32_t item;
+  } cases[] = {{"tick, item 1", event_tick, 1},
+               {"tick, item 2", event_tick, 2},
+               {"slow tick, item 4", event_slow_tick, 4}};
+  tmenurecord* m = keep(three_items());
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Text lines at y1 + 5 + 15 (n - 1); the separator counts as a line.
+    const int32_t y = 100 + 5 + 15 * (c.item - 1) + 4;
+    script_wait(50);
+    script_probe([y, between = c.between] {
+      for (const SDL_Event& ev : click_events_around(130, y, user_event(between))) expect_pushed(ev);
+    });
+    EXPECT_EQ(run(100, 100, m, mf_panel), c.item);
+    EXPECT_EQ(open_menu_windows(), 0);
+    scripted_events.clear();
+  }
+}
+
 TEST_F(Menus, RightButtonHeldChoosesOnALateReleaseOnly) {
   tmenurecord* m = keep(three_items());
   const int32_t item2_y = 100 + 5 + 15 + 4;

@@ -144,6 +144,56 @@ TEST_F(QuestionBox, AClickWhosePressAndReleaseArriveTogetherAnswers) {
   }
 }
 
+// What else reaches the box's loop with a quick click, so that a pass of the pump other than the
+// one that took the press may take its release before the loop looks at the button.
+enum class tbetween { tick, slow_tick, idle_poll };
+
+bool idle_poll_on = false;
+// An idle task that polls the pump, as the compositor does while it renders.
+void polling_idle() {
+  if (idle_poll_on) poll_messages();
+}
+
+// The press and the release of an 80 ms click reach the pump together with a timer tick, a slow
+// tick, or before an idle task that polls: the box's loop pumps again before it looks at the
+// button, yet it takes the click.
+TEST_F(QuestionBox, AQuickClickIsTakenWhateverPumpsBeforeTheBoxLooks) {
+  struct tcase {
+    tclickcase click;
+    tbetween between;
+  };
+  const tcase cases[] = {
+      {{"tick: yes/no Yes", 0, 1, 2, -1}, tbetween::tick},
+      {{"tick: yes/no/cancel Cancel", 1, 3, 3, 3}, tbetween::tick},
+      {{"tick: query3 No to all", 2, 3, 4, 3}, tbetween::tick},
+      {{"tick: choice first", 3, 1, 3, 1}, tbetween::tick},
+      {{"slow tick: yes/no/cancel No", 1, 2, 3, 2}, tbetween::slow_tick},
+      {{"slow tick: yes/no No", 0, 2, 2, 0}, tbetween::slow_tick},
+      {{"idle poll: yes/no/cancel Yes", 1, 1, 3, 1}, tbetween::idle_poll},
+      {{"idle poll: query3 Cancel", 2, 4, 4, 4}, tbetween::idle_poll},
+  };
+  add_idle_task(polling_idle, "polling test");
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.click.what);
+    passes = 0;
+    idle_poll_on = c.between == tbetween::idle_poll;
+    probe = [n = c.click.button, count = c.click.count, between = c.between](int32_t window) {
+      const tpixelrect area = object_area(window);
+      const int32_t x = area.x2 + 1 - 80 * (count - n + 1) + 35, y = area.y2 + 1 - 18;
+      // The box's next pass of the pump takes them together.
+      scripted_events.clear();
+      script_together(between == tbetween::idle_poll
+                          ? click_events(x, y)
+                          : click_events_around(x, y, user_event(between == tbetween::tick ? event_tick : event_slow_tick)));
+    };
+    EXPECT_EQ(run_box(c.click.box), c.click.expected);
+    EXPECT_LT(passes, 400) << "the click answered, not the watchdog's Escape";
+    scripted_events.clear();
+  }
+  idle_poll_on = false;
+  remove_idle_task(polling_idle);
+}
+
 TEST_F(QuestionBox, GreyedFirstButtonCannotBeClicked) {
   // The click on the greyed button is ignored; the Escape queued behind it ends the box.
   probe = [](int32_t window) {

@@ -1,9 +1,11 @@
 // Image and layer records: slots, creation by content, add_layer placement and
-// numbering, the per-model fill patterns, freeing layers, the composite reader.
+// numbering, the layer array's growth, the per-model fill patterns, freeing layers, the composite
+// reader.
 #include <cstring>
 #include <vector>
 
 #include "image/records/rows.h"
+#include "os/memory.h"
 #include "image/image_fixture.h"
 
 using Images = StoreTest;
@@ -129,6 +131,36 @@ TEST_F(Images, AddLayerInsertsAboveTheCurrentLayer) {
   EXPECT_EQ(r->layers[0].name, "Background");
   EXPECT_EQ(add_layer(0, 5, 5, 0, 0, 0, 0), 0);
   EXPECT_EQ(add_layer(99, 5, 5, 0, 0, 0, 0), 0);
+}
+
+// A hostile file of very many layer records must not move the array once per layer: it doubles
+// when full, so 5000 adds resize it a dozen times. An array that another unit has cut to measure
+// (as removing a layer does) gets room again on the next add.
+TEST_F(Images, TheLayerArrayGrowsByDoubling) {
+  const int32_t n = create_image(8, 8, "many", 72.0f, 3, color_model_rgb);
+  timagerecord* r = image_record(n);
+  const int64_t record = sizeof(tlayerrecord);
+  int64_t held = mem_capacity(r->layers);
+  int32_t resizes = 0;
+  for (int32_t i = 0; i < 5000; ++i) {
+    ASSERT_EQ(add_layer(n, -1, -1, 0, 0, 0, 0), i + 2);
+    const int64_t now = mem_capacity(r->layers);
+    ASSERT_GE(now, record * r->layer_count);
+    resizes += now != held;
+    held = now;
+  }
+  EXPECT_LE(resizes, 16) << "doubling from one record to 5001 takes 13 steps";
+  EXPECT_EQ(r->layers[0].name, "Background");
+  EXPECT_EQ(r->layers[4999].kind, layer_kind_adjustment);
+
+  mem_resize(r->layers, record * r->layer_count, record * r->layer_count);
+  r->current_layer = 1;
+  r->layers[5000].name = "top";
+  EXPECT_EQ(add_layer(n, 4, 4, 0, 0, 0, 0), 2);
+  ASSERT_EQ(r->layer_count, 5002);
+  EXPECT_GE(mem_capacity(r->layers), record * r->layer_count);
+  EXPECT_EQ(r->layers[5001].name, "top") << "the layers above moved up whole";
+  EXPECT_NE(r->layers[1].pixels, 0u);
 }
 
 TEST_F(Images, ALayerWithoutPixels) {

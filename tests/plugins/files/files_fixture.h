@@ -50,6 +50,7 @@ struct ttimscript {
   int32_t leave_no_layers = 0;   // -1: the slot is marked in use without layers
   std::vector<std::string> reads, writes;  // folder/name of every read and write
   std::vector<std::string> write_names;    // the file name a write was given
+  std::vector<std::string> image_names_at_write;  // the image's own name when a write began
   std::vector<int32_t> render_done_at_write;  // the image's render state when the write began
   std::vector<int32_t> slices_written;
   // Replaces the main procedure of item 1 or 2 (the registration refills the descriptors at every
@@ -156,6 +157,7 @@ inline void write_tim(tpluginapi* api) {
   s.render_done_at_write.push_back(render_state[api->image].done);
   s.slices_written.push_back(api->slice);
   timagerecord* r = sdk_image(api, api->image);
+  s.image_names_at_write.push_back(r ? r->name.str() : std::string());
   std::FILE* f = std::fopen(path_of(api).c_str(), "wb");
   if (!f || !r) {
     sdk_set_error(api, "Cannot create file.");

@@ -125,7 +125,7 @@ void PrintTo(const trefusal& c, std::ostream* out) { *out << c.name; }
 
 class Refusals : public ImageOpen, public ::testing::WithParamInterface<trefusal> {};
 
-// Every refusal tells why, leaves no image in use and no buffer behind.
+// Every refusal tells why, once, and leaves no image in use and no buffer behind.
 TEST_P(Refusals, TellWhyAndLeaveNothing) {
   const trefusal& c = GetParam();
   c.make(dir.path);
@@ -135,6 +135,7 @@ TEST_P(Refusals, TellWhyAndLeaveNothing) {
   EXPECT_TRUE(images_in_use().empty());
   EXPECT_EQ(buffers_in_use(), buffers);
   EXPECT_TRUE(message_shown(c.message)) << testing::PrintToString(shown_messages());
+  EXPECT_EQ(shown_messages().size(), 1u) << testing::PrintToString(shown_messages());
 }
 
 const char* read_error = "Error opening image from specified file.";
@@ -148,14 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "There is no filter associated with this file type."},
         trefusal{"Missing", [](const std::string&) {}, "Gone.tim",
                  "Error opening selected file or file does not exist."},
+        // The plug-in's own texts say why, with no second message after them.
         trefusal{"NotAnImage", [](const std::string& d) { write_file_bytes(d + "/bad.tim", "nonsense"); }, "bad.tim",
-                 read_error},
+                 "Not a test image."},
         trefusal{"ReadFails",
                  [](const std::string& d) {
                    write_tim_file(d + "/a.tim", 20, 20, 1, 1, 3);
                    tim_script.fail_read = -1;
                  },
-                 "a.tim", read_error},
+                 "a.tim", "Read failed."},
         trefusal{"NoLayers",
                  [](const std::string& d) {
                    write_tim_file(d + "/a.tim", 20, 20);

@@ -6,8 +6,11 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,8 +144,12 @@ TEST_F(ImageSave, TheJpegTypeGivesJpg) {
     chosen_file = "typed";
   };
   image_save_nrm(image, true, false, false);
-  EXPECT_EQ(image_table[image].name, "typed.jpg");
-  EXPECT_EQ(recent_file_names[0], "typed.jpg") << "the save went to the JPEG format";
+  EXPECT_EQ(chosen_file, "typed.jpg");
+  // The JPEG stand-in builds no options items, so the save stops at its options and writes nothing:
+  // the image keeps its name.
+  EXPECT_TRUE(message_shown("This filter is not installed correctly.")) << "the save went to the JPEG format";
+  EXPECT_EQ(image_table[image].name, "untitled3.gv");
+  EXPECT_TRUE(recent_file_names[0].empty());
 }
 
 TEST_F(ImageSave, AnExtensionNoFormatWritesIsRefused) {
@@ -241,6 +248,82 @@ TEST_F(ImageSave, AFullDiskKeepsTheOldFile) {
   expect_nothing_lost(image, small + "/full.tim", std::string(20000, 'o'));
   EXPECT_TRUE(message_shown("Write failed.")) << "the plug-in met the full disk";
   umount(small.c_str());
+}
+
+// A folder no file can be written into, whoever runs the test: the permissions stop anyone but the
+// superuser, who is stopped by a read-only file system. Empty when neither can be had.
+std::string read_only_folder(const std::string& path) {
+  std::filesystem::create_directories(path);
+  if (geteuid() != 0) return chmod(path.c_str(), 0555) == 0 ? path : std::string();
+  if (!private_mounts || mount("tmpfs", path.c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0) return {};
+  return path;
+}
+
+void undo_read_only_folder(const std::string& path) {
+  if (geteuid() != 0) {
+    chmod(path.c_str(), 0755);
+  } else {
+    umount(path.c_str());
+  }
+}
+
+// Save As into a folder that cannot take the file, a failing plug-in, or a refused overwrite: the
+// image keeps its name, the folder Save As proposes and the recent files stay as they were; the
+// image takes the new name once a file is written (and holds it while the format writes, for
+// formats that store it).
+TEST_F(ImageSave, AFailedSaveAsRenamesNothing) {
+  struct tcase {
+    const char* what;
+    std::function<std::string()> folder;  // where the dialog answers; empty: the case cannot be made here
+    bool plugin_fails, overwrite_refused;
+  };
+  const tcase cases[] = {
+      {"a read-only folder", [&] { return read_only_folder(dir.file("locked")); }, false, false},
+      {"a folder that is gone", [&] { return dir.file("gone"); }, false, false},
+      {"a failing plug-in", [&] { return dir.path; }, true, false},
+      {"a refused overwrite",
+       [&] {
+         write_file_bytes(dir.file("new.tim"), "the old picture");
+         return dir.path;
+       },
+       false, true},
+  };
+  const std::string home = dir.file("home");
+  std::filesystem::create_directories(home);
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = c.folder();
+    if (folder.empty()) {
+      ADD_FAILURE() << "no read-only folder can be made here";
+      continue;
+    }
+    const int32_t image = saved_image("old.tim");
+    image_save_folder[image] = home;
+    tim_script.fail_write = c.plugin_fails ? -1 : 0;
+    if (c.overwrite_refused) key(SDLK_n);
+    selector_answers.push_back({folder, "new.tim", 1, {}});
+    image_save_nrm(image, true, false, false);
+    const timagerecord& r = image_table[image];
+    EXPECT_EQ(r.name, "old.tim");
+    EXPECT_EQ(image_save_folder[image], home);
+    EXPECT_TRUE(recent_file_names[0].empty()) << recent_file_names[0].str();
+    EXPECT_EQ(r.modified, -1);
+    if (c.overwrite_refused) {
+      EXPECT_EQ(read_file_bytes(folder + "/new.tim"), "the old picture");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(folder + "/new.tim"));
+    }
+    if (folder == dir.file("locked")) undo_read_only_folder(folder);
+    release_all(image);
+    std::filesystem::remove(dir.file("new.tim"));
+  }
+  tim_script = ttimscript{};
+  const int32_t image = saved_image("old.tim");
+  selector_answers.push_back({dir.path, "new.tim", 1, {}});
+  image_save_nrm(image, true, false, false);
+  EXPECT_EQ(image_table[image].name, "new.tim");
+  EXPECT_EQ(tim_script.image_names_at_write, std::vector<std::string>{"new.tim"});
+  EXPECT_EQ(recent_file_names[0], "new.tim");
 }
 
 TEST_F(ImageSave, AnUnwritableFolderWritesNothingAndSaysSo) {

@@ -165,6 +165,38 @@ TEST_F(FormatRunTest, OkWritesTheEditedValues) {
             (std::vector<std::string>{"main 4", "main 8", "main 32", "poll", "main 2", "finish 1"}));
 }
 
+bool idle_polls = false;
+// An idle task that polls the pump, as the compositor does while it renders.
+void polling_idle() {
+  if (idle_polls) poll_messages();
+}
+
+// A quick click on OK, or on the check box before Return, whose release the idle tasks' poll takes
+// before the options window looks at the button: the window still takes the click.
+TEST_F(FormatRunTest, AQuickClickIsTakenWhileAnIdleTaskPolls) {
+  add_idle_task(polling_idle, "polling test");
+  idle_polls = true;
+  struct tcase {
+    const char* what;
+    int32_t x, y;
+    bool then_return;
+    int32_t progressive;
+  } cases[] = {{"the check box, then Return", 40, 31, true, -1}, {"OK", 100, 80, false, 0}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    request_save();
+    test_plugin_script.written_options.clear();
+    quick_click_object(options_window, c.x, c.y, user_event(event_tick));
+    if (c.then_return) key(SDLK_RETURN);
+    EXPECT_TRUE(runfilter("@f1", "Raw test", 1));
+    const auto& written = test_plugin_script.written_options;
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[1][0], c.progressive);
+  }
+  idle_polls = false;
+  remove_idle_task(polling_idle);
+}
+
 TEST_F(FormatRunTest, BatchSavingSkipsTheWindow) {
   batch_saving = -1;
   request_save();

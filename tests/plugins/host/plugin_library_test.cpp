@@ -1,6 +1,6 @@
 // A real plug-in library (built by the build against the SDK header alone) run through the host:
 // loaded from a "Plugins" folder by absolute path, called in each operation, and refused once it
-// lies outside the plug-in folders.
+// lies outside the plug-in folders or is cut short.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -79,6 +79,23 @@ TEST_F(LibraryTest, TheLibraryIsRefusedOutsideThePluginFolders) {
     ASSERT_EQ(deferred_message_count, 1);
     EXPECT_EQ(deferred_messages[1].text.rfind(name + ": ", 0), 0u) << deferred_messages[1].text;
   }
+}
+
+// A copy cut short (its first 1500 bytes) is refused with its path and the reason, and the call
+// tells the user once; the loader never maps it (it would end the program with SIGBUS).
+TEST_F(LibraryTest, ALibraryCutShortIsRefusedWithItsPathAndTheReason) {
+  const std::string cut = plugins + "/cut.so";
+  write_file_bytes(cut, read_file_bytes(GAVRO_SAMPLE_PLUGIN).substr(0, 1500));
+  clear_message_queue();
+  EXPECT_FALSE(run(cut, pcmd_options));
+  EXPECT_EQ(plugin_api.option_count, 0) << "nothing ran";
+  EXPECT_EQ(plugin_api.ok, 0);
+  ASSERT_EQ(deferred_message_count, 1);
+  EXPECT_EQ(deferred_messages[1].text, cut + ": the file is cut short (a loadable segment lies past its end)");
+  EXPECT_TRUE(plugin_failure_told());
+  // The whole library still runs after it.
+  EXPECT_TRUE(run(library, pcmd_options));
+  EXPECT_FALSE(plugin_failure_told());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Brush-effect libraries with a test library built like an outside author's: the three ways a load
-// fails and their texts (a file that does not load or a name reaching outside the Plugins folder, a
-// library of the wrong format, a library that reports failure), the command-4 record of each
-// pixel (the previous dab, column, row and stamp size; coverage 0 and 1 not handed over), and the
-// unloading at the end of a stroke.
+// fails and their texts (a file that does not load, a copy cut short among them, or a name reaching
+// outside the Plugins folder, a library of the wrong format, a library that reports failure), the
+// command-4 record of each pixel (the previous dab, column, row and stamp size; coverage 0 and 1 not
+// handed over), and the unloading at the end of a stroke.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
@@ -74,6 +74,8 @@ TEST_F(BrushLibrary, ALoadThatFailsShowsItsTextAndLeavesNothingLoaded) {
   place(GAVRO_BRUSHFX_NO_G32, "no_g32.so");
   place(GAVRO_BRUSHFX_NO_VERSION, "no_version.so");
   place(GAVRO_BRUSHFX_LIBRARY, "sub/brushfx_test.so");
+  // A copy cut short: the loader would map it past its end and end the program with SIGBUS.
+  write_file_bytes(plugins.file("cut.so"), read_file_bytes(GAVRO_BRUSHFX_LIBRARY).substr(0, 1500));
   const std::string incorrect = "This library has an incorrect format.";
   struct tcase {
     const char* file;
@@ -81,6 +83,7 @@ TEST_F(BrushLibrary, ALoadThatFailsShowsItsTextAndLeavesNothingLoaded) {
     std::string text;
   } cases[] = {
       {"absent.so", 1, "There was an error loading \"absent.so\"library"},
+      {"cut.so", 1, "There was an error loading \"cut.so\"library"},
       {"sub/brushfx_test.so", 1, "There was an error loading \"sub/brushfx_test.so\"library"},
       {"../brushfx_test.so", 1, "There was an error loading \"../brushfx_test.so\"library"},
       {"no_g32.so", 1, incorrect},
@@ -100,6 +103,7 @@ TEST_F(BrushLibrary, ALoadThatFailsShowsItsTextAndLeavesNothingLoaded) {
   }
   EXPECT_FALSE(resident("sub/brushfx_test.so")) << "a name with a folder is refused before loading";
   EXPECT_FALSE(resident(library_name));
+  EXPECT_FALSE(resident("cut.so"));
 }
 
 TEST_F(BrushLibrary, AnEmptyNameLoadsNothingAndSaysNothing) {

@@ -72,6 +72,40 @@ TEST_F(Stroke, HalfPressureBlackOnWhiteGives127AndUndoGivesBackEveryByte) {
   EXPECT_EQ(undo_history[image].step_count, 0);
 }
 
+// An upper layer that covers part of the image (moved, or smaller than it) can keep paint only on
+// its pixels: a stroke beside it lays no dab, records no step and leaves the image unmodified; a
+// stroke across its edge paints on it alone, as one step.
+TEST_F(Stroke, PaintBesideTheLayersPixelsIsNeitherShownNorRecorded) {
+  const int32_t image = shown_image(30, 20, 255, 255, 255);
+  install_solid_stamp(3, 3);
+  const int32_t upper = add_layer(image, 10, 10, 255, 255, 255, 255);
+  image_layer(image, upper)->x = 20;
+  image_layer(image, upper)->y = 10;
+  timagerecord& r = image_table[image];
+  r.modified = 0;
+  invalidate_image(image);
+  waitwhilerender(image);
+  auto composite = [&] {
+    tbytes all(size_t(r.width) * r.height * 4);
+    EXPECT_TRUE(vbuffer_read(r.display_composite, 0, all.data(), int64_t(all.size())));
+    return all;
+  };
+  const tbytes shown = composite();
+
+  paint(image, {{3, 3}, {10, 5}, {12, 16}});
+  EXPECT_EQ(dab_counter, 0) << "no dab away from the layer's pixels";
+  EXPECT_TRUE(history_descriptions(image).empty());
+  EXPECT_EQ(r.layer_count, 2) << "the stroke layer is gone";
+  EXPECT_EQ(r.modified, 0);
+  EXPECT_EQ(composite(), shown);
+
+  paint(image, {{15, 14}, {24, 14}});
+  EXPECT_EQ(history_descriptions(image), std::vector<std::string>{"brush"});
+  EXPECT_EQ(pixel_at(image, upper, 2, 4), (tbytes{0, 0, 0, 0})) << "image pixel (22, 14)";
+  EXPECT_EQ(pixel_at(image, 1, 15, 14), (tbytes{255, 255, 255, 0})) << "the layer below keeps its pixels";
+  EXPECT_EQ(r.modified, -1);
+}
+
 TEST_F(Stroke, SpacingCountsWalkPointsAcrossTheSegmentsOfAStroke) {
   const int32_t image = shown_image(40, 5, 255, 255, 255);
   brush_spacing = 3;
