@@ -101,7 +101,7 @@ void autocrop_rectangle(int32_t image, int32_t& left, int32_t& top, int32_t& rig
     invalidate_image(image);
     waitwhilerender(image);
   }
-  std::vector<uint8_t> row(size_t(int64_t{W} * bpp));
+  std::vector<uint8_t> row(static_cast<size_t>(int64_t{W} * bpp));
   std::vector<char> row_used(size_t(H), 0);
   int32_t first_used = W, last_used = -1;
   for (int32_t y = 0; y < H; ++y) {
@@ -193,7 +193,7 @@ void apply_crop_image_auto() {
   }
   tgeometryprogress progress;
   geometry_progress_begin(progress, "Cropping", h);
-  std::vector<uint8_t> row(size_t(int64_t{w} * bpp)), mask(size_t(w));
+  std::vector<uint8_t> row(static_cast<size_t>(int64_t{w} * bpp)), mask(static_cast<size_t>(w));
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t n = 1; n <= count; ++n) {
       const size_t i = size_t(n - 1);

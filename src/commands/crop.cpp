@@ -60,7 +60,7 @@ void crop_image(int32_t image) {
   }
   tgeometryprogress progress;
   geometry_progress_begin(progress, "Cropping", int64_t{h} * count);
-  std::vector<uint8_t> row(size_t(int64_t{w} * bpp)), s(size_t(w)), mask(size_t(w));
+  std::vector<uint8_t> row(static_cast<size_t>(int64_t{w} * bpp)), s(static_cast<size_t>(w)), mask(static_cast<size_t>(w));
   for (int32_t n = 1; n <= count; ++n) {
     const tlayerrecord& l = r->layers[n - 1];
     const size_t i = size_t(n - 1);
@@ -129,7 +129,7 @@ void crop_layer(int32_t image) {
   if (!alloc_plane(planes.pixels[0], w, h, bpp, pattern, pattern_size) ||
       (l->mask && !alloc_plane(planes.masks[0], w, h, 1)))
     return undo_free_step(image, undo_history[image].step_count);
-  std::vector<uint8_t> row(size_t(int64_t{w} * bpp)), s(size_t(w)), mask(size_t(w));
+  std::vector<uint8_t> row(static_cast<size_t>(int64_t{w} * bpp)), s(static_cast<size_t>(w)), mask(static_cast<size_t>(w));
   for (int32_t y = 0; y < h; ++y) {
     read_layer_span(image, layer, x1, y1 + y, x2, row.data());
     selection_span(*r, image, x1, y1 + y, x2, s.data());

@@ -61,7 +61,8 @@ void read_layer_span(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_
 // Mask bytes x1..x2 of image row y: 255 outside the mask (and for a layer without one). The mask
 // of a layer without pixels covers the image.
 void read_mask_span(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2, uint8_t* out);
-// The image's transparent pixel (all bytes 0 but the transparency byte, 255) and its pattern size.
+// The image's transparent pixel (white with transparency 255, as new layer area is) and its pattern
+// size.
 int32_t transparent_pattern(int32_t image, uint8_t pattern[16]);
 // Moves every guide: horizontal ones (kind 2) by dy, vertical ones (kind 3) by dx.
 void move_guides(int32_t image, int32_t dx, int32_t dy);

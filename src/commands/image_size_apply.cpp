@@ -49,7 +49,7 @@ void place_plane(tvbufferhandle source, int32_t w, int32_t h, int32_t unit, tvbu
                  int32_t nh, int32_t ox, int32_t oy) {
   const tvbufferrecord* t = vbuffer_table[target];
   const int64_t row_bytes = int64_t{nw} * unit;
-  std::vector<uint8_t> row(size_t(row_bytes));
+  std::vector<uint8_t> row(static_cast<size_t>(row_bytes));
   const int32_t x1 = std::max(0, ox), x2 = std::min(nw - 1, ox + w - 1);
   if (x1 > x2) return;
   for (int32_t y = std::max(0, oy); y < std::min(nh, oy + h); ++y) {
@@ -73,8 +73,8 @@ void scale_selection(int32_t image, float sx, float sy) {
   tgeometryprogress progress;
   geometry_progress_begin(progress, "Updating selection", nbh);
   progress.cancellable = false;
-  std::vector<uint8_t> old_row(size_t(bw)), row(size_t(nbw));
-  std::vector<int32_t> columns(size_t(nbw));
+  std::vector<uint8_t> old_row(static_cast<size_t>(bw)), row(static_cast<size_t>(nbw));
+  std::vector<int32_t> columns(static_cast<size_t>(nbw));
   for (int32_t x = 0; x < nbw; ++x)
     columns[size_t(x)] = std::clamp(round_int(static_cast<float>(x) / sx), 0, bw - 1);
   for (int32_t y = 0; y < nbh; ++y) {

@@ -238,29 +238,27 @@ void image_size_anchor(int32_t x, int32_t y) {
   redraw_window(imagesize_window);
 }
 
-void image_size_double() {
-  newimage_width = std::min(newimage_width * 2, max_image_side);
-  newimage_height = std::min(newimage_height * 2, max_image_side);
+namespace {
+
+// "2:1" and "1:2": the pixel sizes times two (capped at 16000) or halved (at least 1), the unit
+// sizes alike, and the method that suits the change unless it is "none".
+void scale_sizes(bool up) {
+  auto scaled = [up](int32_t v) { return up ? std::min(v * 2, max_image_side) : std::max(v / 2, 1); };
+  newimage_width = scaled(newimage_width);
+  newimage_height = scaled(newimage_height);
   imagesize_prev_width = newimage_width;
   imagesize_prev_height = newimage_height;
   for (float* v : {&imagesize_width_mm, &imagesize_width_cm, &imagesize_width_in, &imagesize_height_mm,
                    &imagesize_height_cm, &imagesize_height_in})
-    *v *= 2;
-  if (imagesize_method != remap_none) imagesize_method = remap_bilinear;
+    *v = up ? *v * 2 : *v / 2;
+  if (imagesize_method != remap_none) imagesize_method = up ? remap_bilinear : remap_box;
   redraw_window(imagesize_window);
 }
 
-void image_size_halve() {
-  newimage_width = std::max(newimage_width / 2, 1);
-  newimage_height = std::max(newimage_height / 2, 1);
-  imagesize_prev_width = newimage_width;
-  imagesize_prev_height = newimage_height;
-  for (float* v : {&imagesize_width_mm, &imagesize_width_cm, &imagesize_width_in, &imagesize_height_mm,
-                   &imagesize_height_cm, &imagesize_height_in})
-    *v /= 2;
-  if (imagesize_method != remap_none) imagesize_method = remap_box;
-  redraw_window(imagesize_window);
-}
+}  // namespace
+
+void image_size_double() { scale_sizes(true); }
+void image_size_halve() { scale_sizes(false); }
 
 void image_size_close() {
   close_window(imagesize_window);

@@ -128,11 +128,11 @@ tending rotate_step() {
   if (quit_requested || !window_in_use(rotate_window)) return tending::cancel;
   while (key_pending())
     if (read_key() == key_escape) return tending::cancel;
-  if (mouse_button_throttled(3)) {
-    while (mouse_button(3)) processmessages();
+  if (take_click(3)) {
+    while (mouse_button(3) && !quit_requested) processmessages();
     return tending::cancel;
   }
-  if (!mouse_button_throttled(1)) return tending::going;
+  if (!take_click(1)) return tending::going;
   const twinrecord& w = window_table[rotate_window];
   if (!mouse_in_rect(w.x1, w.y1, w.x2, w.y2)) return tending::going;
   rotate_box_hide();
@@ -251,7 +251,7 @@ bool rotate_layer(int32_t image, int32_t layer, float degrees) {
   tgeometryprogress progress;
   progress.show = window_in_use(r->window);
   geometry_progress_begin(progress, "Rotating layer", nh);
-  std::vector<uint8_t> band(size_t(int64_t{nw} * square * 4)), mask_band(size_t(int64_t{nw} * square));
+  std::vector<uint8_t> band(static_cast<size_t>(int64_t{nw} * square * 4)), mask_band(static_cast<size_t>(int64_t{nw} * square));
   std::vector<uint8_t> region, mask_region;
   for (int32_t by = 0; by < nh; by += square) {
     const int32_t rows = std::min(square, nh - by);
@@ -286,8 +286,12 @@ bool rotate_layer(int32_t image, int32_t layer, float degrees) {
           if (source.mask) mask_band[size_t(int64_t{j - by} * nw + i)] = mask_region[size_t(at(x0, y0))];
         }
     }
-    vbuffer_write(band.data(), int64_t{nw} * rows * 4, planes.pixels[0], int64_t{by} * nw * 4);
-    if (source.mask) vbuffer_write(mask_band.data(), int64_t{nw} * rows, planes.masks[0], int64_t{by} * nw);
+    // The store's writes run along one row: the band goes out row by row.
+    for (int32_t k = 0; k < rows; ++k) {
+      const int64_t y = int64_t{by} + k;
+      vbuffer_write(band.data() + int64_t{k} * nw * 4, int64_t{nw} * 4, planes.pixels[0], y * nw * 4);
+      if (source.mask) vbuffer_write(mask_band.data() + int64_t{k} * nw, nw, planes.masks[0], y * nw);
+    }
     bool stop = false;
     for (int32_t k = 0; k < rows && !stop; ++k) stop = geometry_progress_row(progress);
     if (stop) {
@@ -326,6 +330,7 @@ void image_rotate() {
   build_dialog(*r);
   if (!rotate_window) return;
   rotate_box_show();
+  forget_unseen_clicks();
   tending end = tending::going;
   while (end == tending::going) end = rotate_step();
   rotate_box_hide();

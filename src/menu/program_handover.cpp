@@ -22,6 +22,7 @@
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup_hooks.h"
 #include "commands/autocrop.h"
+#include "commands/commands_defaults.h"
 #include "commands/commands_setup.h"
 #include "commands/crop.h"
 #include "commands/image_size.h"
@@ -134,6 +135,7 @@ void hand_over_commands_and_menus() {
   c.transform_rotate = transform_rotate;
   c.transform_rotate_left = transform_rotate_left;
   c.transform_rotate_right = transform_rotate_right;
+  c.animation_preview_mode = &animation_preview_mode;
   startup_hooks.menubar_layout = menubar_layout;
   mainmenu_init();
   menubar_track_hook = menubar_track;

@@ -11,6 +11,7 @@
 #include "commands/autocrop.h"
 #include "commands/crop.h"
 #include "commands/geometry_fixture.h"
+#include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "os/memory.h"
 
@@ -73,6 +74,7 @@ TEST_F(Crops, CropImageKeepsTheSelectedShareOfOpacityAndMovesGuides) {
 TEST_F(Crops, AnEmptySelectionIsTooSmallToCrop) {
   const int32_t image = rgb_image(8, 6, {100});
   set_selection(image, 0, 0, 8, 6, tbytes(48, 0));
+  redraw_busy = -1;  // messages wait in the queue instead of showing
   crop_image(image);
   EXPECT_EQ(take_messages(), (std::vector<std::string>{"Selection is too small to crop image."}));
   EXPECT_EQ(size_of(image), (std::vector<int32_t>{8, 6}));
@@ -132,7 +134,7 @@ TEST_F(Crops, ColourModesTrimExactlyTheMatchingBorder) {
       p.insert(p.end(), {v, v, v, 0});
     }
   pixel_layer(image, w, h, p);
-  const int32_t other = random_layer(image, test_layouts[0], 2, 2, 4, 3);
+  const int32_t other = pixel_layer(image, 2, 2, rgb_pixels(4, 0, 0, 0), 4, 3);
   image_table[image].current_layer = 1;
   set_selection(image, 2, 2, 3, 3, tbytes(9, 255));
   auto_crop(image, 2, 0);
@@ -142,10 +144,13 @@ TEST_F(Crops, ColourModesTrimExactlyTheMatchingBorder) {
   EXPECT_EQ((std::vector<int32_t>{o.x, o.y}), (std::vector<int32_t>{3, 2})) << "other layers move with the trim";
   EXPECT_EQ((std::vector<int32_t>{image_table[image].selection_x, image_table[image].selection_y}),
             (std::vector<int32_t>{1, 1}));
-  // Mode 3 against the bottom-right pixel, here white too, at fuzziness 1 the inside is used.
+  // Mode 3 against the bottom-right pixel, here white too: at fuzziness 1 the 254 inside counts as
+  // unused, and only the black layer above it is kept.
   undo(image);
   auto_crop(image, 3, 1);
-  EXPECT_EQ(size_of(image), (std::vector<int32_t>{8, 5})) << "254 is within 1 of 255: nothing is used";
+  EXPECT_EQ(size_of(image), (std::vector<int32_t>{2, 2})) << "254 is within 1 of 255";
+  const tlayerrecord& black = image_table[image].layers[other - 1];
+  EXPECT_EQ((std::vector<int32_t>{black.x, black.y}), (std::vector<int32_t>{0, 0}));
 }
 
 TEST_F(Crops, SixteenBitChannelsCompareWithinTheFuzzinessTimes257) {
@@ -173,6 +178,7 @@ TEST_F(Crops, AnImageWithNothingUsedKeepsItsBottomRightPixel) {
 }
 
 TEST_F(Crops, NothingToTrimIsReportedWithoutAStep) {
+  redraw_busy = -1;  // messages wait in the queue instead of showing
   for (const bool sides : {true, false}) {
     const int32_t image = rows_image(4, {0, 0, 0});
     autocrop_left = autocrop_top = autocrop_right = autocrop_bottom = sides ? -1 : 0;

@@ -54,7 +54,7 @@ class GeometryDesktop : public LayerDesktop {
   static tbytes layer_pixel(int32_t image, int32_t layer, int32_t x, int32_t y) {
     const tlayerrecord* l = image_layer(image, layer);
     const int32_t bpp = image_table[image].bytes_per_pixel;
-    tbytes p(size_t(bpp));
+    tbytes p(static_cast<size_t>(bpp));
     EXPECT_TRUE(vbuffer_read(l->pixels, (int64_t{y} * l->width + x) * bpp, p.data(), bpp));
     return p;
   }
@@ -68,12 +68,11 @@ class GeometryDesktop : public LayerDesktop {
   static std::string describe(int32_t image) {
     const timagerecord& r = image_table[image];
     std::string s = std::to_string(r.width) + "x" + std::to_string(r.height);
+    auto digest = [](const tbytes& b) { return std::to_string(std::hash<std::string>{}(std::string(b.begin(), b.end()))); };
     for (int32_t n = 1; n <= r.layer_count; ++n) {
       const tlayerrecord& l = r.layers[n - 1];
       s += " [" + std::to_string(l.x) + "," + std::to_string(l.y) + " " + std::to_string(l.width) + "x" +
-           std::to_string(l.height) + " #" + std::to_string(std::hash<std::string>{}(std::string(
-               layer_bytes(image, n).begin(), layer_bytes(image, n).end()))) +
-           " m" + std::to_string(std::hash<std::string>{}(std::string(mask_bytes(image, n).begin(), mask_bytes(image, n).end()))) + "]";
+           std::to_string(l.height) + " #" + digest(layer_bytes(image, n)) + " m" + digest(mask_bytes(image, n)) + "]";
     }
     return s;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/geometry_fixture.h"
+#include "gui/windows/redraw.h"
 #include "commands/image_size.h"
 #include "commands/newimage.h"
 #include "commands/resample.h"
@@ -138,6 +139,7 @@ TEST_F(ImageSize, ALayerThatWouldPassTheLimitChangesNothing) {
   const int32_t image = rgb_image(100, 100, {100});
   random_layer(image, test_layouts[0], 9000, 4);
   const std::string before = describe(image);
+  redraw_busy = -1;  // messages wait in the queue instead of showing
   resize_image(image, true, 200, 200, true, remap_bilinear);
   EXPECT_EQ(describe(image), before);
   EXPECT_EQ(undo_history[image].step_count, 0);
@@ -202,7 +204,7 @@ TEST_F(ImageSize, LayerCanvasPlacesTheContentByTheCellAndLeavesTheRestTransparen
   EXPECT_EQ((std::vector<int32_t>{top.x, top.y, top.width, top.height}), (std::vector<int32_t>{5, 6, 5, 3}));
   EXPECT_EQ(layer_pixel(image, l, 3, 1), (tbytes{50, 60, 70, 0}));
   EXPECT_EQ(layer_pixel(image, l, 4, 2), (tbytes{50, 60, 70, 0}));
-  EXPECT_EQ(layer_pixel(image, l, 0, 0), (tbytes{0, 0, 0, 255})) << "new area: transparent";
+  EXPECT_EQ(layer_pixel(image, l, 0, 0), (tbytes{255, 255, 255, 255})) << "new area: transparent white";
 }
 
 TEST_F(ImageSize, TheGridCellIsChosenByItsSquareAndAnEdgeClickOutsideChangesNothing) {

@@ -144,7 +144,7 @@ TEST_F(Resample, SixteenBitValuesStayExactAndHdrColoursUnrounded) {
   std::memcpy(&a, &box[0], 2);
   std::memcpy(&b, &box[4], 2);
   EXPECT_EQ(a, (1000 + 3001) / 2);
-  EXPECT_EQ(b, (60000 + 7) / 2);
+  EXPECT_EQ(b, 60000) << "the last destination column takes its own source column only";
 
   const ttestlayout& hdr = layout_named("hdr");
   tbytes h(3 * 16, 0);
@@ -192,7 +192,7 @@ TEST_F(Resample, EveryLayoutMethodAndSizeFollowsTheRules) {
       for (const int32_t method : {remap_none, remap_bilinear, remap_box}) {
         const tbytes src = random_pixels(lay, int64_t{s.w} * s.h, rng);
         const tbytes got = resampled(src, s.w, s.h, s.nw, s.nh, method, &lay);
-        tbytes want(size_t(int64_t{s.nw} * s.nh * lay.bpp));
+        tbytes want(static_cast<size_t>(int64_t{s.nw} * s.nh * lay.bpp));
         for (int32_t y = 0; y < s.nh; ++y)
           for (int32_t x = 0; x < s.nw; ++x)
             reference_pixel(lay, src, s.w, s.h, s.nw, s.nh, method, x, y, want.data() + (size_t(y) * s.nw + x) * lay.bpp);

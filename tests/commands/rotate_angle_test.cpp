@@ -5,6 +5,7 @@
 // takes back the turn and the lift.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "gui/surface/screen.h"
 #include "gui/windows/idle_tasks.h"
 #include "gui/windows/mouse.h"
+#include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "os/input_state.h"
 #include "support/event_script.h"
@@ -27,10 +29,11 @@ namespace {
 // that ignores its script fails the test instead of hanging.
 struct tscript {
   std::vector<std::pair<int32_t, int32_t>> clicks;
-  uint8_t button = SDL_BUTTON_LEFT;
+  size_t right_from = SIZE_MAX;  // the clicks from this one on are right clicks
   bool queued = false;
   int32_t passes = 0;
   bool watchdog = false;
+  tbytes seen;  // the screen at the loop's first pass
 };
 tscript script;
 
@@ -41,10 +44,15 @@ uint32_t stepping_clock() {
 
 void drive_dialog() {
   ++script.passes;
+  if (script.seen.empty()) script.seen = surface_rgb(screen_surface);
   if (!script.queued && window_in_use(rotate_window)) {
     const tpixelrect area = object_area(rotate_window);
     int32_t k = 0;
-    for (const auto& [x, y] : script.clicks) script_click(area.x1 + x + (k++ % 2), area.y1 + y, script.button);
+    for (const auto& [x, y] : script.clicks) {
+      const uint8_t button = size_t(k) >= script.right_from ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+      script_click(area.x1 + x + (k % 2), area.y1 + y, button);
+      ++k;
+    }
     script.queued = true;
   }
   if (scripted_events.empty() && !mouse_left) script_motion(mouse_x, mouse_y);
@@ -118,8 +126,8 @@ TEST_F(FreeRotation, NinetyDegreesTurnsTheBoxAboutItsCentre) {
   forget_content_box(image, l);
   int32_t x1, y1, x2, y2;
   layer_content_box(image, l, x1, y1, x2, y2, false);
-  EXPECT_EQ((std::vector<int32_t>{x2 - x1 + 1, y2 - y1 + 1}), (std::vector<int32_t>{50, 100}));
-  EXPECT_EQ((std::vector<int32_t>{x1 + 25, y1 + 50}), (std::vector<int32_t>{60, 45})) << "the same centre";
+  // Turned about the pixel (60, 45): x 10..109 becomes y -5..94, y 20..69 becomes x 85..36.
+  EXPECT_EQ((std::vector<int32_t>{x1, y1, x2, y2}), (std::vector<int32_t>{36, -5, 85, 94}));
   // Clockwise: the top-left corner goes to the top right.
   EXPECT_EQ(layer_pixel(image, l, x2 - t.x, y1 - t.y)[0], 1);
 }
@@ -128,6 +136,7 @@ TEST_F(FreeRotation, OtherLayoutsThanFourBytesAreRefused) {
   const int32_t image = layout_image(test_layouts[4], 10, 10);
   const int32_t l = random_layer(image, test_layouts[4], 10, 10);
   const std::string before = describe(image);
+  redraw_busy = -1;  // messages wait in the queue instead of showing
   EXPECT_FALSE(rotate_layer(image, l, 30));
   EXPECT_EQ(describe(image), before);
   EXPECT_EQ(undo_history[image].step_count, 0);
@@ -151,13 +160,11 @@ TEST_F(FreeRotation, ARightClickRecordsNothing) {
   const int32_t image = rgb_image(60, 40, {100});
   show(image);
   const std::string before = describe(image);
-  script.clicks = {more()};
-  image_rotate();  // the watchdog's Escape would end it; the right click must come first
-  EXPECT_EQ(rotate_angle, 10.0f);
-  script = tscript{};
-  script.clicks = {{10, 10}};
-  script.button = SDL_BUTTON_RIGHT;
+  // The angle set first, then a right click on the dialog's label: the loop ends there.
+  script.clicks = {more(), {10, 10}};
+  script.right_from = 1;
   image_rotate();
+  EXPECT_EQ(rotate_angle, 10.0f);
   EXPECT_FALSE(window_in_use(rotate_window));
   EXPECT_EQ(describe(image), before);
   EXPECT_EQ(undo_history[image].step_count, 0);
@@ -166,11 +173,23 @@ TEST_F(FreeRotation, ARightClickRecordsNothing) {
 TEST_F(FreeRotation, TheQuitRequestEndsTheLoopWithTheScreenAsItWas) {
   const int32_t image = rgb_image(60, 40, {100});
   show(image);
-  const tbytes screen_before = surface_rgb(screen_surface);
+  redraw_desktop();  // the screen as the user sees it before the command
+  // The outline lies on the picture's edges (110, 110)-(169, 149), away from the dialog.
+  auto picture_of = [](const tbytes& screen) {
+    tbytes out;
+    for (int32_t y = 108; y <= 151; ++y) {
+      const auto row = screen.begin() + (int64_t{y} * screen_width + 108) * 3;
+      out.insert(out.end(), row, row + 64 * 3);
+    }
+    return out;
+  };
+  const tbytes before = picture_of(surface_rgb(screen_surface));
   quit_requested = 1;
   image_rotate();
   EXPECT_FALSE(window_in_use(rotate_window));
-  EXPECT_EQ(surface_rgb(screen_surface), screen_before) << "the outline's block was put back";
+  ASSERT_FALSE(script.seen.empty()) << "the loop ran once";
+  EXPECT_NE(picture_of(script.seen), before) << "the outline was drawn";
+  EXPECT_EQ(picture_of(surface_rgb(screen_surface)), before) << "the outline's block was put back";
   EXPECT_EQ(undo_history[image].step_count, 0);
 }
 
