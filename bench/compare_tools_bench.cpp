@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_collector.h"
 #include "bench_images.h"
 #include "image/records/blend_codes.h"
 #include "render/kernels/kernel_paths.h"
@@ -108,22 +109,6 @@ void imagemagick_over(benchmark::State& state) {
   set_rate(state);
 }
 
-// Keeps each run's processor time per iteration, by its name without the minimum time, beside the
-// console's lines.
-class tcollector : public benchmark::ConsoleReporter {
- public:
-  tcollector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        const std::string name = r.benchmark_name();
-        seconds[name.substr(0, name.find("/min_time:"))] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +135,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  tcollector collector;
+  tcpucollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 

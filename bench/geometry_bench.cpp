@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_collector.h"
 #include "bench_images.h"
 #include "commands/autocrop.h"
 #include "commands/resample.h"
@@ -201,7 +202,7 @@ void ours_rotate(benchmark::State& state) {
 void ours_autocrop(benchmark::State& state) {
   const int32_t image = layer_image("auto crop");
   const int64_t row_bytes = int64_t{W} * 4;
-  std::vector<uint8_t> row(size_t(row_bytes));
+  std::vector<uint8_t> row(static_cast<size_t>(row_bytes));
   tvbufferhandle pixels = image_layer(image, 1)->pixels;
   for (int32_t y = 0; y < H; ++y) {
     vbuffer_read(pixels, y * row_bytes, row.data(), row_bytes);
@@ -224,20 +225,6 @@ void ours_autocrop(benchmark::State& state) {
   set_rate(state);
 }
 
-// Keeps each run's processor time per iteration, by its name without the minimum time.
-class tcollector : public benchmark::ConsoleReporter {
- public:
-  tcollector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        const std::string name = r.benchmark_name();
-        seconds[name.substr(0, name.find("/min_time:"))] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 template <typename F>
 void add(const std::string& name, F run) {
@@ -275,7 +262,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  tcollector collector;
+  tcpucollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 

@@ -1,5 +1,5 @@
 // The size dialog and the free rotation in the real program on the test display. On a new white
-// image Ctrl+Alt+I opens "Image size", whose "1:2" and OK halve the picture; one Ctrl+Z gives it
+// image Image > "Image size" (Alt+I, I) opens the dialog, whose "1:2" and OK halve the picture; one Ctrl+Z gives it
 // back. Layer > Transform > Rotate (Alt+L, F, O) puts up the "Rotate" dialog with a dashed outline
 // on the picture's edges; three clicks on ">" turn the outline out past the picture's sides, OK
 // turns the layer (the picture's corners lose their white) and one Ctrl+Z takes it back. Each
@@ -49,22 +49,38 @@ class GeometryRun : public ProgramTest {
         }
     return b.x2 < b.x1 ? tbox{} : b;
   }
-  // The dialog of the outer size given among the changes: its box, when the box has that size.
+  // A dialog of the outer size given that came up: the box of the desktop's rows whose changed
+  // pixels run exactly its width (rows of other windows that changed with it, such as a title bar
+  // drawn inactive, run wider and are left out). True when the box has the dialog's size.
   bool dialog_came_up(Window w, const tpicture& before, int width, int height, tbox& dialog) {
-    dialog = changed_box(before, picture(w));
+    const tpicture after = picture(w);
+    dialog = tbox{after.width, after.height, -1, -1};
+    if (before.width != after.width || before.height != after.height) return false;
+    for (int y = 42; y < after.height - 20; ++y) {
+      int first = -1, last = -1;
+      for (int x = 0; x < after.width; ++x)
+        if (!std::equal(before.at(x, y), before.at(x, y) + 3, after.at(x, y))) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      if (first < 0 || std::abs(last - first + 1 - width) > 2) continue;
+      dialog.x1 = std::min(dialog.x1, first), dialog.y1 = std::min(dialog.y1, y);
+      dialog.x2 = std::max(dialog.x2, last), dialog.y2 = std::max(dialog.y2, y);
+    }
     return std::abs(dialog.width() - width) <= 2 && std::abs(dialog.height() - height) <= 2;
   }
   // A click at a client point of the dialog's object area (3 right of and 18 below its corner).
   void click_in(Window w, const tbox& dialog, int x, int y) {
     drag_pointer(session.display, w, dialog.x1 + 3 + x, dialog.y1 + 18 + y, dialog.x1 + 3 + x, dialog.y1 + 18 + y);
   }
-  // The picture of a white image: the box of the rows and columns that hold more than 100 white
-  // pixels (the white of texts elsewhere is far less).
+  // The picture of a white image: the box of the desktop's rows and columns that hold more than 100
+  // white pixels (the white of texts and fields elsewhere is far less; the menu bar above the
+  // desktop and the status bar below it are left out).
   twhitebox picture_box(Window w) {
     const tpicture now = picture(w);
     twhitebox b{now.width, now.height, -1, -1, 0};
     std::vector<int> rows(static_cast<size_t>(now.height)), columns(static_cast<size_t>(now.width));
-    for (int y = 0; y < now.height; ++y)
+    for (int y = 42; y < now.height - 20; ++y)
       for (int x = 0; x < now.width; ++x)
         if (white(now.at(x, y)[0], now.at(x, y)[1], now.at(x, y)[2])) ++rows[size_t(y)], ++columns[size_t(x)], ++b.count;
     for (int y = 0; y < now.height; ++y)
@@ -75,6 +91,7 @@ class GeometryRun : public ProgramTest {
   }
   // The program started with a new white image in its window.
   bool start_with_new_image(tprogramrun& run, Window& w, twhitebox& p) {
+    write_user_settings({});
     w = start_and_wait(run);
     return w != 0 && open_new_image(session.display, w, p);
   }
@@ -91,11 +108,14 @@ TEST_F(GeometryRun, ImageSizeHalvesThePictureAndOneUndoGivesItBack) {
   const int whole = p.count;
 
   const tpicture before = picture(w);
-  program_key(session.display, w, XK_i, {XK_Control_L, XK_Alt_L});
+  // Image > "Image size" (the menu's hot letters: Alt+I, then I).
+  program_key(session.display, w, XK_i, {XK_Alt_L});
+  program_key(session.display, w, XK_i);
   tbox dialog;
-  const bool up = wait_until([&] { return dialog_came_up(w, before, 250, 165, dialog); }, 5000);
+  // place_window's 250 x 165, grown by the skin's borders below the title.
+  const bool up = wait_until([&] { return dialog_came_up(w, before, 250, 170, dialog); }, 5000);
   picture(w, "image_size_dialog.png");
-  ASSERT_TRUE(up) << "the Image size dialog, 250 x 165, came up; changes " << dialog.width() << " x "
+  ASSERT_TRUE(up) << "the Image size dialog, 250 x 170, came up; changes " << dialog.width() << " x "
                   << dialog.height() << "\n"
                   << run.errors();
 
@@ -142,7 +162,11 @@ TEST_F(GeometryRun, TheRotationOutlineTurnsWithTheAngleAndOkTurnsTheLayer) {
       },
       5000);
   picture(w, "rotate_dialog.png");
-  ASSERT_TRUE(up) << "the Rotate dialog and the outline on the picture's edges came up\n" << run.errors();
+  ASSERT_TRUE(up) << "the Rotate dialog and the outline on the picture's edges came up; picture " << p.x1 << ","
+                  << p.y1 << "-" << p.x2 << "," << p.y2 << ", changes above it " << dialog.x1 << "," << dialog.y1 << "-"
+                  << dialog.x2 << "," << dialog.y2 << ", black on its top rows "
+                  << count_in(w, p.x1, p.y1, p.x2, p.y1 + 1, black) << "\n"
+                  << run.errors();
   // The box above the picture is the dialog's top part; its corner is the dialog's.
   for (int k = 0; k < 3; ++k) click_in(w, dialog, 150, 13);  // ">"
   const bool turned = wait_until([&] { return count_in(w, p.x2 + 4, p.y1, p.x2 + 60, p.y2, black) > beside + 10; }, 5000);
