@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_collector.h"
+#include "bench_peers.h"
 #include "bench_images.h"
 #include "image/records/blend_codes.h"
 #include "render/kernels/kernel_paths.h"
@@ -112,15 +112,7 @@ void imagemagick_over(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // One thread everywhere, before either library starts its pools.
-  setenv("VIPS_CONCURRENCY", "1", 1);
-  setenv("MAGICK_THREAD_LIMIT", "1", 1);
-  setenv("OMP_NUM_THREADS", "1", 1);
-  if (VIPS_INIT(argv[0])) return 1;
-  vips_concurrency_set(1);
-  vips_cache_set_max(0);  // every run computes afresh
-  MagickCoreGenesis(argv[0], MagickFalse);
-  SetMagickResourceLimit(ThreadResource, 1);
+  if (!start_peer_libraries(argv[0])) return 1;
 
   const int32_t best = best_kernel_path();
   for (int32_t p = kernel_path_scalar; p <= best; ++p)
@@ -149,7 +141,6 @@ int main(int argc, char** argv) {
     if (magick != s.end()) std::printf("  %.2fx ImageMagick over", magick->second / o->second);
     std::printf("\n");
   }
-  MagickCoreTerminus();
-  vips_shutdown();
+  stop_peer_libraries();
   return 0;
 }

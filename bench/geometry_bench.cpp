@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_collector.h"
+#include "bench_peers.h"
 #include "bench_images.h"
 #include "commands/autocrop.h"
 #include "commands/resample.h"
@@ -122,25 +122,30 @@ void vips_run(benchmark::State& state, int32_t depth, VipsImage* (*operation)(Vi
   set_rate(state);
 }
 
-VipsImage* checked(int failed, VipsImage* out) {
-  if (failed) std::abort();
+// The operation's result; a failure ends the run.
+VipsImage* checked(int failed, VipsImage*& out) {
+  if (failed || !out) std::abort();
   return out;
 }
 VipsImage* vips_shrink_half(VipsImage* in) {
   VipsImage* out = nullptr;
-  return checked(vips_shrink(in, &out, 2.0, 2.0, nullptr), out);
+  const int failed = vips_shrink(in, &out, 2.0, 2.0, nullptr);
+  return checked(failed, out);
 }
 VipsImage* vips_linear_double(VipsImage* in) {
   VipsImage* out = nullptr;
-  return checked(vips_resize(in, &out, 2.0, "kernel", VIPS_KERNEL_LINEAR, nullptr), out);
+  const int failed = vips_resize(in, &out, 2.0, "kernel", VIPS_KERNEL_LINEAR, nullptr);
+  return checked(failed, out);
 }
 VipsImage* vips_linear_half(VipsImage* in) {
   VipsImage* out = nullptr;
-  return checked(vips_resize(in, &out, 0.5, "kernel", VIPS_KERNEL_LINEAR, nullptr), out);
+  const int failed = vips_resize(in, &out, 0.5, "kernel", VIPS_KERNEL_LINEAR, nullptr);
+  return checked(failed, out);
 }
 VipsImage* vips_rotate30(VipsImage* in) {
   VipsImage* out = nullptr;
-  return checked(vips_rotate(in, &out, 30.0, nullptr), out);
+  const int failed = vips_rotate(in, &out, 30.0, nullptr);
+  return checked(failed, out);
 }
 
 StorageType magick_storage(int32_t depth) { return depth == 0 ? CharPixel : depth == 1 ? ShortPixel : FloatPixel; }
@@ -225,7 +230,6 @@ void ours_autocrop(benchmark::State& state) {
   set_rate(state);
 }
 
-
 template <typename F>
 void add(const std::string& name, F run) {
   benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(2.0);
@@ -234,15 +238,7 @@ void add(const std::string& name, F run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // One thread everywhere, before either library starts its pools.
-  setenv("VIPS_CONCURRENCY", "1", 1);
-  setenv("MAGICK_THREAD_LIMIT", "1", 1);
-  setenv("OMP_NUM_THREADS", "1", 1);
-  if (VIPS_INIT(argv[0])) return 1;
-  vips_concurrency_set(1);
-  vips_cache_set_max(0);  // every run computes afresh
-  MagickCoreGenesis(argv[0], MagickFalse);
-  SetMagickResourceLimit(ThreadResource, 1);
+  if (!start_peer_libraries(argv[0])) return 1;
 
   using tvips = VipsImage* (*)(VipsImage*);
   using tmagick = Image* (*)(const Image*, ExceptionInfo*);
@@ -285,7 +281,6 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak resident memory of the run: %ld MB\n", usage.ru_maxrss / 1024);
-  MagickCoreTerminus();
-  vips_shutdown();
+  stop_peer_libraries();
   return 0;
 }
