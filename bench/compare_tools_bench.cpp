@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_peers.h"
 #include "bench_images.h"
 #include "image/records/blend_codes.h"
 #include "render/kernels/kernel_paths.h"
@@ -108,34 +109,10 @@ void imagemagick_over(benchmark::State& state) {
   set_rate(state);
 }
 
-// Keeps each run's processor time per iteration, by its name without the minimum time, beside the
-// console's lines.
-class tcollector : public benchmark::ConsoleReporter {
- public:
-  tcollector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        const std::string name = r.benchmark_name();
-        seconds[name.substr(0, name.find("/min_time:"))] = r.cpu_accumulated_time / static_cast<double>(r.iterations);
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // One thread everywhere, before either library starts its pools.
-  setenv("VIPS_CONCURRENCY", "1", 1);
-  setenv("MAGICK_THREAD_LIMIT", "1", 1);
-  setenv("OMP_NUM_THREADS", "1", 1);
-  if (VIPS_INIT(argv[0])) return 1;
-  vips_concurrency_set(1);
-  vips_cache_set_max(0);  // every run computes afresh
-  MagickCoreGenesis(argv[0], MagickFalse);
-  SetMagickResourceLimit(ThreadResource, 1);
+  if (!start_peer_libraries(argv[0])) return 1;
 
   const int32_t best = best_kernel_path();
   for (int32_t p = kernel_path_scalar; p <= best; ++p)
@@ -150,7 +127,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  tcollector collector;
+  tcpucollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 
@@ -164,7 +141,6 @@ int main(int argc, char** argv) {
     if (magick != s.end()) std::printf("  %.2fx ImageMagick over", magick->second / o->second);
     std::printf("\n");
   }
-  MagickCoreTerminus();
-  vips_shutdown();
+  stop_peer_libraries();
   return 0;
 }

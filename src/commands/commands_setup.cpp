@@ -1,8 +1,11 @@
 // The image commands' set-up (see commands_setup.h).
 #include "commands/commands_setup.h"
 
+#include "commands/commands_defaults.h"
 #include "commands/layer_cutnpaste.h"
 #include "commands/newimage.h"
+#include "commands/rotate90.h"
+#include "image/undo/undo_hooks.h"
 #include "image/records/image_settings.h"
 #include "layers/stack/layers_hooks.h"
 
@@ -25,4 +28,7 @@ void commands_setup() {
   newimage_height_ptr = &newimage_height;
   layer_cutnpaste_hook = layer_cutnpaste;
   set_newimage_fields_hook = set_newimage_fields;
+  commands_defaults();
+  image_rotate_left_hook = image_rotate_left;
+  image_rotate_right_hook = image_rotate_right;
 }

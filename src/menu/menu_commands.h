@@ -149,15 +149,14 @@ struct tmenucommands {
   void (*render_liveeffect)(int32_t image, int32_t layer, bool record_undo);
 
   // ---- Image commands and animation ----
-  // The commands of this layer not built yet. Filled by the image commands (commands/), not built
-  // yet.
+  // Size, canvas, quarter turns, free rotation and crops, and the animation preview mode. Filled by
+  // the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with the image
+  // commands' geometry (commands/image_size.h, rotate90.h, rotate_angle.h, crop.h, autocrop.h) and
+  // their start values (commands/commands_defaults.h).
   void (*image_size)(int32_t image, bool whole_image, bool canvas);
-  void (*duplicateimage)(int32_t image);
   void (*crop_image)(int32_t image);
   void (*crop_image_auto)(int32_t image);
   void (*crop_layer)(int32_t image);
-  void (*image_information)(int32_t image);
-  void (*image_countcolors)(int32_t image);
   void (*image_rotate_left)(int32_t image, bool all_layers, bool record_undo);
   void (*image_rotate_right)(int32_t image, bool all_layers, bool record_undo);
   void (*image_rotate)();
@@ -165,9 +164,14 @@ struct tmenucommands {
   void (*transform_rotate)(int32_t image);
   void (*transform_rotate_left)(int32_t image);
   void (*transform_rotate_right)(int32_t image);
+  int32_t* animation_preview_mode;  // 1 realtime, 2 rendered
+  // The commands of this layer not built yet. Filled by the image commands (commands/), not built
+  // yet.
+  void (*duplicateimage)(int32_t image);
+  void (*image_information)(int32_t image);
+  void (*image_countcolors)(int32_t image);
   void (*convert_image_anim)(int32_t image);
   void (*duplicateanimation)();
-  int32_t* animation_preview_mode;  // 1 realtime, 2 rendered
   void (*openanimationcontrols)();
   void (*closeanimationcontrols)();
 

@@ -26,7 +26,13 @@
 #include "color/document_convert.h"
 #include "color/image_mgmt.h"
 #include "color/lab_float_transform.h"
+#include "commands/autocrop.h"
+#include "commands/commands_defaults.h"
 #include "commands/commands_setup.h"
+#include "commands/crop.h"
+#include "commands/image_size.h"
+#include "commands/rotate90.h"
+#include "commands/rotate_angle.h"
 #include "commands/newimage.h"
 #include "effects/effect_globals.h"
 #include "effects/effect_runner.h"
@@ -118,12 +124,25 @@ void hand_over_resource_libraries() {
   recent_font_caption_hook = recent_font_caption;
 }
 
-// The image commands' set-up and the New image dialog; the menu bar's layout, tracking and hot
+// The image commands' set-up, the New image dialog and the geometry commands; the menu bar's layout, tracking and hot
 // keys, and its shortcut words (before the texts are translated, so they keep their built-in
 // values).
 void hand_over_commands_and_menus() {
   startup_hooks.init_proc2 = commands_setup;
   startup_hooks.image_new = image_new;
+  tmenucommands& c = menu_commands;
+  c.image_size = image_size;
+  c.crop_image = crop_image;
+  c.crop_image_auto = crop_image_auto;
+  c.crop_layer = crop_layer;
+  c.image_rotate_left = image_rotate_left;
+  c.image_rotate_right = image_rotate_right;
+  c.image_rotate = image_rotate;
+  c.transform_resize = transform_resize;
+  c.transform_rotate = transform_rotate;
+  c.transform_rotate_left = transform_rotate_left;
+  c.transform_rotate_right = transform_rotate_right;
+  c.animation_preview_mode = &animation_preview_mode;
   startup_hooks.menubar_layout = menubar_layout;
   mainmenu_init();
   menubar_track_hook = menubar_track;

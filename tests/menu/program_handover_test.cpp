@@ -136,7 +136,12 @@
 #include "color/document_convert.h"
 #include "color/image_mgmt.h"
 #include "color/lab_float_transform.h"
+#include "commands/autocrop.h"
 #include "commands/commands_setup.h"
+#include "commands/crop.h"
+#include "commands/image_size.h"
+#include "commands/rotate90.h"
+#include "commands/rotate_angle.h"
 #include "commands/newimage.h"
 #include "effects/effect_globals.h"
 #include "effects/effect_runner.h"
@@ -219,8 +224,6 @@
 // A routine of the hook's own type.
 #define AWAITED_AS(routine, hook) AWAITED(routine, std::remove_pointer_t<decltype(hook)>)
 
-AWAITED_AS(image_rotate_left, image_rotate_left_hook)
-AWAITED_AS(image_rotate_right, image_rotate_right_hook)
 AWAITED_AS(file_preview, file_preview_hook)
 AWAITED(openbrushes, void())
 AWAITED(openpatterns, void())
@@ -296,18 +299,9 @@ AWAITED_AS(channel_invert, menu_commands.channel_invert)
 AWAITED_AS(open_histogram, menu_commands.open_histogram)
 AWAITED_AS(image_calc, menu_commands.image_calc)
 AWAITED_AS(image_removealpha, menu_commands.image_removealpha)
-AWAITED_AS(image_size, menu_commands.image_size)
 AWAITED_AS(duplicateimage, menu_commands.duplicateimage)
-AWAITED_AS(crop_image, menu_commands.crop_image)
-AWAITED_AS(crop_image_auto, menu_commands.crop_image_auto)
-AWAITED_AS(crop_layer, menu_commands.crop_layer)
 AWAITED_AS(image_information, menu_commands.image_information)
 AWAITED_AS(image_countcolors, menu_commands.image_countcolors)
-AWAITED_AS(image_rotate, menu_commands.image_rotate)
-AWAITED_AS(transform_resize, menu_commands.transform_resize)
-AWAITED_AS(transform_rotate, menu_commands.transform_rotate)
-AWAITED_AS(transform_rotate_left, menu_commands.transform_rotate_left)
-AWAITED_AS(transform_rotate_right, menu_commands.transform_rotate_right)
 AWAITED_AS(convert_image_anim, menu_commands.convert_image_anim)
 AWAITED_AS(duplicateanimation, menu_commands.duplicateanimation)
 AWAITED_AS(closeanimationcontrols, menu_commands.closeanimationcontrols)
@@ -539,8 +533,8 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(effect_window_hook, by_plugin_host),
       FILLED(release_transform_hook, release_transform, by_color),
       FILLED(close_profile_hook, close_profile, by_color),
-      NOT_BUILT(image_rotate_left_hook, image_rotate_left),
-      NOT_BUILT(image_rotate_right_hook, image_rotate_right),
+      FILLED(image_rotate_left_hook, image_rotate_left, "commands_setup"),
+      FILLED(image_rotate_right_hook, image_rotate_right, "commands_setup"),
 
       // The GUI library.
       FILLED(draw_objects_hook, draw_objects, "window_objects_setup"),
@@ -930,14 +924,21 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.open_histogram, open_histogram), NOT_BUILT(menu_commands.image_calc, image_calc),
       NOT_BUILT(menu_commands.image_removealpha, image_removealpha), NOT_BUILT(menu_commands.add_adjustment_layer, add_adjustment_layer),
       NOT_BUILT(menu_commands.configure_adjustment_layer, configure_adjustment_layer), NOT_BUILT(menu_commands.liveeffects, liveeffects),
-      NOT_BUILT(menu_commands.render_liveeffect, render_liveeffect), NOT_BUILT(menu_commands.image_size, image_size),
-      NOT_BUILT(menu_commands.duplicateimage, duplicateimage), NOT_BUILT(menu_commands.crop_image, crop_image),
-      NOT_BUILT(menu_commands.crop_image_auto, crop_image_auto), NOT_BUILT(menu_commands.crop_layer, crop_layer),
+      NOT_BUILT(menu_commands.render_liveeffect, render_liveeffect),
+      FILLED(menu_commands.image_size, image_size, by_handover),
+      FILLED(menu_commands.crop_image, static_cast<void (*)(int32_t)>(crop_image), by_handover),
+      FILLED(menu_commands.crop_image_auto, crop_image_auto, by_handover),
+      FILLED(menu_commands.crop_layer, crop_layer, by_handover),
+      FILLED(menu_commands.image_rotate_left, image_rotate_left, by_handover),
+      FILLED(menu_commands.image_rotate_right, image_rotate_right, by_handover),
+      FILLED(menu_commands.image_rotate, image_rotate, by_handover),
+      FILLED(menu_commands.transform_resize, transform_resize, by_handover),
+      FILLED(menu_commands.transform_rotate, transform_rotate, by_handover),
+      FILLED(menu_commands.transform_rotate_left, transform_rotate_left, by_handover),
+      FILLED(menu_commands.transform_rotate_right, transform_rotate_right, by_handover),
+      NOT_BUILT(menu_commands.duplicateimage, duplicateimage),
       NOT_BUILT(menu_commands.image_information, image_information), NOT_BUILT(menu_commands.image_countcolors, image_countcolors),
-      NOT_BUILT(menu_commands.image_rotate_left, image_rotate_left), NOT_BUILT(menu_commands.image_rotate_right, image_rotate_right),
-      NOT_BUILT(menu_commands.image_rotate, image_rotate), NOT_BUILT(menu_commands.transform_resize, transform_resize),
-      NOT_BUILT(menu_commands.transform_rotate, transform_rotate), NOT_BUILT(menu_commands.transform_rotate_left, transform_rotate_left),
-      NOT_BUILT(menu_commands.transform_rotate_right, transform_rotate_right), NOT_BUILT(menu_commands.convert_image_anim, convert_image_anim),
+      NOT_BUILT(menu_commands.convert_image_anim, convert_image_anim),
       NOT_BUILT(menu_commands.duplicateanimation, duplicateanimation), NOT_BUILT(menu_commands.openanimationcontrols, openanimationcontrols),
       NOT_BUILT(menu_commands.closeanimationcontrols, closeanimationcontrols), NOT_BUILT(menu_commands.aboutauthor, aboutauthor),
       FILLED(menu_commands.system_info, system_info, by_handover),

@@ -22,6 +22,7 @@ extern int32_t (*undo_fitzoom_hook)(int32_t image);
 // management's set-up (init_proc4, color/color_setup.cpp).
 extern void (*undo_colormgmt_hook)(int32_t image, int32_t mode);
 // Rotate the current layer (all layers: every layer) by 90 degrees; the undo store passes
-// record_undo false. Filled by the image commands (commands/), not built yet.
+// record_undo false. Filled by the image commands' set-up (commands_setup,
+// commands/commands_setup.cpp).
 extern void (*image_rotate_left_hook)(int32_t image, bool all_layers, bool record_undo);
 extern void (*image_rotate_right_hook)(int32_t image, bool all_layers, bool record_undo);

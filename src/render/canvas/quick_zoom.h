@@ -10,8 +10,8 @@ struct tmenurecord;
 // The window (0 while closed) and its title-tab variable (1 "Zoom", 2 "Options").
 extern int32_t quick_zoom_window;
 extern int32_t quick_zoom_tab;
-// The magnifier's settings: "Zoom value:" (1..32), the grid type with its menu (built by the tool
-// panels; nil shows an empty list), "Display cursor position" and "Display current zoom".
+// The magnifier's settings: "Zoom value:" (1..32), the grid type with its menu (built by the image
+// commands' set-up; nil shows an empty list), "Display cursor position" and "Display current zoom".
 extern int32_t magnifier_zoom;
 extern int32_t magnifier_grid;
 extern tmenurecord* magnifier_grid_menu;
