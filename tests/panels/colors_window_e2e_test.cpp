@@ -110,14 +110,17 @@ class ColorsWindowScreens : public ProgramFolderTest {
       int least;
     };
     const tpage pages[] = {
-        // Without colour management the swatch page explains itself in grey text.
-        {"swatch", 63, [](const uint8_t* p) { return near_grey(p, 100, 160); }, 60},
+        // The swatch page shows its coloured cells, or without colour management explains itself in
+        // grey text.
+        {"swatch", 63, [](const uint8_t* p) {
+           return near_grey(p, 100, 160) || std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60;
+         }, 60},
         // The histogram page's dotted grid in (192, 192, 192).
         {"histogram", 151, [](const uint8_t* p) { return near_grey(p, 186, 199); }, 200},
     };
     for (const tpage& page : pages) {
       SCOPED_TRACE(page.name);
-      drag_pointer(display, window, colors_x1 + page.tab_x, colors_y1 + 28, colors_x1 + page.tab_x, colors_y1 + 28);
+      ASSERT_TRUE(run.click(colors_x1 + page.tab_x, colors_y1 + 28));
       EXPECT_TRUE(wait_until(
           [&] {
             return box_in_colors(picture(), page.sign).count >= page.least &&
@@ -128,19 +131,18 @@ class ColorsWindowScreens : public ProgramFolderTest {
       window_picture(display, window, w, h, rgb, ("colors_" + std::string(page.name) + "_" + bits + ".png").c_str());
     }
     // Back to the Color page for the well.
-    drag_pointer(display, window, colors_x1 + 22, colors_y1 + 28, colors_x1 + 22, colors_y1 + 28);
+    ASSERT_TRUE(run.click(colors_x1 + 22, colors_y1 + 28));
     ASSERT_TRUE(wait_until([&] { return box_in_colors(picture(), well_green, colors_x1 + 50).count >= 23 * 20; }, 5000));
     rgb = picture();
 
     // A click on the well opens the picker for the foreground: its 256 x 256 field in the hue of
     // green, from white to full green to black, adds tens of thousands of greenish pixels.
     const int before = count_all(rgb, greenish);
-    drag_pointer(display, window, (well.x1 + well.x2) / 2, (well.y1 + well.y2) / 2, (well.x1 + well.x2) / 2,
-                 (well.y1 + well.y2) / 2);
+    ASSERT_TRUE(run.click((well.x1 + well.x2) / 2, (well.y1 + well.y2) / 2));
     ASSERT_TRUE(wait_until([&] { return count_all(picture(), greenish) > before + 20000; }, 5000))
         << "the custom colour picker did not show\n" << run.errors();
     ASSERT_TRUE(window_picture(display, window, w, h, rgb, ("color_picker_" + bits + ".png").c_str()));
-    quit_program_with_ctrl_q(run, display, window);
+    run.quit_with_ctrl_q();
   }
 
   tprivatedisplay server;
