@@ -70,8 +70,8 @@ class GeometryRun : public ProgramTest {
     return std::abs(dialog.width() - width) <= 2 && std::abs(dialog.height() - height) <= 2;
   }
   // A click at a client point of the dialog's object area (3 right of and 18 below its corner).
-  void click_in(Window w, const tbox& dialog, int x, int y) {
-    drag_pointer(session.display, w, dialog.x1 + 3 + x, dialog.y1 + 18 + y, dialog.x1 + 3 + x, dialog.y1 + 18 + y);
+  bool click_in(tprogramrun& run, const tbox& dialog, int x, int y) {
+    return run.click(dialog.x1 + 3 + x, dialog.y1 + 18 + y);
   }
   // The picture of a white image: the box of the desktop's rows and columns that hold more than 100
   // white pixels (the white of texts and fields elsewhere is far less; the menu bar above the
@@ -93,7 +93,7 @@ class GeometryRun : public ProgramTest {
   bool start_with_new_image(tprogramrun& run, Window& w, twhitebox& p) {
     write_user_settings({});
     w = start_and_wait(run);
-    return w != 0 && open_new_image(session.display, w, p);
+    return w != 0 && open_new_image(run, p);
   }
   int count_in(Window w, int x1, int y1, int x2, int y2, bool (*test)(uint8_t, uint8_t, uint8_t)) {
     return count_pixels_in(session.display, w, x1, y1, x2, y2, test);
@@ -109,8 +109,8 @@ TEST_F(GeometryRun, ImageSizeHalvesThePictureAndOneUndoGivesItBack) {
 
   const tpicture before = picture(w);
   // Image > "Image size" (the menu's hot letters: Alt+I, then I).
-  program_key(session.display, w, XK_i, {XK_Alt_L});
-  program_key(session.display, w, XK_i);
+  ASSERT_TRUE(run.key(XK_i, {XK_Alt_L}));
+  ASSERT_TRUE(run.key(XK_i));
   tbox dialog;
   // place_window's 250 x 165, grown by the skin's borders below the title.
   const bool up = wait_until([&] { return dialog_came_up(w, before, 250, 170, dialog); }, 5000);
@@ -119,15 +119,15 @@ TEST_F(GeometryRun, ImageSizeHalvesThePictureAndOneUndoGivesItBack) {
                   << dialog.height() << "\n"
                   << run.errors();
 
-  click_in(w, dialog, 222, 73);  // "1:2"
-  click_in(w, dialog, 206, 24);  // OK
+  ASSERT_TRUE(click_in(run, dialog, 222, 73));  // "1:2"
+  ASSERT_TRUE(click_in(run, dialog, 206, 24));  // OK
   const bool halved = wait_until([&] { return white_box(session.display, w).count < whole * 3 / 8; }, 5000);
   const twhitebox half = white_box(session.display, w);
   picture(w, "image_size_halved.png");
   ASSERT_TRUE(halved) << "the picture is a quarter of its area\n" << run.errors();
   EXPECT_NEAR(half.count, whole / 4, whole / 20);
 
-  type_key(session.display, w, XK_z, {XK_Control_L});
+  ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
   EXPECT_TRUE(wait_until([&] { return white_box(session.display, w).count >= whole * 9 / 10; }, 5000))
       << "one undo gives the whole picture back\n"
       << run.errors();
@@ -145,9 +145,9 @@ TEST_F(GeometryRun, TheRotationOutlineTurnsWithTheAngleAndOkTurnsTheLayer) {
   const int beside = count_in(w, p.x2 + 4, p.y1, p.x2 + 60, p.y2, black);
 
   const tpicture before = picture(w);
-  program_key(session.display, w, XK_l, {XK_Alt_L});
-  program_key(session.display, w, XK_f);
-  program_key(session.display, w, XK_o);
+  ASSERT_TRUE(run.key(XK_l, {XK_Alt_L}));
+  ASSERT_TRUE(run.key(XK_f));
+  ASSERT_TRUE(run.key(XK_o));
   tbox dialog;
   // The dialog is 266 x 51 and sits over the image window's top left corner; the outline lies on
   // the picture's edges, so the changes above the picture's top row are the dialog's.
@@ -168,12 +168,12 @@ TEST_F(GeometryRun, TheRotationOutlineTurnsWithTheAngleAndOkTurnsTheLayer) {
                   << count_in(w, p.x1, p.y1, p.x2, p.y1 + 1, black) << "\n"
                   << run.errors();
   // The box above the picture is the dialog's top part; its corner is the dialog's.
-  for (int k = 0; k < 3; ++k) click_in(w, dialog, 150, 13);  // ">"
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(click_in(run, dialog, 150, 13));  // ">"
   const bool turned = wait_until([&] { return count_in(w, p.x2 + 4, p.y1, p.x2 + 60, p.y2, black) > beside + 10; }, 5000);
   picture(w, "rotate_outline.png");
   ASSERT_TRUE(turned) << "the outline turned out past the picture's right side\n" << run.errors();
 
-  click_in(w, dialog, 190, 13);  // OK
+  ASSERT_TRUE(click_in(run, dialog, 190, 13));  // OK
   const int corner_x = p.x2 - 3, corner_y = p.y2 - 3;
   const bool applied = wait_until([&] { return count_in(w, corner_x - 3, corner_y - 3, corner_x, corner_y, white) == 0; }, 10000);
   picture(w, "rotate_applied.png");
@@ -182,7 +182,7 @@ TEST_F(GeometryRun, TheRotationOutlineTurnsWithTheAngleAndOkTurnsTheLayer) {
             100)
       << "the middle stays white";
 
-  type_key(session.display, w, XK_z, {XK_Control_L});
+  ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
   EXPECT_TRUE(wait_until([&] { return count_in(w, corner_x - 3, corner_y - 3, corner_x, corner_y, white) == 16; }, 5000))
       << "one undo gives the upright layer back\n"
       << run.errors();
