@@ -76,7 +76,8 @@ TEST_F(ShippedConfiguration, WritesBackUnchangedButForTheNextTip) {
   set_active_color_rgb(1, active_color_setting.red, active_color_setting.green, active_color_setting.blue);
   set_active_color_rgb(2, active_background_color_setting.red, active_background_color_setting.green,
                        active_background_color_setting.blue);
-  tool_window_placement.window = 1, color_window_placement.window = 2, layer_window_placement.window = 3;
+  // The shipped settings open the Tools and Layers windows; the Colors window starts closed.
+  tool_window_placement.window = 1, color_window_placement.window = 0, layer_window_placement.window = 3;
   window_geometry_hook = stored_window;
   write_configuration();
 
