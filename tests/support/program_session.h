@@ -235,6 +235,11 @@ struct tprogramrun {
     click_at(display, window, x, y, button);
     return settle("the click at " + point_name(x, y));
   }
+  // A click whose press and release reach the program together (quick_click_at).
+  bool quick_click(int x, int y) {
+    quick_click_at(display, window, x, y);
+    return settle("the quick click at " + point_name(x, y));
+  }
   bool double_click(int x, int y) {
     click_at(display, window, x, y);
     hand_pause();

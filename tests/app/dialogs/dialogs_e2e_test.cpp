@@ -3,9 +3,12 @@
 // artifacts/preferences.png, artifacts/system_info.png and, scrolled to the video speed,
 // artifacts/system_info_video.png: End and Up scroll the viewer's text), and names given on the
 // command line, URIs, relative and over-long names among them, leave the program running in its
-// main loop until Ctrl+Q ends it with code 0.
+// main loop until Ctrl+Q ends it with code 0. Clicks whose press and release reach the program in
+// one pass of its pump work in each kind of dialog a user clicks in: the dialog's own loop and the
+// pop-up list opened from a dialog.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,4 +66,52 @@ TEST_F(DialogsRun, CommandLineNamesLeaveTheProgramRunning) {
   EXPECT_FALSE(run.report().modal) << run.report();
   EXPECT_EQ(run.report().image, 0) << "none of the names is an image";
   run.quit_with_ctrl_q();
+}
+
+TEST_F(DialogsRun, QuickClicksWorkInEveryKindOfDialogLoop) {
+  // Without the Layers and Colors windows, so that the dialogs stand where dialog_origin finds them:
+  // with the Layers window open the New file dialog stands 115 pixels further left, and a click
+  // at these places falls beside it, where a modal dialog refuses it, however long the press.
+  write_user_settings({});
+  tprogramrun run;
+  const Window w = start_and_wait(run);
+  ASSERT_NE(w, 0u);
+  XWindowAttributes a{};
+  XGetWindowAttributes(session.display, w, &a);
+  // The New file dialog (255 x 190, OK at (205, 38)) and the New layer dialog (206 x 153, its
+  // Content list at (131, 33), OK at (117, 119)).
+  int file_x = 0, file_y = 0, layer_x = 0, layer_y = 0;
+  dialog_origin(a.width, a.height, 255, 190, file_x, file_y);
+  dialog_origin(a.width, a.height, 206, 153, layer_x, layer_y);
+  const struct {
+    const char* kind;
+    std::function<bool()> open;  // the keys that open the dialog and, for a list, the dialog before it
+    int x, y;
+    std::function<::testing::AssertionResult(const treadyreport&)> answered;
+  } cases[] = {
+      {"the New file dialog's OK", [&] { return run.key(XK_f, {XK_Alt_L}) && run.key(XK_n) && run.key(XK_Tab); }, file_x + 205,
+       file_y + 38,
+       [](const treadyreport& r) {
+         if (r.image != 0 && !r.modal) return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "no new image in the main loop: " << r;
+       }},
+      {"the New layer dialog's Content list", [&] { return run.key(XK_n, {XK_Control_L, XK_Shift_L}) && run.key(XK_Tab); },
+       layer_x + 131, layer_y + 33,
+       [](const treadyreport& r) {
+         if (r.loop == "menu") return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "the list did not open: " << r;
+       }},
+      {"the New layer dialog's OK", [&] { return run.key(XK_Escape); }, layer_x + 117, layer_y + 119,
+       [](const treadyreport& r) {
+         if (!r.modal) return ::testing::AssertionSuccess();
+         return ::testing::AssertionFailure() << "the dialog is still open: " << r;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_TRUE(c.open());
+    ASSERT_TRUE(run.report().modal) << "a dialog is open: " << run.report();
+    ASSERT_TRUE(run.quick_click(c.x, c.y));
+    EXPECT_TRUE(c.answered(run.report()));
+  }
 }

@@ -16,6 +16,7 @@
 #include "image/memory/vbuffer.h"
 #include "main_loop_fixture.h"
 #include "os/event_pump.h"
+#include "os/ready_report.h"
 #include "os/tempfolder.h"
 #include "support/tempdir.h"
 
@@ -597,6 +598,50 @@ TEST_F(LoopDesktop, ReturnInADialogsFieldEndsTheEditAndPressesTheFocusedButton) 
       EXPECT_FALSE(window_in_use(dialog));
     });
     run_loop();
+  }
+}
+
+// A modal dialog under the main loop whose name field has the keyboard, either as the dialog opens
+// (the New image dialog) or after a click into it: a click on OK whose press and release reach the
+// pump together ends the edit and presses OK once.
+TEST_F(LoopDesktop, AQuickClickOnOKWhileAFieldTypesPressesIt) {
+  line_edit_setup();
+  static string255 name;
+  static int32_t dialog = 0;
+  static int32_t presses = 0;
+  static const auto typing = [] { return std::string_view(pump_loop_name()) == "edit"; };
+  struct tcase {
+    const char* what;
+    int32_t auto_click;  // the object clicked as the dialog opens, counted from 0; 0 for none
+    bool click_field;    // the user clicks into the name field first
+  } cases[] = {{"the name field, focused as the dialog opens", 1, false},
+               {"the name field, clicked", 0, true}};
+  for (const tcase& c : cases) {
+    name = "untitled1";
+    presses = 0;
+    dialog = create_window(200, 150, 400, 300, "Dialog", wf_close | wf_modal);
+    begin_objects();
+    add_label(10, 5, "Name:", text_color, 0);
+    add_edit(50, 5, 180, 22, &name, ef_string);
+    add_button(10, 60, 60, 80, "OK", [] {
+      ++presses;
+      close_window(dialog);
+    }, 0);
+    end_objects(dialog);
+    window_table[dialog].auto_click = c.auto_click;
+    show_window(dialog);
+    const tpixelrect area = object_area(dialog);
+    if (c.click_field) step_click(area.x1 + 100, area.y1 + 12);
+    step_wait(typing);
+    step_together(click_events(area.x1 + 30, area.y1 + 70));
+    step_wait([] { return !window_in_use(dialog) || typing(); });
+    step_probe([c] {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(presses, 1) << "the quick click pressed OK";
+      EXPECT_FALSE(window_in_use(dialog));
+    });
+    run_loop();
+    if (window_in_use(dialog)) close_window(dialog);
   }
 }
 
