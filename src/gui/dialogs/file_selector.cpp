@@ -176,7 +176,6 @@ void click_step() {
   if (!point_in_window(file_selector_window, mx, my)) return;
   file_list_second_click = 0;
   selector_action = tselectoraction::none;
-  const bool on_name = name_field_contains(mx, my);
   last_key_event = tkeyevent{};
   click_tool_dialog(file_selector_window);
   if (!window_in_use(file_selector_window)) {
@@ -201,8 +200,7 @@ void click_step() {
       if (file_list_second_click) {
         file_list_second_click = 0;
         finish_with_ok();
-      } else if ((edit_return_key.symbol != 0 && edit_return_variable == &chosen_file) ||
-                 (on_name && ended_by_return())) {
+      } else if (edit_return_key.symbol != 0 && edit_return_variable == &chosen_file) {
         // Return in the name field is OK: a typed folder opens, a typed file is chosen.
         finish_with_ok();
       }

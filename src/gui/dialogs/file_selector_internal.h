@@ -44,8 +44,6 @@ void free_drive_menu();
 int32_t create_selector_window(std::string_view title);
 // The window narrowed by the tree column before switchview widens it again.
 void narrow_for_standard_view();
-// True when the point lies on the name field of the view shown.
-bool name_field_contains(int32_t x, int32_t y);
 // The preview area of the advanced view as last painted.
 bool preview_area_contains(int32_t x, int32_t y);
 void preview_area_size(int32_t& width, int32_t& height);

@@ -32,8 +32,7 @@ constexpr int32_t list_furniture = 95 + 170;
 constexpr int32_t first_width = list_furniture + 215, first_height = 320;
 constexpr int32_t minimum_width = list_furniture + 160, minimum_height = 245;
 constexpr int32_t first_x = 70, first_y = 50;
-// The name field's corners in the standard view (the advanced view moves it right and ends it
-// 3 pixels earlier).
+// The name field's corners in the standard view (the advanced view moves it right).
 constexpr int32_t name_x1 = 60, name_y1 = 5, name_y2 = 22;
 constexpr int32_t preview_frame = 5;
 
@@ -202,16 +201,6 @@ int32_t create_selector_window(std::string_view title) {
 void narrow_for_standard_view() {
   twinrecord& w = window_table[file_selector_window];
   w.x2 = std::max(w.x2 - selector_tree_column, w.x1 + w.min_width - 1);
-}
-
-bool name_field_contains(int32_t x, int32_t y) {
-  if (!window_in_use(file_selector_window)) return false;
-  const bool advanced = file_manager_view == 2;
-  int32_t x1 = name_x1 + (advanced ? selector_tree_column : 0), y1 = name_y1, x2 = advanced ? -90 : -87, y2 = name_y2;
-  const tpixelrect a = object_area(file_selector_window);
-  decode_object_rect(file_selector_window, a.x1, a.y1, a.x2, a.y2, x1, y1);
-  decode_object_rect(file_selector_window, a.x1, a.y1, a.x2, a.y2, x2, y2);
-  return x >= x1 && x <= x2 && y >= y1 && y <= y2;
 }
 
 bool preview_area_contains(int32_t x, int32_t y) {
