@@ -1,10 +1,9 @@
 // Fill with and the Information window in the real program on the test display. On a new white
 // image Edit > Fill with > "Custom color..." (Alt+E, F, C) puts up the "Fill with..." dialog; its OK
-// opens the custom colour picker (a modal tool window) at the foreground, black, whose OK fills
-// the picture black, and
-// one Ctrl+Z gives the white back. Image > "Information" (Alt+I, F) opens the Information window.
-// The screens are kept as artifacts/fill_with_dialog.png, fill_color_picker.png, fill_applied.png
-// and image_information.png.
+// opens the custom colour picker (a modal tool window); red is picked in its colour field, its OK
+// fills the picture red, and one Ctrl+Z gives the white back. Image > "Information" (Alt+I, F)
+// opens the Information window. The screens are kept as artifacts/fill_with_dialog.png,
+// fill_color_picker.png, fill_applied.png and image_information.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,9 +44,9 @@ class FillInfoRun : public ProgramTest {
     x2 = right, y2 = bottom;
     return right >= left && std::abs(right - left + 1 - width) <= 4 && bottom - top > 100;
   }
-  int black_in(Window w, const twhitebox& p) {
+  int red_in(Window w, const twhitebox& p) {
     return count_pixels_in(session.display, w, p.x1, p.y1, p.x2, p.y2,
-                           [](uint8_t r, uint8_t g, uint8_t b) { return r == 0 && g == 0 && b == 0; });
+                           [](uint8_t r, uint8_t g, uint8_t b) { return r > 230 && g < 25 && b < 25; });
   }
 };
 
@@ -80,8 +79,13 @@ TEST_F(FillInfoRun, CustomColorFillsThroughTheDialogAndThePickerAndInformationOp
   // The picker runs as a modal tool window over the image window.
   ASSERT_TRUE(run.report().modal) << "OK asks the picker for the colour; the program reported " << run.report();
   int right = 0, bottom = 0;
-  const bool up = window_came_up(with_dialog, picture(w, "fill_color_picker.png"), 400, right, bottom);
+  const bool up = window_came_up(with_dialog, picture(w), 400, right, bottom);
   ASSERT_TRUE(up) << "the picker, 400 wide, came up";
+  // A click near the top right corner of its colour field, 256 x 256 with its top right corner 134
+  // pixels left of and 296 above the picker's bottom right corner: full saturation and value of
+  // the hue red.
+  ASSERT_TRUE(run.click(right - 137, bottom - 293));
+  picture(w, "fill_color_picker.png");
   // The picker's OK: (-138, -23)-(-78, -6) of its object area, 3 pixels inside its frame.
   ASSERT_TRUE(run.click(right - 3 - 107, bottom - 3 - 14));
   ASSERT_FALSE(run.report().modal) << run.report();
@@ -89,7 +93,7 @@ TEST_F(FillInfoRun, CustomColorFillsThroughTheDialogAndThePickerAndInformationOp
   const bool filled = wait_until([&] { return white_box(session.display, w).count < whole / 20; }, 5000);
   picture(w, "fill_applied.png");
   ASSERT_TRUE(filled) << "the picture is filled\n" << run.errors();
-  EXPECT_GT(black_in(w, p), whole * 9 / 10) << "with the picked black";
+  EXPECT_GT(red_in(w, p), whole * 9 / 10) << "with the picked red";
 
   ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
   EXPECT_TRUE(wait_until([&] { return white_box(session.display, w).count >= whole * 9 / 10; }, 5000))
