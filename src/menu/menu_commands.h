@@ -165,11 +165,13 @@ struct tmenucommands {
   void (*transform_rotate_left)(int32_t image);
   void (*transform_rotate_right)(int32_t image);
   int32_t* animation_preview_mode;  // 1 realtime, 2 rendered
-  // The commands of this layer not built yet. Filled by the image commands (commands/), not built
-  // yet.
+  // Duplicate image, the Information window and the colour count. Filled by the program entry's
+  // hand-over (hand_over_to_startup, menu/program_handover.cpp) with the image commands'
+  // (commands/duplicate_image.h, commands/image_info.h).
   void (*duplicateimage)(int32_t image);
   void (*image_information)(int32_t image);
   void (*image_countcolors)(int32_t image);
+  // The animation commands. Filled by the image commands (commands/), not built yet.
   void (*convert_image_anim)(int32_t image);
   void (*duplicateanimation)();
   void (*openanimationcontrols)();

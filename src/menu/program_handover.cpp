@@ -30,6 +30,8 @@
 #include "commands/commands_defaults.h"
 #include "commands/commands_setup.h"
 #include "commands/crop.h"
+#include "commands/duplicate_image.h"
+#include "commands/image_info.h"
 #include "commands/image_size.h"
 #include "commands/rotate90.h"
 #include "commands/rotate_angle.h"
@@ -143,6 +145,9 @@ void hand_over_commands_and_menus() {
   c.transform_rotate_left = transform_rotate_left;
   c.transform_rotate_right = transform_rotate_right;
   c.animation_preview_mode = &animation_preview_mode;
+  c.duplicateimage = duplicateimage;
+  c.image_information = image_information;
+  c.image_countcolors = image_countcolors;
   startup_hooks.menubar_layout = menubar_layout;
   mainmenu_init();
   menubar_track_hook = menubar_track;

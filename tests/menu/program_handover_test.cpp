@@ -139,6 +139,9 @@
 #include "commands/autocrop.h"
 #include "commands/commands_setup.h"
 #include "commands/crop.h"
+#include "commands/duplicate_image.h"
+#include "commands/fillwith.h"
+#include "commands/image_info.h"
 #include "commands/image_size.h"
 #include "commands/rotate90.h"
 #include "commands/rotate_angle.h"
@@ -241,8 +244,6 @@ AWAITED_AS(image_adjust_curves, image_adjust_curves_hook)
 AWAITED_AS(image_adjust_hue, image_adjust_hue_hook)
 AWAITED_AS(image_adjust_autobalance, image_adjust_autobalance_hook)
 AWAITED_AS(image_adjust_desaturate, image_adjust_desaturate_hook)
-AWAITED_AS(fillimagewith, fillimagewith_hook)
-AWAITED_AS(apply_fillwith, apply_fillwith_hook)
 AWAITED_AS(previousframe, previousframe_hook)
 AWAITED_AS(nextframe, nextframe_hook)
 AWAITED_AS(assistant_openpage, assistant_openpage_hook)
@@ -299,9 +300,6 @@ AWAITED_AS(channel_invert, menu_commands.channel_invert)
 AWAITED_AS(open_histogram, menu_commands.open_histogram)
 AWAITED_AS(image_calc, menu_commands.image_calc)
 AWAITED_AS(image_removealpha, menu_commands.image_removealpha)
-AWAITED_AS(duplicateimage, menu_commands.duplicateimage)
-AWAITED_AS(image_information, menu_commands.image_information)
-AWAITED_AS(image_countcolors, menu_commands.image_countcolors)
 AWAITED_AS(convert_image_anim, menu_commands.convert_image_anim)
 AWAITED_AS(duplicateanimation, menu_commands.duplicateanimation)
 AWAITED_AS(closeanimationcontrols, menu_commands.closeanimationcontrols)
@@ -733,8 +731,8 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(image_adjust_autobalance_hook, image_adjust_autobalance),
       NOT_BUILT(image_adjust_desaturate_hook, image_adjust_desaturate),
       FILLED(free_color_management_hook, free_color_management, by_color),
-      NOT_BUILT(fillimagewith_hook, fillimagewith),
-      NOT_BUILT(apply_fillwith_hook, apply_fillwith),
+      FILLED(fillimagewith_hook, fillimagewith, "commands_setup"),
+      FILLED(apply_fillwith_hook, apply_fillwith, "commands_setup"),
       NOT_BUILT(previousframe_hook, previousframe),
       NOT_BUILT(nextframe_hook, nextframe),
       FILLED(menubar_track_hook, menubar_track, by_handover),
@@ -936,8 +934,9 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.transform_rotate, transform_rotate, by_handover),
       FILLED(menu_commands.transform_rotate_left, transform_rotate_left, by_handover),
       FILLED(menu_commands.transform_rotate_right, transform_rotate_right, by_handover),
-      NOT_BUILT(menu_commands.duplicateimage, duplicateimage),
-      NOT_BUILT(menu_commands.image_information, image_information), NOT_BUILT(menu_commands.image_countcolors, image_countcolors),
+      FILLED(menu_commands.duplicateimage, duplicateimage, by_handover),
+      FILLED(menu_commands.image_information, image_information, by_handover),
+      FILLED(menu_commands.image_countcolors, image_countcolors, by_handover),
       NOT_BUILT(menu_commands.convert_image_anim, convert_image_anim),
       NOT_BUILT(menu_commands.duplicateanimation, duplicateanimation), NOT_BUILT(menu_commands.openanimationcontrols, openanimationcontrols),
       NOT_BUILT(menu_commands.closeanimationcontrols, closeanimationcontrols), NOT_BUILT(menu_commands.aboutauthor, aboutauthor),

@@ -204,10 +204,11 @@ extern void (*free_color_management_hook)();
 // ---- Image commands and animation ----
 
 // Kinds: 1 foreground, 2 background, 3 transparency, 7 black, 8..10 grey 25/50/75 %, 11 white.
-// Filled by the image commands (commands/), not built yet.
+// Filled by the image commands' set-up (commands_setup, commands/commands_setup.cpp) with
+// fillimagewith (commands/fillwith.h).
 extern void (*fillimagewith_hook)(int32_t image, int32_t kind, bool keep_opacity);
 // The fill command with its fill-with values (image, layer, kind, opacity in per cent). Filled by
-// the image commands (commands/), not built yet.
+// the image commands' set-up (commands_setup, commands/commands_setup.cpp) with apply_fillwith.
 extern void (*apply_fillwith_hook)(int32_t image, int32_t layer, int32_t kind, int32_t opacity);
 // The previous and the next frame of the current animation. Filled by the animation commands
 // (commands/), not built yet.
