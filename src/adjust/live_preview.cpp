@@ -104,11 +104,12 @@ bool live_preview_start_pass(int32_t image, timagerecord* r) {
   return false;
 }
 
-// Re-composites the rows from the band's start to last and shows them.
-void live_preview_refresh(int32_t image, timagerecord* r, int32_t last, int32_t step) {
+// Re-composites the rows from the band's start to last at once (one render step of that many rows)
+// and shows them.
+void live_preview_refresh(int32_t image, timagerecord* r, int32_t last) {
   tpreviewstate& s = preview_state;
   const int32_t x2 = s.box_x1 + s.box_width - 1;
-  invalidate_image_rect(image, s.box_x1, s.band_start, x2, last, step);
+  invalidate_image_rect(image, s.box_x1, s.band_start, x2, last, last - s.band_start + 1);
   if (render_band_valid == -1) {
     render_full = 0;
     render_image(image);
@@ -239,7 +240,7 @@ void preview_render() {
   for (int32_t i = 0; i < step && s.row_cursor <= last_row; ++i, ++s.row_cursor)
     s.row_proc(image, layer, s.box_x1, s.row_cursor, box_x2);
   if (s.row_cursor - s.band_start > step || s.row_cursor > last_row) {
-    live_preview_refresh(image, r, std::min(s.row_cursor, last_row), step);
+    live_preview_refresh(image, r, std::min(s.row_cursor, last_row));
     s.band_start = s.row_cursor;
   }
 }

@@ -33,7 +33,8 @@ constexpr int32_t adjust_base = 100, edit_mode_base = 200, transform_base = 300,
 struct tstates {
   tmenuimage m;
   bool image, raster, raster_rgb_hdr, selection, layer_mask, guides, maps, current_map, slices, not_grey, not_hdr;
-  // The layouts the curves and the automatic corrections change, on a raster layer.
+  // The layouts the curves and the automatic corrections change (on a raster layer; the white
+  // balance on any layer, as before).
   bool curves, autolevels, autocontrast, autobalance, whitebalance;
 };
 
@@ -56,7 +57,7 @@ tstates states() {
   s.autolevels = s.raster && autolevels_accepts(*r);
   s.autocontrast = s.raster && autocontrast_accepts(*r);
   s.autobalance = s.raster && autobalance_accepts(*r);
-  s.whitebalance = s.raster && whitebalance_accepts(*r);
+  s.whitebalance = s.image && whitebalance_accepts(*r);
   return s;
 }
 

@@ -1,10 +1,11 @@
 // Levels and Curves in the real program on the test display. A grey ramp (black at the left, white
-// at the right, in a pure red frame that neither adjustment changes) opens from the command line; Ctrl+L opens "Adjust levels", a drag of the black
-// input marker from 0 to 100 darkens the ramp's left part in the preview, and OK keeps it; Ctrl+M
-// opens "Adjust curves...", a drag of the master curve's middle point brightens the preview, and
-// Cancel puts the levelled ramp back. Each dialog's place is place_window's (dialog_origin). The
-// screens go to artifacts/levels_dialog.png, levels_preview.png, levels_applied.png,
-// curves_preview.png and curves_cancelled.png.
+// at the right, in a pure red frame that neither adjustment changes) opens from the command line;
+// Ctrl+L opens "Adjust levels", a drag of the black input marker from 0 to 30 darkens the ramp's
+// dark part in the preview, and OK keeps it; Ctrl+M opens "Adjust curves...", a drag of the master
+// curve's first point brightens the preview, and Cancel puts the levelled ramp back. Each dialog
+// is found by its active title bar; the ramp is counted where no dialog covers it. The screens go
+// to artifacts/levels_dialog.png, levels_preview.png, levels_applied.png, curves_preview.png and
+// curves_cancelled.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,21 +21,28 @@ struct tbox {
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
 };
 
+struct tpicture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+
 class AdjustRun : public ProgramTest {
  protected:
+  tpicture picture(Window w, const char* artefact = nullptr) {
+    tpicture p;
+    window_picture(session.display, w, p.width, p.height, p.rgb, artefact);
+    return p;
+  }
   // The ramp's pixels that are grey (r = g = b) and below 60 (its dark part), inside its pure red
-  // frame (which neither adjustment changes: 0 and 255 stay) and outside the dialog's box. -1 when
-  // the frame is not found.
-  int dark_ramp(Window w, const tbox& dialog, const char* artefact = nullptr) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    if (!window_picture(session.display, w, width, height, rgb, artefact)) return -1;
-    auto at = [&](int x, int y) { return &rgb[(size_t(y) * width + x) * 3]; };
-    tbox frame{width, height, -1, -1};
-    for (int y = 42; y < height - 20; ++y)
-      for (int x = 0; x < width; ++x) {
-        const uint8_t* p = at(x, y);
-        if (p[0] != 255 || p[1] != 0 || p[2] != 0) continue;
+  // frame (which neither adjustment changes: 0 and 255 stay) and outside the box given (a dialog
+  // over it). -1 when the frame is not found.
+  static int dark_ramp(const tpicture& p, const tbox& hidden) {
+    tbox frame{p.width, p.height, -1, -1};
+    for (int y = 42; y < p.height - 20; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const uint8_t* c = p.at(x, y);
+        if (c[0] != 255 || c[1] != 0 || c[2] != 0) continue;
         frame.x1 = std::min(frame.x1, x), frame.y1 = std::min(frame.y1, y);
         frame.x2 = std::max(frame.x2, x), frame.y2 = std::max(frame.y2, y);
       }
@@ -42,31 +50,35 @@ class AdjustRun : public ProgramTest {
     int n = 0;
     for (int y = frame.y1; y <= frame.y2; ++y)
       for (int x = frame.x1; x <= frame.x2; ++x) {
-        if (x >= dialog.x1 && x <= dialog.x2 && y >= dialog.y1 && y <= dialog.y2) continue;
-        const uint8_t* p = at(x, y);
-        n += p[0] == p[1] && p[1] == p[2] && p[0] < 60;
+        if (x >= hidden.x1 && x <= hidden.x2 && y >= hidden.y1 && y <= hidden.y2) continue;
+        const uint8_t* c = p.at(x, y);
+        n += c[0] == c[1] && c[1] == c[2] && c[0] < 60;
       }
     return n;
   }
-  // The object origin of a dialog of the place size given, as place_window puts it, and the box it
-  // covers (its frame and a margin included).
-  tbox dialog_at(Window w, int width, int height, int& x, int& y) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(session.display, w, &a);
-    dialog_origin(a.width, a.height, width, height, x, y);
-    return tbox{x - 15, y - 30, x + width + 15, y + height + 15};
+  // The dialog of that width and object height that came up: its title bar (the only active one),
+  // its controls' origin (2 columns right of the bar's left end, 22 rows below its top, under the
+  // shipped skin) and the box it covers.
+  bool find_dialog(Window w, int width, int height, int& x, int& y, tbox& box) {
+    const tpicture p = picture(w);
+    ttitlebar bar;
+    if (!find_title_bar(p.rgb, p.width, p.height, width - 12, width + 12, bar)) return false;
+    x = bar.left + 2, y = bar.top + 22;
+    box = tbox{bar.left - 8, bar.top - 8, bar.right + 8, y + height + 8};
+    return true;
   }
 };
 
 TEST_F(AdjustRun, LevelsByItsShortcutDarkensTheRampAndCurvesCancelLeavesIt) {
-  // A 256 x 160 grey ramp inside a 2-pixel pure red frame.
+  // A grey ramp of 256 levels, 3 columns each, 400 rows high, inside a 2-pixel pure red frame: wide
+  // enough that its dark left part shows beside the dialogs, which open over its middle.
   const std::string ramp = dir.file("ramp.png");
-  ASSERT_TRUE(write_rgb_png(ramp, 260, 164, [] {
+  ASSERT_TRUE(write_rgb_png(ramp, 772, 404, [] {
     std::vector<uint8_t> rgb;
-    for (int y = 0; y < 164; ++y)
-      for (int x = 0; x < 260; ++x) {
-        const bool frame = x < 2 || y < 2 || x >= 258 || y >= 162;
-        const uint8_t v = uint8_t(std::clamp(x - 2, 0, 255));
+    for (int y = 0; y < 404; ++y)
+      for (int x = 0; x < 772; ++x) {
+        const bool frame = x < 2 || y < 2 || x >= 770 || y >= 402;
+        const uint8_t v = uint8_t(std::clamp((x - 2) / 3, 0, 255));
         rgb.insert(rgb.end(), {frame ? uint8_t(255) : v, frame ? uint8_t(0) : v, frame ? uint8_t(0) : v});
       }
     return rgb;
@@ -77,34 +89,43 @@ TEST_F(AdjustRun, LevelsByItsShortcutDarkensTheRampAndCurvesCancelLeavesIt) {
   ASSERT_NE(w, 0u) << run.errors();
   ASSERT_NE(run.report().image, 0) << run.report();
   ASSERT_TRUE(run.park_pointer());
+  const tpicture opened = picture(w);
 
-  int x = 0, y = 0;
-  const tbox levels = dialog_at(w, 300, 280, x, y);
-  const int dark_before = dark_ramp(w, levels);
-  ASSERT_GT(dark_before, 0) << "the ramp's frame is found";
   ASSERT_TRUE(run.key(XK_l, {XK_Control_L}));
   ASSERT_TRUE(focused_window_is(run.report(), "Adjust levels")) << run.errors();
   EXPECT_EQ(run.report().loop, "adjust") << run.report();
-  dark_ramp(w, levels, "levels_dialog.png");
-  // The input strip (17, 150) - (272, 158): x = the value; the black marker from 0 to 100.
-  ASSERT_TRUE(run.drag(x + 17, y + 154, x + 17 + 100, y + 154));
-  EXPECT_GT(dark_ramp(w, levels, "levels_preview.png"), dark_before + 1000) << "the preview darkens the ramp";
+  int x = 0, y = 0;
+  tbox levels;
+  ASSERT_TRUE(find_dialog(w, 300, 280, x, y, levels)) << "the Levels dialog's title bar";
+  const int dark_before = dark_ramp(opened, levels);
+  ASSERT_GT(dark_before, 1000) << "the ramp's dark part shows beside the dialog";
+  picture(w, "levels_dialog.png");
+  // The input strip (17, 150) - (272, 158): x = the value; the black marker from 0 to 30.
+  ASSERT_TRUE(run.drag(x + 17, y + 154, x + 17 + 30, y + 154));
+  EXPECT_GT(dark_ramp(picture(w, "levels_preview.png"), levels), dark_before + 1000) << "the preview darkens the ramp";
   ASSERT_TRUE(run.click(x + 254, y + 18));  // OK
   EXPECT_FALSE(run.report().modal) << run.report();
-  EXPECT_GT(dark_ramp(w, levels, "levels_applied.png"), dark_before + 1000) << "OK keeps the levels";
+  const tpicture applied = picture(w, "levels_applied.png");
+  EXPECT_GT(dark_ramp(applied, levels), dark_before + 1000) << "OK keeps the levels";
 
-  const tbox curves = dialog_at(w, 357, 345, x, y);
-  const int dark_applied = dark_ramp(w, curves);
   ASSERT_TRUE(run.key(XK_m, {XK_Control_L}));
   ASSERT_TRUE(focused_window_is(run.report(), "Adjust curves...")) << run.errors();
-  // The graph's inside starts at (22, 26); the master's middle point (128, 128) lies at
-  // (22 + 128, 26 + 255 - 128); dragged 70 up it brightens the levels between black and white.
-  ASSERT_TRUE(run.drag(x + 150, y + 153, x + 150, y + 83));
-  EXPECT_LT(dark_ramp(w, curves, "curves_preview.png"), dark_applied) << "the curves preview brightens the ramp";
+  tbox curves;
+  ASSERT_TRUE(find_dialog(w, 357, 345, x, y, curves)) << "the Curves dialog's title bar";
+  const int dark_applied = dark_ramp(applied, curves);
+  // The graph's inside starts at (22, 26); the master's first point (64, 64) lies at
+  // (22 + 64, 26 + 255 - 64); dragged 70 up it brightens the dark levels beside the dialog.
+  ASSERT_TRUE(run.drag(x + 86, y + 217, x + 86, y + 147));
+  EXPECT_LT(dark_ramp(picture(w, "curves_preview.png"), curves), dark_applied - 1000)
+      << "the curves preview brightens the ramp";
   ASSERT_TRUE(run.click(x + 357 - 35, y + 52));  // Cancel
   EXPECT_FALSE(run.report().modal) << run.report();
-  EXPECT_EQ(dark_ramp(w, curves, "curves_cancelled.png"), dark_applied) << "Cancel puts the levelled ramp back";
-  run.quit_with_ctrl_q();
+  EXPECT_EQ(dark_ramp(picture(w, "curves_cancelled.png"), curves), dark_applied)
+      << "Cancel puts the levelled ramp back";
+  // Ctrl+Q asks about the changed image; No ends the program.
+  ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));
+  ASSERT_EQ(run.report().loop, "question") << run.report();
+  run.end_with_key(XK_n);
 }
 
 }  // namespace
