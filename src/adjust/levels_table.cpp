@@ -193,16 +193,31 @@ void levels_row_deep(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_
       std::copy(key, key + 5, made);
       made_grey = levels_grey;
     }
-    for (int32_t i = 0; i < n; ++i)
-      for (int32_t c = 0; c < 4; ++c) {
-        if (!(mask & (1u << c))) continue;
-        uint8_t* w = p + size_t(i) * bpp + 2 * c;
-        // Lab's a and b are signed: mapped offset by half the range.
-        const uint16_t flip = r->color_model == color_model_lab && c > 0 ? 0x8000 : 0;
-        const uint16_t v = uint16_t((w[0] | (w[1] << 8)) ^ flip);
-        const uint16_t m = uint16_t(table[v] ^ flip);
-        w[0] = uint8_t(m & 0xff), w[1] = uint8_t(m >> 8);
+    // Lab's a and b are signed: mapped offset by half the range.
+    const bool lab = r->color_model == color_model_lab;
+    const uint16_t flips[4] = {0, uint16_t(lab ? 0x8000 : 0), uint16_t(lab ? 0x8000 : 0), 0};
+    const uint16_t* t = table.data();
+    int32_t channels[4], count = 0;
+    for (int32_t c = 0; c < 4; ++c)
+      if (mask & (1u << c)) channels[count++] = c;
+    if (count == 3 && bpp == 8 && !lab) {
+      // RGB at 16 bits: the three colour words of every pixel at once.
+      for (uint8_t *q = p, *end = p + size_t(n) * 8; q < end; q += 8) {
+        uint16_t v[3];
+        std::memcpy(v, q, 6);
+        v[0] = t[v[0]], v[1] = t[v[1]], v[2] = t[v[2]];
+        std::memcpy(q, v, 6);
       }
+    } else {
+      for (uint8_t *q = p, *end = p + size_t(n) * bpp; q < end; q += bpp)
+        for (int32_t k = 0; k < count; ++k) {
+          const int32_t c = channels[k];
+          uint16_t v;
+          std::memcpy(&v, q + 2 * c, 2);  // little-endian words, as the layouts store them
+          v = uint16_t(t[uint16_t(v ^ flips[c])] ^ flips[c]);
+          std::memcpy(q + 2 * c, &v, 2);
+        }
+    }
   }
   layer_put_row(image, layer, x1, y, x2, p);
 }

@@ -79,6 +79,15 @@ TEST_F(LevelsRows, AChannelChoiceChangesOnlyItsChannelInEveryLayout) {
   const std::vector<uint8_t> red16 = levels_pixel(layout_named("rgb16"), word, 2);
   EXPECT_NEAR(red16[0] | red16[1] << 8, 128 * 257, 257);
   EXPECT_EQ(std::vector<uint8_t>(red16.begin() + 2, red16.end()), std::vector<uint8_t>(word.begin() + 2, word.end()));
+  // "Luminance" at 16 bits: the three words alike, the transparency byte and the spare one kept.
+  const std::vector<uint8_t> all16 = levels_pixel(layout_named("rgb16"), {0x33, 0x33, 0x7d, 0x7d, 0xc7, 0xc7, 9, 0}, 1);
+  for (int32_t c = 0; c < 3; ++c)
+    EXPECT_EQ(all16[2 * c] | all16[2 * c + 1] << 8,
+              levels_value16(uint16_t(std::vector<int32_t>{0x3333, 0x7d7d, 0xc7c7}[c]), 50, 200, 1.0f, 0, 255)) << c;
+  EXPECT_EQ(all16[6], 9);
+  // Lab at 16 bits: a and b are signed words.
+  const std::vector<uint8_t> lab16 = levels_pixel(layout_named("lab16"), {0, 0x80, 0xfd, 0xfc, 0, 0, 0, 0}, 3);
+  EXPECT_EQ(int16_t(lab16[2] | lab16[3] << 8), int32_t(levels_value16(uint16_t(0xfcfd ^ 0x8000), 50, 200, 1.0f, 0, 255)) - 32768);
   // On HDR, red only, and a value above 1.0 stays above it.
   const std::vector<uint8_t> hdr = levels_pixel(layout_named("hdr"), floats(1.5f, 0.5f, 0.5f), 2);
   float v[3];

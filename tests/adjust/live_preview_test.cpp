@@ -9,6 +9,8 @@
 #include "adjust/levels.h"
 #include "adjust_fixture.h"
 #include "image/records/image_records.h"
+#include "render/compositor/render_road.h"
+#include "render/compositor/render_state.h"
 
 namespace {
 
@@ -139,6 +141,23 @@ TEST_F(LivePreview, ScrollingWritesTheOldAreaBackAndTakesOneNewBackup) {
   EXPECT_EQ(preview_state.passes, 2);
   preview_end(-1);
   EXPECT_EQ(layer_bytes(image), original);
+}
+
+TEST_F(LivePreview, EveryBandIsReCompositedAtOnceWhileThePassRuns) {
+  const int32_t image = random_image(layout_named("rgb8"), 40, 700);
+  window_for(image, 300, 20, 500, 200, 310, 40, 349, 639);  // 600 rows shown
+  invalidate_image(image);
+  waitwhilerender(image);
+  preview_begin(image, preview_test_row, nullptr, 0);
+  preview_state.changed = preview_state.pending = -1;
+  for (int32_t guard = 0; preview_state.pending && guard < 1000; ++guard) {
+    preview_render();
+    // Nothing of a refreshed band is left for the compositor's idle task, which the dialog's loop
+    // does not run.
+    EXPECT_EQ(render_state[image].done, -1) << "after the band up to row " << preview_state.row_cursor;
+    EXPECT_EQ(render_backlog_count(image), 0);
+  }
+  EXPECT_EQ(preview_state.row_cursor, 600);
 }
 
 TEST_F(LivePreview, AViewOutsideTheImageRunsNoPassAndTakesNoBackup) {
