@@ -21,6 +21,9 @@
 #include "app/resources/units.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup_hooks.h"
+#include "adjust/adjust_setup.h"
+#include "adjust/auto_corrections.h"
+#include "adjust/histogram.h"
 #include "color/color_engine.h"
 #include "color/color_setup.h"
 #include "color/document_convert.h"
@@ -297,10 +300,21 @@ void hand_over_color_management() {
   plugin_profile_name_hook = profile_file_by_handle;
 }
 
+// The adjustments: their set-up among the units' set-ups (it fills the main loop's Levels, Curves
+// and auto colour balance), and the Image menu's automatic corrections and Histogram window.
+void hand_over_adjustments() {
+  startup_hooks.init_proc3 = init_proc3;
+  menu_commands.image_adjust_autolevels = image_adjust_autolevels;
+  menu_commands.image_adjust_autocontrast = image_adjust_autocontrast;
+  menu_commands.image_adjust_whitebalance = image_adjust_whitebalance;
+  menu_commands.open_histogram = open_histogram;
+}
+
 }  // namespace
 
 void hand_over_to_startup() {
   hand_over_color_management();
+  hand_over_adjustments();
   hand_over_layers();
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;

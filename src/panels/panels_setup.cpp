@@ -1,11 +1,13 @@
 // The tool panels' set-up (see panels_setup.h).
 #include "panels/panels_setup.h"
 
+#include "adjust/curves.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup_hooks.h"
 #include "effects/effect_explorer.h"
 #include "gui/dialogs/color_chooser.h"
 #include "panels/color_picker.h"
+#include "panels/colors_window.h"
 #include "panels/infobar.h"
 #include "panels/panel_pictures.h"
 #include "panels/tool_cursor.h"
@@ -20,4 +22,5 @@ void panels_setup() {
   edit_active_color_hook = edit_active_color;
   pick_custom_color_hook = pick_custom_color;
   pick_color_from_image_hook = pick_color_from_image;
+  draw_histogram_hook = draw_histogram;
 }

@@ -24,6 +24,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "adjust/adjust_setup.h"
+#include "adjust/auto_corrections.h"
+#include "adjust/curves.h"
+#include "adjust/histogram.h"
+#include "adjust/levels.h"
 #include "app/config/active_colors.h"
 #include "app/config/config.h"
 #include "app/config/config_hooks.h"
@@ -239,10 +244,7 @@ AWAITED_AS(add_adjustment_layer, add_adjustment_layer_hook)
 AWAITED_AS(configure_adjustment_layer, configure_adjustment_layer_hook)
 AWAITED_AS(image_adjust_balance, image_adjust_balance_hook)
 AWAITED_AS(image_adjust_invert, image_adjust_invert_hook)
-AWAITED_AS(image_adjust_levels, image_adjust_levels_hook)
-AWAITED_AS(image_adjust_curves, image_adjust_curves_hook)
 AWAITED_AS(image_adjust_hue, image_adjust_hue_hook)
-AWAITED_AS(image_adjust_autobalance, image_adjust_autobalance_hook)
 AWAITED_AS(image_adjust_desaturate, image_adjust_desaturate_hook)
 AWAITED_AS(previousframe, previousframe_hook)
 AWAITED_AS(nextframe, nextframe_hook)
@@ -254,7 +256,6 @@ AWAITED_AS(twain_done, twain_done_hook)
 AWAITED_AS(wintab_done, wintab_done_hook)
 AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
-AWAITED_AS(init_proc3, startup_hooks.init_proc3)
 AWAITED_AS(import_defaults, startup_hooks.import_defaults)
 AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED(hdr_register, std::remove_pointer_t<tplugin_registerproc>)
@@ -281,9 +282,6 @@ AWAITED_AS(image_mgmt_convert, menu_commands.image_mgmt_convert)
 AWAITED_AS(colormgmt_setup, menu_commands.colormgmt_setup)
 AWAITED_AS(proof_setup, menu_commands.proof_setup)
 AWAITED_AS(hdr_preview_setup, menu_commands.hdr_preview_setup)
-AWAITED_AS(image_adjust_autolevels, menu_commands.image_adjust_autolevels)
-AWAITED_AS(image_adjust_autocontrast, menu_commands.image_adjust_autocontrast)
-AWAITED_AS(image_adjust_whitebalance, menu_commands.image_adjust_whitebalance)
 AWAITED_AS(image_variations, menu_commands.image_variations)
 AWAITED_AS(image_adjust_contrast, menu_commands.image_adjust_contrast)
 AWAITED_AS(image_adjust_gamma, menu_commands.image_adjust_gamma)
@@ -297,7 +295,6 @@ AWAITED_AS(image_apply_gamma, menu_commands.image_apply_gamma)
 AWAITED_AS(channel_split, menu_commands.channel_split)
 AWAITED_AS(channel_combine, menu_commands.channel_combine)
 AWAITED_AS(channel_invert, menu_commands.channel_invert)
-AWAITED_AS(open_histogram, menu_commands.open_histogram)
 AWAITED_AS(image_calc, menu_commands.image_calc)
 AWAITED_AS(image_removealpha, menu_commands.image_removealpha)
 AWAITED_AS(convert_image_anim, menu_commands.convert_image_anim)
@@ -499,6 +496,7 @@ constexpr const char* by_panels = "panels_setup";
 constexpr const char* by_tools = "tools_setup";
 constexpr const char* by_overlays = "overlays_setup";
 constexpr const char* by_color = "init_proc4";
+constexpr const char* by_adjust = "init_proc3";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -725,10 +723,11 @@ std::vector<thookrow> hook_table() {
       TESTS_ONLY(plugin_random_seed_hook),
       NOT_BUILT(image_adjust_balance_hook, image_adjust_balance),
       NOT_BUILT(image_adjust_invert_hook, image_adjust_invert),
-      NOT_BUILT(image_adjust_levels_hook, image_adjust_levels),
-      NOT_BUILT(image_adjust_curves_hook, image_adjust_curves),
+      FILLED(image_adjust_levels_hook, image_adjust_levels, by_adjust),
+      FILLED(image_adjust_curves_hook, image_adjust_curves, by_adjust),
       NOT_BUILT(image_adjust_hue_hook, image_adjust_hue),
-      NOT_BUILT(image_adjust_autobalance_hook, image_adjust_autobalance),
+      FILLED(image_adjust_autobalance_hook, image_adjust_autobalance, by_adjust),
+      FILLED(draw_histogram_hook, draw_histogram, by_panels),
       NOT_BUILT(image_adjust_desaturate_hook, image_adjust_desaturate),
       FILLED(free_color_management_hook, free_color_management, by_color),
       FILLED(fillimagewith_hook, fillimagewith, "commands_setup"),
@@ -765,7 +764,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(startup_hooks.init_units_followup, init_units_followup),
       FILLED(startup_hooks.init_proc1, init_proc1, by_handover),
       FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
-      NOT_BUILT(startup_hooks.init_proc3, init_proc3),
+      FILLED(startup_hooks.init_proc3, init_proc3, by_handover),
       FILLED(startup_hooks.init_proc4, init_proc4, by_handover),
       FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
       NOT_BUILT(startup_hooks.import_defaults, import_defaults),
@@ -911,15 +910,15 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.image_mgmt_core, image_mgmt_core, by_handover), NOT_BUILT(menu_commands.image_mgmt_assign, image_mgmt_assign),
       NOT_BUILT(menu_commands.image_mgmt_convert, image_mgmt_convert), NOT_BUILT(menu_commands.colormgmt_setup, colormgmt_setup),
       NOT_BUILT(menu_commands.proof_setup, proof_setup), NOT_BUILT(menu_commands.hdr_preview_setup, hdr_preview_setup),
-      NOT_BUILT(menu_commands.image_adjust_autolevels, image_adjust_autolevels), NOT_BUILT(menu_commands.image_adjust_autocontrast, image_adjust_autocontrast),
-      NOT_BUILT(menu_commands.image_adjust_whitebalance, image_adjust_whitebalance), NOT_BUILT(menu_commands.image_variations, image_variations),
+      FILLED(menu_commands.image_adjust_autolevels, image_adjust_autolevels, by_handover), FILLED(menu_commands.image_adjust_autocontrast, image_adjust_autocontrast, by_handover),
+      FILLED(menu_commands.image_adjust_whitebalance, image_adjust_whitebalance, by_handover), NOT_BUILT(menu_commands.image_variations, image_variations),
       NOT_BUILT(menu_commands.image_adjust_contrast, image_adjust_contrast), NOT_BUILT(menu_commands.image_adjust_gamma, image_adjust_gamma),
       NOT_BUILT(menu_commands.image_adjust_tonecolors, image_adjust_tonecolors), NOT_BUILT(menu_commands.image_adjust_exposure, image_adjust_exposure),
       NOT_BUILT(menu_commands.image_adjust_posterize, image_adjust_posterize), NOT_BUILT(menu_commands.image_adjust_threshold, image_adjust_threshold),
       NOT_BUILT(menu_commands.image_adjust_replace, image_adjust_replace), NOT_BUILT(menu_commands.image_adjust_channelmixer, image_adjust_channelmixer),
       NOT_BUILT(menu_commands.image_apply_gamma, image_apply_gamma), NOT_BUILT(menu_commands.channel_split, channel_split),
       NOT_BUILT(menu_commands.channel_combine, channel_combine), NOT_BUILT(menu_commands.channel_invert, channel_invert),
-      NOT_BUILT(menu_commands.open_histogram, open_histogram), NOT_BUILT(menu_commands.image_calc, image_calc),
+      FILLED(menu_commands.open_histogram, open_histogram, by_handover), NOT_BUILT(menu_commands.image_calc, image_calc),
       NOT_BUILT(menu_commands.image_removealpha, image_removealpha), NOT_BUILT(menu_commands.add_adjustment_layer, add_adjustment_layer),
       NOT_BUILT(menu_commands.configure_adjustment_layer, configure_adjustment_layer), NOT_BUILT(menu_commands.liveeffects, liveeffects),
       NOT_BUILT(menu_commands.render_liveeffect, render_liveeffect),

@@ -192,11 +192,14 @@ extern void (*gavro_effect_explorer_hook)(int32_t mode);
 // Filled by the adjustments (adjust/), not built yet.
 extern void (*image_adjust_balance_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_invert_hook)(int32_t image, bool edit_layer);
+extern void (*image_adjust_hue_hook)(int32_t image, bool edit_layer);
+extern void (*image_adjust_desaturate_hook)(int32_t image, bool edit_layer);
+
+// Levels, Curves and the auto colour balance of the shortcuts; the loop passes false for "edit an
+// adjustment layer". Filled by the adjustments' set-up (init_proc3, adjust/adjust_setup.cpp).
 extern void (*image_adjust_levels_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_curves_hook)(int32_t image, bool edit_layer);
-extern void (*image_adjust_hue_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_autobalance_hook)(int32_t image, bool edit_layer);
-extern void (*image_adjust_desaturate_hook)(int32_t image, bool edit_layer);
 // Frees the profile list, the transforms and the memory profiles of colour management at shutdown.
 // Filled by colour management's set-up (init_proc4, color/color_setup.cpp).
 extern void (*free_color_management_hook)();
