@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,12 @@ constexpr int half_w = 60, picture_h = 80;
 class TiffRun : public ProgramTest {};
 
 TEST_F(TiffRun, A16BitRgbaFileNamedOnTheCommandLineOpens) {
-  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  if (!have_tool("convert")) {
+    // A CI run must show this file opening: without ImageMagick it would pass unseen.
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "CI=true but ImageMagick's convert is missing (scripts/install-deps.sh installs it)";
+    GTEST_SKIP() << "ImageMagick is not installed";
+  }
   const std::string file = dir.file("rgba16.tif");
   run_command("convert -size 60x80 xc:'rgba(100,150,200,1)' -size 60x80 xc:'rgba(250,20,20,0)' +append -depth 16 "
               "-compress LZW " + quoted(file));
