@@ -81,8 +81,9 @@ TEST_F(LooksDialogs, ThePreferencesIntroductionsParagraphsStandApart) {
   // The Introduction: three paragraphs from 30 pixels under the objects' top, left at 128, above
   // the Import button, whose frame is the first row that is not the dialog's face over 40
   // columns; their lines are the bands of rows with letters in them. Each band is one line at
-  // most (15 rows), and the next starts a line's height lower: a paragraph over the last line of
-  // the one above makes a band of more than a line, or starts less than a line under it.
+  // most (the interface font's letters take 10 rows from the top of a "T" to the foot of a "p"),
+  // and the next starts a line's pitch (15 rows) lower: a paragraph over the last line of the one
+  // above makes a band of more than a line, or starts less than a line under it.
   const uint8_t* face = pixel(x + 124, y + 30);
   auto ink_row = [&](int row) {
     for (int column = x + 128; column < x + 128 + 200; ++column)
@@ -109,7 +110,7 @@ TEST_F(LooksDialogs, ThePreferencesIntroductionsParagraphsStandApart) {
   EXPECT_GE(bands.size(), 10u) << "the paragraphs' lines";
   for (size_t i = 0; i < bands.size(); ++i) {
     SCOPED_TRACE("line " + std::to_string(i + 1));
-    EXPECT_LE(bands[i].second - bands[i].first + 1, 15);
+    EXPECT_LE(bands[i].second - bands[i].first + 1, 11);
     if (i > 0) EXPECT_GE(bands[i].first - bands[i - 1].first, 15);
   }
   run.quit_with_ctrl_q();
