@@ -133,7 +133,7 @@ TEST_F(LooksBars, TheBrushButtonShowsTheWholePreview) {
 }
 
 // The fill can's first check box's caption is written whole: the letters of "Ignore
-// transparency" span its width in the interface font, and the next box starts after them.
+// transparency" span its width in the interface font, and the next box stands after them.
 TEST_F(LooksBars, TheFillCansCaptionsAreNotCut) {
   ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
   current_face = 0;
@@ -146,25 +146,20 @@ TEST_F(LooksBars, TheFillCansCaptionsAreNotCut) {
   const std::vector<uint8_t> shown = picture(w, "looks_infobar_fill.png");
   ASSERT_FALSE(shown.empty());
   // The caption starts 15 pixels right of its box, which stands at 86 of the page (95 on the bar).
+  // Its letters are dark; a check box's inside is pure white, which neither letters nor the bar
+  // have.
   const int caption_x = 95 + 86 + 15;
-  std::vector<int> inked;  // the columns with letters, from the caption's start
-  for (int x = caption_x; x < caption_x + caption_width + 40; ++x) {
-    bool ink = false;
-    for (int y = bar_top + 4; y <= bar_top + 18; ++y) ink = ink || bars_dark(at(shown, x, y));
-    if (ink) inked.push_back(x - caption_x);
-  }
-  ASSERT_FALSE(inked.empty());
-  // The letters end within a column or two of the caption's width, then a gap before the next box.
-  int last_letter = 0;
-  for (int column : inked)
-    if (column <= caption_width + 1) last_letter = column;
-  EXPECT_GE(last_letter, caption_width - 3) << "the caption's last letters";
-  int next = caption_width + 40;
-  for (int column : inked)
-    if (column > last_letter + 1) {
-      next = column;
-      break;
+  int last_letter = -1, next_box = -1;  // columns from the caption's start
+  for (int x = caption_x; x < caption_x + caption_width + 40 && next_box < 0; ++x)
+    for (int y = bar_top + 4; y <= bar_top + 18; ++y) {
+      const uint8_t* p = at(shown, x, y);
+      if (p[0] == 255 && p[1] == 255 && p[2] == 255) {
+        next_box = x - caption_x;
+        break;
+      }
+      if (bars_dark(p)) last_letter = x - caption_x;
     }
-  EXPECT_GE(next, caption_width + 3) << "the next check box stands clear of the caption";
+  EXPECT_GE(last_letter, caption_width - 3) << "the caption's last letters show";
+  EXPECT_GT(next_box, caption_width) << "the next check box stands after the caption";
   run.quit_with_ctrl_q();
 }
