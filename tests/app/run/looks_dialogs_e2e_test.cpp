@@ -50,9 +50,9 @@ class LooksDialogs : public ProgramTest {
   }
 };
 
-// The pointer moved to (x, y) and left there while the program's timer wakes it passes times (four
-// times a second): long past the second in which a resting pointer gets its bubble. The pixels
-// around the point, where a bubble goes, before and after.
+// The pixels around a point where the pointer rests, where its bubble goes: once the program has
+// taken the move, and again after sixteen of its passes (its timer wakes it four times a second),
+// long past the second in which a resting pointer gets its bubble.
 struct tresting {
   std::vector<uint8_t> before, after;
   size_t differing() const {
