@@ -14,6 +14,7 @@
 #include <png.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -143,14 +144,16 @@ bool tool_input_ready() {
   static const bool ready = [] {
     const int32_t image = bench_image();
     const tlayerrecord* l = image_layer(image, image_table[image].current_layer);
-    std::vector<uint8_t> rgb(size_t(bench_width) * bench_height * 4);
-    for (int32_t y = 0; y < bench_height; ++y)
-      vbuffer_read(l->pixels, int64_t(y) * bench_width * 4, &rgb[size_t(y) * bench_width * 4], bench_width * 4);
+    std::vector<uint8_t> row(size_t(bench_width) * 4), rgb(size_t(bench_width) * bench_height * 3);
+    for (int32_t y = 0; y < bench_height; ++y) {
+      vbuffer_read(l->pixels, int64_t(y) * bench_width * 4, row.data(), bench_width * 4);
+      for (int32_t x = 0; x < bench_width; ++x) std::copy_n(&row[size_t(x) * 4], 3, &rgb[(size_t(y) * bench_width + x) * 3]);
+    }
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = bench_width;
     png.height = bench_height;
-    png.format = PNG_FORMAT_RGBX;
+    png.format = PNG_FORMAT_RGB;
     const std::string path = tool_folder() + "/in.png";
     if (!png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr)) return false;
     if (has_program("vips --version > /dev/null 2>&1"))
