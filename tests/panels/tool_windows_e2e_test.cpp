@@ -3,8 +3,9 @@
 // keep them open, with a red image given on the command line. Each window shows its own sign (the
 // Tool options header, the tiled red picture, the grid outlines, the current workspace's miniature)
 // and every Tool options page is shown in turn by choosing its tool in the Tools window; a click on
-// the second workspace's miniature hides the windows of the first. The screens are kept as
-// artifacts/tool_windows.png, artifacts/tooloptions_<tool>.png and artifacts/workspace_2.png.
+// the navigator's four pages are shown by their tabs; a click on the second workspace's miniature
+// hides the windows of the first. The screens are kept as artifacts/tool_windows.png,
+// artifacts/tooloptions_<tool>.png, artifacts/navigator_<page>.png and artifacts/workspace_2.png.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,7 +97,26 @@ TEST_F(ToolWindowsRun, WindowsReopenWithTheirContentsAndEveryToolOptionsPageShow
       }
     EXPECT_GT(differing, 20) << "the page of tool " << tool;
     EXPECT_GT(count_in(shown, width, tooloptions_at, band), 2000);
+    if (tool == 13) EXPECT_GT(count_in(shown, width, tooloptions_at, red), 2000) << "the pan tool's navigator picture";
     previous = shown;
+  }
+
+  // The navigator's pages by their title tabs (28 rows below the window's top with the shipped skin
+  // and font): the reduced image on the Navigator page, then the Zoom and EXIF pages.
+  struct tpage {
+    const char* name;
+    int tab_x;
+  };
+  const tpage pages[] = {{"navigator", 63}, {"zoom", 111}, {"exif", 147}, {"info", 19}};
+  for (const tpage& page : pages) {
+    SCOPED_TRACE(page.name);
+    ASSERT_TRUE(run.click(navigator_at.x1 + page.tab_x, navigator_at.y1 + 28));
+    const std::vector<uint8_t> shown = screen(w, (std::string("navigator_") + page.name + ".png").c_str());
+    const int reds = count_in(shown, width, navigator_at, red);
+    if (std::string(page.name) == "navigator")
+      EXPECT_EQ(reds, 63 * 47) << "the image at 1:1, all of it visible: only its top and left edges lightened";
+    else
+      EXPECT_EQ(reds, 0);
   }
 
   // The second workspace's miniature (3 x 3 cells in the window's area): the windows of workspace 1
