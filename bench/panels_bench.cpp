@@ -60,7 +60,9 @@ bool setup() {
     load_panel_pictures();
     build_tool_menus();
     // The image: only its record and display composite, written row by row with a pattern.
+    // The composite (768 MB) is held in memory, so that the paints time the reading, not the disk.
     vbuffer_defaults();
+    max_memory_use = 1536;
     if (!vbuffer_init()) return false;
     image_init();
     timagerecord& r = image_table[1];
