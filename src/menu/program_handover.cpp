@@ -65,8 +65,11 @@
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
-#include "panels/colors_window.h"
-#include "panels/panels_setup.h"
+#include "panels/colors/colors_window.h"
+#include "panels/windows/navigator.h"
+#include "panels/windows/panels_setup.h"
+#include "panels/windows/tooloptions.h"
+#include "panels/windows/workspaces.h"
 #include "plugins/files/backups.h"
 #include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
@@ -335,6 +338,12 @@ void hand_over_to_startup() {
   panels_setup();
   menu_commands.opencolorselector = opencolorselector;
   menu_commands.closecolorselector = closecolorselector;
+  menu_commands.opentooloptions = opentooloptions;
+  menu_commands.closetooloptions = closetooloptions;
+  menu_commands.opennavigator = opennavigator;
+  menu_commands.closenavigator = closenavigator;
+  menu_commands.openworkspaces = openworkspaces;
+  menu_commands.closeworkspaces = closeworkspaces;
   startup_hooks.open_saved_palettes = open_saved_palettes;
   tool_windows_managed_hook = saved_window_managed;
 }

@@ -184,12 +184,15 @@
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
-#include "panels/color_picker.h"
-#include "panels/colors_window.h"
-#include "panels/infobar.h"
-#include "panels/panel_pictures.h"
-#include "panels/tool_cursor.h"
-#include "panels/tools_window.h"
+#include "panels/colors/color_picker.h"
+#include "panels/colors/colors_window.h"
+#include "panels/tools/infobar.h"
+#include "panels/tools/panel_pictures.h"
+#include "panels/tools/tool_cursor.h"
+#include "panels/tools/tools_window.h"
+#include "panels/windows/navigator.h"
+#include "panels/windows/tooloptions.h"
+#include "panels/windows/workspaces.h"
 #include "render/overlays/ants.h"
 #include "render/overlays/guides.h"
 #include "render/overlays/html_view.h"
@@ -236,11 +239,7 @@
 #define AWAITED_AS(routine, hook) AWAITED(routine, std::remove_pointer_t<decltype(hook)>)
 
 AWAITED_AS(file_preview, file_preview_hook)
-AWAITED(openbrushes, void())
-AWAITED(openpatterns, void())
 AWAITED_AS(enum_printers, enum_printers_hook)
-AWAITED_AS(draw_workspace_preview, draw_workspace_preview_hook)
-AWAITED(opentooloptions, void())
 AWAITED_AS(render_liveeffect, render_liveeffect_hook)
 AWAITED_AS(liveeffects, liveeffects_hook)
 AWAITED_AS(add_adjustment_layer, add_adjustment_layer_hook)
@@ -270,7 +269,6 @@ AWAITED(openanimationcontrols, void())
 AWAITED_AS(firstframe, firstframe_hook)
 AWAITED_AS(lastframe, lastframe_hook)
 AWAITED_AS(make_animation_preview, make_animation_preview_hook)
-AWAITED_AS(draw_zoom_view, draw_zoom_view_hook)
 AWAITED(aboutauthor, void())
 AWAITED_AS(browser_preview, browser_preview_hook)
 AWAITED_AS(draw_slices, draw_slices_hook)
@@ -305,11 +303,6 @@ AWAITED_AS(duplicateanimation, menu_commands.duplicateanimation)
 AWAITED_AS(closeanimationcontrols, menu_commands.closeanimationcontrols)
 AWAITED_AS(savelayout, menu_commands.savelayout)
 AWAITED_AS(loadlayout, menu_commands.loadlayout)
-AWAITED_AS(closetooloptions, menu_commands.closetooloptions)
-AWAITED_AS(opennavigator, menu_commands.opennavigator)
-AWAITED_AS(closenavigator, menu_commands.closenavigator)
-AWAITED_AS(openworkspaces, menu_commands.openworkspaces)
-AWAITED_AS(closeworkspaces, menu_commands.closeworkspaces)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
@@ -606,15 +599,15 @@ std::vector<thookrow> hook_table() {
       FILLED(menubar_layout_hook, menubar_layout, "set_up_units"),
 
       // The resource libraries.
-      NOT_BUILT(brushes_window_hook, openbrushes),
-      NOT_BUILT(patterns_window_hook, openpatterns),
+      FILLED_ANY(brushes_window_hook, by_panels),
+      FILLED_ANY(patterns_window_hook, by_panels),
       FILLED_ANY(brush_popup_new_brush_hook, by_own_windows),
       FILLED_ANY(brush_popup_close_hook, by_own_windows),
       FILLED(font_item_painter_hook, fontmenu_paint_item, "init_texttool"),
       NOT_BUILT(enum_printers_hook, enum_printers),
 
       // The program's own windows.
-      NOT_BUILT(draw_workspace_preview_hook, draw_workspace_preview),
+      FILLED(draw_workspace_preview_hook, draw_workspace_preview, by_panels),
       NOT_BUILT_UNIT(tablet_device_count_hook, "services/devices"),
       NOT_BUILT_UNIT(tablet_device_name_hook, "services/devices"),
       NOT_BUILT_UNIT(scanner_source_count_hook, "services/devices"),
@@ -676,7 +669,7 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(clickedtool_hook, by_panels),
       FILLED(swap_colors_hook, swap_colors, by_panels),
       FILLED_ANY(brushfx_named_hook, by_layers),
-      NOT_BUILT(zoom_options_compact_hook, opentooloptions),
+      FILLED(zoom_options_compact_hook, zoom_options_compact, by_panels),
       FILLED(clipboard_watch_hook, clipboard_watch, by_layers),
       FILLED(clipboard_import_hook, clipboard_import, by_layers),
       FILLED(clipboard_copy_hook, clipboard_copy, by_layers),
@@ -817,7 +810,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(firstframe_hook, firstframe),
       NOT_BUILT(lastframe_hook, lastframe),
       NOT_BUILT(make_animation_preview_hook, make_animation_preview),
-      NOT_BUILT(draw_zoom_view_hook, draw_zoom_view),
+      FILLED(draw_zoom_view_hook, draw_zoom_view, by_panels),
       // The tool panels' own hooks.
       NOT_BUILT(open_about_hook, aboutauthor),
       FILLED(edit_active_color_hook, edit_active_color, by_panels),
@@ -949,9 +942,12 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.savelayout, savelayout), NOT_BUILT(menu_commands.loadlayout, loadlayout),
       FILLED(menu_commands.opencolorselector, opencolorselector, by_handover),
       FILLED(menu_commands.closecolorselector, closecolorselector, by_handover),
-      NOT_BUILT(menu_commands.opentooloptions, opentooloptions), NOT_BUILT(menu_commands.closetooloptions, closetooloptions),
-      NOT_BUILT(menu_commands.opennavigator, opennavigator), NOT_BUILT(menu_commands.closenavigator, closenavigator),
-      NOT_BUILT(menu_commands.openworkspaces, openworkspaces), NOT_BUILT(menu_commands.closeworkspaces, closeworkspaces),
+      FILLED(menu_commands.opentooloptions, opentooloptions, by_handover),
+      FILLED(menu_commands.closetooloptions, closetooloptions, by_handover),
+      FILLED(menu_commands.opennavigator, opennavigator, by_handover),
+      FILLED(menu_commands.closenavigator, closenavigator, by_handover),
+      FILLED(menu_commands.openworkspaces, openworkspaces, by_handover),
+      FILLED(menu_commands.closeworkspaces, closeworkspaces, by_handover),
       FILLED(menu_commands.open_brush_popup, open_brush_popup, by_handover),
       FILLED(menu_commands.open_pattern_popup, open_pattern_popup, by_handover),
       FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),

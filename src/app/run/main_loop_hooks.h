@@ -77,13 +77,13 @@ extern bool (*screen_to_image_hook)(int32_t image, int32_t x, int32_t y, int32_t
 // ---- Tools, tool panels and the brush library ----
 
 // Chooses and shows the pointer shape for the current tool and what lies under the pointer. Filled
-// by the tool panels' set-up (panels_setup, panels/panels_setup.cpp) with choose_tool_cursor.
+// by the tool panels' set-up (panels_setup, panels/windows/panels_setup.cpp) with choose_tool_cursor.
 extern void (*choose_tool_cursor_hook)();
 // A click at (x, y) of the Tools window's grid (24-pixel cells, two columns). Filled by the tool
-// panels' set-up (panels_setup, panels/panels_setup.cpp) with clickedtool.
+// panels' set-up (panels_setup, panels/windows/panels_setup.cpp) with clickedtool.
 extern void (*clickedtool_hook)(int32_t x, int32_t y);
 // Exchanges the foreground and background colours. Filled by the tool panels' set-up
-// (panels_setup, panels/panels_setup.cpp) with swap_colors.
+// (panels_setup, panels/windows/panels_setup.cpp) with swap_colors.
 extern void (*swap_colors_hook)();
 // True when brush-effect kind k (1-based) has a name; the tool key skips unnamed kinds. Nil: all
 // are named. Their count is brushfx_count_hook (app/config/config_hooks.h). Filled by the layers
@@ -94,8 +94,8 @@ extern bool (*brushfx_named_hook)(int32_t kind);
 // menu/program_handover.cpp) with the brush library's steps (app/resources/brushes.h).
 extern void (*brush_size_step_hook)(int32_t delta);
 extern void (*brush_hardness_step_hook)(int32_t delta);
-// True while the zoom tool's options show their compact page. Filled by the tool panels
-// (panels/), not built yet.
+// True while the zoom tool's options show their compact page. Filled by the tool panels' set-up
+// (panels_setup, panels/windows/panels_setup.cpp) with zoom_options_compact.
 extern bool (*zoom_options_compact_hook)();
 
 // The panels the loop redraws or acts on. The info bar is info_bar_window_hook (app/ui/skin.h).

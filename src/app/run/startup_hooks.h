@@ -60,7 +60,7 @@ struct tstartuphooks {
   // The second half of the program's own set-up. Filled by the program's own windows' set-up
   // (dialogs_setup, app/dialogs/dialogs_setup.cpp): load_palette_file with the tray's palette
   // loader; load_builtin_pictures by the tool panels' set-up (panels_setup,
-  // panels/panels_setup.cpp) with load_panel_pictures; notes_defaults by the overlays' set-up
+  // panels/windows/panels_setup.cpp) with load_panel_pictures; notes_defaults by the overlays' set-up
   // (overlays_setup, render/overlays/overlays_setup.cpp) with the notes' (render/overlays/notes.h).
   tsetupproc load_palette_file;      // the status bar's colour strip
   tsetupproc notes_defaults;         // notes shown, their colour and heading
