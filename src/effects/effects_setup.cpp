@@ -5,6 +5,8 @@
 #include "effects/effect_dialog.h"
 #include "effects/effect_explorer.h"
 #include "effects/blur/blur_plugin.h"
+#include "effects/other/other_plugin.h"
+#include "effects/video/video_plugin.h"
 #include "effects/effect_globals.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/records/images.h"
@@ -39,4 +41,6 @@ void effects_setup() {
   gavro_effect_explorer_hook = effect_explorer_from_command;
   last_effect_ptr = &last_effect;
   builtin_plugins.blur = blur_plugin_register;
+  builtin_plugins.other = other_plugin_register;
+  builtin_plugins.video = video_plugin_register;
 }

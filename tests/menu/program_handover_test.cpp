@@ -146,6 +146,8 @@
 #include "effects/effect_globals.h"
 #include "effects/effect_runner.h"
 #include "effects/blur/blur_plugin.h"
+#include "effects/other/other_plugin.h"
+#include "effects/video/video_plugin.h"
 #include "effects/effects_setup.h"
 #include "effects/plugin_frame.h"
 #include "effects/repeat_list.h"
@@ -1070,9 +1072,11 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
-  // format, the blur effects, JPEG, PNG and TIFF); the others wait for their plug-ins.
+  // format, the blur, other and video effects, JPEG, PNG and TIFF); the others wait for their
+  // plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
+      {&tbuiltinplugins::other, other_plugin_register}, {&tbuiltinplugins::video, video_plugin_register},
       {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
       {&tbuiltinplugins::tiff, tiff_register}};
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
