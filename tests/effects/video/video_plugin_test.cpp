@@ -127,3 +127,38 @@ TEST_F(VideoTest, EveryEffectUnderAFailingAllocationChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The effects whose rows read only their own pixels may share the rows among threads: the bytes are
+// the same as on one thread.
+TEST_F(VideoTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
+  tgradientrecord gradient{};
+  gradient.stop_count = 3;
+  gradient.stops[1] = {40, 255, 0, 90, 0, 0};
+  gradient.stops[2] = {100, 10, 250, 30, 0, 0};
+  const int32_t image = rgb_image(57, 131, 8);
+  // Colours halved, so that Normalize has something to stretch.
+  std::vector<uint8_t> before = pixels(image);
+  for (size_t i = 0; i < before.size(); ++i)
+    if (i % 4 != 3) before[i] = uint8_t(before[i] >> 1);
+  for (const int32_t sub : {sub_black_white, sub_gradient_colorize, sub_interlace, sub_desaturate, sub_negative,
+                            sub_old_movie, sub_posterize, sub_expand, sub_remove_color, sub_normalize}) {
+    SCOPED_TRACE(plugin_effects[sub]->name.str());
+    std::vector<std::vector<uint8_t>> results;
+    for (const int32_t threads : {1, 5}) {
+      effect_thread_count = threads;
+      set_pixels(image, before);
+      tpluginapi api;
+      make_record(api, sub, image);
+      api.gradient = &gradient;
+      set_options(api, sub, {});
+      finish(api, sub);
+      results.push_back(pixels(image));
+    }
+    EXPECT_NE(results[0], before);
+    EXPECT_EQ(results[1], results[0]);
+  }
+}
+
+}  // namespace
