@@ -138,7 +138,9 @@ TEST_F(OtherTest, SharpenStrengthsUseTheirOwnKernels) {
     if (c.choice == 2)  // every pixel within two of the spike
       for (int32_t y = 3; y <= 7; ++y)
         for (int32_t x = 3; x <= 7; ++x)
-          if (x != 5 || y != 5) EXPECT_EQ(at(after, 11, x, y)[1], 98) << x << "," << y;
+          if (x != 5 || y != 5) {
+            EXPECT_EQ(at(after, 11, x, y)[1], 98) << x << "," << y;
+          }
   }
 }
 

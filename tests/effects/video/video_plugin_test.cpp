@@ -58,7 +58,9 @@ TEST_F(VideoTest, OptionsHoldTheirKindsLabelsAndDefaults) {
     for (const titem& i : c.items) {
       EXPECT_EQ(api.options[i.index].kind, i.kind) << i.label;
       EXPECT_EQ(api.options[i.index].name.str(), i.label);
-      if (i.kind != opt_separator) EXPECT_EQ(api.options[i.index].values[0], i.first) << i.label;
+      if (i.kind != opt_separator) {
+        EXPECT_EQ(api.options[i.index].values[0], i.first) << i.label;
+      }
     }
     if (c.sub == sub_deinterlace) {
       EXPECT_EQ(api.options[0].values[2], 1) << "the first group's selection";
