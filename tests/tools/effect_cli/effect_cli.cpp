@@ -21,6 +21,9 @@
 
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/blur_plugin.h"
+#include "effects/common/effect_bands.h"
+#include "effects/other/other_plugin.h"
+#include "effects/video/video_plugin.h"
 #include "image/memory/vbuffer.h"
 #include "image/records/rows.h"
 #include "plugins/host/plugin_api.h"
@@ -129,10 +132,23 @@ int main(int argc, char** argv) {
   if (!start_render_store(store)) return fail("the tiled memory did not start");
   plugin_host_setup();
   plugin_effect_count = 0;
-  add_static(blur_plugin_register);
+  // The built-in plug-ins this runner knows, each with its frame and main procedure.
+  const struct {
+    tplugin_registerproc registration;
+    tpluginframe* frame;
+    tplugin_mainproc main;
+  } plugins[] = {{blur_plugin_register, &blur_frame, blur_plugin_main},
+                 {other_plugin_register, &other_frame, other_plugin_main},
+                 {video_plugin_register, &video_frame, video_plugin_main}};
+  for (const auto& p : plugins) add_static(p.registration);
   const int32_t effect = find_effect(argv[3]);
   if (!effect) return fail(std::string("no effect named \"") + argv[3] + "\"");
   tplugineffect& e = *plugin_effects[effect];
+  tpluginframe* frame = nullptr;
+  tplugin_mainproc plugin_main = nullptr;
+  for (const auto& p : plugins)
+    if (p.registration == e.registration) frame = p.frame, plugin_main = p.main;
+  if (!frame) return fail("the effect's plug-in is not one of the built-in ones");
 
   const int32_t image = create_image_depth(picture.width, picture.height, "effect_cli", 72.0f, 0,
                                            picture.hdr ? color_model_hdr : color_model_rgb, picture.hdr ? 4 : 1);
@@ -148,8 +164,8 @@ int main(int argc, char** argv) {
   tpluginapi& api = e.host;
   image_table[image].current_layer = layer;
   direct_effect_record(api, image);
-  blur_frame.slots[e.subfunction] = &api;
-  blur_plugin_main(pcmd_options, e.subfunction);
+  frame->slots[e.subfunction] = &api;
+  plugin_main(pcmd_options, e.subfunction);
   if (plugin_load(api.ok) == 0) return fail(api.error_text.str());
   for (int i = 4; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -162,7 +178,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (key == "threads") {
-      blur_thread_count = std::stoi(value);
+      blur_thread_count = effect_thread_count = std::stoi(value);
       continue;
     }
     bool found = false;
@@ -178,8 +194,8 @@ int main(int argc, char** argv) {
   }
 
   const auto begun = std::chrono::steady_clock::now();
-  blur_plugin_main(pcmd_prepare, e.subfunction);
-  blur_plugin_main(pcmd_start, e.subfunction);
+  plugin_main(pcmd_prepare, e.subfunction);
+  plugin_main(pcmd_start, e.subfunction);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
   if (plugin_load(api.ok) == 0) return fail(api.error_text.str());
   for (int32_t y = 0; y < picture.height; ++y)
