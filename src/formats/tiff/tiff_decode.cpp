@@ -114,10 +114,23 @@ void colour8(ttiffrows& rows) {
       out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0;
     return;
   }
-  for (uint32_t x = 0; x < rows.width; ++x) {
+  // Four pixels from two 64-bit words (the second starting at the third pixel), each word giving
+  // two pixels in memory order on this little-endian machine.
+  const uint32_t width = rows.width;
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    uint64_t a, b;
+    std::memcpy(&a, in + 3 * size_t(x), 8);
+    std::memcpy(&b, in + 3 * size_t(x) + 6, 8);
+    a = (a & 0xFFFFFF) | ((a << 8) & 0x00FFFFFF00000000ull);
+    b = (b & 0xFFFFFF) | ((b << 8) & 0x00FFFFFF00000000ull);
+    std::memcpy(out + 4 * size_t(x), &a, 8);
+    std::memcpy(out + 4 * size_t(x) + 8, &b, 8);
+  }
+  for (; x < width; ++x) {
     uint32_t v;
     std::memcpy(&v, in + 3 * size_t(x), 4);
-    v &= 0x00FFFFFFu;  // the pixel's bytes in memory order on this little-endian machine
+    v &= 0x00FFFFFFu;
     std::memcpy(out + 4 * size_t(x), &v, 4);
   }
 }

@@ -259,11 +259,12 @@ void row_sink(void* context, ttiffrows& rows) {
   sdk_progress(api, int32_t(t.row), int32_t(t.height) - 1);
 }
 
-// Uncompressed rows of a strip, read in blocks of about 1 MB (one call to the system each, where a
-// row at a time would take two) and decoded where they lie. False when the file ends early.
+// Uncompressed rows of a strip, read in blocks of about 256 KB (one call to the system each, where a
+// row at a time would take two; small enough to stay in the processor's cache until decoded) and
+// decoded where they lie. False when the file ends early.
 bool read_plain_rows(ttiffreader& t, uint32_t rows) {
   const int64_t row_bytes = t.rows.row_bytes;
-  const int64_t per_block = std::max<int64_t>(1, (int64_t{1} << 20) / row_bytes);
+  const int64_t per_block = std::max<int64_t>(1, (int64_t{1} << 18) / row_bytes);
   // The decoders may read a few bytes past a row's end, as strip_row allows.
   thread_local std::vector<uint8_t> block;
   const size_t needed = size_t(std::min<int64_t>(per_block, rows) * row_bytes) + 1024;

@@ -71,10 +71,21 @@ void bytes8(const tencoder& e, const uint8_t* in, uint8_t* out) {
 // Three 8-bit samples of 4-byte pixels, the commonest layout: each pixel's word is stored whole
 // and the next pixel's overwrites its fourth byte (the last pixel's three bytes go one by one).
 void rgb8(const tencoder& e, const uint8_t* in, uint8_t* out) {
-  if (e.width == 0) return;
-  for (uint32_t x = 0; x + 1 < e.width; ++x) std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
-  const size_t last = e.width - 1;
-  std::memcpy(out + 3 * last, in + 4 * last, 3);
+  const uint32_t width = e.width;
+  if (width == 0) return;
+  // Four pixels (two 64-bit words) into twelve bytes: one word and one 32-bit word.
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    uint64_t a, b;
+    std::memcpy(&a, in + 4 * size_t(x), 8);
+    std::memcpy(&b, in + 4 * size_t(x) + 8, 8);
+    const uint64_t first = (a & 0xFFFFFF) | ((a >> 8) & 0xFFFFFF000000ull) | (b << 48);
+    const uint32_t second = uint32_t((b >> 16) & 0xFF) | uint32_t((b >> 24) & 0xFFFFFF00u);
+    std::memcpy(out + 3 * size_t(x), &first, 8);
+    std::memcpy(out + 3 * size_t(x) + 8, &second, 4);
+  }
+  for (; x + 1 < width; ++x) std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
+  if (x < width) std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 3);
 }
 
 void words16(const tencoder& e, const uint8_t* in, uint8_t* out) {

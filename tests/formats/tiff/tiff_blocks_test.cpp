@@ -20,8 +20,10 @@ TEST_F(TiffBlocks, RowsOfSeveralBlocksGoBothWaysWholeAndACutFileGivesNoImage) {
     int32_t take;     // bytes of each of our pixels the file holds
   };
   const tcase cases[] = {
-      {color_model_rgb, 1, 5000, 150, "-depth 8 rgb:-", 3},          // 69 rows a block: 69, 69, 12
-      {color_model_gray, 2, 9000, 130, "-depth 16 -endian LSB gray:-", 2},  // 58 rows a block
+      // Written in blocks of 69, 69 and 12 rows; the one strip read 17 rows a block.
+      {color_model_rgb, 1, 5000, 150, "-depth 8 rgb:-", 3},
+      // Written in blocks of 58, 58 and 14 rows; the one strip read 14 rows a block.
+      {color_model_gray, 2, 9000, 130, "-depth 16 -endian LSB gray:-", 2},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.raw);
