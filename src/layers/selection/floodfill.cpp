@@ -42,7 +42,7 @@ struct tfill {
   bool ignore_transparency = false, has_selection = false, antialias = false;
   int64_t words = 0;                 // words of bits a row
   uint64_t* open = nullptr;          // the rows' bits, row after row (made as rows are reached)
-  uint64_t* taken = nullptr;         // the same of the pixels the runs took
+  uint64_t* taken = nullptr;         // the fill can's: the same of the pixels the runs took
   int32_t box_x1 = 0, box_y1 = 0, box_x2 = -1, box_y2 = -1;  // around them (image pixels)
   std::vector<uint8_t> tested;       // per row: its bits are made
   std::vector<int32_t> seeds;        // x, y pairs
@@ -58,7 +58,7 @@ struct tfill {
     uint64_t* b = bits(y);
     if (tested[size_t(y - y1)]) return b;
     tested[size_t(y - y1)] = 1;
-    std::fill(taken_bits(y), taken_bits(y) + words, 0);
+    if (taken) std::fill(taken_bits(y), taken_bits(y) + words, 0);
     const int32_t n = x2 - x1 + 1, chunks = int32_t(words);
     colours.resize(size_t(chunks) * 64 * 4);
     if (mode == floodfill_magic_wand) composite_get_row(image, x1, y, x2, colours.data());
@@ -163,7 +163,7 @@ struct tfill {
     layer_put_row(image, layer, xa, y, xb, out.data());
   }
 
-  // The taken pixels, written once the scan is over (so that the fill can's step may keep just
+  // The fill can's taken pixels, written once the scan is over (so that its step may keep just
   // their box) row by row, a run of taken bits at a time. The result is the same as writing each run
   // as it is taken: a row's bits are made before any of its pixels is taken and runs never overlap.
   void write_taken() {
@@ -199,7 +199,9 @@ struct tfill {
       if (!is_set(r, sx)) continue;
       const int32_t a = previous_clear(r, sx) + 1, b = next_clear(r, sx, n) - 1;
       take(r, a, b);
-      take(taken_bits(sy), a, b, true);
+      // The wand's selection step is recorded before the scan: its runs are written at once.
+      if (mode == floodfill_magic_wand) write_span(x1 + a, x1 + b, sy);
+      else take(taken_bits(sy), a, b, true);
       if (box_x1 > box_x2) box_x1 = box_x2 = x1 + a, box_y1 = box_y2 = sy;
       box_x1 = std::min(box_x1, x1 + a), box_x2 = std::max(box_x2, x1 + b);
       box_y1 = std::min(box_y1, sy), box_y2 = std::max(box_y2, sy);
@@ -291,9 +293,11 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
     static std::vector<uint64_t> bit_rows, taken_rows;
     const size_t needed = size_t(fill.words * (fill.y2 - fill.y1 + 1));
     if (bit_rows.size() < needed) bit_rows.resize(needed);
-    if (taken_rows.size() < needed) taken_rows.resize(needed);
     fill.open = bit_rows.data();
-    fill.taken = taken_rows.data();
+    if (mode == floodfill_fill_can) {
+      if (taken_rows.size() < needed) taken_rows.resize(needed);
+      fill.taken = taken_rows.data();
+    }
     fill.tested.assign(size_t(fill.y2 - fill.y1 + 1), 0);
   }
   set_cursor(busy_cursor);
@@ -302,7 +306,7 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
     set_cursor(1);
     return;
   }
-  if (inside) fill.write_taken();
+  if (inside && mode == floodfill_fill_can) fill.write_taken();
   set_cursor(1);
   layer_changed(image, mode == floodfill_fill_can);
   if (mode == floodfill_magic_wand) selection_changed(image);
