@@ -47,6 +47,7 @@ struct tfill {
   std::vector<uint8_t> tested;       // per row: its bits are made
   std::vector<int32_t> seeds;        // x, y pairs
   std::vector<uint8_t> colours, selection, matching, out;
+  std::vector<uint8_t> colour_row;  // the fill colour, pixel after pixel, as long as the longest span
   int32_t away[4][256] = {};  // each byte value's distance from the seed's, per channel (T last)
 
   uint64_t* bits(int32_t y) { return open + int64_t{y - y1} * words; }
@@ -158,7 +159,10 @@ struct tfill {
       for (size_t i = 0; i < n; ++i)
         floodfill_antialias_pixel(colours.data() + i * 4, colour, ignore_transparency, out.data() + i * 4);
     } else {
-      for (size_t i = 0; i < n; ++i) std::memcpy(out.data() + i * 4, colour, 4);
+      // The row writer may change its source (selection, protected channels): each span starts
+      // from a copy of the colour row.
+      for (size_t i = colour_row.size() / 4; i < n; ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
+      std::memcpy(out.data(), colour_row.data(), n * 4);
     }
     layer_put_row(image, layer, xa, y, xb, out.data());
   }
