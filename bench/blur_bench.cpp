@@ -1,5 +1,5 @@
 // The blur plug-in: Gaussian blur Radius 40 (standard deviation 4) of a 4000 x 3000 8-bit RGB
-// layer on one thread and on all, beside `vips gaussblur` with sigma 4 on the same pixels in the
+// layer on 1, 2, 4 and 8 threads and on all, beside `vips gaussblur` with sigma 4 on the same pixels in the
 // same run (VIPS_CONCURRENCY=1 for one thread; vips' time is net of a `vips copy` of the same file,
 // its own reading and writing); Radius 500 and an HDR layer of the same size; and every blur at its
 // defaults, with Cross blur 16 and Area blur 31/31, on a 1000 x 750 layer. Each run goes through the
@@ -104,11 +104,11 @@ void gaussian_runs(benchmark::State& state, int32_t image, intptr_t radius) {
   for (auto _ : state) run_effect(5, image, {radius});
   blur_thread_count = 0;
   state.counters["faults"] = benchmark::Counter(double(page_faults() - faults), benchmark::Counter::kAvgIterations);
-  state.SetLabel(state.range(0) == 1 ? "one thread" : "all threads");
+  state.SetLabel(state.range(0) == 0 ? "all threads" : std::to_string(state.range(0)) + " threads");
 }
 
 void BM_GaussianRadius40(benchmark::State& state) { gaussian_runs(state, big_rgb(), 40); }
-BENCHMARK(BM_GaussianRadius40)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_GaussianRadius40)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_GaussianRadius500(benchmark::State& state) { gaussian_runs(state, big_rgb(), 500); }
 BENCHMARK(BM_GaussianRadius500)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);

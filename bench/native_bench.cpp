@@ -77,7 +77,7 @@ std::vector<char> file_bytes(const std::string& file) {
   return bytes;
 }
 
-// Saves through the plug-in on range(0) threads (0: every processor).
+// Saves through the plug-in on range(0) threads (0: every processor; 8 as the goal names it).
 void BM_SaveNative(benchmark::State& state) {
   make_document();
   plain_stream();
@@ -91,7 +91,7 @@ void BM_SaveNative(benchmark::State& state) {
   gv_save_threads = 0;
   state.counters["file_MB"] = double(file_bytes(folder + "/photo.gv").size()) / 1e6;
 }
-BENCHMARK(BM_SaveNative)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_SaveNative)->Arg(0)->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_LoadNative(benchmark::State& state) {
   make_document();

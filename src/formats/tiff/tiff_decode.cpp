@@ -37,6 +37,8 @@ void undo_predictor16(uint8_t* row, uint32_t width, uint32_t samples, bool big_e
   }
 }
 
+uint8_t* file_row(ttiffrows& rows) { return rows.in ? rows.in : rows.strip_row.data(); }
+
 // Colour map entry i into a 4-byte pixel; an index past the map reads black.
 void entry(const ttiffrows& rows, uint32_t i, uint8_t* px) {
   if (i < rows.map.size() / 3) {
@@ -50,7 +52,7 @@ void entry(const ttiffrows& rows, uint32_t i, uint8_t* px) {
 // ---- One decoder per layout ----
 
 void grey1(ttiffrows& rows) {
-  const uint8_t* in = rows.strip_row.data();
+  const uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   const uint8_t set = rows.photometric == 0 ? 0 : 255;
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) {
@@ -60,14 +62,14 @@ void grey1(ttiffrows& rows) {
 }
 
 void palette4(ttiffrows& rows) {
-  const uint8_t* in = rows.strip_row.data();
+  const uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel)
     entry(rows, x % 2 ? in[x / 2] & 0x0F : in[x / 2] >> 4, out);
 }
 
 void grey8(ttiffrows& rows) {
-  uint8_t* in = rows.strip_row.data();
+  uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   if (rows.differenced) undo_predictor8<1>(in, rows.width);
   const uint8_t flip = rows.photometric == 0 ? 255 : 0;
@@ -75,13 +77,13 @@ void grey8(ttiffrows& rows) {
 }
 
 void palette8(ttiffrows& rows) {
-  const uint8_t* in = rows.strip_row.data();
+  const uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) entry(rows, in[x], out);
 }
 
 void grey16(ttiffrows& rows) {
-  uint8_t* in = rows.strip_row.data();
+  uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   const bool be = rows.big_endian;
   if (rows.differenced) undo_predictor16(in, rows.width, 1, be);
@@ -93,7 +95,7 @@ void grey16(ttiffrows& rows) {
 }
 
 void ycbcr8(ttiffrows& rows) {
-  const uint8_t* in = rows.strip_row.data();
+  const uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 3) {
     tiff_ycbcr_to_rgb(in[0], in[1], in[2], out[0], out[1], out[2]);
@@ -104,7 +106,7 @@ void ycbcr8(ttiffrows& rows) {
 // RGB, and CIE L*a*b* whose a and b stay signed as the file stores them. Each pixel is moved as
 // one 32-bit word whose fourth byte is cleared (the row buffer has room past its last pixel).
 void colour8(ttiffrows& rows) {
-  uint8_t* in = rows.strip_row.data();
+  uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   if (rows.differenced) undo_predictor8<3>(in, rows.width);
   if (rows.bytes_per_pixel != 4) {
@@ -112,10 +114,23 @@ void colour8(ttiffrows& rows) {
       out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0;
     return;
   }
-  for (uint32_t x = 0; x < rows.width; ++x) {
+  // Four pixels from two 64-bit words (the second starting at the third pixel), each word giving
+  // two pixels in memory order on this little-endian machine.
+  const uint32_t width = rows.width;
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    uint64_t a, b;
+    std::memcpy(&a, in + 3 * size_t(x), 8);
+    std::memcpy(&b, in + 3 * size_t(x) + 6, 8);
+    a = (a & 0xFFFFFF) | ((a << 8) & 0x00FFFFFF00000000ull);
+    b = (b & 0xFFFFFF) | ((b << 8) & 0x00FFFFFF00000000ull);
+    std::memcpy(out + 4 * size_t(x), &a, 8);
+    std::memcpy(out + 4 * size_t(x) + 8, &b, 8);
+  }
+  for (; x < width; ++x) {
     uint32_t v;
     std::memcpy(&v, in + 3 * size_t(x), 4);
-    v &= 0x00FFFFFFu;  // the pixel's bytes in memory order on this little-endian machine
+    v &= 0x00FFFFFFu;
     std::memcpy(out + 4 * size_t(x), &v, 4);
   }
 }
@@ -123,7 +138,7 @@ void colour8(ttiffrows& rows) {
 // Four samples are CMYK when separated, else colour and alpha; the alpha comes to 8 bits by
 // dividing by 257, as in the other 16-bit readers.
 void colour16(ttiffrows& rows) {
-  uint8_t* in = rows.strip_row.data();
+  uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   const uint32_t s = rows.samples;
   const bool be = rows.big_endian;
@@ -136,7 +151,7 @@ void colour16(ttiffrows& rows) {
 }
 
 void float32(ttiffrows& rows) {
-  const uint8_t* in = rows.strip_row.data();
+  const uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   const uint32_t s = rows.samples;
   const bool be = rows.big_endian;
@@ -158,14 +173,14 @@ void float32(ttiffrows& rows) {
 }
 
 void cmyk8(ttiffrows& rows) {
-  uint8_t* in = rows.strip_row.data();
+  uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   if (rows.differenced) undo_predictor8<4>(in, rows.width);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 4) std::memcpy(out, in, 4), out[4] = 0;
 }
 
 void rgba8(ttiffrows& rows) {
-  uint8_t* in = rows.strip_row.data();
+  uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   if (rows.differenced) undo_predictor8<4>(in, rows.width);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 4)
@@ -173,7 +188,7 @@ void rgba8(ttiffrows& rows) {
 }
 
 void rgba_mask8(ttiffrows& rows) {
-  const uint8_t* in = rows.strip_row.data();
+  const uint8_t* in = file_row(rows);
   uint8_t* out = rows.image_row.data();
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 5) {
     out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(255 - in[3]);

@@ -35,6 +35,9 @@ struct ttiffrows {
   int64_t row_bytes = 0;     // bytes of one file row
   int32_t bytes_per_pixel = 0;
   std::vector<uint8_t> strip_row;  // row_bytes + 1024
+  // The file row the decoder reads when it is not strip_row: a row inside a block of uncompressed
+  // rows read whole, with room past its end as strip_row has. Nil: strip_row.
+  uint8_t* in = nullptr;
   int64_t fill = 0;
   std::vector<uint8_t> image_row;  // width x bytes per pixel
   std::vector<uint8_t> mask_row;   // width

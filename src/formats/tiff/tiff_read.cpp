@@ -259,6 +259,30 @@ void row_sink(void* context, ttiffrows& rows) {
   sdk_progress(api, int32_t(t.row), int32_t(t.height) - 1);
 }
 
+// Uncompressed rows of a strip, read in blocks of about 256 KB (one call to the system each, where a
+// row at a time would take two; small enough to stay in the processor's cache until decoded) and
+// decoded where they lie. False when the file ends early.
+bool read_plain_rows(ttiffreader& t, uint32_t rows) {
+  const int64_t row_bytes = t.rows.row_bytes;
+  const int64_t per_block = std::max<int64_t>(1, (int64_t{1} << 18) / row_bytes);
+  // The decoders may read a few bytes past a row's end, as strip_row allows.
+  thread_local std::vector<uint8_t> block;
+  const size_t needed = size_t(std::min<int64_t>(per_block, rows) * row_bytes) + 1024;
+  if (block.size() < needed) block.resize(needed);
+  bool whole = true;
+  for (uint32_t done = 0; done < rows && whole;) {
+    const int64_t n = std::min<int64_t>(per_block, rows - done);
+    const size_t got = std::fread(block.data(), 1, size_t(n * row_bytes), t.file);
+    whole = got == size_t(n * row_bytes);
+    for (int64_t k = 0; k < int64_t(got) / row_bytes; ++k, ++done) {
+      t.rows.in = block.data() + k * row_bytes;
+      row_sink(&t, t.rows);
+    }
+    t.rows.in = nullptr;
+  }
+  return whole;
+}
+
 bool read_strips(ttiffreader& t) {
   for (uint32_t offset : t.offsets) {
     if (t.row >= t.height) break;
@@ -269,12 +293,8 @@ bool read_strips(ttiffreader& t) {
       tiff_lzw_strip(t.file, t.rows, row_sink, &t);
     } else if (t.compression == 32773) {
       tiff_packbits_strip(t.file, t.rows, rows, row_sink, &t);
-    } else {
-      for (uint32_t i = 0; i < rows; ++i) {
-        if (std::fread(t.rows.strip_row.data(), 1, size_t(t.rows.row_bytes), t.file) != size_t(t.rows.row_bytes))
-          return fail(t, tiff_data_text);
-        row_sink(&t, t.rows);
-      }
+    } else if (!read_plain_rows(t, rows)) {
+      return fail(t, tiff_data_text);
     }
   }
   return true;

@@ -71,10 +71,21 @@ void bytes8(const tencoder& e, const uint8_t* in, uint8_t* out) {
 // Three 8-bit samples of 4-byte pixels, the commonest layout: each pixel's word is stored whole
 // and the next pixel's overwrites its fourth byte (the last pixel's three bytes go one by one).
 void rgb8(const tencoder& e, const uint8_t* in, uint8_t* out) {
-  if (e.width == 0) return;
-  for (uint32_t x = 0; x + 1 < e.width; ++x) std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
-  const size_t last = e.width - 1;
-  std::memcpy(out + 3 * last, in + 4 * last, 3);
+  const uint32_t width = e.width;
+  if (width == 0) return;
+  // Four pixels (two 64-bit words) into twelve bytes: one word and one 32-bit word.
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    uint64_t a, b;
+    std::memcpy(&a, in + 4 * size_t(x), 8);
+    std::memcpy(&b, in + 4 * size_t(x) + 8, 8);
+    const uint64_t first = (a & 0xFFFFFF) | ((a >> 8) & 0xFFFFFF000000ull) | (b << 48);
+    const uint32_t second = uint32_t((b >> 16) & 0xFF) | uint32_t((b >> 24) & 0xFFFFFF00u);
+    std::memcpy(out + 3 * size_t(x), &first, 8);
+    std::memcpy(out + 3 * size_t(x) + 8, &second, 4);
+  }
+  for (; x + 1 < width; ++x) std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 4);
+  if (x < width) std::memcpy(out + 3 * size_t(x), in + 4 * size_t(x), 3);
 }
 
 void words16(const tencoder& e, const uint8_t* in, uint8_t* out) {
@@ -187,24 +198,30 @@ bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::stri
     return false;
   }
 
+  // Rows are encoded side by side into blocks of about 1 MB, each handed to the file whole.
   std::vector<uint8_t> source(size_t(width) * size_t(std::max(r.bytes_per_pixel, 1)));
-  std::vector<uint8_t> row(static_cast<size_t>(row_bytes));
+  const uint64_t per_block = std::max<uint64_t>(1, (uint64_t{1} << 20) / std::max<uint64_t>(row_bytes, 1));
+  std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(per_block, height) * row_bytes));
   const tencoder layout{samples, r.bytes_per_pixel, width, w.big_endian};
   const tencode encode = encoder_for(layout, bits);
+  size_t filled = 0;
   for (uint32_t y = 0; y < height; ++y) {
     sdk_progress(api, int32_t(y), int32_t(height) - 1);
+    uint8_t* row = block.data() + filled;
     bool got;
     if (form == 2) {
-      got = api->buffer_read(r.web_data_buffer, int64_t(width) * y, row.data(), width);
+      got = api->buffer_read(r.web_data_buffer, int64_t(width) * y, row, width);
     } else {
       got = api->image_data_read(api->image, int64_t(width) * y * r.bytes_per_pixel, source.data(),
                                  int32_t(width) * r.bytes_per_pixel);
-      encode(layout, source.data(), row.data());
+      encode(layout, source.data(), row);
     }
-    if (!got || !w.write(row.data(), row.size())) {
+    filled += size_t(row_bytes);
+    if (!got || ((filled == block.size() || y + 1 == height) && !w.write(block.data(), filled))) {
       sdk_set_error(api, tiff_write_text);
       return false;
     }
+    if (filled == block.size()) filled = 0;
   }
   return true;
 }

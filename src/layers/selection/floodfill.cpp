@@ -42,12 +42,16 @@ struct tfill {
   bool ignore_transparency = false, has_selection = false, antialias = false;
   int64_t words = 0;                 // words of bits a row
   uint64_t* open = nullptr;          // the rows' bits, row after row (made as rows are reached)
+  uint64_t* taken = nullptr;         // the fill can's: the same of the pixels the runs took
+  int32_t box_x1 = 0, box_y1 = 0, box_x2 = -1, box_y2 = -1;  // around them (image pixels)
   std::vector<uint8_t> tested;       // per row: its bits are made
   std::vector<int32_t> seeds;        // x, y pairs
   std::vector<uint8_t> colours, selection, matching, out;
+  std::vector<uint8_t> colour_row;  // the fill colour, pixel after pixel, as long as the longest span
   int32_t away[4][256] = {};  // each byte value's distance from the seed's, per channel (T last)
 
   uint64_t* bits(int32_t y) { return open + int64_t{y - y1} * words; }
+  uint64_t* taken_bits(int32_t y) { return taken + int64_t{y - y1} * words; }
 
   // The row's bits from its colours (the composite for the wand, else the layer) and selection bytes,
   // 64 pixels at a time: a byte per pixel, packed eight at a time by one multiplication.
@@ -55,6 +59,7 @@ struct tfill {
     uint64_t* b = bits(y);
     if (tested[size_t(y - y1)]) return b;
     tested[size_t(y - y1)] = 1;
+    if (taken) std::fill(taken_bits(y), taken_bits(y) + words, 0);
     const int32_t n = x2 - x1 + 1, chunks = int32_t(words);
     colours.resize(size_t(chunks) * 64 * 4);
     if (mode == floodfill_magic_wand) composite_get_row(image, x1, y, x2, colours.data());
@@ -125,17 +130,17 @@ struct tfill {
     }
     return n;
   }
-  // Clears bits a..b.
-  static void take(uint64_t* bits, int32_t a, int32_t b) {
+  // Clears bits a..b, or sets them.
+  static void take(uint64_t* bits, int32_t a, int32_t b, bool set = false) {
     const int32_t first = a >> 6, last = b >> 6;
     const uint64_t head = ~uint64_t{0} << (a & 63), tail = ~uint64_t{0} >> (63 - (b & 63));
     if (first == last) {
-      bits[first] &= ~(head & tail);
+      bits[first] = set ? bits[first] | (head & tail) : bits[first] & ~(head & tail);
       return;
     }
-    bits[first] &= ~head;
-    for (int32_t k = first + 1; k < last; ++k) bits[k] = 0;
-    bits[last] &= ~tail;
+    bits[first] = set ? bits[first] | head : bits[first] & ~head;
+    for (int32_t k = first + 1; k < last; ++k) bits[k] = set ? ~uint64_t{0} : 0;
+    bits[last] = set ? bits[last] | tail : bits[last] & ~tail;
   }
 
   // Pixels xa..xb of row y (image columns) filled or selected, as one row.
@@ -154,9 +159,28 @@ struct tfill {
       for (size_t i = 0; i < n; ++i)
         floodfill_antialias_pixel(colours.data() + i * 4, colour, ignore_transparency, out.data() + i * 4);
     } else {
-      for (size_t i = 0; i < n; ++i) std::memcpy(out.data() + i * 4, colour, 4);
+      // The row writer may change its source (selection, protected channels): each span starts
+      // from a copy of the colour row.
+      for (size_t i = colour_row.size() / 4; i < n; ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
+      std::memcpy(out.data(), colour_row.data(), n * 4);
     }
     layer_put_row(image, layer, xa, y, xb, out.data());
+  }
+
+  // The fill can's taken pixels, written once the scan is over (so that its step may keep just
+  // their box) row by row, a run of taken bits at a time. The result is the same as writing each run
+  // as it is taken: a row's bits are made before any of its pixels is taken and runs never overlap.
+  void write_taken() {
+    const int32_t n = x2 - x1 + 1;
+    for (int32_t y = box_y1; y <= box_y2; ++y) {
+      if (!tested[size_t(y - y1)]) continue;
+      const uint64_t* t = taken_bits(y);
+      for (int32_t i = next_set(t, 0, n); i < n;) {
+        const int32_t end = next_clear(t, i, n);
+        write_span(x1 + i, x1 + end - 1, y);
+        i = next_set(t, end, n);
+      }
+    }
   }
 
   // A seed for every run of open pixels of row y that touches columns a..b (scan positions).
@@ -179,7 +203,12 @@ struct tfill {
       if (!is_set(r, sx)) continue;
       const int32_t a = previous_clear(r, sx) + 1, b = next_clear(r, sx, n) - 1;
       take(r, a, b);
-      write_span(x1 + a, x1 + b, sy);
+      // The wand's selection step is recorded before the scan: its runs are written at once.
+      if (mode == floodfill_magic_wand) write_span(x1 + a, x1 + b, sy);
+      else take(taken_bits(sy), a, b, true);
+      if (box_x1 > box_x2) box_x1 = box_x2 = x1 + a, box_y1 = box_y2 = sy;
+      box_x1 = std::min(box_x1, x1 + a), box_x2 = std::max(box_x2, x1 + b);
+      box_y1 = std::min(box_y1, sy), box_y2 = std::max(box_y2, sy);
       seeds_along(sy + 1, a, b);
       seeds_along(sy - 1, a, b);
     }
@@ -200,6 +229,19 @@ bool begin_wand(int32_t image) {
   }
   if (selection_mode == 1) selection_fill_image_rect(image, 0);
   return true;
+}
+
+// The fill can's step, recorded between the scan and the writes: the box of the taken pixels, or
+// the whole layer when that box is half of it or more (the store keeps a whole layer as a copy of
+// its buffer page by page, several times faster a pixel than rows) or nothing was taken.
+bool record_fill_step(const tfill& f) {
+  const tlayerrecord* l = image_layer(f.image, f.layer);
+  if (!l) return false;
+  int32_t x1 = l->x, y1 = l->y, x2 = l->x + l->width - 1, y2 = l->y + l->height - 1;
+  const int64_t box = (int64_t{f.box_x2} - f.box_x1 + 1) * (int64_t{f.box_y2} - f.box_y1 + 1);
+  if (f.box_x1 <= f.box_x2 && 2 * box < int64_t{l->width} * l->height)
+    x1 = f.box_x1, y1 = f.box_y1, x2 = f.box_x2, y2 = f.box_y2;
+  return undo_add_rect(f.image, f.layer, undo_kind_pixels, x1, y1, x2, y2, tr("fill"));
 }
 
 }  // namespace
@@ -244,9 +286,6 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
   if (mode == floodfill_fill_can) {
     if (std::memcmp(fill.seed, fill.colour, 4) == 0) return;
     if (r->has_selection && selection_get_pixel(image, x, y) == 0) return;
-    if (!undo_add_rect(image, layer, undo_kind_pixels, l->x, l->y, l->x + l->width - 1, l->y + l->height - 1,
-                       tr("fill")))
-      return;
   } else if (!begin_wand(image)) {
     return;
   }
@@ -255,14 +294,23 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
   if (inside) {
     fill.words = (int64_t{fill.x2 - fill.x1} + 64) / 64;
     // Kept from fill to fill: fresh memory of this size costs the system's page faults every time.
-    static std::vector<uint64_t> bit_rows;
+    static std::vector<uint64_t> bit_rows, taken_rows;
     const size_t needed = size_t(fill.words * (fill.y2 - fill.y1 + 1));
     if (bit_rows.size() < needed) bit_rows.resize(needed);
     fill.open = bit_rows.data();
+    if (mode == floodfill_fill_can) {
+      if (taken_rows.size() < needed) taken_rows.resize(needed);
+      fill.taken = taken_rows.data();
+    }
     fill.tested.assign(size_t(fill.y2 - fill.y1 + 1), 0);
   }
   set_cursor(busy_cursor);
   if (inside) fill.run(x, y);
+  if (mode == floodfill_fill_can && !record_fill_step(fill)) {
+    set_cursor(1);
+    return;
+  }
+  if (inside && mode == floodfill_fill_can) fill.write_taken();
   set_cursor(1);
   layer_changed(image, mode == floodfill_fill_can);
   if (mode == floodfill_magic_wand) selection_changed(image);

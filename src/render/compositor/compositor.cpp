@@ -142,12 +142,15 @@ void render_image(int32_t image) {
   }
 
   tdisplayprep prep;
+  std::vector<int32_t> lanes;
   const bool whole = x1 == 0 && s.first_row == 0 && x2 == r->width - 1 && last == r->height - 1;
   if (ensure_histograms(*r)) {
     if (whole && render_full == -1) {
       r->histograms->valid = -1;
       if (y0 == 0) std::memset(r->histograms->counts, 0, static_cast<size_t>(std::max(r->channels - 1, 1)) * 257 * 4);
       prep.counts = r->histograms->counts;
+      lanes.assign(3 * display_lane_stride, 0);
+      prep.lanes = lanes.data();
     } else {
       r->histograms->valid = 0;
     }
@@ -213,11 +216,14 @@ void render_image(int32_t image) {
     s.next_row = y + 1;
     if (y + 1 > last) {
       s.next_row = s.last_row + 1;
+      // The counts are whole before the band's end tells anyone.
+      if (prep.lanes) display_add_lanes(prep.counts, prep.lanes, std::max(r->channels - 1, 1));
       finish_band(image, *r);
       break;
     }
   }
 
+  if (prep.lanes) display_add_lanes(prep.counts, prep.lanes, std::max(r->channels - 1, 1));
   if (prep.transparent)
     r->flags |= 1;
   else if (whole)

@@ -2,6 +2,7 @@
 // checkerboard, hidden channels blanked and the histograms counted, either straight into the
 // display composite's pages (8-bit RGB) or in place on the composite row before its display
 // conversion (every layout).
+#include <algorithm>
 #include <cstring>
 
 #include "app/config/config_checker.h"
@@ -61,6 +62,84 @@ tcheckerpair checker_pair_for(int32_t model, int32_t bytes_per_channel) {
   return {{background_rows[format][0], background_rows[format][1]}};
 }
 
+// ---- Histogram counts ----
+
+void display_add_lanes(int32_t* counts, int32_t* lanes, int32_t channels) {
+  for (int32_t k = 0; k < 3; ++k) {
+    int32_t* lane = lanes + k * display_lane_stride;
+    for (int32_t j = 0; j < channels * 257; ++j) counts[j] += lane[j];
+    std::fill(lane, lane + channels * 257, 0);
+  }
+}
+
+namespace {
+
+// The bits of a 64-bit word of pixels (Stride bytes each, at most 8) that hold the counted bytes.
+template <int Stride, int Channels, int Gap, int Offset>
+constexpr uint64_t counted_bits() {
+  uint64_t m = 0;
+  for (int k = 0; k < 8 / Stride; ++k)
+    for (int ch = 0; ch < Channels; ++ch) m |= uint64_t{0xFF} << (8 * (k * Stride + Offset + Gap * ch));
+  return m;
+}
+
+// Counts the channels of n pixels (Stride bytes apart, from byte Offset on; a channel's byte every
+// Gap bytes: the high byte of a 16-bit word has Offset 1 and Gap 2) into the prep's counters. With
+// lanes, pixels of up to 8 bytes go 32 bytes at a time: a group whose counted bytes are all its
+// first pixel's joins the run of such groups of that colour, which is added once per channel when
+// it ends; any other group is counted four pixels at a time over the four sets.
+template <int Stride, int Channels, int Gap, int Offset = 0>
+void count_pixels(tdisplayprep& prep, const uint8_t* row, int32_t n) {
+  int32_t* c0 = prep.counts;
+  const uint8_t* p = row + Offset;
+  int32_t i = 0;
+  if (int32_t* lanes = prep.lanes) {
+    int32_t* c1 = lanes;
+    int32_t* c2 = lanes + display_lane_stride;
+    int32_t* c3 = lanes + 2 * display_lane_stride;
+    const auto four = [&](const uint8_t* q) {
+      for (int ch = 0; ch < Channels; ++ch) {
+        ++c0[257 * ch + q[Gap * ch]];
+        ++c1[257 * ch + q[Stride + Gap * ch]];
+        ++c2[257 * ch + q[2 * Stride + Gap * ch]];
+        ++c3[257 * ch + q[3 * Stride + Gap * ch]];
+      }
+    };
+    if constexpr (Stride <= 8) {
+      constexpr int32_t per = 32 / Stride;
+      constexpr uint64_t bits = counted_bits<Stride, Channels, Gap, Offset>();
+      constexpr uint64_t first_pixel = Stride == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * Stride)) - 1;
+      // The first pixel's bytes in every pixel of a word.
+      constexpr uint64_t spread = Stride == 8 ? 1 : Stride == 4 ? 0x0000000100000001ull : 0x0001000100010001ull;
+      // Groups of one colour in a row are added as one run.
+      int32_t run = 0;
+      const uint8_t* run_pixel = p;
+      uint64_t run_same = 0;
+      for (; i + per <= n; i += per, p += 32) {
+        uint64_t w[4];
+        std::memcpy(w, row + int64_t{i} * Stride, 32);
+        const uint64_t same = (w[0] & first_pixel) * spread;
+        if ((((w[0] ^ same) | (w[1] ^ same) | (w[2] ^ same) | (w[3] ^ same)) & bits) == 0) {
+          if (run > 0 && ((same ^ run_same) & bits) == 0) {
+            run += per;
+            continue;
+          }
+          for (int ch = 0; ch < Channels && run > 0; ++ch) c0[257 * ch + run_pixel[Gap * ch]] += run;
+          run = per, run_pixel = p, run_same = same;
+          continue;
+        }
+        for (int32_t k = 0; k < per; k += 4) four(p + k * Stride);
+      }
+      for (int ch = 0; ch < Channels && run > 0; ++ch) c0[257 * ch + run_pixel[Gap * ch]] += run;
+    }
+    for (; i + 4 <= n; i += 4, p += 4 * Stride) four(p);
+  }
+  for (; i < n; ++i, p += Stride)
+    for (int ch = 0; ch < Channels; ++ch) ++c0[257 * ch + p[Gap * ch]];
+}
+
+}  // namespace
+
 // ---- The fast path ----
 
 namespace {
@@ -74,14 +153,7 @@ void fast_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, cons
   const tfastrow& f = *reinterpret_cast<const tfastrow*>(argument);
   tdisplayprep& prep = *f.prep;
   const int32_t n = length / 4, first = prep.x1 + *done / 4;
-  if (int32_t* counts = prep.counts) {
-    const uint8_t* s = source;
-    for (int32_t i = 0; i < n; ++i, s += 4) {
-      ++counts[s[0]];
-      ++counts[257 + s[1]];
-      ++counts[514 + s[2]];
-    }
-  }
+  if (prep.counts) count_pixels<4, 3, 1>(prep, source, n);
   const int32_t hidden = (prep.hidden[0] ? 1 : 0) | (prep.hidden[1] ? 2 : 0) | (prep.hidden[2] ? 4 : 0);
   if (display_fast_pixels(prep.checker.rows[(prep.y >> 3) & 1], first, n, source, page, f.order, hidden))
     prep.transparent = true;
@@ -109,11 +181,10 @@ struct tlayout {
 template <class L>
 void prepare8(tdisplayprep& prep, int32_t count, uint8_t* row) {
   const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  if (prep.counts) count_pixels<L::stride, L::channels, 1>(prep, row, count);
   for (int32_t i = 0; i < count; ++i) {
     uint8_t* p = row + int64_t{i} * L::stride;
     const int32_t t = p[L::t];
-    if (prep.counts)
-      for (int ch = 0; ch < L::channels; ++ch) ++prep.counts[257 * ch + p[ch]];
     if (t > 0) {
       prep.transparent = true;
       p[L::t] = 0;
@@ -132,24 +203,28 @@ void prepare8(tdisplayprep& prep, int32_t count, uint8_t* row) {
   }
 }
 
-// The histogram by the high byte of each colour word (the 8-bit value of the channel), in a loop of
-// its own, before anything is laid over the checkerboard.
-template <class L>
-void count16(const uint8_t* row, int32_t count, int32_t* counts) {
-  const uint8_t* p = row + 1;
-  for (int32_t i = 0; i < count; ++i, p += L::stride)
-    for (int ch = 0; ch < L::channels; ++ch) ++counts[257 * ch + p[2 * ch]];
-}
-
 template <class L>
 void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
-  if (prep.counts) count16<L>(row, count, prep.counts);
+  // The histogram by the high byte of each colour word (the 8-bit value of the channel), before
+  // anything is laid over the checkerboard.
+  if (prep.counts) count_pixels<L::stride, L::channels, 2, 1>(prep, row, count);
   const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
   bool any_hidden = false;
   for (int ch = 0; ch < L::channels; ++ch) any_hidden = any_hidden || prep.hidden[ch];
   int32_t i = 0;
-  if (!any_hidden)  // opaque pixels shown whole stay as they are
+  if (!any_hidden) {  // opaque pixels shown whole stay as they are
+    if constexpr (L::stride == 4 || L::stride == 8) {
+      // Four 64-bit words at a time: the transparency bytes of the pixels in them under a mask.
+      constexpr uint64_t t_bytes = L::stride == 8 ? uint64_t{0xFF} << (8 * L::t)
+                                                  : (uint64_t{0xFF} << (8 * L::t)) | (uint64_t{0xFF} << (8 * (L::t + 4)));
+      constexpr int32_t per = 32 / L::stride;
+      for (uint64_t w[4]; i + per <= count; i += per) {
+        std::memcpy(w, row + int64_t{i} * L::stride, 32);
+        if ((w[0] | w[1] | w[2] | w[3]) & t_bytes) break;
+      }
+    }
     while (i < count && row[int64_t{i} * L::stride + L::t] == 0) ++i;
+  }
   for (; i < count; ++i) {
     uint8_t* p = row + int64_t{i} * L::stride;
     const int32_t t = p[L::t];
@@ -176,7 +251,13 @@ void prepare_hdr(tdisplayprep& prep, int32_t count, uint8_t* row) {
   if (prep.counts) count_hdr_pixels(row, count, prep.counts);
   const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
   const bool any_hidden = prep.hidden[0] || prep.hidden[1] || prep.hidden[2];
-  for (int32_t i = 0; i < count; ++i) {
+  int32_t i = 0;
+  if (!any_hidden)  // a leading run of opaque pixels, two pixels' transparency bytes a word pair
+    for (uint64_t w[4]; i + 2 <= count; i += 2) {
+      std::memcpy(w, row + int64_t{i} * 16, 32);
+      if ((w[1] | w[3]) & (uint64_t{0xFF} << 32)) break;
+    }
+  for (; i < count; ++i) {
     uint8_t* p = row + int64_t{i} * 16;
     const int32_t t = p[12];
     if (t == 0 && !any_hidden) continue;  // an opaque pixel shown whole stays as it is

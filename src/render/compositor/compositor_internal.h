@@ -44,9 +44,18 @@ struct tdisplayprep {
   tcheckerpair checker;
   int32_t x1 = 0, y = 0;
   int32_t* counts = nullptr;  // histogram counters, 257 per colour channel; null: no counting
+  // Three more sets of counters (display_lane_stride apart) that the 8-bit and 16-bit counting
+  // spreads pixels over with counts, pixel i into set i mod 4, so that a run of one colour does not
+  // wait on one counter; display_add_lanes adds them into counts. Null: everything into counts.
+  int32_t* lanes = nullptr;
   bool hidden[4] = {};        // colour channels whose display is blanked
   bool transparent = false;   // set when a pixel with transparency above 0 was met
 };
+
+// Counters of one set of lanes: 257 for each of at most four colour channels.
+constexpr int32_t display_lane_stride = 4 * 257;
+// Adds the three sets of lanes into counts (channels x 257 counters each) and clears them.
+void display_add_lanes(int32_t* counts, int32_t* lanes, int32_t channels);
 
 // The 8-bit RGB fast path: writes the display pixels of count composite pixels (R, G, B, T) straight
 // into row y of the display composite, in the byte order given.

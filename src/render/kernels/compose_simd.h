@@ -231,6 +231,25 @@ struct tlaycases {
   }
 };
 
+// The weights of the last group of four pixels a row looked up, by the transparencies they came
+// from: neighbouring pixels mostly share them (a layer's own opacity, runs of one transparency), and
+// a comparison costs less than four table reads.
+template <class V>
+struct tweightcache {
+  using Q = typename V::tq;
+  __m128i u = _mm_set1_epi32(-1), ct = _mm_set1_epi32(-1);
+  Q a{}, b{};
+  static bool same(__m128i x, __m128i y) { return _mm_movemask_epi8(_mm_cmpeq_epi32(x, y)) == 0xFFFF; }
+  Q weight_a(const double* complement, __m128i v) {
+    if (!same(v, u)) u = v, a = V::qlookup(complement, v);
+    return a;
+  }
+  Q weight_b(const double* complement, __m128i v) {
+    if (!same(v, ct)) ct = v, b = V::qlookup(complement, v);
+    return b;
+  }
+};
+
 // The double weights of four pixels: a = 1 - u / 255, and where some lane takes the weighted rule
 // b = 1 - ct / 255 and e = a + b - a b.
 template <class V>
@@ -238,12 +257,14 @@ struct tlayweights {
   using Q = typename V::tq;
   Q a, b{}, e{};
   bool any_faded, any_general;
-  tlayweights(const tlaycases& k, __m128i u, __m128i ct, const double* complement)
-      : a(V::qlookup(complement, u)),
+  bool all_faded;  // every lane takes the faded rule: its result needs no selection
+  tlayweights(const tlaycases& k, __m128i u, __m128i ct, const double* complement, tweightcache<V>& cache)
+      : a(cache.weight_a(complement, u)),
         any_faded(_mm_movemask_epi8(k.faded) != 0),
-        any_general(_mm_movemask_epi8(k.general) != 0) {
+        any_general(_mm_movemask_epi8(k.general) != 0),
+        all_faded(_mm_movemask_epi8(k.faded) == 0xFFFF) {
     if (!any_general) return;
-    b = V::qlookup(complement, ct);
+    b = cache.weight_b(complement, ct);
     e = V::qsub(V::qadd(a, b), V::qmul(a, b));
   }
 };
@@ -256,6 +277,7 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
   const __m128i from_layer = _mm_set_epi32(0x00FFFFFF, -1, 0x00FFFFFF, -1);
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
   const double* complement = complement_fractions();
+  tweightcache<V> cache;
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 8;
@@ -274,10 +296,17 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     const __m128i ct = _mm_and_si128(cw.w[3], k255);
     const tlaycases k(u, ct);
     const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
-    const tlayweights<V> w(k, u, ct, complement);
+    const tlayweights<V> w(k, u, ct, complement, cache);
     const Q a = w.a, b = w.b, e = w.e;
     const bool any_faded = w.any_faded, any_general = w.any_general;
-    for (int ch = 0; ch < 3; ++ch) {
+    if (w.all_faded) {
+      // A layer laid at its opacity over opaque pixels: the faded rule in every lane.
+      for (int ch = 0; ch < 3; ++ch) {
+        const Q C = V::qfrom(cw.w[ch]), Pd = V::qfrom(pw.w[ch]);
+        cw.w[ch] = V::qround(V::qadd(V::qmul(V::qsub(Pd, C), a), C));
+      }
+    }
+    for (int ch = 0; ch < 3 && !w.all_faded; ++ch) {
       const __m128i cv = cw.w[ch], pv = pw.w[ch];
       __m128i v = select128(take_layer, pv, cv);
       if (any_faded || any_general) {
@@ -332,6 +361,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   const __m128i from_layer = _mm_set_epi32(0xFF, -1, -1, -1);
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
   const double* complement = complement_fractions();
+  tweightcache<V> cache;
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 16;
@@ -350,12 +380,17 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     const __m128i ct = _mm_and_si128(_mm_castps_si128(cw), k255);
     const tlaycases k(u, ct);
     const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
-    const tlayweights<V> w(k, u, ct, complement);
+    const tlayweights<V> w(k, u, ct, complement, cache);
     const Q a = w.a, b = w.b, e = w.e;
     const bool any_faded = w.any_faded, any_general = w.any_general;
     __m128* cv[3] = {&cr, &cg, &cb};
     const __m128 pv[3] = {pr, pg, pb};
-    for (int ch = 0; ch < 3; ++ch) {
+    if (w.all_faded)
+      for (int ch = 0; ch < 3; ++ch) {
+        const Q C = V::qfromf(*cv[ch]), P = V::qfromf(pv[ch]);
+        *cv[ch] = V::qtof(V::qadd(V::qmul(V::qsub(P, C), a), C));
+      }
+    for (int ch = 0; ch < 3 && !w.all_faded; ++ch) {
       const __m128i cbits = _mm_castps_si128(*cv[ch]), pbits = _mm_castps_si128(pv[ch]);
       __m128i v = select128(take_layer, pbits, cbits);
       if (any_faded || any_general) {

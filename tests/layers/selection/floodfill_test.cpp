@@ -1,7 +1,8 @@
 // The fill can and the magic wand: tolerance 0 against ImageMagick's floodfill on random opaque
 // pictures of few colours, a fill whose colour lies within the tolerance ends, the selection
 // bounds the fill can, the wand stops at the layer and at selected pixels, the antialiased rule,
-// the layouts refused, and every fill against the 4-connected region of matching pixels.
+// the layouts refused, every fill against the 4-connected region of matching pixels, and the fill
+// can taken back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "app/config/active_colors.h"
 #include "app/config/settings_layers.h"
 #include "app/config/settings_tools.h"
+#include "image/undo/undo_store.h"
 #include "layers/selection/floodfill.h"
 #include "selection_fixture.h"
 
@@ -257,5 +259,60 @@ TEST_F(Floodfill, EveryFillIsTheFourConnectedRegionOfMatchingPixels) {
         else std::memcpy(e, colour, 4);
       }
     EXPECT_EQ(layer_bytes(image, top), expected);
+  }
+}
+
+// The fill can's step keeps the box of the pixels it fills (or the whole layer when that box is
+// most of it) and undoing it gives back the layer byte for byte: a small region, a region of most
+// of the layer, a layer partly off the image filled up to the image's edge, and a fill bounded by
+// a selection.
+TEST_F(Floodfill, UndoingTheFillCanGivesBackTheLayerItHadAndTheStepKeepsOnlyTheFilledBox) {
+  struct tcase {
+    const char* name;
+    int32_t layer_x, layer_y;  // the layer (40 x 30) on a 40 x 30 image
+    int32_t x1, y1, x2, y2;    // a block of grey 77 in layer pixels, filled from its middle
+    bool selection;            // columns from 20 on unselected
+    int32_t box[4];            // the step's kept rectangle, image pixels
+  };
+  const tcase cases[] = {
+      {"small block", 0, 0, 5, 6, 9, 8, false, {5, 6, 9, 8}},
+      {"most of the layer", 0, 0, 1, 1, 38, 28, false, {0, 0, 39, 29}},
+      {"layer off the image", -8, -4, 0, 0, 12, 9, false, {0, 0, 4, 5}},
+      {"bounded by the selection", 0, 0, 10, 2, 30, 12, true, {10, 2, 19, 12}},
+  };
+  std::mt19937 rng(52);
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t image = rgb_image(40, 30, {90});
+    const int32_t top = layer_on_top(image, 40, 30, c.layer_x, c.layer_y);
+    tbytes pixels(40 * 30 * 4);
+    for (int32_t y = 0; y < 30; ++y)
+      for (int32_t x = 0; x < 40; ++x) {
+        uint8_t* p = &pixels[(size_t(y) * 40 + x) * 4];
+        const bool block = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2;
+        p[0] = block ? 77 : uint8_t(120 + rng() % 100);
+        p[1] = block ? 77 : uint8_t(rng());
+        p[2] = block ? 77 : uint8_t(rng());
+        p[3] = 0;
+      }
+    write_plane(image_layer(image, top)->pixels, pixels);
+    if (c.selection) {
+      tbytes sel(40 * 30, 0);
+      for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 20; ++x) sel[size_t(y) * 40 + x] = 255;
+      set_selection(image, 0, 0, 40, 30, sel);
+    }
+    const int32_t steps = undo_history[image].step_count;
+    const int32_t x = std::max(c.layer_x + (c.x1 + c.x2) / 2, 0), y = std::max(c.layer_y + (c.y1 + c.y2) / 2, 0);
+    floodfill(image, top, std::min(x, c.box[2]), std::min(y, c.box[3]), floodfill_fill_can);
+    ASSERT_EQ(undo_history[image].step_count, steps + 1);
+    const tlayerrecord& kept = undo_newest_step(image)->snapshot->layers[0];
+    EXPECT_EQ((std::vector<int32_t>{kept.x, kept.y, kept.x + kept.width - 1, kept.y + kept.height - 1}),
+              std::vector<int32_t>(c.box, c.box + 4));
+    EXPECT_NE(layer_bytes(image, top), pixels) << "filled";
+    int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    undo_step(image, x1, y1, x2, y2);
+    EXPECT_EQ(layer_bytes(image, top), pixels);
+    EXPECT_EQ(undo_history[image].step_count, steps);
   }
 }

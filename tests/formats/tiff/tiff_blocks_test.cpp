@@ -1,0 +1,59 @@
+// TIFF rows that span several of the blocks the reader and writer move at once: pictures whose
+// rows fill more than a block's worth of a strip written by us, read back by ImageMagick and by our
+// reader; the same pixels in one strip of every row (ImageMagick's file), read by ours; and a file
+// cut inside a strip, which gives the data message and no image.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "formats/codec_fixture.h"
+#include "formats/tiff/tiff_format.h"
+
+namespace {
+
+class TiffBlocks : public CodecCase<tiff_register, true> {};
+
+TEST_F(TiffBlocks, RowsOfSeveralBlocksGoBothWaysWholeAndACutFileGivesNoImage) {
+  struct tcase {
+    int32_t model, depth, width, height;
+    const char* raw;  // ImageMagick's samples of the file
+    int32_t take;     // bytes of each of our pixels the file holds
+  };
+  const tcase cases[] = {
+      // Written in blocks of 69, 69 and 12 rows; the one strip read 17 rows a block.
+      {color_model_rgb, 1, 5000, 150, "-depth 8 rgb:-", 3},
+      // Written in blocks of 58, 58 and 14 rows; the one strip read 14 rows a block.
+      {color_model_gray, 2, 9000, 130, "-depth 16 -endian LSB gray:-", 2},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.raw);
+    const int32_t image = create_image_depth(c.width, c.height, "ours.tif", 72.0f, 2, c.model, c.depth);
+    paint_test_picture(image, uint32_t(c.width + c.depth));
+    const std::vector<uint8_t> ours = pick(layer_bytes(image), image_table[image].bytes_per_pixel, c.take);
+    ASSERT_TRUE(write(image, "ours.tif")) << error();
+    EXPECT_EQ(bytes_of(run_command("convert " + quoted(path("ours.tif")) + " " + c.raw).out), ours);
+    const int32_t back = read("ours.tif");
+    ASSERT_NE(back, 0) << error();
+    EXPECT_EQ(pick(layer_bytes(back), image_table[back].bytes_per_pixel, c.take), ours);
+    release_image_slot(back);
+
+    run_command("convert " + quoted(path("ours.tif")) + " -compress none -define tiff:rows-per-strip=" +
+                std::to_string(c.height) + " " + quoted(path("one_strip.tif")) + " 2>/dev/null");
+    ASSERT_EQ(run_command("exiftool -s3 -n -RowsPerStrip -Compression " + quoted(path("one_strip.tif"))).out,
+              std::to_string(c.height) + "\n1\n");
+    const int32_t whole = read("one_strip.tif");
+    ASSERT_NE(whole, 0) << error();
+    EXPECT_EQ(pick(layer_bytes(whole), image_table[whole].bytes_per_pixel, c.take), ours);
+    release_image_slot(whole);
+
+    // Our file keeps its directory before the data: cut it a row and a half into its third strip.
+    const std::string bytes = read_file_bytes(path("ours.tif"));
+    const size_t row = ours.size() / size_t(c.height);
+    std::ofstream(path("cut.tif"), std::ios::binary) << bytes.substr(0, bytes.size() - 4 - ours.size() + 33 * row + row / 2);
+    EXPECT_EQ(read("cut.tif"), 0);
+    EXPECT_EQ(error(), tiff_data_text);
+    release_image_slot(image);
+  }
+}
+
+}  // namespace
