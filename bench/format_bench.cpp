@@ -99,7 +99,8 @@ void make_picture() {
   for (int32_t i = 0; i < 256; ++i)
     for (int32_t c = 0; c < 3; ++c) r.slices[0].palette[i][c] = palette[size_t(3 * i + c)];
   if (!vbuffer_alloc(r.web_data_buffer, int64_t(width) * height, width)) std::abort();
-  vbuffer_write(indices.data(), int64_t(indices.size()), r.web_data_buffer, 0);
+  for (int32_t y = 0; y < height; ++y)
+    vbuffer_write(indices.data() + size_t(y) * width, width, r.web_data_buffer, int64_t(y) * width);
 }
 
 void run(const tformatcase& f, int32_t operation, int32_t image) {

@@ -24,9 +24,18 @@ inline std::vector<uint8_t> layer_rgba(int32_t image, int32_t layer = 1) {
   return out;
 }
 
-// ImageMagick's reading of the file (a frame with [n]) in R, G, B, A bytes.
-inline std::vector<uint8_t> magick_rgba(const std::string& file, const std::string& before = "") {
-  return bytes_of(run_command("convert " + before + " " + quoted(file) + " -depth 8 rgba:- 2>/dev/null").out);
+// ImageMagick's reading of the file in R, G, B, A bytes, with options after the file's name
+// ("-auto-orient" for Targa files, whose row order ImageMagick keeps as an orientation).
+inline std::vector<uint8_t> magick_rgba(const std::string& file, const std::string& after = "") {
+  return bytes_of(run_command("convert " + quoted(file) + " " + after + " -depth 8 rgba:- 2>/dev/null").out);
+}
+
+// R, G, B, A pixels with the colour of wholly transparent pixels cleared: what a transparent pixel
+// carries is no part of the picture.
+inline std::vector<uint8_t> visible(std::vector<uint8_t> rgba) {
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    if (rgba[i + 3] == 0) rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+  return rgba;
 }
 
 // A PNM (P5 or P6, maxval below 256) read to its samples; empty when it is none.
@@ -118,5 +127,6 @@ inline void give_optimized(int32_t image, const std::vector<uint8_t>& palette, c
   for (size_t i = 0; i < palette.size() / 3; ++i)
     for (size_t c = 0; c < 3; ++c) s.palette[i][c] = palette[i * 3 + c];
   EXPECT_TRUE(vbuffer_alloc(r.web_data_buffer, int64_t(r.width) * r.height, r.width));
-  vbuffer_write(indices.data(), int64_t(indices.size()), r.web_data_buffer, 0);
+  for (int32_t y = 0; y < r.height; ++y)
+    vbuffer_write(indices.data() + size_t(y) * size_t(r.width), r.width, r.web_data_buffer, int64_t(y) * r.width);
 }

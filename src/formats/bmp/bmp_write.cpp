@@ -191,8 +191,8 @@ void bmp_save_options(tpluginapi* api) {
 
 void bmp_write(tpluginapi* api) {
   timagerecord* image = sdk_image(api, api->image);
-  if (!image || !image->in_use || image->bytes_per_pixel != 4 || image->color_model != color_model_rgb ||
-      image->width < 1 || image->height < 1) {
+  if (!image || !api->image_data_read || !image->in_use || image->bytes_per_pixel != 4 ||
+      image->color_model != color_model_rgb || image->width < 1 || image->height < 1) {
     sdk_set_error(api, "This image cannot be saved in this format.");
     return;
   }

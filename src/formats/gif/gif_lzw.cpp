@@ -47,7 +47,7 @@ int32_t gif_lzw_decode(int32_t code_size, int32_t width, int32_t height, bool in
   if (width < 1 || height < 1) return gif_bad_file;
   const int32_t clear = 1 << code_size, end = clear + 1;
   std::vector<uint16_t> prefix(gif_code_limit);
-  std::vector<uint8_t> suffix(gif_code_limit), stack(gif_code_limit + 1), line(size_t(width));
+  std::vector<uint8_t> suffix(gif_code_limit), stack(gif_code_limit + 1), line(static_cast<size_t>(width));
   for (int32_t i = 0; i < clear; ++i) suffix[size_t(i)] = uint8_t(i);
   tgifblocks data;
   data.source = source;
@@ -116,7 +116,7 @@ namespace {
 
 struct tgifcodes {
   std::vector<uint8_t>& out;
-  uint8_t block[255];
+  uint8_t block[255] = {};
   int32_t length = 0;
   uint32_t bits = 0;
   int32_t held = 0;

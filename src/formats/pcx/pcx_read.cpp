@@ -92,7 +92,7 @@ bool pcx_rows(tpcxreader& p) {
   tlayerrecord* l = sdk_layer(api, api->image, layer);
   if (!l) return pcx_fail(p, "Not enough memory to open the image.");
   const int32_t length = p.planes * p.bytes_per_line;
-  std::vector<uint8_t> line(size_t(length)), row(size_t(p.width) * 4);
+  std::vector<uint8_t> line(static_cast<size_t>(length)), row(size_t(p.width) * 4);
   const int64_t row_size = int64_t(p.width) * 4;
   const int32_t bpl = p.bytes_per_line;
   for (int32_t y = 0; y < p.height; ++y) {

@@ -31,8 +31,8 @@ void pcx_encode_line(const uint8_t* line, int32_t count, std::vector<uint8_t>& o
 
 void pcx_write(tpluginapi* api) {
   timagerecord* image = sdk_image(api, api->image);
-  if (!image || !image->in_use || image->bytes_per_pixel != 4 || image->color_model != color_model_rgb ||
-      image->width < 1 || image->height < 1) {
+  if (!image || !api->image_data_read || !image->in_use || image->bytes_per_pixel != 4 ||
+      image->color_model != color_model_rgb || image->width < 1 || image->height < 1) {
     sdk_set_error(api, "This image cannot be saved in this format.");
     return;
   }
@@ -53,7 +53,7 @@ void pcx_write(tpluginapi* api) {
     sdk_set_error(api, pcx_create_text);
     return;
   }
-  std::vector<uint8_t> source(size_t(r.width) * 4), line(size_t(bpl)), out;
+  std::vector<uint8_t> source(size_t(r.width) * 4), line(static_cast<size_t>(bpl)), out;
   out.reserve(size_t(bpl) * 6 + 16);
   bool written = true;
   for (int32_t y = 0; y < r.height && written; ++y) {

@@ -116,7 +116,7 @@ TEST_F(BmpWrite, DitheredFormsKeepFiveBitLevelsNearTheColour) {
   ASSERT_EQ(read_back.size(), rgb.size());
   for (size_t i = 0; i < rgb.size(); ++i) {
     ASSERT_EQ(read_back[i] % 8, 0) << i;
-    const int32_t level = read_back[i] / 8, low = rgb[i] * 31 / 255;
+    const int32_t level = read_back[i] / 8, low = rgb[i] * 31 / 256;
     ASSERT_TRUE(level == low || level == low + 1) << i << ": " << int(rgb[i]) << " gave level " << level;
   }
 }

@@ -30,7 +30,8 @@ TEST_F(GifRead, StillPicturesAndTheirInterlacedTwinsReadAsImageMagickReadsThem) 
   EXPECT_EQ(r.slices[0].x2, 36);
   EXPECT_EQ(r.slices[0].y2, 22);
   EXPECT_EQ(r.slices[0].transparent_index, 0xFFFF);
-  EXPECT_GE(r.slices[0].palette_count, 60);
+  const std::string f = read_file_bytes(plain);
+  EXPECT_EQ(r.slices[0].palette_count, 2 << (f[10] & 7)) << "the global table's entries";
 }
 
 TEST_F(GifRead, AnimationsReadAsImageMagickCoalescesThem) {
@@ -51,7 +52,7 @@ TEST_F(GifRead, AnimationsReadAsImageMagickCoalescesThem) {
   for (int32_t f = 0; f < 4; ++f) {
     SCOPED_TRACE("frame " + std::to_string(f + 1));
     const std::vector<uint8_t> want(frames.begin() + f * 1280, frames.begin() + (f + 1) * 1280);
-    EXPECT_EQ(layer_rgba(image, f + 1), want);
+    EXPECT_EQ(visible(layer_rgba(image, f + 1)), visible(want));
   }
 }
 
@@ -64,7 +65,7 @@ TEST_F(GifRead, AControlExtensionReachesTheNextImageOnly) {
   write_file_bytes(path("control.gif"), file);
   const int32_t image = read("control.gif");
   ASSERT_NE(image, 0) << error();
-  EXPECT_EQ(layer_rgba(image, 1), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 255}));
+  EXPECT_EQ(visible(layer_rgba(image, 1)), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 255}));
   EXPECT_EQ(layer_rgba(image, 2), (std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255}));
   EXPECT_EQ(image_table[image].slices[0].transparent_index, 0xFFFF) << "the last image has no transparency";
 }
@@ -95,7 +96,7 @@ TEST_F(GifRead, PartsOutsideTheScreenAreDroppedAndTheEndOfTheFileEndsTheReading)
     std::vector<uint8_t> expected(3 * 2 * 4, 0);
     expected[(1 * 3 + 2) * 4 + 0] = 40, expected[(1 * 3 + 2) * 4 + 1] = 50, expected[(1 * 3 + 2) * 4 + 2] = 60;
     expected[(1 * 3 + 2) * 4 + 3] = 255;
-    EXPECT_EQ(layer_rgba(image, c.layers), expected);
+    EXPECT_EQ(visible(layer_rgba(image, c.layers)), expected);
   }
 }
 

@@ -1,4 +1,5 @@
-// Targa files: netpbm's and ImageMagick's uncompressed files read as ImageMagick reads them;
+// Targa files: netpbm's and ImageMagick's uncompressed files read as ImageMagick reads them
+// (turned upright: it keeps a file's row order as an orientation);
 // hand-made files show 16-bit fields as v x 8, the descriptor's row order, the skipped colour map
 // and the refusals; our 16-, 24- and 32-bit files read back in tgatoppm and ImageMagick.
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST_F(TgaFiles, FilesOfOtherProgramsReadAsImageMagickReadsThem) {
     EXPECT_EQ(uint8_t(f[16]), c.bits);
     const int32_t image = read(c.name);
     ASSERT_NE(image, 0) << error();
-    EXPECT_EQ(layer_rgba(image), magick_rgba(path(c.name)));
+    EXPECT_EQ(layer_rgba(image), magick_rgba(path(c.name), "-auto-orient"));
   }
 }
 
@@ -131,15 +132,15 @@ TEST_F(TgaFiles, OurFilesReadBackInOtherPrograms) {
   ASSERT_TRUE(write_bits(image, "t32.tga", 3)) << error();
   ASSERT_TRUE(write_bits(image, "t16.tga", 1)) << error();
   EXPECT_EQ(read_file_bytes(path("t24.tga")).size(), 18u + 19 * 6 * 3);
-  EXPECT_EQ(rgb_of(magick_rgba(path("t24.tga"))), rgb_of(picture));
+  EXPECT_EQ(rgb_of(magick_rgba(path("t24.tga"), "-auto-orient")), rgb_of(picture));
   EXPECT_EQ(netpbm("tgatoppm " + quoted(path("t24.tga"))).samples, rgb_of(picture));
-  EXPECT_EQ(magick_rgba(path("t32.tga")), picture);
+  EXPECT_EQ(magick_rgba(path("t32.tga"), "-auto-orient"), picture);
   EXPECT_EQ(netpbm("tgatoppm " + quoted(path("t32.tga"))).samples, rgb_of(picture));
   // 16 bits keep the top five bits of each channel.
   std::vector<uint8_t> five;
   for (uint8_t c : rgb_of(picture)) five.push_back(uint8_t(c >> 3));
   std::vector<uint8_t> from_magick, from_netpbm;
-  for (uint8_t v : rgb_of(magick_rgba(path("t16.tga")))) from_magick.push_back(uint8_t((v * 62 + 255) / 510));
+  for (uint8_t v : rgb_of(magick_rgba(path("t16.tga"), "-auto-orient"))) from_magick.push_back(uint8_t((v * 62 + 255) / 510));
   const tpnm p = netpbm("tgatoppm " + quoted(path("t16.tga")));
   for (uint8_t v : p.samples) from_netpbm.push_back(uint8_t((v * 62 + p.maxval) / (2 * p.maxval)));
   EXPECT_EQ(from_magick, five);

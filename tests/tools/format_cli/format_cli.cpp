@@ -194,7 +194,9 @@ int save_file(int argc, char** argv) {
     for (int32_t i = 0; i < s.palette_count; ++i)
       for (int32_t c = 0; c < 3; ++c) s.palette[i][c] = palette.samples[size_t(i * palette.depth + c)];
     if (!vbuffer_alloc(r.web_data_buffer, int64_t(r.width) * r.height, r.width)) return fail("no memory");
-    vbuffer_write(indices.samples.data(), int64_t(indices.samples.size()), r.web_data_buffer, 0);
+    for (int32_t y = 0; y < r.height; ++y)
+      vbuffer_write(indices.samples.data() + size_t(y) * size_t(r.width), r.width, r.web_data_buffer,
+                    int64_t(y) * r.width);
   }
   // The options items as the save dialog shows them, the settings put into them.
   reset_api(api);
