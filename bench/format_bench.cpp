@@ -157,9 +157,10 @@ Image* magick_picture(bool indexed, ExceptionInfo* exception) {
   if (!indexed) return image;
   if (AcquireImageColormap(image, 256) != MagickTrue) std::abort();
   for (int32_t i = 0; i < 256; ++i) {
-    image->colormap[i].red = ScaleCharToQuantum(palette[size_t(3 * i)]);
-    image->colormap[i].green = ScaleCharToQuantum(palette[size_t(3 * i + 1)]);
-    image->colormap[i].blue = ScaleCharToQuantum(palette[size_t(3 * i + 2)]);
+    const auto quantum = [](uint8_t v) { return Quantum(double(v) * QuantumRange / 255.0 + 0.5); };
+    image->colormap[i].red = quantum(palette[size_t(3 * i)]);
+    image->colormap[i].green = quantum(palette[size_t(3 * i + 1)]);
+    image->colormap[i].blue = quantum(palette[size_t(3 * i + 2)]);
   }
   for (int32_t y = 0; y < height; ++y) {
     PixelPacket* q = GetAuthenticPixels(image, 0, y, size_t(width), 1, exception);
