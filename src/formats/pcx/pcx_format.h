@@ -2,6 +2,7 @@
 // plane (256 colours with the palette at the end of the file, RGB, RGB with alpha) into one layer,
 // and writes RGB images as 24-bit run-length coded files. GUI thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +14,10 @@ void pcx_register(int32_t* count, tpluginitem** items);
 void pcx_read(tpluginapi* api);
 void pcx_write(tpluginapi* api);
 
-// Appends one plane line run-length coded: runs of up to 63 equal bytes as 192 + length and the
-// value; a single byte below 64 alone.
+// One plane line run-length coded into out (room for 2 x count bytes): runs of up to 63 equal
+// bytes as 192 + length and the value, a single byte below 64 alone. Returns the bytes written.
+size_t pcx_encode_run(const uint8_t* line, int32_t count, uint8_t* out);
+// The same, appended to a vector.
 void pcx_encode_line(const uint8_t* line, int32_t count, std::vector<uint8_t>& out);
 
 // ---- Messages ----

@@ -1,6 +1,7 @@
 // Writing a PCX file: RGB in three run-length coded planes of an even number of bytes per line
 // (an odd width repeats the row's last byte as the pad, so a plain row stays one run); the
 // transparency is not stored.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -13,20 +14,38 @@
 #include "plugins/sdk/format_frame.h"
 #include "plugins/sdk/plugin_sdk.h"
 
-void pcx_encode_line(const uint8_t* line, int32_t count, std::vector<uint8_t>& out) {
+size_t pcx_encode_run(const uint8_t* line, int32_t count, uint8_t* out) {
+  uint8_t* o = out;
   int32_t i = 0;
   while (i < count) {
     const uint8_t v = line[i];
-    int32_t n = 1;
-    while (i + n < count && n < 63 && line[i + n] == v) ++n;
+    if (i + 1 == count || line[i + 1] != v) {
+      // A single byte, the common case of photographs, without a branch on its value: below 64
+      // alone, else after the count byte 193.
+      o[0] = v < 64 ? v : 193;
+      o[1] = v;
+      o += 1 + (v >= 64);
+      ++i;
+      continue;
+    }
+    const int32_t longest = std::min(count - i, 63);
+    int32_t n = 2;
+    while (n < longest && line[i + n] == v) ++n;
     if (n == 1 && v < 64) {
-      out.push_back(v);
+      *o++ = v;
     } else {
-      out.push_back(uint8_t(192 + n));
-      out.push_back(v);
+      *o++ = uint8_t(192 + n);
+      *o++ = v;
     }
     i += n;
   }
+  return size_t(o - out);
+}
+
+void pcx_encode_line(const uint8_t* line, int32_t count, std::vector<uint8_t>& out) {
+  std::vector<uint8_t> coded(size_t(count) * 2);
+  coded.resize(pcx_encode_run(line, count, coded.data()));
+  out.insert(out.end(), coded.begin(), coded.end());
 }
 
 void pcx_write(tpluginapi* api) {
@@ -53,20 +72,24 @@ void pcx_write(tpluginapi* api) {
     sdk_set_error(api, pcx_create_text);
     return;
   }
-  std::vector<uint8_t> source(size_t(r.width) * 4), line(static_cast<size_t>(bpl)), out;
-  out.reserve(size_t(bpl) * 6 + 16);
+  std::vector<uint8_t> source(size_t(r.width) * 4), planes(size_t(bpl) * 3), out(size_t(bpl) * 6);
+  std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
   bool written = true;
   for (int32_t y = 0; y < r.height && written; ++y) {
     format_row_progress(api, y, r.height);
     if (!api->image_data_read(api->image, int64_t(y) * r.width * 4, source.data(), r.width * 4))
       std::memset(source.data(), 0, source.size());
-    out.clear();
-    for (int32_t c = 0; c < 3; ++c) {
-      for (int32_t x = 0; x < r.width; ++x) line[size_t(x)] = source[size_t(4 * x + c)];
-      if (bpl > r.width) line[size_t(r.width)] = line[size_t(r.width - 1)];
-      pcx_encode_line(line.data(), bpl, out);
+    uint8_t* red = planes.data();
+    uint8_t* green = red + bpl;
+    uint8_t* blue = green + bpl;
+    const uint8_t* p = source.data();
+    for (int32_t x = 0; x < r.width; ++x, p += 4) red[x] = p[0], green[x] = p[1], blue[x] = p[2];
+    size_t length = 0;
+    for (uint8_t* line : {red, green, blue}) {
+      if (bpl > r.width) line[r.width] = line[r.width - 1];
+      length += pcx_encode_run(line, bpl, out.data() + length);
     }
-    written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    written = std::fwrite(out.data(), 1, length, f) == length;
   }
   if (std::fclose(f) != 0) written = false;
   if (!written) {
