@@ -113,6 +113,7 @@ TEST_F(PaletteHostile, SidesAndCountsBeyondTheFileAreRefusedBeforeAnythingIsMade
         hostile_bmp(4, 4, 24, std::string(48, 'x')).replace(14, 4, hostile_le32(0xFFFFFFFF))},
        bmp_format_text},
       {{"gif screen of 65535 x 65535", gif_register, hostile_gif(65535, 65535, "\x02\x01\x44\0")}, sdk_size_limit_text},
+      {{"pcx of 16000 x 16000 in a few bytes", pcx_register, hostile_pcx(16000, 16000, 3, "abc")}, pcx_open_text},
       {{"pcx of 32767 x 2", pcx_register, hostile_pcx(32767, 2, 3, "")}, sdk_size_limit_text},
       {{"tga of 16000 x 16000 in a few bytes", tga_register, hostile_tga(16000, 16000, 32, "abc")}, tga_read_text},
       {{"tga of 32767 x 32767", tga_register, hostile_tga(32767, 32767, 24, "abc")}, sdk_size_limit_text},

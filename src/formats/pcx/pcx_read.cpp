@@ -1,7 +1,7 @@
 // Reading a PCX file: the 128-byte header checked in the order of its messages, the 256-colour
 // palette at the end of a one-plane file, then one run-length stream per scan line (the planes of
 // a row one after the other). A run past the scan line is cut there, and data that ends early
-// reads as zeros, never as bytes of an earlier row.
+// reads as zeros, never as bytes of an earlier row; data too short to code half the rows is refused.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -67,6 +67,11 @@ bool pcx_header(tpcxreader& p, timagerecord& r) {
     if (std::fseek(p.file, 128, SEEK_SET) != 0) return pcx_fail(p, pcx_open_text);
   }
   p.data_left = p.file_size - 128 - palette_bytes;
+  // Every 63 bytes of a scan line take at least two bytes of data. A file whose data could not code
+  // even half of its rows is no picture of that size (a few bytes naming 16000 x 16000): it is
+  // refused before anything is made, while a file cut short further on still reads with zeros.
+  const uint64_t packets = (uint64_t(p.planes) * uint64_t(p.bytes_per_line) + 62) / 63;
+  if (!span_fits(0, (uint64_t(p.height) + 1) / 2, packets * 2, p.data_left)) return pcx_fail(p, pcx_open_text);
   r.width = p.width, r.height = p.height;
   return true;
 }

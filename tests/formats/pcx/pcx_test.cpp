@@ -52,13 +52,13 @@ TEST_F(PcxFiles, HandMadeScanLinesDecodeToTheirPixels) {
   const std::string across = pcx_header(0, 0, 1, 0, 3, 2) + std::string("\xc4\x07\x01\x02", 4);
   // A run of 63 in a scan line of 6 bytes is cut there: the next line starts fresh.
   const std::string cut = pcx_header(0, 0, 1, 1, 3, 2) + std::string("\xff\x05", 2) + "\x01\x02\x03\x04\x05\x06";
-  // Data that ends after one byte: the rest reads as zeros.
-  const std::string early = pcx_header(0, 0, 1, 0, 3, 2) + "\x09";
+  // Data that ends after two bytes (enough for the first of two rows): the rest reads as zeros.
+  const std::string early = pcx_header(0, 0, 1, 1, 3, 2) + "\x09\x08";
   const tcase cases[] = {
       {"alpha in the fourth plane", four, {10, 30, 50, 255, 20, 40, 60, 0}},
       {"a run across planes", across, {7, 7, 1, 255, 7, 7, 2, 255}},
       {"a run cut at the scan line", cut, {5, 5, 5, 255, 5, 5, 5, 255, 1, 3, 5, 255, 2, 4, 6, 255}},
-      {"data ending early", early, {9, 0, 0, 255, 0, 0, 0, 255}},
+      {"data ending early", early, {9, 0, 0, 255, 8, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +96,7 @@ TEST_F(PcxFiles, BrokenHeadersAreRefusedWithTheirMessages) {
       {"a colour map without its marker", pcx_header(0, 0, 1, 0, 1, 2) + "\x01\x02" + "\x0b" + palette.substr(1),
        pcx_palette_text},
       {"no room for a colour map", pcx_header(0, 0, 1, 0, 1, 2) + "\x01\x02", pcx_palette_text},
+      {"data for less than half the rows", pcx_header(0, 0, 1, 3, 3, 2) + "\x01\x02", pcx_open_text},
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.name);
