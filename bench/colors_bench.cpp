@@ -15,8 +15,8 @@
 #include "gui/surface/lookup_tables.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
-#include "panels/color_picker.h"
-#include "panels/colors_window.h"
+#include "panels/colors/color_picker.h"
+#include "panels/colors/colors_window.h"
 #include "render/compositor/compositor_setup.h"
 
 namespace {

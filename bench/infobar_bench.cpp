@@ -20,8 +20,8 @@
 #include "gui/text/font.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
-#include "panels/infobar.h"
-#include "panels/panel_pictures.h"
+#include "panels/tools/infobar.h"
+#include "panels/tools/panel_pictures.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/infobar.h"
 

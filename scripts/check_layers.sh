@@ -19,7 +19,8 @@ LAYERS=(
   layers/stack layers/selection layers/clipboard layers/window
   tools/text tools/paint tools/brushfx tools/shapes tools/paths tools/crop tools/dispatch
   formats/exif formats/native formats/png formats/jpeg formats/tiff
-  formats/bmp formats/gif formats/pcx formats/tga effects adjust commands panels menu services
+  formats/bmp formats/gif formats/pcx formats/tga effects adjust commands panels/tools panels/colors panels/windows
+  menu services
 )
 
 if [ "${1:-}" = "--list" ]; then

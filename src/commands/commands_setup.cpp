@@ -1,7 +1,9 @@
 // The image commands' set-up (see commands_setup.h).
 #include "commands/commands_setup.h"
 
+#include "app/run/main_loop_hooks.h"
 #include "commands/commands_defaults.h"
+#include "commands/fillwith.h"
 #include "commands/layer_cutnpaste.h"
 #include "commands/newimage.h"
 #include "commands/rotate90.h"
@@ -31,4 +33,6 @@ void commands_setup() {
   commands_defaults();
   image_rotate_left_hook = image_rotate_left;
   image_rotate_right_hook = image_rotate_right;
+  fillimagewith_hook = fillimagewith;
+  apply_fillwith_hook = apply_fillwith;
 }

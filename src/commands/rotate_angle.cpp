@@ -204,11 +204,16 @@ void turn_pixel(const uint8_t* n[4], const float w[4], bool signed_ab, uint8_t* 
 
 }  // namespace
 
+bool rotate_accepts(int32_t image) {
+  const timagerecord* r = image_record(image);
+  return r && r->bytes_per_pixel == 4 && (r->color_model == color_model_rgb || r->color_model == color_model_lab);
+}
+
 bool rotate_layer(int32_t image, int32_t layer, float degrees) {
   timagerecord* r = image_record(image);
   tlayerrecord* l = image_layer(image, layer);
   if (!r || !l || !l->pixels) return false;
-  if (r->bytes_per_pixel != 4 || (r->color_model != color_model_rgb && r->color_model != color_model_lab)) {
+  if (!rotate_accepts(image)) {
     message(tr("This tool cannot be used with this image color mode."));
     return false;
   }

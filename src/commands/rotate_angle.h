@@ -19,6 +19,9 @@ void image_rotate();
 // one undo takes back turn and lift (or the lift alone when the rotation was cancelled).
 void transform_rotate(int32_t image);
 
+// Whether the image's layout is one the rotation takes (the menus grey "Rotate" elsewhere).
+bool rotate_accepts(int32_t image);
+
 // The work of OK: the layer turned by the angle (degrees). False, with nothing changed, for a
 // layout other than 4-byte pixels, a turned block beyond 16000 pixels a side, a lack of memory or
 // Esc during the work.

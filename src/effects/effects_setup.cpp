@@ -5,6 +5,9 @@
 #include "effects/effect_dialog.h"
 #include "effects/effect_explorer.h"
 #include "effects/blur/blur_plugin.h"
+#include "effects/lght/lght_plugin.h"
+#include "effects/special/special_plugin.h"
+#include "effects/texture/texture_plugin.h"
 #include "effects/effect_globals.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/records/images.h"
@@ -39,4 +42,7 @@ void effects_setup() {
   gavro_effect_explorer_hook = effect_explorer_from_command;
   last_effect_ptr = &last_effect;
   builtin_plugins.blur = blur_plugin_register;
+  builtin_plugins.lght = lght_plugin_register;
+  builtin_plugins.special = special_plugin_register;
+  builtin_plugins.texture = texture_plugin_register;
 }

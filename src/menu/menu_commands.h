@@ -113,6 +113,12 @@ struct tmenucommands {
   void (*colormgmt_convert)(int32_t image, int32_t color_model, int32_t bytes_per_channel,
                             std::string_view source_profile, std::string_view destination_profile);
   bool (*image_mgmt_core)(int32_t image, std::string_view profile, bool apply_policy, int32_t proof_mode);
+  // The automatic corrections and the Histogram window. Filled by the program entry's hand-over
+  // (hand_over_to_startup, menu/program_handover.cpp) from adjust/.
+  void (*image_adjust_autolevels)(int32_t image);
+  void (*image_adjust_autocontrast)(int32_t image);
+  void (*image_adjust_whitebalance)(int32_t image);
+  void (*open_histogram)(int32_t image);
   // Filled by the adjustments and the colour-management dialogs (adjust/), not built yet.
   void (*set_proof_mode)(int32_t image, int32_t mode);
   void (*image_mgmt_assign)(int32_t image);
@@ -120,9 +126,6 @@ struct tmenucommands {
   void (*colormgmt_setup)();
   void (*proof_setup)();
   void (*hdr_preview_setup)();
-  void (*image_adjust_autolevels)(int32_t image);
-  void (*image_adjust_autocontrast)(int32_t image);
-  void (*image_adjust_whitebalance)(int32_t image);
   void (*image_variations)(int32_t image);
   void (*image_adjust_contrast)(int32_t image, bool edit_layer);
   void (*image_adjust_gamma)(int32_t image, bool edit_layer);
@@ -136,7 +139,6 @@ struct tmenucommands {
   void (*channel_split)(bool whole_image, int32_t kind);
   void (*channel_combine)(bool whole_image);
   void (*channel_invert)(bool all_layers, int32_t channel);
-  void (*open_histogram)(int32_t image);
   void (*image_calc)(int32_t image);
   void (*image_removealpha)(int32_t image);
   void (*add_adjustment_layer)(int32_t image, int32_t kind, bool change_content);
@@ -165,22 +167,26 @@ struct tmenucommands {
   void (*transform_rotate_left)(int32_t image);
   void (*transform_rotate_right)(int32_t image);
   int32_t* animation_preview_mode;  // 1 realtime, 2 rendered
-  // The commands of this layer not built yet. Filled by the image commands (commands/), not built
-  // yet.
+  // Duplicate image, the Information window and the colour count. Filled by the program entry's
+  // hand-over (hand_over_to_startup, menu/program_handover.cpp) with the image commands'
+  // (commands/duplicate_image.h, commands/image_info.h).
   void (*duplicateimage)(int32_t image);
   void (*image_information)(int32_t image);
   void (*image_countcolors)(int32_t image);
+  // The animation commands. Filled by the image commands (commands/), not built yet.
   void (*convert_image_anim)(int32_t image);
   void (*duplicateanimation)();
   void (*openanimationcontrols)();
   void (*closeanimationcontrols)();
 
   // ---- Tool panels and start-up dialogs ----
-  // Filled by the tool panels (panels/), not built yet; system_info, memory_details, report_bug,
-  // gavro32_configuration and the three library pop-ups by the program entry's hand-over
-  // (hand_over_to_startup, menu/program_handover.cpp) with the program's own windows (app/dialogs/);
-  // opencolorselector and closecolorselector by the same hand-over with the Colors window's
-  // (panels/colors_window.h).
+  // Filled by: aboutauthor, savelayout and loadlayout by the tool panels (panels/), not built yet;
+  // system_info, memory_details, report_bug, gavro32_configuration and the three library pop-ups by
+  // the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with the
+  // program's own windows (app/dialogs/); opencolorselector and closecolorselector by the same
+  // hand-over with the Colors window's (panels/colors/colors_window.h); the Tool options, Navigator
+  // and Workspaces windows' openers and closers by the same hand-over with theirs
+  // (panels/windows/tooloptions.h, navigator.h, workspaces.h).
   void (*aboutauthor)();
   void (*system_info)();
   void (*memory_details)();

@@ -4,8 +4,9 @@
 
 #include "app/config/active_colors.h"
 #include "app/config/settings_render.h"
-#include "app/resources/patterns.h"
 #include "app/run/main_loop_hooks.h"
+#include "commands/fillwith.h"
+#include "commands/rotate_angle.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/windows/redraw.h"
 #include "image/records/images.h"
@@ -23,7 +24,8 @@ namespace {
 constexpr int32_t title_edit = 2;
 constexpr int32_t view_base = 100, paste_base = 200, edit_transform_base = 300, buffers_base = 400, fill_base = 500;
 constexpr int32_t buffer_item_height = 26, buffer_extra_width = 50;
-constexpr int32_t fill_background = 2, fill_transparent = 3;
+// The list's ids run from 401 up to the Fill with submenu's base.
+constexpr int32_t buffers_listed_at_most = fill_base - buffers_base - 1;
 constexpr int32_t clear_opacity = 100;
 
 // Whether the current layer can be filled: not a layer set; an adjustment or fill layer only
@@ -92,7 +94,7 @@ tmenurecord* edit_transform_menu(tmenutree& tree, const tmenuimage& m) {
   new_menu_base(edit_transform_base);
   add_entry(tree, "Resize", "", "", on, command(c.transform_resize, m.image));
   add_separator_entry();
-  add_entry(tree, "Rotate", "", "", on, command(c.transform_rotate, m.image));
+  add_entry(tree, "Rotate", "", "", on && rotate_accepts(m.image), command(c.transform_rotate, m.image));
   add_entry(tree, "Rotate to left", "", "", on, command(c.transform_rotate_left, m.image));
   add_entry(tree, "Rotate to right", "", "", on, command(c.transform_rotate_right, m.image));
   add_separator_entry();
@@ -125,7 +127,7 @@ tmenurecord* buffers_menu(tmenutree& tree) {
   menu->extra_width = buffer_extra_width;
   menu->paint = menu_commands.paint_clipboard_entry;
   int32_t listed = 0;
-  for (int32_t n = 1; n <= count; ++n) {
+  for (int32_t n = 1; n <= count && listed < buffers_listed_at_most; ++n) {
     tmenuclipboard b{};
     if (!call_hook_or(false, menu_commands.clipboard_buffer, n, b)) continue;
     const std::string caption = std::string(b.name.view()) + ", " + std::to_string(b.width) + "x" +
@@ -152,13 +154,14 @@ std::string swatch_caption(const tactivecolor& color, std::string_view caption) 
 tmenurecord* fill_menu(tmenutree& tree, const tmenuimage& m) {
   const bool on = fillable(m);
   auto fill = [&](int32_t kind) { return command(fillimagewith_hook, m.image, kind, false); };
+  // Each kind as the fill takes it for the image's layout.
+  auto offered = [&](int32_t kind) { return on && fillwith_accepts(m.image, kind); };
   new_menu_base(fill_base);
-  add_entry_as_is(tree, swatch_caption(foreground_color, "Foreground color"), "Ctrl+,", "", on, fill(1));
-  add_entry_as_is(tree, swatch_caption(background_color, "Background color"), "Ctrl+.", "", on, fill(2));
-  add_entry(tree, "Transparent", "Ctrl+BkSp", "", on, fill(3));
-  const bool rgb8 = m.any() && m.record->color_model == color_model_rgb && m.record->bytes_per_channel == 1;
-  add_entry(tree, "Active pattern", "", "", on && pattern_count > 0 && rgb8, fill(4));
-  add_entry(tree, "Custom color...", "", "", on, fill(5));
+  add_entry_as_is(tree, swatch_caption(foreground_color, "Foreground color"), "Ctrl+,", "", offered(1), fill(1));
+  add_entry_as_is(tree, swatch_caption(background_color, "Background color"), "Ctrl+.", "", offered(2), fill(2));
+  add_entry(tree, "Transparent", "Ctrl+BkSp", "", offered(3), fill(3));
+  add_entry(tree, "Active pattern", "", "", offered(4), fill(4));
+  add_entry(tree, "Custom color...", "", "", offered(5), fill(5));
   add_separator_entry();
   static const struct {
     const char* caption;
@@ -168,7 +171,10 @@ tmenurecord* fill_menu(tmenutree& tree, const tmenuimage& m) {
                 {"Yellow color", ""},      {"Green color", ""},       {"Cyan color", ""},
                 {"Blue color", ""},        {"Magenta color", ""}};
   int32_t kind = 7;
-  for (const auto& c : colors) add_entry(tree, c.caption, c.shortcut, "", on, fill(kind++));
+  for (const auto& c : colors) {
+    add_entry(tree, c.caption, c.shortcut, "", offered(kind), fill(kind));
+    ++kind;
+  }
   return get_current_menu();
 }
 
@@ -177,7 +183,7 @@ tmenurecord* fill_menu(tmenutree& tree, const tmenuimage& m) {
 tmenuaction clear_action(const tmenuimage& m) {
   if (!apply_fillwith_hook || !m.any()) return {};
   const int32_t image = m.image, layer = m.current_layer();
-  const int32_t kind = layer == 1 || m.animation() ? fill_background : fill_transparent;
+  const int32_t kind = layer == 1 || m.animation() ? fillwith_background : fillwith_transparent;
   return [image, layer, kind] { apply_fillwith_hook(image, layer, kind, clear_opacity); };
 }
 

@@ -7,6 +7,7 @@
 #include "app/config/active_colors.h"
 #include "app/config/settings_color.h"
 #include "app/config/settings_services.h"
+#include "adjust/adjust_globals.h"
 #include "app/run/main_loop_hooks.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/records/images.h"
@@ -32,6 +33,9 @@ constexpr int32_t adjust_base = 100, edit_mode_base = 200, transform_base = 300,
 struct tstates {
   tmenuimage m;
   bool image, raster, raster_rgb_hdr, selection, layer_mask, guides, maps, current_map, slices, not_grey, not_hdr;
+  // The layouts the curves and the automatic corrections change (on a raster layer; the white
+  // balance on any layer, as before).
+  bool curves, autolevels, autocontrast, autobalance, whitebalance;
 };
 
 tstates states() {
@@ -49,6 +53,11 @@ tstates states() {
   s.slices = s.image && r->slices && r->slice_count > 0;
   s.not_grey = s.image && r->color_model != color_model_gray;
   s.not_hdr = s.image && r->color_model != color_model_hdr;
+  s.curves = s.raster && curves_accepts(*r);
+  s.autolevels = s.raster && autolevels_accepts(*r);
+  s.autocontrast = s.raster && autocontrast_accepts(*r);
+  s.autobalance = s.raster && autobalance_accepts(*r);
+  s.whitebalance = s.image && whitebalance_accepts(*r);
   return s;
 }
 
@@ -125,15 +134,15 @@ tmenurecord* adjust_menu(tmenutree& tree, const tstates& s) {
   new_menu_base(adjust_base);
   add_entry(tree, "Levels", "Ctrl+L", "Adjust color levels in current image.", s.raster,
             command(image_adjust_levels_hook, i, false));
-  add_entry(tree, "Color curves", "Ctrl+M", "Adjust colors curves in current image.", s.raster,
+  add_entry(tree, "Color curves", "Ctrl+M", "Adjust colors curves in current image.", s.curves,
             command(image_adjust_curves_hook, i, false));
-  add_entry(tree, "Auto levels", "", "Automatically expand color levels in current image.", s.raster,
+  add_entry(tree, "Auto levels", "", "Automatically expand color levels in current image.", s.autolevels,
             command(c.image_adjust_autolevels, i));
-  add_entry(tree, "Auto contrast", "Alt+Shift+Ctrl+L", "Automatically add contrast to image.", s.raster,
+  add_entry(tree, "Auto contrast", "Alt+Shift+Ctrl+L", "Automatically add contrast to image.", s.autocontrast,
             command(c.image_adjust_autocontrast, i));
-  add_entry(tree, "Auto color balance", "Shift+Ctrl+L", "Automatically balance color components.", s.raster,
+  add_entry(tree, "Auto color balance", "Shift+Ctrl+L", "Automatically balance color components.", s.autobalance,
             command(image_adjust_autobalance_hook, i, false));
-  add_entry(tree, "Auto white balance", "", "", true, command(c.image_adjust_whitebalance, i));
+  add_entry(tree, "Auto white balance", "", "", s.whitebalance, command(c.image_adjust_whitebalance, i));
   add_entry(tree, "Variations", "", "Choose another color variation for image.", s.raster, command(c.image_variations, i));
   add_separator_entry();
   add_entry(tree, "Hue and saturation", "Ctrl+U", "Adjust Hue, Saturation and Lightness in image.", s.raster,

@@ -3,6 +3,7 @@
 // channels; merging and flattening.
 #include "app/run/main_loop.h"
 #include "app/run/main_loop_hooks.h"
+#include "commands/rotate_angle.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/records/images.h"
 #include "menu/menu_build.h"
@@ -126,7 +127,7 @@ tmenurecord* kinds_menu(tmenutree& tree, int32_t base, std::initializer_list<tki
   return get_current_menu();
 }
 
-tmenurecord* fill_layer_menu(tmenutree& tree, const tlayerstates& s) {
+tmenurecord* new_fill_layer_menu(tmenutree& tree, const tlayerstates& s) {
   tmenurecord* menu = kinds_menu(tree, fill_layer_base, {{"Color", 3}, {"Pattern", 4}, {"Alpha pattern", 5}}, s.image,
                                  s.m.image, false);
   add_entry(tree, "Gradient", "", "", false, {});
@@ -187,7 +188,8 @@ tmenurecord* layer_transform_menu(tmenutree& tree, const tlayerstates& s) {
   new_menu_base(layer_transform_base);
   add_entry(tree, "Resize", "", "Change resolution of current layer.", s.image, command(c.image_size, i, false, false));
   add_separator_entry();
-  add_entry(tree, "Rotate", "", "Rotate current layer by custom angle.", s.image, command(c.image_rotate));
+  add_entry(tree, "Rotate", "", "Rotate current layer by custom angle.", s.image && rotate_accepts(i),
+            command(c.image_rotate));
   add_entry(tree, "Rotate to left", "", "Rotate layer to left by 90\u00b0", s.image,
             command(c.image_rotate_left, i, false, true));
   add_entry(tree, "Rotate to right", "", "Rotate layer to right by 90\u00b0", s.image,
@@ -227,7 +229,7 @@ tmenurecord* build_layer_menu(tmenutree& tree) {
   const int32_t i = s.m.image;
   const tmenucommands& c = menu_commands;
   tmenurecord* effects = live_effects_menu(tree, s);
-  tmenurecord* fill_layers = fill_layer_menu(tree, s);
+  tmenurecord* fill_layers = new_fill_layer_menu(tree, s);
   tmenurecord* adjustments = kinds_menu(tree, adjustment_base,
                                         {{"Levels", 18}, {"Color curves", 19}, {"", 0}, {"Hue and saturation", 7},
                                          {"Color balance", 20}, {"Brightness and contrast", 21},

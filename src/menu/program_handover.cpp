@@ -21,6 +21,9 @@
 #include "app/resources/units.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup_hooks.h"
+#include "adjust/adjust_setup.h"
+#include "adjust/auto_corrections.h"
+#include "adjust/histogram.h"
 #include "color/color_engine.h"
 #include "color/color_setup.h"
 #include "color/document_convert.h"
@@ -30,6 +33,8 @@
 #include "commands/commands_defaults.h"
 #include "commands/commands_setup.h"
 #include "commands/crop.h"
+#include "commands/duplicate_image.h"
+#include "commands/image_info.h"
 #include "commands/image_size.h"
 #include "commands/rotate90.h"
 #include "commands/rotate_angle.h"
@@ -64,8 +69,11 @@
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
-#include "panels/colors_window.h"
-#include "panels/panels_setup.h"
+#include "panels/colors/colors_window.h"
+#include "panels/windows/navigator.h"
+#include "panels/windows/panels_setup.h"
+#include "panels/windows/tooloptions.h"
+#include "panels/windows/workspaces.h"
 #include "plugins/files/backups.h"
 #include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
@@ -147,6 +155,9 @@ void hand_over_commands_and_menus() {
   c.transform_rotate_left = transform_rotate_left;
   c.transform_rotate_right = transform_rotate_right;
   c.animation_preview_mode = &animation_preview_mode;
+  c.duplicateimage = duplicateimage;
+  c.image_information = image_information;
+  c.image_countcolors = image_countcolors;
   startup_hooks.menubar_layout = menubar_layout;
   mainmenu_init();
   menubar_track_hook = menubar_track;
@@ -300,10 +311,21 @@ void hand_over_color_management() {
   plugin_profile_name_hook = profile_file_by_handle;
 }
 
+// The adjustments: their set-up among the units' set-ups (it fills the main loop's Levels, Curves
+// and auto colour balance), and the Image menu's automatic corrections and Histogram window.
+void hand_over_adjustments() {
+  startup_hooks.init_proc3 = init_proc3;
+  menu_commands.image_adjust_autolevels = image_adjust_autolevels;
+  menu_commands.image_adjust_autocontrast = image_adjust_autocontrast;
+  menu_commands.image_adjust_whitebalance = image_adjust_whitebalance;
+  menu_commands.open_histogram = open_histogram;
+}
+
 }  // namespace
 
 void hand_over_to_startup() {
   hand_over_color_management();
+  hand_over_adjustments();
   hand_over_layers();
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;
@@ -324,6 +346,12 @@ void hand_over_to_startup() {
   panels_setup();
   menu_commands.opencolorselector = opencolorselector;
   menu_commands.closecolorselector = closecolorselector;
+  menu_commands.opentooloptions = opentooloptions;
+  menu_commands.closetooloptions = closetooloptions;
+  menu_commands.opennavigator = opennavigator;
+  menu_commands.closenavigator = closenavigator;
+  menu_commands.openworkspaces = openworkspaces;
+  menu_commands.closeworkspaces = closeworkspaces;
   startup_hooks.open_saved_palettes = open_saved_palettes;
   tool_windows_managed_hook = saved_window_managed;
 }

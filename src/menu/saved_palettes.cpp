@@ -8,9 +8,13 @@
 #include "layers/window/layers_window.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/quick_zoom.h"
-#include "panels/colors_window.h"
-#include "panels/infobar.h"
-#include "panels/tools_window.h"
+#include "panels/colors/colors_window.h"
+#include "panels/tools/infobar.h"
+#include "panels/tools/tools_window.h"
+#include "panels/windows/navigator.h"
+#include "panels/windows/resource_windows.h"
+#include "panels/windows/tooloptions.h"
+#include "panels/windows/workspaces.h"
 
 namespace {
 
@@ -22,10 +26,16 @@ struct tsavedwindow {
 
 // In the order they reopen; a window whose opener is not built yet has no row.
 const tsavedwindow saved_windows[] = {
+    {&texture_window_placement, open_texture_preview, &texture_preview_window},
     {&zoom_window_placement, openquickzoom, &quick_zoom_window},
     {&layer_window_placement, openlayerinfo, &layers_window},
+    {&tool_setup_window_placement, opentooloptions, &tooloptions_window},
+    {&brush_window_placement, openbrushes, &brushes_window},
+    {&pattern_window_placement, openpatterns, &patterns_window},
+    {&navigator_window_placement, opennavigator, &navigator_window},
     {&clipboard_window_placement, clipboard_open, &clipboard_window},
     {&color_window_placement, opencolorselector, &colors_window},
+    {&workspace_window_placement, openworkspaces, &workspaces_window},
 };
 
 }  // namespace

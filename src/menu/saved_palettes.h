@@ -1,7 +1,8 @@
 // The reopening of the floating windows at start-up, after the skin is applied: the status bar is
-// drawn, then the info bar and the Tools window, which always open, then the Quick Zoom, Layers and
-// clipboard windows that were open at the last exit, each docked again when it was docked. The other
-// tool windows stored as open reopen through their own openers once those are built.
+// drawn, then the info bar and the Tools window, which always open, then the Texture preview, Quick
+// Zoom, Layers, Tool options, Brushes, Patterns, Navigator, clipboard, Colors and Workspaces windows
+// that were open at the last exit, each docked again when it was docked. The animation controls and
+// the web tools reopen through their own openers once those are built.
 #pragma once
 
 #include "gui/surface/gui_settings.h"

@@ -27,6 +27,12 @@ int32_t window_event_handler_count = 0;
 // (a loop pumping again for a tick, an idle task polling) still takes such a release; the click is
 // then kept for the loops that take clicks (take_unseen_click). Bits 1 << SDL button number.
 uint32_t buttons_changed = 0;  // in the current pass
+// The position a loop reads beside a button's change must be the one of that change: a drag's
+// moves that reached the pump with its press (a busy program, a fast hand) would otherwise carry
+// the pointer to the drag's end before any loop saw the press, and the drag would start there. So
+// a pass takes no motion after it took a button event, and a reader's poll takes none while the
+// press of its button is unseen; the moves come in the next pass, in their order.
+bool motion_held = false;
 uint32_t presses_unseen = 0;   // pressed, and not yet reported by read_button_state
 uint32_t clicks_unseen = 0;    // pressed and released again before read_button_state reported it
 
@@ -219,6 +225,7 @@ bool held_back(const SDL_Event& ev, uint32_t kept) {
 bool next_event(SDL_Event& ev, SDL_eventaction action, uint32_t kept) {
   SDL_PumpEvents();
   Uint32 mask = SDL_ALLEVENTS;
+  if (motion_held || (kept & presses_unseen)) mask &= ~SDL_EVENTMASK(SDL_MOUSEMOTION);
   SDL_Event button;
   if (SDL_PeepEvents(&button, 1, SDL_PEEKEVENT, button_event_mask) == 1 && held_back(button, kept))
     mask &= ~button_event_mask;
@@ -231,6 +238,7 @@ void pump(uint32_t kept) {
   std::memset(&ev, 0, sizeof ev);
   mouse_wheel = 0;
   buttons_changed = 0;
+  motion_held = false;
   // The first call with SDL's events running starts the timer.
   if (!timer_id && SDL_WasInit(SDL_INIT_VIDEO)) timer_id = add_timer(tick_interval_ms);
   for (bool first = true;; first = false) {
@@ -243,6 +251,8 @@ void pump(uint32_t kept) {
     const bool got = first && key_queue_count == 0 && kept == 0 ? wait_for_event(ev, deliver_ticks)
                                                                  : next_event(ev, SDL_GETEVENT, kept);
     if (got && handle_event(ev)) take_pointer_sample();
+    if (got && (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) && button_bit(ev.button.button))
+      motion_held = true;
     SDL_Event pending;
     if (!next_event(pending, SDL_PEEKEVENT, kept)) break;
   }
@@ -323,6 +333,7 @@ void poll_messages_for_button(int32_t button) {
   deliver_ticks(take_waiting_ticks());
   SDL_Event pending;
   buttons_changed = 0;
+  motion_held = false;
   const uint32_t kept = button_bit(button);
   if (!kept) {
     poll_messages();
@@ -355,5 +366,7 @@ bool take_unseen_click(int32_t button) {
   clicks_unseen &= ~bit;
   return unseen;
 }
+
+bool unseen_click_waiting(int32_t button) { return (clicks_unseen & button_bit(button)) != 0; }
 
 void forget_unseen_clicks() { clicks_unseen = 0; }

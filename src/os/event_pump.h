@@ -98,7 +98,9 @@ void stop_event_timer();
 // Handles at least one event, waiting for it when no key is queued, then every event already
 // pending. Starts the timer on its first call. One call changes each mouse button at most once: a
 // button's second change (the release of a press made in the same call, or a new press after a
-// release) stays queued for the next call, so that every press is seen as held by the caller.
+// release) stays queued for the next call, so that every press is seen as held by the caller. And
+// no pointer move is taken after a button's change in the same call: the caller sees the pointer
+// where the button changed, and the moves behind it come in the next call.
 void processmessages();
 // Calls processmessages only when an SDL event is already waiting, so it never blocks.
 void poll_messages();
@@ -116,6 +118,9 @@ bool button_press_unseen(int32_t button);
 // reporting the press (a pass that was no reader's took the release); the click is then taken.
 // A press reported later stands for it, and it is forgotten then.
 bool take_unseen_click(int32_t button);
+// The same question without taking the click: for a loop that ends on it and leaves it to the loop
+// around it.
+bool unseen_click_waiting(int32_t button);
 // Forgets every such click: a loop that takes clicks forgets those made before it began, and the
 // click dispatch those made while it ran (they were its own presses).
 void forget_unseen_clicks();

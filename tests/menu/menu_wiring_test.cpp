@@ -265,11 +265,12 @@ TEST_F(WiredMenus, EditTextRunsTheTextToolsEditModeOnTheCurrentTextLayer) {
 
 TEST_F(WiredMenus, ThePlacementsOfTheWindowsTheProgramReopensAreItsOwnAndTheOthersAreKeptAsRead) {
   EXPECT_EQ(tool_windows_managed_hook, saved_window_managed);
-  for (const twindowplacement* p : {&tool_window_placement, &layer_window_placement, &zoom_window_placement,
-                                    &clipboard_window_placement, &color_window_placement})
+  for (const twindowplacement* p :
+       {&tool_window_placement, &layer_window_placement, &zoom_window_placement, &clipboard_window_placement,
+        &color_window_placement, &navigator_window_placement, &tool_setup_window_placement,
+        &workspace_window_placement, &brush_window_placement, &pattern_window_placement, &texture_window_placement})
     EXPECT_TRUE(saved_window_managed(*p));
   // Their panels are not built yet: what the file says is written back.
-  for (const twindowplacement* p : {&navigator_window_placement,
-                                    &tool_setup_window_placement, &animation_window_placement})
+  for (const twindowplacement* p : {&animation_window_placement, &optimize_window_placement})
     EXPECT_FALSE(saved_window_managed(*p));
 }

@@ -214,12 +214,19 @@ TEST_F(Menus, OnAnAdjustmentLayerOnlyThreeAdjustmentsStay) {
   menu_commands.image_adjust_posterize = [](int32_t) {};
   const int32_t image = image_with_layers(1);
   build(build_image_menu);
-  for (int32_t id : {101, 106, 110, 117, 118, 119}) EXPECT_FALSE(greyed(id)) << id;
+  for (int32_t id : {101, 110, 117, 118, 119}) EXPECT_FALSE(greyed(id)) << id;
   image_layer(image, 1)->kind = layer_kind_adjustment;
   build(build_image_menu);
   for (int32_t id : {101, 110, 119}) EXPECT_TRUE(greyed(id)) << id;
-  for (int32_t id : {106, 117, 118}) EXPECT_FALSE(greyed(id)) << id;
+  for (int32_t id : {117, 118}) EXPECT_FALSE(greyed(id)) << id;
+  // Auto white balance follows the layout it changes (8-bit Lab), whatever the layer's kind.
+  EXPECT_TRUE(greyed(106)) << "Auto white balance in RGB";
+  image_table[image].color_model = color_model_lab;
+  build(build_image_menu);
+  EXPECT_FALSE(greyed(106)) << "Auto white balance in Lab, on an adjustment layer";
   image_layer(image, 1)->kind = layer_kind_raster;
+  build(build_image_menu);
+  EXPECT_FALSE(greyed(106)) << "Auto white balance in Lab";
   image_table[image].color_model = color_model_cmyk;
   build(build_image_menu);
   EXPECT_TRUE(greyed(110)) << "Color balance in CMYK";

@@ -24,6 +24,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "adjust/adjust_setup.h"
+#include "adjust/auto_corrections.h"
+#include "adjust/curves.h"
+#include "adjust/histogram.h"
+#include "adjust/levels.h"
 #include "app/config/active_colors.h"
 #include "app/config/config.h"
 #include "app/config/config_hooks.h"
@@ -139,6 +144,9 @@
 #include "commands/autocrop.h"
 #include "commands/commands_setup.h"
 #include "commands/crop.h"
+#include "commands/duplicate_image.h"
+#include "commands/fillwith.h"
+#include "commands/image_info.h"
 #include "commands/image_size.h"
 #include "commands/rotate90.h"
 #include "commands/rotate_angle.h"
@@ -146,6 +154,9 @@
 #include "effects/effect_globals.h"
 #include "effects/effect_runner.h"
 #include "effects/blur/blur_plugin.h"
+#include "effects/lght/lght_plugin.h"
+#include "effects/special/special_plugin.h"
+#include "effects/texture/texture_plugin.h"
 #include "effects/effects_setup.h"
 #include "effects/plugin_frame.h"
 #include "effects/repeat_list.h"
@@ -177,12 +188,15 @@
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
-#include "panels/color_picker.h"
-#include "panels/colors_window.h"
-#include "panels/infobar.h"
-#include "panels/panel_pictures.h"
-#include "panels/tool_cursor.h"
-#include "panels/tools_window.h"
+#include "panels/colors/color_picker.h"
+#include "panels/colors/colors_window.h"
+#include "panels/tools/infobar.h"
+#include "panels/tools/panel_pictures.h"
+#include "panels/tools/tool_cursor.h"
+#include "panels/tools/tools_window.h"
+#include "panels/windows/navigator.h"
+#include "panels/windows/tooloptions.h"
+#include "panels/windows/workspaces.h"
 #include "render/overlays/ants.h"
 #include "render/overlays/guides.h"
 #include "render/overlays/html_view.h"
@@ -229,24 +243,15 @@
 #define AWAITED_AS(routine, hook) AWAITED(routine, std::remove_pointer_t<decltype(hook)>)
 
 AWAITED_AS(file_preview, file_preview_hook)
-AWAITED(openbrushes, void())
-AWAITED(openpatterns, void())
 AWAITED_AS(enum_printers, enum_printers_hook)
-AWAITED_AS(draw_workspace_preview, draw_workspace_preview_hook)
-AWAITED(opentooloptions, void())
 AWAITED_AS(render_liveeffect, render_liveeffect_hook)
 AWAITED_AS(liveeffects, liveeffects_hook)
 AWAITED_AS(add_adjustment_layer, add_adjustment_layer_hook)
 AWAITED_AS(configure_adjustment_layer, configure_adjustment_layer_hook)
 AWAITED_AS(image_adjust_balance, image_adjust_balance_hook)
 AWAITED_AS(image_adjust_invert, image_adjust_invert_hook)
-AWAITED_AS(image_adjust_levels, image_adjust_levels_hook)
-AWAITED_AS(image_adjust_curves, image_adjust_curves_hook)
 AWAITED_AS(image_adjust_hue, image_adjust_hue_hook)
-AWAITED_AS(image_adjust_autobalance, image_adjust_autobalance_hook)
 AWAITED_AS(image_adjust_desaturate, image_adjust_desaturate_hook)
-AWAITED_AS(fillimagewith, fillimagewith_hook)
-AWAITED_AS(apply_fillwith, apply_fillwith_hook)
 AWAITED_AS(previousframe, previousframe_hook)
 AWAITED_AS(nextframe, nextframe_hook)
 AWAITED_AS(assistant_openpage, assistant_openpage_hook)
@@ -257,7 +262,6 @@ AWAITED_AS(twain_done, twain_done_hook)
 AWAITED_AS(wintab_done, wintab_done_hook)
 AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
-AWAITED_AS(init_proc3, startup_hooks.init_proc3)
 AWAITED_AS(import_defaults, startup_hooks.import_defaults)
 AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED(hdr_register, std::remove_pointer_t<tplugin_registerproc>)
@@ -269,7 +273,6 @@ AWAITED(openanimationcontrols, void())
 AWAITED_AS(firstframe, firstframe_hook)
 AWAITED_AS(lastframe, lastframe_hook)
 AWAITED_AS(make_animation_preview, make_animation_preview_hook)
-AWAITED_AS(draw_zoom_view, draw_zoom_view_hook)
 AWAITED(aboutauthor, void())
 AWAITED_AS(browser_preview, browser_preview_hook)
 AWAITED_AS(draw_slices, draw_slices_hook)
@@ -284,9 +287,6 @@ AWAITED_AS(image_mgmt_convert, menu_commands.image_mgmt_convert)
 AWAITED_AS(colormgmt_setup, menu_commands.colormgmt_setup)
 AWAITED_AS(proof_setup, menu_commands.proof_setup)
 AWAITED_AS(hdr_preview_setup, menu_commands.hdr_preview_setup)
-AWAITED_AS(image_adjust_autolevels, menu_commands.image_adjust_autolevels)
-AWAITED_AS(image_adjust_autocontrast, menu_commands.image_adjust_autocontrast)
-AWAITED_AS(image_adjust_whitebalance, menu_commands.image_adjust_whitebalance)
 AWAITED_AS(image_variations, menu_commands.image_variations)
 AWAITED_AS(image_adjust_contrast, menu_commands.image_adjust_contrast)
 AWAITED_AS(image_adjust_gamma, menu_commands.image_adjust_gamma)
@@ -300,22 +300,13 @@ AWAITED_AS(image_apply_gamma, menu_commands.image_apply_gamma)
 AWAITED_AS(channel_split, menu_commands.channel_split)
 AWAITED_AS(channel_combine, menu_commands.channel_combine)
 AWAITED_AS(channel_invert, menu_commands.channel_invert)
-AWAITED_AS(open_histogram, menu_commands.open_histogram)
 AWAITED_AS(image_calc, menu_commands.image_calc)
 AWAITED_AS(image_removealpha, menu_commands.image_removealpha)
-AWAITED_AS(duplicateimage, menu_commands.duplicateimage)
-AWAITED_AS(image_information, menu_commands.image_information)
-AWAITED_AS(image_countcolors, menu_commands.image_countcolors)
 AWAITED_AS(convert_image_anim, menu_commands.convert_image_anim)
 AWAITED_AS(duplicateanimation, menu_commands.duplicateanimation)
 AWAITED_AS(closeanimationcontrols, menu_commands.closeanimationcontrols)
 AWAITED_AS(savelayout, menu_commands.savelayout)
 AWAITED_AS(loadlayout, menu_commands.loadlayout)
-AWAITED_AS(closetooloptions, menu_commands.closetooloptions)
-AWAITED_AS(opennavigator, menu_commands.opennavigator)
-AWAITED_AS(closenavigator, menu_commands.closenavigator)
-AWAITED_AS(openworkspaces, menu_commands.openworkspaces)
-AWAITED_AS(closeworkspaces, menu_commands.closeworkspaces)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
@@ -505,6 +496,7 @@ constexpr const char* by_panels = "panels_setup";
 constexpr const char* by_tools = "tools_setup";
 constexpr const char* by_overlays = "overlays_setup";
 constexpr const char* by_color = "init_proc4";
+constexpr const char* by_adjust = "init_proc3";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -611,15 +603,15 @@ std::vector<thookrow> hook_table() {
       FILLED(menubar_layout_hook, menubar_layout, "set_up_units"),
 
       // The resource libraries.
-      NOT_BUILT(brushes_window_hook, openbrushes),
-      NOT_BUILT(patterns_window_hook, openpatterns),
+      FILLED_ANY(brushes_window_hook, by_panels),
+      FILLED_ANY(patterns_window_hook, by_panels),
       FILLED_ANY(brush_popup_new_brush_hook, by_own_windows),
       FILLED_ANY(brush_popup_close_hook, by_own_windows),
       FILLED(font_item_painter_hook, fontmenu_paint_item, "init_texttool"),
       NOT_BUILT(enum_printers_hook, enum_printers),
 
       // The program's own windows.
-      NOT_BUILT(draw_workspace_preview_hook, draw_workspace_preview),
+      FILLED(draw_workspace_preview_hook, draw_workspace_preview, by_panels),
       NOT_BUILT_UNIT(tablet_device_count_hook, "services/devices"),
       NOT_BUILT_UNIT(tablet_device_name_hook, "services/devices"),
       NOT_BUILT_UNIT(scanner_source_count_hook, "services/devices"),
@@ -681,7 +673,7 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(clickedtool_hook, by_panels),
       FILLED(swap_colors_hook, swap_colors, by_panels),
       FILLED_ANY(brushfx_named_hook, by_layers),
-      NOT_BUILT(zoom_options_compact_hook, opentooloptions),
+      FILLED(zoom_options_compact_hook, zoom_options_compact, by_panels),
       FILLED(clipboard_watch_hook, clipboard_watch, by_layers),
       FILLED(clipboard_import_hook, clipboard_import, by_layers),
       FILLED(clipboard_copy_hook, clipboard_copy, by_layers),
@@ -731,14 +723,15 @@ std::vector<thookrow> hook_table() {
       TESTS_ONLY(plugin_random_seed_hook),
       NOT_BUILT(image_adjust_balance_hook, image_adjust_balance),
       NOT_BUILT(image_adjust_invert_hook, image_adjust_invert),
-      NOT_BUILT(image_adjust_levels_hook, image_adjust_levels),
-      NOT_BUILT(image_adjust_curves_hook, image_adjust_curves),
+      FILLED(image_adjust_levels_hook, image_adjust_levels, by_adjust),
+      FILLED(image_adjust_curves_hook, image_adjust_curves, by_adjust),
       NOT_BUILT(image_adjust_hue_hook, image_adjust_hue),
-      NOT_BUILT(image_adjust_autobalance_hook, image_adjust_autobalance),
+      FILLED(image_adjust_autobalance_hook, image_adjust_autobalance, by_adjust),
+      FILLED(draw_histogram_hook, draw_histogram, by_panels),
       NOT_BUILT(image_adjust_desaturate_hook, image_adjust_desaturate),
       FILLED(free_color_management_hook, free_color_management, by_color),
-      NOT_BUILT(fillimagewith_hook, fillimagewith),
-      NOT_BUILT(apply_fillwith_hook, apply_fillwith),
+      FILLED(fillimagewith_hook, fillimagewith, "commands_setup"),
+      FILLED(apply_fillwith_hook, apply_fillwith, "commands_setup"),
       NOT_BUILT(previousframe_hook, previousframe),
       NOT_BUILT(nextframe_hook, nextframe),
       FILLED(menubar_track_hook, menubar_track, by_handover),
@@ -771,7 +764,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(startup_hooks.init_units_followup, init_units_followup),
       FILLED(startup_hooks.init_proc1, init_proc1, by_handover),
       FILLED(startup_hooks.init_proc2, commands_setup, by_handover),
-      NOT_BUILT(startup_hooks.init_proc3, init_proc3),
+      FILLED(startup_hooks.init_proc3, init_proc3, by_handover),
       FILLED(startup_hooks.init_proc4, init_proc4, by_handover),
       FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
       NOT_BUILT(startup_hooks.import_defaults, import_defaults),
@@ -821,7 +814,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(firstframe_hook, firstframe),
       NOT_BUILT(lastframe_hook, lastframe),
       NOT_BUILT(make_animation_preview_hook, make_animation_preview),
-      NOT_BUILT(draw_zoom_view_hook, draw_zoom_view),
+      FILLED(draw_zoom_view_hook, draw_zoom_view, by_panels),
       // The tool panels' own hooks.
       NOT_BUILT(open_about_hook, aboutauthor),
       FILLED(edit_active_color_hook, edit_active_color, by_panels),
@@ -917,15 +910,15 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.image_mgmt_core, image_mgmt_core, by_handover), NOT_BUILT(menu_commands.image_mgmt_assign, image_mgmt_assign),
       NOT_BUILT(menu_commands.image_mgmt_convert, image_mgmt_convert), NOT_BUILT(menu_commands.colormgmt_setup, colormgmt_setup),
       NOT_BUILT(menu_commands.proof_setup, proof_setup), NOT_BUILT(menu_commands.hdr_preview_setup, hdr_preview_setup),
-      NOT_BUILT(menu_commands.image_adjust_autolevels, image_adjust_autolevels), NOT_BUILT(menu_commands.image_adjust_autocontrast, image_adjust_autocontrast),
-      NOT_BUILT(menu_commands.image_adjust_whitebalance, image_adjust_whitebalance), NOT_BUILT(menu_commands.image_variations, image_variations),
+      FILLED(menu_commands.image_adjust_autolevels, image_adjust_autolevels, by_handover), FILLED(menu_commands.image_adjust_autocontrast, image_adjust_autocontrast, by_handover),
+      FILLED(menu_commands.image_adjust_whitebalance, image_adjust_whitebalance, by_handover), NOT_BUILT(menu_commands.image_variations, image_variations),
       NOT_BUILT(menu_commands.image_adjust_contrast, image_adjust_contrast), NOT_BUILT(menu_commands.image_adjust_gamma, image_adjust_gamma),
       NOT_BUILT(menu_commands.image_adjust_tonecolors, image_adjust_tonecolors), NOT_BUILT(menu_commands.image_adjust_exposure, image_adjust_exposure),
       NOT_BUILT(menu_commands.image_adjust_posterize, image_adjust_posterize), NOT_BUILT(menu_commands.image_adjust_threshold, image_adjust_threshold),
       NOT_BUILT(menu_commands.image_adjust_replace, image_adjust_replace), NOT_BUILT(menu_commands.image_adjust_channelmixer, image_adjust_channelmixer),
       NOT_BUILT(menu_commands.image_apply_gamma, image_apply_gamma), NOT_BUILT(menu_commands.channel_split, channel_split),
       NOT_BUILT(menu_commands.channel_combine, channel_combine), NOT_BUILT(menu_commands.channel_invert, channel_invert),
-      NOT_BUILT(menu_commands.open_histogram, open_histogram), NOT_BUILT(menu_commands.image_calc, image_calc),
+      FILLED(menu_commands.open_histogram, open_histogram, by_handover), NOT_BUILT(menu_commands.image_calc, image_calc),
       NOT_BUILT(menu_commands.image_removealpha, image_removealpha), NOT_BUILT(menu_commands.add_adjustment_layer, add_adjustment_layer),
       NOT_BUILT(menu_commands.configure_adjustment_layer, configure_adjustment_layer), NOT_BUILT(menu_commands.liveeffects, liveeffects),
       NOT_BUILT(menu_commands.render_liveeffect, render_liveeffect),
@@ -940,8 +933,9 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.transform_rotate, transform_rotate, by_handover),
       FILLED(menu_commands.transform_rotate_left, transform_rotate_left, by_handover),
       FILLED(menu_commands.transform_rotate_right, transform_rotate_right, by_handover),
-      NOT_BUILT(menu_commands.duplicateimage, duplicateimage),
-      NOT_BUILT(menu_commands.image_information, image_information), NOT_BUILT(menu_commands.image_countcolors, image_countcolors),
+      FILLED(menu_commands.duplicateimage, duplicateimage, by_handover),
+      FILLED(menu_commands.image_information, image_information, by_handover),
+      FILLED(menu_commands.image_countcolors, image_countcolors, by_handover),
       NOT_BUILT(menu_commands.convert_image_anim, convert_image_anim),
       NOT_BUILT(menu_commands.duplicateanimation, duplicateanimation), NOT_BUILT(menu_commands.openanimationcontrols, openanimationcontrols),
       NOT_BUILT(menu_commands.closeanimationcontrols, closeanimationcontrols), NOT_BUILT(menu_commands.aboutauthor, aboutauthor),
@@ -952,9 +946,12 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.savelayout, savelayout), NOT_BUILT(menu_commands.loadlayout, loadlayout),
       FILLED(menu_commands.opencolorselector, opencolorselector, by_handover),
       FILLED(menu_commands.closecolorselector, closecolorselector, by_handover),
-      NOT_BUILT(menu_commands.opentooloptions, opentooloptions), NOT_BUILT(menu_commands.closetooloptions, closetooloptions),
-      NOT_BUILT(menu_commands.opennavigator, opennavigator), NOT_BUILT(menu_commands.closenavigator, closenavigator),
-      NOT_BUILT(menu_commands.openworkspaces, openworkspaces), NOT_BUILT(menu_commands.closeworkspaces, closeworkspaces),
+      FILLED(menu_commands.opentooloptions, opentooloptions, by_handover),
+      FILLED(menu_commands.closetooloptions, closetooloptions, by_handover),
+      FILLED(menu_commands.opennavigator, opennavigator, by_handover),
+      FILLED(menu_commands.closenavigator, closenavigator, by_handover),
+      FILLED(menu_commands.openworkspaces, openworkspaces, by_handover),
+      FILLED(menu_commands.closeworkspaces, closeworkspaces, by_handover),
       FILLED(menu_commands.open_brush_popup, open_brush_popup, by_handover),
       FILLED(menu_commands.open_pattern_popup, open_pattern_popup, by_handover),
       FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
@@ -1074,10 +1071,13 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
-  // format, the blur effects, JPEG, PNG, TIFF, BMP, GIF, PCX and Targa); the others wait for their
-  // plug-ins.
+  // format, the blur, lighting, special and texture effects, JPEG, PNG, TIFF, BMP, GIF, PCX and
+  // Targa); the others wait for their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
+      {&tbuiltinplugins::lght, lght_plugin_register},
+      {&tbuiltinplugins::special, special_plugin_register},
+      {&tbuiltinplugins::texture, texture_plugin_register},
       {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
       {&tbuiltinplugins::tiff, tiff_register}, {&tbuiltinplugins::bmp, bmp_register},
       {&tbuiltinplugins::gif, gif_register},   {&tbuiltinplugins::pcx, pcx_register},

@@ -187,6 +187,31 @@ TEST_F(EventPump, EachPassChangesAButtonOnceSoEveryPressAndReleaseIsSeen) {
   EXPECT_FALSE(button_event_waiting());
 }
 
+// A drag whose moves reached the pump with its press (a busy program, a fast hand): the loop that
+// sees the press sees it where it was pressed, and the moves follow in their order.
+TEST_F(EventPump, ADragsMovesThatCameWithItsPressWaitUntilThePressWasSeen) {
+  expect_pushed(motion_event(10, 12));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 10, 12, SDL_BUTTON_LEFT));
+  expect_pushed(motion_event(50, 52));
+  expect_pushed(motion_event(90, 92));
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 90, 92, SDL_BUTTON_LEFT));
+  expect_pushed(key_event('a', 'a'));
+  processmessages();
+  EXPECT_EQ(mouse_left, -1);
+  EXPECT_EQ(mouse_x, 10) << "the press is seen where it was made";
+  EXPECT_EQ(mouse_y, 12);
+  EXPECT_EQ(key_queue_count, 1) << "keys behind the drag are not held up";
+  // A reader's own poll before it looks keeps the place of the press, too.
+  poll_messages_for_button(SDL_BUTTON_LEFT);
+  EXPECT_EQ(mouse_x, 10);
+  EXPECT_TRUE(read_button_state(SDL_BUTTON_LEFT));
+  processmessages();
+  EXPECT_EQ(mouse_x, 90) << "the moves, then the release, in their order";
+  EXPECT_EQ(mouse_y, 92);
+  EXPECT_EQ(mouse_left, 0);
+  EXPECT_FALSE(button_event_waiting());
+}
+
 TEST_F(EventPump, AReadersPollKeepsTheReleaseUntilThePressWasRead) {
   for (const SDL_Event& ev : click_events(5, 5)) expect_pushed(ev);
   processmessages();
@@ -269,6 +294,8 @@ TEST_F(EventPump, IdenticalPointerStatesGiveOneSample) {
   expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT));
   expect_pushed(motion_event(12, 11));
   expect_pushed(motion_event(12, 11));
+  processmessages();
+  ASSERT_EQ(pen_sample_count, 2) << "the moves behind the press wait for the next pass";
   processmessages();
   ASSERT_EQ(pen_sample_count, 3);
   EXPECT_EQ(pen_samples[0].x, 10);

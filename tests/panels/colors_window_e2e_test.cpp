@@ -1,15 +1,21 @@
 // The Colors window and the custom colour picker in the real program on screens of 16 and 32 bits,
 // each on an X server of the test's own: the window reopens at start-up where the settings keep it
 // open, with the foreground well in the start colour and the spectrum bar drawn; a click on the
-// well opens the picker, whose colour field fills the screen with the well's hue. Both are kept
-// as artifacts/colors_window_<bits>.png and artifacts/color_picker_<bits>.png.
+// well opens the picker, whose colour field fills the screen with the well's hue. The Style page
+// shows the previews of three layer styles the test puts in the program's Styles folder, in their
+// cells in the folder's order. Kept as artifacts/colors_window_<bits>.png,
+// colors_{swatch,style,histogram}_<bits>.png and color_picker_<bits>.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "os/bytes.h"
 #include "support/private_display.h"
 #include "support/program_session.h"
 
@@ -17,6 +23,37 @@ namespace {
 
 // The Colors window's outer rectangle as the settings keep it (open, not docked, workspace 1).
 constexpr int colors_x1 = 760, colors_y1 = 200, colors_x2 = 964, colors_y2 = 400;
+// The Style page's title tab, from the window's left edge (the shipped skin and font).
+constexpr int style_tab_x = 105;
+
+// The previews of the styles the test installs, in the order of their file names: colours that no
+// other part of the window shows, and that a screen of 16 bits shows unchanged.
+struct tstylecolour {
+  const char* file;
+  uint8_t r, g, b;
+};
+constexpr tstylecolour installed_styles[] = {
+    {"style001.sty", 255, 0, 255},
+    {"style002.sty", 0, 255, 255},
+    {"style003.sty", 255, 255, 0},
+};
+
+// A layer-style file with no effects and a 64 x 64 preview of one colour, written field by field
+// as the program's style files are.
+void write_style_file(const std::string& path, const tstylecolour& c) {
+  tbytewriter w;
+  w.bytes("GSTY", 4);
+  w.le16(1);  // version 1.3
+  w.le16(3);
+  w.le32(0);  // effects
+  w.le32(64);
+  w.le32(64);
+  for (int i = 0; i < 64 * 64; ++i) {
+    const uint8_t pixel[4] = {c.r, c.g, c.b, 0};
+    w.bytes(pixel, 4);
+  }
+  write_file_bytes(path, std::string(w.out.begin(), w.out.end()));
+}
 
 std::string placement(int x1, int y1, int x2, int y2) {
   char text[32];
@@ -78,6 +115,8 @@ class ColorsWindowScreens : public ProgramFolderTest {
   void run_on_screen(int depth, const std::string& bits) {
     ASSERT_TRUE(server.start(1024, 768, depth)) << "no X server of depth " << depth;
     display = server.display;
+    std::filesystem::create_directories(program + "/Styles");
+    for (const tstylecolour& c : installed_styles) write_style_file(program + "/Styles/" + c.file, c);
     write_user_settings({{"ActiveColor", "0,200,0"}, {"ColorWindow", placement(colors_x1, colors_y1, colors_x2, colors_y2)}});
     tprogramrun run;
     window = start_program_and_wait(run, display, program, home, {"DISPLAY=" + server.name});
@@ -129,6 +168,33 @@ class ColorsWindowScreens : public ProgramFolderTest {
           5000))
           << run.errors();
       window_picture(display, window, w, h, rgb, ("colors_" + std::string(page.name) + "_" + bits + ".png").c_str());
+    }
+    // The Style page: each installed style's preview, 64 x 64 shown as 32 x 32, in a cell of its
+    // own, the cells 33 pixels apart in one row in the files' order.
+    {
+      ASSERT_TRUE(run.click(colors_x1 + style_tab_x, colors_y1 + 28));
+      rgb = picture();
+      window_picture(display, window, w, h, rgb, ("colors_style_" + bits + ".png").c_str());
+      tbox first;
+      for (size_t i = 0; i < std::size(installed_styles); ++i) {
+        const tstylecolour& c = installed_styles[i];
+        SCOPED_TRACE(c.file);
+        // A 16-bit screen dithers a full channel one of its steps down now and then.
+        auto near = [](uint8_t v, uint8_t want) { return std::abs(int(v) - int(want)) <= 12; };
+        const tbox b = box_in_colors(rgb, [&](const uint8_t* p) { return near(p[0], c.r) && near(p[1], c.g) && near(p[2], c.b); });
+        EXPECT_EQ(b.count, 32 * 32);
+        EXPECT_EQ(b.x2 - b.x1 + 1, 32);
+        EXPECT_EQ(b.y2 - b.y1 + 1, 32);
+        if (i == 0) {
+          first = b;
+          EXPECT_LT(first.x1 - colors_x1, 20) << "the first cell starts at the page's left edge";
+          EXPECT_GT(first.y1 - colors_y1, 28) << "the cells lie under the title tabs";
+          continue;
+        }
+        EXPECT_EQ(b.x1, first.x1 + 33 * static_cast<int>(i));
+        EXPECT_EQ(b.y1, first.y1);
+      }
+      EXPECT_EQ(box_in_colors(rgb, spectrum_green).count, 0) << "the Color page is hidden";
     }
     // Back to the Color page for the well.
     ASSERT_TRUE(run.click(colors_x1 + 22, colors_y1 + 28));

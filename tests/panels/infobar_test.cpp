@@ -18,7 +18,7 @@
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "os/input_state.h"
-#include "panels/infobar.h"
+#include "panels/tools/infobar.h"
 #include "panels/panels_fixture.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/infobar.h"

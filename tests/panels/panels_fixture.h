@@ -13,8 +13,8 @@
 #include "image/memory/vbuffer.h"
 #include "image/records/images.h"
 #include "os/tempfolder.h"
-#include "panels/panel_pictures.h"
-#include "panels/tool_menus.h"
+#include "panels/tools/panel_pictures.h"
+#include "panels/tools/tool_menus.h"
 #include "support/tempdir.h"
 
 class PanelDesktop : public ObjectDesktop {

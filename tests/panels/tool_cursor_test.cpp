@@ -11,7 +11,7 @@
 #include "image/memory/vbuffer.h"
 #include "image/records/rows.h"
 #include "panels/panels_fixture.h"
-#include "panels/tool_cursor.h"
+#include "panels/tools/tool_cursor.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/view_settings.h"
 

@@ -9,9 +9,9 @@
 #include "app/run/main_loop_fixture.h"
 #include "gui/surface/lookup_tables.h"
 #include "gui/windows/mouse.h"
-#include "panels/panel_pictures.h"
-#include "panels/tool_menus.h"
-#include "panels/tools_window.h"
+#include "panels/tools/panel_pictures.h"
+#include "panels/tools/tool_menus.h"
+#include "panels/tools/tools_window.h"
 #include "render/canvas/image_window_hooks.h"
 
 namespace {

@@ -13,11 +13,12 @@ struct tmenurecord;
 // ---- Tool panels ----
 
 // A miniature of workspace n in the rectangle, drawn by the status-bar tray. Nil: the tray's
-// workspace buttons stay plain. Filled by the tool panels (panels/), not built yet.
+// workspace buttons stay plain. Filled by the tool panels' set-up (panels_setup,
+// panels/windows/panels_setup.cpp) with draw_workspace_preview.
 extern void (*draw_workspace_preview_hook)(int32_t workspace, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // The browser list shared with the info bar and the Tool options window, and its chosen item,
-// offered on the Preferences page "Other". Nil: an empty list. Filled by the tool panels
-// (panels/), not built yet.
+// offered on the Preferences page "Other". Nil: an empty list. Filled by the tool panels' set-up
+// (panels_setup, panels/windows/panels_setup.cpp) with browser_menu and preview_browser.
 extern tmenurecord** browser_menu_ptr;
 extern int32_t* browser_choice_ptr;
 

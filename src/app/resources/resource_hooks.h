@@ -9,7 +9,8 @@
 #include "os/shortstr.h"
 
 // The Brushes and Patterns panels' window numbers, redrawn after brush and pattern changes; 0
-// while closed. Nil: no panel is open. Filled by the tool panels (panels/), not built yet.
+// while closed. Nil: no panel is open. Filled by the tool panels' set-up (panels_setup,
+// panels/windows/panels_setup.cpp) with the Brushes and Patterns windows' numbers.
 extern int32_t (*brushes_window_hook)();
 extern int32_t (*patterns_window_hook)();
 

@@ -77,13 +77,13 @@ extern bool (*screen_to_image_hook)(int32_t image, int32_t x, int32_t y, int32_t
 // ---- Tools, tool panels and the brush library ----
 
 // Chooses and shows the pointer shape for the current tool and what lies under the pointer. Filled
-// by the tool panels' set-up (panels_setup, panels/panels_setup.cpp) with choose_tool_cursor.
+// by the tool panels' set-up (panels_setup, panels/windows/panels_setup.cpp) with choose_tool_cursor.
 extern void (*choose_tool_cursor_hook)();
 // A click at (x, y) of the Tools window's grid (24-pixel cells, two columns). Filled by the tool
-// panels' set-up (panels_setup, panels/panels_setup.cpp) with clickedtool.
+// panels' set-up (panels_setup, panels/windows/panels_setup.cpp) with clickedtool.
 extern void (*clickedtool_hook)(int32_t x, int32_t y);
 // Exchanges the foreground and background colours. Filled by the tool panels' set-up
-// (panels_setup, panels/panels_setup.cpp) with swap_colors.
+// (panels_setup, panels/windows/panels_setup.cpp) with swap_colors.
 extern void (*swap_colors_hook)();
 // True when brush-effect kind k (1-based) has a name; the tool key skips unnamed kinds. Nil: all
 // are named. Their count is brushfx_count_hook (app/config/config_hooks.h). Filled by the layers
@@ -94,8 +94,8 @@ extern bool (*brushfx_named_hook)(int32_t kind);
 // menu/program_handover.cpp) with the brush library's steps (app/resources/brushes.h).
 extern void (*brush_size_step_hook)(int32_t delta);
 extern void (*brush_hardness_step_hook)(int32_t delta);
-// True while the zoom tool's options show their compact page. Filled by the tool panels
-// (panels/), not built yet.
+// True while the zoom tool's options show their compact page. Filled by the tool panels' set-up
+// (panels_setup, panels/windows/panels_setup.cpp) with zoom_options_compact.
 extern bool (*zoom_options_compact_hook)();
 
 // The panels the loop redraws or acts on. The info bar is info_bar_window_hook (app/ui/skin.h).
@@ -192,11 +192,14 @@ extern void (*gavro_effect_explorer_hook)(int32_t mode);
 // Filled by the adjustments (adjust/), not built yet.
 extern void (*image_adjust_balance_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_invert_hook)(int32_t image, bool edit_layer);
+extern void (*image_adjust_hue_hook)(int32_t image, bool edit_layer);
+extern void (*image_adjust_desaturate_hook)(int32_t image, bool edit_layer);
+
+// Levels, Curves and the auto colour balance of the shortcuts; the loop passes false for "edit an
+// adjustment layer". Filled by the adjustments' set-up (init_proc3, adjust/adjust_setup.cpp).
 extern void (*image_adjust_levels_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_curves_hook)(int32_t image, bool edit_layer);
-extern void (*image_adjust_hue_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_autobalance_hook)(int32_t image, bool edit_layer);
-extern void (*image_adjust_desaturate_hook)(int32_t image, bool edit_layer);
 // Frees the profile list, the transforms and the memory profiles of colour management at shutdown.
 // Filled by colour management's set-up (init_proc4, color/color_setup.cpp).
 extern void (*free_color_management_hook)();
@@ -204,10 +207,11 @@ extern void (*free_color_management_hook)();
 // ---- Image commands and animation ----
 
 // Kinds: 1 foreground, 2 background, 3 transparency, 7 black, 8..10 grey 25/50/75 %, 11 white.
-// Filled by the image commands (commands/), not built yet.
+// Filled by the image commands' set-up (commands_setup, commands/commands_setup.cpp) with
+// fillimagewith (commands/fillwith.h).
 extern void (*fillimagewith_hook)(int32_t image, int32_t kind, bool keep_opacity);
 // The fill command with its fill-with values (image, layer, kind, opacity in per cent). Filled by
-// the image commands (commands/), not built yet.
+// the image commands' set-up (commands_setup, commands/commands_setup.cpp) with apply_fillwith.
 extern void (*apply_fillwith_hook)(int32_t image, int32_t layer, int32_t kind, int32_t opacity);
 // The previous and the next frame of the current animation. Filled by the animation commands
 // (commands/), not built yet.

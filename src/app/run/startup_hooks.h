@@ -16,10 +16,10 @@ struct tstartuphooks {
   // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
   // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
   // init_proc1 with init_proc1 (layers/window/layers_setup.h), init_proc2 with commands_setup
-  // (commands/commands_setup.h), init_proc4 with colour management's init_proc4
+  // (commands/commands_setup.h), init_proc3 with the adjustments' init_proc3
+  // (adjust/adjust_setup.h), init_proc4 with colour management's init_proc4
   // (color/color_setup.h), init_texttool with init_texttool (tools/text/text_tool_setup.h);
-  // the others by the adjustments (adjust/) and import and gallery units (services/), not built
-  // yet.
+  // the others by the import and gallery units (services/), not built yet.
   tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
@@ -60,7 +60,7 @@ struct tstartuphooks {
   // The second half of the program's own set-up. Filled by the program's own windows' set-up
   // (dialogs_setup, app/dialogs/dialogs_setup.cpp): load_palette_file with the tray's palette
   // loader; load_builtin_pictures by the tool panels' set-up (panels_setup,
-  // panels/panels_setup.cpp) with load_panel_pictures; notes_defaults by the overlays' set-up
+  // panels/windows/panels_setup.cpp) with load_panel_pictures; notes_defaults by the overlays' set-up
   // (overlays_setup, render/overlays/overlays_setup.cpp) with the notes' (render/overlays/notes.h).
   tsetupproc load_palette_file;      // the status bar's colour strip
   tsetupproc notes_defaults;         // notes shown, their colour and heading

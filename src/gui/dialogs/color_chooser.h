@@ -14,11 +14,11 @@ struct tbmpimage;
 // The custom colour picker, run modally from the given colour: the chosen colour as 0x00RRGGBB
 // (the start colour when cancelled). While it is nil the pop-up offers "Other..." (the quick HSV
 // field) instead of "Custom...". Filled by the tool panels' set-up (panels_setup,
-// panels/panels_setup.cpp) with the custom colour picker's pick_custom_color.
+// panels/windows/panels_setup.cpp) with the custom colour picker's pick_custom_color.
 extern int32_t (*pick_custom_color_hook)(uint8_t red, uint8_t green, uint8_t blue);
 // The eyedropper over the image windows until a click: the colour as 0x00RRGGBB (the given colour
 // when cancelled). While it is nil the pop-up has no pipette button. Filled by the tool panels'
-// set-up (panels_setup, panels/panels_setup.cpp) with the eyedropper, pick_color_from_image.
+// set-up (panels_setup, panels/windows/panels_setup.cpp) with the eyedropper, pick_color_from_image.
 extern int32_t (*pick_color_from_image_hook)(uint8_t red, uint8_t green, uint8_t blue);
 // The pipette's picture, drawn at half size on its button; nil draws none. Set by the layers unit's
 // set-up (init_proc1, layers/window/layers_setup.cpp).

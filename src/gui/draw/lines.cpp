@@ -69,6 +69,26 @@ void invert_dashed_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t 
   });
 }
 
+namespace {
+
+void invert_point(int32_t x, int32_t y) {
+  if (x < clip_x1 || x > clip_x2 || y < clip_y1 || y > clip_y2) return;
+  int32_t r = 0, g = 0, b = 0;
+  unpack_color(get_pixel(x, y), r, g, b);
+  put_pixel_clipped(x, y, pack_color(static_cast<uint8_t>(255 - r), static_cast<uint8_t>(255 - g),
+                                     static_cast<uint8_t>(255 - b)));
+}
+
+}  // namespace
+
+void invert_hspan(int32_t x1, int32_t x2, int32_t y) {
+  for (int64_t x = x1; x <= x2; ++x) invert_point(static_cast<int32_t>(x), y);
+}
+
+void invert_vspan(int32_t x, int32_t y1, int32_t y2) {
+  for (int64_t y = y1; y <= y2; ++y) invert_point(x, static_cast<int32_t>(y));
+}
+
 void dashed_hline(int32_t x1, int32_t y, int32_t x2) {
   for (int64_t x = x1; x <= x2; ++x) put_pixel_clipped(static_cast<int32_t>(x), y, dash_color(x));
   update_rect(x1, y, x2, y);

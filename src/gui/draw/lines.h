@@ -26,6 +26,12 @@ void draw_dashed_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // $7FFFFFFF minus its value. Drawing it twice with the same phase restores the target. Nothing is
 // shown on the display.
 void invert_dashed_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t phase);
+// Inverts the colour of x1..x2 on row y / y1..y2 on column x (each of red, green and blue becomes 255
+// minus itself), so that the same span inverted again restores the target. Points outside the clip
+// rectangle are left alone; nothing when the end lies before the start. Nothing is shown on the
+// display.
+void invert_hspan(int32_t x1, int32_t x2, int32_t y);
+void invert_vspan(int32_t x, int32_t y1, int32_t y2);
 
 // Dashed lines x1..x2 at y and y1..y2 at x, white where the coordinate's low three bits are 4..7
 // (also for negative coordinates), so that the dashes lie still on the screen wherever the line

@@ -322,6 +322,9 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
   show_edit();
 
   bool left_was_down = mouse_left != 0, right_was_down = mouse_right != 0;
+  bool opener_held = left_was_down;
+  // A click that went by before the field opened is left to the loop around it, as before.
+  const bool click_at_entry = !opener_held && unseen_click_waiting(SDL_BUTTON_LEFT);
   tending ending = tending::go_on;
   const tpumploop pumping("edit");
   while (ending == tending::go_on) {
@@ -334,8 +337,20 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
     }
     if (mouse_wheel != 0) changed = edit_step_integer(e, mouse_wheel > 0 ? 1 : -1) || changed;
     const bool left_down = mouse_left != 0, right_down = mouse_right != 0;
-    if (left_down && !left_was_down) {
+    if (opener_held && !left_down) {
+      opener_held = false;
+      take_unseen_click(SDL_BUTTON_LEFT);  // the press that opened the field was the field's
+    }
+    // A pass of the pump that was not this loop's (the bubble help's wait) may have taken a click's
+    // press, and this loop's pass its release: the click counts all the same.
+    const bool pressed = left_down && !left_was_down;
+    const bool click_missed =
+        !pressed && !left_down && !click_at_entry && unseen_click_waiting(SDL_BUTTON_LEFT);
+    if (pressed || click_missed) {
       if (in_first_line(e, mouse_x, mouse_y)) {
+        // The field's own click: nobody else is to take it again.
+        if (click_missed) take_unseen_click(SDL_BUTTON_LEFT);
+        else read_button_state(SDL_BUTTON_LEFT);
         left_click(e);
         changed = true;
       } else {

@@ -26,6 +26,8 @@ int32_t colors_window = 0;
 int32_t infobar_window = 0;
 int32_t navigator_window = 0;
 int32_t tooloptions_window = 0;
+int32_t workspaces_window = 0;
+int32_t brushes_window = 0, patterns_window = 0, texture_preview_window = 0;
 int32_t navigator_mode = 1;
 int32_t zoom_options_page = 0;
 int32_t color_panel_model = 1;

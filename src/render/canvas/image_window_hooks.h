@@ -58,7 +58,7 @@ extern void (*make_animation_preview_hook)();
 // ---- Tool panels ----
 
 // The magnifier's paint procedure (the navigator's Zoom page and the Quick Zoom window). Filled by
-// the tool panels (panels/), not built yet.
+// the tool panels' set-up (panels_setup, panels/windows/panels_setup.cpp) with draw_zoom_view.
 extern void (*draw_zoom_view_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
 // Windows of the tool panels, written by the panels as they open and close them.
@@ -68,6 +68,8 @@ extern int32_t colors_window;
 extern int32_t infobar_window;      // the tool options bar under the menu bar
 extern int32_t navigator_window;
 extern int32_t tooloptions_window;
+extern int32_t workspaces_window;
+extern int32_t brushes_window, patterns_window, texture_preview_window;
 // The navigator's display: 1 information, 3 magnifier following the pointer.
 extern int32_t navigator_mode;
 // 1 while the zoom tool's options show their compact page.

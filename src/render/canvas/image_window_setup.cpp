@@ -56,6 +56,8 @@ int32_t panel_window(int32_t panel) {
     case panel_tool_options: return tooloptions_window;
     case panel_color: return colors_window;
     case panel_navigator: return navigator_window;
+    case panel_workspaces: return workspaces_window;
+    case panel_texture_preview: return texture_preview_window;
     case panel_layers: return layers_window;
     case panel_quickzoom: return quick_zoom_window;
     default: return 0;

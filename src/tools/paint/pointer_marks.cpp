@@ -12,6 +12,7 @@
 #include "app/config/tool_numbers.h"
 #include "app/resources/brushes.h"
 #include "gui/draw/builtin_picture.h"
+#include "gui/draw/lines.h"
 #include "gui/draw/skin_values.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/primitives.h"
@@ -150,18 +151,10 @@ struct tcrosshair {
   int32_t x = 0, y = 0;
 } crosshair;
 
-void invert_pixel(int32_t x, int32_t y) {
-  if (x < clip_x1 || x > clip_x2 || y < clip_y1 || y > clip_y2) return;
-  int32_t r = 0, g = 0, b = 0;
-  unpack_color(get_pixel(x, y), r, g, b);
-  put_pixel(x, y, pack_color(static_cast<uint8_t>(255 - r), static_cast<uint8_t>(255 - g),
-                             static_cast<uint8_t>(255 - b)));
-}
-
 // Inverts the 11-pixel runs through (x, y) across and down, and shows their square.
 void invert_crosshair(int32_t x, int32_t y) {
-  for (int32_t i = -5; i <= 5; ++i) invert_pixel(x + i, y);
-  for (int32_t i = -5; i <= 5; ++i) invert_pixel(x, y + i);
+  invert_hspan(x - 5, x + 5, y);
+  invert_vspan(x, y - 5, y + 5);
   show_on_screen({x - 5, y - 5, x + 5, y + 5});
 }
 

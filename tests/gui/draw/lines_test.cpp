@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/draw/ellipse.h"
+#include "gui/surface/screen_clip.h"
 #include "gui/surface/drawing_surface.h"
 
 struct tplotted {
@@ -177,6 +178,35 @@ TEST_P(LinesAtDepth, InvertingTwiceRestoresAndBothPhasesInvertEveryPointOnce) {
     for (int i = 0; i < bytes; ++i) old |= static_cast<uint32_t>(before[y * surface->pitch + x * bytes + i]) << (8 * i);
     EXPECT_EQ(raw(x, y) & valid, ((0x7FFFFFFFu - old) & mask) & valid) << x << "," << y;
   }
+}
+
+TEST_P(LinesAtDepth, InvertedSpansInvertEachColourAndTwiceRestoreTheTarget) {
+  // A palette screen inverts to the nearest colours it has, which need not lead back.
+  if (screen_bpp == 8) GTEST_SKIP() << "no exact inverse on a palette screen";
+  fill_rect(0, 0, 39, 29, pack_color(200, 100, 40));
+  const std::vector<uint8_t> before = snapshot();
+  invert_hspan(3, 20, 4);
+  invert_vspan(30, 2, 27);
+  int32_t r = 0, g = 0, b = 0;
+  unpack_color(static_cast<int32_t>(raw(3, 4)), r, g, b);
+  const int32_t tolerance = screen_bpp <= 16 ? 8 : 0;  // the fewer bits of 15- and 16-bit pixels
+  EXPECT_NEAR(r, 55, tolerance);
+  EXPECT_NEAR(g, 155, tolerance);
+  EXPECT_NEAR(b, 215, tolerance);
+  EXPECT_EQ(raw(2, 4), raw(0, 0)) << "the span starts at x1";
+  EXPECT_EQ(raw(21, 4), raw(0, 0)) << "and ends at x2";
+  EXPECT_EQ(raw(30, 1), raw(0, 0));
+  EXPECT_NE(raw(30, 27), raw(0, 0));
+  invert_hspan(3, 20, 4);
+  invert_vspan(30, 2, 27);
+  EXPECT_EQ(snapshot(), before);
+  // An end before the start, and points outside the clip rectangle, change nothing.
+  invert_hspan(9, 8, 5);
+  invert_vspan(9, 8, 7);
+  push_clip(0, 0, 10, 10);
+  invert_hspan(11, 39, 5);
+  pop_clip();
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_P(LinesAtDepth, DashedLineUsesWhiteAndBlack) {

@@ -10,6 +10,8 @@
 
 #include "gui/interaction/line_edit_internal.h"
 #include "gui/interaction/numeric_field.h"
+#include "gui/windows/mouse.h"
+#include "os/event_pump.h"
 #include "line_edit_fixture.h"
 
 namespace {
@@ -175,6 +177,31 @@ TEST_F(LineEdit, AClickOutsideStoresTheTextAndLeavesTheButtonDown) {
   edit_line(fx1, fx2, fy1, fy2, text, edit_color, edit_background, 0);
   EXPECT_EQ(text, "new");
   EXPECT_NE(mouse_left, 0) << "the press that ended the edit is left for the dispatch";
+}
+
+// The bubble help's wait pumps too: it may take the press of a click outside the field, and the
+// editor's own pass the release. The click ends the edit all the same and stays for the loop around.
+TEST_F(LineEdit, AClickOutsideWhosePressAnotherPassTookStillEndsTheEdit) {
+  press_now(190, fy1 + 4);
+  script_release(190, fy1 + 4);
+  script_typing("new");
+  script_motion(20, 300);
+  script_button(SDL_MOUSEBUTTONDOWN, 20, 300);
+  script_button(SDL_MOUSEBUTTONUP, 20, 300);
+  script_key(SDLK_ESCAPE, 27);  // ends a loop that lost the click, keeping the old text
+  bool other_pass = false;
+  on_edit_pass = [&] {
+    if (other_pass || mouse_x != 20) return;
+    other_pass = true;
+    processmessages();
+    EXPECT_NE(mouse_left, 0) << "the other pass took the press";
+  };
+  string255 text("old");
+  edit_line(fx1, fx2, fy1, fy2, text, edit_color, edit_background, 0);
+  EXPECT_TRUE(other_pass);
+  EXPECT_EQ(text, "new");
+  EXPECT_TRUE(take_click(SDL_BUTTON_LEFT)) << "the click stays for the loop around the editor";
+  scripted_events.clear();
 }
 
 TEST_F(LineEdit, TypingStopsAt255BytesAndPastingKeepsWholeCharactersWithinThem) {

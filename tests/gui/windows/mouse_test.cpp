@@ -157,6 +157,8 @@ TEST_F(Mouse, PenSamplesComeOldestFirstThenTheLiveState) {
   expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT));
   expect_pushed(motion_event(3, 4));
   processmessages();
+  ASSERT_EQ(pen_sample_count, 2) << "the move behind the press comes in the next pass";
+  processmessages();
   ASSERT_EQ(pen_sample_count, 3);
   int32_t x, y, left, right;
   float pressure;

@@ -258,7 +258,8 @@ TEST_F(Threads, WorkersCopyLayerRowsWhileTheLayerArrayGrows) {
   const int32_t w = 800, h = 300, threads = 4;
   const int32_t image = create_image(w, h, "grows", 72.0f, 2, color_model_rgb);
   ASSERT_NE(image, 0);
-  std::atomic<int> finished{0}, mismatches{0};
+  std::atomic<int> finished{0}, mismatches{0}, added{0};
+  std::atomic<bool> adding{true};
   auto worker = [&](int32_t t) {
     std::vector<uint8_t> row(size_t(w) * 4), back(size_t(w) * 4);
     for (int32_t pass = 0; pass < 3; ++pass)
@@ -270,17 +271,20 @@ TEST_F(Threads, WorkersCopyLayerRowsWhileTheLayerArrayGrows) {
         layer_put_row(image, 1, 0, y, w - 1, row.data());
         layer_get_row(image, 1, 0, y, w - 1, back.data());
         if (back != row) mismatches.fetch_add(1);
+        // Past its first row a worker waits for the array to have grown once, so that the growth
+        // falls among the copies however the threads are scheduled on a busy machine.
+        while (pass == 0 && y == t && added.load() == 0 && adding.load()) std::this_thread::yield();
       }
     finished.fetch_add(1);
   };
   std::vector<std::thread> workers;
   for (int32_t t = 0; t < threads; ++t) workers.emplace_back(worker, t);
-  int32_t added = 0;
-  while (finished.load() < threads && added < 200) {
-    if (add_layer(image, 64, 64, 0, 0, 0, 0) != 0) ++added;
+  for (int32_t attempts = 0; finished.load() < threads && added.load() < 200 && attempts < 1000; ++attempts) {
+    if (add_layer(image, 64, 64, 0, 0, 0, 0) != 0) added.fetch_add(1);
   }
+  adding.store(false);
   for (auto& t : workers) t.join();
-  EXPECT_GT(added, 0);
+  EXPECT_GT(added.load(), 0);
   EXPECT_EQ(mismatches.load(), 0);
   std::vector<uint8_t> line(size_t(w) * 4);
   for (int32_t y = 0; y < h; ++y) {

@@ -5,7 +5,8 @@
 //
 // INPUT and OUTPUT are PNG files (8-bit RGB with alpha, the alpha as opacity) or, for HDR, Portable
 // Float Maps (".pfm", three floats a pixel). LABEL is an options item's label without its colon
-// ("Radius=120", "Quality=1"); drop-downs take their entry number from 1. The rectangle is inclusive
+// ("Radius=120", "Quality=1"); drop-downs take their entry number from 1, a colour its red, green and
+// blue as "Color=R,G,B". Add pattern uses a 64 x 64 pattern of noise around grey 128. The rectangle is inclusive
 // image coordinates (default: the whole picture). The exit status is 0 when the output was written.
 #include <png.h>
 
@@ -19,8 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings_app.h"
+#include "app/resources/patterns.h"
+#include "effects/bands/row_bands.h"
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/blur_plugin.h"
+#include "effects/effect_runner_internal.h"
+#include "effects/lght/lght_plugin.h"
+#include "effects/special/special_plugin.h"
+#include "effects/texture/texture_plugin.h"
 #include "image/memory/vbuffer.h"
 #include "image/records/rows.h"
 #include "plugins/host/plugin_api.h"
@@ -129,7 +137,9 @@ int main(int argc, char** argv) {
   if (!start_render_store(store)) return fail("the tiled memory did not start");
   plugin_host_setup();
   plugin_effect_count = 0;
-  add_static(blur_plugin_register);
+  for (tplugin_registerproc registration :
+       {blur_plugin_register, lght_plugin_register, special_plugin_register, texture_plugin_register})
+    add_static(registration);
   const int32_t effect = find_effect(argv[3]);
   if (!effect) return fail(std::string("no effect named \"") + argv[3] + "\"");
   tplugineffect& e = *plugin_effects[effect];
@@ -145,11 +155,22 @@ int main(int argc, char** argv) {
   for (int32_t y = 0; y < picture.height; ++y)
     vbuffer_write(picture.pixels.data() + y * row_bytes, row_bytes, l->pixels, y * row_bytes);
 
+  // The active pattern: noise around grey 128.
+  tpatternrecord noise;
+  noise.name = "noise";
+  noise.width = noise.height = 64;
+  for (int32_t i = 0; i < 64 * 64 * 3; ++i) noise.pixels.push_back(uint8_t(96 + (i * 7919 + i / 3 * 104729) % 64));
+  pattern_table.assign(1, noise);
+  pattern_count = 1;
+  active_pattern = 1;
+
   tpluginapi& api = e.host;
   image_table[image].current_layer = layer;
   direct_effect_record(api, image);
-  blur_frame.slots[e.subfunction] = &api;
-  blur_plugin_main(pcmd_options, e.subfunction);
+  // The item's cell takes the record; its main procedure serves every command.
+  const tpluginitem* item = effect_item(e);
+  if (!item) return fail("the effect's plug-in gives no item");
+  item->main(pcmd_options, e.subfunction);
   if (plugin_load(api.ok) == 0) return fail(api.error_text.str());
   for (int i = 4; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -162,7 +183,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (key == "threads") {
-      blur_thread_count = std::stoi(value);
+      blur_thread_count = band_thread_count = std::stoi(value);
       continue;
     }
     bool found = false;
@@ -170,7 +191,14 @@ int main(int argc, char** argv) {
       std::string label = lower(api.options[k].name.str());
       if (!label.empty() && label.back() == ':') label.pop_back();
       if (label == key && api.options[k].value_count > 0) {
-        api.options[k].values[0] = std::stol(value);
+        if (api.options[k].kind == opt_color) {
+          int32_t rgb[3];
+          if (std::sscanf(value.c_str(), "%d,%d,%d", &rgb[0], &rgb[1], &rgb[2]) != 3)
+            return fail("a colour needs three numbers");
+          for (int32_t c = 0; c < 3 && c < api.options[k].value_count; ++c) api.options[k].values[c] = rgb[c];
+        } else {
+          api.options[k].values[0] = std::stol(value);
+        }
         found = true;
       }
     }
@@ -178,8 +206,8 @@ int main(int argc, char** argv) {
   }
 
   const auto begun = std::chrono::steady_clock::now();
-  blur_plugin_main(pcmd_prepare, e.subfunction);
-  blur_plugin_main(pcmd_start, e.subfunction);
+  item->main(pcmd_prepare, e.subfunction);
+  item->main(pcmd_start, e.subfunction);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
   if (plugin_load(api.ok) == 0) return fail(api.error_text.str());
   for (int32_t y = 0; y < picture.height; ++y)

@@ -1,0 +1,37 @@
+// The adjustments' set-up (see adjust_setup.h).
+#include "adjust/adjust_setup.h"
+
+#include <initializer_list>
+
+#include "adjust/adjust_globals.h"
+#include "adjust/auto_corrections.h"
+#include "adjust/curves.h"
+#include "adjust/levels.h"
+#include "app/run/main_loop_hooks.h"
+#include "gui/interaction/popup_menu.h"
+#include "os/translation.h"
+
+namespace {
+
+// A list of the items given, kept for the whole run; one built before is kept.
+void adjust_setup_list(tmenurecord*& list, std::initializer_list<const char*> items) {
+  if (list) return;
+  new_menu();
+  for (const char* item : items) add_menu_item(tr(item), 0);
+  list = get_current_menu();
+}
+
+}  // namespace
+
+void init_proc3() {
+  adjust_setup_list(rgb_channels_menu, {"Luminance", "Red", "Green", "Blue"});
+  adjust_setup_list(cmyk_channels_menu, {"Cyan", "Magenta", "Yellow", "Black"});
+  adjust_setup_list(lab_channels_menu, {"Lightness", "a chrominance", "b chrominance"});
+  adjust_setup_list(gray_channel_menu, {"Grayscale"});
+  adjust_channel = 1;
+  curves_default_points();
+  curves_smoothing = 100;
+  image_adjust_levels_hook = image_adjust_levels;
+  image_adjust_curves_hook = image_adjust_curves;
+  image_adjust_autobalance_hook = image_adjust_autobalance;
+}

@@ -1,0 +1,286 @@
+// The disc filters of the special plug-in: Maximum, Minimum and Median filter pick a neighbour within
+// a disc of radius R by luminance, Stroke alpha channel lays a colour under pixels near opaque ones;
+// Chromatic aberration ends at once. All read a snapshot of the rectangle through a window of the
+// 2R + 1 rows around the row being made (rows past the edges repeat the edge rows), so rows go to
+// several threads in bands, each with its own window.
+//
+// Samples are visited column by column (dx from -R to R), each column from the top slot down. The
+// Maximum and Minimum keep, for each column and each half height h of the disc, the first extreme
+// of the column's 2h + 1 slots (growing h by one slot above and one below); a pixel then compares
+// the 2R + 1 columns of its disc, so the first of equal luminances wins as in the plain visit. The
+// Median keeps a luminance histogram of the disc that slides along the row, finds the luminance at
+// position N div 2 and then the one sample of that luminance in that position, counting equal
+// luminances in the order the sorted insertion leaves them (a later sample first).
+#include <algorithm>
+#include <cmath>
+
+#include "effects/special/special_effects.h"
+
+namespace {
+
+enum tdisckind : int32_t { disc_maximum, disc_minimum, disc_median, disc_stroke };
+
+struct tdiscrun {
+  tdisckind kind;
+  int32_t radius;           // R
+  int32_t slots;            // S = 2R + 1
+  const int32_t* half;      // half[d], d = 0..R: the disc's half extent at offset d
+  tvbufferhandle snapshot;  // the rectangle's rows before the run
+  int64_t row_bytes;
+  int32_t colour[3];        // the stroke's
+};
+
+// A thread's window: S pixel rows in a ring, and per column the keys of the S slots twice over (so
+// the 2R + 1 slots from the window's top lie one after another).
+struct tdiscwindow {
+  uint8_t* pixels;    // S rows of W pixels
+  uint8_t* keys;      // W columns of 2S keys (luminance, or transparency for the stroke)
+  uint8_t* best;      // W x (R + 1): the extreme key of a column's middle 2h + 1 slots
+  uint8_t* best_slot; // and the slot it lies in
+  int32_t top;        // the ring position of slot 0
+  int32_t row;        // the rectangle row the window is centred on
+};
+
+uint8_t disc_key(tdisckind kind, const uint8_t* p) {
+  return kind == disc_stroke ? p[3] : disc_luminance(p[0], p[1], p[2]);
+}
+
+// Snapshot row r (clamped to the rectangle) into ring position pos.
+void disc_load_row(const tfxrun& run, const tdiscrun& d, tdiscwindow& w, int32_t r, int32_t pos) {
+  r = std::clamp(r, 0, run.height - 1);
+  uint8_t* row = w.pixels + int64_t(pos) * d.row_bytes;
+  run.api->buffer_read(d.snapshot, int64_t(r) * d.row_bytes, row, d.row_bytes);
+  const int32_t span = 2 * d.slots;
+  for (int32_t c = 0; c < run.width; ++c) {
+    const uint8_t key = disc_key(d.kind, row + int64_t(c) * 4);
+    w.keys[int64_t(c) * span + pos] = key;
+    w.keys[int64_t(c) * span + pos + d.slots] = key;
+  }
+}
+
+bool disc_thread_begin(tbandthread& t) {
+  const tfxrun& run = *t.job->run;
+  const tdiscrun& d = *static_cast<const tdiscrun*>(t.job->effect);
+  auto* w = static_cast<tdiscwindow*>(sdk_alloc(run.api, sizeof(tdiscwindow)));
+  if (!w) return false;
+  *w = tdiscwindow{};
+  t.scratch = w;
+  w->pixels = static_cast<uint8_t*>(sdk_alloc(run.api, int64_t(d.slots) * d.row_bytes));
+  w->keys = static_cast<uint8_t*>(sdk_alloc(run.api, int64_t(run.width) * 2 * d.slots));
+  const int64_t extremes = d.kind == disc_median ? 0 : int64_t(run.width) * (d.radius + 1);
+  if (extremes) {
+    w->best = static_cast<uint8_t*>(sdk_alloc(run.api, extremes));
+    w->best_slot = static_cast<uint8_t*>(sdk_alloc(run.api, extremes));
+  }
+  return w->pixels && w->keys && (!extremes || (w->best && w->best_slot));
+}
+
+void disc_thread_end(tbandthread& t) {
+  const tpluginapi* api = t.job->run->api;
+  auto* w = static_cast<tdiscwindow*>(t.scratch);
+  sdk_free(api, w->best_slot);
+  sdk_free(api, w->best);
+  sdk_free(api, w->keys);
+  sdk_free(api, w->pixels);
+  sdk_free(api, w);
+  t.scratch = nullptr;
+}
+
+// The window centred on the band's first row.
+bool disc_band_begin(tbandthread& t) {
+  const tfxrun& run = *t.job->run;
+  const tdiscrun& d = *static_cast<const tdiscrun*>(t.job->effect);
+  tdiscwindow& w = *static_cast<tdiscwindow*>(t.scratch);
+  w.top = 0;
+  w.row = t.band_first - run.y1;
+  for (int32_t k = 0; k < d.slots; ++k) disc_load_row(run, d, w, w.row - d.radius + k, k);
+  return true;
+}
+
+// Slides the window down to rectangle row r (rows come in order within a band).
+void disc_window_to(const tfxrun& run, const tdiscrun& d, tdiscwindow& w, int32_t r) {
+  while (w.row < r) {
+    ++w.row;
+    disc_load_row(run, d, w, w.row + d.radius, w.top);
+    w.top = (w.top + 1) % d.slots;
+  }
+}
+
+const uint8_t* disc_pixel(const tdiscrun& d, const tdiscwindow& w, int32_t slot, int32_t column) {
+  return w.pixels + int64_t((w.top + slot) % d.slots) * d.row_bytes + int64_t(column) * 4;
+}
+
+// Per column and half height h the first extreme key of slots R - h .. R + h, top slot first.
+void disc_column_extremes(const tfxrun& run, const tdiscrun& d, tdiscwindow& w, bool maximum) {
+  const int32_t r = d.radius, span = 2 * d.slots;
+  for (int32_t c = 0; c < run.width; ++c) {
+    const uint8_t* keys = w.keys + int64_t(c) * span + w.top;
+    uint8_t* best = w.best + int64_t(c) * (r + 1);
+    uint8_t* slot = w.best_slot + int64_t(c) * (r + 1);
+    uint8_t b = keys[r], s = uint8_t(r);
+    best[0] = b;
+    slot[0] = s;
+    for (int32_t h = 1; h <= r; ++h) {
+      const uint8_t above = keys[r - h], below = keys[r + h];
+      if (maximum ? above >= b : above <= b) b = above, s = uint8_t(r - h);
+      if (maximum ? below > b : below < b) b = below, s = uint8_t(r + h);
+      best[h] = b;
+      slot[h] = s;
+    }
+  }
+}
+
+void disc_extreme_row(tbandthread& t, int32_t y) {
+  const tfxrun& run = *t.job->run;
+  const tdiscrun& d = *static_cast<const tdiscrun*>(t.job->effect);
+  tdiscwindow& w = *static_cast<tdiscwindow*>(t.scratch);
+  disc_window_to(run, d, w, y - run.y1);
+  const bool maximum = d.kind == disc_maximum;
+  disc_column_extremes(run, d, w, maximum);
+  const int32_t r = d.radius, last = run.width - 1;
+  for (int32_t i = 0; i < run.width; ++i) {
+    // Maximum: from 0, only a greater key replaces (all 0 stays black); Minimum: the first sample.
+    int32_t best = maximum ? 0 : 9999, column = -1, slot = 0;
+    for (int32_t dx = -r; dx <= r; ++dx) {
+      const int32_t c = std::clamp(i + dx, 0, last);
+      const int32_t at = c * (r + 1) + d.half[dx < 0 ? -dx : dx];
+      const int32_t key = w.best[at];
+      if (maximum ? key > best : key < best) best = key, column = c, slot = w.best_slot[at];
+    }
+    const uint8_t* own = disc_pixel(d, w, r, i);
+    uint8_t* out = t.out + int64_t(i) * 4;
+    if (d.kind == disc_stroke) {
+      int32_t p[4] = {0, 0, 0, 255};
+      run.api->composite_pixel(d.colour[0], d.colour[1], d.colour[2], best, own[0], own[1], own[2], own[3], &p[0],
+                               &p[1], &p[2], &p[3]);
+      for (int32_t k = 0; k < 4; ++k) out[k] = uint8_t(p[k]);
+      continue;
+    }
+    const uint8_t* chosen = column >= 0 ? disc_pixel(d, w, slot, column) : nullptr;
+    for (int32_t k = 0; k < 3; ++k) out[k] = chosen ? chosen[k] : 0;
+    out[3] = own[3];
+  }
+}
+
+// The Median: the disc's samples inside the rectangle's columns, counted by luminance.
+void disc_median_row(tbandthread& t, int32_t y) {
+  const tfxrun& run = *t.job->run;
+  const tdiscrun& d = *static_cast<const tdiscrun*>(t.job->effect);
+  tdiscwindow& w = *static_cast<tdiscwindow*>(t.scratch);
+  disc_window_to(run, d, w, y - run.y1);
+  const int32_t r = d.radius, span = 2 * d.slots, last = run.width - 1;
+  const uint8_t* keys = w.keys + w.top;
+  int32_t fine[256] = {}, coarse[16] = {}, count = 0;
+  auto add = [&](int32_t c, int32_t slot, int32_t step) {
+    const uint8_t key = keys[int64_t(c) * span + slot];
+    fine[key] += step;
+    coarse[key >> 4] += step;
+    count += step;
+  };
+  for (int32_t k = 0; k < d.slots; ++k) {
+    const int32_t h = d.half[k < r ? r - k : k - r];
+    for (int32_t c = 0; c <= std::min(h, last); ++c) add(c, k, 1);
+  }
+  for (int32_t i = 0; i < run.width; ++i) {
+    // The luminance at position N div 2 of the ascending order, and the place among its equals.
+    const int32_t m = count / 2;
+    int32_t below = 0, group = 0;
+    while (below + coarse[group] <= m) below += coarse[group++];
+    int32_t key = group * 16;
+    while (below + fine[key] <= m) below += fine[key++];
+    const int32_t equals = fine[key], from_last = m - below;  // equals sit latest sample first
+    // Visit the disc from whichever end is nearer to that sample, a column's equals counted at once.
+    int32_t column = i, slot = r;
+    const int32_t c0 = std::max(0, i - r), c1 = std::min(last, i + r);
+    const bool backwards = from_last < equals - from_last;
+    int32_t wanted = backwards ? from_last : equals - 1 - from_last;
+    for (int32_t step = 0; step <= c1 - c0; ++step) {
+      const int32_t c = backwards ? c1 - step : c0 + step;
+      const int32_t h = d.half[c > i ? c - i : i - c];
+      const uint8_t* col = keys + int64_t(c) * span;
+      int32_t here = 0;
+      for (int32_t k = r - h; k <= r + h; ++k) here += col[k] == key;
+      if (wanted >= here) {
+        wanted -= here;
+        continue;
+      }
+      column = c;
+      for (int32_t n = 0; n <= 2 * h; ++n) {
+        const int32_t k = backwards ? r + h - n : r - h + n;
+        if (col[k] == key && wanted-- == 0) {
+          slot = k;
+          break;
+        }
+      }
+      break;
+    }
+    const uint8_t* chosen = disc_pixel(d, w, slot, column);
+    uint8_t* out = t.out + int64_t(i) * 4;
+    for (int32_t k = 0; k < 3; ++k) out[k] = chosen[k];
+    out[3] = disc_pixel(d, w, r, i)[3];
+    // Slide: each slot row loses its leftmost column and gains the next one on the right.
+    for (int32_t k = 0; k < d.slots; ++k) {
+      const int32_t h = d.half[k < r ? r - k : k - r];
+      if (i - h >= 0) add(i - h, k, -1);
+      if (i + 1 + h <= last) add(i + 1 + h, k, 1);
+    }
+  }
+}
+
+void disc_rows(tfxrun& run, tdisckind kind) {
+  const tpluginapi* api = run.api;
+  tdiscrun d{};
+  d.kind = kind;
+  d.radius = int32_t(std::clamp<intptr_t>(frame_option(api, 0, kind == disc_maximum || kind == disc_minimum ? 1 : 2), 1, 32));
+  d.slots = 2 * d.radius + 1;
+  d.row_bytes = int64_t(run.width) * 4;
+  for (int32_t k = 0; k < 3 && kind == disc_stroke; ++k) {
+    const toptionitem* colour = api->options && api->option_count > 1 ? &api->options[1] : nullptr;
+    d.colour[k] = colour && colour->value_count > k ? int32_t(std::clamp<intptr_t>(colour->values[k], 0, 255)) : 0;
+  }
+  if (kind == disc_stroke && !api->composite_pixel) return;
+  thostblock<int32_t> half(api, d.radius + 1);
+  thostblock<uint8_t> row(api, d.row_bytes);
+  thostbuffer snapshot(api, d.row_bytes * run.height, int32_t(d.row_bytes));
+  if (!half || !row || !snapshot) return;
+  for (int32_t o = 0; o <= d.radius; ++o) {
+    int32_t h = 0;
+    while ((h + 1) * (h + 1) + o * o <= d.radius * d.radius) ++h;
+    half[o] = h;
+  }
+  d.half = half.get();
+  d.snapshot = snapshot.handle();
+  if (!copy_rectangle(run, d.snapshot, row.get())) return;
+  tbandjob job;
+  job.run = &run;
+  job.effect = &d;
+  job.read_own = false;
+  job.thread_begin = disc_thread_begin;
+  job.thread_end = disc_thread_end;
+  job.band_begin = disc_band_begin;
+  job.row = kind == disc_median ? disc_median_row : disc_extreme_row;
+  walk_bands(job);
+}
+
+void maximum_rows(tfxrun& run) { disc_rows(run, disc_maximum); }
+void minimum_rows(tfxrun& run) { disc_rows(run, disc_minimum); }
+void median_rows(tfxrun& run) { disc_rows(run, disc_median); }
+void stroke_rows(tfxrun& run) { disc_rows(run, disc_stroke); }
+
+}  // namespace
+
+uint8_t disc_luminance(uint8_t red, uint8_t green, uint8_t blue) {
+  // Exact in tenths of a thousandth; only an exact half needs the extended-precision sum itself.
+  const int32_t scaled = 2126 * red + 7152 * green + 722 * blue;
+  const int32_t whole = scaled / 10000, rest = scaled % 10000;
+  if (rest != 5000) return uint8_t(rest > 5000 ? whole + 1 : whole);
+  const long double sum = 0.2126L * red + 0.7152L * green + 0.0722L * blue;
+  return uint8_t(std::nearbyintl(sum));
+}
+
+void worker_maximum_filter(intptr_t n) { special_worker<maximum_rows>(n); }
+void worker_minimum_filter(intptr_t n) { special_worker<minimum_rows>(n); }
+void worker_median_filter(intptr_t n) { special_worker<median_rows>(n); }
+void worker_stroke_alpha(intptr_t n) { special_worker<stroke_rows>(n); }
+// Defined with the others but changes nothing: the host still waits for its done flag.
+void worker_chromatic_aberration(intptr_t n) { frame_done(special_frame, int32_t(n)); }

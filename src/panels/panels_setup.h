@@ -1,7 +1,0 @@
-// The tool panels' set-up: stores the Tools window's click and colour swap, the pointer-shape
-// chooser, the built-in pictures' loader, the colour wells' custom colour picker and the GUI
-// library's colour picking (the picker run modally, the eyedropper) in the hooks of the units
-// beneath that call them.
-#pragma once
-
-void panels_setup();

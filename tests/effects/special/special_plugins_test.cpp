@@ -1,0 +1,245 @@
+// The lighting, special and texture plug-ins on the effect plug-in frame: their item tables and
+// About texts; for every effect, equal bytes from a synchronous run on one thread, a banded run on
+// several threads and a run on a worker thread; a stop at any row and a host that runs out of memory
+// at any request, each ending with every block given back and the done flag set (and, for the lack
+// of memory, the layer unchanged).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/canvas/undo_history.h"
+#include "special_fixture.h"
+
+namespace {
+
+class SpecialPlugins : public SpecialTest {};
+
+TEST_F(SpecialPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibraries) {
+  struct tplugin {
+    void (*registration)(int32_t*, tpluginitem**);
+    tpluginframe* frame;
+    const char* group;
+    const char* library;
+    std::vector<std::pair<const char*, uint32_t>> items;
+  };
+  const tplugin plugins[] = {
+      {lght_plugin_register, &lght_frame, "Lighting effects", "Library: lght.dll, Created: 2009/10/21 16:03:03",
+       {{"Lens flare", 0x1021}}},
+      {special_plugin_register, &special_frame, "Special", "Library: special.dll, Created: 2009/10/21 16:03:03",
+       {{"Stroke alpha channel", 0x1},
+        {"Bump mapping", 0x21},
+        {"Emboss", 0},
+        {"Emboss monochrome", 0},
+        {"Chrome texture", 0},
+        {"Water paper", 0x1},
+        {"Blizzard", 0x21},
+        {"Maximum filter", 0x1},
+        {"Minimum filter", 0x1},
+        {"Median filter", 0x1},
+        {"Chromatic aberration", 0x1}}},
+      {texture_plugin_register, &texture_frame, "Texturize", "Library: texture.dll, Created: 2009/10/21 16:03:03",
+       {{"Add pattern", 0x5}, {"Pointilize", 0}}},
+  };
+  static std::vector<std::string> about;
+  for (const tplugin& p : plugins) {
+    int32_t count = 0;
+    tpluginitem* items = nullptr;
+    p.registration(&count, &items);
+    ASSERT_EQ(count, int32_t(p.items.size()));
+    for (int32_t n = 1; n <= count; ++n) {
+      const tpluginitem& item = items[n - 1];
+      SCOPED_TRACE(item.name.str());
+      EXPECT_EQ(item.kind, pk_effect);
+      EXPECT_EQ(item.name.str(), p.items[size_t(n - 1)].first);
+      EXPECT_EQ(item.extensions.str(), p.group);
+      EXPECT_EQ(item.flags, p.items[size_t(n - 1)].second);
+      EXPECT_EQ(item.item, n);
+      EXPECT_EQ(item.cell, &p.frame->slots[n]);
+    }
+    // About: the title with the group, and the plug-in's library line.
+    const int32_t image = rgb_image(8, 8);
+    tpluginapi api{};
+    direct_effect_record(api, image);
+    api.about = [](const char* a, const char* b, const char* c, const char* d, const char* e) {
+      about = {a, b, c, d, e};
+    };
+    p.frame->slots[1] = &api;
+    about.clear();
+    p.frame->main(pcmd_about, 1);
+    p.frame->slots[1] = nullptr;
+    ASSERT_EQ(about.size(), 5u);
+    EXPECT_EQ(about[0], std::string(p.items[0].first) + " / " + p.group);
+    EXPECT_EQ(about[4], p.library);
+  }
+  // Filed by the host in registration order: lght, special, texture.
+  EXPECT_EQ(plugin_effects[1]->name.str(), "Lens flare");
+  EXPECT_EQ(plugin_effects[2]->name.str(), "Stroke alpha channel");
+  EXPECT_EQ(plugin_effects[14]->name.str(), "Pointilize");
+}
+
+TEST_F(SpecialPlugins, TheHostFilesTheBuiltInPluginsInTheirOrderUnderTheirGroups) {
+  // effects_setup handed the built-in plug-ins to the host; registration files blur, lght,
+  // special and texture in that order.
+  register_plugins();
+  ASSERT_EQ(plugin_effect_count, 11 + 1 + 11 + 2);
+  const std::pair<int32_t, const char*> expected[] = {
+      {12, "Lens flare"}, {13, "Stroke alpha channel"}, {23, "Chromatic aberration"}, {24, "Add pattern"},
+      {25, "Pointilize"}};
+  for (const auto& [at, name] : expected) EXPECT_EQ(plugin_effects[at]->name.str(), name);
+  for (int32_t i = 12; i <= 25; ++i)
+    EXPECT_EQ(plugin_effects[i]->category.str(), i == 12 ? "Lighting effects" : i <= 23 ? "Special" : "Texturize");
+}
+
+// Each effect at its defaults on a 67 x 53 layer of random pixels, with a random pattern for Add
+// pattern.
+class SpecialRuns : public SpecialTest {
+ protected:
+  int32_t fixture(uint32_t seed) {
+    use_random_pattern(13, 9, seed);
+    return rgb_image(67, 53, seed);
+  }
+  // The layer after a run of the effect: on threads (0: banded on four), on a worker thread when
+  // threaded is set.
+  std::vector<uint8_t> run_on(int32_t effect, int32_t threads, bool threaded) {
+    const int32_t image = fixture(uint32_t(effect) + 3);
+    band_thread_count = threads;
+    tpluginapi api;
+    make_record(api, effect, image);
+    set_options(api, effect, {});
+    if (threaded) api.run_worker = run_worker_thread;
+    start(effect);
+    if (threaded) {
+      uintptr_t thread = take_worker_thread();
+      join_worker_thread(thread);
+    }
+    EXPECT_TRUE(poll(effect));
+    EXPECT_EQ(fx_blocks, 0);
+    EXPECT_EQ(fx_buffers, 0);
+    free_plugin_options(api);
+    fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
+    band_thread_count = 1;
+    const std::vector<uint8_t> after = pixels(image);
+    free_image(image);
+    return after;
+  }
+  // The fixture's pixels before any run.
+  std::vector<uint8_t> fixture_pixels(uint32_t seed) {
+    const int32_t image = fixture(seed);
+    const std::vector<uint8_t> before = pixels(image);
+    free_image(image);
+    return before;
+  }
+};
+
+TEST_F(SpecialRuns, SynchronousBandedAndThreadedRunsWriteEqualBytes) {
+  for (int32_t effect = 0; effect < fx_count; ++effect) {
+    SCOPED_TRACE(fx_effects[effect].name);
+    const std::vector<uint8_t> before = fixture_pixels(uint32_t(effect) + 3);
+    const std::vector<uint8_t> plain = run_on(effect, 1, false);
+    if (effect != fx_chromatic) {
+      EXPECT_NE(plain, before) << "the effect changes the fixture";
+    } else {
+      EXPECT_EQ(plain, before);
+    }
+    EXPECT_EQ(run_on(effect, 4, false), plain);
+    EXPECT_EQ(run_on(effect, 0, true), plain);
+  }
+}
+
+TEST_F(SpecialRuns, EveryEffectRunsThroughTheRunnerOnAThreadAndIsTakenBackByOneUndo) {
+  for (int32_t effect = 0; effect < fx_count; ++effect) {
+    SCOPED_TRACE(fx_effects[effect].name);
+    const std::vector<uint8_t> expected = run_on(effect, 1, false);
+    const int32_t image = fixture(uint32_t(effect) + 3);
+    const std::vector<std::string> before = image_digests(image);
+    band_thread_count = 0;
+    // As the Effects menu starts it: the set-up call builds the options, then the run on its thread.
+    tpluginapi& api = prepare_run(effect + 1, image, false);
+    api.operation = pcmd_options;
+    EXPECT_FALSE(runeffect_dll(effect + 1));
+    api.operation = pcmd_apply;
+    ASSERT_TRUE(runeffect_dll(effect + 1));
+    finish_running_jobs();
+    EXPECT_EQ(pixels(image), expected);
+    image_undo(image);
+    EXPECT_EQ(image_digests(image), before);
+    free_image(image);
+  }
+}
+
+// The record whose worker is stopped, and the progress step at which the stop comes.
+tpluginapi* stop_record = nullptr;
+std::atomic<int32_t> stop_at{0};
+void stop_at_step(int32_t done, int32_t) {
+  if (done == stop_at && stop_record) plugin_store(stop_record->cancel, -1);
+}
+
+TEST_F(SpecialRuns, AStopAtAnyRowFreesEveryBlockAndSetsDone) {
+  const std::vector<uint8_t> original = fixture_pixels(7);
+  for (int32_t effect = 0; effect < fx_count; ++effect) {
+    SCOPED_TRACE(fx_effects[effect].name);
+    for (const int32_t threads : {1, 4}) {
+      for (const int32_t row : {0, 1, 26, 52}) {
+        const int32_t image = fixture(7);
+        band_thread_count = threads;
+        tpluginapi api;
+        make_record(api, effect, image);
+        set_options(api, effect, {});
+        stop_record = &api;
+        stop_at = row;
+        api.progress = stop_at_step;
+        fx_effects[effect].frame->done[fx_effects[effect].n] = 0;
+        start(effect);
+        EXPECT_TRUE(poll(effect)) << threads << " " << row;
+        EXPECT_EQ(fx_blocks, 0);
+        EXPECT_EQ(fx_buffers, 0);
+        if (threads == 1 && effect != fx_chromatic) {
+          // One thread: a stop before the first row writes nothing, a later one keeps what it wrote.
+          const std::vector<uint8_t> after = pixels(image);
+          if (row == 0) {
+            EXPECT_EQ(after, original);
+          } else {
+            EXPECT_NE(after, original);
+          }
+        }
+        free_image(image);
+        stop_record = nullptr;
+        free_plugin_options(api);
+        fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
+      }
+    }
+  }
+}
+
+TEST_F(SpecialRuns, AHostOutOfMemoryAtAnyRequestChangesNothingAndSetsDone) {
+  for (int32_t effect = 0; effect < fx_count; ++effect) {
+    SCOPED_TRACE(fx_effects[effect].name);
+    // How many blocks and buffers a whole run takes.
+    fx_taken = 0;
+    run_on(effect, 1, false);
+    const int64_t requests = fx_taken;
+    if (effect != fx_chromatic) {
+      EXPECT_GT(requests, 0);
+    }
+    for (int64_t allowed = 0; allowed < requests; ++allowed) {
+      const int32_t image = fixture(uint32_t(effect) + 3);
+      const std::vector<uint8_t> before = pixels(image);
+      tpluginapi api;
+      make_record(api, effect, image);
+      set_options(api, effect, {});
+      fx_allowed = allowed;
+      fx_effects[effect].frame->done[fx_effects[effect].n] = 0;
+      start(effect);
+      fx_allowed = -1;
+      EXPECT_TRUE(poll(effect)) << allowed;
+      EXPECT_EQ(fx_blocks, 0) << allowed;
+      EXPECT_EQ(fx_buffers, 0) << allowed;
+      EXPECT_EQ(pixels(image), before) << allowed;
+      free_plugin_options(api);
+      fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
+      free_image(image);
+    }
+  }
+}
+
+}  // namespace
