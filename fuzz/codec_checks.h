@@ -1,10 +1,10 @@
-// The check of the codec plug-ins' readers (PNG, JPEG, TIFF), shared by their fuzz harnesses, the
-// hostile-file tests and the test that replays the saved corpora: the bytes are read as a file
-// through the plug-in's own main and poll procedures into a slot prepared as the host prepares it.
-// A file the reader takes must give a sound image (sides 1..16000, layer 1 with a pixel buffer of
-// its size, a layout that agrees with the record); a refused one must say why and leave the slot
-// unmarked; either way, giving the slot back must leave no buffer behind. A crash or a sanitizer
-// report is the other failure.
+// The check of the format plug-ins' readers (PNG, JPEG, TIFF, BMP, GIF, PCX, Targa), shared by
+// their fuzz harnesses, the hostile-file tests and the test that replays the saved corpora: the
+// bytes are read as a file through the plug-in's own main and poll procedures into a slot prepared
+// as the host prepares it. A file the reader takes must give a sound image (sides 1..16000, every
+// layer (a GIF's frames) with a pixel buffer of its size, a layout that agrees with the record); a
+// refused one must say why and leave the slot unmarked; either way, giving the slot back must
+// leave no buffer behind. A crash or a sanitizer report is the other failure.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +50,9 @@ inline bool check_codec_reader(tplugin_registerproc registration, const uint8_t*
   bool ok;
   if (result > 0) {
     const timagerecord& r = image_table[result];
-    ok = image_slot_sound(result) && r.layer_count == 1 &&
-         buffer_holds(r.layers[0].pixels, int64_t(r.width) * r.bytes_per_pixel, r.height);
+    ok = image_slot_sound(result) && r.layer_count >= 1;
+    for (int32_t l = 0; ok && l < r.layer_count; ++l)
+      ok = buffer_holds(r.layers[l].pixels, int64_t(r.width) * r.bytes_per_pixel, r.height);
   } else {
     ok = result < 0 && !image_table[-result].in_use && !api.ok && !api.error_text.empty();
   }

@@ -18,9 +18,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales fontconfig
   # Unicode composition data for the keyboard layout check
   python3
-  # independent readers and writers of JPEG, PNG and TIFF that the format tests check against, and
-  # reference results of the selection and fill tests (convert)
-  imagemagick libimage-exiftool-perl
+  # independent readers and writers of JPEG, PNG, TIFF, BMP, GIF, PCX and Targa that the format
+  # tests check against, and reference results of the selection and fill tests (convert)
+  imagemagick libimage-exiftool-perl netpbm
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -47,6 +47,10 @@
 #include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
 #include "formats/tiff/tiff_format.h"
+#include "formats/bmp/bmp_format.h"
+#include "formats/gif/gif_format.h"
+#include "formats/pcx/pcx_format.h"
+#include "formats/tga/tga_format.h"
 #include "gui/interaction/line_edit.h"
 #include "image/undo/undo_store.h"
 #include "layers/clipboard/clipboard_buffers.h"
@@ -220,6 +224,10 @@ void hand_over_plugin_host() {
   builtin_plugins.png = png_register;
   builtin_plugins.jpeg = jpeg_register;
   builtin_plugins.tiff = tiff_register;
+  builtin_plugins.bmp = bmp_register;
+  builtin_plugins.gif = gif_register;
+  builtin_plugins.pcx = pcx_register;
+  builtin_plugins.tga = tga_register;
 }
 
 // The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what

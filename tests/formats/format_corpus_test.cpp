@@ -1,12 +1,16 @@
 // Replays the saved fuzz corpora of the native format's reader (fuzz/corpus/native), the EXIF
-// reader (fuzz/corpus/exif) and the codec plug-ins' readers (fuzz/corpus/png, jpeg, tiff): every input
-// passes its harness's check, without a crash.
+// reader (fuzz/corpus/exif) and the format plug-ins' readers (fuzz/corpus/png, jpeg, tiff, bmp, gif,
+// pcx, tga): every input passes its harness's check, without a crash.
 #include <gtest/gtest.h>
 
 #include "codec_checks.h"
 #include "format_checks.h"
+#include "formats/bmp/bmp_format.h"
+#include "formats/gif/gif_format.h"
 #include "formats/jpeg/jpeg_format.h"
+#include "formats/pcx/pcx_format.h"
 #include "formats/png/png_format.h"
+#include "formats/tga/tga_format.h"
 #include "formats/tiff/tiff_format.h"
 #include "support/corpus_replay.h"
 
@@ -24,4 +28,15 @@ TEST(FuzzCorpus, Jpeg) {
 
 TEST(FuzzCorpus, Tiff) {
   EXPECT_GT(replay_corpus("tiff", [](const uint8_t* d, size_t n) { return check_codec_reader(tiff_register, d, n); }), 4);
+}
+
+TEST(FuzzCorpus, PaletteFormats) {
+  const std::pair<const char*, tplugin_registerproc> formats[] = {
+      {"bmp", bmp_register}, {"gif", gif_register}, {"pcx", pcx_register}, {"tga", tga_register}};
+  for (const auto& [folder, registration] : formats) {
+    static tplugin_registerproc current;
+    current = registration;
+    EXPECT_GT(replay_corpus(folder, [](const uint8_t* d, size_t n) { return check_codec_reader(current, d, n); }), 4)
+        << folder;
+  }
 }

@@ -1,11 +1,15 @@
-// The codec plug-ins' items as the host sees them after registration, and their About titles.
+// The format plug-ins' items as the host sees them after registration, and their About titles.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "codec_fixture.h"
+#include "formats/bmp/bmp_format.h"
+#include "formats/gif/gif_format.h"
 #include "formats/jpeg/jpeg_format.h"
+#include "formats/pcx/pcx_format.h"
 #include "formats/png/png_format.h"
+#include "formats/tga/tga_format.h"
 #include "formats/tiff/tiff_format.h"
 
 namespace {
@@ -25,6 +29,11 @@ const titemcase item_cases[] = {
      "libpng "},
     {jpeg_register, "JPEG", "*.jpg,jpe,jpeg", 0x28688B, "JPEG", "JPEG (*.jpg,jpe,jpeg)", "libjpeg "},
     {tiff_register, "Tagged Interchange Format", "*.tif,tiff", 0x45E80B, "", "Tagged Interchange Format v6.0 (*.tif,tiff)",
+     "Built "},
+    {bmp_register, "Microsoft Bitmap", "*.bmp,dib", 0x180b, "", "Microsoft Bitmap (*.bmp,dib)", "Built "},
+    {gif_register, "CompuServe GIF", "*.gif", 0x683, "GIF", "CompuServe GIF (*.gif)", "Built "},
+    {pcx_register, "ZSoft Paintbrush", "*.pcx", 0xa03, "", "ZSoft Paintbrush (*.pcx)", "Built "},
+    {tga_register, "TrueVision Targa", "*.tga,vda,icb,vst", 0x180b, "", "TrueVision Targa (*.tga,vda,icb,vst)",
      "Built "},
 };
 

@@ -183,6 +183,10 @@
 #include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
 #include "formats/tiff/tiff_format.h"
+#include "formats/bmp/bmp_format.h"
+#include "formats/gif/gif_format.h"
+#include "formats/pcx/pcx_format.h"
+#include "formats/tga/tga_format.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
@@ -1069,8 +1073,8 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
-  // format, the blur, lighting, special, texture, other and video effects, JPEG, PNG and TIFF);
-  // the others wait for their plug-ins.
+  // format, the blur, lighting, special, texture, other and video effects, JPEG, PNG, TIFF, BMP,
+  // GIF, PCX and Targa); the others wait for their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
       {&tbuiltinplugins::lght, lght_plugin_register},
@@ -1078,7 +1082,9 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
       {&tbuiltinplugins::texture, texture_plugin_register},
       {&tbuiltinplugins::other, other_plugin_register}, {&tbuiltinplugins::video, video_plugin_register},
       {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
-      {&tbuiltinplugins::tiff, tiff_register}};
+      {&tbuiltinplugins::tiff, tiff_register}, {&tbuiltinplugins::bmp, bmp_register},
+      {&tbuiltinplugins::gif, gif_register},   {&tbuiltinplugins::pcx, pcx_register},
+      {&tbuiltinplugins::tga, tga_register}};
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
     tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
     tplugin_registerproc expected = nullptr;

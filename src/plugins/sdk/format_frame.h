@@ -1,7 +1,7 @@
-// The frame every file-format plug-in shares: its one item filled from a short description, a
-// command table that main runs through, poll running the record's operation, and the About box.
-// Each plug-in keeps its own item, cell and two-line main and poll, because the host calls them
-// without a context.
+// The frame every file-format plug-in shares: its items filled from short descriptions with a
+// host-record slot each (api_slots), a command table that main runs through, poll running the
+// record's operation, the file's path, row progress and the About box. Each plug-in keeps its own
+// items, slots and two-line main and poll, because the host calls them without a context.
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -38,6 +38,30 @@ inline void format_poll(tpluginapi* cell, void (*main)(int32_t, int32_t), int32_
   if (done) *done = -1;
 }
 
+// Fills a plug-in's item table from its descriptions: item k (1-based) gets sub-function k, the
+// plug-in's main and poll procedures, and api_slots[k] as its host-record slot, through which every
+// routine of the plug-in reaches the record of the item it was called for (api_slots[0] is unused).
+inline void format_register_items(tpluginitem* items, tpluginapi** api_slots, const tformatitem* descriptions,
+                                  int32_t n, void (*plugin_main)(int32_t, int32_t),
+                                  void (*plugin_poll)(int32_t*, int32_t), int32_t* count, tpluginitem** out) {
+  for (int32_t k = 1; k <= n; ++k) {
+    tpluginitem& item = items[k - 1];
+    const tformatitem& description = descriptions[k - 1];
+    item = tpluginitem{};
+    item.kind = pk_format;
+    item.name = description.name;
+    item.extensions = description.extensions;
+    item.flags = description.flags;
+    item.item = k;
+    item.main = plugin_main;
+    item.poll = plugin_poll;
+    item.cell = &api_slots[k];
+    if (description.short_name) item.short_name = description.short_name;
+  }
+  if (count) *count = n;
+  if (out) *out = items;
+}
+
 // Fills the plug-in's single item and hands it to the host.
 inline void format_register(tpluginitem& item, const tformatitem& description, void (*main)(int32_t, int32_t),
                             void (*poll)(int32_t*, int32_t), tpluginapi** cell, int32_t* count, tpluginitem** items) {
@@ -53,6 +77,20 @@ inline void format_register(tpluginitem& item, const tformatitem& description, v
   if (description.short_name) item.short_name = description.short_name;
   if (count) *count = 1;
   if (items) *items = &item;
+}
+
+// The file a command works on: the record's folder, "/" and the file name.
+inline std::string format_path(const tpluginapi* api) { return api->folder.str() + "/" + api->file_name.str(); }
+
+// Progress before row y of a picture of rows rows: (y, rows - 1), but never a total of 0, so a
+// picture of one row reports 0 of 1 rather than a division by nothing.
+inline void format_row_progress(const tpluginapi* api, int32_t y, int32_t rows) {
+  sdk_progress(api, y, rows > 1 ? rows - 1 : 1);
+}
+
+// The host's item slot for sub-function k of a table of n items; nil for another number.
+inline tpluginapi* format_slot(tpluginapi* const* api_slots, int32_t n, int32_t k) {
+  return k >= 1 && k <= n ? api_slots[k] : nullptr;
 }
 
 // The About box titled with the item's name, an optional version and its extensions.

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "os/checked.h"
 #include "plugins/sdk/plugin_records.h"
 
 // ---- Images ----
@@ -86,6 +87,17 @@ inline bool sdkinit(tpluginapi* api) {
 inline constexpr const char* sdk_size_limit_text = "Image size is limited to 16000x16000 pixels.";
 inline bool sdk_sides_ok(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= 16000 && height <= 16000;
+}
+
+// The one check of what a file header promises, made before anything is allocated for it: the
+// sides within the host's limit, and count records of size bytes from offset inside a file of
+// file_size bytes, computed without overflow. Readers report sdk_size_limit_text for
+// sdk_header_sides and their own text for sdk_header_short.
+enum tsdkheader : int32_t { sdk_header_ok = 0, sdk_header_sides = 1, sdk_header_short = 2 };
+inline tsdkheader sdk_header_check(int64_t width, int64_t height, uint64_t offset, uint64_t count, uint64_t size,
+                                   uint64_t file_size) {
+  if (!sdk_sides_ok(width, height)) return sdk_header_sides;
+  return span_fits(offset, count, size, file_size) ? sdk_header_ok : sdk_header_short;
 }
 
 // ---- Memory through the host ----

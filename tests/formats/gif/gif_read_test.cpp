@@ -1,0 +1,134 @@
+// Reading GIF files: ImageMagick's still pictures, their interlaced twins and animations (frames
+// disposed of "none", partial, with a transparent index) read as ImageMagick coalesces them, frame
+// by frame; hand-made files show the graphic control extension's reach, the global table's use, the
+// slice the reader leaves and the refusals.
+#include <gtest/gtest.h>
+
+#include "formats/gif/gif_fixture.h"
+#include "formats/palette_formats_fixture.h"
+
+namespace {
+
+using GifRead = CodecCase<gif_register, true>;
+
+TEST_F(GifRead, StillPicturesAndTheirInterlacedTwinsReadAsImageMagickReadsThem) {
+  const std::string plain = path("plain.gif"), twin = path("twin.gif");
+  run_command("convert -size 37x23 gradient:'#ff2000-#0030f0' -colors 60 " + quoted(plain));
+  run_command("convert " + quoted(plain) + " -interlace GIF " + quoted(twin));
+  ASSERT_NE(read_file_bytes(plain), read_file_bytes(twin));
+  const int32_t a = read("plain.gif");
+  ASSERT_NE(a, 0) << error();
+  const int32_t b = read("twin.gif");
+  ASSERT_NE(b, 0) << error();
+  EXPECT_EQ(layer_rgba(a), magick_rgba(plain));
+  EXPECT_EQ(layer_rgba(b), layer_rgba(a));
+  const timagerecord& r = image_table[a];
+  EXPECT_EQ(r.layer_count, 1);
+  EXPECT_FALSE(r.animation);
+  ASSERT_EQ(r.slice_count, 1);
+  EXPECT_EQ(r.slices[0].palette_choice, 9);
+  EXPECT_EQ(r.slices[0].x2, 36);
+  EXPECT_EQ(r.slices[0].y2, 22);
+  EXPECT_EQ(r.slices[0].transparent_index, 0xFFFF);
+  const std::string f = read_file_bytes(plain);
+  EXPECT_EQ(r.slices[0].palette_count, 2 << (f[10] & 7)) << "the global table's entries";
+}
+
+TEST_F(GifRead, AnimationsReadAsImageMagickCoalescesThem) {
+  const std::string file = path("anim.gif");
+  run_command("convert -dispose none -delay 10 -size 20x16 gradient:'#3366ff-#ffcc00' "
+              "\\( -size 8x6 xc:'#ff0000' -repage +3+4 \\) "
+              "\\( -size 12x10 xc:none -fill '#00ff00' -draw 'rectangle 0,0 5,9' -repage +7+5 \\) "
+              "\\( -size 4x4 xc:'#0000ff' -repage +16+12 \\) -loop 0 " + quoted(file));
+  const std::vector<uint8_t> frames = bytes_of(
+      run_command("convert " + quoted(file) + " -coalesce -depth 8 rgba:- 2>/dev/null").out);
+  ASSERT_EQ(frames.size(), size_t(4 * 20 * 16 * 4));
+  const int32_t image = read("anim.gif");
+  ASSERT_NE(image, 0) << error();
+  const timagerecord& r = image_table[image];
+  ASSERT_EQ(r.layer_count, 4);
+  EXPECT_TRUE(r.animation);
+  EXPECT_EQ(r.current_layer, 1);
+  for (int32_t f = 0; f < 4; ++f) {
+    SCOPED_TRACE("frame " + std::to_string(f + 1));
+    const std::vector<uint8_t> want(frames.begin() + f * 1280, frames.begin() + (f + 1) * 1280);
+    EXPECT_EQ(visible(layer_rgba(image, f + 1)), visible(want));
+  }
+}
+
+TEST_F(GifRead, AControlExtensionReachesTheNextImageOnly) {
+  // Global: red, green. Image 1 (local table: blue, white) with index 0 transparent; image 2 without
+  // an extension and without a local table.
+  const std::string file = gif_screen(2, 1, {255, 0, 0, 0, 255, 0}) + gif_control(true, 0) +
+                           gif_image(0, 0, 2, 1, {0, 1}, {0, 0, 255, 255, 255, 255}) + gif_image(0, 0, 2, 1, {0, 0}) +
+                           ";";
+  write_file_bytes(path("control.gif"), file);
+  const int32_t image = read("control.gif");
+  ASSERT_NE(image, 0) << error();
+  EXPECT_EQ(visible(layer_rgba(image, 1)), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 255}));
+  EXPECT_EQ(layer_rgba(image, 2), (std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255}));
+  EXPECT_EQ(image_table[image].slices[0].transparent_index, 0xFFFF) << "the last image has no transparency";
+}
+
+TEST_F(GifRead, PartsOutsideTheScreenAreDroppedAndTheEndOfTheFileEndsTheReading) {
+  const std::string screen = gif_screen(3, 2, {10, 20, 30, 40, 50, 60, 70, 80, 90});
+  // An image of 3 x 3 at 2, 1: one pixel of it lies on the screen.
+  const std::string partial = gif_image(2, 1, 3, 3, {1, 2, 2, 2, 2, 2, 2, 2, 2});
+  struct tcase {
+    const char* name;
+    std::string bytes;
+    int32_t layers;
+  };
+  const tcase cases[] = {
+      {"with its trailer", screen + partial + ";", 1},
+      {"without a trailer", screen + partial, 1},
+      {"ending inside an extension", screen + partial + std::string("!\xFE\x05" "ab", 5), 1},
+      {"ending between two images", screen + partial + gif_control(false, 0), 1},
+      {"a GIF87a", "GIF87a" + screen.substr(6) + partial + ";", 1},
+      {"two frames", screen + partial + partial + ";", 2},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file_bytes(path("part.gif"), c.bytes);
+    const int32_t image = read("part.gif");
+    ASSERT_NE(image, 0) << error();
+    EXPECT_EQ(image_table[image].layer_count, c.layers);
+    std::vector<uint8_t> expected(3 * 2 * 4, 0);
+    expected[(1 * 3 + 2) * 4 + 0] = 40, expected[(1 * 3 + 2) * 4 + 1] = 50, expected[(1 * 3 + 2) * 4 + 2] = 60;
+    expected[(1 * 3 + 2) * 4 + 3] = 255;
+    EXPECT_EQ(visible(layer_rgba(image, c.layers)), expected);
+  }
+}
+
+TEST_F(GifRead, BrokenFilesGiveTheCodecsText) {
+  const std::string screen = gif_screen(2, 2, {1, 2, 3, 4, 5, 6});
+  const std::string image = gif_image(0, 0, 2, 2, {0, 1, 1, 0});
+  struct tcase {
+    const char* name;
+    std::string bytes;
+    const char* text;
+  };
+  const tcase cases[] = {
+      {"not a GIF", "PNG89a" + screen.substr(6) + image + ";", "Bad File"},
+      {"a short header", screen.substr(0, 10), "Bad File"},
+      {"a screen of 0 x 0", gif_screen(0, 0, {1, 2, 3, 4, 5, 6}) + image + ";", "Bad File"},
+      {"no image", screen + ";", "Bad File"},
+      {"a short colour table", screen.substr(0, 16), "Bad Read"},
+      {"a short descriptor", screen + image.substr(0, 6), "Bad Read"},
+      {"the end after the descriptor", screen + image.substr(0, 10), "Bad File"},
+      {"a minimum code size of 11", screen + image.substr(0, 10) + "\x0b\x01\x00\x00;", "Bad Symbol Size"},
+      {"data cut short", screen + image.substr(0, 12), "Unexpected End"},
+      {"a screen beyond the limit", gif_screen(16001, 2, {1, 2, 3}) + ";", sdk_size_limit_text},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file_bytes(path("bad.gif"), c.bytes);
+    EXPECT_EQ(read("bad.gif"), 0);
+    EXPECT_EQ(error(), c.text);
+  }
+  api.folder = dir.path;
+  EXPECT_EQ(read("no such file.gif"), 0);
+  EXPECT_EQ(error(), "File Not Found");
+}
+
+}  // namespace
