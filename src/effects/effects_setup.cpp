@@ -4,7 +4,9 @@
 #include "app/run/main_loop_hooks.h"
 #include "effects/effect_dialog.h"
 #include "effects/effect_explorer.h"
+#include "effects/art/art_plugin.h"
 #include "effects/blur/blur_plugin.h"
+#include "effects/deform/deform_plugin.h"
 #include "effects/lght/lght_plugin.h"
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
@@ -45,4 +47,6 @@ void effects_setup() {
   builtin_plugins.lght = lght_plugin_register;
   builtin_plugins.special = special_plugin_register;
   builtin_plugins.texture = texture_plugin_register;
+  builtin_plugins.deform = deform_plugin_register;
+  builtin_plugins.art = art_plugin_register;
 }
