@@ -154,6 +154,8 @@
 #include "effects/effect_globals.h"
 #include "effects/effect_runner.h"
 #include "effects/blur/blur_plugin.h"
+#include "effects/art/art_plugin.h"
+#include "effects/deform/deform_plugin.h"
 #include "effects/lght/lght_plugin.h"
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
@@ -1067,13 +1069,16 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
-  // format, the blur, lighting, special and texture effects, JPEG, PNG and TIFF); the others wait
+  // format, the blur, lighting, special, texture, deformation and artistic effects, JPEG, PNG and
+  // TIFF); the others wait
   // for their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
       {&tbuiltinplugins::lght, lght_plugin_register},
       {&tbuiltinplugins::special, special_plugin_register},
       {&tbuiltinplugins::texture, texture_plugin_register},
+      {&tbuiltinplugins::deform, deform_plugin_register},
+      {&tbuiltinplugins::art, art_plugin_register},
       {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
       {&tbuiltinplugins::tiff, tiff_register}};
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
