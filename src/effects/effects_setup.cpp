@@ -8,8 +8,10 @@
 #include "effects/blur/blur_plugin.h"
 #include "effects/deform/deform_plugin.h"
 #include "effects/lght/lght_plugin.h"
+#include "effects/other/other_plugin.h"
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
+#include "effects/video/video_plugin.h"
 #include "effects/effect_globals.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/records/images.h"
@@ -49,4 +51,6 @@ void effects_setup() {
   builtin_plugins.texture = texture_plugin_register;
   builtin_plugins.deform = deform_plugin_register;
   builtin_plugins.art = art_plugin_register;
+  builtin_plugins.other = other_plugin_register;
+  builtin_plugins.video = video_plugin_register;
 }

@@ -79,19 +79,21 @@ TEST_F(SpecialPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibraries)
 
 TEST_F(SpecialPlugins, TheHostFilesTheBuiltInPluginsInTheirOrderUnderTheirGroups) {
   // effects_setup handed the built-in plug-ins to the host; registration files blur, art, deform,
-  // lght, special and texture in that order.
+  // lght, other, special, texture and video in that order.
   register_plugins();
-  ASSERT_EQ(plugin_effect_count, 11 + 9 + 11 + 1 + 11 + 2);
+  ASSERT_EQ(plugin_effect_count, 11 + 9 + 11 + 1 + 12 + 11 + 2 + 14);
   const std::pair<int32_t, const char*> expected[] = {
       {12, "Broken painting"}, {20, "Shingle"},    {21, "Lens"}, {31, "Radial pixelate"}, {32, "Lens flare"},
-      {33, "Stroke alpha channel"}, {43, "Chromatic aberration"}, {44, "Add pattern"}, {45, "Pointilize"}};
+      {45, "Stroke alpha channel"}, {55, "Chromatic aberration"}, {56, "Add pattern"}, {57, "Pointilize"}};
   for (const auto& [at, name] : expected) EXPECT_EQ(plugin_effects[at]->name.str(), name);
-  for (int32_t i = 12; i <= 45; ++i)
+  for (int32_t i = 12; i <= 57; ++i) {
+    if (i >= 33 && i <= 44) continue;  // the other plug-in's
     EXPECT_EQ(plugin_effects[i]->category.str(), i <= 20   ? "Artistic"
                                                  : i <= 31 ? "Deformation"
                                                  : i == 32 ? "Lighting effects"
-                                                 : i <= 43 ? "Special"
+                                                 : i <= 55 ? "Special"
                                                            : "Texturize");
+  }
 }
 
 // Each effect at its defaults on a 67 x 53 layer of random pixels, with a random pattern for Add
