@@ -4,24 +4,16 @@
 
 #include <initializer_list>
 #include <iterator>
-#include <string>
 
 #include "effects/art/art_common.h"
+#include "effects/common/effect_options.h"
 #include "os/translation.h"
 
 namespace {
 
-// A drop-down list of the texts, built with the host's list procedures (before the items are cleared).
-tmenurecord* art_list(tpluginapi* api, std::initializer_list<const char*> texts) {
-  if (!api->list_start || !api->list_add || !api->list_get) return nullptr;
-  api->list_start(0);
-  for (const char* t : texts) api->list_add(std::string(tr(t)).c_str(), 0);
-  return api->list_get();
-}
-
 void broken_painting_options(tpluginapi* api) {
-  tmenurecord* colours = art_list(api, {"RGB Colors", "Black & White"});
-  tmenurecord* quality = art_list(api, {"less", "more"});
+  tmenurecord* colours = option_list(api, {"RGB Colors", "Black & White"});
+  tmenurecord* quality = option_list(api, {"less", "more"});
   sdk_clear_items(api);
   insert_dropdown(api, tr("Colors:"), 1, colours);
   insert_dropdown(api, tr("Quality:"), 1, quality);
@@ -33,13 +25,12 @@ void chalk_options(tpluginapi* api) {
 }
 
 void halftone_options(tpluginapi* api) {
-  tmenurecord* points = art_list(api, {"draw", "skip"});
+  tmenurecord* points = option_list(api, {"draw", "skip"});
   sdk_clear_items(api);
   insert_slider(api, tr("Point size:"), 6, 4, 32);
   insert_dropdown(api, tr("Small points:"), 1, points);
   insert_separator(api);
-  insert_radio(api, tr("Normal colors"), 1, 1, 1);
-  insert_radio(api, tr("Inverted colors"), 2, 1, 1);
+  insert_radio_group(api, 1, {"Normal colors", "Inverted colors"});
 }
 
 void sponge_options(tpluginapi* api) {

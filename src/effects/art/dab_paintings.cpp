@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "effects/art/art_common.h"
+#include "effects/common/effect_options.h"
 #include "os/rounding.h"
 
 namespace {
@@ -50,7 +51,7 @@ void chalk_rows(tfxrun& run) {
 void halftone_pixelate_rows(tfxrun& run) {
   const int32_t size = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 6), 1, 255));
   const bool skip = frame_option(run.api, 1, 1) == 2;
-  const bool inverted = run.api->option_count > 3 && run.api->options[3].values[2] == 2;
+  const bool inverted = radio_choice(run.api, 3, 1) == 2;
   const uint8_t* canvas = inverted ? run.api->background : run.api->foreground;
   const uint8_t* dot = inverted ? run.api->foreground : run.api->background;
   const float k = float(size) / 255.0f;

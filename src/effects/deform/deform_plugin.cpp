@@ -4,11 +4,11 @@
 
 #include <initializer_list>
 #include <iterator>
-#include <string>
 
 #include "app/resources/patterns.h"
 #include "effects/deform/deform_common.h"
 #include "image/records/images.h"
+#include "effects/common/effect_options.h"
 #include "os/translation.h"
 
 namespace {
@@ -20,14 +20,6 @@ struct tdeformslider {
 
 void deform_sliders(tpluginapi* api, std::initializer_list<tdeformslider> sliders) {
   for (const tdeformslider& s : sliders) insert_slider(api, tr(s.label), s.value, s.minimum, s.maximum);
-}
-
-// A drop-down list of the texts, built with the host's list procedures (before the items are cleared).
-tmenurecord* deform_list(tpluginapi* api, std::initializer_list<const char*> texts) {
-  if (!api->list_start || !api->list_add || !api->list_get) return nullptr;
-  api->list_start(0);
-  for (const char* t : texts) api->list_add(std::string(tr(t)).c_str(), 0);
-  return api->list_get();
 }
 
 void lens_options(tpluginapi* api) {
@@ -43,8 +35,8 @@ void pattern_displace_options(tpluginapi* api) {
 }
 
 void rotozoomer_options(tpluginapi* api) {
-  tmenurecord* modes = deform_list(api, {"infinite tiles", "standard"});
-  tmenurecord* looks = deform_list(api, {"none", "fish eye", "frozen", "warp", "warp light"});
+  tmenurecord* modes = option_list(api, {"infinite tiles", "standard"});
+  tmenurecord* looks = option_list(api, {"none", "fish eye", "frozen", "warp", "warp light"});
   sdk_clear_items(api);
   const timagerecord* r = sdk_image(api, api->image);
   const int32_t w = r ? r->width : 1, h = r ? r->height : 1;
@@ -66,7 +58,7 @@ void water_ripples_options(tpluginapi* api) {
 }
 
 void wave_distort_options(tpluginapi* api) {
-  tmenurecord* edges = deform_list(api, {"copy border", "transparent"});
+  tmenurecord* edges = option_list(api, {"copy border", "transparent"});
   sdk_clear_items(api);
   deform_sliders(api, {{"Frequency X:", 5, 1, 32},
                        {"Amplitude X:", 2, 1, 16},
@@ -93,7 +85,7 @@ void glass_options(tpluginapi* api) {
 }
 
 void blinds_options(tpluginapi* api) {
-  tmenurecord* directions = deform_list(api, {"vertical", "horizontal"});
+  tmenurecord* directions = option_list(api, {"vertical", "horizontal"});
   sdk_clear_items(api);
   deform_sliders(api, {{"Width:", 16, 1, 64}, {"Hilight:", 16, 1, 128}});
   insert_dropdown(api, tr("Direction:"), 1, directions);
