@@ -9,3 +9,27 @@ tdeformsnapshot::tdeformsnapshot(const tfxrun& run, int32_t x1, int32_t y1, int3
   for (int32_t j = 0; j < height; ++j)
     run.api->layer_get_row(run.image, run.layer, x1, y1 + j, x2, pixels.get() + int64_t(j) * width * 4);
 }
+
+namespace {
+
+struct tdeformwalk {
+  const void* effect;
+  tdeformrow row;
+};
+
+void deform_walk_row(tbandthread& t, int32_t y) {
+  const auto& w = *static_cast<const tdeformwalk*>(t.job->effect);
+  w.row(w.effect, y, t.out);
+}
+
+}  // namespace
+
+void deform_walk(const tfxrun& run, const void* effect, tdeformrow row) {
+  const tdeformwalk w{effect, row};
+  tbandjob job;
+  job.run = &run;
+  job.effect = &w;
+  job.row = deform_walk_row;
+  job.read_own = false;
+  walk_bands(job);
+}

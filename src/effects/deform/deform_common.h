@@ -45,6 +45,12 @@ struct tdeformsnapshot {
   const uint8_t* at(int32_t i, int32_t j) const { return pixels.get() + (int64_t(j) * width + i) * 4; }
 };
 
+// The rows of run's rectangle computed by row(effect, y, out) (pixels x1..x2 of row y) and written
+// with the record's row writer. The rows read only what the effect holds (its snapshot), so they go
+// to band_thread_count threads in bands; progress and the cancel test as the band walk does them.
+using tdeformrow = void (*)(const void* effect, int32_t y, uint8_t* out);
+void deform_walk(const tfxrun& run, const void* effect, tdeformrow row);
+
 // Progress of the row (0-based) of total rows, then the cancel test: true to stop.
 inline bool deform_step(const tfxrun& run, int32_t done, int32_t total) { return blur_step(run, done, total); }
 

@@ -46,58 +46,68 @@ float roto_fraction(float v, int32_t truncated) {
   return f == 0.0f ? 0.4f : f;
 }
 
+struct trotorun {
+  troto r;
+  bool tiled;
+  int32_t look, x1, y1, hw, hh, centre_x, centre_y, width;
+  float a, s0, c0, z;
+};
+
+void rotozoomer_row(const void* effect, int32_t y, uint8_t* out) {
+  const trotorun& q = *static_cast<const trotorun*>(effect);
+  constexpr double pi = std::numbers::pi;
+  auto sample = q.tiled ? roto_sample_tiled : roto_sample_standard;
+  const float a = q.a;
+  const float yr = float(y - q.y1 - q.hh + q.centre_y);
+  for (int32_t i = 0; i < q.width; ++i) {
+    const float xr = float(i - q.hw + q.centre_x);
+    float s = q.s0, c = q.c0;
+    switch (q.look) {
+      case 2:
+        s = float(std::sin(pi / 180.0 * double(yr / 4.0f)) + std::sin(double(-a)));
+        c = float(std::sin(pi / 180.0 * double(yr / 2.0f)) + std::cos(double(-a)));
+        break;
+      case 3:
+        s = float(std::sin(double(xr * -a / 10.0f)));
+        c = float(std::cos(double(yr * -a / 10.0f)));
+        break;
+      case 4:
+        s = float(std::sin(pi / 180.0 * xr - a));
+        c = float(std::cos(pi / 180.0 * yr - a));
+        break;
+      case 5:
+        s = float(std::sin(-a + pi * xr / 720.0));
+        c = float(std::cos(-a + pi * yr / 720.0));
+        break;
+      default:
+        break;
+    }
+    const float u = float(q.hw) + q.z * (c * xr - s * yr);
+    const float v = float(q.hh) + q.z * (c * yr + s * xr);
+    const int32_t iu = deform_trunc(u), iv = deform_trunc(v);
+    deform_mix(sample(q.r, iu, iv), sample(q.r, iu, iv + 1), sample(q.r, iu + 1, iv), sample(q.r, iu + 1, iv + 1),
+               roto_fraction(u, iu), roto_fraction(v, iv), out + int64_t(i) * 4);
+  }
+}
+
 }  // namespace
 
 void rotozoomer_rows(tfxrun& run) {
+  tdeformsnapshot snap(run, run.x1, run.y1, run.x2, run.y2);
+  if (!snap) return;
+  trotorun q{};
   const int32_t angle = int32_t(frame_option(run.api, 0, 45));
   const int32_t distance = int32_t(frame_option(run.api, 1, 0));
-  const bool tiled = frame_option(run.api, 2, 1) == 1;
-  const int32_t look = int32_t(frame_option(run.api, 3, 1));
-  const int32_t centre_x = int32_t(frame_option(run.api, 4, 0));
-  const int32_t centre_y = int32_t(frame_option(run.api, 5, 0));
-  const bool mirror = frame_option(run.api, 6, 0) == 1;
-  constexpr double pi = std::numbers::pi;
-  const float a = float(angle) * float(pi / 180.0);
-  const float s0 = float(std::sin(double(-a))), c0 = float(std::cos(double(-a)));
-  const float z = 1.0f + float(distance) / 10.0f;
-  const int32_t hw = run.width / 2, hh = run.height / 2;
-  thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
-  tdeformsnapshot snap(run, run.x1, run.y1, run.x2, run.y2);
-  if (!row || !snap) return;
-  const troto r{&snap, run.width, run.height, mirror};
-  auto sample = tiled ? roto_sample_tiled : roto_sample_standard;
-  for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (deform_step(run, y - run.y1, run.y2 - run.y1)) return;
-    const float yr = float(y - run.y1 - hh + centre_y);
-    for (int32_t x = run.x1; x <= run.x2; ++x) {
-      const float xr = float(x - run.x1 - hw + centre_x);
-      float s = s0, c = c0;
-      switch (look) {
-        case 2:
-          s = float(std::sin(pi / 180.0 * double(yr / 4.0f)) + std::sin(double(-a)));
-          c = float(std::sin(pi / 180.0 * double(yr / 2.0f)) + std::cos(double(-a)));
-          break;
-        case 3:
-          s = float(std::sin(double(xr * -a / 10.0f)));
-          c = float(std::cos(double(yr * -a / 10.0f)));
-          break;
-        case 4:
-          s = float(std::sin(pi / 180.0 * xr - a));
-          c = float(std::cos(pi / 180.0 * yr - a));
-          break;
-        case 5:
-          s = float(std::sin(-a + pi * xr / 720.0));
-          c = float(std::cos(-a + pi * yr / 720.0));
-          break;
-        default:
-          break;
-      }
-      const float u = float(hw) + z * (c * xr - s * yr);
-      const float v = float(hh) + z * (c * yr + s * xr);
-      const int32_t iu = deform_trunc(u), iv = deform_trunc(v);
-      deform_mix(sample(r, iu, iv), sample(r, iu, iv + 1), sample(r, iu + 1, iv), sample(r, iu + 1, iv + 1),
-                 roto_fraction(u, iu), roto_fraction(v, iv), &row[int64_t(x - run.x1) * 4]);
-    }
-    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
-  }
+  q.tiled = frame_option(run.api, 2, 1) == 1;
+  q.look = int32_t(frame_option(run.api, 3, 1));
+  q.centre_x = int32_t(frame_option(run.api, 4, 0));
+  q.centre_y = int32_t(frame_option(run.api, 5, 0));
+  q.r = troto{&snap, run.width, run.height, frame_option(run.api, 6, 0) == 1};
+  q.a = float(angle) * float(std::numbers::pi / 180.0);
+  q.s0 = float(std::sin(double(-q.a)));
+  q.c0 = float(std::cos(double(-q.a)));
+  q.z = 1.0f + float(distance) / 10.0f;
+  q.hw = run.width / 2, q.hh = run.height / 2;
+  q.x1 = run.x1, q.y1 = run.y1, q.width = run.width;
+  deform_walk(run, &q, rotozoomer_row);
 }

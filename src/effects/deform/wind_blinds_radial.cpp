@@ -73,49 +73,60 @@ void blinds_rows(tfxrun& run) {
   }
 }
 
+namespace {
+
+struct tradial {
+  const tdeformsnapshot* snap;
+  int32_t x1, y1, x2, y2, cx, cy, angular, radial, twirl;
+  float twist;
+};
+
+void radial_pixelate_row(const void* effect, int32_t y, uint8_t* out) {
+  const tradial& q = *static_cast<const tradial*>(effect);
+  constexpr double pi = std::numbers::pi;
+  for (int32_t x = q.x1; x <= q.x2; ++x) {
+    float dx = float(x - q.cx), dy = float(y - q.cy);
+    if (dx == 0.0f) dx = 0.01f;
+    if (dy == 0.0f) dy = 0.01f;
+    const float a = float(std::atan(double(dy / dx)) * 180.0 / pi);
+    float full = a;
+    if (dx > 0 && dy < 0) full = (90.0f - std::fabs(a)) + 270.0f;
+    else if (dx < 0 && dy > 0) full = (90.0f - std::fabs(a)) + 90.0f;
+    else if (dx < 0 && dy < 0) full = a + 180.0f;
+    float angle = std::clamp(float(full * 2.8444f * 4.0f), 0.0f, 4095.0f);
+    angle = angle / 11.4f;
+    const int32_t r = round_int(std::sqrt(double(dx) * dx + double(dy) * dy));
+    if (q.twirl != 0) {
+      angle = angle + float(r) * q.twist;
+      if (angle > 359.0f) angle -= 360.0f;
+    }
+    const int32_t qa = (round_int(angle) / q.angular) * q.angular;
+    const int32_t rq = q.radial > 0 ? (r / q.radial) * q.radial : r;
+    const int32_t sx = std::clamp(q.cx + round_int(std::cos(qa * pi / 180.0) * rq), q.x1, q.x2);
+    const int32_t sy = std::clamp(q.cy + round_int(std::sin(qa * pi / 180.0) * rq), q.y1, q.y2);
+    std::memcpy(out + int64_t(x - q.x1) * 4, q.snap->at(sx - q.x1, sy - q.y1), 4);
+  }
+}
+
+}  // namespace
+
 void radial_pixelate_rows(tfxrun& run) {
   const int32_t rays = int32_t(std::max<intptr_t>(1, frame_option(run.api, 0, 72)));
   const int32_t circles = int32_t(std::max<intptr_t>(1, frame_option(run.api, 1, 40)));
-  const int32_t twirl = int32_t(frame_option(run.api, 2, 0));
   const int32_t pos_x = int32_t(frame_option(run.api, 3, 50));
   const int32_t pos_y = int32_t(frame_option(run.api, 4, 50));
-  constexpr double pi = std::numbers::pi;
-  const int32_t x1 = run.x1, y1 = run.y1, x2 = run.x2, y2 = run.y2;
-  const int32_t cx = x1 + round_int(double(float(run.width) / 100.0f) * pos_x);
-  const int32_t cy = y1 + round_int(double(float(run.height) / 100.0f) * pos_y);
-  const int32_t angular = std::max(1, 360 / rays);
-  const int32_t ax = std::abs(x1 - cx) > x2 - cx ? std::abs(x1 - cx) : x2 - cx;
-  const int32_t ay = std::abs(y1 - cy) > y2 - cy ? std::abs(y1 - cy) : y2 - cy;
-  const int32_t big_r = round_int(std::sqrt(double(ax) * ax + double(ay) * ay));
-  const int32_t radial = big_r / circles;
-  const float twist = float(double(twirl) * pi / 180.0);
-  thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
-  tdeformsnapshot snap(run, x1, y1, x2, y2);
-  if (!row || !snap) return;
-  for (int32_t y = y1; y <= y2; ++y) {
-    if (deform_step(run, y - y1, y2 - y1)) return;
-    for (int32_t x = x1; x <= x2; ++x) {
-      float dx = float(x - cx), dy = float(y - cy);
-      if (dx == 0.0f) dx = 0.01f;
-      if (dy == 0.0f) dy = 0.01f;
-      const float a = float(std::atan(double(dy / dx)) * 180.0 / pi);
-      float full = a;
-      if (dx > 0 && dy < 0) full = (90.0f - std::fabs(a)) + 270.0f;
-      else if (dx < 0 && dy > 0) full = (90.0f - std::fabs(a)) + 90.0f;
-      else if (dx < 0 && dy < 0) full = a + 180.0f;
-      float angle = std::clamp(float(full * 2.8444f * 4.0f), 0.0f, 4095.0f);
-      angle = angle / 11.4f;
-      const int32_t r = round_int(std::sqrt(double(dx) * dx + double(dy) * dy));
-      if (twirl != 0) {
-        angle = angle + float(r) * twist;
-        if (angle > 359.0f) angle -= 360.0f;
-      }
-      const int32_t qa = (round_int(angle) / angular) * angular;
-      const int32_t rq = radial > 0 ? (r / radial) * radial : r;
-      const int32_t sx = std::clamp(cx + round_int(std::cos(qa * pi / 180.0) * rq), x1, x2);
-      const int32_t sy = std::clamp(cy + round_int(std::sin(qa * pi / 180.0) * rq), y1, y2);
-      std::memcpy(&row[int64_t(x - x1) * 4], snap.at(sx - x1, sy - y1), 4);
-    }
-    run.api->layer_put_row(run.image, run.layer, x1, y, x2, row.get());
-  }
+  tradial q{};
+  q.twirl = int32_t(frame_option(run.api, 2, 0));
+  q.x1 = run.x1, q.y1 = run.y1, q.x2 = run.x2, q.y2 = run.y2;
+  q.cx = run.x1 + round_int(double(float(run.width) / 100.0f) * pos_x);
+  q.cy = run.y1 + round_int(double(float(run.height) / 100.0f) * pos_y);
+  q.angular = std::max(1, 360 / rays);
+  const int32_t ax = std::abs(q.x1 - q.cx) > q.x2 - q.cx ? std::abs(q.x1 - q.cx) : q.x2 - q.cx;
+  const int32_t ay = std::abs(q.y1 - q.cy) > q.y2 - q.cy ? std::abs(q.y1 - q.cy) : q.y2 - q.cy;
+  q.radial = round_int(std::sqrt(double(ax) * ax + double(ay) * ay)) / circles;
+  q.twist = float(double(q.twirl) * std::numbers::pi / 180.0);
+  tdeformsnapshot snap(run, run.x1, run.y1, run.x2, run.y2);
+  if (!snap) return;
+  q.snap = &snap;
+  deform_walk(run, &q, radial_pixelate_row);
 }

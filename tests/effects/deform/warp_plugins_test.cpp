@@ -1,6 +1,6 @@
 // The deformation and artistic plug-ins on the effect plug-in frame: their item tables, options
-// and About texts; for every effect, equal bytes from a synchronous run and a run on a worker
-// thread with the same seed; a stop at any row of every phase and a host that runs out of memory at
+// and About texts; for every effect, equal bytes from a synchronous run, a banded run on several
+// threads and a run on a worker thread with the same seed; a stop at any row of every phase and a host that runs out of memory at
 // any request, each ending with every block given back and the done flag set (and, for the lack of
 // memory, the layer unchanged); a run through the runner taken back by one undo.
 #include <gtest/gtest.h>
@@ -19,9 +19,10 @@ class WarpPlugins : public WarpTest {
     return rgb_image(47, 38, seed);
   }
   // The layer after a run of the effect at its defaults, from the seed, on a worker thread when
-  // threaded is set.
-  std::vector<uint8_t> run_on(int32_t effect, bool threaded) {
+  // threaded is set, the rows of the warps on the given number of threads (0: one per processor).
+  std::vector<uint8_t> run_on(int32_t effect, bool threaded, int32_t threads = 1) {
     fresh_random();
+    band_thread_count = threads;
     const int32_t image = fixture(uint32_t(effect) + 3);
     tpluginapi api;
     make_warp_record(api, effect, image);
@@ -37,6 +38,7 @@ class WarpPlugins : public WarpTest {
     EXPECT_EQ(fx_buffers, 0);
     free_plugin_options(api);
     wx_effects[effect].frame->slots[wx_effects[effect].n] = nullptr;
+    band_thread_count = 1;
     const std::vector<uint8_t> after = pixels(image);
     free_image(image);
     return after;
@@ -165,14 +167,15 @@ TEST_F(WarpPlugins, TheOptionsFollowTheImageAndThePattern) {
   free_image(image);
 }
 
-TEST_F(WarpPlugins, WithTheSeedEveryEffectRepeatsByteForByteSynchronousAndThreaded) {
+TEST_F(WarpPlugins, WithTheSeedEveryEffectRepeatsByteForByteSynchronousBandedAndThreaded) {
   for (int32_t effect = 0; effect < wx_count; ++effect) {
     SCOPED_TRACE(wx_effects[effect].name);
     const std::vector<uint8_t> before = fixture_pixels(uint32_t(effect) + 3);
     const std::vector<uint8_t> plain = run_on(effect, false);
     EXPECT_NE(plain, before) << "the effect changes the fixture";
     EXPECT_EQ(run_on(effect, false), plain);
-    EXPECT_EQ(run_on(effect, true), plain);
+    EXPECT_EQ(run_on(effect, false, 4), plain);
+    EXPECT_EQ(run_on(effect, true, 0), plain);
   }
 }
 
@@ -208,8 +211,10 @@ TEST_F(WarpPlugins, AStopAtAnyRowOfEveryPhaseFreesEveryBlockAndSetsDone) {
   for (int32_t effect = 0; effect < wx_count; ++effect) {
     SCOPED_TRACE(wx_effects[effect].name);
     const std::vector<uint8_t> original = fixture_pixels(7);
-    for (const int32_t row : {0, 1, 9, 19, 37, 38, 39}) {
+    for (const auto& [threads, row] : {std::pair{1, 0}, {1, 1}, {1, 9}, {1, 19}, {1, 37}, {1, 38}, {1, 39},
+                                       {4, 0}, {4, 9}, {4, 37}}) {
       const int32_t image = fixture(7);
+      band_thread_count = threads;
       tpluginapi api;
       make_warp_record(api, effect, image);
       set_warp_options(api, effect, {});
@@ -223,12 +228,13 @@ TEST_F(WarpPlugins, AStopAtAnyRowOfEveryPhaseFreesEveryBlockAndSetsDone) {
       EXPECT_EQ(fx_buffers, 0) << row;
       // A stop before the first row writes nothing, unless a canvas was laid before the rows.
       const bool canvas = effect == wx_broken || effect == wx_chalk || effect == wx_halftone;
-      if (row == 0 && !canvas) {
+      if (threads == 1 && row == 0 && !canvas) {
         EXPECT_EQ(pixels(image), original);
       }
-      if (row == 9) {
+      if (threads == 1 && row == 9) {
         EXPECT_NE(pixels(image), original);
       }
+      band_thread_count = 1;
       free_image(image);
       warp_stop_record = nullptr;
       free_plugin_options(api);
