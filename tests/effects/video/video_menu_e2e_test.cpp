@@ -42,12 +42,13 @@ TEST_F(VideoMenuRun, NegativeFromTheEffectsMenuInvertsThePicture) {
   ASSERT_GT(count_colour(before, 200, 40, 10), w * h / 2) << "the picture is on the screen";
 
   // Settings (hot letter T) and two titles to the left, Effects: Repeat effect is greyed, then come
-  // the categories Blur, Other and Video; Negative is the ninth of Video's fourteen, by name.
+  // the categories Artistic, Blur, Deformation, Lighting effects, Other, Special, Texturize and
+  // Video; Negative is the ninth of Video's fourteen, by name.
   ASSERT_TRUE(run.park_pointer());
   ASSERT_TRUE(run.key(XK_t, {XK_Alt_L}));
   EXPECT_EQ(run.report().loop, "menu") << run.report();
   ASSERT_TRUE(run.repeat_key(XK_Left, 2));
-  ASSERT_TRUE(run.repeat_key(XK_Down, 3));
+  ASSERT_TRUE(run.repeat_key(XK_Down, 8));
   ASSERT_TRUE(run.key(XK_Right));
   ASSERT_TRUE(run.repeat_key(XK_Down, 9));
   screen(window, "video_negative_menu.png");
