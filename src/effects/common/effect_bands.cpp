@@ -15,13 +15,13 @@ constexpr size_t bands_stack_size = 4 * 1024 * 1024;
 constexpr int32_t bands_max_threads = 16;
 
 // Reports every row begun up to upto that is not reported yet, each followed by the cancel test.
-void bands_report_up_to(teffectbandjob& job, int32_t upto) {
+void bands_report_up_to(tbandjob& job, int32_t upto) {
   while (job.reported < upto && !job.stop)
     if (blur_step(*job.run, job.reported++, job.progress_total)) job.stop = true;
 }
 
 struct tbandthread {
-  teffectbandjob* job;
+  tbandjob* job;
   tbandproc proc;
 };
 
@@ -31,7 +31,7 @@ void* bands_helper_main(void* argument) {
   return nullptr;
 }
 
-int32_t bands_threads(const teffectbandjob& job, bool parallel) {
+int32_t bands_threads(const tbandjob& job, bool parallel) {
   if (!parallel) return 1;
   int32_t threads = effect_thread_count > 0 ? effect_thread_count : int32_t(std::thread::hardware_concurrency());
   const int32_t bands = (job.rows + std::max(1, job.band) - 1) / std::max(1, job.band);
@@ -40,7 +40,7 @@ int32_t bands_threads(const teffectbandjob& job, bool parallel) {
 
 }  // namespace
 
-bool band_ready(teffectbandjob& job, bool ok) {
+bool band_ready(tbandjob& job, bool ok) {
   if (!ok) job.failed = true;
   job.arrived.fetch_add(1);
   while (job.arrived.load() < job.threads.load()) sched_yield();
@@ -48,7 +48,7 @@ bool band_ready(teffectbandjob& job, bool ok) {
   return !job.failed;
 }
 
-bool band_next(teffectbandjob& job, bool reports, tbandcursor& cursor) {
+bool band_next(tbandjob& job, bool reports, tbandcursor& cursor) {
   if (job.stop) return false;
   if (cursor.row < 0 || cursor.row >= cursor.last) {
     const int32_t band = std::max(1, job.band);
@@ -67,7 +67,7 @@ bool band_next(teffectbandjob& job, bool reports, tbandcursor& cursor) {
   return !job.stop;
 }
 
-bool run_bands(teffectbandjob& job, tbandproc proc, bool parallel) {
+bool run_bands(tbandjob& job, tbandproc proc, bool parallel) {
   const int32_t helpers = bands_threads(job, parallel) - 1;
   job.threads = helpers + 1;
   pthread_t threads[bands_max_threads];

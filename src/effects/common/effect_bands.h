@@ -13,7 +13,7 @@
 // set 1 for a single thread.
 extern int32_t effect_thread_count;
 
-struct teffectbandjob {
+struct tbandjob {
   const tblurrun* run = nullptr;
   int32_t rows = 0;            // rows 0 .. rows - 1 (of the rectangle, usually)
   int32_t band = 16;           // rows a claim takes
@@ -31,19 +31,19 @@ struct teffectbandjob {
 
 // One thread's share: it takes its scratch memory, tells band_ready whether it could, then claims
 // rows with band_next until false. reports is true on the worker's own thread.
-using tbandproc = void (*)(teffectbandjob& job, bool reports);
+using tbandproc = void (*)(tbandjob& job, bool reports);
 
 // Runs proc on the threads (one when parallel is false) and returns once all ended: true when
 // every row was done, false when the run was stopped or a thread failed.
-bool run_bands(teffectbandjob& job, tbandproc proc, bool parallel);
+bool run_bands(tbandjob& job, tbandproc proc, bool parallel);
 
 // Waits until every thread of the job has taken its memory: false for all of them (the job
 // stopped) when any could not, so a failing allocation leaves every row unwritten.
-bool band_ready(teffectbandjob& job, bool ok);
+bool band_ready(tbandjob& job, bool ok);
 
 // The next row for this thread (progress and the cancel test first); false when none is left or
 // the job stops. The cursor holds the thread's current band between calls.
 struct tbandcursor {
   int32_t row = -1, last = -1;
 };
-bool band_next(teffectbandjob& job, bool reports, tbandcursor& cursor);
+bool band_next(tbandjob& job, bool reports, tbandcursor& cursor);

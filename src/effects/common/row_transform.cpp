@@ -10,7 +10,7 @@ struct trowjob {
   const void* context;
 };
 
-void row_transform_band(teffectbandjob& job, bool reports) {
+void row_transform_band(tbandjob& job, bool reports) {
   const trowjob& t = *static_cast<const trowjob*>(job.context);
   const tblurrun& run = *job.run;
   thostblock<uint8_t> row(run.api, int64_t(run.width) * run.bpp);
@@ -27,7 +27,7 @@ void row_transform_band(teffectbandjob& job, bool reports) {
 
 bool transform_rows(const tblurrun& run, trowproc proc, const void* context, bool parallel) {
   trowjob t{proc, context};
-  teffectbandjob job;
+  tbandjob job;
   job.run = &run;
   job.rows = run.height;
   job.progress_total = run.height - 1;

@@ -54,7 +54,7 @@ void filter_trace_row(const tblurrun& run, const int32_t* sums, int32_t width, u
   }
 }
 
-void filter_band(teffectbandjob& job, bool reports) {
+void filter_band(tbandjob& job, bool reports) {
   const tfilterjob& f = *static_cast<const tfilterjob*>(job.context);
   const tblurrun& run = *f.run;
   const int32_t r = f.kernel->size / 2, w = run.width, h = run.height;
@@ -100,7 +100,7 @@ void run_kernel_filter(const tblurrun& run, const tfilterkernel& kernel) {
   thostblock<uint8_t> row(run.api, f.row_bytes);
   if (!snapshot || !row || !copy_rectangle(run, snapshot.handle(), row.get())) return;
   f.snapshot = snapshot.handle();
-  teffectbandjob job;
+  tbandjob job;
   job.run = &run;
   job.rows = run.height;
   job.progress_total = run.height - 1;

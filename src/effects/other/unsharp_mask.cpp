@@ -46,7 +46,7 @@ void unsharp_mix(const tunsharpjob& u, const tblurrun& run, const uint8_t* blurr
   }
 }
 
-void unsharp_mix_band(teffectbandjob& job, bool) {
+void unsharp_mix_band(tbandjob& job, bool) {
   const tunsharpjob& u = *static_cast<const tunsharpjob*>(job.context);
   const tblurrun& run = *job.run;
   thostblock<uint8_t> blurred(run.api, u.row_bytes), row(run.api, u.row_bytes);
@@ -77,7 +77,7 @@ void unsharp_rows(tblurrun& run) {
   thostbuffer work(run.api, u.row_bytes * run.height, static_cast<int32_t>(u.row_bytes));
   if (!work || !gaussian_blur_into(run, radius, work.handle())) return;
   u.work = work.handle();
-  teffectbandjob job;
+  tbandjob job;
   job.run = &run;
   job.rows = run.height;
   job.context = &u;
