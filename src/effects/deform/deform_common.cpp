@@ -26,7 +26,7 @@ void deform_walk_row(tbandthread& t, int32_t y) {
 
 void deform_walk(const tfxrun& run, const void* effect, tdeformrow row) {
   const tdeformwalk w{effect, row};
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &w;
   job.row = deform_walk_row;
