@@ -4,11 +4,13 @@
 #include "app/run/main_loop_hooks.h"
 #include "effects/effect_dialog.h"
 #include "effects/effect_explorer.h"
+#include "effects/art/art_plugin.h"
 #include "effects/blur/blur_plugin.h"
+#include "effects/deform/deform_plugin.h"
 #include "effects/lght/lght_plugin.h"
+#include "effects/other/other_plugin.h"
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
-#include "effects/other/other_plugin.h"
 #include "effects/video/video_plugin.h"
 #include "effects/effect_globals.h"
 #include "gui/interaction/popup_menu.h"
@@ -47,6 +49,8 @@ void effects_setup() {
   builtin_plugins.lght = lght_plugin_register;
   builtin_plugins.special = special_plugin_register;
   builtin_plugins.texture = texture_plugin_register;
+  builtin_plugins.deform = deform_plugin_register;
+  builtin_plugins.art = art_plugin_register;
   builtin_plugins.other = other_plugin_register;
   builtin_plugins.video = video_plugin_register;
 }

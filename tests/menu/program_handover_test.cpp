@@ -154,10 +154,12 @@
 #include "effects/effect_globals.h"
 #include "effects/effect_runner.h"
 #include "effects/blur/blur_plugin.h"
+#include "effects/art/art_plugin.h"
+#include "effects/deform/deform_plugin.h"
 #include "effects/lght/lght_plugin.h"
+#include "effects/other/other_plugin.h"
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
-#include "effects/other/other_plugin.h"
 #include "effects/video/video_plugin.h"
 #include "effects/effects_setup.h"
 #include "effects/plugin_frame.h"
@@ -1073,13 +1075,15 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
-  // format, the blur, lighting, special, texture, other and video effects, JPEG, PNG, TIFF, BMP,
-  // GIF, PCX and Targa); the others wait for their plug-ins.
+  // format, the blur, lighting, special, texture, deformation, artistic, other and video effects,
+  // JPEG, PNG, TIFF, BMP, GIF, PCX and Targa); the others wait for their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
       {&tbuiltinplugins::lght, lght_plugin_register},
       {&tbuiltinplugins::special, special_plugin_register},
       {&tbuiltinplugins::texture, texture_plugin_register},
+      {&tbuiltinplugins::deform, deform_plugin_register},
+      {&tbuiltinplugins::art, art_plugin_register},
       {&tbuiltinplugins::other, other_plugin_register}, {&tbuiltinplugins::video, video_plugin_register},
       {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
       {&tbuiltinplugins::tiff, tiff_register}, {&tbuiltinplugins::bmp, bmp_register},

@@ -1,0 +1,80 @@
+// What the deformation plug-in's workers share: the plug-in's frame, a snapshot of the rectangle
+// held in the host's memory, the bilinear mix of four samples and the checked conversions of
+// computed positions to pixel indexes (a NaN or an infinity never reaches a cast).
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "effects/bands/row_bands.h"
+#include "os/rounding.h"
+
+extern tpluginframe deform_frame;
+
+// Toward zero, held to +-2^30 so that index arithmetic cannot overflow; NaN gives 0.
+inline int32_t deform_trunc(float v) {
+  if (!(v == v)) return 0;
+  if (v > 1073741824.0f) return 1073741824;
+  if (v < -1073741824.0f) return -1073741824;
+  return static_cast<int32_t>(v);
+}
+inline int32_t deform_round(long double v) {
+  return static_cast<int32_t>(round_even_clamped(v, -1073741824, 1073741824));
+}
+
+// The fraction of v above (toward zero from) its truncation.
+inline float deform_fraction(float v, int32_t truncated) { return v - static_cast<float>(truncated); }
+
+// Each of the four bytes: round(p00 (1 - fx)(1 - fy) + p01 (1 - fx) fy + p10 fx (1 - fy) + p11 fx fy).
+inline void deform_mix(const uint8_t* p00, const uint8_t* p01, const uint8_t* p10, const uint8_t* p11, float fx,
+                       float fy, uint8_t* out) {
+  const float gx = 1.0f - fx, gy = 1.0f - fy;
+  const float w00 = gx * gy, w01 = gx * fy, w10 = fx * gy, w11 = fx * fy;
+  for (int32_t k = 0; k < 4; ++k) {
+    const double v = double(p00[k]) * w00 + double(p01[k]) * w01 + double(p10[k]) * w10 + double(p11[k]) * w11;
+    out[k] = round_byte(v);
+  }
+}
+
+// The rectangle's pixels (4 bytes each, rows of width pixels) as they were before the run wrote
+// anything, in one block of the host's memory; empty when the host gives none.
+struct tdeformsnapshot {
+  thostblock<uint8_t> pixels;
+  int32_t width = 0, height = 0;
+  tdeformsnapshot(const tfxrun& run, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  explicit operator bool() const { return bool(pixels); }
+  const uint8_t* at(int32_t i, int32_t j) const { return pixels.get() + (int64_t(j) * width + i) * 4; }
+};
+
+// The rows of run's rectangle computed by row(effect, y, out) (pixels x1..x2 of row y) and written
+// with the record's row writer. The rows read only what the effect holds (its snapshot), so they go
+// to band_thread_count threads in bands; progress and the cancel test as the band walk does them.
+using tdeformrow = void (*)(const void* effect, int32_t y, uint8_t* out);
+void deform_walk(const tfxrun& run, const void* effect, tdeformrow row);
+
+// Progress of the row (0-based) of total rows, then the cancel test: true to stop.
+inline bool deform_step(const tfxrun& run, int32_t done, int32_t total) { return blur_step(run, done, total); }
+
+// A worker of the plug-in: the body runs on an 8-bit RGB layer only; the done flag is set last.
+template <void (*body)(tfxrun&)>
+void deform_worker(intptr_t n) {
+  tfxrun run;
+  if (fx_begin(deform_frame, int32_t(n), run) && fx_is_rgb8(run)) body(run);
+  frame_done(deform_frame, int32_t(n));
+}
+
+// The workers' bodies.
+void lens_rows(tfxrun& run);
+void twirl_rows(tfxrun& run);
+void water_ripples_rows(tfxrun& run);
+void wave_distort_rows(tfxrun& run);
+void zigzag_rows(tfxrun& run);
+void rotozoomer_rows(tfxrun& run);
+void pattern_displace_rows(tfxrun& run);
+void glass_rows(tfxrun& run);
+void wind_rows(tfxrun& run);
+void blinds_rows(tfxrun& run);
+void radial_pixelate_rows(tfxrun& run);
+
+// The pattern displacement's prepare step on the GUI thread: the active pattern's pixels loaded,
+// or an error without a pattern.
+void pattern_displace_prepare(tpluginapi* api);

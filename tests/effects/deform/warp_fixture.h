@@ -1,0 +1,147 @@
+// Shared set-up of the deformation and artistic plug-ins' tests: the fixture of the lighting,
+// special and texture plug-ins with these two filed after them (host effects 15..34), one table
+// naming each effect's plug-in procedures, direct calls through the plug-ins' slots with counted
+// memory, a known seed for the plug-ins' random source, and a plain copy of that source for the
+// reference computations.
+#pragma once
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "../special/special_fixture.h"
+#include "effects/art/art_plugin.h"
+#include "effects/deform/deform_plugin.h"
+
+struct twarpeffect {
+  const char* name;
+  tpluginframe* frame;
+  void (*main)(int32_t, int32_t);
+  void (*poll)(int32_t*, int32_t);
+  int32_t n;
+};
+
+#define WARP_DEFORM(name, n) {name, &deform_frame, deform_plugin_main, deform_plugin_poll, n}
+#define WARP_ART(name, n) {name, &art_frame, art_plugin_main, art_plugin_poll, n}
+inline const twarpeffect wx_effects[] = {
+    WARP_DEFORM("Lens", 1),           WARP_DEFORM("Pattern displace", 2), WARP_DEFORM("Rotozoomer", 3),
+    WARP_DEFORM("Twirl", 4),          WARP_DEFORM("Water ripples", 5),    WARP_DEFORM("Wave distort", 6),
+    WARP_DEFORM("Wind", 7),           WARP_DEFORM("Zig Zag", 8),          WARP_DEFORM("Glass", 9),
+    WARP_DEFORM("Blinds", 10),        WARP_DEFORM("Radial pixelate", 11), WARP_ART("Broken painting", 1),
+    WARP_ART("Chalk", 2),             WARP_ART("Halftone pixelate", 3),   WARP_ART("Sponge", 4),
+    WARP_ART("Paintbrush", 5),        WARP_ART("Graphic pen", 6),         WARP_ART("Toxic rain", 7),
+    WARP_ART("Water painting", 8),    WARP_ART("Shingle", 9),
+};
+#undef WARP_DEFORM
+#undef WARP_ART
+
+// Indexes into wx_effects.
+enum : int32_t {
+  wx_lens, wx_pattern_displace, wx_rotozoomer, wx_twirl, wx_water_ripples, wx_wave, wx_wind, wx_zigzag, wx_glass,
+  wx_blinds, wx_radial, wx_broken, wx_chalk, wx_halftone, wx_sponge, wx_paintbrush, wx_graphic_pen, wx_toxic_rain,
+  wx_water_painting, wx_shingle, wx_count
+};
+
+// The seed the plug-ins' random source starts from in these tests.
+constexpr uint32_t wx_seed = 20091021u;
+
+// A plain copy of the plug-ins' random source, started from wx_seed.
+struct twxrandom {
+  uint32_t state = 0;
+  uint32_t operator()(uint32_t n) {
+    if (state == 0) state = wx_seed;
+    state = state * 1664525u + 1013904223u;
+    return uint32_t((uint64_t(state >> 16) * n) >> 16);
+  }
+};
+
+class WarpTest : public SpecialTest {
+ protected:
+  void SetUp() override {
+    SpecialTest::SetUp();
+    if (HasFatalFailure()) return;
+    add_static(deform_plugin_register);
+    add_static(art_plugin_register);
+    ASSERT_EQ(plugin_effect_count, 34);
+    plugin_random_seed_hook = [] { return wx_seed; };
+    fresh_random();
+  }
+  void TearDown() override {
+    for (const twarpeffect& e : wx_effects) e.frame->slots[e.n] = nullptr;
+    plugin_random_seed_hook = nullptr;
+    SpecialTest::TearDown();
+  }
+  // Both plug-ins' random sources start again from the seed.
+  static void fresh_random() {
+    deform_frame.random_state = 0;
+    art_frame.random_state = 0;
+  }
+
+  static void make_warp_record(tpluginapi& api, int32_t effect, int32_t image) {
+    api = tpluginapi{};
+    direct_effect_record(api, image);
+    fx_host_alloc = api.mem_alloc;
+    fx_host_free = api.mem_free;
+    fx_host_buffer_alloc = api.buffer_alloc;
+    fx_host_buffer_release = api.buffer_release;
+    api.mem_alloc = fx_counting_alloc;
+    api.mem_free = fx_counting_free;
+    api.buffer_alloc = fx_counting_buffer_alloc;
+    api.buffer_release = fx_counting_buffer_release;
+    wx_effects[effect].frame->slots[wx_effects[effect].n] = &api;
+  }
+  static void set_warp_options(tpluginapi& api, int32_t effect, std::initializer_list<intptr_t> values) {
+    wx_effects[effect].main(pcmd_options, wx_effects[effect].n);
+    int32_t i = 0;
+    for (intptr_t v : values) {
+      if (i < api.option_count) api.options[i].values[0] = v;
+      ++i;
+    }
+  }
+  static void start_warp(int32_t effect) {
+    wx_effects[effect].main(pcmd_prepare, wx_effects[effect].n);
+    wx_effects[effect].main(pcmd_start, wx_effects[effect].n);
+  }
+  static bool warp_done(int32_t effect) {
+    int32_t done = 0;
+    wx_effects[effect].poll(&done, wx_effects[effect].n);
+    return done != 0;
+  }
+  // Runs the effect with the options (first values in item order) on the current layer, over the
+  // whole image or the rectangle; adjust may change the record before the start.
+  static void run_warp(int32_t effect, int32_t image, std::initializer_list<intptr_t> options,
+                       const int32_t* rect = nullptr, const std::function<void(tpluginapi&)>& adjust = {}) {
+    tpluginapi api;
+    make_warp_record(api, effect, image);
+    set_warp_options(api, effect, options);
+    if (rect) api.x1 = rect[0], api.y1 = rect[1], api.x2 = rect[2], api.y2 = rect[3];
+    if (adjust) adjust(api);
+    start_warp(effect);
+    EXPECT_TRUE(warp_done(effect));
+    EXPECT_EQ(fx_blocks, 0);
+    EXPECT_EQ(fx_buffers, 0);
+    free_plugin_options(api);
+    wx_effects[effect].frame->slots[wx_effects[effect].n] = nullptr;
+  }
+};
+
+// A copy of a layer's bytes that a reference computation reads and writes as the host's pixel
+// procedures do: writes outside the layer are dropped.
+struct twxlayer {
+  int32_t w, h;
+  std::vector<uint8_t> p;
+  bool inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+  uint8_t* at(int32_t x, int32_t y) { return &p[(size_t(y) * w + x) * 4]; }
+  const uint8_t* at(int32_t x, int32_t y) const { return &p[(size_t(y) * w + x) * 4]; }
+  void put(int32_t x, int32_t y, const uint8_t* q) {
+    if (inside(x, y)) std::memcpy(at(x, y), q, 4);
+  }
+};
+
+// |100 v - exact| <= 50: v is the rounding of exact / 100 (either neighbour on an exact half).
+inline bool wx_rounds(int32_t v, int64_t exact_times_100) { return std::llabs(int64_t(v) * 100 - exact_times_100) <= 50; }
+
+// The 0.36 / 0.24 / 0.24 / 0.16 mix of a pixel with its right, lower and lower-right neighbours, in
+// hundredths.
+inline int64_t wx_quirk_mix(const uint8_t* p00, const uint8_t* p01, const uint8_t* p10, const uint8_t* p11, int32_t k) {
+  return 36 * int64_t(p00[k]) + 24 * int64_t(p01[k]) + 24 * int64_t(p10[k]) + 16 * int64_t(p11[k]);
+}
