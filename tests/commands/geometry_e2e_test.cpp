@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "support/program_session.h"
@@ -70,6 +71,9 @@ class GeometryRun : public ProgramTest {
     return std::abs(dialog.width() - width) <= 2 && std::abs(dialog.height() - height) <= 2;
   }
   // A click at a client point of the dialog's object area (3 right of and 18 below its corner).
+  // Each input waits for the program's report that it took it and drew, so one look tells what
+  // the screen shows; a look again and again would pass a test whose program is slow on purpose.
+  static bool shows(const std::function<bool()>& done) { return done(); }
   bool click_in(tprogramrun& run, const tbox& dialog, int x, int y) {
     return run.click(dialog.x1 + 3 + x, dialog.y1 + 18 + y);
   }
@@ -113,7 +117,7 @@ TEST_F(GeometryRun, ImageSizeHalvesThePictureAndOneUndoGivesItBack) {
   ASSERT_TRUE(run.key(XK_i));
   tbox dialog;
   // place_window's 250 x 165, grown by the skin's borders below the title.
-  const bool up = wait_until([&] { return dialog_came_up(w, before, 250, 170, dialog); }, 5000);
+  const bool up = shows([&] { return dialog_came_up(w, before, 250, 170, dialog); });
   picture(w, "image_size_dialog.png");
   ASSERT_TRUE(up) << "the Image size dialog, 250 x 170, came up; changes " << dialog.width() << " x "
                   << dialog.height() << "\n"
@@ -121,14 +125,14 @@ TEST_F(GeometryRun, ImageSizeHalvesThePictureAndOneUndoGivesItBack) {
 
   ASSERT_TRUE(click_in(run, dialog, 222, 73));  // "1:2"
   ASSERT_TRUE(click_in(run, dialog, 206, 24));  // OK
-  const bool halved = wait_until([&] { return white_box(session.display, w).count < whole * 3 / 8; }, 5000);
+  const bool halved = shows([&] { return white_box(session.display, w).count < whole * 3 / 8; });
   const twhitebox half = white_box(session.display, w);
   picture(w, "image_size_halved.png");
   ASSERT_TRUE(halved) << "the picture is a quarter of its area\n" << run.errors();
   EXPECT_NEAR(half.count, whole / 4, whole / 20);
 
   ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
-  EXPECT_TRUE(wait_until([&] { return white_box(session.display, w).count >= whole * 9 / 10; }, 5000))
+  EXPECT_TRUE(shows([&] { return white_box(session.display, w).count >= whole * 9 / 10; }))
       << "one undo gives the whole picture back\n"
       << run.errors();
 }
@@ -151,7 +155,7 @@ TEST_F(GeometryRun, TheRotationOutlineTurnsWithTheAngleAndOkTurnsTheLayer) {
   tbox dialog;
   // The dialog is 266 x 51 and sits over the image window's top left corner; the outline lies on
   // the picture's edges, so the changes above the picture's top row are the dialog's.
-  const bool up = wait_until(
+  const bool up = shows(
       [&] {
         tpicture now = picture(w);
         tpicture top = before;
@@ -159,8 +163,7 @@ TEST_F(GeometryRun, TheRotationOutlineTurnsWithTheAngleAndOkTurnsTheLayer) {
           std::copy(top.at(0, y), top.at(0, y) + now.width * 3, now.rgb.begin() + static_cast<ptrdiff_t>(y) * now.width * 3);
         dialog = changed_box(top, now);
         return dialog.width() >= 264 && count_in(w, p.x1, p.y1, p.x2, p.y1 + 1, black) > 20;
-      },
-      5000);
+      });
   picture(w, "rotate_dialog.png");
   ASSERT_TRUE(up) << "the Rotate dialog and the outline on the picture's edges came up; picture " << p.x1 << ","
                   << p.y1 << "-" << p.x2 << "," << p.y2 << ", changes above it " << dialog.x1 << "," << dialog.y1 << "-"
@@ -169,13 +172,13 @@ TEST_F(GeometryRun, TheRotationOutlineTurnsWithTheAngleAndOkTurnsTheLayer) {
                   << run.errors();
   // The box above the picture is the dialog's top part; its corner is the dialog's.
   for (int k = 0; k < 3; ++k) ASSERT_TRUE(click_in(run, dialog, 150, 13));  // ">"
-  const bool turned = wait_until([&] { return count_in(w, p.x2 + 4, p.y1, p.x2 + 60, p.y2, black) > beside + 10; }, 5000);
+  const bool turned = shows([&] { return count_in(w, p.x2 + 4, p.y1, p.x2 + 60, p.y2, black) > beside + 10; });
   picture(w, "rotate_outline.png");
   ASSERT_TRUE(turned) << "the outline turned out past the picture's right side\n" << run.errors();
 
   ASSERT_TRUE(click_in(run, dialog, 190, 13));  // OK
   const int corner_x = p.x2 - 3, corner_y = p.y2 - 3;
-  const bool applied = wait_until([&] { return count_in(w, corner_x - 3, corner_y - 3, corner_x, corner_y, white) == 0; }, 10000);
+  const bool applied = shows([&] { return count_in(w, corner_x - 3, corner_y - 3, corner_x, corner_y, white) == 0; });
   picture(w, "rotate_applied.png");
   ASSERT_TRUE(applied) << "the turned layer leaves the picture's corners\n" << run.errors();
   EXPECT_GT(count_in(w, (p.x1 + p.x2) / 2 - 5, (p.y1 + p.y2) / 2 - 5, (p.x1 + p.x2) / 2 + 5, (p.y1 + p.y2) / 2 + 5, white),
@@ -183,7 +186,7 @@ TEST_F(GeometryRun, TheRotationOutlineTurnsWithTheAngleAndOkTurnsTheLayer) {
       << "the middle stays white";
 
   ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
-  EXPECT_TRUE(wait_until([&] { return count_in(w, corner_x - 3, corner_y - 3, corner_x, corner_y, white) == 16; }, 5000))
+  EXPECT_TRUE(shows([&] { return count_in(w, corner_x - 3, corner_y - 3, corner_x, corner_y, white) == 16; }))
       << "one undo gives the upright layer back\n"
       << run.errors();
 }

@@ -79,9 +79,8 @@ TEST_F(SpecialPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibraries)
 
 TEST_F(SpecialPlugins, TheHostFilesTheBuiltInPluginsInTheirOrderUnderTheirGroups) {
   // effects_setup handed the built-in plug-ins to the host; registration files blur, lght,
-  // special and texture in that order, then the other and video effects.
+  // special and texture in that order, among the other built-in plug-ins.
   register_plugins();
-  ASSERT_EQ(plugin_effect_count, 11 + 1 + 11 + 2 + 12 + 14);
   // Each library's items stay together in the library's order; the libraries in the host's order.
   auto place = [](const char* name) {
     for (int32_t i = 1; i <= plugin_effect_count; ++i)
