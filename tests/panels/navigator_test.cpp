@@ -32,7 +32,7 @@ class Navigator : public ToolWindowsDesktop {
     kept = {magnifier_zoom, magnifier_grid, magnifier_show_position, magnifier_show_zoom};
     magnifier_grid = 1;
     magnifier_show_position = magnifier_show_zoom = 0;
-    exif_scroll = 0;
+    navigator_exif_scroll = 0;
   }
   void TearDown() override {
     magnifier_zoom = kept[0], magnifier_grid = kept[1], magnifier_show_position = kept[2], magnifier_show_zoom = kept[3];
@@ -149,10 +149,10 @@ TEST_F(Navigator, WheelDownAtTheFirstPositionStaysAndTheExifListScrollsByRows) {
 
   navigator_mode = 4;
   navigator_keys(0, -2);
-  EXPECT_EQ(exif_scroll, exif_row_height);
+  EXPECT_EQ(navigator_exif_scroll, exif_row_height);
   navigator_keys(0, -1);
   navigator_keys(0, -1);
-  EXPECT_EQ(exif_scroll, -exif_row_height) << "the painter clamps it";
+  EXPECT_EQ(navigator_exif_scroll, -exif_row_height) << "the painter clamps it";
 }
 
 TEST_F(Navigator, DragOverAScrollLimitNeedsThePointerToComeBack) {
@@ -221,7 +221,7 @@ TEST_F(Navigator, ExifRowsAreFifteenPixelsWithEveryEvenRowShaded) {
   fill_rect(0, 0, screen_w - 1, screen_h - 1, pack_color(255, 255, 255));
   const std::vector<uint32_t> blank = screen_pixels();
   draw_exif_list(50, 50, 250, 80);
-  EXPECT_EQ(exif_scroll_max, 0);
+  EXPECT_EQ(navigator_exif_scroll_max, 0);
   EXPECT_EQ(screen_pixels(), blank) << "no EXIF list: nothing is drawn";
 
   texiflist* list = nullptr;
@@ -235,17 +235,17 @@ TEST_F(Navigator, ExifRowsAreFifteenPixelsWithEveryEvenRowShaded) {
     list->entries[i].value = "Value";
   }
   image_table[image].exif = list;
-  exif_scroll = 100;
+  navigator_exif_scroll = 100;
   draw_exif_list(50, 50, 250, 80);
   // The inside (52, 52)-(248, 78) holds 27 of the 45 rows' pixels.
-  EXPECT_EQ(exif_scroll_max, 18);
-  EXPECT_EQ(exif_scroll, 18);
+  EXPECT_EQ(navigator_exif_scroll_max, 18);
+  EXPECT_EQ(navigator_exif_scroll, 18);
   // A taller list, all three rows inside (52..66, 67..81, 82..96): nothing to scroll.
-  exif_scroll = 0;
+  navigator_exif_scroll = 0;
   fill_rect(0, 0, screen_w - 1, screen_h - 1, pack_color(255, 255, 255));
   draw_exif_list(50, 50, 250, 130);
-  EXPECT_EQ(exif_scroll_max, 45 + 52 - 128 - 1);
-  EXPECT_EQ(exif_scroll, 0);
+  EXPECT_EQ(navigator_exif_scroll_max, 45 + 52 - 128 - 1);
+  EXPECT_EQ(navigator_exif_scroll, 0);
   const struct {
     int32_t y;
     bool shaded;

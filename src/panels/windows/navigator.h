@@ -18,7 +18,7 @@
 extern int32_t navigator_zoom_position;
 extern string255 navigator_zoom_text;
 // The EXIF list's scroll offset and its largest value, in pixels.
-extern int32_t exif_scroll, exif_scroll_max;
+extern int32_t navigator_exif_scroll, navigator_exif_scroll_max;
 // The Info pop-up's colour choices (kept for the run; the Info page does not read them).
 extern int32_t navigator_first_color, navigator_second_color;
 

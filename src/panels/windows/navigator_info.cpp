@@ -24,7 +24,7 @@
 #include "panels/windows/navigator.h"
 #include "render/canvas/infobar.h"
 
-int32_t exif_scroll = 0, exif_scroll_max = 0;
+int32_t navigator_exif_scroll = 0, navigator_exif_scroll_max = 0;
 
 namespace {
 
@@ -138,20 +138,20 @@ void draw_navigator_info(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 void draw_exif_list(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const timagerecord* image = image_record(current_image);
   if (!image || !image->in_use || !image->exif || image->exif->entry_count <= 0 || !image->exif->entries) {
-    exif_scroll_max = 0;
-    exif_scroll = 0;
+    navigator_exif_scroll_max = 0;
+    navigator_exif_scroll = 0;
     return;
   }
   draw_sunken_field(x1, y1, x2, y2);
   const int32_t ix1 = x1 + 2, iy1 = y1 + 2, ix2 = x2 - 2, iy2 = y2 - 2;
   if (ix2 < ix1 || iy2 < iy1) return;
   const int32_t count = image->exif->entry_count;
-  exif_scroll_max = count * exif_row_height + iy1 - iy2 - 1;
-  exif_scroll = std::clamp(exif_scroll, 0, std::max(0, exif_scroll_max));
+  navigator_exif_scroll_max = count * exif_row_height + iy1 - iy2 - 1;
+  navigator_exif_scroll = std::clamp(navigator_exif_scroll, 0, std::max(0, navigator_exif_scroll_max));
   push_clip(ix1, iy1, ix2, iy2);
   current_face = 6;
   for (int32_t i = 1; i <= count; ++i) {
-    const int32_t row = iy1 - exif_scroll + (i - 1) * exif_row_height;
+    const int32_t row = iy1 - navigator_exif_scroll + (i - 1) * exif_row_height;
     if (row > iy2 || row + exif_row_height <= iy1) continue;
     if (i % 2 == 0) darken_rect(ix1, row, ix2, row + exif_row_height - 1, bevel_amounts[1]);
     const texifentry& e = image->exif->entries[i - 1];

@@ -104,7 +104,7 @@ void navigator_pages() {
 
   add_title_tab(tr("EXIF"), &navigator_mode);
   add_paint_area(3, 23, -20, -3, draw_exif_list);
-  add_scrollbar(-16, 23, -3, -3, &exif_scroll, 0, &exif_scroll_max);
+  add_scrollbar(-16, 23, -3, -3, &navigator_exif_scroll, 0, &navigator_exif_scroll_max);
 }
 
 }  // namespace
@@ -152,7 +152,7 @@ void navigator_keys(int32_t, int32_t key) {
     navigator_zoom_position = std::clamp(navigator_zoom_position + (key == -1 ? 1 : -1), 1, 16);
     if (navigator_zoom_position != before) navigator_zoom_changed();
   } else if (navigator_mode == navigator_page_exif) {
-    exif_scroll += key == -1 ? -exif_row_height : exif_row_height;
+    navigator_exif_scroll += key == -1 ? -exif_row_height : exif_row_height;
   } else {
     return;
   }
