@@ -1,0 +1,47 @@
+// The option rows, lists and blend the render, animation and weather plug-ins share (see
+// plugin_helpers.h).
+#include "effects/common/plugin_helpers.h"
+
+#include <string>
+
+#include "os/rounding.h"
+#include "os/translation.h"
+
+void add_slider_rows(tpluginapi* api, std::initializer_list<tsliderrow> rows) {
+  for (const tsliderrow& r : rows) insert_slider(api, tr(r.label), r.value, r.minimum, r.maximum);
+}
+
+tmenurecord* effect_list(tpluginapi* api, std::initializer_list<const char*> texts) {
+  if (!api->list_start || !api->list_add || !api->list_get) return nullptr;
+  api->list_start(0);
+  for (const char* t : texts) api->list_add(std::string(tr(t)).c_str(), 0);
+  return api->list_get();
+}
+
+intptr_t radio_choice(const tpluginapi* api, int32_t index, intptr_t fallback) {
+  if (!api || !api->options || index < 0 || index >= api->option_count) return fallback;
+  const toptionitem& item = api->options[index];
+  return item.values && item.value_count > 2 ? item.values[2] : fallback;
+}
+
+void blend_over(const tpluginapi* api, uint8_t* p, int32_t red, int32_t green, int32_t blue, int32_t t) {
+  if (!api->composite_pixel) return;
+  int32_t r = p[0], g = p[1], b = p[2], a = p[3];
+  api->composite_pixel(p[0], p[1], p[2], p[3], red, green, blue, t, &r, &g, &b, &a);
+  p[0] = uint8_t(r);
+  p[1] = uint8_t(g);
+  p[2] = uint8_t(b);
+  p[3] = uint8_t(a);
+}
+
+int32_t percent_byte(int32_t percent) { return round_int((long double)percent * 2.55L); }
+
+void option_color(const tpluginapi* api, int32_t index, int32_t rgb[3], int32_t red, int32_t green, int32_t blue) {
+  rgb[0] = red;
+  rgb[1] = green;
+  rgb[2] = blue;
+  if (!api || !api->options || index < 0 || index >= api->option_count) return;
+  const toptionitem& item = api->options[index];
+  if (!item.values || item.value_count < 3) return;
+  for (int32_t c = 0; c < 3; ++c) rgb[c] = int32_t(item.values[c] & 0xFF);
+}

@@ -1,0 +1,30 @@
+// Small pieces the render, animation and weather plug-ins share: their option rows and drop-down
+// lists, the choice of a radio group, and one pixel laid over another through the host's
+// composite procedure.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+#include "plugins/sdk/plugin_sdk.h"
+
+struct tsliderrow {
+  const char* label;
+  int32_t value, minimum, maximum;
+};
+
+// Adds one slider per row (labels through the string table).
+void add_slider_rows(tpluginapi* api, std::initializer_list<tsliderrow> rows);
+// A drop-down list of the texts (through the string table), built with the host's list
+// procedures; nil when the host has none. Build lists before the items are cleared.
+tmenurecord* effect_list(tpluginapi* api, std::initializer_list<const char*> texts);
+// The selection stored in the group's first radio item (index from 0), or fallback.
+intptr_t radio_choice(const tpluginapi* api, int32_t index, intptr_t fallback);
+
+// p (red, green, blue, transparency) becomes the host's composite of p under the colour with the
+// upper transparency t. Unchanged when the host has no composite procedure.
+void blend_over(const tpluginapi* api, uint8_t* p, int32_t red, int32_t green, int32_t blue, int32_t t);
+// round(percent x 2.55), halves to even.
+int32_t percent_byte(int32_t percent);
+
+// The red, green and blue of the colour item at index (low bytes), or the fallback colour.
+void option_color(const tpluginapi* api, int32_t index, int32_t rgb[3], int32_t red, int32_t green, int32_t blue);
