@@ -132,6 +132,8 @@ void lattice_rows(tfxrun& run) {
 
 void stream_rows(tfxrun& run) {
   const timagerecord& image = *run.record;
+  thostblock<uint8_t> fill(run.api, int64_t(run.width) * 4);
+  if (!fill) return;
   if (radio_choice(run.api, 0, 1) != 2) {
     const int32_t p = int32_t(frame_option(run.api, 2, 0));
     const bool top = frame_option(run.api, 1, 1) == 1;
@@ -139,8 +141,8 @@ void stream_rows(tfxrun& run) {
       if (blur_step(run, x - run.x1, run.x2 - run.x1)) return;
       uint32_t c;
       run.api->layer_get_pixel(run.image, run.layer, x, p, &c);
-      if (top) sdk_fill_rect(run.api, run.image, run.layer, x, -1, x, p - 1, c);
-      else sdk_fill_rect(run.api, run.image, run.layer, x, p + 1, x, image.height + 1, c);
+      if (top) fill_rect_through(run.api, run.image, run.layer, fill.get(), x, -1, x, p - 1, c);
+      else fill_rect_through(run.api, run.image, run.layer, fill.get(), x, p + 1, x, image.height + 1, c);
     }
     return;
   }
@@ -151,8 +153,8 @@ void stream_rows(tfxrun& run) {
     if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
     uint32_t c;
     run.api->layer_get_pixel(run.image, run.layer, p, y, &c);
-    if (left) sdk_fill_rect(run.api, run.image, run.layer, -1, y, p - 1, y, c);
-    else sdk_fill_rect(run.api, run.image, run.layer, p + 1, y, image.width + 1, y, c);
+    if (left) fill_rect_through(run.api, run.image, run.layer, fill.get(), -1, y, p - 1, y, c);
+    else fill_rect_through(run.api, run.image, run.layer, fill.get(), p + 1, y, image.width + 1, y, c);
   }
 }
 

@@ -2,6 +2,8 @@
 // plugin_helpers.h).
 #include "effects/common/plugin_helpers.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "os/rounding.h"
@@ -44,4 +46,16 @@ void option_color(const tpluginapi* api, int32_t index, int32_t rgb[3], int32_t 
   const toptionitem& item = api->options[index];
   if (!item.values || item.value_count < 3) return;
   for (int32_t c = 0; c < 3; ++c) rgb[c] = int32_t(item.values[c] & 0xFF);
+}
+
+void fill_rect_through(tpluginapi* api, int32_t image, int32_t layer, uint8_t* row, int32_t x1, int32_t y1,
+                       int32_t x2, int32_t y2, uint32_t pixel) {
+  if (!api || !api->layer_put_row || !row) return;
+  x1 = std::max(x1, api->x1);
+  y1 = std::max(y1, api->y1);
+  x2 = std::min(x2, api->x2);
+  y2 = std::min(y2, api->y2);
+  if (x2 < x1 || y2 < y1) return;
+  for (int32_t i = 0; i <= x2 - x1; ++i) std::memcpy(row + int64_t(i) * 4, &pixel, 4);
+  for (int32_t y = y1; y <= y2; ++y) api->layer_put_row(image, layer, x1, y, x2, row);
 }

@@ -53,7 +53,7 @@ void nova_line(uint8_t curve[256], int32_t xa, int32_t ya, int32_t xb, int32_t y
   int32_t x = xa, y = ya;
   for (int32_t i = 0; i <= longer; ++i) {
     curve[std::clamp(x, 0, 255)] = uint8_t(std::clamp(y, 0, 255));
-    if (error > 0) {
+    if (error >= 0) {
       if (steep) x += sx;
       else y += sy;
       error -= 2 * longer;

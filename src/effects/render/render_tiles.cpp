@@ -28,6 +28,8 @@ void mosaic_tiles_rows(tfxrun& run) {
   const int32_t sy = std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 4)));
   const int32_t intensity = int32_t(frame_option(run.api, 2, 32));
   const bool pixelate = frame_option(run.api, 3, 2) == 2;
+  thostblock<uint8_t> fill(run.api, int64_t(run.width) * 4);
+  if (!fill) return;
   const int32_t nx = run.width / sx, ny = run.height / sy;
   for (int32_t r = 0; r <= ny; ++r) {
     if (blur_step(run, r, ny)) return;
@@ -37,7 +39,8 @@ void mosaic_tiles_rows(tfxrun& run) {
       if (pixelate) {
         uint8_t centre[4];
         run.api->layer_get_pixel(run.image, run.layer, tx + sx / 2, ty + sy / 2, centre);
-        sdk_fill_rect(run.api, run.image, run.layer, tx, ty, tx + sx - 1, ty + sy - 1, tiles_pixel_word(centre));
+        fill_rect_through(run.api, run.image, run.layer, fill.get(), tx, ty, tx + sx - 1, ty + sy - 1,
+                          tiles_pixel_word(centre));
       }
       for (int32_t y = ty; y <= ty + sy - 1; ++y) {
         mosaic_shade_pixel(run, tx, y, intensity);
@@ -136,10 +139,11 @@ void glated_tiles_rows(tfxrun& run) {
   option_color(run.api, 5, bc, 0, 0, 0);
   const uint8_t border_bytes[4] = {uint8_t(bc[0]), uint8_t(bc[1]), uint8_t(bc[2]), 0};
   const uint32_t border = tiles_pixel_word(border_bytes);
-  thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
-  if (!row) return;
+  thostblock<uint8_t> row(run.api, int64_t(run.width) * 4), fill(run.api, int64_t(run.width) * 4);
+  if (!row || !fill) return;
   const int32_t nx = run.width / sx, ny = run.height / sy;
   tpluginapi* api = run.api;
+  uint8_t* f = fill.get();
   for (int32_t r = 0; r <= ny; ++r) {
     int32_t tx = run.x1;
     const int32_t ty = run.y1 + r * sy;
@@ -150,13 +154,13 @@ void glated_tiles_rows(tfxrun& run) {
       const uint32_t fill = tiles_pixel_word(centre);
       const int32_t right = tx + sx, bottom = ty + sy;
       if (lines) {
-        sdk_fill_rect(api, run.image, run.layer, tx + 1, ty + 1, right - 1, bottom - 1, fill);
-        sdk_fill_rect(api, run.image, run.layer, tx, ty, right, ty, border);
-        sdk_fill_rect(api, run.image, run.layer, tx, bottom, right, bottom, border);
-        sdk_fill_rect(api, run.image, run.layer, tx, ty + 1, tx, bottom - 1, border);
-        sdk_fill_rect(api, run.image, run.layer, right, ty + 1, right, bottom - 1, border);
+        fill_rect_through(api, run.image, run.layer, f, tx + 1, ty + 1, right - 1, bottom - 1, fill);
+        fill_rect_through(api, run.image, run.layer, f, tx, ty, right, ty, border);
+        fill_rect_through(api, run.image, run.layer, f, tx, bottom, right, bottom, border);
+        fill_rect_through(api, run.image, run.layer, f, tx, ty + 1, tx, bottom - 1, border);
+        fill_rect_through(api, run.image, run.layer, f, right, ty + 1, right, bottom - 1, border);
       } else {
-        sdk_fill_rect(api, run.image, run.layer, tx, ty, right, bottom, fill);
+        fill_rect_through(api, run.image, run.layer, f, tx, ty, right, bottom, fill);
       }
       if (shadow != 0 && (c + r) % 2 == 0) {
         glated_shadow_band(run, row.get(), tx, ty, right, ty + shadow - 1, dark);
