@@ -78,16 +78,20 @@ TEST_F(SpecialPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibraries)
 }
 
 TEST_F(SpecialPlugins, TheHostFilesTheBuiltInPluginsInTheirOrderUnderTheirGroups) {
-  // effects_setup handed the built-in plug-ins to the host; registration files blur, lght,
-  // special and texture in that order.
+  // effects_setup handed the built-in plug-ins to the host; registration files the animation
+  // plug-in and blur first, then lght, render, special, texture and weather in that order.
   register_plugins();
-  ASSERT_EQ(plugin_effect_count, 11 + 1 + 11 + 2);
-  const std::pair<int32_t, const char*> expected[] = {
-      {12, "Lens flare"}, {13, "Stroke alpha channel"}, {23, "Chromatic aberration"}, {24, "Add pattern"},
-      {25, "Pointilize"}};
+  ASSERT_EQ(plugin_effect_count, 8 + 11 + 1 + 11 + 11 + 2 + 4);
+  const int32_t flare = 8 + 11 + 1, special = flare + 11 + 1;
+  const std::pair<int32_t, const char*> expected[] = {{flare, "Lens flare"},
+                                                      {special, "Stroke alpha channel"},
+                                                      {special + 10, "Chromatic aberration"},
+                                                      {special + 11, "Add pattern"},
+                                                      {special + 12, "Pointilize"}};
   for (const auto& [at, name] : expected) EXPECT_EQ(plugin_effects[at]->name.str(), name);
-  for (int32_t i = 12; i <= 25; ++i)
-    EXPECT_EQ(plugin_effects[i]->category.str(), i == 12 ? "Lighting effects" : i <= 23 ? "Special" : "Texturize");
+  EXPECT_EQ(plugin_effects[flare]->category.str(), "Lighting effects");
+  for (int32_t i = special; i <= special + 12; ++i)
+    EXPECT_EQ(plugin_effects[i]->category.str(), i <= special + 10 ? "Special" : "Texturize");
 }
 
 // Each effect at its defaults on a 67 x 53 layer of random pixels, with a random pattern for Add
