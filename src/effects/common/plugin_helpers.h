@@ -1,4 +1,4 @@
-// Small pieces the render, animation and weather plug-ins share: their option rows and drop-down
+// What the render, animation and weather plug-ins share: their option rows and drop-down
 // lists, the choice of a radio group, and one pixel laid over another through the host's
 // composite procedure.
 #pragma once
