@@ -10,6 +10,8 @@
 #include "effects/render/render_plugin.h"
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
+#include "effects/other/other_plugin.h"
+#include "effects/video/video_plugin.h"
 #include "effects/weather/weather_plugin.h"
 #include "effects/effect_globals.h"
 #include "gui/interaction/popup_menu.h"
@@ -50,5 +52,7 @@ void effects_setup() {
   builtin_plugins.render = render_plugin_register;
   builtin_plugins.special = special_plugin_register;
   builtin_plugins.texture = texture_plugin_register;
+  builtin_plugins.other = other_plugin_register;
+  builtin_plugins.video = video_plugin_register;
   builtin_plugins.weather = weather_plugin_register;
 }

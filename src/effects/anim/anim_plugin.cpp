@@ -39,7 +39,7 @@ tmenurecord* anim_layer_list(tpluginapi* api) {
 }
 
 void anim_panning_options(tpluginapi* api) {
-  tmenurecord* list = effect_list(api, {"left to right", "right to left"});
+  tmenurecord* list = option_list(api, {"left to right", "right to left"});
   sdk_clear_items(api);
   const int32_t w = anim_image_width(api), h = anim_image_height(api);
   insert_slider(api, tr("Movement X:"), w / 2, 0, w - 1);
@@ -62,8 +62,8 @@ void anim_transition_options(tpluginapi* api) {
   insert_dropdown(api, tr("Source 2:"), 1, second);
 }
 void anim_lattice_options(tpluginapi* api) {
-  tmenurecord* directions = effect_list(api, {"horizontal", "vertical"});
-  tmenurecord* undefined = effect_list(api, {"leave original", "repeat edge", "custom color"});
+  tmenurecord* directions = option_list(api, {"horizontal", "vertical"});
+  tmenurecord* undefined = option_list(api, {"leave original", "repeat edge", "custom color"});
   sdk_clear_items(api);
   add_slider_rows(api, {{"Amount:", 5, 1, 512}, {"Width:", 1, 1, 64}, {"Offset:", 0, 0, 63}});
   insert_dropdown(api, tr("Direction:"), 1, directions);
@@ -83,8 +83,8 @@ void anim_water_options(tpluginapi* api) {
   insert_slider(api, tr("Falloff:"), 20, 1, 100);
 }
 void anim_stream_options(tpluginapi* api) {
-  tmenurecord* vertical = effect_list(api, {"top", "bottom"});
-  tmenurecord* horizontal = effect_list(api, {"left", "right"});
+  tmenurecord* vertical = option_list(api, {"top", "bottom"});
+  tmenurecord* horizontal = option_list(api, {"left", "right"});
   sdk_clear_items(api);
   const int32_t w = anim_image_width(api), h = anim_image_height(api);
   insert_radio(api, tr("Vertical stream"), 1, 1, 1);

@@ -1,29 +1,16 @@
-// The option rows, lists and blend the render, animation and weather plug-ins share (see
-// plugin_helpers.h).
+// What the render, animation and weather plug-ins share (see plugin_helpers.h).
 #include "effects/common/plugin_helpers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "effects/common/gradient_table.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 
 void add_slider_rows(tpluginapi* api, std::initializer_list<tsliderrow> rows) {
   for (const tsliderrow& r : rows) insert_slider(api, tr(r.label), r.value, r.minimum, r.maximum);
-}
-
-tmenurecord* effect_list(tpluginapi* api, std::initializer_list<const char*> texts) {
-  if (!api->list_start || !api->list_add || !api->list_get) return nullptr;
-  api->list_start(0);
-  for (const char* t : texts) api->list_add(std::string(tr(t)).c_str(), 0);
-  return api->list_get();
-}
-
-intptr_t radio_choice(const tpluginapi* api, int32_t index, intptr_t fallback) {
-  if (!api || !api->options || index < 0 || index >= api->option_count) return fallback;
-  const toptionitem& item = api->options[index];
-  return item.values && item.value_count > 2 ? item.values[2] : fallback;
 }
 
 void blend_over(const tpluginapi* api, uint8_t* p, int32_t red, int32_t green, int32_t blue, int32_t t) {
@@ -58,4 +45,9 @@ void fill_rect_through(tpluginapi* api, int32_t image, int32_t layer, uint8_t* r
   if (x2 < x1 || y2 < y1) return;
   for (int32_t i = 0; i <= x2 - x1; ++i) std::memcpy(row + int64_t(i) * 4, &pixel, 4);
   for (int32_t y = y1; y <= y2; ++y) api->layer_put_row(image, layer, x1, y, x2, row);
+}
+
+void host_gradient_table(const tpluginapi* api, tgradienttable& table) {
+  std::memset(&table, 0, sizeof table);
+  if (api && api->gradient) build_gradient_table(*static_cast<const tgradientrecord*>(api->gradient), table);
 }

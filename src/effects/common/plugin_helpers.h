@@ -1,10 +1,11 @@
-// What the render, animation and weather plug-ins share: their option rows and drop-down
-// lists, the choice of a radio group, and one pixel laid over another through the host's
-// composite procedure.
+// What the render, animation and weather plug-ins share beyond the common option helpers: rows of
+// sliders, a colour item's value, one pixel laid over another through the host's composite
+// procedure and a rectangle fill that takes no memory.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
 
+#include "effects/common/effect_options.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 struct tsliderrow {
@@ -14,11 +15,6 @@ struct tsliderrow {
 
 // Adds one slider per row (labels through the string table).
 void add_slider_rows(tpluginapi* api, std::initializer_list<tsliderrow> rows);
-// A drop-down list of the texts (through the string table), built with the host's list
-// procedures; nil when the host has none. Build lists before the items are cleared.
-tmenurecord* effect_list(tpluginapi* api, std::initializer_list<const char*> texts);
-// The selection stored in the group's first radio item (index from 0), or fallback.
-intptr_t radio_choice(const tpluginapi* api, int32_t index, intptr_t fallback);
 
 // p (red, green, blue, transparency) becomes the host's composite of p under the colour with the
 // upper transparency t. Unchanged when the host has no composite procedure.
@@ -34,3 +30,7 @@ void option_color(const tpluginapi* api, int32_t index, int32_t rgb[3], int32_t 
 // rectangle's width at least), so that a run never stops half-way for want of memory.
 void fill_rect_through(tpluginapi* api, int32_t image, int32_t layer, uint8_t* row, int32_t x1, int32_t y1,
                        int32_t x2, int32_t y2, uint32_t pixel);
+
+struct tgradienttable;
+// The table of the record's gradient (nil or without stops: every entry 0).
+void host_gradient_table(const tpluginapi* api, tgradienttable& table);

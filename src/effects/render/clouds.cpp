@@ -31,7 +31,7 @@ void clouds_rows(tfxrun& run) {
                                     plasma_at(m, x, y - 1) + plasma_at(m, x, y + 1)) / 5);
   }
   tgradienttable table;
-  build_gradient_table(static_cast<const tgradientrecord*>(run.api->gradient), table);
+  host_gradient_table(run.api, table);
   const int32_t t = 255 - percent_byte(int32_t(frame_option(run.api, 1, 100)));
   const int32_t method = int32_t(frame_option(run.api, 2, 1));
   for (int32_t y = run.y1; y <= run.y2; ++y) {
@@ -39,7 +39,7 @@ void clouds_rows(tfxrun& run) {
     for (int32_t i = 0; i < w; ++i) {
       uint8_t* p = row.get() + int64_t(i) * 4;
       uint8_t c[4];
-      std::memcpy(c, table[255 - plasma_at(m, i, y - run.y1)], 4);
+      std::memcpy(c, table.entries[255 - plasma_at(m, i, y - run.y1)], 4);
       for (int32_t k = 0; k < 3; ++k) {
         if (method == 2) c[k] = uint8_t(std::min(255, p[k] + c[k]));
         else if (method == 3) c[k] = uint8_t(std::max(0, p[k] - c[k]));

@@ -42,7 +42,7 @@ void disco_rows(tfxrun& run) {
     d.oy[c] = int32_t(frame_option(run.api, 3 * c + 1, 180)) - 180;
     d.divisor[c] = (long double)(frame_option(run.api, 3 * c + 2, 1) + 1) / 5.0L;
   }
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &d;
   job.read_own = false;
@@ -81,13 +81,13 @@ void julia_row(tbandthread& t, int32_t y) {
     }
     const int32_t e = count < r.colors ? count : 0;
     const int32_t entry = std::clamp(round_int(e * r.k), 0, 255);
-    std::copy(r.table[entry], r.table[entry] + 4, t.out + int64_t(i) * 4);
+    std::copy(r.table.entries[entry], r.table.entries[entry] + 4, t.out + int64_t(i) * 4);
   }
 }
 
 void julia_rows(tfxrun& run) {
   tjuliarun r;
-  build_gradient_table(static_cast<const tgradientrecord*>(run.api->gradient), r.table);
+  host_gradient_table(run.api, r.table);
   r.cr = (long double)(frame_option(run.api, 0, 100) - 100) / 100;
   r.ci = (long double)frame_option(run.api, 1, 50) / 100;
   r.zoom = int32_t(frame_option(run.api, 2, 2));
@@ -96,7 +96,7 @@ void julia_rows(tfxrun& run) {
   // A rectangle one pixel wide or high maps as if it were two.
   r.w = std::max(1, run.x2 - run.x1);
   r.h = std::max(1, run.y2 - run.y1);
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &r;
   job.read_own = false;
@@ -126,7 +126,7 @@ void mandelbrot_row(tbandthread& t, int32_t y) {
       ++count;
     } while (count <= r.colors && sr + si < r.limit);
     const int32_t entry = std::clamp(round_int((long double)((count - 1) * r.k)), 0, 255);
-    std::copy(r.table[entry], r.table[entry] + 4, t.out + int64_t(i) * 4);
+    std::copy(r.table.entries[entry], r.table.entries[entry] + 4, t.out + int64_t(i) * 4);
   }
 }
 
@@ -168,8 +168,8 @@ void mandelbrot_rows(tfxrun& run) {
   r.colors = std::max(1, int32_t(frame_option(run.api, 3, 32)));
   r.limit = double(frame_option(run.api, 4, 40)) / 10;
   r.k = 255.0 / r.colors;
-  build_gradient_table(static_cast<const tgradientrecord*>(run.api->gradient), r.table);
-  tbandjob job;
+  host_gradient_table(run.api, r.table);
+  trowbandjob job;
   job.run = &run;
   job.effect = &r;
   job.read_own = false;

@@ -15,7 +15,7 @@ void render_chessboard_options(tpluginapi* api) {
   add_slider_rows(api, {{"X Size:", 32, 2, 400}, {"Y Size:", 32, 2, 400}, {"Opacity:", 100, 1, 100}});
 }
 void render_clouds_options(tpluginapi* api) {
-  tmenurecord* list = effect_list(api, {"standard", "Add", "Substract"});
+  tmenurecord* list = option_list(api, {"standard", "Add", "Substract"});
   sdk_clear_items(api);
   add_slider_rows(api, {{"Density:", 100, 1, 100}, {"Opacity:", 100, 1, 100}});
   insert_dropdown(api, tr("Method:"), 1, list);
@@ -45,13 +45,13 @@ void render_mandelbrot_options(tpluginapi* api) {
                         {"Limit:", 40, 1, 160}});
 }
 void render_mosaic_options(tpluginapi* api) {
-  tmenurecord* list = effect_list(api, {"normal", "pixelate"});
+  tmenurecord* list = option_list(api, {"normal", "pixelate"});
   sdk_clear_items(api);
   add_slider_rows(api, {{"X Size:", 4, 2, 64}, {"Y Size:", 4, 2, 64}, {"Intensity:", 32, 2, 64}});
   insert_dropdown(api, tr("Type:"), 2, list);
 }
 void render_tiles_options(tpluginapi* api) {
-  tmenurecord* list = effect_list(api, {"standard", "mosaic", "transparent", "color border"});
+  tmenurecord* list = option_list(api, {"standard", "mosaic", "transparent", "color border"});
   sdk_clear_items(api);
   add_slider_rows(api, {{"Tile size X:", 25, 4, 64}, {"Tile size Y:", 25, 4, 64}, {"Movement:", 1, 1, 10}, {"Light:", 32, 1, 100}});
   insert_dropdown(api, tr("Type:"), 2, list);

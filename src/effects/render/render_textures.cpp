@@ -71,7 +71,7 @@ void sine_plasma_row(tbandthread& t, int32_t y) {
 void sine_plasma_rows(tfxrun& run) {
   tsinerun r{(long double)frame_option(run.api, 0, 256) * 0.00390625L, int32_t(frame_option(run.api, 1, 74)),
              int32_t(frame_option(run.api, 2, 74))};
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &r;
   job.read_own = false;
@@ -185,7 +185,7 @@ void super_nova_rows(tfxrun& run) {
   const long double rad = std::max(1, radius / frame_preview_scale(run.api));
   r.k1 = rad * rad / 128;
   r.k2 = rad * rad / 512;
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &r;
   job.row = nova_row;

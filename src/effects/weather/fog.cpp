@@ -39,12 +39,13 @@ void fog_rows(tfxrun& run) {
   }
   tgradienttable table;
   const int32_t t0 = 255 - op, te = std::max(t0, 255 - percent_byte(ambient));
-  const int32_t from[4] = {color[0], color[1], color[2], t0}, to[4] = {color[0], color[1], color[2], te};
+  const uint8_t from[4] = {uint8_t(color[0]), uint8_t(color[1]), uint8_t(color[2]), uint8_t(t0)};
+  const uint8_t to[4] = {uint8_t(color[0]), uint8_t(color[1]), uint8_t(color[2]), uint8_t(te)};
   gradient_ramp(table, 0, 255, from, to);
   for (int32_t y = run.y1; y <= run.y2; ++y) {
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
     for (int32_t i = 0; i < w; ++i) {
-      const uint8_t* f = table[255 - plasma_at(m, i, y - run.y1)];
+      const uint8_t* f = table.entries[255 - plasma_at(m, i, y - run.y1)];
       blend_over(run.api, row.get() + int64_t(i) * 4, f[0], f[1], f[2], f[3]);
     }
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());

@@ -16,7 +16,7 @@ void weather_snow_options(tpluginapi* api) {
   add_slider_rows(api, {{"Amount:", 75, 1, 100}, {"Size:", 4, 1, 16}, {"Opacity:", 100, 1, 100}});
 }
 void weather_rain_options(tpluginapi* api) {
-  tmenurecord* list = effect_list(api, {"right to left", "left to right"});
+  tmenurecord* list = option_list(api, {"right to left", "left to right"});
   sdk_clear_items(api);
   add_slider_rows(api, {{"Amount:", 10, 1, 100}, {"Size:", 4, 1, 16}, {"Opacity:", 100, 1, 100}});
   insert_dropdown(api, tr("Direction:"), 1, list);

@@ -23,10 +23,10 @@ void reference_ramp(std::array<std::array<int32_t, 4>, 256>& t, int32_t i0, int3
 
 std::array<std::array<int32_t, 4>, 256> table_of(const tgradientrecord& g) {
   tgradienttable t;
-  build_gradient_table(&g, t);
+  build_gradient_table(g, t);
   std::array<std::array<int32_t, 4>, 256> out{};
   for (int32_t i = 0; i < 256; ++i)
-    for (int32_t c = 0; c < 4; ++c) out[size_t(i)][size_t(c)] = t[i][c];
+    for (int32_t c = 0; c < 4; ++c) out[size_t(i)][size_t(c)] = t.entries[i][c];
   return out;
 }
 
@@ -53,10 +53,10 @@ TEST(GradientTable, RampsBetweenStopsStopOneStepShortAndTheNextPairOverwrites) {
   EXPECT_EQ(inner[0], (std::array<int32_t, 4>{9, 8, 7, 6}));
   EXPECT_EQ(inner[50], (std::array<int32_t, 4>{9, 8, 7, 6}));
   EXPECT_EQ(inner[255], (std::array<int32_t, 4>{90, 80, 70, 60}));
-  // No gradient: every entry 0.
+  // No stops: every entry 0.
   tgradienttable none;
-  build_gradient_table(nullptr, none);
-  for (int32_t i = 0; i < 256; ++i) EXPECT_EQ(none[i][0] | none[i][1] | none[i][2] | none[i][3], 0);
+  EXPECT_FALSE(build_gradient_table(tgradientrecord{}, none));
+  for (int32_t i = 0; i < 256; ++i) EXPECT_EQ(none.entries[i][0] | none.entries[i][1] | none.entries[i][2] | none.entries[i][3], 0);
 }
 
 class Fractals : public GeneratorsTest {
