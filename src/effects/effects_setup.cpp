@@ -5,13 +5,16 @@
 #include "effects/effect_dialog.h"
 #include "effects/effect_explorer.h"
 #include "effects/art/art_plugin.h"
+#include "effects/anim/anim_plugin.h"
 #include "effects/blur/blur_plugin.h"
 #include "effects/deform/deform_plugin.h"
 #include "effects/lght/lght_plugin.h"
 #include "effects/other/other_plugin.h"
+#include "effects/render/render_plugin.h"
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
+#include "effects/weather/weather_plugin.h"
 #include "effects/effect_globals.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/records/images.h"
@@ -45,12 +48,15 @@ void effects_setup() {
   effect_running_hook = effect_running;
   gavro_effect_explorer_hook = effect_explorer_from_command;
   last_effect_ptr = &last_effect;
+  builtin_plugins.anim = anim_plugin_register;
   builtin_plugins.blur = blur_plugin_register;
   builtin_plugins.lght = lght_plugin_register;
+  builtin_plugins.render = render_plugin_register;
   builtin_plugins.special = special_plugin_register;
   builtin_plugins.texture = texture_plugin_register;
   builtin_plugins.deform = deform_plugin_register;
   builtin_plugins.art = art_plugin_register;
   builtin_plugins.other = other_plugin_register;
   builtin_plugins.video = video_plugin_register;
+  builtin_plugins.weather = weather_plugin_register;
 }

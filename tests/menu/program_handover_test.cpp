@@ -161,6 +161,9 @@
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
+#include "effects/anim/anim_plugin.h"
+#include "effects/render/render_plugin.h"
+#include "effects/weather/weather_plugin.h"
 #include "effects/effects_setup.h"
 #include "effects/plugin_frame.h"
 #include "effects/repeat_list.h"
@@ -1075,8 +1078,9 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
-  // format, the blur, lighting, special, texture, deformation, artistic, other and video effects,
-  // JPEG, PNG, TIFF, BMP, GIF, PCX and Targa); the others wait for their plug-ins.
+  // format, the blur, lighting, special, texture, deformation, artistic, other, video, animation,
+  // render and weather effects, JPEG, PNG, TIFF, BMP, GIF, PCX and Targa); the others wait for
+  // their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
       {&tbuiltinplugins::lght, lght_plugin_register},
@@ -1085,6 +1089,8 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
       {&tbuiltinplugins::deform, deform_plugin_register},
       {&tbuiltinplugins::art, art_plugin_register},
       {&tbuiltinplugins::other, other_plugin_register}, {&tbuiltinplugins::video, video_plugin_register},
+      {&tbuiltinplugins::anim, anim_plugin_register},   {&tbuiltinplugins::render, render_plugin_register},
+      {&tbuiltinplugins::weather, weather_plugin_register},
       {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
       {&tbuiltinplugins::tiff, tiff_register}, {&tbuiltinplugins::bmp, bmp_register},
       {&tbuiltinplugins::gif, gif_register},   {&tbuiltinplugins::pcx, pcx_register},

@@ -32,6 +32,9 @@
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
+#include "effects/anim/anim_plugin.h"
+#include "effects/render/render_plugin.h"
+#include "effects/weather/weather_plugin.h"
 #include "image/memory/vbuffer.h"
 #include "image/records/rows.h"
 #include "plugins/host/plugin_api.h"
@@ -142,7 +145,8 @@ int main(int argc, char** argv) {
   plugin_effect_count = 0;
   for (tplugin_registerproc registration :
        {blur_plugin_register, lght_plugin_register, special_plugin_register, texture_plugin_register,
-        other_plugin_register, video_plugin_register})
+        other_plugin_register, video_plugin_register, anim_plugin_register, render_plugin_register,
+        weather_plugin_register})
     add_static(registration);
   const int32_t effect = find_effect(argv[3]);
   if (!effect) return fail(std::string("no effect named \"") + argv[3] + "\"");

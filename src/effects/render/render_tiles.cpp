@@ -1,0 +1,178 @@
+// The render plug-in's tile patterns: Mosaic tiles bevels a grid of tiles (or first fills each
+// with its centre colour), Tiles breaks the picture into shifted tiles over a grout of the
+// background colour, Glated tiles fills each tile with its centre colour, draws its border lines
+// and darkens an L-shaped shadow on every other tile.
+#include <algorithm>
+#include <cstring>
+
+#include "effects/common/plugin_helpers.h"
+#include "effects/render/render_effects.h"
+
+namespace {
+
+uint32_t tiles_pixel_word(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void mosaic_shade_pixel(const tfxrun& run, int32_t x, int32_t y, int32_t delta) {
+  uint8_t p[4];
+  run.api->layer_get_pixel(run.image, run.layer, x, y, p);
+  for (int32_t c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp(p[c] + delta, 0, 255));
+  if (run.api->layer_put_pixel) run.api->layer_put_pixel(run.image, run.layer, x, y, p);
+}
+
+void mosaic_tiles_rows(tfxrun& run) {
+  const int32_t sx = std::max<int32_t>(1, int32_t(frame_option(run.api, 0, 4)));
+  const int32_t sy = std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 4)));
+  const int32_t intensity = int32_t(frame_option(run.api, 2, 32));
+  const bool pixelate = frame_option(run.api, 3, 2) == 2;
+  thostblock<uint8_t> fill(run.api, int64_t(run.width) * 4);
+  if (!fill) return;
+  const int32_t nx = run.width / sx, ny = run.height / sy;
+  for (int32_t r = 0; r <= ny; ++r) {
+    if (blur_step(run, r, ny)) return;
+    const int32_t ty = run.y1 + r * sy;
+    for (int32_t c = 0; c <= nx; ++c) {
+      const int32_t tx = run.x1 + c * sx;
+      if (pixelate) {
+        uint8_t centre[4];
+        run.api->layer_get_pixel(run.image, run.layer, tx + sx / 2, ty + sy / 2, centre);
+        fill_rect_through(run.api, run.image, run.layer, fill.get(), tx, ty, tx + sx - 1, ty + sy - 1,
+                          tiles_pixel_word(centre));
+      }
+      for (int32_t y = ty; y <= ty + sy - 1; ++y) {
+        mosaic_shade_pixel(run, tx, y, intensity);
+        mosaic_shade_pixel(run, tx + sx - 1, y, -intensity);
+      }
+      for (int32_t x = tx; x <= tx + sx - 1; ++x) {
+        mosaic_shade_pixel(run, x, ty, intensity);
+        mosaic_shade_pixel(run, x, ty + sy - 1, -intensity);
+      }
+    }
+  }
+}
+
+void tiles_rows(tfxrun& run) {
+  const int32_t w = run.width, h = run.height;
+  const int32_t s = frame_preview_scale(run.api);
+  // Tiles at least one pixel, however large the preview scale.
+  const int32_t sx = std::max<int32_t>(1, int32_t(frame_option(run.api, 0, 25)) / s);
+  const int32_t sy = std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 25)) / s);
+  const int32_t movement = int32_t(frame_option(run.api, 2, 1));
+  const int32_t light_option = int32_t(frame_option(run.api, 3, 32));
+  const int32_t light = percent_byte(light_option);
+  const int32_t type = int32_t(frame_option(run.api, 4, 2));
+  int32_t border[3];
+  option_color(run.api, 5, border, 0, 0, 0);
+  if (!run.api->layer_put_pixel || !run.api->buffer_read) return;
+  thostbuffer snapshot(run.api, int64_t(w) * h * 4, w * 4);
+  thostblock<uint8_t> row(run.api, int64_t(w) * 4);
+  if (!snapshot || !row) return;
+  for (int32_t y = run.y1; y <= run.y2; ++y) {
+    run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+    if (!run.api->buffer_write(row.get(), int64_t(w) * 4, snapshot.handle(), int64_t(y - run.y1) * w * 4)) return;
+    for (int32_t i = 0; i < w; ++i) std::memcpy(row.get() + int64_t(i) * 4, run.api->background, 3);
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+  }
+  const int32_t nx = w / sx, ny = h / sy;
+  for (int32_t r = 0; r <= ny; ++r) {
+    if (blur_step(run, r, ny)) return;
+    const int32_t oy = r * sy;
+    for (int32_t c = 0; c <= nx; ++c) {
+      const int32_t ox = c * sx;
+      const int32_t dx = int32_t(frame_random(render_frame, uint32_t(2 * movement + 1))) - movement;
+      const int32_t dy = int32_t(frame_random(render_frame, uint32_t(2 * movement + 1))) - movement;
+      for (int32_t j = 0; j <= sy - 2; ++j) {
+        const int32_t v = oy + j;
+        if (v >= h) break;
+        const int32_t count = std::min(sx - 1, w - ox);
+        if (count < 1) break;
+        run.api->buffer_read(snapshot.handle(), (int64_t(v) * w + ox) * 4, row.get(), int64_t(count) * 4);
+        for (int32_t i = 0; i < count; ++i) {
+          uint8_t* p = row.get() + int64_t(i) * 4;
+          const int32_t x = run.x1 + ox + i + dx, y = run.y1 + v + dy;
+          const bool edge_first = i == 0 || j == 0, edge_last = i == sx - 2 || j == sy - 2;
+          if (type == 2) {
+            if (edge_first)
+              for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255, p[k] + light_option));
+            if (edge_last)
+              for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(std::max(0, p[k] - light_option));
+          } else if (type == 3) {
+            uint8_t q[4];
+            run.api->layer_get_pixel(run.image, run.layer, x, y, q);
+            blend_over(run.api, q, p[0], p[1], p[2], light);
+            std::memcpy(p, q, 4);
+          } else if (type == 4 && (edge_first || edge_last)) {
+            for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(border[k]);
+          }
+          run.api->layer_put_pixel(run.image, run.layer, x, y, p);
+        }
+      }
+    }
+  }
+}
+
+void glated_shadow_band(const tfxrun& run, uint8_t* row, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t dark) {
+  left = std::max(left, run.x1);
+  top = std::max(top, run.y1);
+  right = std::min(right, run.x2);
+  bottom = std::min(bottom, run.y2);
+  if (right < left) return;
+  for (int32_t y = top; y <= bottom; ++y) {
+    run.api->layer_get_row(run.image, run.layer, left, y, right, row);
+    for (int32_t i = 0; i <= right - left; ++i)
+      for (int32_t k = 0; k < 3; ++k) row[int64_t(i) * 4 + k] = uint8_t(std::max(0, row[int64_t(i) * 4 + k] - dark));
+    run.api->layer_put_row(run.image, run.layer, left, y, right, row);
+  }
+}
+
+void glated_tiles_rows(tfxrun& run) {
+  const int32_t sx = std::max<int32_t>(1, int32_t(frame_option(run.api, 0, 12)));
+  const int32_t sy = std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 12)));
+  const int32_t shadow = int32_t(frame_option(run.api, 2, 3));
+  const int32_t dark = percent_byte(int32_t(frame_option(run.api, 3, 16)));
+  const bool lines = frame_option(run.api, 4, 1) != 0;
+  int32_t bc[3];
+  option_color(run.api, 5, bc, 0, 0, 0);
+  const uint8_t border_bytes[4] = {uint8_t(bc[0]), uint8_t(bc[1]), uint8_t(bc[2]), 0};
+  const uint32_t border = tiles_pixel_word(border_bytes);
+  thostblock<uint8_t> row(run.api, int64_t(run.width) * 4), fill(run.api, int64_t(run.width) * 4);
+  if (!row || !fill) return;
+  const int32_t nx = run.width / sx, ny = run.height / sy;
+  tpluginapi* api = run.api;
+  uint8_t* f = fill.get();
+  for (int32_t r = 0; r <= ny; ++r) {
+    int32_t tx = run.x1;
+    const int32_t ty = run.y1 + r * sy;
+    if (blur_step(run, r, ny)) return;
+    for (int32_t c = 0; c <= nx; ++c) {
+      uint8_t centre[4];
+      api->layer_get_pixel(run.image, run.layer, tx + sx / 2, ty + sy / 2, centre);
+      const uint32_t fill = tiles_pixel_word(centre);
+      const int32_t right = tx + sx, bottom = ty + sy;
+      if (lines) {
+        fill_rect_through(api, run.image, run.layer, f, tx + 1, ty + 1, right - 1, bottom - 1, fill);
+        fill_rect_through(api, run.image, run.layer, f, tx, ty, right, ty, border);
+        fill_rect_through(api, run.image, run.layer, f, tx, bottom, right, bottom, border);
+        fill_rect_through(api, run.image, run.layer, f, tx, ty + 1, tx, bottom - 1, border);
+        fill_rect_through(api, run.image, run.layer, f, right, ty + 1, right, bottom - 1, border);
+      } else {
+        fill_rect_through(api, run.image, run.layer, f, tx, ty, right, bottom, fill);
+      }
+      if (shadow != 0 && (c + r) % 2 == 0) {
+        glated_shadow_band(run, row.get(), tx, ty, right, ty + shadow - 1, dark);
+        glated_shadow_band(run, row.get(), tx, ty + shadow, tx + shadow - 1, bottom, dark);
+      }
+      tx += sx;
+    }
+  }
+}
+
+}  // namespace
+
+void render_mosaic_tiles(intptr_t n) { render_worker<mosaic_tiles_rows>(n); }
+void render_tiles(intptr_t n) { render_worker<tiles_rows>(n); }
+void render_glated_tiles(intptr_t n) { render_worker<glated_tiles_rows>(n); }

@@ -1,0 +1,212 @@
+// Shared set-up of the render, animation and weather plug-ins' tests: the effect runner's desktop
+// and tiled memory with the three plug-ins filed as effects 1..23 (render 1..11, animation 12..19,
+// weather 20..23, each in sub-function order), host records whose memory procedures count (and on
+// request refuse) the blocks and buffers a worker takes, a known seed for the plug-ins' random
+// sources, direct calls through the slots, images of several frames, and the plug-ins' random
+// draw computed on the test's side.
+#pragma once
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "../effects_fixture.h"
+#include "app/resources/resource_records.h"
+#include "effects/anim/anim_plugin.h"
+#include "effects/bands/row_bands.h"
+#include "effects/render/render_plugin.h"
+#include "effects/weather/weather_plugin.h"
+#include "image/memory/vbuffer.h"
+#include "support/direct_effect_record.h"
+
+inline std::atomic<int64_t> gen_blocks{0}, gen_buffers{0}, gen_taken{0}, gen_allowed{-1};
+inline tplugin_memallocproc gen_host_alloc = nullptr;
+inline tplugin_memfreeproc gen_host_free = nullptr;
+inline tplugin_bufferallocproc gen_host_buffer_alloc = nullptr;
+inline tplugin_bufferreleaseproc gen_host_buffer_release = nullptr;
+
+inline bool gen_may_take() { return gen_allowed < 0 || gen_allowed.fetch_sub(1) > 0; }
+inline void gen_counting_alloc(void** block, int64_t size) {
+  if (!gen_may_take()) {
+    *block = nullptr;
+    return;
+  }
+  gen_host_alloc(block, size);
+  if (*block) ++gen_blocks, ++gen_taken;
+}
+inline void gen_counting_free(void** block) {
+  if (*block) --gen_blocks;
+  gen_host_free(block);
+}
+inline bool gen_counting_buffer_alloc(tvbufferhandle* handle, int64_t total, int32_t row_width) {
+  if (!gen_may_take()) return false;
+  const bool ok = gen_host_buffer_alloc(handle, total, row_width);
+  if (ok) ++gen_buffers, ++gen_taken;
+  return ok;
+}
+inline void gen_counting_buffer_release(tvbufferhandle* handle) {
+  if (*handle) --gen_buffers;
+  gen_host_buffer_release(handle);
+}
+
+struct tgeneffect {
+  const char* name;
+  tpluginframe* frame;
+  int32_t n;
+};
+
+inline const tgeneffect gen_effects[] = {
+    {"Chessboard", &render_frame, 1},       {"Clouds", &render_frame, 2},
+    {"Disco fractal", &render_frame, 3},    {"Julia fractal", &render_frame, 4},
+    {"Mandelbrot fractal", &render_frame, 5}, {"Mosaic tiles", &render_frame, 6},
+    {"Tiles", &render_frame, 7},            {"Feedback", &render_frame, 8},
+    {"Glated tiles", &render_frame, 9},     {"Super Nova", &render_frame, 10},
+    {"Sine plasma", &render_frame, 11},     {"Panning", &anim_frame, 1},
+    {"Component cycle", &anim_frame, 2},    {"Transition", &anim_frame, 3},
+    {"Lattice", &anim_frame, 4},            {"Animation motion blur", &anim_frame, 5},
+    {"Reconstruct background", &anim_frame, 6}, {"Animated water drops", &anim_frame, 7},
+    {"Stream", &anim_frame, 8},             {"Snow", &weather_frame, 1},
+    {"Rain", &weather_frame, 2},            {"Volumetric fog", &weather_frame, 3},
+    {"Animated snow", &weather_frame, 4},
+};
+
+enum : int32_t {
+  gen_chessboard, gen_clouds, gen_disco, gen_julia, gen_mandelbrot, gen_mosaic, gen_tiles, gen_feedback, gen_glated,
+  gen_nova, gen_sine, gen_panning, gen_cycle, gen_transition, gen_lattice, gen_motion_blur, gen_reconstruct,
+  gen_water, gen_stream, gen_snow, gen_rain, gen_fog, gen_animated_snow, gen_count
+};
+
+constexpr uint32_t gen_seed = 20091021;
+
+// The plug-ins' random draw as it is defined: an LCG state seeded once, ((state shr 16) x n) shr 16.
+struct tgenrandom {
+  uint32_t state = 0;
+  uint32_t operator()(uint32_t n) {
+    if (state == 0) state = gen_seed;
+    state = state * 1664525u + 1013904223u;
+    return uint32_t((uint64_t(state >> 16) * n) >> 16);
+  }
+};
+
+class GeneratorsTest : public EffectsTest {
+ protected:
+  void SetUp() override {
+    EffectsTest::SetUp();
+    if (HasFatalFailure()) return;
+    plugin_effect_count = 0;
+    add_static(render_plugin_register);
+    add_static(anim_plugin_register);
+    add_static(weather_plugin_register);
+    ASSERT_EQ(plugin_effect_count, gen_count);
+    band_thread_count = 1;
+    gen_blocks = gen_buffers = gen_taken = 0;
+    gen_allowed = -1;
+    plugin_random_seed_hook = [] { return gen_seed; };
+    reseed();
+  }
+  void TearDown() override {
+    for (const tgeneffect& e : gen_effects) e.frame->slots[e.n] = nullptr;
+    band_thread_count = 0;
+    gen_allowed = -1;
+    plugin_random_seed_hook = nullptr;
+    reseed();
+    EffectsTest::TearDown();
+  }
+  // Every plug-in's random source starts again from the seed.
+  static void reseed() {
+    render_frame.random_state = 0;
+    anim_frame.random_state = 0;
+    weather_frame.random_state = 0;
+  }
+
+  static void make_record(tpluginapi& api, int32_t effect, int32_t image) {
+    api = tpluginapi{};
+    direct_effect_record(api, image);
+    gen_host_alloc = api.mem_alloc;
+    gen_host_free = api.mem_free;
+    gen_host_buffer_alloc = api.buffer_alloc;
+    gen_host_buffer_release = api.buffer_release;
+    api.mem_alloc = gen_counting_alloc;
+    api.mem_free = gen_counting_free;
+    api.buffer_alloc = gen_counting_buffer_alloc;
+    api.buffer_release = gen_counting_buffer_release;
+    gen_effects[effect].frame->slots[gen_effects[effect].n] = &api;
+  }
+  // The options items at their defaults, then the given first values (in item order; a value of
+  // keep leaves the item's default).
+  static constexpr intptr_t keep = INTPTR_MIN;
+  static void set_options(tpluginapi& api, int32_t effect, std::initializer_list<intptr_t> values) {
+    gen_effects[effect].frame->main(pcmd_options, gen_effects[effect].n);
+    int32_t i = 0;
+    for (intptr_t v : values) {
+      if (i < api.option_count && v != keep) api.options[i].values[0] = v;
+      ++i;
+    }
+  }
+  static void start(int32_t effect) {
+    gen_effects[effect].frame->main(pcmd_prepare, gen_effects[effect].n);
+    gen_effects[effect].frame->main(pcmd_start, gen_effects[effect].n);
+  }
+  static bool poll(int32_t effect) {
+    int32_t done = 0;
+    gen_effects[effect].frame->poll(&done, gen_effects[effect].n);
+    return done != 0;
+  }
+  // Runs the effect on the image's current layer (the whole image, or the rectangle), with the
+  // options and, when set, a change of the record first.
+  static void run_direct(int32_t effect, int32_t image, std::initializer_list<intptr_t> options,
+                         void (*adjust)(tpluginapi&) = nullptr) {
+    tpluginapi api;
+    make_record(api, effect, image);
+    set_options(api, effect, options);
+    if (adjust) adjust(api);
+    start(effect);
+    EXPECT_TRUE(poll(effect));
+    EXPECT_EQ(gen_blocks, 0);
+    EXPECT_EQ(gen_buffers, 0);
+    free_plugin_options(api);
+    gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
+  }
+
+  static std::vector<uint8_t> pixels(int32_t image, int32_t layer = 0) {
+    return buffer_bytes(image_layer(image, layer ? layer : image_table[image].current_layer)->pixels);
+  }
+  static void set_pixels(int32_t image, const std::vector<uint8_t>& bytes, int32_t layer = 0) {
+    write_buffer(image_layer(image, layer ? layer : image_table[image].current_layer)->pixels, bytes);
+  }
+  static int32_t flat_image(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t t = 0) {
+    const int32_t image = rgb_image(width, height);
+    set_pixels(image, flat_bytes(width, height, r, g, b, t));
+    return image;
+  }
+  static std::vector<uint8_t> flat_bytes(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b,
+                                         uint8_t t = 0) {
+    std::vector<uint8_t> bytes;
+    for (int32_t i = 0; i < width * height; ++i) bytes.insert(bytes.end(), {r, g, b, t});
+    return bytes;
+  }
+  // An animation of frames random layers (layer 1 the first frame), the first frame current.
+  static int32_t frames_image(int32_t width, int32_t height, int32_t frames, uint32_t seed = 5) {
+    const int32_t image = rgb_image(width, height, seed);
+    for (int32_t f = 2; f <= frames; ++f) add_random_layer(image, seed + uint32_t(f));
+    image_table[image].current_layer = 1;
+    return image;
+  }
+};
+
+// A gradient of stops (position percent, red, green, blue, fourth value).
+inline tgradientrecord gen_gradient(std::initializer_list<std::array<int32_t, 5>> stops) {
+  tgradientrecord g{};
+  for (const auto& s : stops) {
+    tgradientstop& t = g.stops[g.stop_count++];
+    t.position = uint8_t(int8_t(s[0]));
+    t.red = uint8_t(s[1]);
+    t.green = uint8_t(s[2]);
+    t.blue = uint8_t(s[3]);
+    t.transparency = uint8_t(s[4]);
+  }
+  return g;
+}
+
+inline const uint8_t* gen_at(const std::vector<uint8_t>& p, int32_t width, int32_t x, int32_t y) {
+  return &p[(size_t(y) * width + x) * 4];
+}

@@ -1,0 +1,222 @@
+// The render plug-in's textures and tiles: Chessboard over clear and visible pixels, the limits and
+// methods of Clouds and a stop while it smooths, Sine plasma's grey values, the bevels of Mosaic
+// tiles, the borders of Tiles and the shadows and lines of Glated tiles, each against values
+// computed here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "generators_fixture.h"
+
+namespace {
+
+class RenderTextures : public GeneratorsTest {
+ protected:
+  static void red_blue(tpluginapi& api) {
+    const uint8_t fg[3] = {250, 10, 20}, bg[3] = {5, 15, 240};
+    std::memcpy(api.foreground, fg, 3);
+    std::memcpy(api.background, bg, 3);
+  }
+  static tgradientrecord& red_ramp() {
+    static tgradientrecord g = gen_gradient({{0, 0, 0, 0, 0}, {100, 255, 0, 0, 0}});
+    return g;
+  }
+  static tgradientrecord& white() {
+    static tgradientrecord g = gen_gradient({{0, 255, 255, 255, 0}, {100, 255, 255, 255, 0}});
+    return g;
+  }
+};
+
+TEST_F(RenderTextures, ChessboardCoversClearPixelsOpaquelyAtAnyOpacityForegroundFirst) {
+  const int32_t w = 21, h = 13;
+  for (const int32_t opacity : {1, 50, 100}) {
+    SCOPED_TRACE(opacity);
+    const int32_t image = flat_image(w, h, 0, 0, 0, 255);
+    run_direct(gen_chessboard, image, {4, 5, opacity}, red_blue);
+    const std::vector<uint8_t> p = pixels(image);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const bool fore = (x / 4 + y / 5) % 2 == 0;
+        const uint8_t* q = gen_at(p, w, x, y);
+        ASSERT_EQ(q[0], fore ? 250 : 5) << x << " " << y;
+        ASSERT_EQ(q[2], fore ? 20 : 240);
+        ASSERT_EQ(q[3], 0);
+      }
+    free_image(image);
+  }
+  // Over visible pixels the cells are blended at the opacity: half-way between grey and the colour.
+  const int32_t image = flat_image(w, h, 100, 100, 100, 0);
+  run_direct(gen_chessboard, image, {4, 5, 50}, red_blue);
+  const std::vector<uint8_t> blended = pixels(image);
+  const uint8_t* q = gen_at(blended, w, 0, 0);
+  EXPECT_NEAR(q[0], 175, 1);
+  EXPECT_NEAR(q[1], 55, 1);
+  free_image(image);
+}
+
+TEST_F(RenderTextures, ChessboardCellsStayAtLeastOnePixelInAPreviewOfLargeScale) {
+  const int32_t image = flat_image(6, 2, 0, 0, 0, 255);
+  run_direct(gen_chessboard, image, {2, 2, 100}, [](tpluginapi& api) {
+    const uint8_t fg[3] = {255, 0, 0}, bg[3] = {0, 0, 255};
+    std::memcpy(api.foreground, fg, 3);
+    std::memcpy(api.background, bg, 3);
+    api.preview_scale = 9;
+  });
+  const std::vector<uint8_t> p = pixels(image);
+  for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(gen_at(p, 6, x, 0)[0], x % 2 == 0 ? 255 : 0) << x;
+  free_image(image);
+}
+
+TEST_F(RenderTextures, CloudsAtDensityOneHoldEveryValueButTheCornersToThree) {
+  const int32_t w = 45, h = 33;
+  const int32_t image = rgb_image(w, h);
+  run_direct(gen_clouds, image, {1, 100, 1}, [](tpluginapi& api) { api.gradient = &red_ramp(); });
+  const std::vector<uint8_t> p = pixels(image);
+  // Red of table entry 255 - v is round((255 - v) x 255 / 256): 253, 252, 251 for v = 1, 2, 3.
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
+      if (corner) continue;
+      ASSERT_GE(gen_at(p, w, x, y)[0], 251) << x << " " << y;
+      ASSERT_LE(gen_at(p, w, x, y)[0], 253) << x << " " << y;
+    }
+  free_image(image);
+}
+
+TEST_F(RenderTextures, CloudsAddKeepsWhiteAndSubtractKeepsBlack) {
+  struct tcase {
+    int32_t method;
+    uint8_t grey;
+  };
+  for (const tcase c : {tcase{2, 255}, tcase{3, 0}}) {
+    SCOPED_TRACE(c.method);
+    const int32_t image = flat_image(30, 20, c.grey, c.grey, c.grey);
+    run_direct(gen_clouds, image, {100, 100, c.method}, [](tpluginapi& api) { api.gradient = &red_ramp(); });
+    const std::vector<uint8_t> p = pixels(image);
+    for (size_t i = 0; i < p.size(); i += 4) ASSERT_EQ(p[i] | (p[i + 1] << 8) | (p[i + 2] << 16), c.grey ? 0xFFFFFF : 0);
+    free_image(image);
+  }
+  // The standard method does change the layer.
+  const int32_t image = flat_image(30, 20, 255, 255, 255);
+  run_direct(gen_clouds, image, {100, 100, 1}, [](tpluginapi& api) { api.gradient = &red_ramp(); });
+  EXPECT_NE(pixels(image), flat_bytes(30, 20, 255, 255, 255));
+  free_image(image);
+}
+
+tpluginapi* clouds_stop_record = nullptr;
+void clouds_stop_at_smoothing_row(int32_t done, int32_t) {
+  if (done == 5 && clouds_stop_record) plugin_store(clouds_stop_record->cancel, -1);
+}
+
+TEST_F(RenderTextures, CloudsStoppedWhileSmoothingLeaveTheLayerIdentical) {
+  const int32_t image = rgb_image(40, 30, 9);
+  const std::string before = digest(pixels(image));
+  tpluginapi api;
+  make_record(api, gen_clouds, image);
+  set_options(api, gen_clouds, {});
+  api.gradient = &white();
+  clouds_stop_record = &api;
+  api.progress = clouds_stop_at_smoothing_row;
+  start(gen_clouds);
+  EXPECT_TRUE(poll(gen_clouds));
+  EXPECT_EQ(gen_blocks, 0);
+  EXPECT_EQ(digest(pixels(image)), before);
+  clouds_stop_record = nullptr;
+  free_plugin_options(api);
+  free_image(image);
+}
+
+TEST_F(RenderTextures, SinePlasmaIsAnOpaqueGreyOfZeroTo254) {
+  const int32_t w = 64, h = 48;
+  const int32_t image = rgb_image(w, h);
+  run_direct(gen_sine, image, {});
+  const std::vector<uint8_t> p = pixels(image);
+  int32_t low = 255, high = 0;
+  for (int32_t y = 0; y < h; ++y) {
+    const long double ry = 63.5L * sinl(y * 74.0L) + 127;
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t v = int32_t((63.5L * sinl(x * 74.0L) + ry) * 1.0L) % 256;
+      const uint8_t* q = gen_at(p, w, x, y);
+      ASSERT_EQ(q[0], v) << x << " " << y;
+      ASSERT_EQ(q[1], v);
+      ASSERT_EQ(q[2], v);
+      ASSERT_EQ(q[3], 0);
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  }
+  EXPECT_LE(high, 254);
+  EXPECT_GE(high, 240);
+  EXPECT_LE(low, 10);
+  free_image(image);
+}
+
+TEST_F(RenderTextures, MosaicNormalShadesTileEdgesAndCornersTwice) {
+  const int32_t w = 12, h = 8, intensity = 20;
+  const int32_t image = flat_image(w, h, 128, 128, 128);
+  run_direct(gen_mosaic, image, {4, 4, intensity, 1});
+  const std::vector<uint8_t> p = pixels(image);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t steps = (x % 4 == 0) + (y % 4 == 0) - (x % 4 == 3) - (y % 4 == 3);
+      ASSERT_EQ(gen_at(p, w, x, y)[0], 128 + steps * intensity) << x << " " << y;
+      ASSERT_EQ(gen_at(p, w, x, y)[3], 0);
+    }
+  free_image(image);
+}
+
+TEST_F(RenderTextures, TilesColorBorderReplacesEachTilesFirstAndLastRowsAndColumns) {
+  // Movement 1 moves each tile by -1, 0 or +1 in each direction, two draws per tile.
+  const int32_t w = 30, h = 20, sx = 10, sy = 10;
+  const int32_t image = flat_image(w, h, 100, 150, 200);
+  run_direct(gen_tiles, image, {sx, sy, 1, 32, 4, 255}, [](tpluginapi& api) {
+    const uint8_t bg[3] = {7, 7, 7};
+    std::memcpy(api.background, bg, 3);
+  });
+  const std::vector<uint8_t> p = pixels(image);
+  std::vector<uint8_t> expected = flat_bytes(w, h, 7, 7, 7);
+  tgenrandom random;
+  for (int32_t r = 0; r <= h / sy; ++r)
+    for (int32_t c = 0; c <= w / sx; ++c) {
+      const int32_t dx = int32_t(random(3)) - 1, dy = int32_t(random(3)) - 1;
+      for (int32_t j = 0; j <= sy - 2; ++j)
+        for (int32_t i = 0; i <= sx - 2; ++i) {
+          const int32_t u = c * sx + i, v = r * sy + j, x = u + dx, y = v + dy;
+          if (u >= w || v >= h || x < 0 || y < 0 || x >= w || y >= h) continue;
+          const bool border = i == 0 || j == 0 || i == sx - 2 || j == sy - 2;
+          uint8_t* q = &expected[(size_t(y) * w + x) * 4];
+          q[0] = border ? 255 : 100;
+          q[1] = border ? 0 : 150;
+          q[2] = border ? 0 : 200;
+        }
+    }
+  EXPECT_EQ(p, expected);
+  free_image(image);
+}
+
+TEST_F(RenderTextures, GlatedTilesWithoutShadowOrLinesFillTilesWithTheirCentres) {
+  const int32_t w = 16, h = 8;
+  const int32_t image = rgb_image(w, h, 4);
+  const std::vector<uint8_t> before = pixels(image);
+  run_direct(gen_glated, image, {8, 8, 0, 50, 0});
+  const std::vector<uint8_t> p = pixels(image);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint8_t* centre = gen_at(before, w, (x / 8) * 8 + 4, 4);
+      ASSERT_EQ(std::memcmp(gen_at(p, w, x, y), centre, 4), 0) << x << " " << y;
+    }
+  free_image(image);
+  // With a shadow of 2 and lines: the first tile's top rows and left columns are darker than its
+  // inside, the second tile (odd) has none.
+  const int32_t shaded = flat_image(w, h, 200, 200, 200);
+  run_direct(gen_glated, shaded, {8, 8, 2, 20, 1, 0});
+  const std::vector<uint8_t> s = pixels(shaded);
+  EXPECT_EQ(gen_at(s, w, 0, 0)[0], 0);               // border line, darkened from 0
+  EXPECT_EQ(gen_at(s, w, 1, 1)[0], 200 - 51);        // shadow band
+  EXPECT_EQ(gen_at(s, w, 4, 4)[0], 200);             // inside
+  EXPECT_EQ(gen_at(s, w, 9, 1)[0], 200);             // the odd tile: no shadow
+  EXPECT_EQ(gen_at(s, w, 8, 3)[0], 0);               // the shared border column
+  free_image(shaded);
+}
+
+}  // namespace
