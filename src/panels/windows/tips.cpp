@@ -23,6 +23,8 @@ constexpr int32_t tip_width = 335;
 constexpr int32_t tip_first_line_y = 35, tip_line_step = 15;
 // The third control that takes the focus: "Next".
 constexpr int32_t tip_focus_button = 3;
+// The picture's transparent colour is left out.
+constexpr int32_t tip_picture_keyed = 0x1;
 
 int32_t tip_text_width(std::string_view text) {
   current_face = 0;
@@ -36,7 +38,7 @@ void build_tip_objects(int32_t window) {
   static int32_t frame_value = 0;
   begin_objects();
   add_int_edit(5, 5, 76, 81, &frame_value, ef_int32 | of_greyed);
-  add_image(7, 8, panel_picture("tip"), panel_picture_key, 0);
+  add_image(7, 8, panel_picture("tip"), panel_picture_key, tip_picture_keyed);
   add_label(85, 15, tr("Did you know that...?"), text_color, 1);
   for (size_t k = 0; k < tip_lines.size(); ++k)
     add_label(85, tip_first_line_y + tip_line_step * static_cast<int32_t>(k), tip_lines[k], text_color, 0);
