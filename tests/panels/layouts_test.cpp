@@ -142,6 +142,9 @@ TEST_F(Layouts, TheFileListsEveryPlacementOpenOnesFromTheirWindowsClosedOnesAsRe
   // A placement as the configuration read it holds the outer rectangle.
   file_manager_placement = {100, 100, 500, 400, 0, 0, 1, 0};
   placement_read_as_outer(file_manager_placement);
+  // The Tools and animation windows keep their corner only.
+  place(animation_window_placement, 70, 80, 300, 200);
+  ASSERT_FALSE(window_in_use(tools_window));
 
   const std::string text = layout_file_text();
   EXPECT_EQ(text.substr(0, 17), "[GavroLayout]\r\n\r\n");
@@ -154,6 +157,8 @@ TEST_F(Layouts, TheFileListsEveryPlacementOpenOnesFromTheirWindowsClosedOnesAsRe
             layout_value_text({window_table[workspaces_window].workspace, true, false, c.x1, c.y1, c.x2, c.y2}));
   EXPECT_EQ(layouts_line_of(text, "BrushWindow"), "01000050006002500360") << "closed: workspace 1, flags 0";
   EXPECT_EQ(layouts_line_of(text, "FileManager"), "01000104012004950394") << "the outer rectangle less the frame";
+  EXPECT_EQ(layouts_line_of(text, "AnimationWindow"), "01000070008000000000");
+  EXPECT_EQ(layouts_line_of(text, "ToolWindow").substr(12), "00000000");
 }
 
 TEST_F(Layouts, SavingAndLoadingReturnsEveryPanelToItsPlaceWorkspaceAndDocking) {

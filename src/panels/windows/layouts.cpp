@@ -46,15 +46,16 @@ struct tlayoutrow {
   const int32_t* window;  // nil: no window of the program has this placement
   void (*open)();
   tlayoutrestore restore;
+  bool corner_only;  // the placement keeps only x1, y1: a closed one is written with x2, y2 as 0
 };
 
 // In the order of layout_keys. The animation controls, the help assistant and the web tools have
 // no window in this program yet: their lines keep the placement only.
 const tlayoutrow layout_rows[layout_key_count] = {
-    {&tool_window_placement, &tools_window, nullptr, tlayoutrestore::window_only},
+    {&tool_window_placement, &tools_window, nullptr, tlayoutrestore::window_only, true},
     {&color_window_placement, &colors_window, opencolorselector, tlayoutrestore::panel},
     {&layer_window_placement, &layers_window, openlayerinfo, tlayoutrestore::panel},
-    {&animation_window_placement, nullptr, nullptr, tlayoutrestore::placement},
+    {&animation_window_placement, nullptr, nullptr, tlayoutrestore::placement, true},
     {&zoom_window_placement, &quick_zoom_window, openquickzoom, tlayoutrestore::panel},
     {&tool_setup_window_placement, &tooloptions_window, opentooloptions, tlayoutrestore::panel},
     {&file_manager_placement, nullptr, nullptr, tlayoutrestore::placement},
@@ -120,6 +121,7 @@ tlayoutvalue stored_value(const tlayoutrow& row) {
   } else {
     v.workspace = 1;
     remembered_client(*row.placement, v.x1, v.y1, v.x2, v.y2);
+    if (row.corner_only) v.x2 = v.y2 = 0;
   }
   return v;
 }
