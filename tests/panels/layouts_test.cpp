@@ -15,6 +15,7 @@
 #include "os/files.h"
 #include "os/folder_ops.h"
 #include "panels/tool_windows_fixture.h"
+#include "panels/tools/tools_window.h"
 #include "panels/windows/layouts.h"
 #include "panels/windows/navigator.h"
 #include "panels/windows/resource_windows.h"
@@ -243,6 +244,31 @@ TEST_F(Layouts, AClosedPanelMarkedOpenAndDockedIsOpenedThenDocked) {
   minimize_window(navigator_window);
   const tpixelrect c = client_of(navigator_window);
   EXPECT_EQ((tpixelrect{c.x1, c.y1, c.x2, c.y2}), (tpixelrect{300, 100, 500, 300})) << "undocked where the file says";
+}
+
+TEST_F(Layouts, TheToolsWindowIsOnlyMovedKeepingItsSizeAndNeverClosed) {
+  openicons();
+  ASSERT_TRUE(window_in_use(tools_window));
+  const tpixelrect before = client_of(tools_window);
+  const struct {
+    const char* lines;
+    int32_t x1, y1;
+  } cases[] = {
+      // The window is taller than the test's desktop: its top always lands 22 rows down it.
+      {"ToolWindow=01100200004100000000\r\n", 200, 41},
+      {"ToolWindow=01000300030000000000\r\n", 300, 41},  // marked closed: stays open
+      {"", desktop_area.x1, desktop_area.y1 + 22},        // no line: the desktop's top-left
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    ASSERT_TRUE(apply_layout_file(file_with(c.lines)));
+    ASSERT_TRUE(window_in_use(tools_window));
+    const tpixelrect now = client_of(tools_window);
+    EXPECT_EQ(now.x1, c.x1);
+    EXPECT_EQ(now.y1, c.y1);
+    EXPECT_EQ(now.x2 - now.x1, before.x2 - before.x1);
+    EXPECT_EQ(now.y2 - now.y1, before.y2 - before.y1);
+  }
 }
 
 TEST_F(Layouts, DamagedRectanglesLandOnTheDesktop) {

@@ -129,6 +129,14 @@ tlayoutvalue stored_value(const tlayoutrow& row) {
 // One line read back: into the placement, then onto the window when it is open.
 void read_layout_entry(const tlayoutrow& row, std::string_view value) {
   tlayoutvalue v = parse_layout_value(value);
+  const int32_t window = row_window(row);
+  if (row.corner_only) {
+    // Only the corner is kept: an open window keeps its size there.
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (window) window_client(window, x1, y1, x2, y2);
+    v.x2 = v.x1 + (x2 - x1);
+    v.y2 = v.y1 + (y2 - y1);
+  }
   keep_on_desktop(v.x1, v.y1, v.x2, v.y2);
   twindowplacement& p = *row.placement;
   p.workspace = v.workspace;
@@ -137,7 +145,6 @@ void read_layout_entry(const tlayoutrow& row, std::string_view value) {
     p.docked = v.docked ? -1 : 0;
   }
   set_remembered_client(p, v.x1, v.y1, v.x2, v.y2);
-  const int32_t window = row_window(row);
   if (!window) return;
   twinrecord& w = window_table[window];
   // Docking goes through the window's own docking, so that the edge and the undocked width it
