@@ -11,6 +11,7 @@
 #include "gui/windows/desktop.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "os/shortstr.h"
 #include "os/translation.h"
 #include "panels/tools/panel_pictures.h"
 
@@ -21,8 +22,9 @@ namespace {
 
 constexpr int32_t tip_width = 335;
 constexpr int32_t tip_first_line_y = 35, tip_line_step = 15;
-// The third control that takes the focus: "Next".
-constexpr int32_t tip_focus_button = 3;
+// "Next" has the keyboard's focus at first: the third control that takes it after the check box,
+// the second push button, which is what the window counts.
+constexpr int32_t tip_focus_button = 2;
 // The picture's transparent colour is left out.
 constexpr int32_t tip_picture_keyed = 0x1;
 
@@ -35,9 +37,10 @@ int32_t tip_number() { return std::clamp(tip_index, 1, tip_count); }
 
 // The controls for the hint shown, into the window.
 void build_tip_objects(int32_t window) {
-  static int32_t frame_value = 0;
+  // The greyed field is only the picture's sunken frame: it shows no text.
+  static string255 frame_text;
   begin_objects();
-  add_int_edit(5, 5, 76, 81, &frame_value, ef_int32 | of_greyed);
+  add_edit(5, 5, 76, 81, &frame_text, ef_string | of_greyed);
   add_image(7, 8, panel_picture("tip"), panel_picture_key, tip_picture_keyed);
   add_label(85, 15, tr("Did you know that...?"), text_color, 1);
   for (size_t k = 0; k < tip_lines.size(); ++k)
