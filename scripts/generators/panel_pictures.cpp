@@ -243,6 +243,20 @@ void draw_window_pictures() {
   logo.ellipse(12, 12, 5, 5, red, true);
   logo.line(24, 6, 44, 6, white, 2), logo.line(24, 12, 40, 12, grey, 2), logo.line(24, 18, 44, 18, white, 2);
 
+  // The tip of the day's light bulb: glass with a filament, a screw base and a few rays.
+  tpicture& tip = add("tip", 64, 68);
+  for (double a : {-2.4, -1.9, -1.25, -0.6, -0.15}) {
+    const double c = std::cos(a), s = std::sin(a);
+    tip.line(32 + 25 * c, 26 + 25 * s, 32 + 30 * c, 26 + 30 * s, yellow, 2);
+  }
+  tip.ellipse(32, 26, 17, 17, yellow, true);
+  tip.ellipse(32, 26, 17, 17, ink, false);
+  tip.box(25, 40, 39, 44, yellow);
+  tip.line(27, 30, 30, 22, brown, 1.5), tip.line(30, 22, 34, 30, brown, 1.5), tip.line(34, 30, 37, 22, brown, 1.5);
+  tip.line(28, 30, 28, 44, grey), tip.line(36, 30, 36, 44, grey);
+  for (int y = 45; y <= 57; y += 4) tip.box(24, y, 40, y + 2, grey), tip.line(24, y + 3, 40, y + 3, dark);
+  tip.box(28, 60, 36, 64, dark);
+
   tpicture& swap = add("swap", 7, 7);
   swap.line(0, 1, 5, 1, ink), swap.line(5, 1, 5, 6, ink), swap.line(3, 4, 5, 6, ink), swap.line(0, 1, 2, 0, ink);
   tpicture& reset = add("default_colors", 9, 9);

@@ -180,8 +180,9 @@ struct tmenucommands {
   void (*closeanimationcontrols)();
 
   // ---- Tool panels and start-up dialogs ----
-  // Filled by: aboutauthor, savelayout and loadlayout by the tool panels (panels/), not built yet;
-  // system_info, memory_details, report_bug, gavro32_configuration and the three library pop-ups by
+  // Filled by: aboutauthor, savelayout and loadlayout by the program entry's hand-over
+  // (hand_over_to_startup, menu/program_handover.cpp) with the tool panels' about box and layouts
+  // (panels/windows/about_box.h, layouts.h); system_info, memory_details, report_bug, gavro32_configuration and the three library pop-ups by
   // the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with the
   // program's own windows (app/dialogs/); opencolorselector and closecolorselector by the same
   // hand-over with the Colors window's (panels/colors/colors_window.h); the Tool options, Navigator

@@ -20,6 +20,7 @@
 #include "gui/windows/desktop.h"
 #include "gui/windows/window_table.h"
 #include "gui/windows/workspace.h"
+#include "image/records/images.h"
 #include "menu/menu_build.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_window_list.h"
@@ -179,17 +180,23 @@ tmenuaction choose_window_action(int32_t window) {
 
 }  // namespace
 
-std::string window_list_title(std::string_view title) {
+std::string window_list_title(std::string_view title, bool sized_title) {
   std::string text;
   for (char c : title)
     if (static_cast<uint8_t>(c) >= 32) text += c;
   const size_t at = text.rfind('@');
   if (at != std::string::npos) {
     text.erase(at == 0 ? 0 : at - 1);
-    const size_t space = text.rfind(' ');
+    const size_t space = sized_title ? text.rfind(' ') : std::string::npos;
     if (space != std::string::npos) text.erase(space);
   }
   return text;
+}
+
+bool window_title_sized(int32_t window) {
+  if (!window_in_use(window) || window_table[window].doc_kind == 0) return false;
+  const timagerecord* r = image_record(window_table[window].image);
+  return r && r->color_model == color_model_hdr;
 }
 
 std::vector<int32_t> window_list() {
@@ -275,7 +282,7 @@ tmenurecord* build_window_menu(tmenutree& tree) {
   for (size_t j = 0; j < windows.size() && j < room; ++j) {
     const int32_t w = windows[j];
     string255 title;
-    fit_text_to_width(window_list_title(window_caption(w).view()), 120, title);
+    fit_text_to_width(window_list_title(window_caption(w).view(), window_title_sized(w)), 120, title);
     const std::string caption = std::to_string(j + 1) + "." + std::string{'\x09', '\x11'} + std::string(title.view());
     add_mark_entry_as_is(tree, tmark::radio, caption, "", w == active_window, true, choose_window_action(w));
   }

@@ -71,6 +71,8 @@
 #include "menu/saved_palettes.h"
 #include "panels/colors/colors_window.h"
 #include "panels/windows/navigator.h"
+#include "panels/windows/about_box.h"
+#include "panels/windows/layouts.h"
 #include "panels/windows/panels_setup.h"
 #include "panels/windows/tooloptions.h"
 #include "panels/windows/workspaces.h"
@@ -352,6 +354,9 @@ void hand_over_to_startup() {
   menu_commands.closenavigator = closenavigator;
   menu_commands.openworkspaces = openworkspaces;
   menu_commands.closeworkspaces = closeworkspaces;
+  menu_commands.aboutauthor = aboutauthor;
+  menu_commands.savelayout = savelayout;
+  menu_commands.loadlayout = loadlayout;
   startup_hooks.open_saved_palettes = open_saved_palettes;
   tool_windows_managed_hook = saved_window_managed;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/config/settings_app.h"
+#include "app/config/settings_panels.h"
 #include "app/config/settings_render.h"
 #include "app/config/settings_services.h"
 #include "app/resources/library_lists.h"
@@ -19,6 +20,7 @@
 #include "os/memory.h"
 #include "plugins/host/plugin_tables.h"
 #include "render/canvas/image_window_edittarget.h"
+#include "render/canvas/image_title.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/view_settings.h"
 #include "support/render_fixture.h"
@@ -401,6 +403,67 @@ TEST_F(Menus, EffectsAreGroupedByCategoryIgnoringCaseAndSortedByName) {
   last_effect_ptr = nullptr;
 }
 
+TEST_F(Menus, ALayerMaskTargetGreysEveryEffectThatCannotWorkOnAMask) {
+  static tplugineffect mask_effects[] = {
+      effect("Plain", "Tones", 0, 0), effect("Masked", "Tones", 8192, 0), effect("Ink", "Tones", 8192 | 128, 0)};
+  for (int32_t n = 1; n <= 3; ++n) plugin_effects[n] = &mask_effects[n - 1];
+  plugin_effect_count = 3;
+  runeffect_hook = [](int32_t, bool) {};
+  const int32_t image = image_with_layers(1);
+  // Ids of the sorted category: 101 Ink, 102 Masked, 103 Plain.
+  const struct {
+    int32_t model, target;
+    bool ink, masked, plain;  // greyed
+  } cases[] = {
+      {color_model_rgb, edit_target_layer, false, false, false},
+      {color_model_rgb, edit_target_mask, false, false, true},
+      {color_model_cmyk, edit_target_mask, false, true, true},
+      {color_model_cmyk, edit_target_layer, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "model " << c.model << ", target " << c.target);
+    image_table[image].color_model = c.model;
+    image_table[image].edit_target = c.target;
+    build(build_effects_menu);
+    EXPECT_EQ(greyed(101), c.ink);
+    EXPECT_EQ(greyed(102), c.masked);
+    EXPECT_EQ(greyed(103), c.plain);
+  }
+  image_table[image].color_model = color_model_rgb;
+  image_table[image].edit_target = edit_target_layer;
+  plugin_effect_count = 0;
+}
+
+TEST_F(Menus, TheLayoutListLoadsItsEntriesAndResetAllPalettesOnlyALayoutFromIt) {
+  menu_commands.savelayout = [] { note_call("save"); };
+  menu_commands.loadlayout = [](int32_t n) { note_call("load " + std::to_string(n)); };
+  const std::vector<string255> kept_table = layout_table;
+  const int32_t kept_count = layout_count, kept_current = current_layout;
+  layout_table = {string255("Evening"), string255("Painting")};
+  layout_count = 2;
+  build(build_settings_menu);
+  EXPECT_EQ(caption(804), "Evening");
+  EXPECT_EQ(caption(805), "Painting");
+  for (int32_t id : {801, 802, 805}) EXPECT_TRUE(choose(id)) << id;
+  EXPECT_EQ(menu_calls, (std::vector<std::string>{"save", "load 0", "load 2"}));
+
+  menu_calls.clear();
+  current_layout = 0;
+  build(build_window_menu);
+  EXPECT_EQ(caption(22), "Reset all palettes");
+  EXPECT_TRUE(choose(22));
+  EXPECT_TRUE(menu_calls.empty()) << "no layout was taken from the list";
+  current_layout = 2;
+  EXPECT_TRUE(choose(22));
+  EXPECT_EQ(menu_calls, (std::vector<std::string>{"load 2"}));
+
+  layout_table = kept_table;
+  layout_count = kept_count;
+  current_layout = kept_current;
+  menu_commands.savelayout = nullptr;
+  menu_commands.loadlayout = nullptr;
+}
+
 TEST_F(Menus, TheThemeListMarksTheActiveSkinOrSaysNone) {
   build(build_settings_menu);
   const tmenurecord* themes = item(4)->submenu;
@@ -433,20 +496,44 @@ TEST_F(Menus, SettingsTogglesFlipTheirFlagsAndCaptions) {
 }
 
 TEST_F(Menus, TheWindowListNamesImageWindowsWithoutTheirDetails) {
+  // sized: an HDR image's title, whose word before the "@" is its size.
   const struct {
     const char* title;
+    bool sized;
     const char* listed;
-  } titles[] = {{"photo.gv (RGB) @ 100%", "photo.gv"},
-                {"photo.gv @100%", "photo.gv"},
-                {"plain title", "plain title"},
-                {"tab\x09here", "tabhere"},
-                {"@start", ""}};
-  for (const auto& t : titles) EXPECT_EQ(window_list_title(t.title), t.listed) << t.title;
+  } titles[] = {{"photo.gv (RGB) @ 100%", true, "photo.gv"},
+                {"photo.gv @100%", true, "photo.gv"},
+                {"plain title", false, "plain title"},
+                {"tab\x09here", false, "tabhere"},
+                {"@start", false, ""},
+                {"\x07my photo.png\x06 \x07@ 100%\x06 (RGB)\x06", false, "my photo.png"},
+                {"\x07my photo.hdr\x06 640x480 \x07@ 50%\x06 (HDR)\x06", true, "my photo.hdr"},
+                {"my photo.png", false, "my photo.png"}};
+  for (const auto& t : titles) EXPECT_EQ(window_list_title(t.title, t.sized), t.listed) << t.title;
+}
+
+TEST_F(Menus, TheWindowListCutsTheSizeOnlyFromHdrImageTitles) {
+  current_workspace = 1;
+  const int32_t photo = image_with_layers(1);
+  const int32_t sky = image_with_layers(1, color_model_hdr);
+  image_table[photo].name = "my photo.png";
+  image_table[sky].name = "my sky.hdr";
+  for (int32_t image : {photo, sky}) {
+    twinrecord& w = window_table[image_table[image].window];
+    w.doc_kind = 1;
+    w.title_proc = image_title;
+  }
+  EXPECT_FALSE(window_title_sized(image_table[photo].window));
+  EXPECT_TRUE(window_title_sized(image_table[sky].window));
+  EXPECT_NE(window_caption(image_table[sky].window).str().find("40x30"), std::string::npos) << "the size is in the title";
+  build(build_window_menu);
+  EXPECT_EQ(caption(24), std::string("1.\x09\x11") + "my photo.png");
+  EXPECT_EQ(caption(25), std::string("2.\x09\x11") + "my sky.hdr");
 }
 
 TEST_F(Menus, TheWindowMenuListsTheWindowsOfThisWorkspace) {
   current_workspace = 1;
-  const int32_t a = create_window(10, 40, 100, 100, "first.gv (RGB) @ 50%", wf_close);
+  const int32_t a = create_window(10, 40, 100, 100, "first.gv @ 50% (RGB)", wf_close);
   const int32_t tool = create_window(10, 40, 100, 100, "Tools", wf_tool);
   const int32_t b = create_window(10, 40, 100, 100, "second", wf_close);
   window_table[b].workspace = 2;

@@ -201,7 +201,10 @@
 #include "panels/tools/panel_pictures.h"
 #include "panels/tools/tool_cursor.h"
 #include "panels/tools/tools_window.h"
+#include "panels/windows/about_box.h"
+#include "panels/windows/layouts.h"
 #include "panels/windows/navigator.h"
+#include "panels/windows/tips.h"
 #include "panels/windows/tooloptions.h"
 #include "panels/windows/workspaces.h"
 #include "render/overlays/ants.h"
@@ -274,13 +277,11 @@ AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED(hdr_register, std::remove_pointer_t<tplugin_registerproc>)
 AWAITED_AS(twain_init, startup_hooks.twain_init)
 AWAITED_AS(wintab_init, startup_hooks.wintab_init)
-AWAITED_AS(opentips, startup_hooks.opentips)
 AWAITED_AS(check_for_updates, startup_hooks.check_for_updates)
 AWAITED(openanimationcontrols, void())
 AWAITED_AS(firstframe, firstframe_hook)
 AWAITED_AS(lastframe, lastframe_hook)
 AWAITED_AS(make_animation_preview, make_animation_preview_hook)
-AWAITED(aboutauthor, void())
 AWAITED_AS(browser_preview, browser_preview_hook)
 AWAITED_AS(draw_slices, draw_slices_hook)
 AWAITED_AS(draw_image_maps, draw_image_maps_hook)
@@ -312,8 +313,6 @@ AWAITED_AS(image_removealpha, menu_commands.image_removealpha)
 AWAITED_AS(convert_image_anim, menu_commands.convert_image_anim)
 AWAITED_AS(duplicateanimation, menu_commands.duplicateanimation)
 AWAITED_AS(closeanimationcontrols, menu_commands.closeanimationcontrols)
-AWAITED_AS(savelayout, menu_commands.savelayout)
-AWAITED_AS(loadlayout, menu_commands.loadlayout)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
@@ -791,7 +790,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.open_saved_palettes, open_saved_palettes, by_handover),
       FILLED(startup_hooks.thread_effects, thread_effects, by_handover),
       FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
-      NOT_BUILT(startup_hooks.opentips, opentips),
+      FILLED(startup_hooks.opentips, opentips, by_panels),
       FILLED(startup_hooks.open_command_line_files, open_command_line_files, by_own_windows),
       NOT_BUILT(startup_hooks.check_for_updates, check_for_updates),
       FILLED(startup_hooks.menubar_layout, menubar_layout, by_handover),
@@ -823,7 +822,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(make_animation_preview_hook, make_animation_preview),
       FILLED(draw_zoom_view_hook, draw_zoom_view, by_panels),
       // The tool panels' own hooks.
-      NOT_BUILT(open_about_hook, aboutauthor),
+      FILLED(open_about_hook, aboutauthor, by_panels),
       FILLED(edit_active_color_hook, edit_active_color, by_panels),
       FILLED_ANY(effect_preview_image_hook, by_panels),
       NOT_BUILT(browser_preview_hook, browser_preview),
@@ -945,12 +944,14 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.image_countcolors, image_countcolors, by_handover),
       NOT_BUILT(menu_commands.convert_image_anim, convert_image_anim),
       NOT_BUILT(menu_commands.duplicateanimation, duplicateanimation), NOT_BUILT(menu_commands.openanimationcontrols, openanimationcontrols),
-      NOT_BUILT(menu_commands.closeanimationcontrols, closeanimationcontrols), NOT_BUILT(menu_commands.aboutauthor, aboutauthor),
+      NOT_BUILT(menu_commands.closeanimationcontrols, closeanimationcontrols),
+      FILLED(menu_commands.aboutauthor, aboutauthor, by_handover),
       FILLED(menu_commands.system_info, system_info, by_handover),
       FILLED(menu_commands.memory_details, memory_details, by_handover),
       FILLED(menu_commands.report_bug, report_bug, by_handover),
       FILLED(menu_commands.gavro32_configuration, gavro32_configuration, by_handover),
-      NOT_BUILT(menu_commands.savelayout, savelayout), NOT_BUILT(menu_commands.loadlayout, loadlayout),
+      FILLED(menu_commands.savelayout, savelayout, by_handover),
+      FILLED(menu_commands.loadlayout, loadlayout, by_handover),
       FILLED(menu_commands.opencolorselector, opencolorselector, by_handover),
       FILLED(menu_commands.closecolorselector, closecolorselector, by_handover),
       FILLED(menu_commands.opentooloptions, opentooloptions, by_handover),

@@ -521,12 +521,20 @@ class ProgramFolderTest : public ::testing::Test {
     home = dir.file("home");
     copy_program_folder(program);
     std::filesystem::create_directories(home);
+    // The tip of the day stays away unless a test asks for it (write_user_settings): it would stand
+    // over what the runs click and take the keyboard.
+    std::string shipped = read_file_bytes(program + "/win32.ini");
+    const size_t at = shipped.find("\nShowTipsOnStartup=");
+    ASSERT_NE(at, std::string::npos);
+    shipped.replace(at + 1, shipped.find("\r\n", at + 1) - at - 1, "ShowTipsOnStartup=FALSE");
+    write_file_bytes(program + "/win32.ini", shipped);
   }
 
   std::string user_configuration() const { return home + "/.config/Gavro Atelier/win32.ini"; }
 
   // The user's configuration: the shipped one with the values given (each key must be in the
-  // shipped file). The Layers and Colors windows start closed unless a test asks for them: where
+  // shipped file). The tip of the day does not open at start-up (see SetUp), and the Layers and
+  // Colors windows start closed unless a test asks for them: where
   // they stand decides where dialogs are placed, and the runs find their dialogs' buttons at the
   // places they have without them.
   void write_user_settings(std::map<std::string, std::string> values) {

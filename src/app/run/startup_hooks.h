@@ -81,8 +81,9 @@ struct tstartuphooks {
   // (hand_over_to_startup, menu/program_handover.cpp): menubar_layout with menubar_layout
   // (menu/menubar.h), restore_backups with the crash recovery's (plugins/files/backups.h);
   // open_command_line_files by the program's own windows' set-up (dialogs_setup,
-  // app/dialogs/dialogs_setup.cpp) with open_command_line_files (app/run/command_line.h); the
-  // others by the tool panels (panels/) and the update check (services/), not built yet.
+  // app/dialogs/dialogs_setup.cpp) with open_command_line_files (app/run/command_line.h); opentips
+  // by the tool panels' set-up (panels_setup, panels/windows/panels_setup.h) with opentips;
+  // check_for_updates by the update check (services/), not built yet.
   tsetupproc restore_backups, opentips;
   void (*open_command_line_files)(int32_t count, char** parameters);
   void (*check_for_updates)(bool quiet);

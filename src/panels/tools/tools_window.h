@@ -11,7 +11,8 @@
 // The grid's cells are 24 pixels, two columns by 13 rows.
 constexpr int32_t tool_cell_size = 24;
 
-// Opens the about box. Filled by the about box (panels/), not built yet.
+// Opens the about box. Filled by the tool panels' set-up (panels_setup, panels/windows/panels_setup.h)
+// with aboutauthor.
 extern void (*open_about_hook)();
 // Opens the custom colour picker for the foreground (1) or background (2) colour. Filled by the
 // tool panels' set-up (panels_setup, panels/windows/panels_setup.cpp) with edit_active_color.

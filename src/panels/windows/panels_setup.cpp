@@ -15,7 +15,9 @@
 #include "panels/tools/panel_pictures.h"
 #include "panels/tools/tool_cursor.h"
 #include "panels/tools/tools_window.h"
+#include "panels/windows/about_box.h"
 #include "panels/windows/navigator.h"
+#include "panels/windows/tips.h"
 #include "panels/windows/tooloptions.h"
 #include "panels/windows/workspaces.h"
 #include "render/canvas/image_window_hooks.h"
@@ -37,4 +39,6 @@ void panels_setup() {
   patterns_window_hook = [] { return patterns_window; };
   browser_menu_ptr = &browser_menu;
   browser_choice_ptr = &preview_browser;
+  open_about_hook = aboutauthor;
+  startup_hooks.opentips = opentips;
 }
