@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../effects_menu_place.h"
 #include "support/program_session.h"
 
 namespace {
@@ -55,8 +56,8 @@ TEST_F(WarpMenuRun, BlindsFromTheEffectsMenuLightenAndDarkenTheColumns) {
   ASSERT_NE(run.report().image, 0) << run.report();
   const std::vector<uint8_t> before = screen(window, "deform_blinds_before.png");
   ASSERT_GT(count_colour(before, 200, 40, 10), 160 * 120 / 2) << "the picture is on the screen";
-  // Deformation is the third category; Blinds the first of its eleven, by name.
-  choose(run, 3, 1);
+  // Blinds is the first of Deformation's eleven, by name.
+  choose(run, effects_category_place("Deformation"), 1);
   screen(window, "deform_blinds_menu.png");
   ASSERT_TRUE(run.key(XK_Return));
   EXPECT_EQ(run.report().title, "Blinds") << "the effect's window has the focus: " << run.report();
@@ -81,8 +82,8 @@ TEST_F(WarpMenuRun, ShingleFromTheEffectsMenuShadesTheTileEdges) {
   ASSERT_NE(window, 0u);
   ASSERT_NE(run.report().image, 0) << run.report();
   screen(window, "art_shingle_before.png");
-  // Artistic is the first category; Shingle the sixth of its nine, by name.
-  choose(run, 1, 6);
+  // Shingle is the sixth of Artistic's nine, by name.
+  choose(run, effects_category_place("Artistic"), 6);
   screen(window, "art_shingle_menu.png");
   ASSERT_TRUE(run.key(XK_Return));
   ASSERT_TRUE(run.wait_for([](const treadyreport& r) { return r.loop == "main"; }, "the menu closed"));

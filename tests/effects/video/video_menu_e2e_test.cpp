@@ -6,15 +6,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
-#include "effects/effects_setup.h"
-#include "os/text_strings.h"
-#include "plugins/host/plugin_registry.h"
-#include "plugins/host/plugin_setup.h"
-#include "plugins/host/plugin_tables.h"
+#include "../effects_menu_place.h"
 #include "support/program_session.h"
 
 namespace {
@@ -26,24 +21,6 @@ int32_t count_colour(const std::vector<uint8_t>& rgb, uint8_t r, uint8_t g, uint
   int32_t n = 0;
   for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b;
   return n;
-}
-
-// The place of a category in the Effects menu: the menu lists the categories of the built-in
-// plug-ins by name, so the ones before it are counted here from the same plug-ins.
-int32_t category_place(const std::string& name) {
-  plugin_host_setup();
-  effects_setup();
-  plugin_effect_count = 0;
-  for (int32_t i = 0; i < builtin_plugin_count; ++i)
-    if (tplugin_registerproc registration = builtin_plugins.*builtin_plugin_order[i]) add_static(registration);
-  std::set<std::string> before;
-  const std::string key = upper_case(name).str();
-  for (int32_t i = 1; i <= plugin_effect_count; ++i) {
-    if (!plugin_effects[i]) continue;
-    const std::string category = upper_case(plugin_effects[i]->category.view()).str();
-    if (category < key) before.insert(category);
-  }
-  return static_cast<int32_t>(before.size()) + 1;
 }
 
 TEST_F(VideoMenuRun, NegativeFromTheEffectsMenuInvertsThePicture) {
@@ -67,7 +44,7 @@ TEST_F(VideoMenuRun, NegativeFromTheEffectsMenuInvertsThePicture) {
 
   // Settings (hot letter T) and two titles to the left, Effects: Repeat effect is greyed, then come
   // the categories by name; Negative is the ninth of Video's fourteen, by name.
-  const int32_t video = category_place("Video");
+  const int32_t video = effects_category_place("Video");
   ASSERT_TRUE(run.park_pointer());
   ASSERT_TRUE(run.key(XK_t, {XK_Alt_L}));
   EXPECT_EQ(run.report().loop, "menu") << run.report();
