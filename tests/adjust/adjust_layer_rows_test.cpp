@@ -7,6 +7,7 @@
 #include "adjust/adjust_layers.h"
 #include "adjust/curves.h"
 #include "adjust_fixture.h"
+#include "image/documents/image_close.h"
 #include "app/resources/patterns.h"
 #include "color/pixel_helpers.h"
 #include "liveeffects/liveeffects.h"
@@ -19,6 +20,8 @@ class AdjustLayerRows : public AdjustTest {
  protected:
   void TearDown() override {
     pattern_table.clear();
+    for (int32_t i = 1; i <= image_slot_count; ++i)
+      if (image_table[i].in_use) free_image(i);
     AdjustTest::TearDown();
   }
 

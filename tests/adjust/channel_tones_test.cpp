@@ -8,11 +8,20 @@
 #include "adjust/hue.h"
 #include "adjust/tones.h"
 #include "adjust_fixture.h"
+#include "image/documents/image_close.h"
 #include "effects/repeat_list.h"
 
 namespace {
 
 class ToneRows : public AdjustTest {
+ protected:
+  // The tables make many small images: their slots go back after each test.
+  void TearDown() override {
+    for (int32_t i = 1; i <= image_slot_count; ++i)
+      if (image_table[i].in_use) free_image(i);
+    AdjustTest::TearDown();
+  }
+
  public:
   // One row of pixels of the layout through the row procedure (prepare first when given).
   static std::vector<uint8_t> through(const char* layout, const std::vector<uint8_t>& pixels, tadjustrowproc row,
