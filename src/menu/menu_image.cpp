@@ -64,8 +64,8 @@ tstates states() {
   s.contrast = s.raster && contrast_accepts(*r);
   s.gamma = s.raster && gamma_accepts(*r);
   s.exposure = s.raster && exposure_accepts(*r);
-  s.desaturate = s.raster && desaturate_accepts(*r);
-  s.invert = s.raster && invert_accepts(*r);
+  s.desaturate = s.image && desaturate_accepts(*r);
+  s.invert = s.image && invert_accepts(*r);
   s.bilevel = s.raster && bilevel_accepts(*r);
   s.tones = s.raster && tonecolors_accepts(*r);
   return s;
