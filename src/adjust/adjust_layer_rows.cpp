@@ -5,6 +5,7 @@
 
 #include "adjust/adjust_layers.h"
 #include "adjust/curves.h"
+#include "adjust/hue.h"
 #include "app/resources/patterns.h"
 #include "color/pixel_helpers.h"
 #include "liveeffects/liveeffects.h"
@@ -61,7 +62,7 @@ const uint8_t (*adjust_rows_curve_tables(int32_t image, int32_t layer, int32_t e
 
 void hue_pixel8(const uint8_t* in, uint8_t* out, int32_t h, int32_t ds, int32_t dv, bool colorize) {
   int32_t hue = 0, s = 0, v = 0;
-  rgb8_to_hsv8(in[0], in[1], in[2], hue, s, v);
+  hue_rgb8_to_hsv8(in[0], in[1], in[2], hue, s, v);
   if (colorize) {
     hue = h;
   } else {

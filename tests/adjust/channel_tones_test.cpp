@@ -8,6 +8,7 @@
 #include "adjust/hue.h"
 #include "adjust/tones.h"
 #include "adjust_fixture.h"
+#include "color/pixel_helpers.h"
 #include "image/documents/image_close.h"
 #include "effects/repeat_list.h"
 
@@ -260,6 +261,26 @@ TEST_F(ToneRows, RefusedLayoutsChangeNothingAndSayWhy) {
     EXPECT_EQ(steps(image), 0) << c.layout;
     EXPECT_EQ(shown_messages().size(), shown + 1) << c.layout;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The hue rows' table conversion gives the colour helpers' hue, saturation and value for every
+// 8-bit colour.
+TEST(HueTables, EveryColourConvertsAsTheColourHelpersDo) {
+  int32_t mismatches = 0;
+  for (int32_t r = 0; r < 256; ++r)
+    for (int32_t g = 0; g < 256; ++g)
+      for (int32_t b = 0; b < 256; ++b) {
+        int32_t h1, s1, v1, h2, s2, v2;
+        rgb8_to_hsv8(uint8_t(r), uint8_t(g), uint8_t(b), h1, s1, v1);
+        hue_rgb8_to_hsv8(uint8_t(r), uint8_t(g), uint8_t(b), h2, s2, v2);
+        if ((h1 != h2 || s1 != s2 || v1 != v2) && ++mismatches <= 5)
+          ADD_FAILURE() << r << " " << g << " " << b << ": " << h1 << "/" << h2 << " " << s1 << "/" << s2;
+      }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
