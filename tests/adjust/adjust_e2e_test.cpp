@@ -189,7 +189,10 @@ TEST_F(AdjustRun, InvertByItsShortcutAndHueCancelledLeaveThePictureAsSaid) {
   ASSERT_TRUE(run.key(XK_Escape));
   EXPECT_FALSE(run.report().modal) << run.report();
   EXPECT_EQ(picture(w).rgb, opened.rgb) << "Esc leaves the ramp";
-  ASSERT_TRUE(run.quit_with_ctrl_q());
+  // The inversion and its undo left the image marked changed: Ctrl+Q asks, No ends the program.
+  ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));
+  ASSERT_EQ(run.report().loop, "question") << run.report();
+  run.end_with_key(XK_n);
 }
 
 }  // namespace
