@@ -60,20 +60,6 @@ const uint8_t (*adjust_rows_curve_tables(int32_t image, int32_t layer, int32_t e
 
 }  // namespace
 
-void hue_pixel8(const uint8_t* in, uint8_t* out, int32_t h, int32_t ds, int32_t dv, bool colorize) {
-  int32_t hue = 0, s = 0, v = 0;
-  hue_rgb8_to_hsv8(in[0], in[1], in[2], hue, s, v);
-  if (colorize) {
-    hue = h;
-  } else {
-    hue += h;
-    if (hue > 255) hue -= 256;
-  }
-  s = std::clamp(s + ds, 0, 255);
-  v = std::clamp(v + dv, 0, 255);
-  hsv8_to_rgb8(hue, s, v, out[0], out[1], out[2]);
-}
-
 void adjust_layer_row(int32_t image, int32_t layer, int32_t effect, int32_t x, int32_t y, int32_t count,
                       void* pixels, void* extra) {
   const timagerecord* r = image_record(image);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "adjust/adjust_layers.h"
 #include "adjust/hue.h"
 #include "color/pixel_helpers.h"
 
@@ -50,10 +51,29 @@ void hue_tables_build() {
     }
 }
 
-}  // namespace
+// The integer six-region conversion back (hue 256 steps a turn), as the colour helpers' for hue,
+// saturation and value within 0..255.
+inline void hue_hsv_to_rgb(int32_t h, int32_t s, int32_t v, uint8_t* out) {
+  if (s == 0) {
+    out[0] = out[1] = out[2] = uint8_t(v);
+    return;
+  }
+  const int32_t f = h * 6, region = f >> 8, rem = f & 255;
+  const uint8_t p = uint8_t(((255 - s) * v) >> 8);
+  const uint8_t q = uint8_t((v * (65535 - s * rem)) >> 16);
+  const uint8_t t = uint8_t((v * (65535 - s * (255 - rem))) >> 16);
+  const uint8_t V = uint8_t(v);
+  switch (region) {
+    case 0: out[0] = V, out[1] = t, out[2] = p; break;
+    case 1: out[0] = q, out[1] = V, out[2] = p; break;
+    case 2: out[0] = p, out[1] = V, out[2] = t; break;
+    case 3: out[0] = p, out[1] = q, out[2] = V; break;
+    case 4: out[0] = t, out[1] = p, out[2] = V; break;
+    default: out[0] = V, out[1] = p, out[2] = q; break;
+  }
+}
 
-void hue_rgb8_to_hsv8(uint8_t r, uint8_t g, uint8_t b, int32_t& h, int32_t& s, int32_t& v) {
-  if (hue_by_spread.empty()) hue_tables_build();
+inline void hue_lookup(uint8_t r, uint8_t g, uint8_t b, int32_t& h, int32_t& s, int32_t& v) {
   const int32_t mx = std::max({r, g, b}), d = mx - std::min({r, g, b});
   v = mx;
   if (d == 0) {
@@ -70,4 +90,26 @@ void hue_rgb8_to_hsv8(uint8_t r, uint8_t g, uint8_t b, int32_t& h, int32_t& s, i
     return;
   }
   h = hue, s = saturation;
+}
+
+}  // namespace
+
+void hue_rgb8_to_hsv8(uint8_t r, uint8_t g, uint8_t b, int32_t& h, int32_t& s, int32_t& v) {
+  if (hue_by_spread.empty()) hue_tables_build();
+  hue_lookup(r, g, b, h, s, v);
+}
+
+void hue_pixel8(const uint8_t* in, uint8_t* out, int32_t h, int32_t ds, int32_t dv, bool colorize) {
+  if (hue_by_spread.empty()) hue_tables_build();
+  int32_t hue = 0, s = 0, v = 0;
+  hue_lookup(in[0], in[1], in[2], hue, s, v);
+  if (colorize) {
+    hue = h;
+  } else {
+    hue += h;
+    if (hue > 255) hue -= 256;
+  }
+  s = std::clamp(s + ds, 0, 255);
+  v = std::clamp(v + dv, 0, 255);
+  hue_hsv_to_rgb(hue, s, v, out);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "adjust/adjust_dialogs.h"
+#include "adjust/adjust_layers.h"
 #include "adjust/channel_gains.h"
 #include "adjust/hue.h"
 #include "adjust/tones.h"
@@ -268,7 +269,7 @@ TEST_F(ToneRows, RefusedLayoutsChangeNothingAndSayWhy) {
 namespace {
 
 // The hue rows' table conversion gives the colour helpers' hue, saturation and value for every
-// 8-bit colour.
+// 8-bit colour, and with nothing to change a pixel makes the helpers' round trip.
 TEST(HueTables, EveryColourConvertsAsTheColourHelpersDo) {
   int32_t mismatches = 0;
   for (int32_t r = 0; r < 256; ++r)
@@ -279,6 +280,13 @@ TEST(HueTables, EveryColourConvertsAsTheColourHelpersDo) {
         hue_rgb8_to_hsv8(uint8_t(r), uint8_t(g), uint8_t(b), h2, s2, v2);
         if ((h1 != h2 || s1 != s2 || v1 != v2) && ++mismatches <= 5)
           ADD_FAILURE() << r << " " << g << " " << b << ": " << h1 << "/" << h2 << " " << s1 << "/" << s2;
+        uint8_t back[3];
+        const uint8_t in[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
+        uint8_t out[3];
+        hsv8_to_rgb8(h1, s1, v1, back[0], back[1], back[2]);
+        hue_pixel8(in, out, 0, 0, 0, false);
+        if ((out[0] != back[0] || out[1] != back[1] || out[2] != back[2]) && ++mismatches <= 5)
+          ADD_FAILURE() << r << " " << g << " " << b << " round trip";
       }
   EXPECT_EQ(mismatches, 0);
 }
