@@ -6,8 +6,9 @@
 // is found by its active title bar; the ramp is counted where no dialog covers it. The screens go
 // to artifacts/levels_dialog.png, levels_preview.png, levels_applied.png, curves_preview.png and
 // curves_cancelled.png. On the same ramp Ctrl+I inverts the picture at once (one Ctrl+Z takes it
-// back), and Ctrl+U opens "Adjust Hue and Saturation", whose Esc leaves the picture as it was
-// (artifacts/inverted.png, hue_dialog.png).
+// back); Ctrl+U, Ctrl+B and Shift+Ctrl+U open "Adjust Hue and Saturation", "Adjust color balance"
+// and "Desaturate...", whose Esc leaves the picture as it was (artifacts/inverted.png,
+// hue_dialog.png, balance_dialog.png, desaturate_dialog.png).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,6 +190,21 @@ TEST_F(AdjustRun, InvertByItsShortcutAndHueCancelledLeaveThePictureAsSaid) {
   ASSERT_TRUE(run.key(XK_Escape));
   EXPECT_FALSE(run.report().modal) << run.report();
   EXPECT_EQ(picture(w).rgb, opened.rgb) << "Esc leaves the ramp";
+  // Colour balance (Ctrl+B) and Desaturate (Shift+Ctrl+U) come up by their shortcuts too.
+  struct tshortcut {
+    KeySym key;
+    std::vector<KeySym> modifiers;
+    const char* title;
+    const char* artefact;
+  };
+  for (const tshortcut& k : {tshortcut{XK_b, {XK_Control_L}, "Adjust color balance", "balance_dialog.png"},
+                             tshortcut{XK_u, {XK_Shift_L, XK_Control_L}, "Desaturate...", "desaturate_dialog.png"}}) {
+    ASSERT_TRUE(run.key(k.key, k.modifiers));
+    ASSERT_TRUE(focused_window_is(run.report(), k.title)) << k.title << run.errors();
+    picture(w, k.artefact);
+    ASSERT_TRUE(run.key(XK_Escape));
+    EXPECT_EQ(picture(w).rgb, opened.rgb) << k.title << ": Esc leaves the ramp";
+  }
   // The inversion and its undo left the image marked changed: Ctrl+Q asks, No ends the program.
   ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));
   ASSERT_EQ(run.report().loop, "question") << run.report();
