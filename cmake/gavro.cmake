@@ -123,6 +123,7 @@ function(gavro_tests name)
       GAVRO_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}" GAVRO_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     # The headers every test reads (GoogleTest, SDL, the standard library) are parsed once for all.
     target_precompile_headers(${target} REUSE_FROM gavro_test_environment)
+    target_compile_options(${target} PRIVATE ${GAVRO_TEST_COMPILE_OPTIONS})
     # The replays of the fuzz corpora share the harnesses' checks.
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
     # Tests on the test display look at windows through Xlib and type through XTest.

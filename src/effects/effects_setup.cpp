@@ -8,6 +8,8 @@
 #include "effects/lght/lght_plugin.h"
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
+#include "effects/other/other_plugin.h"
+#include "effects/video/video_plugin.h"
 #include "effects/effect_globals.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/records/images.h"
@@ -45,4 +47,6 @@ void effects_setup() {
   builtin_plugins.lght = lght_plugin_register;
   builtin_plugins.special = special_plugin_register;
   builtin_plugins.texture = texture_plugin_register;
+  builtin_plugins.other = other_plugin_register;
+  builtin_plugins.video = video_plugin_register;
 }

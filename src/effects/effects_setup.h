@@ -1,8 +1,8 @@
 // The effect runner's set-up: fills the main loop's hooks through which its keys and menus run
 // effects (runeffect_hook, effect_running_hook, gavro_effect_explorer_hook, last_effect_ptr) and the
 // plug-in host's registration slots of the built-in effect plug-ins (builtin_plugins.blur, .lght,
-// .special, .texture). The program's entry calls it once and hands thread_effects to the start-up
-// as the idle task "ThreadEffects".
+// .special, .texture, .other, .video). The program's entry calls it once and hands thread_effects to
+// the start-up as the idle task "ThreadEffects".
 #pragma once
 #include <cstdint>
 

@@ -161,6 +161,8 @@
 #include "effects/lght/lght_plugin.h"
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
+#include "effects/other/other_plugin.h"
+#include "effects/video/video_plugin.h"
 #include "effects/effects_setup.h"
 #include "effects/plugin_frame.h"
 #include "effects/repeat_list.h"
@@ -1058,13 +1060,14 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
-  // format, the blur, lighting, special and texture effects, JPEG, PNG and TIFF); the others wait
-  // for their plug-ins.
+  // format, the blur, lighting, special, texture, other and video effects, JPEG, PNG and TIFF);
+  // the others wait for their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
       {&tbuiltinplugins::lght, lght_plugin_register},
       {&tbuiltinplugins::special, special_plugin_register},
       {&tbuiltinplugins::texture, texture_plugin_register},
+      {&tbuiltinplugins::other, other_plugin_register}, {&tbuiltinplugins::video, video_plugin_register},
       {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
       {&tbuiltinplugins::tiff, tiff_register}};
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {

@@ -18,7 +18,7 @@ constexpr int32_t row_bands_per_thread = 4;
 
 // What the threads of one walk share.
 struct trowbandshared {
-  tbandjob* job;
+  trowbandjob* job;
   std::atomic<int32_t> next_band{0};
   std::atomic<int32_t> begun{0};      // rows begun by any thread: the progress counter
   std::atomic<bool> stop{false};
@@ -27,7 +27,7 @@ struct trowbandshared {
   int32_t finished_top = 0;           // rows finished without a gap from the top
 };
 
-int32_t row_bands_threads(const tbandjob& job) {
+int32_t row_bands_threads(const trowbandjob& job) {
   if (job.single) return 1;
   int32_t threads = band_thread_count > 0 ? band_thread_count : int32_t(std::thread::hardware_concurrency());
   return std::clamp(threads, 1, row_bands_max_threads);
@@ -68,7 +68,7 @@ void row_bands_update(trowbandshared& s) {
 }
 
 void row_bands_walk(trowbandshared& s, tbandthread& t, bool reports) {
-  tbandjob& job = *s.job;
+  trowbandjob& job = *s.job;
   const tfxrun& run = *job.run;
   for (;;) {
     const int32_t b = s.next_band.fetch_add(1);
@@ -120,7 +120,7 @@ struct trowbandmemory {
   }
 };
 
-bool row_bands_take(trowbandmemory& memory, tbandjob& job, int32_t threads) {
+bool row_bands_take(trowbandmemory& memory, trowbandjob& job, int32_t threads) {
   const tfxrun& run = *job.run;
   const int64_t wide = (int64_t(run.width) + 2) * run.bpp;
   for (int32_t i = 0; i < threads; ++i) {
@@ -176,7 +176,7 @@ bool fx_is_rgb8(const tfxrun& run) {
 
 bool fx_is_hdr(const tfxrun& run) { return run.record->color_model == color_model_hdr && run.bpp == 16; }
 
-bool walk_bands(tbandjob& job) {
+bool walk_bands(trowbandjob& job) {
   const tfxrun& run = *job.run;
   const int32_t threads = std::min(row_bands_threads(job), run.height);
   job.bands = threads <= 1 ? 1 : std::min(run.height, threads * row_bands_per_thread);

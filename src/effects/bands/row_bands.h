@@ -24,12 +24,12 @@ bool fx_begin(tpluginframe& frame, int32_t n, tfxrun& run);
 bool fx_is_rgb8(const tfxrun& run);
 bool fx_is_hdr(const tfxrun& run);
 
-struct tbandjob;
+struct trowbandjob;
 
 // What one thread holds while it walks its bands: three rows of the rectangle's width with a pixel
 // to spare on each side, and the effect's own scratch.
 struct tbandthread {
-  tbandjob* job;
+  trowbandjob* job;
   uint8_t* own;        // the row being computed, as read (pixel x1 - 1 .. x2 + 1)
   uint8_t* neighbour;  // its neighbour row, as read (pixel x1 - 1 .. x2 + 1)
   uint8_t* out;        // the new row (pixel x1 .. x2)
@@ -38,7 +38,7 @@ struct tbandthread {
   int32_t band;
 };
 
-struct tbandjob {
+struct trowbandjob {
   const tfxrun* run = nullptr;
   const void* effect = nullptr;  // the effect's parameters, read only while the threads run
   int32_t order = 1;             // +1: each band top to bottom; -1: bottom to top
@@ -72,4 +72,4 @@ struct tbandjob {
 
 // Walks the rectangle's rows as the job says and writes each new row with the record's row writer.
 // False when the walk was cancelled or lacked memory (rows already written stay).
-bool walk_bands(tbandjob& job);
+bool walk_bands(trowbandjob& job);

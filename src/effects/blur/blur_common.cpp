@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-bool blur_begin(int32_t n, tblurrun& run) {
-  run.api = frame_api(blur_frame, n);
+bool effect_begin(tpluginframe& frame, int32_t n, tblurrun& run) {
+  run.api = frame_api(frame, n);
   run.n = n;
   if (!run.api) return false;
   run.image = run.api->image;

@@ -23,8 +23,10 @@ struct tblurrun {
   int32_t bpp = 0;
 };
 
-// Reads the record of slot n; false when there is no record, image, layer or rectangle.
-bool blur_begin(int32_t n, tblurrun& run);
+// Reads the record of slot n of the plug-in's frame; false when there is no record, image, layer or
+// rectangle. The other built-in plug-ins' workers start the same way.
+bool effect_begin(tpluginframe& frame, int32_t n, tblurrun& run);
+inline bool blur_begin(int32_t n, tblurrun& run) { return effect_begin(blur_frame, n, run); }
 // Progress (done of total), then the cancel test: true when the run is to stop.
 bool blur_step(const tblurrun& run, int32_t done, int32_t total);
 bool blur_cancelled(const tblurrun& run);

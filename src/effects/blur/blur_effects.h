@@ -24,6 +24,13 @@ void depth_of_field_options(tpluginapi* api);
 void depth_of_field_prepare(tpluginapi* api);
 void depth_of_field_finished(int32_t n);
 
+// The Gaussian blur's row and column passes over the rectangle into a host buffer of its rows
+// (width x bpp bytes each) at the radius (standard deviation radius / 10 pixels), on
+// blur_thread_count threads, with progress over width + height units; the layer is not written.
+// False when the layout is not one the Gaussian blur handles, memory failed or the run was stopped.
+// Unsharp mask blurs its copy this way.
+bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work);
+
 // Worker threads beside the calling one that the Gaussian blur uses (0: one per processor); a
 // test or benchmark sets 1 for a single thread.
 extern int32_t blur_thread_count;

@@ -214,12 +214,13 @@ int32_t helper_count(int32_t units) {
   return std::max(0, std::min(threads, units) - 1);
 }
 
-void gaussian_rows(tblurrun& run) {
+}  // namespace
+
+bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work) {
   tgausslayout layout;
-  if (!gauss_layout_of(*run.record, layout) || layout.bpp != run.bpp) return;
-  const int32_t radius = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 40), 1, 500));
+  if (!gauss_layout_of(*run.record, layout) || layout.bpp != run.bpp || !work) return false;
   thostblock<float> kernel(run.api, blur_kernel_taps);
-  if (!kernel) return;
+  if (!kernel) return false;
   const int32_t u = build_blur_kernel(radius, kernel.get());
   tgaussjob job;
   job.run = &run;
@@ -227,14 +228,25 @@ void gaussian_rows(tblurrun& run) {
   job.k = kernel.get() + blur_kernel_centre - u;
   job.u = u;
   job.row_bytes = int64_t(run.width) * run.bpp;
-  thostbuffer work(run.api, job.row_bytes * run.height, static_cast<int32_t>(job.row_bytes));
-  if (!work) return;
-  job.work = work.handle();
+  job.work = work;
   run_pass(job, row_pass, helper_count(run.height));
-  if (job.stop) return;
+  if (job.stop) return false;
   const int32_t columns = strip_columns(run.bpp);
   run_pass(job, column_pass, helper_count((run.width + columns - 1) / columns));
-  if (job.stop) return;
+  return !job.stop;
+}
+
+namespace {
+
+void gaussian_rows(tblurrun& run) {
+  const int32_t radius = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 40), 1, 500));
+  const int64_t row_bytes = int64_t(run.width) * run.bpp;
+  thostbuffer work(run.api, row_bytes * run.height, static_cast<int32_t>(row_bytes));
+  if (!work || !gaussian_blur_into(run, radius, work.handle())) return;
+  tgaussjob job;
+  job.run = &run;
+  job.row_bytes = row_bytes;
+  job.work = work.handle();
   run_pass(job, put_back_pass, helper_count(run.height));
 }
 

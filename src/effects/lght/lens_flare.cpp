@@ -82,7 +82,7 @@ void lens_flare_rows(tfxrun& run) {
         screen[a * 256 + b] = round_byte(float(a + b) - float(a * b) / 255.0f);
     f.screen = screen.get();
   }
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &f;
   job.row = hdr ? flare_row_hdr : flare_row_rgb8;

@@ -47,7 +47,7 @@ void chrome_relief_row(tbandthread& t, int32_t) {
 }
 
 void chrome_texture_rows(tfxrun& run) {
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.row = chrome_texture_row;
   walk_bands(job);
@@ -58,7 +58,7 @@ void chrome_relief(tfxrun& run, int32_t sign) {
   if (!run.api->composite_pixel) return;
   const int32_t visibility = int32_t(frame_option(run.api, 0, 16));
   tchromerun r{round_int((long double)(100 - visibility) * 2.55L), sign};
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &r;
   job.order = sign > 0 ? -1 : 1;

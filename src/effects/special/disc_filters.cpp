@@ -251,7 +251,7 @@ void disc_rows(tfxrun& run, tdisckind kind) {
   d.half = half.get();
   d.snapshot = snapshot.handle();
   if (!copy_rectangle(run, d.snapshot, row.get())) return;
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &d;
   job.read_own = false;

@@ -70,7 +70,7 @@ void bump_rows(tfxrun& run) {
     }
   b.spot_x = spot_x.get();
   b.levels = levels.get();
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &b;
   job.order = 1;
@@ -110,7 +110,7 @@ void emboss_mono_row(tbandthread& t, int32_t) {
 
 // Rows from the bottom up, each against the unchanged row above it.
 void emboss_walk(tfxrun& run, void (*row)(tbandthread&, int32_t)) {
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.order = -1;
   job.neighbour = -1;

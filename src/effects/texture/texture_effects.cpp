@@ -51,7 +51,7 @@ void add_pattern_rows(tfxrun& run) {
   const float s = float(33 - amount) / 10.0f;
   const float q = float((256.0L / s) / 2.0L);
   for (int32_t n = 0; n < 256; ++n) a.change[n] = int16_t(round_int((long double)n / s - q));
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &a;
   job.row = add_pattern_row;
@@ -79,7 +79,7 @@ void pointilize_rows(tfxrun& run) {
   const long double factors[3] = {0.4L, (long double)0.75f, 0.9L};
   for (int32_t w = 0; w < 3; ++w)
     for (int32_t v = 0; v < 256; ++v) p.value[w][v] = round_byte((long double)v * factors[w]);
-  tbandjob job;
+  trowbandjob job;
   job.run = &run;
   job.effect = &p;
   job.row = pointilize_row;

@@ -79,15 +79,26 @@ TEST_F(SpecialPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibraries)
 
 TEST_F(SpecialPlugins, TheHostFilesTheBuiltInPluginsInTheirOrderUnderTheirGroups) {
   // effects_setup handed the built-in plug-ins to the host; registration files blur, lght,
-  // special and texture in that order.
+  // special and texture in that order, then the other and video effects.
   register_plugins();
-  ASSERT_EQ(plugin_effect_count, 11 + 1 + 11 + 2);
-  const std::pair<int32_t, const char*> expected[] = {
-      {12, "Lens flare"}, {13, "Stroke alpha channel"}, {23, "Chromatic aberration"}, {24, "Add pattern"},
-      {25, "Pointilize"}};
-  for (const auto& [at, name] : expected) EXPECT_EQ(plugin_effects[at]->name.str(), name);
-  for (int32_t i = 12; i <= 25; ++i)
-    EXPECT_EQ(plugin_effects[i]->category.str(), i == 12 ? "Lighting effects" : i <= 23 ? "Special" : "Texturize");
+  ASSERT_EQ(plugin_effect_count, 11 + 1 + 11 + 2 + 12 + 14);
+  // Each library's items stay together in the library's order; the libraries in the host's order.
+  auto place = [](const char* name) {
+    for (int32_t i = 1; i <= plugin_effect_count; ++i)
+      if (plugin_effects[i]->name.str() == name) return i;
+    return 0;
+  };
+  const int32_t flare = place("Lens flare"), special = place("Stroke alpha channel"), texture = place("Add pattern");
+  ASSERT_NE(flare, 0);
+  ASSERT_NE(special, 0);
+  ASSERT_NE(texture, 0);
+  EXPECT_LT(flare, special);
+  EXPECT_LT(special, texture);
+  EXPECT_EQ(place("Chromatic aberration"), special + 10);
+  EXPECT_EQ(place("Pointilize"), texture + 1);
+  EXPECT_EQ(plugin_effects[flare]->category.str(), "Lighting effects");
+  for (int32_t i = special; i <= special + 10; ++i) EXPECT_EQ(plugin_effects[i]->category.str(), "Special");
+  for (int32_t i = texture; i <= texture + 1; ++i) EXPECT_EQ(plugin_effects[i]->category.str(), "Texturize");
 }
 
 // Each effect at its defaults on a 67 x 53 layer of random pixels, with a random pattern for Add

@@ -29,6 +29,9 @@
 #include "effects/lght/lght_plugin.h"
 #include "effects/special/special_plugin.h"
 #include "effects/texture/texture_plugin.h"
+#include "effects/common/effect_bands.h"
+#include "effects/other/other_plugin.h"
+#include "effects/video/video_plugin.h"
 #include "image/memory/vbuffer.h"
 #include "image/records/rows.h"
 #include "plugins/host/plugin_api.h"
@@ -138,7 +141,8 @@ int main(int argc, char** argv) {
   plugin_host_setup();
   plugin_effect_count = 0;
   for (tplugin_registerproc registration :
-       {blur_plugin_register, lght_plugin_register, special_plugin_register, texture_plugin_register})
+       {blur_plugin_register, lght_plugin_register, special_plugin_register, texture_plugin_register,
+        other_plugin_register, video_plugin_register})
     add_static(registration);
   const int32_t effect = find_effect(argv[3]);
   if (!effect) return fail(std::string("no effect named \"") + argv[3] + "\"");
@@ -183,7 +187,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (key == "threads") {
-      blur_thread_count = band_thread_count = std::stoi(value);
+      blur_thread_count = band_thread_count = effect_thread_count = std::stoi(value);
       continue;
     }
     bool found = false;

@@ -1,0 +1,49 @@
+// Rows of an effect shared among threads: the worker's own thread and helpers (4 MB stacks) claim
+// bands of consecutive rows until none are left. Only for effects whose rows read a snapshot or
+// their own pixels, so each output row is the same whoever computes it. The worker's own thread
+// reports progress for every row begun, in order, each report followed by the cancel test (as a
+// worker on one thread does); the helpers only test the cancel flag.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "effects/blur/blur_common.h"
+
+// Threads for banded rows, the worker's own included (0: one per processor); tests and benchmarks
+// set 1 for a single thread.
+extern int32_t effect_thread_count;
+
+struct tbandjob {
+  const tblurrun* run = nullptr;
+  int32_t rows = 0;            // rows 0 .. rows - 1 (of the rectangle, usually)
+  int32_t band = 16;           // rows a claim takes
+  int32_t progress_total = 0;  // the total of the progress calls
+  void* context = nullptr;     // the effect's own settings, read only by the threads
+  bool checks = true;          // false: a pass without progress calls and without the cancel test
+  std::atomic<int32_t> next{0};
+  std::atomic<int32_t> begun{0};
+  int32_t reported = 0;  // by the worker's own thread only
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> threads{1};  // threads running the job (set by run_bands)
+  std::atomic<int32_t> arrived{0};  // threads that have taken their memory
+  std::atomic<bool> failed{false};  // a thread could not
+};
+
+// One thread's share: it takes its scratch memory, tells band_ready whether it could, then claims
+// rows with band_next until false. reports is true on the worker's own thread.
+using tbandproc = void (*)(tbandjob& job, bool reports);
+
+// Runs proc on the threads (one when parallel is false) and returns once all ended: true when
+// every row was done, false when the run was stopped or a thread failed.
+bool run_bands(tbandjob& job, tbandproc proc, bool parallel);
+
+// Waits until every thread of the job has taken its memory: false for all of them (the job
+// stopped) when any could not, so a failing allocation leaves every row unwritten.
+bool band_ready(tbandjob& job, bool ok);
+
+// The next row for this thread (progress and the cancel test first); false when none is left or
+// the job stops. The cursor holds the thread's current band between calls.
+struct tbandcursor {
+  int32_t row = -1, last = -1;
+};
+bool band_next(tbandjob& job, bool reports, tbandcursor& cursor);

@@ -1,0 +1,106 @@
+// The video plug-in's block effects: Pixelate fills blocks with the colour of a sample pixel inside
+// each (the first blocks start half a block before the rectangle and are clipped to it, as the
+// SDK's rectangle fill clips them, from one row buffer for the run), Gradient
+// pixelate fills each block with a gradient between its corner colours, reading and writing pixel
+// by pixel, its last blocks reaching past the rectangle.
+#include <algorithm>
+#include <cstring>
+
+#include "effects/video/video_effects.h"
+#include "os/rounding.h"
+
+namespace {
+
+// Block (bx1, by1) .. (bx2, by2), clipped to the rectangle, filled with the pixel row by row from
+// the run's one row buffer (taken before any block, so a failing allocation writes nothing).
+void fill_block(const tblurrun& run, uint32_t* row, int32_t bx1, int32_t by1, int32_t bx2, int32_t by2,
+                uint32_t pixel) {
+  bx1 = std::max(bx1, run.x1), by1 = std::max(by1, run.y1);
+  bx2 = std::min(bx2, run.x2), by2 = std::min(by2, run.y2);
+  if (bx2 < bx1 || by2 < by1) return;
+  std::fill(row, row + (bx2 - bx1 + 1), pixel);
+  for (int32_t y = by1; y <= by2; ++y) run.api->layer_put_row(run.image, run.layer, bx1, y, bx2, row);
+}
+
+void pixelate_rows(tblurrun& run) {
+  if (!blur_is_rgb8(run) || !run.api->layer_get_pixel) return;
+  const int32_t sx = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 4), 1, 512));
+  const int32_t sy = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 4), 1, 512));
+  const int32_t hx = sx / 2, hy = sy / 2;
+  const int32_t nx = run.width / sx + hx + 1, ny = run.height / sy + hy + 1;
+  thostblock<uint32_t> row(run.api, std::min(sx, run.width));
+  if (!row) return;
+  int32_t y = run.y1, filled_row = -1;
+  for (int32_t m = 0; m <= ny; ++m) {
+    if (blur_step(run, m, ny)) return;
+    // Once the samples have reached the last row (column) of the rectangle the same blocks come
+    // again: they are filled once, so a faded write does not lay the block over itself.
+    if (y != filled_row) {
+      int32_t x = run.x1, filled_column = run.x1 - 1;
+      for (int32_t k = 0; k <= nx && x != filled_column; ++k) {
+        uint32_t pixel = 0;
+        run.api->layer_get_pixel(run.image, run.layer, x, y, &pixel);
+        fill_block(run, row.get(), x - hx, y - hy, x + sx - hx - 1, y + sy - hy - 1, pixel);
+        filled_column = x;
+        x = std::min(x + sx, run.x2);
+      }
+      filled_row = y;
+    }
+    y = std::min(y + sy, run.y2);
+  }
+}
+
+uint8_t block_byte(float v) { return round_byte(v); }
+
+void gradient_block(const tblurrun& run, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  uint8_t tl[4], tr[4], bl[4], br[4], p[4];
+  run.api->layer_get_pixel(run.image, run.layer, x1, y1, tl);
+  run.api->layer_get_pixel(run.image, run.layer, x2, y1, tr);
+  run.api->layer_get_pixel(run.image, run.layer, x1, y2, bl);
+  run.api->layer_get_pixel(run.image, run.layer, x2, y2, br);
+  const float w = float(x2 - x1 + 1), h = float(y2 - y1 + 1);
+  float top[3], dtop[3], bottom[3], dbottom[3];
+  for (int32_t c = 0; c < 3; ++c) {
+    top[c] = tl[c];
+    dtop[c] = float(int32_t(tr[c]) - int32_t(tl[c])) / w;
+    bottom[c] = bl[c];
+    dbottom[c] = float(int32_t(br[c]) - int32_t(bl[c])) / w;
+  }
+  auto put = [&](int32_t x, int32_t y, const float* v) {
+    run.api->layer_get_pixel(run.image, run.layer, x, y, p);
+    for (int32_t c = 0; c < 3; ++c) p[c] = block_byte(v[c]);
+    run.api->layer_put_pixel(run.image, run.layer, x, y, p);
+  };
+  for (int32_t x = x1; x <= x2; ++x) {
+    put(x, y1, top);
+    for (int32_t c = 0; c < 3; ++c) top[c] = top[c] + dtop[c];
+    put(x, y2, bottom);
+    for (int32_t c = 0; c < 3; ++c) bottom[c] = bottom[c] + dbottom[c];
+    float v[3], dv[3];
+    for (int32_t c = 0; c < 3; ++c) {
+      v[c] = top[c];
+      dv[c] = (bottom[c] - top[c]) / h;
+    }
+    for (int32_t y = y1; y <= y2; ++y) {
+      put(x, y, v);
+      for (int32_t c = 0; c < 3; ++c) v[c] = v[c] + dv[c];
+    }
+  }
+}
+
+void gradient_pixelate_rows(tblurrun& run) {
+  if (!blur_is_rgb8(run) || !run.api->layer_get_pixel || !run.api->layer_put_pixel) return;
+  const int32_t sx = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 16), 2, 64));
+  const int32_t sy = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 16), 2, 64));
+  const int32_t rows = run.height / sy, columns = run.width / sx;
+  for (int32_t m = 0; m <= rows; ++m) {
+    if (blur_step(run, m, rows)) return;
+    for (int32_t k = 0; k <= columns; ++k)
+      gradient_block(run, run.x1 + k * sx, run.y1 + m * sy, run.x1 + k * sx + sx - 1, run.y1 + m * sy + sy - 1);
+  }
+}
+
+}  // namespace
+
+void worker_pixelate(intptr_t n) { video_worker<pixelate_rows>(n); }
+void worker_gradient_pixelate(intptr_t n) { video_worker<gradient_pixelate_rows>(n); }

@@ -1,0 +1,69 @@
+// Normalize: the brightest colour value of the visible pixels (transparency below 255) becomes 255,
+// every colour value scaled with it; 8-bit RGB and HDR. A first pass finds the brightest value
+// without progress (but with the cancel test, so a stop there writes nothing); a rectangle whose
+// brightest value is 0 or below, or that has no visible pixel, stays as it is. 8-bit quotients
+// above 255 (invisible pixels brighter than the visible ones) are held at 255.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "effects/common/row_transform.h"
+#include "effects/video/video_effects.h"
+#include "os/rounding.h"
+
+namespace {
+
+struct tnormalizejob {
+  bool hdr;
+  long double quotient;  // 8-bit: m / 255
+  float mf;              // HDR: the brightest float
+};
+
+bool normalize_row(const void* context, const tblurrun& run, int32_t, uint8_t* row) {
+  const tnormalizejob& j = *static_cast<const tnormalizejob*>(context);
+  for (int32_t i = 0; i < run.width; ++i) {
+    if (j.hdr) {
+      float rgb[3];
+      std::memcpy(rgb, row + int64_t(i) * 16, 12);
+      for (float& c : rgb) c = c / j.mf;
+      std::memcpy(row + int64_t(i) * 16, rgb, 12);
+    } else {
+      uint8_t* p = row + int64_t(i) * 4;
+      for (int32_t c = 0; c < 3; ++c) p[c] = round_byte(p[c] / j.quotient);
+    }
+  }
+  return true;
+}
+
+void normalize_rows(tblurrun& run) {
+  const timagerecord& image = *run.record;
+  tnormalizejob j{};
+  j.hdr = image.color_model == color_model_hdr && run.bpp == 16;
+  if (!j.hdr && !blur_is_rgb8(run)) return;
+  thostblock<uint8_t> row(run.api, int64_t(run.width) * run.bpp);
+  if (!row) return;
+  int32_t m = -999;
+  float mf = -999.0f;
+  for (int32_t y = run.y1; y <= run.y2; ++y) {
+    if (blur_cancelled(run)) return;
+    run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+    for (int32_t i = 0; i < run.width; ++i) {
+      const uint8_t* p = row.get() + int64_t(i) * run.bpp;
+      if (j.hdr) {
+        float rgb[3];
+        std::memcpy(rgb, p, 12);
+        if (p[12] < 255) mf = std::max({mf, rgb[0], rgb[1], rgb[2]});
+      } else if (p[3] < 255) {
+        m = std::max<int32_t>({m, p[0], p[1], p[2]});
+      }
+    }
+  }
+  if (j.hdr ? !(mf > 0) : m <= 0) return;
+  j.mf = mf;
+  j.quotient = (long double)m / 255;
+  transform_rows(run, normalize_row, &j, true);
+}
+
+}  // namespace
+
+void worker_normalize(intptr_t n) { video_worker<normalize_rows>(n); }

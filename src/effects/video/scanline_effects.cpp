@@ -1,0 +1,95 @@
+// The video plug-in's scanline and transparency effects: DeInterlace rewrites every other row from
+// a neighbour (or the mean of both), Interlace darkens, lightens or paints bands of rows, and Alpha
+// diffusion makes partly transparent pixels opaque or invisible at random.
+#include <algorithm>
+#include <cstring>
+
+#include "effects/common/effect_options.h"
+#include "effects/common/row_transform.h"
+#include "effects/video/video_effects.h"
+
+namespace {
+
+void deinterlace_rows(tblurrun& run) {
+  const int32_t field = int32_t(std::clamp<intptr_t>(radio_choice(run.api, 0, 1), 1, 2));
+  const bool average = radio_choice(run.api, 3, 1) == 2;
+  // The rewritten rows are those of the field's parity; d points from the first of them to a row
+  // inside the rectangle.
+  int32_t start = run.y1, d = 1;
+  if (((run.y1 % 2) + 2) % 2 != field - 1) start = run.y1 + 1, d = -1;
+  const int64_t row_bytes = int64_t(run.width) * run.bpp;
+  thostblock<uint8_t> a(run.api, row_bytes), b(run.api, row_bytes), c(run.api, row_bytes);
+  if (!a || !b || !c) return;
+  for (int32_t y = start; y <= run.y2; y += 2) {
+    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    run.api->layer_get_row(run.image, run.layer, run.x1, y + d, run.x2, a.get());
+    if (!average) {
+      run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, a.get());
+      continue;
+    }
+    run.api->layer_get_row(run.image, run.layer, run.x1, y - d, run.x2, b.get());
+    run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, c.get());
+    for (int64_t i = 0; i < row_bytes; i += 4)
+      for (int32_t k = 0; k < 3; ++k) c[i + k] = uint8_t((a[i + k] + b[i + k]) >> 1);
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, c.get());
+  }
+}
+
+void worker_deinterlace_rows(tblurrun& run) {
+  if (blur_is_rgb8(run)) deinterlace_rows(run);
+}
+
+struct tinterlacejob {
+  int32_t height, start, mode, light;
+  uint8_t foreground[3], background[3];
+};
+
+// Row y belongs to the band when its count from the start, (start + y - y1) mod 2h, is below h.
+bool interlace_row(const void* context, const tblurrun& run, int32_t y, uint8_t* row) {
+  const tinterlacejob& j = *static_cast<const tinterlacejob*>(context);
+  if ((j.start + (y - run.y1)) % (2 * j.height) >= j.height) return false;
+  for (int32_t i = 0; i < run.width; ++i) {
+    uint8_t* p = row + int64_t(i) * 4;
+    for (int32_t c = 0; c < 3; ++c) switch (j.mode) {
+        case 1: p[c] = uint8_t(std::max(p[c] - j.light, 0)); break;
+        case 2: p[c] = uint8_t(std::min(p[c] + j.light, 255)); break;
+        case 3: p[c] = j.foreground[c]; break;
+        default: p[c] = j.background[c]; break;
+      }
+  }
+  return true;
+}
+
+void interlace_rows(tblurrun& run) {
+  if (!blur_is_rgb8(run)) return;
+  tinterlacejob j{};
+  j.height = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 1), 1, 16));
+  j.start = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 0), 0, 16));
+  j.mode = int32_t(std::clamp<intptr_t>(frame_option(run.api, 2, 1), 1, 4));
+  j.light = int32_t(std::clamp<intptr_t>(frame_option(run.api, 3, 32), 1, 64));
+  std::memcpy(j.foreground, run.api->foreground, 3);
+  std::memcpy(j.background, run.api->background, 3);
+  transform_rows(run, interlace_row, &j, true);
+}
+
+void alpha_diffusion_rows(tblurrun& run) {
+  if (!blur_is_rgb8(run)) return;
+  const int32_t amount = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 4), 1, 7));
+  thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
+  if (!row) return;
+  for (int32_t y = run.y1; y <= run.y2; ++y) {
+    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+    for (int32_t i = 0; i < run.width; ++i) {
+      uint8_t& t = row[int64_t(i) * 4 + 3];
+      if (t > 0 && t < 255) t = video_plugin_random(uint32_t(t >> amount)) != 0 ? 255 : 0;
+    }
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+  }
+}
+
+}  // namespace
+
+void worker_deinterlace(intptr_t n) { video_worker<worker_deinterlace_rows>(n); }
+void worker_interlace(intptr_t n) { video_worker<interlace_rows>(n); }
+void worker_alpha_diffusion(intptr_t n) { video_worker<alpha_diffusion_rows>(n); }

@@ -1,0 +1,178 @@
+// Shared set-up of the tests of a built-in effect plug-in on the effect frame (other, video): the
+// effect runner's desktop and tiled memory with the plug-in filed in sub-function order, host
+// records whose memory procedures count the blocks and buffers a worker holds (so a test sees that
+// every one was given back), direct calls of the plug-in's procedures through its slots, a known
+// random seed, and layers of known pixels in any layout read back whole.
+#pragma once
+#include <atomic>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "effects/common/effect_bands.h"
+#include "effects/plugin_frame.h"
+#include "effects/blur/blur_effects.h"
+#include "effects_fixture.h"
+#include "image/memory/vbuffer.h"
+#include "support/direct_effect_record.h"
+
+// The plug-in under test.
+struct tframeplugin {
+  tpluginframe* frame;
+  tplugin_registerproc registration;
+  tplugin_mainproc main;
+  tplugin_pollproc poll;
+  int32_t count;
+};
+
+inline std::atomic<int64_t> fx_blocks{0}, fx_buffers{0};
+inline tplugin_memallocproc fx_host_alloc = nullptr;
+inline tplugin_memfreeproc fx_host_free = nullptr;
+inline tplugin_bufferallocproc fx_host_buffer_alloc = nullptr;
+inline tplugin_bufferreleaseproc fx_host_buffer_release = nullptr;
+inline std::atomic<int64_t> fx_allocs_left{-1};  // -1: every allocation succeeds; n: the n + 1-th fails
+inline std::atomic<bool> fx_refused{false};      // an allocation was refused
+
+inline bool fx_allocation_allowed() {
+  int64_t left = fx_allocs_left.load();
+  while (left >= 0) {
+    if (left == 0) {
+      fx_refused = true;
+      return false;
+    }
+    if (fx_allocs_left.compare_exchange_weak(left, left - 1)) return true;
+  }
+  return true;
+}
+inline void fx_mem_alloc(void** block, int64_t size) {
+  *block = nullptr;
+  if (!fx_allocation_allowed()) return;
+  fx_host_alloc(block, size);
+  if (*block) ++fx_blocks;
+}
+inline void fx_mem_free(void** block) {
+  if (*block) --fx_blocks;
+  fx_host_free(block);
+}
+inline bool fx_buffer_alloc(tvbufferhandle* handle, int64_t total, int32_t row_width) {
+  if (!fx_allocation_allowed()) return false;
+  const bool ok = fx_host_buffer_alloc(handle, total, row_width);
+  if (ok) ++fx_buffers;
+  return ok;
+}
+inline void fx_buffer_release(tvbufferhandle* handle) {
+  if (*handle) --fx_buffers;
+  fx_host_buffer_release(handle);
+}
+
+inline uint32_t fx_known_seed() { return 12345; }
+
+class FramePluginTest : public EffectsTest {
+ protected:
+  explicit FramePluginTest(const tframeplugin& plugin) : plugin_(plugin) {}
+
+  void SetUp() override {
+    EffectsTest::SetUp();
+    if (HasFatalFailure()) return;
+    tablet_reader_hook = nullptr;
+    plugin_effect_count = 0;
+    add_static(plugin_.registration);
+    ASSERT_EQ(plugin_effect_count, plugin_.count);
+    fx_blocks = fx_buffers = 0;
+    fx_allocs_left = -1;
+    fx_refused = false;
+    effect_thread_count = 0;
+    blur_thread_count = 0;
+    plugin_random_seed_hook = fx_known_seed;
+    plugin_.frame->random_state = 0;
+  }
+  void TearDown() override {
+    for (int32_t n = 1; n <= plugin_.count; ++n) plugin_.frame->slots[n] = nullptr;
+    plugin_random_seed_hook = nullptr;
+    effect_thread_count = 0;
+    blur_thread_count = 0;
+    fx_allocs_left = -1;
+    EffectsTest::TearDown();
+  }
+
+  // A record for direct calls of sub-function n on the image's current layer and whole area, with
+  // counted memory, that runs its worker at once; installed in the slot.
+  void make_record(tpluginapi& api, int32_t n, int32_t image) {
+    api = tpluginapi{};
+    direct_effect_record(api, image);
+    fx_host_alloc = api.mem_alloc;
+    fx_host_free = api.mem_free;
+    fx_host_buffer_alloc = api.buffer_alloc;
+    fx_host_buffer_release = api.buffer_release;
+    api.mem_alloc = fx_mem_alloc;
+    api.mem_free = fx_mem_free;
+    api.buffer_alloc = fx_buffer_alloc;
+    api.buffer_release = fx_buffer_release;
+    plugin_.frame->slots[n] = &api;
+  }
+  // The options items of sub-function n, then the given first values in item order.
+  void set_options(tpluginapi& api, int32_t n, std::initializer_list<intptr_t> values) {
+    plugin_.main(pcmd_options, n);
+    int32_t i = 0;
+    for (intptr_t v : values) {
+      if (i < api.option_count && api.options[i].value_count > 0) api.options[i].values[0] = v;
+      ++i;
+    }
+  }
+  static void set_value(tpluginapi& api, int32_t item, int32_t v, intptr_t value) {
+    ASSERT_LT(item, api.option_count);
+    ASSERT_LT(v, api.options[item].value_count);
+    api.options[item].values[v] = value;
+  }
+  void start(int32_t n) {
+    plugin_.main(pcmd_prepare, n);
+    plugin_.main(pcmd_start, n);
+  }
+  bool poll(int32_t n) {
+    int32_t done = 0;
+    plugin_.poll(&done, n);
+    return done != 0;
+  }
+  // Runs the record's sub-function and checks that the worker ended and gave back its memory.
+  void finish(tpluginapi& api, int32_t n) {
+    start(n);
+    EXPECT_TRUE(poll(n));
+    EXPECT_EQ(fx_blocks.load(), 0) << "heap blocks left";
+    EXPECT_EQ(fx_buffers.load(), 0) << "pixel buffers left";
+    free_plugin_options(api);
+    plugin_.frame->slots[n] = nullptr;
+  }
+  // Runs sub-function n with the options' first values on the whole current layer of the image.
+  void run_direct(int32_t n, int32_t image, std::initializer_list<intptr_t> options) {
+    tpluginapi api;
+    make_record(api, n, image);
+    set_options(api, n, options);
+    finish(api, n);
+  }
+
+  // The current layer's pixels, row after row.
+  static std::vector<uint8_t> pixels(int32_t image) {
+    return buffer_bytes(image_layer(image, image_table[image].current_layer)->pixels);
+  }
+  static void set_pixels(int32_t image, const std::vector<uint8_t>& bytes) {
+    write_buffer(image_layer(image, image_table[image].current_layer)->pixels, bytes);
+  }
+  // An image of the layout (index into test_layouts) holding the given bytes, made current.
+  static int32_t image_of(int32_t layout, int32_t width, int32_t height, const std::vector<uint8_t>& bytes) {
+    const int32_t image = random_image(test_layouts[layout], width, height);
+    set_pixels(image, bytes);
+    return image;
+  }
+  static int32_t rgb_of(int32_t width, int32_t height, const std::vector<uint8_t>& bytes) {
+    return image_of(0, width, height, bytes);
+  }
+  // width x height pixels of one colour.
+  static std::vector<uint8_t> flat(int32_t width, int32_t height, std::initializer_list<uint8_t> pixel) {
+    std::vector<uint8_t> out;
+    for (int32_t i = 0; i < width * height; ++i) out.insert(out.end(), pixel);
+    return out;
+  }
+
+ private:
+  const tframeplugin& plugin_;
+};
