@@ -7,7 +7,13 @@
 // so nothing is read from a file. The figures: megapixels per second, and at the end the ratios
 // to memcpy and to ImageMagick (goal: at least 5 x ImageMagick). Also the preview's latency: from
 // a changed value to the first band re-composited and repainted, in a 1024 x 768 image window at
-// the zoom that shows the whole picture (goal: under 100 ms). Run by hand: build/bench/adjust_bench.
+// the zoom that shows the whole picture (goal: under 100 ms). Hue and saturation (shift 10,
+// saturation 150 %, value 120 %) and brightness and contrast (20, 30) OK passes on the 8-bit layer
+// beside ImageMagick's ModulateImage ("100,150,120", one thread, the same copy rule; goal for hue:
+// at least 2 x ImageMagick). A full render of a two-layer image whose top layer is a Normal raster
+// layer, a Levels layer or a Hue and saturation layer, each beside the bottom layer alone: the
+// megapixels per second that the top layer's own share of the render reaches.
+// Run by hand: build/bench/adjust_bench.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -24,7 +30,10 @@
 #endif
 
 #include "adjust/adjust_globals.h"
+#include "adjust/adjust_layers.h"
+#include "adjust/channel_gains.h"
 #include "adjust/curves.h"
+#include "adjust/hue.h"
 #include "adjust/levels.h"
 #include "adjust/live_preview.h"
 #include "app/config/config_checker.h"
@@ -37,6 +46,8 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
+#include "liveeffects/liveeffects.h"
+#include "os/memory.h"
 #include "render/canvas/image_window.h"
 #include "render/canvas/view_settings.h"
 #include "render/compositor/render_road.h"
@@ -122,6 +133,76 @@ void BM_CurvesOk8(benchmark::State& state) {
 }
 BENCHMARK(BM_CurvesOk8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+void BM_HueOk8(benchmark::State& state) {
+  start_scene();
+  hue_shift = 10, hue_saturation = 150, hue_value = 120, hue_colorize = 0;
+  for (auto _ : state) whole_pass(images[0], hue_row);
+  report_mpx(state);
+}
+BENCHMARK(BM_HueOk8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_ContrastOk8(benchmark::State& state) {
+  start_scene();
+  contrast_brightness = 20, contrast_amount = 30;
+  contrast_prepare(images[0], 1);
+  for (auto _ : state) whole_pass(images[0], contrast_row);
+  report_mpx(state);
+}
+BENCHMARK(BM_ContrastOk8)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The render scene: a bottom raster layer and above it a Normal raster layer, a Levels layer and a
+// Hue and saturation layer, of which range(0) shows one (0: none).
+int32_t render_image_number = 0;
+
+int32_t bench_adjustment_layer(int32_t image, int32_t kind, const std::vector<int32_t>& settings) {
+  const int32_t layer = add_layer(image, -1, -1, 255, 255, 255, 0);
+  tlayerrecord* l = image_layer(image, layer);
+  l->kind = layer_kind_adjustment;
+  mem_alloc(l->effects, int64_t(sizeof(teffectrecord)));
+  std::memset(l->effects, 0, sizeof(teffectrecord));
+  l->effect_count = 1;
+  teffectrecord& fx = l->effects[0];
+  fx.kind = kind, fx.enabled = -1;
+  fx.setting_count = int32_t(settings.size());
+  mem_alloc(fx.settings, int64_t(settings.size()) * 4);
+  std::memcpy(fx.settings, settings.data(), settings.size() * 4);
+  install_liveeffect(image, layer, 1, kind);
+  return layer;
+}
+
+void start_render_scene() {
+  start_scene();
+  if (render_image_number) return;
+  adjust_layer_install_rows();
+  const int32_t image = make_image(1);
+  const int32_t top = add_layer(image, W, H, 255, 255, 255, 0);
+  std::vector<uint8_t> row(size_t(W) * 4, 0);
+  for (int32_t x = 0; x < W; ++x) row[size_t(x) * 4] = uint8_t(x), row[size_t(x) * 4 + 3] = uint8_t(x * 7);
+  for (int32_t y = 0; y < H; ++y) vbuffer_write_row(0, y, W * 4 - 1, image_layer(image, top)->pixels, row.data());
+  std::vector<int32_t> levels(262, 0);
+  uint8_t table[256];
+  levels_table(51, 204, 1.3f, 0, 255, table);
+  for (int32_t i = 0; i < 256; ++i) levels[size_t(i)] = table[i];
+  levels[261] = 1;
+  bench_adjustment_layer(image, adjust_kind_levels, levels);
+  bench_adjustment_layer(image, adjust_kind_hue, {10, 150, 120, 0});
+  render_image_number = image;
+}
+
+void BM_RenderTopLayer(benchmark::State& state) {
+  start_render_scene();
+  const int32_t image = render_image_number;
+  for (int32_t l = 2; l <= 4; ++l) image_layer(image, l)->visible = l == state.range(0) + 1 ? -1 : 0;
+  for (auto _ : state) {
+    invalidate_image(image);
+    waitwhilerender(image);
+  }
+  const char* names[4] = {"bottom alone", "Normal raster", "Levels layer", "Hue layer"};
+  state.SetLabel(names[state.range(0)]);
+  report_mpx(state);
+}
+BENCHMARK(BM_RenderTopLayer)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 // The floor: copying the layer's bytes (range(0): 1 the 8-bit layer's size, 2 the 16-bit one's).
 void BM_Memcpy(benchmark::State& state) {
   const size_t bytes = size_t(W) * H * 4 * size_t(state.range(0));
@@ -135,13 +216,22 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Memcpy)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 #ifdef GAVRO_BENCH_MAGICK
-void BM_MagickLevel(benchmark::State& state) {
-  start_scene();
-  static Image* source = [] {
+// ImageMagick on one thread, started once.
+void magick_start() {
+  static const bool started = [] {
     setenv("MAGICK_THREAD_LIMIT", "1", 1);
     setenv("OMP_NUM_THREADS", "1", 1);
     MagickCoreGenesis("adjust_bench", MagickFalse);
     SetMagickResourceLimit(ThreadResource, 1);
+    return true;
+  }();
+  (void)started;
+}
+
+void BM_MagickLevel(benchmark::State& state) {
+  start_scene();
+  static Image* source = [] {
+    magick_start();
     ExceptionInfo* exception = AcquireExceptionInfo();
     Image* image = ConstituteImage(W, H, "RGB", CharPixel, rgb.data(), exception);
     DestroyExceptionInfo(exception);
@@ -165,6 +255,29 @@ void BM_MagickLevel(benchmark::State& state) {
   report_mpx(state);
 }
 BENCHMARK(BM_MagickLevel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_MagickModulate(benchmark::State& state) {
+  start_scene();
+  magick_start();
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  Image* source = ConstituteImage(W, H, "RGB", CharPixel, rgb.data(), exception);
+  if (!source) std::abort();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Image* copy = CloneImage(source, 0, 0, MagickTrue, exception);
+    if (!copy || !GetAuthenticPixels(copy, 0, 0, W, H, exception)) std::abort();
+    SyncAuthenticPixels(copy, exception);
+    state.ResumeTiming();
+    if (ModulateImage(copy, "100,150,120") != MagickTrue) std::abort();
+    state.PauseTiming();
+    DestroyImage(copy);
+    state.ResumeTiming();
+  }
+  DestroyImage(source);
+  DestroyExceptionInfo(exception);
+  report_mpx(state);
+}
+BENCHMARK(BM_MagickModulate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 #endif
 
 // The preview's scene: a 1280 x 1024 screen, the 8-bit image in a 1024 x 768 window at the zoom
@@ -244,6 +357,20 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double magick = find(reporter.seconds, "BM_MagickLevel");
   const double copy8 = find(reporter.seconds, "BM_Memcpy/1"), copy16 = find(reporter.seconds, "BM_Memcpy/2");
+  const double modulate = find(reporter.seconds, "BM_MagickModulate");
+  for (const char* ours : {"BM_HueOk8", "BM_ContrastOk8"}) {
+    const double t = find(reporter.seconds, ours);
+    if (t <= 0) continue;
+    std::printf("%-14s %8.1f Mpx/s  %5.2f x memcpy time", ours, double(W) * H / t / 1e6, copy8 > 0 ? t / copy8 : 0.0);
+    if (modulate > 0) std::printf("  %5.2f x ImageMagick's modulate speed", modulate / t);
+    std::printf("\n");
+  }
+  const double bottom = find(reporter.seconds, "BM_RenderTopLayer/0");
+  for (int32_t k = 1; k <= 3; ++k) {
+    const double t = find(reporter.seconds, "BM_RenderTopLayer/" + std::to_string(k));
+    const char* names[4] = {"", "Normal raster layer", "Levels layer", "Hue layer"};
+    if (t > bottom && bottom > 0) std::printf("%-20s %8.1f Mpx/s of its own share of the render\n", names[k], double(W) * H / (t - bottom) / 1e6);
+  }
   for (const char* ours : {"BM_LevelsOk8", "BM_LevelsOk16", "BM_CurvesOk8"}) {
     const double t = find(reporter.seconds, ours);
     if (t <= 0) continue;

@@ -4,6 +4,11 @@
 #include <initializer_list>
 
 #include "adjust/adjust_globals.h"
+#include "adjust/adjust_layers.h"
+#include "adjust/hue.h"
+#include "adjust/channel_gains.h"
+#include "adjust/tones.h"
+#include "layers/stack/layers_hooks.h"
 #include "adjust/auto_corrections.h"
 #include "adjust/curves.h"
 #include "adjust/levels.h"
@@ -34,4 +39,11 @@ void init_proc3() {
   image_adjust_levels_hook = image_adjust_levels;
   image_adjust_curves_hook = image_adjust_curves;
   image_adjust_autobalance_hook = image_adjust_autobalance;
+  image_adjust_hue_hook = image_adjust_hue;
+  image_adjust_balance_hook = image_adjust_balance;
+  image_adjust_invert_hook = image_adjust_invert;
+  image_adjust_desaturate_hook = image_adjust_desaturate;
+  add_adjustment_layer_hook = add_adjustment_layer;
+  configure_adjustment_layer_hook = configure_adjustment_layer;
+  adjust_layer_install_rows();
 }

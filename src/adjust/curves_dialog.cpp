@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "adjust/adjust_apply.h"
+#include "adjust/adjust_dialogs.h"
+#include "adjust/adjust_layers.h"
 #include "adjust/adjust_globals.h"
 #include "adjust/curves.h"
 #include "adjust/live_preview.h"
@@ -171,7 +173,7 @@ void image_adjust_curves(int32_t image, bool edit_layer) {
     return;
   }
   adjust_image = image;
-  adjust_newlayer = edit_layer ? -1 : 0;
+  adjust_newlayer = edit_layer && adjust_dialog_on_layer(image) ? adjust_layer_opening_flag : 0;
   curves_channel = 1;
   curves_load_settings(image, r->current_layer);
   curves_build_channels(image, *r);

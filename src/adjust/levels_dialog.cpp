@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "adjust/adjust_apply.h"
+#include "adjust/adjust_dialogs.h"
+#include "adjust/adjust_layers.h"
 #include "adjust/adjust_globals.h"
 #include "adjust/adjust_pictures.h"
 #include "adjust/levels.h"
@@ -199,7 +201,7 @@ void image_adjust_levels(int32_t image, bool edit_layer) {
   timagerecord* r = adjustable_image(image, edit_layer);
   if (!r || window_in_use(adjust_window)) return;
   adjust_image = image;
-  adjust_newlayer = edit_layer ? -1 : 0;
+  adjust_newlayer = edit_layer && adjust_dialog_on_layer(image) ? adjust_layer_opening_flag : 0;
   adjust_channel = 1;
   levels_black_in = 0, levels_white_in = 255, levels_grey = 1.0f, levels_black_out = 0, levels_white_out = 255;
   levels_load_settings(image, r->current_layer);

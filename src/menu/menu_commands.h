@@ -119,6 +119,17 @@ struct tmenucommands {
   void (*image_adjust_autocontrast)(int32_t image);
   void (*image_adjust_whitebalance)(int32_t image);
   void (*open_histogram)(int32_t image);
+  // The other adjustments of the Image menu and the Layer menu's adjustment and fill layers. Filled
+  // by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) from adjust/.
+  void (*image_adjust_contrast)(int32_t image, bool edit_layer);
+  void (*image_adjust_gamma)(int32_t image, bool edit_layer);
+  void (*image_adjust_tonecolors)(int32_t image);
+  void (*image_adjust_exposure)(int32_t image);
+  void (*image_adjust_posterize)(int32_t image);
+  void (*image_adjust_threshold)(int32_t image);
+  void (*image_apply_gamma)(int32_t image, int32_t gamma_hundredths);
+  void (*add_adjustment_layer)(int32_t image, int32_t kind, bool change_content);
+  void (*configure_adjustment_layer)(int32_t image, int32_t layer, bool record_undo, int32_t flag);
   // Filled by the adjustments and the colour-management dialogs (adjust/), not built yet.
   void (*set_proof_mode)(int32_t image, int32_t mode);
   void (*image_mgmt_assign)(int32_t image);
@@ -127,22 +138,13 @@ struct tmenucommands {
   void (*proof_setup)();
   void (*hdr_preview_setup)();
   void (*image_variations)(int32_t image);
-  void (*image_adjust_contrast)(int32_t image, bool edit_layer);
-  void (*image_adjust_gamma)(int32_t image, bool edit_layer);
-  void (*image_adjust_tonecolors)(int32_t image);
-  void (*image_adjust_exposure)(int32_t image);
-  void (*image_adjust_posterize)(int32_t image);
-  void (*image_adjust_threshold)(int32_t image);
   void (*image_adjust_replace)(int32_t image);
   void (*image_adjust_channelmixer)(int32_t image);
-  void (*image_apply_gamma)(int32_t image, int32_t gamma_hundredths);
   void (*channel_split)(bool whole_image, int32_t kind);
   void (*channel_combine)(bool whole_image);
   void (*channel_invert)(bool all_layers, int32_t channel);
   void (*image_calc)(int32_t image);
   void (*image_removealpha)(int32_t image);
-  void (*add_adjustment_layer)(int32_t image, int32_t kind, bool change_content);
-  void (*configure_adjustment_layer)(int32_t image, int32_t layer, bool record_undo, int32_t flag);
 
   // ---- Live effects ----
   // The editor of the current layer's effects (one to add, one to edit, 0 none) and the rendering of

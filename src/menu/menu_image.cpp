@@ -7,6 +7,7 @@
 #include "app/config/active_colors.h"
 #include "app/config/settings_color.h"
 #include "app/config/settings_services.h"
+#include "adjust/adjust_dialogs.h"
 #include "adjust/adjust_globals.h"
 #include "app/run/main_loop_hooks.h"
 #include "gui/interaction/popup_menu.h"
@@ -32,10 +33,12 @@ constexpr int32_t adjust_base = 100, edit_mode_base = 200, transform_base = 300,
 // The tests of this menu's items, worked out once per opening.
 struct tstates {
   tmenuimage m;
-  bool image, raster, raster_rgb_hdr, selection, layer_mask, guides, maps, current_map, slices, not_grey, not_hdr;
+  bool image, raster, selection, layer_mask, guides, maps, current_map, slices, not_hdr;
   // The layouts the curves and the automatic corrections change (on a raster layer; the white
   // balance on any layer, as before).
   bool curves, autolevels, autocontrast, autobalance, whitebalance;
+  // The layouts the other adjustments change (on a raster layer).
+  bool hue, balance, contrast, gamma, exposure, desaturate, invert, bilevel, tones;
 };
 
 tstates states() {
@@ -44,20 +47,27 @@ tstates states() {
   const timagerecord* r = s.m.record;
   s.image = r != nullptr;
   s.raster = s.m.raster();
-  s.raster_rgb_hdr = s.raster && (r->color_model == color_model_rgb || r->color_model == color_model_hdr);
   s.selection = s.m.selection();
   s.layer_mask = s.m.layer_mask();
   s.guides = s.image && r->guide_count > 0;
   s.maps = s.image && r->maps && r->map_count > 0;
   s.current_map = s.maps && r->current_map > 0;
   s.slices = s.image && r->slices && r->slice_count > 0;
-  s.not_grey = s.image && r->color_model != color_model_gray;
   s.not_hdr = s.image && r->color_model != color_model_hdr;
   s.curves = s.raster && curves_accepts(*r);
   s.autolevels = s.raster && autolevels_accepts(*r);
   s.autocontrast = s.raster && autocontrast_accepts(*r);
   s.autobalance = s.raster && autobalance_accepts(*r);
   s.whitebalance = s.image && whitebalance_accepts(*r);
+  s.hue = s.raster && hue_accepts(*r);
+  s.balance = s.raster && balance_accepts(*r);
+  s.contrast = s.raster && contrast_accepts(*r);
+  s.gamma = s.raster && gamma_accepts(*r);
+  s.exposure = s.raster && exposure_accepts(*r);
+  s.desaturate = s.image && desaturate_accepts(*r);
+  s.invert = s.image && invert_accepts(*r);
+  s.bilevel = s.raster && bilevel_accepts(*r);
+  s.tones = s.raster && tonecolors_accepts(*r);
   return s;
 }
 
@@ -122,8 +132,8 @@ tmenurecord* mode_menu(tmenutree& tree, const tstates& s) {
 
 tmenurecord* gamma_menu(tmenutree& tree, const tstates& s) {
   new_menu_base(gamma_base);
-  add_entry(tree, "From Windows to Macintosh", "", "", s.raster, command(menu_commands.image_apply_gamma, s.m.image, 81));
-  add_entry(tree, "From Macintosh to Windows", "", "", s.raster, command(menu_commands.image_apply_gamma, s.m.image, 122));
+  add_entry(tree, "From Windows to Macintosh", "", "", s.gamma, command(menu_commands.image_apply_gamma, s.m.image, 81));
+  add_entry(tree, "From Macintosh to Windows", "", "", s.gamma, command(menu_commands.image_apply_gamma, s.m.image, 122));
   return get_current_menu();
 }
 
@@ -145,24 +155,24 @@ tmenurecord* adjust_menu(tmenutree& tree, const tstates& s) {
   add_entry(tree, "Auto white balance", "", "", s.whitebalance, command(c.image_adjust_whitebalance, i));
   add_entry(tree, "Variations", "", "Choose another color variation for image.", s.raster, command(c.image_variations, i));
   add_separator_entry();
-  add_entry(tree, "Hue and saturation", "Ctrl+U", "Adjust Hue, Saturation and Lightness in image.", s.raster,
+  add_entry(tree, "Hue and saturation", "Ctrl+U", "Adjust Hue, Saturation and Lightness in image.", s.hue,
             command(image_adjust_hue_hook, i, false));
-  add_entry(tree, "Color balance", "Ctrl+B", "Adjust RGB components balance.", s.raster_rgb_hdr,
+  add_entry(tree, "Color balance", "Ctrl+B", "Adjust RGB components balance.", s.balance,
             command(image_adjust_balance_hook, i, false));
-  add_entry(tree, "Brightness and Contrast", "", "Adjust brightness and contrast in image.", s.raster,
+  add_entry(tree, "Brightness and Contrast", "", "Adjust brightness and contrast in image.", s.contrast,
             command(c.image_adjust_contrast, i, false));
-  add_entry(tree, "Gamma correction", "", "Adjust gamma for different monitor or printer device.", s.raster,
+  add_entry(tree, "Gamma correction", "", "Adjust gamma for different monitor or printer device.", s.gamma,
             command(c.image_adjust_gamma, i, false));
   add_submenu_entry("Gamma conversion", gamma);
-  add_entry(tree, "Tone colors", "", "", s.raster_rgb_hdr, command(c.image_adjust_tonecolors, i));
-  add_entry(tree, "Exposure...", "", "", s.raster, command(c.image_adjust_exposure, i));
+  add_entry(tree, "Tone colors", "", "", s.tones, command(c.image_adjust_tonecolors, i));
+  add_entry(tree, "Exposure...", "", "", s.exposure, command(c.image_adjust_exposure, i));
   add_separator_entry();
-  add_entry(tree, "Desaturate", "Shift+Ctrl+U", "Desaturate image.", s.not_grey,
+  add_entry(tree, "Desaturate", "Shift+Ctrl+U", "Desaturate image.", s.desaturate,
             command(image_adjust_desaturate_hook, i, false));
-  add_entry(tree, "Invert", "Ctrl+I", "Invert image, i.e. create negative.", s.not_hdr,
+  add_entry(tree, "Invert", "Ctrl+I", "Invert image, i.e. create negative.", s.invert,
             command(image_adjust_invert_hook, i, false));
-  add_entry(tree, "Posterize", "", "Reduce image levels.", s.raster, command(c.image_adjust_posterize, i));
-  add_entry(tree, "Threshold", "", "Convert image into bitmap.", s.raster, command(c.image_adjust_threshold, i));
+  add_entry(tree, "Posterize", "", "Reduce image levels.", s.bilevel, command(c.image_adjust_posterize, i));
+  add_entry(tree, "Threshold", "", "Convert image into bitmap.", s.bilevel, command(c.image_adjust_threshold, i));
   add_entry(tree, "Replace color", "", "Replace color with another using fuzziness.", s.raster,
             command(c.image_adjust_replace, i));
   add_separator_entry();

@@ -1,6 +1,7 @@
 // The Layer menu (title 5): creating, duplicating, removing and configuring layers; fill and
 // adjustment layers; live effects, text and masks; the current layer's transforms, stacking and
 // channels; merging and flattening.
+#include "adjust/adjust_layers.h"
 #include "app/run/main_loop.h"
 #include "app/run/main_loop_hooks.h"
 #include "commands/rotate_angle.h"
@@ -30,6 +31,8 @@ struct tlayerstates {
   tmenuimage m;
   bool image, several, merge, merge_down, effects_allowed, has_effects, content, text, selection, no_mask, mask,
       mask_off, mask_on, not_animation;
+  // The adjustment and fill layers draw on the layout their rows read (8-bit RGB).
+  bool adjustable;
 };
 
 tlayerstates layer_states() {
@@ -46,6 +49,7 @@ tlayerstates layer_states() {
                       (effect_kind || s.m.layer_kind(layer_kind_effects_only));
   s.has_effects = effect_kind && l->effect_count > 0;
   s.content = s.m.layer_kind(layer_kind_adjustment) || s.m.layer_kind(layer_kind_fill);
+  s.adjustable = s.image && adjust_layer_accepts(*r);
   s.text = s.m.layer_kind(layer_kind_text);
   s.selection = s.m.selection();
   s.mask = s.m.layer_mask();
@@ -128,7 +132,7 @@ tmenurecord* kinds_menu(tmenutree& tree, int32_t base, std::initializer_list<tki
 }
 
 tmenurecord* new_fill_layer_menu(tmenutree& tree, const tlayerstates& s) {
-  tmenurecord* menu = kinds_menu(tree, fill_layer_base, {{"Color", 3}, {"Pattern", 4}, {"Alpha pattern", 5}}, s.image,
+  tmenurecord* menu = kinds_menu(tree, fill_layer_base, {{"Color", 3}, {"Pattern", 4}, {"Alpha pattern", 5}}, s.adjustable,
                                  s.m.image, false);
   add_entry(tree, "Gradient", "", "", false, {});
   return menu;
@@ -234,14 +238,14 @@ tmenurecord* build_layer_menu(tmenutree& tree) {
                                         {{"Levels", 18}, {"Color curves", 19}, {"", 0}, {"Hue and saturation", 7},
                                          {"Color balance", 20}, {"Brightness and contrast", 21},
                                          {"Gamma correction", 8}, {"", 0}, {"Desaturate", 2}, {"Invert", 1}},
-                                        s.image, i, false);
+                                        s.adjustable, i, false);
   tmenurecord* content = kinds_menu(tree, content_base,
                                     {{"Color fill", 3}, {"Pattern fill", 4}, {"Alpha pattern fill", 5},
                                      {"Gradient fill", 6}, {"", 0}, {"Levels", 18}, {"Color curves", 19}, {"", 0},
                                      {"Hue and saturation", 7}, {"Color balance", 20},
                                      {"Brightness and contrast", 21}, {"Gamma correction", 8}, {"", 0},
                                      {"Desaturate", 2}, {"Invert", 1}},
-                                    s.content, i, true);
+                                    s.content && s.adjustable, i, true);
   tmenurecord* text = text_menu(tree, s);
   tmenurecord* add_mask = add_mask_menu(tree, s);
   tmenurecord* mask = mask_menu(tree, s);

@@ -21,9 +21,12 @@
 #include "app/resources/units.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup_hooks.h"
+#include "adjust/adjust_layers.h"
 #include "adjust/adjust_setup.h"
 #include "adjust/auto_corrections.h"
+#include "adjust/channel_gains.h"
 #include "adjust/histogram.h"
+#include "adjust/tones.h"
 #include "color/color_engine.h"
 #include "color/color_setup.h"
 #include "color/document_convert.h"
@@ -313,14 +316,24 @@ void hand_over_color_management() {
   plugin_profile_name_hook = profile_file_by_handle;
 }
 
-// The adjustments: their set-up among the units' set-ups (it fills the main loop's Levels, Curves
-// and auto colour balance), and the Image menu's automatic corrections and Histogram window.
+// The adjustments: their set-up among the units' set-ups (it fills the main loop's adjustments, the
+// Layers window's adjustment layers and their row procedures), and the Image and Layer menus'
+// adjustments, automatic corrections, Histogram window and adjustment layers.
 void hand_over_adjustments() {
   startup_hooks.init_proc3 = init_proc3;
   menu_commands.image_adjust_autolevels = image_adjust_autolevels;
   menu_commands.image_adjust_autocontrast = image_adjust_autocontrast;
   menu_commands.image_adjust_whitebalance = image_adjust_whitebalance;
   menu_commands.open_histogram = open_histogram;
+  menu_commands.image_adjust_contrast = image_adjust_contrast;
+  menu_commands.image_adjust_gamma = image_adjust_gamma;
+  menu_commands.image_apply_gamma = image_apply_gamma;
+  menu_commands.image_adjust_exposure = image_adjust_exposure;
+  menu_commands.image_adjust_posterize = image_adjust_posterize;
+  menu_commands.image_adjust_threshold = image_adjust_threshold;
+  menu_commands.image_adjust_tonecolors = image_adjust_tonecolors;
+  menu_commands.add_adjustment_layer = add_adjustment_layer;
+  menu_commands.configure_adjustment_layer = configure_adjustment_layer;
 }
 
 }  // namespace

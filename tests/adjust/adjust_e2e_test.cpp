@@ -5,7 +5,10 @@
 // curve's first point brightens the preview, and Cancel puts the levelled ramp back. Each dialog
 // is found by its active title bar; the ramp is counted where no dialog covers it. The screens go
 // to artifacts/levels_dialog.png, levels_preview.png, levels_applied.png, curves_preview.png and
-// curves_cancelled.png.
+// curves_cancelled.png. On the same ramp Ctrl+I inverts the picture at once (one Ctrl+Z takes it
+// back); Ctrl+U, Ctrl+B and Shift+Ctrl+U open "Adjust Hue and Saturation", "Adjust color balance"
+// and "Desaturate...", whose Esc leaves the picture as it was (artifacts/inverted.png,
+// hue_dialog.png, balance_dialog.png, desaturate_dialog.png).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +58,32 @@ class AdjustRun : public ProgramTest {
         n += c[0] == c[1] && c[1] == c[2] && c[0] < 60;
       }
     return n;
+  }
+  // The ramp's red frame in the picture; x2 < x1 when none.
+  static tbox red_frame(const tpicture& p) {
+    tbox frame{p.width, p.height, -1, -1};
+    for (int y = 42; y < p.height - 20; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const uint8_t* c = p.at(x, y);
+        if (c[0] != 255 || c[1] != 0 || c[2] != 0) continue;
+        frame.x1 = std::min(frame.x1, x), frame.y1 = std::min(frame.y1, y);
+        frame.x2 = std::max(frame.x2, x), frame.y2 = std::max(frame.y2, y);
+      }
+    return frame;
+  }
+  static std::string ramp_file(const ttempdir& dir) {
+    const std::string ramp = dir.file("ramp.png");
+    write_rgb_png(ramp, 772, 404, [] {
+      std::vector<uint8_t> rgb;
+      for (int y = 0; y < 404; ++y)
+        for (int x = 0; x < 772; ++x) {
+          const bool frame = x < 2 || y < 2 || x >= 770 || y >= 402;
+          const uint8_t v = uint8_t(std::clamp((x - 2) / 3, 0, 255));
+          rgb.insert(rgb.end(), {frame ? uint8_t(255) : v, frame ? uint8_t(0) : v, frame ? uint8_t(0) : v});
+        }
+      return rgb;
+    }());
+    return ramp;
   }
   // The dialog of that width and object height that came up: its title bar (the only active one),
   // its controls' origin (2 columns right of the bar's left end, 22 rows below its top, under the
@@ -123,6 +152,60 @@ TEST_F(AdjustRun, LevelsByItsShortcutDarkensTheRampAndCurvesCancelLeavesIt) {
   EXPECT_EQ(dark_ramp(picture(w, "curves_cancelled.png"), curves), dark_applied)
       << "Cancel puts the levelled ramp back";
   // Ctrl+Q asks about the changed image; No ends the program.
+  ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));
+  ASSERT_EQ(run.report().loop, "question") << run.report();
+  run.end_with_key(XK_n);
+}
+
+TEST_F(AdjustRun, InvertByItsShortcutAndHueCancelledLeaveThePictureAsSaid) {
+  write_user_settings({});
+  tprogramrun run;
+  const Window w = start_and_wait(run, {ramp_file(dir)});
+  ASSERT_NE(w, 0u) << run.errors();
+  ASSERT_TRUE(run.park_pointer());
+  const tpicture opened = picture(w);
+  const tbox frame = red_frame(opened);
+  ASSERT_LT(frame.x1, frame.x2) << "the ramp's frame";
+  // Inside the frame at its left end (black) and right end (white), half-way down.
+  const int ym = (frame.y1 + frame.y2) / 2, xl = frame.x1 + 6, xr = frame.x2 - 6;
+  ASSERT_LT(opened.at(xl, ym)[0], 10);
+  ASSERT_GT(opened.at(xr, ym)[0], 245);
+
+  ASSERT_TRUE(run.key(XK_i, {XK_Control_L}));
+  const tpicture inverted = picture(w, "inverted.png");
+  EXPECT_GT(inverted.at(xl, ym)[0], 245) << "black turned white";
+  EXPECT_LT(inverted.at(xr, ym)[0], 10) << "white turned black";
+  const uint8_t* cyan = inverted.at(frame.x1, ym);
+  EXPECT_EQ((std::vector<uint8_t>{cyan[0], cyan[1], cyan[2]}), (std::vector<uint8_t>{0, 255, 255})) << "the red frame";
+  ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
+  EXPECT_EQ(picture(w).rgb, opened.rgb) << "one undo gives the ramp back";
+
+  ASSERT_TRUE(run.key(XK_u, {XK_Control_L}));
+  ASSERT_TRUE(focused_window_is(run.report(), "Adjust Hue and Saturation")) << run.errors();
+  EXPECT_EQ(run.report().loop, "adjust") << run.report();
+  int x = 0, y = 0;
+  tbox hue;
+  ASSERT_TRUE(find_dialog(w, 280, 170, x, y, hue)) << "the hue dialog's title bar";
+  picture(w, "hue_dialog.png");
+  ASSERT_TRUE(run.key(XK_Escape));
+  EXPECT_FALSE(run.report().modal) << run.report();
+  EXPECT_EQ(picture(w).rgb, opened.rgb) << "Esc leaves the ramp";
+  // Colour balance (Ctrl+B) and Desaturate (Shift+Ctrl+U) come up by their shortcuts too.
+  struct tshortcut {
+    KeySym key;
+    std::vector<KeySym> modifiers;
+    const char* title;
+    const char* artefact;
+  };
+  for (const tshortcut& k : {tshortcut{XK_b, {XK_Control_L}, "Adjust color balance", "balance_dialog.png"},
+                             tshortcut{XK_u, {XK_Shift_L, XK_Control_L}, "Desaturate...", "desaturate_dialog.png"}}) {
+    ASSERT_TRUE(run.key(k.key, k.modifiers));
+    ASSERT_TRUE(focused_window_is(run.report(), k.title)) << k.title << run.errors();
+    picture(w, k.artefact);
+    ASSERT_TRUE(run.key(XK_Escape));
+    EXPECT_EQ(picture(w).rgb, opened.rgb) << k.title << ": Esc leaves the ramp";
+  }
+  // The inversion and its undo left the image marked changed: Ctrl+Q asks, No ends the program.
   ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));
   ASSERT_EQ(run.report().loop, "question") << run.report();
   run.end_with_key(XK_n);

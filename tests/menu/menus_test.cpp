@@ -561,3 +561,45 @@ TEST_F(Menus, ShowToolsAppearsWhileAWindowIsHidden) {
   EXPECT_TRUE(choose(1));
   EXPECT_FALSE(window_table[tool].hidden);
 }
+
+// Each adjustment is offered on the layouts it changes; the adjustment and fill layers on 8-bit RGB.
+TEST_F(Menus, AdjustmentsAreOfferedOnTheLayoutsTheyChange) {
+  for (void (**hook)(int32_t, bool) : {&image_adjust_hue_hook, &image_adjust_balance_hook,
+                                       &image_adjust_desaturate_hook, &image_adjust_invert_hook})
+    *hook = [](int32_t, bool) {};
+  menu_commands.image_adjust_contrast = menu_commands.image_adjust_gamma = [](int32_t, bool) {};
+  menu_commands.image_adjust_tonecolors = menu_commands.image_adjust_exposure = [](int32_t) {};
+  menu_commands.image_adjust_posterize = menu_commands.image_adjust_threshold = [](int32_t) {};
+  menu_commands.add_adjustment_layer = [](int32_t, int32_t, bool) {};
+  // Image menu: 109 hue, 110 balance, 111 brightness and contrast, 112 gamma, 114 tone colours,
+  // 115 exposure, 117 desaturate, 118 invert, 119 posterize, 120 threshold; Layer menu: 1001 colour
+  // fill, 1101 Levels layer.
+  struct tlayoutcase {
+    int32_t model, depth;
+    std::vector<int32_t> offered, greyed;
+  };
+  const tlayoutcase cases[] = {
+      {color_model_rgb, 1, {109, 110, 111, 112, 114, 115, 117, 118, 119, 120}, {}},
+      {color_model_rgb, 2, {110, 111, 112, 114, 115, 117, 118}, {109, 119, 120}},
+      {color_model_lab, 1, {115, 117}, {109, 110, 111, 112, 114, 118, 119, 120}},
+      {color_model_cmyk, 1, {111, 112, 115, 118}, {109, 110, 114, 117, 119, 120}},
+      {color_model_cmyk, 2, {111, 115, 118}, {112}},
+      {color_model_gray, 1, {111, 112, 115, 118}, {109, 110, 114, 117, 119, 120}},
+      {color_model_hdr, 4, {109, 110, 112, 114, 115, 117}, {111, 118, 119, 120}},
+  };
+  const int32_t image = image_with_layers(1);
+  for (const tlayoutcase& c : cases) {
+    image_table[image].color_model = c.model;
+    image_table[image].bytes_per_channel = c.depth;
+    tpixellayout layout;
+    ASSERT_TRUE(pixel_layout(c.model, c.depth, layout));
+    image_table[image].bytes_per_pixel = layout.bytes_per_pixel;
+    build(build_image_menu);
+    for (int32_t id : c.offered) EXPECT_FALSE(greyed(id)) << c.model << "/" << c.depth << " item " << id;
+    for (int32_t id : c.greyed) EXPECT_TRUE(greyed(id)) << c.model << "/" << c.depth << " item " << id;
+    build(build_layer_menu);
+    const bool layers = c.model == color_model_rgb && c.depth == 1;
+    EXPECT_EQ(greyed(1001), !layers) << c.model << "/" << c.depth << " colour fill layer";
+    EXPECT_EQ(greyed(1101), !layers) << c.model << "/" << c.depth << " Levels layer";
+  }
+}

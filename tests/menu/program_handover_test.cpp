@@ -24,11 +24,15 @@
 #include <type_traits>
 #include <vector>
 
+#include "adjust/adjust_layers.h"
 #include "adjust/adjust_setup.h"
 #include "adjust/auto_corrections.h"
+#include "adjust/channel_gains.h"
 #include "adjust/curves.h"
 #include "adjust/histogram.h"
+#include "adjust/hue.h"
 #include "adjust/levels.h"
+#include "adjust/tones.h"
 #include "app/config/active_colors.h"
 #include "app/config/config.h"
 #include "app/config/config_hooks.h"
@@ -256,12 +260,6 @@ AWAITED_AS(file_preview, file_preview_hook)
 AWAITED_AS(enum_printers, enum_printers_hook)
 AWAITED_AS(render_liveeffect, render_liveeffect_hook)
 AWAITED_AS(liveeffects, liveeffects_hook)
-AWAITED_AS(add_adjustment_layer, add_adjustment_layer_hook)
-AWAITED_AS(configure_adjustment_layer, configure_adjustment_layer_hook)
-AWAITED_AS(image_adjust_balance, image_adjust_balance_hook)
-AWAITED_AS(image_adjust_invert, image_adjust_invert_hook)
-AWAITED_AS(image_adjust_hue, image_adjust_hue_hook)
-AWAITED_AS(image_adjust_desaturate, image_adjust_desaturate_hook)
 AWAITED_AS(previousframe, previousframe_hook)
 AWAITED_AS(nextframe, nextframe_hook)
 AWAITED_AS(assistant_openpage, assistant_openpage_hook)
@@ -296,15 +294,8 @@ AWAITED_AS(colormgmt_setup, menu_commands.colormgmt_setup)
 AWAITED_AS(proof_setup, menu_commands.proof_setup)
 AWAITED_AS(hdr_preview_setup, menu_commands.hdr_preview_setup)
 AWAITED_AS(image_variations, menu_commands.image_variations)
-AWAITED_AS(image_adjust_contrast, menu_commands.image_adjust_contrast)
-AWAITED_AS(image_adjust_gamma, menu_commands.image_adjust_gamma)
-AWAITED_AS(image_adjust_tonecolors, menu_commands.image_adjust_tonecolors)
-AWAITED_AS(image_adjust_exposure, menu_commands.image_adjust_exposure)
-AWAITED_AS(image_adjust_posterize, menu_commands.image_adjust_posterize)
-AWAITED_AS(image_adjust_threshold, menu_commands.image_adjust_threshold)
 AWAITED_AS(image_adjust_replace, menu_commands.image_adjust_replace)
 AWAITED_AS(image_adjust_channelmixer, menu_commands.image_adjust_channelmixer)
-AWAITED_AS(image_apply_gamma, menu_commands.image_apply_gamma)
 AWAITED_AS(channel_split, menu_commands.channel_split)
 AWAITED_AS(channel_combine, menu_commands.channel_combine)
 AWAITED_AS(channel_invert, menu_commands.channel_invert)
@@ -705,8 +696,8 @@ std::vector<thookrow> hook_table() {
       FILLED(load_selection_alpha_hook, load_selection_alpha, by_layers),
       FILLED(load_selection_mask_hook, load_selection_mask, by_layers),
       NOT_BUILT(liveeffects_hook, liveeffects),
-      NOT_BUILT(add_adjustment_layer_hook, add_adjustment_layer),
-      NOT_BUILT(configure_adjustment_layer_hook, configure_adjustment_layer),
+      FILLED(add_adjustment_layer_hook, add_adjustment_layer, by_adjust),
+      FILLED(configure_adjustment_layer_hook, configure_adjustment_layer, by_adjust),
       FILLED(layer_popupmenu_hook, layer_popupmenu, by_layers),
       FILLED(clipboard_pastenewimage_hook, clipboard_pastenewimage, by_layers),
       // The Layers window's Path and Clipboard tabs.
@@ -727,14 +718,14 @@ std::vector<thookrow> hook_table() {
       FILLED(runeffect_hook, runeffect_from_command, by_effects),
       FILLED(gavro_effect_explorer_hook, effect_explorer_from_command, by_effects),
       TESTS_ONLY(plugin_random_seed_hook),
-      NOT_BUILT(image_adjust_balance_hook, image_adjust_balance),
-      NOT_BUILT(image_adjust_invert_hook, image_adjust_invert),
+      FILLED(image_adjust_balance_hook, image_adjust_balance, by_adjust),
+      FILLED(image_adjust_invert_hook, image_adjust_invert, by_adjust),
       FILLED(image_adjust_levels_hook, image_adjust_levels, by_adjust),
       FILLED(image_adjust_curves_hook, image_adjust_curves, by_adjust),
-      NOT_BUILT(image_adjust_hue_hook, image_adjust_hue),
+      FILLED(image_adjust_hue_hook, image_adjust_hue, by_adjust),
       FILLED(image_adjust_autobalance_hook, image_adjust_autobalance, by_adjust),
       FILLED(draw_histogram_hook, draw_histogram, by_panels),
-      NOT_BUILT(image_adjust_desaturate_hook, image_adjust_desaturate),
+      FILLED(image_adjust_desaturate_hook, image_adjust_desaturate, by_adjust),
       FILLED(free_color_management_hook, free_color_management, by_color),
       FILLED(fillimagewith_hook, fillimagewith, "commands_setup"),
       FILLED(apply_fillwith_hook, apply_fillwith, "commands_setup"),
@@ -918,15 +909,15 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.proof_setup, proof_setup), NOT_BUILT(menu_commands.hdr_preview_setup, hdr_preview_setup),
       FILLED(menu_commands.image_adjust_autolevels, image_adjust_autolevels, by_handover), FILLED(menu_commands.image_adjust_autocontrast, image_adjust_autocontrast, by_handover),
       FILLED(menu_commands.image_adjust_whitebalance, image_adjust_whitebalance, by_handover), NOT_BUILT(menu_commands.image_variations, image_variations),
-      NOT_BUILT(menu_commands.image_adjust_contrast, image_adjust_contrast), NOT_BUILT(menu_commands.image_adjust_gamma, image_adjust_gamma),
-      NOT_BUILT(menu_commands.image_adjust_tonecolors, image_adjust_tonecolors), NOT_BUILT(menu_commands.image_adjust_exposure, image_adjust_exposure),
-      NOT_BUILT(menu_commands.image_adjust_posterize, image_adjust_posterize), NOT_BUILT(menu_commands.image_adjust_threshold, image_adjust_threshold),
+      FILLED(menu_commands.image_adjust_contrast, image_adjust_contrast, by_handover), FILLED(menu_commands.image_adjust_gamma, image_adjust_gamma, by_handover),
+      FILLED(menu_commands.image_adjust_tonecolors, image_adjust_tonecolors, by_handover), FILLED(menu_commands.image_adjust_exposure, image_adjust_exposure, by_handover),
+      FILLED(menu_commands.image_adjust_posterize, image_adjust_posterize, by_handover), FILLED(menu_commands.image_adjust_threshold, image_adjust_threshold, by_handover),
       NOT_BUILT(menu_commands.image_adjust_replace, image_adjust_replace), NOT_BUILT(menu_commands.image_adjust_channelmixer, image_adjust_channelmixer),
-      NOT_BUILT(menu_commands.image_apply_gamma, image_apply_gamma), NOT_BUILT(menu_commands.channel_split, channel_split),
+      FILLED(menu_commands.image_apply_gamma, image_apply_gamma, by_handover), NOT_BUILT(menu_commands.channel_split, channel_split),
       NOT_BUILT(menu_commands.channel_combine, channel_combine), NOT_BUILT(menu_commands.channel_invert, channel_invert),
       FILLED(menu_commands.open_histogram, open_histogram, by_handover), NOT_BUILT(menu_commands.image_calc, image_calc),
-      NOT_BUILT(menu_commands.image_removealpha, image_removealpha), NOT_BUILT(menu_commands.add_adjustment_layer, add_adjustment_layer),
-      NOT_BUILT(menu_commands.configure_adjustment_layer, configure_adjustment_layer), NOT_BUILT(menu_commands.liveeffects, liveeffects),
+      NOT_BUILT(menu_commands.image_removealpha, image_removealpha), FILLED(menu_commands.add_adjustment_layer, add_adjustment_layer, by_handover),
+      FILLED(menu_commands.configure_adjustment_layer, configure_adjustment_layer, by_handover), NOT_BUILT(menu_commands.liveeffects, liveeffects),
       NOT_BUILT(menu_commands.render_liveeffect, render_liveeffect),
       FILLED(menu_commands.image_size, image_size, by_handover),
       FILLED(menu_commands.crop_image, static_cast<void (*)(int32_t)>(crop_image), by_handover),

@@ -189,7 +189,7 @@ extern void (*gavro_effect_explorer_hook)(int32_t mode);
 // ---- Adjustments and colour management ----
 
 // The adjustment commands of the shortcuts; the loop passes false for "edit an adjustment layer".
-// Filled by the adjustments (adjust/), not built yet.
+// Filled by the adjustments' set-up (init_proc3, adjust/adjust_setup.cpp).
 extern void (*image_adjust_balance_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_invert_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_hue_hook)(int32_t image, bool edit_layer);

@@ -34,10 +34,12 @@ extern void (*set_newimage_fields_hook)(int32_t width, int32_t height, int32_t c
 // Filled by the live effects (liveeffects/), not built yet.
 extern void (*liveeffects_hook)(int32_t image, int32_t kind, int32_t effect);
 // A new adjustment or fill layer of the kind above the current layer (change_content: the layer's
-// own content is changed instead). Filled by the adjustments (adjust/), not built yet.
+// own content is changed instead). Filled by the adjustments' set-up (init_proc3,
+// adjust/adjust_setup.cpp).
 extern void (*add_adjustment_layer_hook)(int32_t image, int32_t kind, bool change_content);
 // For an adjustment or fill layer, its dialog in edit mode (with record_undo a history step first);
-// other layers are left alone. Filled by the adjustments (adjust/), not built yet.
+// other layers are left alone. Filled by the adjustments' set-up (init_proc3,
+// adjust/adjust_setup.cpp).
 extern void (*configure_adjustment_layer_hook)(int32_t image, int32_t layer, bool record_undo, int32_t flag);
 // The layer context menu of a row of the Layers window (the layer is current). Filled by the layers
 // unit's set-up (init_proc1, layers/window/layers_setup.cpp) with layer_popupmenu.

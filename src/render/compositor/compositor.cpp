@@ -54,6 +54,7 @@ struct tcall {
   int32_t image;
   timagerecord* r;
   int32_t x1, x2, count, bpp;
+  int32_t transparency_offset;  // of the layout's T byte
   tcomposecore compose;
   tblendkernel kernel;
   tthumbplan plan;
@@ -63,6 +64,12 @@ struct tcall {
 };
 
 void fill_row(const tcall& c, uint8_t* row) { std::memset(row, 255, static_cast<size_t>(c.count) * c.bpp); }
+
+// A layer without pixels starts fully transparent: its effects paint it from the rows below, and
+// one whose effects write nothing (no row procedure for its kind or this layout) changes nothing.
+void clear_row(const tcall& c, uint8_t* row) {
+  for (int32_t i = 0; i < c.count; ++i) row[static_cast<size_t>(i) * c.bpp + c.transparency_offset] = 255;
+}
 
 // Lays every visible layer of row y into c.composite.
 void compose_layers(tcall& c, int32_t y) {
@@ -81,6 +88,7 @@ void compose_layers(tcall& c, int32_t y) {
       continue;
     }
     if (layer.pixels) layer_get_row(c.image, l, c.x1, y, c.x2, c.layer);
+    else clear_row(c, c.layer);
     const bool use_mask = layer.has_mask != 0 && layer.mask_enabled != 0;
     const bool mask_thumb = thumbs_here && layer.has_mask != 0 && layer.mask_thumbnail;
     if (use_mask || mask_thumb) mask_get_row(c.image, l, c.x1, y, c.x2, c.mask.data());
@@ -168,6 +176,7 @@ void render_image(int32_t image) {
   c.x2 = x2;
   c.count = x2 - x1 + 1;
   c.bpp = bpp;
+  c.transparency_offset = layout.transparency_offset;
   c.compose = compose_row_for(r->color_model, r->bytes_per_channel);
   c.kernel = blend_kernel_for(r->color_model, r->bytes_per_channel);
   thumbnail_plan(r->width, r->height, c.plan);
