@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr int32_t right_button = 3;
+
 // The tools that a right press hands on instead of opening the document menu.
 bool takes_right_press(int32_t tool) {
   return tool == tool_stamp || tool == tool_spray || tool == tool_zoom;
@@ -79,9 +81,7 @@ void clickedimage(int32_t x, int32_t y) {
   if (!window_in_use(window)) return;
   const twinrecord& w = window_table[window];
 
-  // The state the main loop took the click in: a pump here would take the moves that came behind
-  // the press, and a drag would start where the pointer has gone since.
-  const bool right = mouse_right != 0;
+  const bool right = mouse_button(right_button);
   if (right) {
     if (!mouse_in_rect(w.x1, w.y1, w.x2, w.y2)) return;
     if (!takes_right_press(current_tool)) {
