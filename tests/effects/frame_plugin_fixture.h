@@ -1,10 +1,12 @@
-// Shared set-up of the tests of a built-in effect plug-in on the effect frame (other, video): the
-// effect runner's desktop and tiled memory with the plug-in filed in sub-function order, host
-// records whose memory procedures count the blocks and buffers a worker holds (so a test sees that
-// every one was given back), direct calls of the plug-in's procedures through its slots, a known
-// random seed, and layers of known pixels in any layout read back whole.
+// Shared set-up of the tests of the built-in effect plug-ins. For every plug-in: host records whose
+// memory procedures count the blocks and buffers a worker holds (so a test sees that every one was
+// given back) and on request refuse them, and direct calls of a plug-in's procedures through its
+// slots. For the plug-ins on the effect frame (other, video): the effect runner's desktop and tiled
+// memory with the plug-in filed in sub-function order, a known random seed, and layers of known
+// pixels in any layout read back whole.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -16,6 +18,111 @@
 #include "image/memory/vbuffer.h"
 #include "support/direct_effect_record.h"
 
+// ---- Counted host memory ----
+
+// Blocks and buffers outstanding through a counted record, and how many were taken.
+inline std::atomic<int64_t> fx_blocks{0}, fx_buffers{0}, fx_taken{0};
+// How many more requests the host grants before it refuses one (-1: every request is granted);
+// after the refusal every later request is refused as well when fx_refuse_rest, else granted again.
+inline std::atomic<int64_t> fx_allowed{-1};
+inline std::atomic<bool> fx_refuse_rest{false};
+inline std::atomic<bool> fx_refused{false};  // a request was refused
+inline tplugin_memallocproc fx_host_alloc = nullptr;
+inline tplugin_memfreeproc fx_host_free = nullptr;
+inline tplugin_bufferallocproc fx_host_buffer_alloc = nullptr;
+inline tplugin_bufferreleaseproc fx_host_buffer_release = nullptr;
+
+inline void fx_reset_counts() {
+  fx_blocks = fx_buffers = fx_taken = 0;
+  fx_allowed = -1;
+  fx_refuse_rest = false;
+  fx_refused = false;
+}
+// The requests after the first n are refused, every one of them (n -1: none is).
+inline void fx_refuse_after(int64_t n) {
+  fx_refuse_rest = true;
+  fx_refused = false;
+  fx_allowed = n;
+}
+
+inline bool fx_may_take() {
+  int64_t left = fx_allowed.load();
+  while (left >= 0) {
+    if (left == 0) {
+      fx_refused = true;
+      if (!fx_refuse_rest) fx_allowed = -1;
+      return false;
+    }
+    if (fx_allowed.compare_exchange_weak(left, left - 1)) return true;
+  }
+  return true;
+}
+inline void fx_counting_alloc(void** block, int64_t size) {
+  *block = nullptr;
+  if (!fx_may_take()) return;
+  fx_host_alloc(block, size);
+  if (*block) ++fx_blocks, ++fx_taken;
+}
+inline void fx_counting_free(void** block) {
+  if (*block) --fx_blocks;
+  fx_host_free(block);
+}
+inline bool fx_counting_buffer_alloc(tvbufferhandle* handle, int64_t total, int32_t row_width) {
+  if (!fx_may_take()) return false;
+  const bool ok = fx_host_buffer_alloc(handle, total, row_width);
+  if (ok) ++fx_buffers, ++fx_taken;
+  return ok;
+}
+inline void fx_counting_buffer_release(tvbufferhandle* handle) {
+  if (*handle) --fx_buffers;
+  fx_host_buffer_release(handle);
+}
+
+// A record for direct calls on the image's current layer and whole area, with counted memory, that
+// runs its worker at once; the caller installs it in the plug-in's slot.
+inline void fx_counted_record(tpluginapi& api, int32_t image) {
+  api = tpluginapi{};
+  direct_effect_record(api, image);
+  fx_host_alloc = api.mem_alloc;
+  fx_host_free = api.mem_free;
+  fx_host_buffer_alloc = api.buffer_alloc;
+  fx_host_buffer_release = api.buffer_release;
+  api.mem_alloc = fx_counting_alloc;
+  api.mem_free = fx_counting_free;
+  api.buffer_alloc = fx_counting_buffer_alloc;
+  api.buffer_release = fx_counting_buffer_release;
+}
+
+// ---- Direct calls of a plug-in's procedures ----
+
+// A value that leaves its options item at the default.
+constexpr intptr_t fx_keep = INTPTR_MIN;
+
+// The options items of sub-function n, then the given first values in item order (fx_keep leaves an
+// item's default; with valued_only, items without values are left alone too).
+inline void fx_set_options(tplugin_mainproc main, tpluginapi& api, int32_t n, std::initializer_list<intptr_t> values,
+                           bool valued_only = false) {
+  main(pcmd_options, n);
+  int32_t i = 0;
+  for (intptr_t v : values) {
+    if (i < api.option_count && v != fx_keep && (!valued_only || api.options[i].value_count > 0))
+      api.options[i].values[0] = v;
+    ++i;
+  }
+}
+// Prepare and start; a synchronous record has finished when this returns.
+inline void fx_start(tplugin_mainproc main, int32_t n) {
+  main(pcmd_prepare, n);
+  main(pcmd_start, n);
+}
+inline bool fx_poll(tplugin_pollproc poll, int32_t n) {
+  int32_t done = 0;
+  poll(&done, n);
+  return done != 0;
+}
+
+// ---- Plug-ins on the effect frame ----
+
 // The plug-in under test.
 struct tframeplugin {
   tpluginframe* frame;
@@ -24,46 +131,6 @@ struct tframeplugin {
   tplugin_pollproc poll;
   int32_t count;
 };
-
-inline std::atomic<int64_t> fx_blocks{0}, fx_buffers{0};
-inline tplugin_memallocproc fx_host_alloc = nullptr;
-inline tplugin_memfreeproc fx_host_free = nullptr;
-inline tplugin_bufferallocproc fx_host_buffer_alloc = nullptr;
-inline tplugin_bufferreleaseproc fx_host_buffer_release = nullptr;
-inline std::atomic<int64_t> fx_allocs_left{-1};  // -1: every allocation succeeds; n: the n + 1-th fails
-inline std::atomic<bool> fx_refused{false};      // an allocation was refused
-
-inline bool fx_allocation_allowed() {
-  int64_t left = fx_allocs_left.load();
-  while (left >= 0) {
-    if (left == 0) {
-      fx_refused = true;
-      return false;
-    }
-    if (fx_allocs_left.compare_exchange_weak(left, left - 1)) return true;
-  }
-  return true;
-}
-inline void fx_mem_alloc(void** block, int64_t size) {
-  *block = nullptr;
-  if (!fx_allocation_allowed()) return;
-  fx_host_alloc(block, size);
-  if (*block) ++fx_blocks;
-}
-inline void fx_mem_free(void** block) {
-  if (*block) --fx_blocks;
-  fx_host_free(block);
-}
-inline bool fx_buffer_alloc(tvbufferhandle* handle, int64_t total, int32_t row_width) {
-  if (!fx_allocation_allowed()) return false;
-  const bool ok = fx_host_buffer_alloc(handle, total, row_width);
-  if (ok) ++fx_buffers;
-  return ok;
-}
-inline void fx_buffer_release(tvbufferhandle* handle) {
-  if (*handle) --fx_buffers;
-  fx_host_buffer_release(handle);
-}
 
 inline uint32_t fx_known_seed() { return 12345; }
 
@@ -78,9 +145,7 @@ class FramePluginTest : public EffectsTest {
     plugin_effect_count = 0;
     add_static(plugin_.registration);
     ASSERT_EQ(plugin_effect_count, plugin_.count);
-    fx_blocks = fx_buffers = 0;
-    fx_allocs_left = -1;
-    fx_refused = false;
+    fx_reset_counts();
     effect_thread_count = 0;
     blur_thread_count = 0;
     plugin_random_seed_hook = fx_known_seed;
@@ -91,48 +156,27 @@ class FramePluginTest : public EffectsTest {
     plugin_random_seed_hook = nullptr;
     effect_thread_count = 0;
     blur_thread_count = 0;
-    fx_allocs_left = -1;
+    fx_allowed = -1;
     EffectsTest::TearDown();
   }
 
   // A record for direct calls of sub-function n on the image's current layer and whole area, with
   // counted memory, that runs its worker at once; installed in the slot.
   void make_record(tpluginapi& api, int32_t n, int32_t image) {
-    api = tpluginapi{};
-    direct_effect_record(api, image);
-    fx_host_alloc = api.mem_alloc;
-    fx_host_free = api.mem_free;
-    fx_host_buffer_alloc = api.buffer_alloc;
-    fx_host_buffer_release = api.buffer_release;
-    api.mem_alloc = fx_mem_alloc;
-    api.mem_free = fx_mem_free;
-    api.buffer_alloc = fx_buffer_alloc;
-    api.buffer_release = fx_buffer_release;
+    fx_counted_record(api, image);
     plugin_.frame->slots[n] = &api;
   }
   // The options items of sub-function n, then the given first values in item order.
   void set_options(tpluginapi& api, int32_t n, std::initializer_list<intptr_t> values) {
-    plugin_.main(pcmd_options, n);
-    int32_t i = 0;
-    for (intptr_t v : values) {
-      if (i < api.option_count && api.options[i].value_count > 0) api.options[i].values[0] = v;
-      ++i;
-    }
+    fx_set_options(plugin_.main, api, n, values, true);
   }
   static void set_value(tpluginapi& api, int32_t item, int32_t v, intptr_t value) {
     ASSERT_LT(item, api.option_count);
     ASSERT_LT(v, api.options[item].value_count);
     api.options[item].values[v] = value;
   }
-  void start(int32_t n) {
-    plugin_.main(pcmd_prepare, n);
-    plugin_.main(pcmd_start, n);
-  }
-  bool poll(int32_t n) {
-    int32_t done = 0;
-    plugin_.poll(&done, n);
-    return done != 0;
-  }
+  void start(int32_t n) { fx_start(plugin_.main, n); }
+  bool poll(int32_t n) { return fx_poll(plugin_.poll, n); }
   // Runs the record's sub-function and checks that the worker ended and gave back its memory.
   void finish(tpluginapi& api, int32_t n) {
     start(n);

@@ -81,7 +81,7 @@ TEST_F(BlurTest, AnUnknownSubfunctionStartsNothingAndPollReportsDoneOnlyAfterThe
   release = true;
   join_worker_thread(thread);
   EXPECT_TRUE(poll(sub_blur));
-  EXPECT_EQ(counted_blocks, 0);
+  EXPECT_EQ(fx_blocks, 0);
 }
 
 TEST_F(BlurTest, AStopStillSetsDoneWithEveryBlockAndBufferFreed) {
@@ -93,16 +93,16 @@ TEST_F(BlurTest, AStopStillSetsDoneWithEveryBlockAndBufferFreed) {
     tpluginapi api;
     make_record(api, n, image);
     set_options(api, n, {});
-    counted_blocks = counted_buffers = taken_total = 0;
+    fx_blocks = fx_buffers = fx_taken = 0;
     api.cancel = -1;
     blur_frame.done[n] = 0;
     start(n);
     EXPECT_TRUE(poll(n));
-    EXPECT_EQ(counted_blocks, 0);
-    EXPECT_EQ(counted_buffers, 0);
+    EXPECT_EQ(fx_blocks, 0);
+    EXPECT_EQ(fx_buffers, 0);
     // The workers that take memory before the first row took some and gave it all back.
     if (n == sub_gaussian || n == sub_motion || n == sub_depth || n == sub_area) {
-      EXPECT_GT(taken_total, 0);
+      EXPECT_GT(fx_taken, 0);
     }
     EXPECT_EQ(image_digests(image), before);
     EXPECT_EQ(image_layer(image, 1)->mask_enabled, -1);

@@ -77,35 +77,14 @@ class WarpTest : public SpecialTest {
   }
 
   static void make_warp_record(tpluginapi& api, int32_t effect, int32_t image) {
-    api = tpluginapi{};
-    direct_effect_record(api, image);
-    fx_host_alloc = api.mem_alloc;
-    fx_host_free = api.mem_free;
-    fx_host_buffer_alloc = api.buffer_alloc;
-    fx_host_buffer_release = api.buffer_release;
-    api.mem_alloc = fx_counting_alloc;
-    api.mem_free = fx_counting_free;
-    api.buffer_alloc = fx_counting_buffer_alloc;
-    api.buffer_release = fx_counting_buffer_release;
+    fx_counted_record(api, image);
     wx_effects[effect].frame->slots[wx_effects[effect].n] = &api;
   }
   static void set_warp_options(tpluginapi& api, int32_t effect, std::initializer_list<intptr_t> values) {
-    wx_effects[effect].main(pcmd_options, wx_effects[effect].n);
-    int32_t i = 0;
-    for (intptr_t v : values) {
-      if (i < api.option_count) api.options[i].values[0] = v;
-      ++i;
-    }
+    fx_set_options(wx_effects[effect].main, api, wx_effects[effect].n, values);
   }
-  static void start_warp(int32_t effect) {
-    wx_effects[effect].main(pcmd_prepare, wx_effects[effect].n);
-    wx_effects[effect].main(pcmd_start, wx_effects[effect].n);
-  }
-  static bool warp_done(int32_t effect) {
-    int32_t done = 0;
-    wx_effects[effect].poll(&done, wx_effects[effect].n);
-    return done != 0;
-  }
+  static void start_warp(int32_t effect) { fx_start(wx_effects[effect].main, wx_effects[effect].n); }
+  static bool warp_done(int32_t effect) { return fx_poll(wx_effects[effect].poll, wx_effects[effect].n); }
   // Runs the effect with the options (first values in item order) on the current layer, over the
   // whole image or the rectangle; adjust may change the record before the start.
   static void run_warp(int32_t effect, int32_t image, std::initializer_list<intptr_t> options,

@@ -159,8 +159,8 @@ class GeneratorRuns : public GeneratorsTest {
       join_worker_thread(thread);
     }
     EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(gen_blocks, 0);
-    EXPECT_EQ(gen_buffers, 0);
+    EXPECT_EQ(fx_blocks, 0);
+    EXPECT_EQ(fx_buffers, 0);
     free_plugin_options(api);
     gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
     band_thread_count = 1;
@@ -253,8 +253,8 @@ TEST_F(GeneratorRuns, AStopAtTheFirstTestFreesEveryBlockAndSetsDone) {
     gen_effects[effect].frame->done[gen_effects[effect].n] = 0;
     start(effect);
     EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(gen_blocks, 0);
-    EXPECT_EQ(gen_buffers, 0);
+    EXPECT_EQ(fx_blocks, 0);
+    EXPECT_EQ(fx_buffers, 0);
     // Tiles has laid its grout before the first test, Reconstruct background its new layer; Feedback,
     // Snow and the water drops test after their first step; everything else stops before it writes.
     const bool writes_first = effect == gen_tiles || effect == gen_reconstruct || effect == gen_snow ||
@@ -272,9 +272,9 @@ TEST_F(GeneratorRuns, AStopAtTheFirstTestFreesEveryBlockAndSetsDone) {
 TEST_F(GeneratorRuns, AHostOutOfMemoryAtAnyRequestChangesNoPixelAndSetsDone) {
   for (int32_t effect = 0; effect < gen_count; ++effect) {
     SCOPED_TRACE(gen_effects[effect].name);
-    gen_taken = 0;
+    fx_taken = 0;
     run_on(effect, 1, false);
-    const int64_t requests = gen_taken;
+    const int64_t requests = fx_taken;
     if (effect != gen_stream && effect != gen_rain && effect != gen_mosaic) {
       EXPECT_GT(requests, 0);
     }
@@ -286,13 +286,13 @@ TEST_F(GeneratorRuns, AHostOutOfMemoryAtAnyRequestChangesNoPixelAndSetsDone) {
       make_record(api, effect, image);
       set_options(api, effect, {});
       colours(api);
-      gen_allowed = allowed;
+      fx_allowed = allowed;
       gen_effects[effect].frame->done[gen_effects[effect].n] = 0;
       start(effect);
-      gen_allowed = -1;
+      fx_allowed = -1;
       EXPECT_TRUE(poll(effect)) << allowed;
-      EXPECT_EQ(gen_blocks, 0) << allowed;
-      EXPECT_EQ(gen_buffers, 0) << allowed;
+      EXPECT_EQ(fx_blocks, 0) << allowed;
+      EXPECT_EQ(fx_buffers, 0) << allowed;
       // Reconstruct background adds its layer (above the current one) before it asks for memory.
       const int32_t shift = effect == gen_reconstruct ? 1 : 0;
       for (int32_t l = 1; l <= 3; ++l) EXPECT_EQ(pixels(image, l == 1 ? 1 : l + shift), before[size_t(l - 1)]) << allowed;

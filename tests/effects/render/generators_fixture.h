@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../effects_fixture.h"
+#include "../frame_plugin_fixture.h"
 #include "app/resources/resource_records.h"
 #include "effects/anim/anim_plugin.h"
 #include "effects/bands/row_bands.h"
@@ -17,36 +17,6 @@
 #include "effects/weather/weather_plugin.h"
 #include "image/memory/vbuffer.h"
 #include "support/direct_effect_record.h"
-
-inline std::atomic<int64_t> gen_blocks{0}, gen_buffers{0}, gen_taken{0}, gen_allowed{-1};
-inline tplugin_memallocproc gen_host_alloc = nullptr;
-inline tplugin_memfreeproc gen_host_free = nullptr;
-inline tplugin_bufferallocproc gen_host_buffer_alloc = nullptr;
-inline tplugin_bufferreleaseproc gen_host_buffer_release = nullptr;
-
-inline bool gen_may_take() { return gen_allowed < 0 || gen_allowed.fetch_sub(1) > 0; }
-inline void gen_counting_alloc(void** block, int64_t size) {
-  if (!gen_may_take()) {
-    *block = nullptr;
-    return;
-  }
-  gen_host_alloc(block, size);
-  if (*block) ++gen_blocks, ++gen_taken;
-}
-inline void gen_counting_free(void** block) {
-  if (*block) --gen_blocks;
-  gen_host_free(block);
-}
-inline bool gen_counting_buffer_alloc(tvbufferhandle* handle, int64_t total, int32_t row_width) {
-  if (!gen_may_take()) return false;
-  const bool ok = gen_host_buffer_alloc(handle, total, row_width);
-  if (ok) ++gen_buffers, ++gen_taken;
-  return ok;
-}
-inline void gen_counting_buffer_release(tvbufferhandle* handle) {
-  if (*handle) --gen_buffers;
-  gen_host_buffer_release(handle);
-}
 
 struct tgeneffect {
   const char* name;
@@ -98,15 +68,14 @@ class GeneratorsTest : public EffectsTest {
     add_static(weather_plugin_register);
     ASSERT_EQ(plugin_effect_count, gen_count);
     band_thread_count = 1;
-    gen_blocks = gen_buffers = gen_taken = 0;
-    gen_allowed = -1;
+    fx_reset_counts();
     plugin_random_seed_hook = [] { return gen_seed; };
     reseed();
   }
   void TearDown() override {
     for (const tgeneffect& e : gen_effects) e.frame->slots[e.n] = nullptr;
     band_thread_count = 0;
-    gen_allowed = -1;
+    fx_allowed = -1;
     plugin_random_seed_hook = nullptr;
     reseed();
     EffectsTest::TearDown();
@@ -119,38 +88,17 @@ class GeneratorsTest : public EffectsTest {
   }
 
   static void make_record(tpluginapi& api, int32_t effect, int32_t image) {
-    api = tpluginapi{};
-    direct_effect_record(api, image);
-    gen_host_alloc = api.mem_alloc;
-    gen_host_free = api.mem_free;
-    gen_host_buffer_alloc = api.buffer_alloc;
-    gen_host_buffer_release = api.buffer_release;
-    api.mem_alloc = gen_counting_alloc;
-    api.mem_free = gen_counting_free;
-    api.buffer_alloc = gen_counting_buffer_alloc;
-    api.buffer_release = gen_counting_buffer_release;
+    fx_counted_record(api, image);
     gen_effects[effect].frame->slots[gen_effects[effect].n] = &api;
   }
   // The options items at their defaults, then the given first values (in item order; a value of
   // keep leaves the item's default).
-  static constexpr intptr_t keep = INTPTR_MIN;
+  static constexpr intptr_t keep = fx_keep;
   static void set_options(tpluginapi& api, int32_t effect, std::initializer_list<intptr_t> values) {
-    gen_effects[effect].frame->main(pcmd_options, gen_effects[effect].n);
-    int32_t i = 0;
-    for (intptr_t v : values) {
-      if (i < api.option_count && v != keep) api.options[i].values[0] = v;
-      ++i;
-    }
+    fx_set_options(gen_effects[effect].frame->main, api, gen_effects[effect].n, values);
   }
-  static void start(int32_t effect) {
-    gen_effects[effect].frame->main(pcmd_prepare, gen_effects[effect].n);
-    gen_effects[effect].frame->main(pcmd_start, gen_effects[effect].n);
-  }
-  static bool poll(int32_t effect) {
-    int32_t done = 0;
-    gen_effects[effect].frame->poll(&done, gen_effects[effect].n);
-    return done != 0;
-  }
+  static void start(int32_t effect) { fx_start(gen_effects[effect].frame->main, gen_effects[effect].n); }
+  static bool poll(int32_t effect) { return fx_poll(gen_effects[effect].frame->poll, gen_effects[effect].n); }
   // Runs the effect on the image's current layer (the whole image, or the rectangle), with the
   // options and, when set, a change of the record first.
   static void run_direct(int32_t effect, int32_t image, std::initializer_list<intptr_t> options,
@@ -161,8 +109,8 @@ class GeneratorsTest : public EffectsTest {
     if (adjust) adjust(api);
     start(effect);
     EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(gen_blocks, 0);
-    EXPECT_EQ(gen_buffers, 0);
+    EXPECT_EQ(fx_blocks, 0);
+    EXPECT_EQ(fx_buffers, 0);
     free_plugin_options(api);
     gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
   }

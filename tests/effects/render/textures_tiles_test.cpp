@@ -119,7 +119,7 @@ TEST_F(RenderTextures, CloudsStoppedWhileSmoothingLeaveTheLayerIdentical) {
   api.progress = clouds_stop_at_smoothing_row;
   start(gen_clouds);
   EXPECT_TRUE(poll(gen_clouds));
-  EXPECT_EQ(gen_blocks, 0);
+  EXPECT_EQ(fx_blocks, 0);
   EXPECT_EQ(digest(pixels(image)), before);
   clouds_stop_record = nullptr;
   free_plugin_options(api);

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "../effects_fixture.h"
+#include "../frame_plugin_fixture.h"
 #include "app/config/settings_app.h"
 #include "app/resources/patterns.h"
 #include "effects/bands/row_bands.h"
@@ -23,41 +23,6 @@
 #include "effects/texture/texture_plugin.h"
 #include "image/memory/vbuffer.h"
 #include "support/direct_effect_record.h"
-
-// Blocks and buffers outstanding through a counted record, how many were taken, and how many more
-// the host gives before it refuses (-1: no limit).
-inline std::atomic<int64_t> fx_blocks{0}, fx_buffers{0}, fx_taken{0}, fx_allowed{-1};
-inline tplugin_memallocproc fx_host_alloc = nullptr;
-inline tplugin_memfreeproc fx_host_free = nullptr;
-inline tplugin_bufferallocproc fx_host_buffer_alloc = nullptr;
-inline tplugin_bufferreleaseproc fx_host_buffer_release = nullptr;
-
-inline bool fx_may_take() {
-  if (fx_allowed < 0) return true;
-  return fx_allowed.fetch_sub(1) > 0;
-}
-inline void fx_counting_alloc(void** block, int64_t size) {
-  if (!fx_may_take()) {
-    *block = nullptr;
-    return;
-  }
-  fx_host_alloc(block, size);
-  if (*block) ++fx_blocks, ++fx_taken;
-}
-inline void fx_counting_free(void** block) {
-  if (*block) --fx_blocks;
-  fx_host_free(block);
-}
-inline bool fx_counting_buffer_alloc(tvbufferhandle* handle, int64_t total, int32_t row_width) {
-  if (!fx_may_take()) return false;
-  const bool ok = fx_host_buffer_alloc(handle, total, row_width);
-  if (ok) ++fx_buffers, ++fx_taken;
-  return ok;
-}
-inline void fx_counting_buffer_release(tvbufferhandle* handle) {
-  if (*handle) --fx_buffers;
-  fx_host_buffer_release(handle);
-}
 
 // One effect of the three plug-ins: its plug-in's frame and procedures and its sub-function.
 struct tfxeffect {
@@ -103,8 +68,7 @@ class SpecialTest : public EffectsTest {
     add_static(texture_plugin_register);
     ASSERT_EQ(plugin_effect_count, 14);
     band_thread_count = 1;
-    fx_blocks = fx_buffers = fx_taken = 0;
-    fx_allowed = -1;
+    fx_reset_counts();
     saved_patterns = pattern_table;
     saved_pattern_count = pattern_count;
     saved_active_pattern = active_pattern;
@@ -125,37 +89,16 @@ class SpecialTest : public EffectsTest {
   // A record for direct calls of the effect on the image's current layer and whole area, with
   // counted memory, that runs its worker at once; installed in the slot.
   static void make_record(tpluginapi& api, int32_t effect, int32_t image) {
-    api = tpluginapi{};
-    direct_effect_record(api, image);
-    fx_host_alloc = api.mem_alloc;
-    fx_host_free = api.mem_free;
-    fx_host_buffer_alloc = api.buffer_alloc;
-    fx_host_buffer_release = api.buffer_release;
-    api.mem_alloc = fx_counting_alloc;
-    api.mem_free = fx_counting_free;
-    api.buffer_alloc = fx_counting_buffer_alloc;
-    api.buffer_release = fx_counting_buffer_release;
+    fx_counted_record(api, image);
     fx_effects[effect].frame->slots[fx_effects[effect].n] = &api;
   }
   // The options items of the effect with the given first values (in item order).
   static void set_options(tpluginapi& api, int32_t effect, std::initializer_list<intptr_t> values) {
-    fx_effects[effect].main(pcmd_options, fx_effects[effect].n);
-    int32_t i = 0;
-    for (intptr_t v : values) {
-      if (i < api.option_count) api.options[i].values[0] = v;
-      ++i;
-    }
+    fx_set_options(fx_effects[effect].main, api, fx_effects[effect].n, values);
   }
   // Prepare and start; a synchronous record has finished when this returns.
-  static void start(int32_t effect) {
-    fx_effects[effect].main(pcmd_prepare, fx_effects[effect].n);
-    fx_effects[effect].main(pcmd_start, fx_effects[effect].n);
-  }
-  static bool poll(int32_t effect) {
-    int32_t done = 0;
-    fx_effects[effect].poll(&done, fx_effects[effect].n);
-    return done != 0;
-  }
+  static void start(int32_t effect) { fx_start(fx_effects[effect].main, fx_effects[effect].n); }
+  static bool poll(int32_t effect) { return fx_poll(fx_effects[effect].poll, fx_effects[effect].n); }
   // Runs the effect with the options on the whole current layer of the image (or the rectangle).
   static void run_direct(int32_t effect, int32_t image, std::initializer_list<intptr_t> options,
                          const int32_t* rect = nullptr) {

@@ -112,10 +112,9 @@ TEST_F(VideoTest, EveryEffectUnderAFailingAllocationChangesNothing) {
         make_record(api, sub, image);
         api.gradient = &gradient;
         set_options(api, sub, {});
-        fx_allocs_left = fail_after;
-        fx_refused = false;
+        fx_refuse_after(fail_after);
         finish(api, sub);
-        fx_allocs_left = -1;
+        fx_allowed = -1;
         return pixels(image);
       };
       const std::vector<uint8_t> whole = run(-1);
