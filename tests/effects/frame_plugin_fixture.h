@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "effects/common/effect_bands.h"
@@ -121,6 +122,48 @@ inline bool fx_poll(tplugin_pollproc poll, int32_t n) {
   return done != 0;
 }
 
+// After a run of sub-function n of the plug-in on the record: the done flag is set and every block
+// and buffer was given back (note goes with each failure); then the options are freed and the slot
+// emptied.
+inline void fx_check_ended(tpluginframe& frame, tplugin_pollproc poll, int32_t n, tpluginapi& api,
+                           const std::string& note = {}) {
+  EXPECT_TRUE(fx_poll(poll, n)) << note;
+  EXPECT_EQ(fx_blocks.load(), 0) << "heap blocks left " << note;
+  EXPECT_EQ(fx_buffers.load(), 0) << "pixel buffers left " << note;
+  free_plugin_options(api);
+  frame.slots[n] = nullptr;
+}
+// Prepare and start sub-function n on the record in its slot (its worker on a thread of its own,
+// joined, when threaded), then the checks of fx_check_ended.
+inline void fx_run_to_end(tpluginframe& frame, tplugin_mainproc main, tplugin_pollproc poll, int32_t n,
+                          tpluginapi& api, bool threaded = false) {
+  if (threaded) api.run_worker = run_worker_thread;
+  fx_start(main, n);
+  if (threaded) {
+    uintptr_t thread = take_worker_thread();
+    join_worker_thread(thread);
+  }
+  fx_check_ended(frame, poll, n, api);
+}
+
+// ---- A stop asked for from the progress ----
+
+// The record whose worker is stopped, and the progress step at which the stop comes.
+inline tpluginapi* fx_stop_record = nullptr;
+inline std::atomic<int32_t> fx_stop_at{-1};
+inline void fx_stop_at_step(int32_t done, int32_t) {
+  if (done == fx_stop_at && fx_stop_record) plugin_store(fx_stop_record->cancel, -1);
+}
+inline void fx_stop_at_once(int32_t, int32_t) {
+  if (fx_stop_record) plugin_store(fx_stop_record->cancel, -1);
+}
+// The record's progress stops it at the step.
+inline void fx_stop_run_at(tpluginapi& api, int32_t step) {
+  fx_stop_record = &api;
+  fx_stop_at = step;
+  api.progress = fx_stop_at_step;
+}
+
 // ---- Plug-ins on the effect frame ----
 
 // The plug-in under test.
@@ -178,14 +221,7 @@ class FramePluginTest : public EffectsTest {
   void start(int32_t n) { fx_start(plugin_.main, n); }
   bool poll(int32_t n) { return fx_poll(plugin_.poll, n); }
   // Runs the record's sub-function and checks that the worker ended and gave back its memory.
-  void finish(tpluginapi& api, int32_t n) {
-    start(n);
-    EXPECT_TRUE(poll(n));
-    EXPECT_EQ(fx_blocks.load(), 0) << "heap blocks left";
-    EXPECT_EQ(fx_buffers.load(), 0) << "pixel buffers left";
-    free_plugin_options(api);
-    plugin_.frame->slots[n] = nullptr;
-  }
+  void finish(tpluginapi& api, int32_t n) { fx_run_to_end(*plugin_.frame, plugin_.main, plugin_.poll, n, api); }
   // Runs sub-function n with the options' first values on the whole current layer of the image.
   void run_direct(int32_t n, int32_t image, std::initializer_list<intptr_t> options) {
     tpluginapi api;

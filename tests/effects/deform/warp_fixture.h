@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "../special/special_fixture.h"
 #include "effects/art/art_plugin.h"
@@ -94,12 +95,15 @@ class WarpTest : public SpecialTest {
     set_warp_options(api, effect, options);
     if (rect) api.x1 = rect[0], api.y1 = rect[1], api.x2 = rect[2], api.y2 = rect[3];
     if (adjust) adjust(api);
-    start_warp(effect);
-    EXPECT_TRUE(warp_done(effect));
-    EXPECT_EQ(fx_blocks, 0);
-    EXPECT_EQ(fx_buffers, 0);
-    free_plugin_options(api);
-    wx_effects[effect].frame->slots[wx_effects[effect].n] = nullptr;
+    run_warp_to_end(effect, api);
+  }
+  // Start, then the checks of fx_check_ended; the worker on a thread of its own when threaded.
+  static void run_warp_to_end(int32_t effect, tpluginapi& api, bool threaded = false) {
+    const twarpeffect& e = wx_effects[effect];
+    fx_run_to_end(*e.frame, e.main, e.poll, e.n, api, threaded);
+  }
+  static void check_warp_ended(int32_t effect, tpluginapi& api, const std::string& note) {
+    fx_check_ended(*wx_effects[effect].frame, wx_effects[effect].poll, wx_effects[effect].n, api, note);
   }
 };
 

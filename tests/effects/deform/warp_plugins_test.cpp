@@ -27,17 +27,7 @@ class WarpPlugins : public WarpTest {
     tpluginapi api;
     make_warp_record(api, effect, image);
     set_warp_options(api, effect, {});
-    if (threaded) api.run_worker = run_worker_thread;
-    start_warp(effect);
-    if (threaded) {
-      uintptr_t thread = take_worker_thread();
-      join_worker_thread(thread);
-    }
-    EXPECT_TRUE(warp_done(effect));
-    EXPECT_EQ(fx_blocks, 0);
-    EXPECT_EQ(fx_buffers, 0);
-    free_plugin_options(api);
-    wx_effects[effect].frame->slots[wx_effects[effect].n] = nullptr;
+    run_warp_to_end(effect, api, threaded);
     band_thread_count = 1;
     const std::vector<uint8_t> after = pixels(image);
     free_image(image);
@@ -199,12 +189,6 @@ TEST_F(WarpPlugins, EveryEffectRunsThroughTheRunnerOnAThreadAndIsTakenBackByOneU
   }
 }
 
-tpluginapi* warp_stop_record = nullptr;
-std::atomic<int32_t> warp_stop_at{0};
-void warp_stop_at_step(int32_t done, int32_t) {
-  if (done == warp_stop_at && warp_stop_record) plugin_store(warp_stop_record->cancel, -1);
-}
-
 TEST_F(WarpPlugins, AStopAtAnyRowOfEveryPhaseFreesEveryBlockAndSetsDone) {
   // 38 rows: rows 0, 1, 19 and 37 of the first pass, 38 and 39 of Water painting's second; Shingle
   // counts 10 rows of tiles and Blinds (vertical) 47 columns.
@@ -218,14 +202,10 @@ TEST_F(WarpPlugins, AStopAtAnyRowOfEveryPhaseFreesEveryBlockAndSetsDone) {
       tpluginapi api;
       make_warp_record(api, effect, image);
       set_warp_options(api, effect, {});
-      warp_stop_record = &api;
-      warp_stop_at = row;
-      api.progress = warp_stop_at_step;
+      fx_stop_run_at(api, row);
       wx_effects[effect].frame->done[wx_effects[effect].n] = 0;
       start_warp(effect);
-      EXPECT_TRUE(warp_done(effect)) << row;
-      EXPECT_EQ(fx_blocks, 0) << row;
-      EXPECT_EQ(fx_buffers, 0) << row;
+      check_warp_ended(effect, api, std::to_string(row));
       // A stop before the first row writes nothing, unless a canvas was laid before the rows.
       const bool canvas = effect == wx_broken || effect == wx_chalk || effect == wx_halftone;
       if (threads == 1 && row == 0 && !canvas) {
@@ -236,9 +216,7 @@ TEST_F(WarpPlugins, AStopAtAnyRowOfEveryPhaseFreesEveryBlockAndSetsDone) {
       }
       band_thread_count = 1;
       free_image(image);
-      warp_stop_record = nullptr;
-      free_plugin_options(api);
-      wx_effects[effect].frame->slots[wx_effects[effect].n] = nullptr;
+      fx_stop_record = nullptr;
     }
   }
 }
@@ -263,12 +241,8 @@ TEST_F(WarpPlugins, AHostOutOfMemoryAtAnyRequestChangesNothingAndSetsDone) {
       wx_effects[effect].frame->done[wx_effects[effect].n] = 0;
       start_warp(effect);
       fx_allowed = -1;
-      EXPECT_TRUE(warp_done(effect)) << allowed;
-      EXPECT_EQ(fx_blocks, 0) << allowed;
-      EXPECT_EQ(fx_buffers, 0) << allowed;
+      check_warp_ended(effect, api, std::to_string(allowed));
       EXPECT_EQ(pixels(image), before) << allowed;
-      free_plugin_options(api);
-      wx_effects[effect].frame->slots[wx_effects[effect].n] = nullptr;
       free_image(image);
     }
   }

@@ -152,17 +152,7 @@ class GeneratorRuns : public GeneratorsTest {
     make_record(api, effect, image);
     set_options(api, effect, {});
     colours(api);
-    if (threaded) api.run_worker = run_worker_thread;
-    start(effect);
-    if (threaded) {
-      uintptr_t thread = take_worker_thread();
-      join_worker_thread(thread);
-    }
-    EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(fx_blocks, 0);
-    EXPECT_EQ(fx_buffers, 0);
-    free_plugin_options(api);
-    gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
+    run_to_end(effect, api, threaded);
     band_thread_count = 1;
     const std::vector<std::string> after = image_digests(image);
     free_image(image);
@@ -234,11 +224,6 @@ TEST_F(GeneratorRuns, EveryEffectRunsThroughTheRunnerAndIsTakenBackByOneUndo) {
   }
 }
 
-tpluginapi* gen_stop_record = nullptr;
-void gen_stop_at_once(int32_t, int32_t) {
-  if (gen_stop_record) plugin_store(gen_stop_record->cancel, -1);
-}
-
 TEST_F(GeneratorRuns, AStopAtTheFirstTestFreesEveryBlockAndSetsDone) {
   for (int32_t effect = 0; effect < gen_count; ++effect) {
     SCOPED_TRACE(gen_effects[effect].name);
@@ -248,13 +233,11 @@ TEST_F(GeneratorRuns, AStopAtTheFirstTestFreesEveryBlockAndSetsDone) {
     make_record(api, effect, image);
     set_options(api, effect, {});
     colours(api);
-    gen_stop_record = &api;
-    api.progress = gen_stop_at_once;
+    fx_stop_record = &api;
+    api.progress = fx_stop_at_once;
     gen_effects[effect].frame->done[gen_effects[effect].n] = 0;
     start(effect);
-    EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(fx_blocks, 0);
-    EXPECT_EQ(fx_buffers, 0);
+    check_ended(effect, api);
     // Tiles has laid its grout before the first test, Reconstruct background its new layer; Feedback,
     // Snow and the water drops test after their first step; everything else stops before it writes.
     const bool writes_first = effect == gen_tiles || effect == gen_reconstruct || effect == gen_snow ||
@@ -262,9 +245,7 @@ TEST_F(GeneratorRuns, AStopAtTheFirstTestFreesEveryBlockAndSetsDone) {
     if (!writes_first) {
       EXPECT_EQ(image_digests(image), before);
     }
-    gen_stop_record = nullptr;
-    free_plugin_options(api);
-    gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
+    fx_stop_record = nullptr;
     free_image(image);
   }
 }
@@ -290,14 +271,10 @@ TEST_F(GeneratorRuns, AHostOutOfMemoryAtAnyRequestChangesNoPixelAndSetsDone) {
       gen_effects[effect].frame->done[gen_effects[effect].n] = 0;
       start(effect);
       fx_allowed = -1;
-      EXPECT_TRUE(poll(effect)) << allowed;
-      EXPECT_EQ(fx_blocks, 0) << allowed;
-      EXPECT_EQ(fx_buffers, 0) << allowed;
+      check_ended(effect, api, std::to_string(allowed));
       // Reconstruct background adds its layer (above the current one) before it asks for memory.
       const int32_t shift = effect == gen_reconstruct ? 1 : 0;
       for (int32_t l = 1; l <= 3; ++l) EXPECT_EQ(pixels(image, l == 1 ? 1 : l + shift), before[size_t(l - 1)]) << allowed;
-      free_plugin_options(api);
-      gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
       free_image(image);
     }
   }

@@ -7,6 +7,7 @@
 #pragma once
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "../frame_plugin_fixture.h"
@@ -107,12 +108,15 @@ class GeneratorsTest : public EffectsTest {
     make_record(api, effect, image);
     set_options(api, effect, options);
     if (adjust) adjust(api);
-    start(effect);
-    EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(fx_blocks, 0);
-    EXPECT_EQ(fx_buffers, 0);
-    free_plugin_options(api);
-    gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
+    run_to_end(effect, api);
+  }
+  // Start, then the checks of fx_check_ended; the worker on a thread of its own when threaded.
+  static void run_to_end(int32_t effect, tpluginapi& api, bool threaded = false) {
+    tpluginframe& frame = *gen_effects[effect].frame;
+    fx_run_to_end(frame, frame.main, frame.poll, gen_effects[effect].n, api, threaded);
+  }
+  static void check_ended(int32_t effect, tpluginapi& api, const std::string& note = {}) {
+    fx_check_ended(*gen_effects[effect].frame, gen_effects[effect].frame->poll, gen_effects[effect].n, api, note);
   }
 
   static std::vector<uint8_t> pixels(int32_t image, int32_t layer = 0) {

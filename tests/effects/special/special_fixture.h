@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -99,6 +100,14 @@ class SpecialTest : public EffectsTest {
   // Prepare and start; a synchronous record has finished when this returns.
   static void start(int32_t effect) { fx_start(fx_effects[effect].main, fx_effects[effect].n); }
   static bool poll(int32_t effect) { return fx_poll(fx_effects[effect].poll, fx_effects[effect].n); }
+  // Start, then the checks of fx_check_ended; the worker on a thread of its own when threaded.
+  static void run_to_end(int32_t effect, tpluginapi& api, bool threaded = false) {
+    const tfxeffect& e = fx_effects[effect];
+    fx_run_to_end(*e.frame, e.main, e.poll, e.n, api, threaded);
+  }
+  static void check_ended(int32_t effect, tpluginapi& api, const std::string& note = {}) {
+    fx_check_ended(*fx_effects[effect].frame, fx_effects[effect].poll, fx_effects[effect].n, api, note);
+  }
   // Runs the effect with the options on the whole current layer of the image (or the rectangle).
   static void run_direct(int32_t effect, int32_t image, std::initializer_list<intptr_t> options,
                          const int32_t* rect = nullptr) {

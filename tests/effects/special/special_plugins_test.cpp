@@ -116,17 +116,7 @@ class SpecialRuns : public SpecialTest {
     tpluginapi api;
     make_record(api, effect, image);
     set_options(api, effect, {});
-    if (threaded) api.run_worker = run_worker_thread;
-    start(effect);
-    if (threaded) {
-      uintptr_t thread = take_worker_thread();
-      join_worker_thread(thread);
-    }
-    EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(fx_blocks, 0);
-    EXPECT_EQ(fx_buffers, 0);
-    free_plugin_options(api);
-    fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
+    run_to_end(effect, api, threaded);
     band_thread_count = 1;
     const std::vector<uint8_t> after = pixels(image);
     free_image(image);
@@ -177,13 +167,6 @@ TEST_F(SpecialRuns, EveryEffectRunsThroughTheRunnerOnAThreadAndIsTakenBackByOneU
   }
 }
 
-// The record whose worker is stopped, and the progress step at which the stop comes.
-tpluginapi* stop_record = nullptr;
-std::atomic<int32_t> stop_at{0};
-void stop_at_step(int32_t done, int32_t) {
-  if (done == stop_at && stop_record) plugin_store(stop_record->cancel, -1);
-}
-
 TEST_F(SpecialRuns, AStopAtAnyRowFreesEveryBlockAndSetsDone) {
   const std::vector<uint8_t> original = fixture_pixels(7);
   for (int32_t effect = 0; effect < fx_count; ++effect) {
@@ -195,14 +178,10 @@ TEST_F(SpecialRuns, AStopAtAnyRowFreesEveryBlockAndSetsDone) {
         tpluginapi api;
         make_record(api, effect, image);
         set_options(api, effect, {});
-        stop_record = &api;
-        stop_at = row;
-        api.progress = stop_at_step;
+        fx_stop_run_at(api, row);
         fx_effects[effect].frame->done[fx_effects[effect].n] = 0;
         start(effect);
-        EXPECT_TRUE(poll(effect)) << threads << " " << row;
-        EXPECT_EQ(fx_blocks, 0);
-        EXPECT_EQ(fx_buffers, 0);
+        check_ended(effect, api, std::to_string(threads) + " " + std::to_string(row));
         if (threads == 1 && effect != fx_chromatic) {
           // One thread: a stop before the first row writes nothing, a later one keeps what it wrote.
           const std::vector<uint8_t> after = pixels(image);
@@ -213,9 +192,7 @@ TEST_F(SpecialRuns, AStopAtAnyRowFreesEveryBlockAndSetsDone) {
           }
         }
         free_image(image);
-        stop_record = nullptr;
-        free_plugin_options(api);
-        fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
+        fx_stop_record = nullptr;
       }
     }
   }
@@ -241,12 +218,8 @@ TEST_F(SpecialRuns, AHostOutOfMemoryAtAnyRequestChangesNothingAndSetsDone) {
       fx_effects[effect].frame->done[fx_effects[effect].n] = 0;
       start(effect);
       fx_allowed = -1;
-      EXPECT_TRUE(poll(effect)) << allowed;
-      EXPECT_EQ(fx_blocks, 0) << allowed;
-      EXPECT_EQ(fx_buffers, 0) << allowed;
+      check_ended(effect, api, std::to_string(allowed));
       EXPECT_EQ(pixels(image), before) << allowed;
-      free_plugin_options(api);
-      fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
       free_image(image);
     }
   }
