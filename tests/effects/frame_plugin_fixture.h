@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/common/effect_bands.h"
@@ -162,6 +163,58 @@ inline void fx_stop_run_at(tpluginapi& api, int32_t step) {
   fx_stop_record = &api;
   fx_stop_at = step;
   api.progress = fx_stop_at_step;
+}
+
+// ---- What a plug-in tells the host about itself ----
+
+// One row of a plug-in's item table: the effect's name, its group and its flags.
+struct tfxitem {
+  const char* name;
+  const char* group;
+  uint32_t flags;
+};
+
+// The registration's items in order, each an effect of its row's name, group and flags, numbered from
+// 1, with its cell in the frame's slot of that number.
+inline void fx_expect_items(tplugin_registerproc registration, const tpluginframe& frame,
+                            const std::vector<tfxitem>& rows) {
+  int32_t count = 0;
+  tpluginitem* items = nullptr;
+  registration(&count, &items);
+  ASSERT_EQ(count, int32_t(rows.size()));
+  for (int32_t n = 1; n <= count; ++n) {
+    const tpluginitem& item = items[n - 1];
+    const tfxitem& row = rows[size_t(n - 1)];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(item.kind, pk_effect);
+    EXPECT_EQ(item.name.str(), row.name);
+    EXPECT_EQ(item.extensions.str(), row.group);
+    EXPECT_EQ(item.flags, row.flags);
+    EXPECT_EQ(item.item, n);
+    EXPECT_EQ(item.cell, &frame.slots[n]);
+  }
+}
+// The same for a plug-in whose effects share one group: (name, flags) rows.
+inline void fx_expect_items(tplugin_registerproc registration, const tpluginframe& frame, const char* group,
+                            const std::vector<std::pair<const char*, uint32_t>>& rows) {
+  std::vector<tfxitem> full;
+  for (const auto& [name, flags] : rows) full.push_back({name, group, flags});
+  fx_expect_items(registration, frame, full);
+}
+
+inline std::vector<std::string> fx_about_seen;
+// The five texts of the About box of sub-function n, asked on a plain record of the image.
+inline std::vector<std::string> fx_about_texts(tpluginframe& frame, int32_t n, int32_t image) {
+  tpluginapi api{};
+  direct_effect_record(api, image);
+  api.about = [](const char* a, const char* b, const char* c, const char* d, const char* e) {
+    fx_about_seen = {a, b, c, d, e};
+  };
+  frame.slots[n] = &api;
+  fx_about_seen.clear();
+  frame.main(pcmd_about, n);
+  frame.slots[n] = nullptr;
+  return fx_about_seen;
 }
 
 // ---- Plug-ins on the effect frame ----

@@ -174,18 +174,8 @@ TEST_F(BlurTest, PrepareWithoutAnImageFailsWithTheCommunicationText) {
   EXPECT_TRUE(api.error_text.empty());
 }
 
-std::vector<std::string> about_texts;
-void note_about(const char* a, const char* b, const char* c, const char* d, const char* e) {
-  about_texts = {a, b, c, d, e};
-}
-
 TEST_F(BlurTest, AboutShowsTitleThreeLinesAndTheLibraryLine) {
-  const int32_t image = rgb_image(10, 10);
-  tpluginapi api;
-  make_record(api, sub_gaussian, image);
-  api.about = note_about;
-  about_texts.clear();
-  blur_plugin_main(pcmd_about, sub_gaussian);
+  const std::vector<std::string> about_texts = fx_about_texts(blur_frame, sub_gaussian, rgb_image(10, 10));
   ASSERT_EQ(about_texts.size(), 5u);
   EXPECT_EQ(about_texts[0], "Gaussian blur / Blur");
   EXPECT_EQ(about_texts[4], "Library: blur.dll, Created: 2009/10/21 16:03:02");

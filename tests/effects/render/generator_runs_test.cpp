@@ -19,7 +19,7 @@ TEST_F(GeneratorPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibrarie
     void (*registration)(int32_t*, tpluginitem**);
     tpluginframe* frame;
     const char* library;
-    std::vector<std::tuple<const char*, const char*, uint32_t>> items;
+    std::vector<tfxitem> items;
   };
   const tplugin plugins[] = {
       {render_plugin_register, &render_frame, "Library: render.dll, Created: 2009/10/21 16:03:03",
@@ -49,33 +49,10 @@ TEST_F(GeneratorPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibrarie
         {"Volumetric fog", "Weather", 0x1},
         {"Animated snow", "Animation", 0x3}}},
   };
-  static std::vector<std::string> about;
   for (const tplugin& p : plugins) {
-    int32_t count = 0;
-    tpluginitem* items = nullptr;
-    p.registration(&count, &items);
-    ASSERT_EQ(count, int32_t(p.items.size()));
-    for (int32_t n = 1; n <= count; ++n) {
-      const tpluginitem& item = items[n - 1];
-      const auto& [name, group, flags] = p.items[size_t(n - 1)];
-      SCOPED_TRACE(name);
-      EXPECT_EQ(item.kind, pk_effect);
-      EXPECT_EQ(item.name.str(), name);
-      EXPECT_EQ(item.extensions.str(), group);
-      EXPECT_EQ(item.flags, flags);
-      EXPECT_EQ(item.item, n);
-      EXPECT_EQ(item.cell, &p.frame->slots[n]);
-    }
+    fx_expect_items(p.registration, *p.frame, p.items);
     const int32_t image = rgb_image(8, 8);
-    tpluginapi api{};
-    direct_effect_record(api, image);
-    api.about = [](const char* a, const char* b, const char* c, const char* d, const char* e) {
-      about = {a, b, c, d, e};
-    };
-    p.frame->slots[1] = &api;
-    about.clear();
-    p.frame->main(pcmd_about, 1);
-    p.frame->slots[1] = nullptr;
+    const std::vector<std::string> about = fx_about_texts(*p.frame, 1, image);
     ASSERT_EQ(about.size(), 5u);
     EXPECT_EQ(about[4], p.library);
     free_image(image);

@@ -40,33 +40,10 @@ TEST_F(SpecialPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibraries)
       {texture_plugin_register, &texture_frame, "Texturize", "Library: texture.dll, Created: 2009/10/21 16:03:03",
        {{"Add pattern", 0x5}, {"Pointilize", 0}}},
   };
-  static std::vector<std::string> about;
   for (const tplugin& p : plugins) {
-    int32_t count = 0;
-    tpluginitem* items = nullptr;
-    p.registration(&count, &items);
-    ASSERT_EQ(count, int32_t(p.items.size()));
-    for (int32_t n = 1; n <= count; ++n) {
-      const tpluginitem& item = items[n - 1];
-      SCOPED_TRACE(item.name.str());
-      EXPECT_EQ(item.kind, pk_effect);
-      EXPECT_EQ(item.name.str(), p.items[size_t(n - 1)].first);
-      EXPECT_EQ(item.extensions.str(), p.group);
-      EXPECT_EQ(item.flags, p.items[size_t(n - 1)].second);
-      EXPECT_EQ(item.item, n);
-      EXPECT_EQ(item.cell, &p.frame->slots[n]);
-    }
+    fx_expect_items(p.registration, *p.frame, p.group, p.items);
     // About: the title with the group, and the plug-in's library line.
-    const int32_t image = rgb_image(8, 8);
-    tpluginapi api{};
-    direct_effect_record(api, image);
-    api.about = [](const char* a, const char* b, const char* c, const char* d, const char* e) {
-      about = {a, b, c, d, e};
-    };
-    p.frame->slots[1] = &api;
-    about.clear();
-    p.frame->main(pcmd_about, 1);
-    p.frame->slots[1] = nullptr;
+    const std::vector<std::string> about = fx_about_texts(*p.frame, 1, rgb_image(8, 8));
     ASSERT_EQ(about.size(), 5u);
     EXPECT_EQ(about[0], std::string(p.items[0].first) + " / " + p.group);
     EXPECT_EQ(about[4], p.library);

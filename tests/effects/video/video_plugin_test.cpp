@@ -72,21 +72,11 @@ TEST_F(VideoTest, OptionsHoldTheirKindsLabelsAndDefaults) {
   }
 }
 
-std::vector<std::string> video_about;
-void record_video_about(const char* a, const char* b, const char* c, const char* d, const char* e) {
-  video_about = {a, b, c, d, e};
-}
-
 TEST_F(VideoTest, AboutNamesTheEffectAndTheLibrary) {
-  const int32_t image = rgb_image(4, 4);
-  tpluginapi api;
-  make_record(api, sub_normalize, image);
-  api.about = record_video_about;
-  video_plugin_main(pcmd_about, sub_normalize);
+  const std::vector<std::string> video_about = fx_about_texts(video_frame, sub_normalize, rgb_image(4, 4));
   ASSERT_EQ(video_about.size(), 5u);
   EXPECT_EQ(video_about[0], "Normalize / Video");
   EXPECT_EQ(video_about[4], "Library: video.dll, Created: 2009/10/21 16:03:03");
-  video_frame.slots[sub_normalize] = nullptr;
 }
 
 }  // namespace
