@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -147,6 +148,18 @@ inline void fx_run_to_end(tpluginframe& frame, tplugin_mainproc main, tplugin_po
   fx_check_ended(frame, poll, n, api);
 }
 
+// Sub-function n on the record in its slot with one request refused, the one after the first
+// allowed ones (the requests after it are granted again), then the checks of fx_check_ended.
+inline void fx_run_refusing_once(tpluginframe& frame, tplugin_mainproc main, tplugin_pollproc poll, int32_t n,
+                                 tpluginapi& api, int64_t allowed) {
+  fx_refuse_rest = false;
+  fx_allowed = allowed;
+  frame.done[n] = 0;
+  fx_start(main, n);
+  fx_allowed = -1;
+  fx_check_ended(frame, poll, n, api, std::to_string(allowed));
+}
+
 // ---- A stop asked for from the progress ----
 
 // The record whose worker is stopped, and the progress step at which the stop comes.
@@ -275,6 +288,31 @@ class FramePluginTest : public EffectsTest {
   bool poll(int32_t n) { return fx_poll(plugin_.poll, n); }
   // Runs the record's sub-function and checks that the worker ended and gave back its memory.
   void finish(tpluginapi& api, int32_t n) { fx_run_to_end(*plugin_.frame, plugin_.main, plugin_.poll, n, api); }
+  // Sub-function n at its defaults on the image set to before, its random source from the seed and
+  // the requests after the first k refused, for k from 0 to tries - 1: the layer is then either as
+  // it was or the whole result of a run without refusals, never a part of it. adjust may change the
+  // record before the options are made.
+  void expect_whole_or_nothing(int32_t n, int32_t image, const std::vector<uint8_t>& before, int32_t tries,
+                               const std::function<void(tpluginapi&)>& adjust = {}) {
+    auto run = [&](int32_t fail_after) {
+      plugin_.frame->random_state = 0;
+      set_pixels(image, before);
+      tpluginapi api;
+      make_record(api, n, image);
+      if (adjust) adjust(api);
+      set_options(api, n, {});
+      fx_refuse_after(fail_after);
+      finish(api, n);
+      fx_allowed = -1;
+      return pixels(image);
+    };
+    const std::vector<uint8_t> whole = run(-1);
+    for (int32_t k = 0; k < tries; ++k) {
+      SCOPED_TRACE(k);
+      const std::vector<uint8_t> after = run(k);
+      EXPECT_EQ(after, fx_refused.load() ? before : whole);
+    }
+  }
   // Runs sub-function n with the options' first values on the whole current layer of the image.
   void run_direct(int32_t n, int32_t image, std::initializer_list<intptr_t> options) {
     tpluginapi api;

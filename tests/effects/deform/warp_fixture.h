@@ -105,6 +105,10 @@ class WarpTest : public SpecialTest {
   static void check_warp_ended(int32_t effect, tpluginapi& api, const std::string& note) {
     fx_check_ended(*wx_effects[effect].frame, wx_effects[effect].poll, wx_effects[effect].n, api, note);
   }
+  static void run_warp_refusing_once(int32_t effect, tpluginapi& api, int64_t allowed) {
+    const twarpeffect& e = wx_effects[effect];
+    fx_run_refusing_once(*e.frame, e.main, e.poll, e.n, api, allowed);
+  }
 };
 
 // A copy of a layer's bytes that a reference computation reads and writes as the host's pixel

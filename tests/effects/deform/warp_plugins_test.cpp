@@ -216,11 +216,7 @@ TEST_F(WarpPlugins, AHostOutOfMemoryAtAnyRequestChangesNothingAndSetsDone) {
       tpluginapi api;
       make_warp_record(api, effect, image);
       set_warp_options(api, effect, {});
-      fx_allowed = allowed;
-      wx_effects[effect].frame->done[wx_effects[effect].n] = 0;
-      start_warp(effect);
-      fx_allowed = -1;
-      check_warp_ended(effect, api, std::to_string(allowed));
+      run_warp_refusing_once(effect, api, allowed);
       EXPECT_EQ(pixels(image), before) << allowed;
       free_image(image);
     }

@@ -94,23 +94,7 @@ TEST_F(OtherTest, EveryEffectUnderAFailingAllocationChangesNothing) {
   const std::vector<uint8_t> before = pixels(image);
   for (int32_t sub = 1; sub <= 12; ++sub) {
     SCOPED_TRACE(plugin_effects[sub]->name.str());
-    auto run = [&](int32_t fail_after) {
-      other_frame.random_state = 0;
-      set_pixels(image, before);
-      tpluginapi api;
-      make_record(api, sub, image);
-      set_options(api, sub, {});
-      fx_refuse_after(fail_after);
-      finish(api, sub);
-      fx_allowed = -1;
-      return pixels(image);
-    };
-    const std::vector<uint8_t> whole = run(-1);
-    for (int32_t k = 0; k < 12; ++k) {
-      SCOPED_TRACE(k);
-      const std::vector<uint8_t> after = run(k);
-      EXPECT_EQ(after, fx_refused.load() ? before : whole);
-    }
+    expect_whole_or_nothing(sub, image, before, 12);
   }
 }
 

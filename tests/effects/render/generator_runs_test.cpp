@@ -244,11 +244,7 @@ TEST_F(GeneratorRuns, AHostOutOfMemoryAtAnyRequestChangesNoPixelAndSetsDone) {
       make_record(api, effect, image);
       set_options(api, effect, {});
       colours(api);
-      fx_allowed = allowed;
-      gen_effects[effect].frame->done[gen_effects[effect].n] = 0;
-      start(effect);
-      fx_allowed = -1;
-      check_ended(effect, api, std::to_string(allowed));
+      run_refusing_once(effect, api, allowed);
       // Reconstruct background adds its layer (above the current one) before it asks for memory.
       const int32_t shift = effect == gen_reconstruct ? 1 : 0;
       for (int32_t l = 1; l <= 3; ++l) EXPECT_EQ(pixels(image, l == 1 ? 1 : l + shift), before[size_t(l - 1)]) << allowed;

@@ -118,6 +118,10 @@ class GeneratorsTest : public EffectsTest {
   static void check_ended(int32_t effect, tpluginapi& api, const std::string& note = {}) {
     fx_check_ended(*gen_effects[effect].frame, gen_effects[effect].frame->poll, gen_effects[effect].n, api, note);
   }
+  static void run_refusing_once(int32_t effect, tpluginapi& api, int64_t allowed) {
+    tpluginframe& frame = *gen_effects[effect].frame;
+    fx_run_refusing_once(frame, frame.main, frame.poll, gen_effects[effect].n, api, allowed);
+  }
 
   static std::vector<uint8_t> pixels(int32_t image, int32_t layer = 0) {
     return buffer_bytes(image_layer(image, layer ? layer : image_table[image].current_layer)->pixels);

@@ -108,6 +108,10 @@ class SpecialTest : public EffectsTest {
   static void check_ended(int32_t effect, tpluginapi& api, const std::string& note = {}) {
     fx_check_ended(*fx_effects[effect].frame, fx_effects[effect].poll, fx_effects[effect].n, api, note);
   }
+  static void run_refusing_once(int32_t effect, tpluginapi& api, int64_t allowed) {
+    const tfxeffect& e = fx_effects[effect];
+    fx_run_refusing_once(*e.frame, e.main, e.poll, e.n, api, allowed);
+  }
   // Runs the effect with the options on the whole current layer of the image (or the rectangle).
   static void run_direct(int32_t effect, int32_t image, std::initializer_list<intptr_t> options,
                          const int32_t* rect = nullptr) {

@@ -191,11 +191,7 @@ TEST_F(SpecialRuns, AHostOutOfMemoryAtAnyRequestChangesNothingAndSetsDone) {
       tpluginapi api;
       make_record(api, effect, image);
       set_options(api, effect, {});
-      fx_allowed = allowed;
-      fx_effects[effect].frame->done[fx_effects[effect].n] = 0;
-      start(effect);
-      fx_allowed = -1;
-      check_ended(effect, api, std::to_string(allowed));
+      run_refusing_once(effect, api, allowed);
       EXPECT_EQ(pixels(image), before) << allowed;
       free_image(image);
     }

@@ -95,24 +95,7 @@ TEST_F(VideoTest, EveryEffectUnderAFailingAllocationChangesNothing) {
     SCOPED_TRACE(plugin_effects[sub]->name.str());
     for (const int32_t threads : {1, 0}) {
       effect_thread_count = threads;
-      auto run = [&](int32_t fail_after) {
-        video_frame.random_state = 0;
-        set_pixels(image, before);
-        tpluginapi api;
-        make_record(api, sub, image);
-        api.gradient = &gradient;
-        set_options(api, sub, {});
-        fx_refuse_after(fail_after);
-        finish(api, sub);
-        fx_allowed = -1;
-        return pixels(image);
-      };
-      const std::vector<uint8_t> whole = run(-1);
-      for (int32_t k = 0; k < 10; ++k) {
-        SCOPED_TRACE(k);
-        const std::vector<uint8_t> after = run(k);
-        EXPECT_EQ(after, fx_refused.load() ? before : whole);
-      }
+      expect_whole_or_nothing(sub, image, before, 10, [&](tpluginapi& api) { api.gradient = &gradient; });
     }
   }
 }
