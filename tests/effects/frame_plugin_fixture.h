@@ -230,6 +230,25 @@ inline std::vector<std::string> fx_about_texts(tpluginframe& frame, int32_t n, i
   return fx_about_seen;
 }
 
+// ---- The fixture every plug-in's tests stand on ----
+
+class PluginTest : public EffectsTest {
+ protected:
+  // The pixels of the layer (0: the current one), row after row.
+  static std::vector<uint8_t> pixels(int32_t image, int32_t layer = 0) {
+    return buffer_bytes(image_layer(image, layer ? layer : image_table[image].current_layer)->pixels);
+  }
+  static void set_pixels(int32_t image, const std::vector<uint8_t>& bytes, int32_t layer = 0) {
+    write_buffer(image_layer(image, layer ? layer : image_table[image].current_layer)->pixels, bytes);
+  }
+  // An 8-bit RGB image of the given pixels (4 bytes each), made current.
+  static int32_t rgb_of(int32_t width, int32_t height, const std::vector<uint8_t>& bytes) {
+    const int32_t image = rgb_image(width, height);
+    set_pixels(image, bytes);
+    return image;
+  }
+};
+
 // ---- Plug-ins on the effect frame ----
 
 // The plug-in under test.
@@ -243,7 +262,7 @@ struct tframeplugin {
 
 inline uint32_t fx_known_seed() { return 12345; }
 
-class FramePluginTest : public EffectsTest {
+class FramePluginTest : public PluginTest {
  protected:
   explicit FramePluginTest(const tframeplugin& plugin) : plugin_(plugin) {}
 
@@ -321,21 +340,11 @@ class FramePluginTest : public EffectsTest {
     finish(api, n);
   }
 
-  // The current layer's pixels, row after row.
-  static std::vector<uint8_t> pixels(int32_t image) {
-    return buffer_bytes(image_layer(image, image_table[image].current_layer)->pixels);
-  }
-  static void set_pixels(int32_t image, const std::vector<uint8_t>& bytes) {
-    write_buffer(image_layer(image, image_table[image].current_layer)->pixels, bytes);
-  }
   // An image of the layout (index into test_layouts) holding the given bytes, made current.
   static int32_t image_of(int32_t layout, int32_t width, int32_t height, const std::vector<uint8_t>& bytes) {
     const int32_t image = random_image(test_layouts[layout], width, height);
     set_pixels(image, bytes);
     return image;
-  }
-  static int32_t rgb_of(int32_t width, int32_t height, const std::vector<uint8_t>& bytes) {
-    return image_of(0, width, height, bytes);
   }
   // width x height pixels of one colour.
   static std::vector<uint8_t> flat(int32_t width, int32_t height, std::initializer_list<uint8_t> pixel) {

@@ -21,7 +21,7 @@ enum : int32_t {
   sub_area, sub_depth
 };
 
-class BlurTest : public EffectsTest {
+class BlurTest : public PluginTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -63,17 +63,4 @@ class BlurTest : public EffectsTest {
     blur_frame.slots[n] = nullptr;
   }
 
-  // The current layer's pixels, row after row.
-  static std::vector<uint8_t> pixels(int32_t image) {
-    return buffer_bytes(image_layer(image, image_table[image].current_layer)->pixels);
-  }
-  static void set_pixels(int32_t image, const std::vector<uint8_t>& bytes) {
-    write_buffer(image_layer(image, image_table[image].current_layer)->pixels, bytes);
-  }
-  // An 8-bit RGB image of the given pixels (4 bytes each), made current.
-  static int32_t rgb_of(int32_t width, int32_t height, const std::vector<uint8_t>& bytes) {
-    const int32_t image = rgb_image(width, height);
-    set_pixels(image, bytes);
-    return image;
-  }
 };

@@ -58,7 +58,7 @@ struct tgenrandom {
   }
 };
 
-class GeneratorsTest : public EffectsTest {
+class GeneratorsTest : public PluginTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -123,12 +123,6 @@ class GeneratorsTest : public EffectsTest {
     fx_run_refusing_once(frame, frame.main, frame.poll, gen_effects[effect].n, api, allowed);
   }
 
-  static std::vector<uint8_t> pixels(int32_t image, int32_t layer = 0) {
-    return buffer_bytes(image_layer(image, layer ? layer : image_table[image].current_layer)->pixels);
-  }
-  static void set_pixels(int32_t image, const std::vector<uint8_t>& bytes, int32_t layer = 0) {
-    write_buffer(image_layer(image, layer ? layer : image_table[image].current_layer)->pixels, bytes);
-  }
   static int32_t flat_image(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t t = 0) {
     const int32_t image = rgb_image(width, height);
     set_pixels(image, flat_bytes(width, height, r, g, b, t));

@@ -57,7 +57,7 @@ enum : int32_t {
   fx_maximum, fx_minimum, fx_median, fx_chromatic, fx_add_pattern, fx_pointilize, fx_count
 };
 
-class SpecialTest : public EffectsTest {
+class SpecialTest : public PluginTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -125,17 +125,6 @@ class SpecialTest : public EffectsTest {
     fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
   }
 
-  static std::vector<uint8_t> pixels(int32_t image) {
-    return buffer_bytes(image_layer(image, image_table[image].current_layer)->pixels);
-  }
-  static void set_pixels(int32_t image, const std::vector<uint8_t>& bytes) {
-    write_buffer(image_layer(image, image_table[image].current_layer)->pixels, bytes);
-  }
-  static int32_t rgb_of(int32_t width, int32_t height, const std::vector<uint8_t>& bytes) {
-    const int32_t image = rgb_image(width, height);
-    set_pixels(image, bytes);
-    return image;
-  }
   // A layer of one colour.
   static int32_t flat_image(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t t = 0) {
     std::vector<uint8_t> bytes;
