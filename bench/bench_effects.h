@@ -111,6 +111,12 @@ inline void copy_bench_layer(int32_t image) {
   for (int32_t y = 0; y < r.height; ++y) vbuffer_write(&copy[size_t(y * line)], line, l->pixels, y * line);
 }
 
+// Plain copies of the image's current layer, the row every effect's time is set against.
+inline void plain_copy_runs(benchmark::State& state, int32_t image) {
+  for (auto _ : state) copy_bench_layer(image);
+  state.SetLabel("read and write the layer once");
+}
+
 inline const char* bench_thread_label(int64_t threads) { return threads == 1 ? "one thread" : "all threads"; }
 
 // ---- The tools beside us ----

@@ -50,11 +50,7 @@ void set_threads(benchmark::State& state) {
   state.SetLabel(bench_thread_label(state.range(0)));
 }
 
-void BM_PlainCopy(benchmark::State& state) {
-  bench_image();
-  for (auto _ : state) copy_bench_layer(bench_image());
-  state.SetLabel("read and write the layer once");
-}
+void BM_PlainCopy(benchmark::State& state) { plain_copy_runs(state, bench_image()); }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_UnsharpDefaults(benchmark::State& state) {
