@@ -230,6 +230,20 @@ inline std::vector<std::string> fx_about_texts(tpluginframe& frame, int32_t n, i
   return fx_about_seen;
 }
 
+// ---- The plug-ins' random source computed on the test's side ----
+
+// The draw as it is defined: state := state x 1664525 + 1013904223 (mod 2^32), started from the seed
+// when it is 0, then ((state shr 16) x n) shr 16.
+template <uint32_t seed>
+struct tfxrandom {
+  uint32_t state = 0;
+  uint32_t operator()(uint32_t n) {
+    if (state == 0) state = seed;
+    state = state * 1664525u + 1013904223u;
+    return uint32_t((uint64_t(state >> 16) * n) >> 16);
+  }
+};
+
 // ---- The fixture every plug-in's tests stand on ----
 
 class PluginTest : public EffectsTest {

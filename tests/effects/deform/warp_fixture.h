@@ -46,14 +46,7 @@ enum : int32_t {
 constexpr uint32_t wx_seed = 20091021u;
 
 // A plain copy of the plug-ins' random source, started from wx_seed.
-struct twxrandom {
-  uint32_t state = 0;
-  uint32_t operator()(uint32_t n) {
-    if (state == 0) state = wx_seed;
-    state = state * 1664525u + 1013904223u;
-    return uint32_t((uint64_t(state >> 16) * n) >> 16);
-  }
-};
+using twxrandom = tfxrandom<wx_seed>;
 
 class WarpTest : public SpecialTest {
  protected:

@@ -48,15 +48,8 @@ enum : int32_t {
 
 constexpr uint32_t gen_seed = 20091021;
 
-// The plug-ins' random draw as it is defined: an LCG state seeded once, ((state shr 16) x n) shr 16.
-struct tgenrandom {
-  uint32_t state = 0;
-  uint32_t operator()(uint32_t n) {
-    if (state == 0) state = gen_seed;
-    state = state * 1664525u + 1013904223u;
-    return uint32_t((uint64_t(state >> 16) * n) >> 16);
-  }
-};
+// The plug-ins' random draw as it is defined, from gen_seed.
+using tgenrandom = tfxrandom<gen_seed>;
 
 class GeneratorsTest : public PluginTest {
  protected:
