@@ -13,13 +13,8 @@
 #include "effects/art/art_plugin.h"
 #include "effects/deform/deform_plugin.h"
 
-struct twarpeffect {
-  const char* name;
-  tpluginframe* frame;
-  void (*main)(int32_t, int32_t);
-  void (*poll)(int32_t*, int32_t);
-  int32_t n;
-};
+// One effect of the two plug-ins, described as the special plug-ins' effects are.
+using twarpeffect = tfxeffect;
 
 #define WARP_DEFORM(name, n) {name, &deform_frame, deform_plugin_main, deform_plugin_poll, n}
 #define WARP_ART(name, n) {name, &art_frame, art_plugin_main, art_plugin_poll, n}

@@ -25,7 +25,7 @@
 #include "image/memory/vbuffer.h"
 #include "support/direct_effect_record.h"
 
-// One effect of the three plug-ins: its plug-in's frame and procedures and its sub-function.
+// One effect of a plug-in: its plug-in's frame and procedures and its sub-function.
 struct tfxeffect {
   const char* name;
   tpluginframe* frame;
