@@ -7,31 +7,18 @@
 // Run by hand (convert is optional: its rows are skipped without it):
 // build/bench/render_bench --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <random>
+#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "app/resources/resource_records.h"
-#include "bench_store.h"
+#include "bench_effects.h"
 #include "effects/anim/anim_plugin.h"
 #include "effects/bands/row_bands.h"
-#include "effects/effect_runner_internal.h"
 #include "effects/render/render_plugin.h"
 #include "effects/weather/weather_plugin.h"
 #include "image/documents/image_close.h"
-#include "image/records/images.h"
-#include "image/records/rows.h"
-#include "plugins/host/plugin_api.h"
-#include "plugins/host/plugin_registry.h"
-#include "plugins/host/plugin_setup.h"
-#include "plugins/host/plugin_tables.h"
-#include "support/direct_effect_record.h"
 
 namespace {
 
@@ -40,41 +27,17 @@ constexpr int32_t frame_width = 1000, frame_height = 750, frame_count = 20;
 
 void bench_start() {
   static const bool started = [] {
-    if (start_bench_store()) {
-      plugin_host_setup();
-      plugin_effect_count = 0;
-      add_static(render_plugin_register);
-      add_static(anim_plugin_register);
-      add_static(weather_plugin_register);
-    }
+    start_bench_plugins({render_plugin_register, anim_plugin_register, weather_plugin_register});
     plugin_random_seed_hook = [] { return uint32_t(20091021); };
     return true;
   }();
   (void)started;
 }
 
-// A layer of random, photograph-like pixels (every transparency 0).
-void fill_layer(int32_t image, int32_t layer, uint32_t seed) {
-  const timagerecord& r = image_table[image];
-  tlayerrecord* l = image_layer(image, layer);
-  l->x = l->y = 0;
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> row(size_t(r.width) * 4);
-  for (int32_t y = 0; y < r.height; ++y) {
-    for (int32_t x = 0; x < r.width; ++x) {
-      uint8_t* p = &row[size_t(x) * 4];
-      for (int32_t c = 0; c < 3; ++c) p[c] = uint8_t((x * (c + 1) / 16 + y / 8 + rng() % 32) & 255);
-      p[3] = 0;
-    }
-    vbuffer_write(row.data(), int64_t(row.size()), l->pixels, int64_t(y) * int64_t(row.size()));
-  }
-}
-
+// An image of random, photograph-like layers (every transparency 0), the current one 1.
 int32_t make_image(int32_t width, int32_t height, int32_t layers) {
   bench_start();
-  const int32_t made = create_image_depth(width, height, "bench", 72.0f, 0, color_model_rgb, 1);
-  image_table[made].current_layer = 0;
-  for (int32_t k = 1; k <= layers; ++k) fill_layer(made, add_layer(made, width, height, 255, 255, 255, 255), uint32_t(k));
+  const int32_t made = make_bench_image(width, height, color_model_rgb, layers, 1);
   image_table[made].current_layer = 1;
   return made;
 }
@@ -86,9 +49,7 @@ int32_t bench_image() {
 
 int32_t effect_named(const char* name) {
   bench_start();
-  for (int32_t i = 1; i <= plugin_effect_count; ++i)
-    if (plugin_effects[i]->name.str() == name) return i;
-  std::abort();
+  return bench_effect_named(name);
 }
 
 const tgradientrecord& bench_gradient() {
@@ -108,18 +69,8 @@ void run_effect(int32_t effect, int32_t image) {
   render_frame.random_state = 0;
   anim_frame.random_state = 0;
   weather_frame.random_state = 0;
-  tplugineffect& e = *plugin_effects[effect];
-  tpluginapi& api = e.host;
-  direct_effect_record(api, image);
-  api.gradient = &bench_gradient();
-  const tpluginitem* item = effect_item(e);
-  item->main(pcmd_options, e.subfunction);
-  item->main(pcmd_prepare, e.subfunction);
-  item->main(pcmd_start, e.subfunction);
-  free_plugin_options(api);
+  run_bench_effect(effect, image, {}, [](tpluginapi& api) { api.gradient = &bench_gradient(); });
 }
-
-const char* thread_label(int64_t threads) { return threads == 1 ? "one thread" : "all threads"; }
 
 void mpx_counter(benchmark::State& state) {
   state.counters["Mpx/s"] =
@@ -140,7 +91,7 @@ void fractal(benchmark::State& state, const char* name) {
   for (auto _ : state) run_effect(effect, image);
   band_thread_count = 0;
   mpx_counter(state);
-  state.SetLabel(std::string("defaults, ") + thread_label(state.range(0)));
+  state.SetLabel(std::string("defaults, ") + bench_thread_label(state.range(0)));
 }
 void BM_Mandelbrot(benchmark::State& state) { fractal(state, "Mandelbrot fractal"); }
 void BM_Julia(benchmark::State& state) { fractal(state, "Julia fractal"); }
@@ -173,46 +124,19 @@ BENCHMARK(BM_ReconstructBackground)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // ---- ImageMagick's plasma on the same size, net of writing a plain canvas of that size ----
 
-bool has_program(const char* command) { return std::system(command) == 0; }
-
-double children_cpu() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-double timed_command(const std::string& command, double& cpu) {
-  const auto begun = std::chrono::steady_clock::now();
-  const double cpu_before = children_cpu();
-  if (std::system(command.c_str()) != 0) return -1;
-  cpu = children_cpu() - cpu_before;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
-}
-
 void BM_ConvertPlasma(benchmark::State& state) {
-  if (!has_program("convert -version > /dev/null 2>&1")) {
+  if (!has_bench_tool("convert -version")) {
     state.SkipWithError("convert is not installed");
     return;
   }
   const std::string limit = state.range(0) == 1 ? " -limit thread 1" : "";
   const std::string size = " -size " + std::to_string(bench_width) + "x" + std::to_string(bench_height);
-  double cpu = 0;
-  for (auto _ : state) {
-    double copy_cpu = 0, run_cpu = 0;
-    const double copied = timed_command("convert" + limit + size + " xc:white /tmp/gavro_render_bench_copy.ppm", copy_cpu);
-    const double ran = timed_command("convert" + limit + size + " plasma: /tmp/gavro_render_bench_plasma.ppm", run_cpu);
-    if (copied < 0 || ran < 0) {
-      state.SkipWithError("convert failed");
-      return;
-    }
-    state.SetIterationTime(std::max(0.0, ran - copied));
-    cpu += run_cpu - copy_cpu;
-  }
+  const bool ran = net_of_copy_runs(state, "convert" + limit + size + " xc:white /tmp/gavro_render_bench_copy.ppm",
+                                    "convert" + limit + size + " plasma: /tmp/gavro_render_bench_plasma.ppm",
+                                    "tool_cpu_ms", "convert failed");
   std::remove("/tmp/gavro_render_bench_copy.ppm");
   std::remove("/tmp/gavro_render_bench_plasma.ppm");
-  state.counters["tool_cpu_ms"] = benchmark::Counter(cpu * 1000.0 / double(state.iterations()));
-  state.SetLabel(std::string(thread_label(state.range(0))) + ", net of xc:white");
+  if (ran) state.SetLabel(std::string(bench_thread_label(state.range(0))) + ", net of xc:white");
 }
 BENCHMARK(BM_ConvertPlasma)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

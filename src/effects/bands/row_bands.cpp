@@ -149,30 +149,12 @@ void* row_bands_helper(void* argument) {
 
 }  // namespace
 
+// As every built-in plug-in starts, and the record gives the one-pixel reader too.
 bool fx_begin(tpluginframe& frame, int32_t n, tfxrun& run) {
-  run.api = frame_api(frame, n);
-  run.n = n;
-  if (!run.api) return false;
-  run.image = run.api->image;
-  run.record = sdk_image(run.api, run.image);
-  if (!run.record || run.record->layer_count < 1 || run.record->width < 1 || run.record->height < 1) return false;
-  run.layer = run.api->layer >= 1 && run.api->layer <= run.record->layer_count ? run.api->layer
-                                                                                : run.record->current_layer;
-  if (!sdk_layer(run.api, run.image, run.layer)) return false;
-  run.x1 = run.api->x1;
-  run.y1 = run.api->y1;
-  run.x2 = run.api->x2;
-  run.y2 = run.api->y2;
-  if (run.x2 < run.x1 || run.y2 < run.y1) return false;
-  run.width = run.x2 - run.x1 + 1;
-  run.height = run.y2 - run.y1 + 1;
-  run.bpp = run.record->bytes_per_pixel;
-  return run.bpp > 0 && run.api->layer_get_row && run.api->layer_put_row && run.api->layer_get_pixel;
+  return effect_begin(frame, n, run) && run.api->layer_get_pixel;
 }
 
-bool fx_is_rgb8(const tfxrun& run) {
-  return run.record->color_model == color_model_rgb && run.record->bytes_per_channel == 1 && run.bpp == 4;
-}
+bool fx_is_rgb8(const tfxrun& run) { return blur_is_rgb8(run); }
 
 bool fx_is_hdr(const tfxrun& run) { return run.record->color_model == color_model_hdr && run.bpp == 16; }
 

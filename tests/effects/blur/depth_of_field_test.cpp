@@ -21,7 +21,7 @@ TEST_F(BlurTest, WithoutAMaskTheOptionsAskForADepthMapAndARunChangesNothing) {
   start(sub_depth);
   EXPECT_TRUE(poll(sub_depth));
   EXPECT_EQ(image_digests(image), before);
-  EXPECT_EQ(counted_blocks, 0);
+  EXPECT_EQ(fx_blocks, 0);
 }
 
 TEST_F(BlurTest, QualityOneIgnoresTheMaskAndBlursWithTheFullStrength) {
@@ -96,8 +96,8 @@ TEST_F(BlurTest, ARunSwitchesTheMaskOffUndoAndAStopLeaveItOn) {
   EXPECT_TRUE(poll(sub_depth));
   EXPECT_EQ(image_layer(image, 1)->mask_enabled, -1);
   EXPECT_EQ(image_digests(image), before);
-  EXPECT_EQ(counted_blocks, 0);
-  EXPECT_EQ(counted_buffers, 0);
+  EXPECT_EQ(fx_blocks, 0);
+  EXPECT_EQ(fx_buffers, 0);
   free_plugin_options(direct);
 }
 

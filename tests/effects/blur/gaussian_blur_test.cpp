@@ -228,8 +228,8 @@ TEST_F(BlurTest, AStopInEitherPassLeavesTheLayerUnchanged) {
       start(sub_gaussian);
       EXPECT_TRUE(poll(sub_gaussian));
       EXPECT_EQ(pixels(image), before);
-      EXPECT_EQ(counted_blocks, 0);
-      EXPECT_EQ(counted_buffers, 0);
+      EXPECT_EQ(fx_blocks, 0);
+      EXPECT_EQ(fx_buffers, 0);
       free_plugin_options(api);
     }
   }

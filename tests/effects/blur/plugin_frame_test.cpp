@@ -81,7 +81,7 @@ TEST_F(BlurTest, AnUnknownSubfunctionStartsNothingAndPollReportsDoneOnlyAfterThe
   release = true;
   join_worker_thread(thread);
   EXPECT_TRUE(poll(sub_blur));
-  EXPECT_EQ(counted_blocks, 0);
+  EXPECT_EQ(fx_blocks, 0);
 }
 
 TEST_F(BlurTest, AStopStillSetsDoneWithEveryBlockAndBufferFreed) {
@@ -93,16 +93,16 @@ TEST_F(BlurTest, AStopStillSetsDoneWithEveryBlockAndBufferFreed) {
     tpluginapi api;
     make_record(api, n, image);
     set_options(api, n, {});
-    counted_blocks = counted_buffers = taken_total = 0;
+    fx_blocks = fx_buffers = fx_taken = 0;
     api.cancel = -1;
     blur_frame.done[n] = 0;
     start(n);
     EXPECT_TRUE(poll(n));
-    EXPECT_EQ(counted_blocks, 0);
-    EXPECT_EQ(counted_buffers, 0);
+    EXPECT_EQ(fx_blocks, 0);
+    EXPECT_EQ(fx_buffers, 0);
     // The workers that take memory before the first row took some and gave it all back.
     if (n == sub_gaussian || n == sub_motion || n == sub_depth || n == sub_area) {
-      EXPECT_GT(taken_total, 0);
+      EXPECT_GT(fx_taken, 0);
     }
     EXPECT_EQ(image_digests(image), before);
     EXPECT_EQ(image_layer(image, 1)->mask_enabled, -1);
@@ -174,18 +174,8 @@ TEST_F(BlurTest, PrepareWithoutAnImageFailsWithTheCommunicationText) {
   EXPECT_TRUE(api.error_text.empty());
 }
 
-std::vector<std::string> about_texts;
-void note_about(const char* a, const char* b, const char* c, const char* d, const char* e) {
-  about_texts = {a, b, c, d, e};
-}
-
 TEST_F(BlurTest, AboutShowsTitleThreeLinesAndTheLibraryLine) {
-  const int32_t image = rgb_image(10, 10);
-  tpluginapi api;
-  make_record(api, sub_gaussian, image);
-  api.about = note_about;
-  about_texts.clear();
-  blur_plugin_main(pcmd_about, sub_gaussian);
+  const std::vector<std::string> about_texts = fx_about_texts(blur_frame, sub_gaussian, rgb_image(10, 10));
   ASSERT_EQ(about_texts.size(), 5u);
   EXPECT_EQ(about_texts[0], "Gaussian blur / Blur");
   EXPECT_EQ(about_texts[4], "Library: blur.dll, Created: 2009/10/21 16:03:02");

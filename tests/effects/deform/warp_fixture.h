@@ -7,18 +7,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "../special/special_fixture.h"
 #include "effects/art/art_plugin.h"
 #include "effects/deform/deform_plugin.h"
 
-struct twarpeffect {
-  const char* name;
-  tpluginframe* frame;
-  void (*main)(int32_t, int32_t);
-  void (*poll)(int32_t*, int32_t);
-  int32_t n;
-};
+// One effect of the two plug-ins, described as the special plug-ins' effects are.
+using twarpeffect = tfxeffect;
 
 #define WARP_DEFORM(name, n) {name, &deform_frame, deform_plugin_main, deform_plugin_poll, n}
 #define WARP_ART(name, n) {name, &art_frame, art_plugin_main, art_plugin_poll, n}
@@ -45,14 +41,7 @@ enum : int32_t {
 constexpr uint32_t wx_seed = 20091021u;
 
 // A plain copy of the plug-ins' random source, started from wx_seed.
-struct twxrandom {
-  uint32_t state = 0;
-  uint32_t operator()(uint32_t n) {
-    if (state == 0) state = wx_seed;
-    state = state * 1664525u + 1013904223u;
-    return uint32_t((uint64_t(state >> 16) * n) >> 16);
-  }
-};
+using twxrandom = tfxrandom<wx_seed>;
 
 class WarpTest : public SpecialTest {
  protected:
@@ -77,35 +66,14 @@ class WarpTest : public SpecialTest {
   }
 
   static void make_warp_record(tpluginapi& api, int32_t effect, int32_t image) {
-    api = tpluginapi{};
-    direct_effect_record(api, image);
-    fx_host_alloc = api.mem_alloc;
-    fx_host_free = api.mem_free;
-    fx_host_buffer_alloc = api.buffer_alloc;
-    fx_host_buffer_release = api.buffer_release;
-    api.mem_alloc = fx_counting_alloc;
-    api.mem_free = fx_counting_free;
-    api.buffer_alloc = fx_counting_buffer_alloc;
-    api.buffer_release = fx_counting_buffer_release;
+    fx_counted_record(api, image);
     wx_effects[effect].frame->slots[wx_effects[effect].n] = &api;
   }
   static void set_warp_options(tpluginapi& api, int32_t effect, std::initializer_list<intptr_t> values) {
-    wx_effects[effect].main(pcmd_options, wx_effects[effect].n);
-    int32_t i = 0;
-    for (intptr_t v : values) {
-      if (i < api.option_count) api.options[i].values[0] = v;
-      ++i;
-    }
+    fx_set_options(wx_effects[effect].main, api, wx_effects[effect].n, values);
   }
-  static void start_warp(int32_t effect) {
-    wx_effects[effect].main(pcmd_prepare, wx_effects[effect].n);
-    wx_effects[effect].main(pcmd_start, wx_effects[effect].n);
-  }
-  static bool warp_done(int32_t effect) {
-    int32_t done = 0;
-    wx_effects[effect].poll(&done, wx_effects[effect].n);
-    return done != 0;
-  }
+  static void start_warp(int32_t effect) { fx_start(wx_effects[effect].main, wx_effects[effect].n); }
+  static bool warp_done(int32_t effect) { return fx_poll(wx_effects[effect].poll, wx_effects[effect].n); }
   // Runs the effect with the options (first values in item order) on the current layer, over the
   // whole image or the rectangle; adjust may change the record before the start.
   static void run_warp(int32_t effect, int32_t image, std::initializer_list<intptr_t> options,
@@ -115,12 +83,19 @@ class WarpTest : public SpecialTest {
     set_warp_options(api, effect, options);
     if (rect) api.x1 = rect[0], api.y1 = rect[1], api.x2 = rect[2], api.y2 = rect[3];
     if (adjust) adjust(api);
-    start_warp(effect);
-    EXPECT_TRUE(warp_done(effect));
-    EXPECT_EQ(fx_blocks, 0);
-    EXPECT_EQ(fx_buffers, 0);
-    free_plugin_options(api);
-    wx_effects[effect].frame->slots[wx_effects[effect].n] = nullptr;
+    run_warp_to_end(effect, api);
+  }
+  // Start, then the checks of fx_check_ended; the worker on a thread of its own when threaded.
+  static void run_warp_to_end(int32_t effect, tpluginapi& api, bool threaded = false) {
+    const twarpeffect& e = wx_effects[effect];
+    fx_run_to_end(*e.frame, e.main, e.poll, e.n, api, threaded);
+  }
+  static void check_warp_ended(int32_t effect, tpluginapi& api, const std::string& note) {
+    fx_check_ended(*wx_effects[effect].frame, wx_effects[effect].poll, wx_effects[effect].n, api, note);
+  }
+  static void run_warp_refusing_once(int32_t effect, tpluginapi& api, int64_t allowed) {
+    const twarpeffect& e = wx_effects[effect];
+    fx_run_refusing_once(*e.frame, e.main, e.poll, e.n, api, allowed);
   }
 };
 

@@ -27,17 +27,7 @@ class WarpPlugins : public WarpTest {
     tpluginapi api;
     make_warp_record(api, effect, image);
     set_warp_options(api, effect, {});
-    if (threaded) api.run_worker = run_worker_thread;
-    start_warp(effect);
-    if (threaded) {
-      uintptr_t thread = take_worker_thread();
-      join_worker_thread(thread);
-    }
-    EXPECT_TRUE(warp_done(effect));
-    EXPECT_EQ(fx_blocks, 0);
-    EXPECT_EQ(fx_buffers, 0);
-    free_plugin_options(api);
-    wx_effects[effect].frame->slots[wx_effects[effect].n] = nullptr;
+    run_warp_to_end(effect, api, threaded);
     band_thread_count = 1;
     const std::vector<uint8_t> after = pixels(image);
     free_image(image);
@@ -83,30 +73,9 @@ TEST_F(WarpPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibraries) {
         {"Water painting", 0},
         {"Shingle", 0}}},
   };
-  static std::vector<std::string> about;
   for (const tplugin& p : plugins) {
-    int32_t count = 0;
-    tpluginitem* items = nullptr;
-    p.registration(&count, &items);
-    ASSERT_EQ(count, int32_t(p.items.size()));
-    for (int32_t n = 1; n <= count; ++n) {
-      const tpluginitem& item = items[n - 1];
-      SCOPED_TRACE(item.name.str());
-      EXPECT_EQ(item.name.str(), p.items[size_t(n - 1)].first);
-      EXPECT_EQ(item.extensions.str(), p.group);
-      EXPECT_EQ(item.flags, p.items[size_t(n - 1)].second);
-      EXPECT_EQ(item.cell, &p.frame->slots[n]);
-    }
-    const int32_t image = rgb_image(8, 8);
-    tpluginapi api{};
-    direct_effect_record(api, image);
-    api.about = [](const char* a, const char* b, const char* c, const char* d, const char* e) {
-      about = {a, b, c, d, e};
-    };
-    p.frame->slots[1] = &api;
-    about.clear();
-    p.frame->main(pcmd_about, 1);
-    p.frame->slots[1] = nullptr;
+    fx_expect_items(p.registration, *p.frame, p.group, p.items);
+    const std::vector<std::string> about = fx_about_texts(*p.frame, 1, rgb_image(8, 8));
     ASSERT_EQ(about.size(), 5u);
     EXPECT_EQ(about[4], p.library);
   }
@@ -199,12 +168,6 @@ TEST_F(WarpPlugins, EveryEffectRunsThroughTheRunnerOnAThreadAndIsTakenBackByOneU
   }
 }
 
-tpluginapi* warp_stop_record = nullptr;
-std::atomic<int32_t> warp_stop_at{0};
-void warp_stop_at_step(int32_t done, int32_t) {
-  if (done == warp_stop_at && warp_stop_record) plugin_store(warp_stop_record->cancel, -1);
-}
-
 TEST_F(WarpPlugins, AStopAtAnyRowOfEveryPhaseFreesEveryBlockAndSetsDone) {
   // 38 rows: rows 0, 1, 19 and 37 of the first pass, 38 and 39 of Water painting's second; Shingle
   // counts 10 rows of tiles and Blinds (vertical) 47 columns.
@@ -218,14 +181,10 @@ TEST_F(WarpPlugins, AStopAtAnyRowOfEveryPhaseFreesEveryBlockAndSetsDone) {
       tpluginapi api;
       make_warp_record(api, effect, image);
       set_warp_options(api, effect, {});
-      warp_stop_record = &api;
-      warp_stop_at = row;
-      api.progress = warp_stop_at_step;
+      fx_stop_run_at(api, row);
       wx_effects[effect].frame->done[wx_effects[effect].n] = 0;
       start_warp(effect);
-      EXPECT_TRUE(warp_done(effect)) << row;
-      EXPECT_EQ(fx_blocks, 0) << row;
-      EXPECT_EQ(fx_buffers, 0) << row;
+      check_warp_ended(effect, api, std::to_string(row));
       // A stop before the first row writes nothing, unless a canvas was laid before the rows.
       const bool canvas = effect == wx_broken || effect == wx_chalk || effect == wx_halftone;
       if (threads == 1 && row == 0 && !canvas) {
@@ -236,9 +195,7 @@ TEST_F(WarpPlugins, AStopAtAnyRowOfEveryPhaseFreesEveryBlockAndSetsDone) {
       }
       band_thread_count = 1;
       free_image(image);
-      warp_stop_record = nullptr;
-      free_plugin_options(api);
-      wx_effects[effect].frame->slots[wx_effects[effect].n] = nullptr;
+      fx_stop_record = nullptr;
     }
   }
 }
@@ -259,16 +216,8 @@ TEST_F(WarpPlugins, AHostOutOfMemoryAtAnyRequestChangesNothingAndSetsDone) {
       tpluginapi api;
       make_warp_record(api, effect, image);
       set_warp_options(api, effect, {});
-      fx_allowed = allowed;
-      wx_effects[effect].frame->done[wx_effects[effect].n] = 0;
-      start_warp(effect);
-      fx_allowed = -1;
-      EXPECT_TRUE(warp_done(effect)) << allowed;
-      EXPECT_EQ(fx_blocks, 0) << allowed;
-      EXPECT_EQ(fx_buffers, 0) << allowed;
+      run_warp_refusing_once(effect, api, allowed);
       EXPECT_EQ(pixels(image), before) << allowed;
-      free_plugin_options(api);
-      wx_effects[effect].frame->slots[wx_effects[effect].n] = nullptr;
       free_image(image);
     }
   }

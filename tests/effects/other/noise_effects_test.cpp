@@ -142,22 +142,15 @@ TEST_F(OtherTest, DiffusionTakesEachPixelFromTheDrawnNeighbour) {
 }
 
 // A stop asked for at the progress of row 3: rows 0..2 carry the noise, the rest is as it was.
-int32_t stop_at_step = -1;
-tpluginapi* stop_record = nullptr;
-void stop_at_progress(int32_t done, int32_t) {
-  if (done == stop_at_step && stop_record) plugin_store(stop_record->cancel, -1);
-}
 
 TEST_F(OtherTest, AddNoiseStoppedAfterSomeRowsHasWrittenExactlyThose) {
   const int32_t image = rgb_of(10, 8, flat(10, 8, {100, 100, 100, 0}));
   tpluginapi api;
   make_record(api, sub_add_noise, image);
   set_options(api, sub_add_noise, {64});
-  stop_record = &api;
-  stop_at_step = 3;
-  api.progress = stop_at_progress;
+  fx_stop_run_at(api, 3);
   finish(api, sub_add_noise);
-  stop_record = nullptr;
+  fx_stop_record = nullptr;
   const std::vector<uint8_t> after = pixels(image);
   for (int32_t y = 0; y < 8; ++y) {
     const bool changed = !std::equal(after.begin() + y * 40, after.begin() + (y + 1) * 40,

@@ -79,21 +79,11 @@ TEST_F(OtherTest, AddNoiseOffersSingleChannelsOnlyForRgb) {
   }
 }
 
-std::vector<std::string> about_texts;
-void record_about(const char* a, const char* b, const char* c, const char* d, const char* e) {
-  about_texts = {a, b, c, d, e};
-}
-
 TEST_F(OtherTest, AboutNamesTheEffectAndTheLibrary) {
-  const int32_t image = rgb_image(4, 4);
-  tpluginapi api;
-  make_record(api, sub_unsharp, image);
-  api.about = record_about;
-  other_plugin_main(pcmd_about, sub_unsharp);
+  const std::vector<std::string> about_texts = fx_about_texts(other_frame, sub_unsharp, rgb_image(4, 4));
   ASSERT_EQ(about_texts.size(), 5u);
   EXPECT_EQ(about_texts[0], "Unsharp mask / Other");
   EXPECT_EQ(about_texts[4], "Library: other.dll, Created: 2009/10/21 16:03:03");
-  other_frame.slots[sub_unsharp] = nullptr;
 }
 
 // The k-th allocation of the run fails, for k from the first on until the run needs no more: the
@@ -104,24 +94,7 @@ TEST_F(OtherTest, EveryEffectUnderAFailingAllocationChangesNothing) {
   const std::vector<uint8_t> before = pixels(image);
   for (int32_t sub = 1; sub <= 12; ++sub) {
     SCOPED_TRACE(plugin_effects[sub]->name.str());
-    auto run = [&](int32_t fail_after) {
-      other_frame.random_state = 0;
-      set_pixels(image, before);
-      tpluginapi api;
-      make_record(api, sub, image);
-      set_options(api, sub, {});
-      fx_allocs_left = fail_after;
-      fx_refused = false;
-      finish(api, sub);
-      fx_allocs_left = -1;
-      return pixels(image);
-    };
-    const std::vector<uint8_t> whole = run(-1);
-    for (int32_t k = 0; k < 12; ++k) {
-      SCOPED_TRACE(k);
-      const std::vector<uint8_t> after = run(k);
-      EXPECT_EQ(after, fx_refused.load() ? before : whole);
-    }
+    expect_whole_or_nothing(sub, image, before, 12);
   }
 }
 

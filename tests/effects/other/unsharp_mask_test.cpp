@@ -70,12 +70,6 @@ TEST_F(OtherTest, UnsharpRadiusOneLeavesAnOpaqueLayerAsItWas) {
   EXPECT_EQ(build_blur_kernel(1, k), 1) << "three taps";
 }
 
-int32_t unsharp_stop_step = -1;
-tpluginapi* unsharp_stop_record = nullptr;
-void unsharp_stop_at(int32_t done, int32_t) {
-  if (done == unsharp_stop_step && unsharp_stop_record) plugin_store(unsharp_stop_record->cancel, -1);
-}
-
 TEST_F(OtherTest, UnsharpStoppedInEitherPassLeavesTheLayerUntouched) {
   constexpr int32_t w = 40, h = 30;
   // Progress counts the rows (0 .. h - 1), then the columns (h .. h + w - 1).
@@ -86,11 +80,9 @@ TEST_F(OtherTest, UnsharpStoppedInEitherPassLeavesTheLayerUntouched) {
     tpluginapi api;
     make_record(api, sub_unsharp, image);
     set_options(api, sub_unsharp, {80, 30});
-    unsharp_stop_record = &api;
-    unsharp_stop_step = step;
-    api.progress = unsharp_stop_at;
+    fx_stop_run_at(api, step);
     finish(api, sub_unsharp);
-    unsharp_stop_record = nullptr;
+    fx_stop_record = nullptr;
     EXPECT_EQ(image_digests(image), before);
   }
 }

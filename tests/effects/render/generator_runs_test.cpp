@@ -19,7 +19,7 @@ TEST_F(GeneratorPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibrarie
     void (*registration)(int32_t*, tpluginitem**);
     tpluginframe* frame;
     const char* library;
-    std::vector<std::tuple<const char*, const char*, uint32_t>> items;
+    std::vector<tfxitem> items;
   };
   const tplugin plugins[] = {
       {render_plugin_register, &render_frame, "Library: render.dll, Created: 2009/10/21 16:03:03",
@@ -49,33 +49,10 @@ TEST_F(GeneratorPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibrarie
         {"Volumetric fog", "Weather", 0x1},
         {"Animated snow", "Animation", 0x3}}},
   };
-  static std::vector<std::string> about;
   for (const tplugin& p : plugins) {
-    int32_t count = 0;
-    tpluginitem* items = nullptr;
-    p.registration(&count, &items);
-    ASSERT_EQ(count, int32_t(p.items.size()));
-    for (int32_t n = 1; n <= count; ++n) {
-      const tpluginitem& item = items[n - 1];
-      const auto& [name, group, flags] = p.items[size_t(n - 1)];
-      SCOPED_TRACE(name);
-      EXPECT_EQ(item.kind, pk_effect);
-      EXPECT_EQ(item.name.str(), name);
-      EXPECT_EQ(item.extensions.str(), group);
-      EXPECT_EQ(item.flags, flags);
-      EXPECT_EQ(item.item, n);
-      EXPECT_EQ(item.cell, &p.frame->slots[n]);
-    }
+    fx_expect_items(p.registration, *p.frame, p.items);
     const int32_t image = rgb_image(8, 8);
-    tpluginapi api{};
-    direct_effect_record(api, image);
-    api.about = [](const char* a, const char* b, const char* c, const char* d, const char* e) {
-      about = {a, b, c, d, e};
-    };
-    p.frame->slots[1] = &api;
-    about.clear();
-    p.frame->main(pcmd_about, 1);
-    p.frame->slots[1] = nullptr;
+    const std::vector<std::string> about = fx_about_texts(*p.frame, 1, image);
     ASSERT_EQ(about.size(), 5u);
     EXPECT_EQ(about[4], p.library);
     free_image(image);
@@ -152,17 +129,7 @@ class GeneratorRuns : public GeneratorsTest {
     make_record(api, effect, image);
     set_options(api, effect, {});
     colours(api);
-    if (threaded) api.run_worker = run_worker_thread;
-    start(effect);
-    if (threaded) {
-      uintptr_t thread = take_worker_thread();
-      join_worker_thread(thread);
-    }
-    EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(gen_blocks, 0);
-    EXPECT_EQ(gen_buffers, 0);
-    free_plugin_options(api);
-    gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
+    run_to_end(effect, api, threaded);
     band_thread_count = 1;
     const std::vector<std::string> after = image_digests(image);
     free_image(image);
@@ -234,11 +201,6 @@ TEST_F(GeneratorRuns, EveryEffectRunsThroughTheRunnerAndIsTakenBackByOneUndo) {
   }
 }
 
-tpluginapi* gen_stop_record = nullptr;
-void gen_stop_at_once(int32_t, int32_t) {
-  if (gen_stop_record) plugin_store(gen_stop_record->cancel, -1);
-}
-
 TEST_F(GeneratorRuns, AStopAtTheFirstTestFreesEveryBlockAndSetsDone) {
   for (int32_t effect = 0; effect < gen_count; ++effect) {
     SCOPED_TRACE(gen_effects[effect].name);
@@ -248,13 +210,11 @@ TEST_F(GeneratorRuns, AStopAtTheFirstTestFreesEveryBlockAndSetsDone) {
     make_record(api, effect, image);
     set_options(api, effect, {});
     colours(api);
-    gen_stop_record = &api;
-    api.progress = gen_stop_at_once;
+    fx_stop_record = &api;
+    api.progress = fx_stop_at_once;
     gen_effects[effect].frame->done[gen_effects[effect].n] = 0;
     start(effect);
-    EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(gen_blocks, 0);
-    EXPECT_EQ(gen_buffers, 0);
+    check_ended(effect, api);
     // Tiles has laid its grout before the first test, Reconstruct background its new layer; Feedback,
     // Snow and the water drops test after their first step; everything else stops before it writes.
     const bool writes_first = effect == gen_tiles || effect == gen_reconstruct || effect == gen_snow ||
@@ -262,9 +222,7 @@ TEST_F(GeneratorRuns, AStopAtTheFirstTestFreesEveryBlockAndSetsDone) {
     if (!writes_first) {
       EXPECT_EQ(image_digests(image), before);
     }
-    gen_stop_record = nullptr;
-    free_plugin_options(api);
-    gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
+    fx_stop_record = nullptr;
     free_image(image);
   }
 }
@@ -272,9 +230,9 @@ TEST_F(GeneratorRuns, AStopAtTheFirstTestFreesEveryBlockAndSetsDone) {
 TEST_F(GeneratorRuns, AHostOutOfMemoryAtAnyRequestChangesNoPixelAndSetsDone) {
   for (int32_t effect = 0; effect < gen_count; ++effect) {
     SCOPED_TRACE(gen_effects[effect].name);
-    gen_taken = 0;
+    fx_taken = 0;
     run_on(effect, 1, false);
-    const int64_t requests = gen_taken;
+    const int64_t requests = fx_taken;
     if (effect != gen_stream && effect != gen_rain && effect != gen_mosaic) {
       EXPECT_GT(requests, 0);
     }
@@ -286,18 +244,10 @@ TEST_F(GeneratorRuns, AHostOutOfMemoryAtAnyRequestChangesNoPixelAndSetsDone) {
       make_record(api, effect, image);
       set_options(api, effect, {});
       colours(api);
-      gen_allowed = allowed;
-      gen_effects[effect].frame->done[gen_effects[effect].n] = 0;
-      start(effect);
-      gen_allowed = -1;
-      EXPECT_TRUE(poll(effect)) << allowed;
-      EXPECT_EQ(gen_blocks, 0) << allowed;
-      EXPECT_EQ(gen_buffers, 0) << allowed;
+      run_refusing_once(effect, api, allowed);
       // Reconstruct background adds its layer (above the current one) before it asks for memory.
       const int32_t shift = effect == gen_reconstruct ? 1 : 0;
       for (int32_t l = 1; l <= 3; ++l) EXPECT_EQ(pixels(image, l == 1 ? 1 : l + shift), before[size_t(l - 1)]) << allowed;
-      free_plugin_options(api);
-      gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
       free_image(image);
     }
   }

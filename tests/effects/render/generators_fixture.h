@@ -7,9 +7,10 @@
 #pragma once
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "../effects_fixture.h"
+#include "../frame_plugin_fixture.h"
 #include "app/resources/resource_records.h"
 #include "effects/anim/anim_plugin.h"
 #include "effects/bands/row_bands.h"
@@ -17,36 +18,6 @@
 #include "effects/weather/weather_plugin.h"
 #include "image/memory/vbuffer.h"
 #include "support/direct_effect_record.h"
-
-inline std::atomic<int64_t> gen_blocks{0}, gen_buffers{0}, gen_taken{0}, gen_allowed{-1};
-inline tplugin_memallocproc gen_host_alloc = nullptr;
-inline tplugin_memfreeproc gen_host_free = nullptr;
-inline tplugin_bufferallocproc gen_host_buffer_alloc = nullptr;
-inline tplugin_bufferreleaseproc gen_host_buffer_release = nullptr;
-
-inline bool gen_may_take() { return gen_allowed < 0 || gen_allowed.fetch_sub(1) > 0; }
-inline void gen_counting_alloc(void** block, int64_t size) {
-  if (!gen_may_take()) {
-    *block = nullptr;
-    return;
-  }
-  gen_host_alloc(block, size);
-  if (*block) ++gen_blocks, ++gen_taken;
-}
-inline void gen_counting_free(void** block) {
-  if (*block) --gen_blocks;
-  gen_host_free(block);
-}
-inline bool gen_counting_buffer_alloc(tvbufferhandle* handle, int64_t total, int32_t row_width) {
-  if (!gen_may_take()) return false;
-  const bool ok = gen_host_buffer_alloc(handle, total, row_width);
-  if (ok) ++gen_buffers, ++gen_taken;
-  return ok;
-}
-inline void gen_counting_buffer_release(tvbufferhandle* handle) {
-  if (*handle) --gen_buffers;
-  gen_host_buffer_release(handle);
-}
 
 struct tgeneffect {
   const char* name;
@@ -77,17 +48,10 @@ enum : int32_t {
 
 constexpr uint32_t gen_seed = 20091021;
 
-// The plug-ins' random draw as it is defined: an LCG state seeded once, ((state shr 16) x n) shr 16.
-struct tgenrandom {
-  uint32_t state = 0;
-  uint32_t operator()(uint32_t n) {
-    if (state == 0) state = gen_seed;
-    state = state * 1664525u + 1013904223u;
-    return uint32_t((uint64_t(state >> 16) * n) >> 16);
-  }
-};
+// The plug-ins' random draw as it is defined, from gen_seed.
+using tgenrandom = tfxrandom<gen_seed>;
 
-class GeneratorsTest : public EffectsTest {
+class GeneratorsTest : public PluginTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -98,15 +62,14 @@ class GeneratorsTest : public EffectsTest {
     add_static(weather_plugin_register);
     ASSERT_EQ(plugin_effect_count, gen_count);
     band_thread_count = 1;
-    gen_blocks = gen_buffers = gen_taken = 0;
-    gen_allowed = -1;
+    fx_reset_counts();
     plugin_random_seed_hook = [] { return gen_seed; };
     reseed();
   }
   void TearDown() override {
     for (const tgeneffect& e : gen_effects) e.frame->slots[e.n] = nullptr;
     band_thread_count = 0;
-    gen_allowed = -1;
+    fx_allowed = -1;
     plugin_random_seed_hook = nullptr;
     reseed();
     EffectsTest::TearDown();
@@ -119,38 +82,17 @@ class GeneratorsTest : public EffectsTest {
   }
 
   static void make_record(tpluginapi& api, int32_t effect, int32_t image) {
-    api = tpluginapi{};
-    direct_effect_record(api, image);
-    gen_host_alloc = api.mem_alloc;
-    gen_host_free = api.mem_free;
-    gen_host_buffer_alloc = api.buffer_alloc;
-    gen_host_buffer_release = api.buffer_release;
-    api.mem_alloc = gen_counting_alloc;
-    api.mem_free = gen_counting_free;
-    api.buffer_alloc = gen_counting_buffer_alloc;
-    api.buffer_release = gen_counting_buffer_release;
+    fx_counted_record(api, image);
     gen_effects[effect].frame->slots[gen_effects[effect].n] = &api;
   }
   // The options items at their defaults, then the given first values (in item order; a value of
   // keep leaves the item's default).
-  static constexpr intptr_t keep = INTPTR_MIN;
+  static constexpr intptr_t keep = fx_keep;
   static void set_options(tpluginapi& api, int32_t effect, std::initializer_list<intptr_t> values) {
-    gen_effects[effect].frame->main(pcmd_options, gen_effects[effect].n);
-    int32_t i = 0;
-    for (intptr_t v : values) {
-      if (i < api.option_count && v != keep) api.options[i].values[0] = v;
-      ++i;
-    }
+    fx_set_options(gen_effects[effect].frame->main, api, gen_effects[effect].n, values);
   }
-  static void start(int32_t effect) {
-    gen_effects[effect].frame->main(pcmd_prepare, gen_effects[effect].n);
-    gen_effects[effect].frame->main(pcmd_start, gen_effects[effect].n);
-  }
-  static bool poll(int32_t effect) {
-    int32_t done = 0;
-    gen_effects[effect].frame->poll(&done, gen_effects[effect].n);
-    return done != 0;
-  }
+  static void start(int32_t effect) { fx_start(gen_effects[effect].frame->main, gen_effects[effect].n); }
+  static bool poll(int32_t effect) { return fx_poll(gen_effects[effect].frame->poll, gen_effects[effect].n); }
   // Runs the effect on the image's current layer (the whole image, or the rectangle), with the
   // options and, when set, a change of the record first.
   static void run_direct(int32_t effect, int32_t image, std::initializer_list<intptr_t> options,
@@ -159,20 +101,21 @@ class GeneratorsTest : public EffectsTest {
     make_record(api, effect, image);
     set_options(api, effect, options);
     if (adjust) adjust(api);
-    start(effect);
-    EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(gen_blocks, 0);
-    EXPECT_EQ(gen_buffers, 0);
-    free_plugin_options(api);
-    gen_effects[effect].frame->slots[gen_effects[effect].n] = nullptr;
+    run_to_end(effect, api);
+  }
+  // Start, then the checks of fx_check_ended; the worker on a thread of its own when threaded.
+  static void run_to_end(int32_t effect, tpluginapi& api, bool threaded = false) {
+    tpluginframe& frame = *gen_effects[effect].frame;
+    fx_run_to_end(frame, frame.main, frame.poll, gen_effects[effect].n, api, threaded);
+  }
+  static void check_ended(int32_t effect, tpluginapi& api, const std::string& note = {}) {
+    fx_check_ended(*gen_effects[effect].frame, gen_effects[effect].frame->poll, gen_effects[effect].n, api, note);
+  }
+  static void run_refusing_once(int32_t effect, tpluginapi& api, int64_t allowed) {
+    tpluginframe& frame = *gen_effects[effect].frame;
+    fx_run_refusing_once(frame, frame.main, frame.poll, gen_effects[effect].n, api, allowed);
   }
 
-  static std::vector<uint8_t> pixels(int32_t image, int32_t layer = 0) {
-    return buffer_bytes(image_layer(image, layer ? layer : image_table[image].current_layer)->pixels);
-  }
-  static void set_pixels(int32_t image, const std::vector<uint8_t>& bytes, int32_t layer = 0) {
-    write_buffer(image_layer(image, layer ? layer : image_table[image].current_layer)->pixels, bytes);
-  }
   static int32_t flat_image(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t t = 0) {
     const int32_t image = rgb_image(width, height);
     set_pixels(image, flat_bytes(width, height, r, g, b, t));

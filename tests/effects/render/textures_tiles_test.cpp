@@ -103,11 +103,6 @@ TEST_F(RenderTextures, CloudsAddKeepsWhiteAndSubtractKeepsBlack) {
   free_image(image);
 }
 
-tpluginapi* clouds_stop_record = nullptr;
-void clouds_stop_at_smoothing_row(int32_t done, int32_t) {
-  if (done == 5 && clouds_stop_record) plugin_store(clouds_stop_record->cancel, -1);
-}
-
 TEST_F(RenderTextures, CloudsStoppedWhileSmoothingLeaveTheLayerIdentical) {
   const int32_t image = rgb_image(40, 30, 9);
   const std::string before = digest(pixels(image));
@@ -115,13 +110,12 @@ TEST_F(RenderTextures, CloudsStoppedWhileSmoothingLeaveTheLayerIdentical) {
   make_record(api, gen_clouds, image);
   set_options(api, gen_clouds, {});
   api.gradient = &white();
-  clouds_stop_record = &api;
-  api.progress = clouds_stop_at_smoothing_row;
+  fx_stop_run_at(api, 5);  // a row of the smoothing
   start(gen_clouds);
   EXPECT_TRUE(poll(gen_clouds));
-  EXPECT_EQ(gen_blocks, 0);
+  EXPECT_EQ(fx_blocks, 0);
   EXPECT_EQ(digest(pixels(image)), before);
-  clouds_stop_record = nullptr;
+  fx_stop_record = nullptr;
   free_plugin_options(api);
   free_image(image);
 }

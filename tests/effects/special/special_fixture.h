@@ -8,10 +8,11 @@
 #include <atomic>
 #include <cstring>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "../effects_fixture.h"
+#include "../frame_plugin_fixture.h"
 #include "app/config/settings_app.h"
 #include "app/resources/patterns.h"
 #include "effects/bands/row_bands.h"
@@ -24,42 +25,7 @@
 #include "image/memory/vbuffer.h"
 #include "support/direct_effect_record.h"
 
-// Blocks and buffers outstanding through a counted record, how many were taken, and how many more
-// the host gives before it refuses (-1: no limit).
-inline std::atomic<int64_t> fx_blocks{0}, fx_buffers{0}, fx_taken{0}, fx_allowed{-1};
-inline tplugin_memallocproc fx_host_alloc = nullptr;
-inline tplugin_memfreeproc fx_host_free = nullptr;
-inline tplugin_bufferallocproc fx_host_buffer_alloc = nullptr;
-inline tplugin_bufferreleaseproc fx_host_buffer_release = nullptr;
-
-inline bool fx_may_take() {
-  if (fx_allowed < 0) return true;
-  return fx_allowed.fetch_sub(1) > 0;
-}
-inline void fx_counting_alloc(void** block, int64_t size) {
-  if (!fx_may_take()) {
-    *block = nullptr;
-    return;
-  }
-  fx_host_alloc(block, size);
-  if (*block) ++fx_blocks, ++fx_taken;
-}
-inline void fx_counting_free(void** block) {
-  if (*block) --fx_blocks;
-  fx_host_free(block);
-}
-inline bool fx_counting_buffer_alloc(tvbufferhandle* handle, int64_t total, int32_t row_width) {
-  if (!fx_may_take()) return false;
-  const bool ok = fx_host_buffer_alloc(handle, total, row_width);
-  if (ok) ++fx_buffers, ++fx_taken;
-  return ok;
-}
-inline void fx_counting_buffer_release(tvbufferhandle* handle) {
-  if (*handle) --fx_buffers;
-  fx_host_buffer_release(handle);
-}
-
-// One effect of the three plug-ins: its plug-in's frame and procedures and its sub-function.
+// One effect of a plug-in: its plug-in's frame and procedures and its sub-function.
 struct tfxeffect {
   const char* name;
   tpluginframe* frame;
@@ -91,7 +57,7 @@ enum : int32_t {
   fx_maximum, fx_minimum, fx_median, fx_chromatic, fx_add_pattern, fx_pointilize, fx_count
 };
 
-class SpecialTest : public EffectsTest {
+class SpecialTest : public PluginTest {
  protected:
   void SetUp() override {
     EffectsTest::SetUp();
@@ -103,8 +69,7 @@ class SpecialTest : public EffectsTest {
     add_static(texture_plugin_register);
     ASSERT_EQ(plugin_effect_count, 14);
     band_thread_count = 1;
-    fx_blocks = fx_buffers = fx_taken = 0;
-    fx_allowed = -1;
+    fx_reset_counts();
     saved_patterns = pattern_table;
     saved_pattern_count = pattern_count;
     saved_active_pattern = active_pattern;
@@ -125,36 +90,27 @@ class SpecialTest : public EffectsTest {
   // A record for direct calls of the effect on the image's current layer and whole area, with
   // counted memory, that runs its worker at once; installed in the slot.
   static void make_record(tpluginapi& api, int32_t effect, int32_t image) {
-    api = tpluginapi{};
-    direct_effect_record(api, image);
-    fx_host_alloc = api.mem_alloc;
-    fx_host_free = api.mem_free;
-    fx_host_buffer_alloc = api.buffer_alloc;
-    fx_host_buffer_release = api.buffer_release;
-    api.mem_alloc = fx_counting_alloc;
-    api.mem_free = fx_counting_free;
-    api.buffer_alloc = fx_counting_buffer_alloc;
-    api.buffer_release = fx_counting_buffer_release;
+    fx_counted_record(api, image);
     fx_effects[effect].frame->slots[fx_effects[effect].n] = &api;
   }
   // The options items of the effect with the given first values (in item order).
   static void set_options(tpluginapi& api, int32_t effect, std::initializer_list<intptr_t> values) {
-    fx_effects[effect].main(pcmd_options, fx_effects[effect].n);
-    int32_t i = 0;
-    for (intptr_t v : values) {
-      if (i < api.option_count) api.options[i].values[0] = v;
-      ++i;
-    }
+    fx_set_options(fx_effects[effect].main, api, fx_effects[effect].n, values);
   }
   // Prepare and start; a synchronous record has finished when this returns.
-  static void start(int32_t effect) {
-    fx_effects[effect].main(pcmd_prepare, fx_effects[effect].n);
-    fx_effects[effect].main(pcmd_start, fx_effects[effect].n);
+  static void start(int32_t effect) { fx_start(fx_effects[effect].main, fx_effects[effect].n); }
+  static bool poll(int32_t effect) { return fx_poll(fx_effects[effect].poll, fx_effects[effect].n); }
+  // Start, then the checks of fx_check_ended; the worker on a thread of its own when threaded.
+  static void run_to_end(int32_t effect, tpluginapi& api, bool threaded = false) {
+    const tfxeffect& e = fx_effects[effect];
+    fx_run_to_end(*e.frame, e.main, e.poll, e.n, api, threaded);
   }
-  static bool poll(int32_t effect) {
-    int32_t done = 0;
-    fx_effects[effect].poll(&done, fx_effects[effect].n);
-    return done != 0;
+  static void check_ended(int32_t effect, tpluginapi& api, const std::string& note = {}) {
+    fx_check_ended(*fx_effects[effect].frame, fx_effects[effect].poll, fx_effects[effect].n, api, note);
+  }
+  static void run_refusing_once(int32_t effect, tpluginapi& api, int64_t allowed) {
+    const tfxeffect& e = fx_effects[effect];
+    fx_run_refusing_once(*e.frame, e.main, e.poll, e.n, api, allowed);
   }
   // Runs the effect with the options on the whole current layer of the image (or the rectangle).
   static void run_direct(int32_t effect, int32_t image, std::initializer_list<intptr_t> options,
@@ -169,17 +125,6 @@ class SpecialTest : public EffectsTest {
     fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
   }
 
-  static std::vector<uint8_t> pixels(int32_t image) {
-    return buffer_bytes(image_layer(image, image_table[image].current_layer)->pixels);
-  }
-  static void set_pixels(int32_t image, const std::vector<uint8_t>& bytes) {
-    write_buffer(image_layer(image, image_table[image].current_layer)->pixels, bytes);
-  }
-  static int32_t rgb_of(int32_t width, int32_t height, const std::vector<uint8_t>& bytes) {
-    const int32_t image = rgb_image(width, height);
-    set_pixels(image, bytes);
-    return image;
-  }
   // A layer of one colour.
   static int32_t flat_image(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b, uint8_t t = 0) {
     std::vector<uint8_t> bytes;

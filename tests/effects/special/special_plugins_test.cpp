@@ -40,33 +40,10 @@ TEST_F(SpecialPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibraries)
       {texture_plugin_register, &texture_frame, "Texturize", "Library: texture.dll, Created: 2009/10/21 16:03:03",
        {{"Add pattern", 0x5}, {"Pointilize", 0}}},
   };
-  static std::vector<std::string> about;
   for (const tplugin& p : plugins) {
-    int32_t count = 0;
-    tpluginitem* items = nullptr;
-    p.registration(&count, &items);
-    ASSERT_EQ(count, int32_t(p.items.size()));
-    for (int32_t n = 1; n <= count; ++n) {
-      const tpluginitem& item = items[n - 1];
-      SCOPED_TRACE(item.name.str());
-      EXPECT_EQ(item.kind, pk_effect);
-      EXPECT_EQ(item.name.str(), p.items[size_t(n - 1)].first);
-      EXPECT_EQ(item.extensions.str(), p.group);
-      EXPECT_EQ(item.flags, p.items[size_t(n - 1)].second);
-      EXPECT_EQ(item.item, n);
-      EXPECT_EQ(item.cell, &p.frame->slots[n]);
-    }
+    fx_expect_items(p.registration, *p.frame, p.group, p.items);
     // About: the title with the group, and the plug-in's library line.
-    const int32_t image = rgb_image(8, 8);
-    tpluginapi api{};
-    direct_effect_record(api, image);
-    api.about = [](const char* a, const char* b, const char* c, const char* d, const char* e) {
-      about = {a, b, c, d, e};
-    };
-    p.frame->slots[1] = &api;
-    about.clear();
-    p.frame->main(pcmd_about, 1);
-    p.frame->slots[1] = nullptr;
+    const std::vector<std::string> about = fx_about_texts(*p.frame, 1, rgb_image(8, 8));
     ASSERT_EQ(about.size(), 5u);
     EXPECT_EQ(about[0], std::string(p.items[0].first) + " / " + p.group);
     EXPECT_EQ(about[4], p.library);
@@ -116,17 +93,7 @@ class SpecialRuns : public SpecialTest {
     tpluginapi api;
     make_record(api, effect, image);
     set_options(api, effect, {});
-    if (threaded) api.run_worker = run_worker_thread;
-    start(effect);
-    if (threaded) {
-      uintptr_t thread = take_worker_thread();
-      join_worker_thread(thread);
-    }
-    EXPECT_TRUE(poll(effect));
-    EXPECT_EQ(fx_blocks, 0);
-    EXPECT_EQ(fx_buffers, 0);
-    free_plugin_options(api);
-    fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
+    run_to_end(effect, api, threaded);
     band_thread_count = 1;
     const std::vector<uint8_t> after = pixels(image);
     free_image(image);
@@ -177,13 +144,6 @@ TEST_F(SpecialRuns, EveryEffectRunsThroughTheRunnerOnAThreadAndIsTakenBackByOneU
   }
 }
 
-// The record whose worker is stopped, and the progress step at which the stop comes.
-tpluginapi* stop_record = nullptr;
-std::atomic<int32_t> stop_at{0};
-void stop_at_step(int32_t done, int32_t) {
-  if (done == stop_at && stop_record) plugin_store(stop_record->cancel, -1);
-}
-
 TEST_F(SpecialRuns, AStopAtAnyRowFreesEveryBlockAndSetsDone) {
   const std::vector<uint8_t> original = fixture_pixels(7);
   for (int32_t effect = 0; effect < fx_count; ++effect) {
@@ -195,14 +155,10 @@ TEST_F(SpecialRuns, AStopAtAnyRowFreesEveryBlockAndSetsDone) {
         tpluginapi api;
         make_record(api, effect, image);
         set_options(api, effect, {});
-        stop_record = &api;
-        stop_at = row;
-        api.progress = stop_at_step;
+        fx_stop_run_at(api, row);
         fx_effects[effect].frame->done[fx_effects[effect].n] = 0;
         start(effect);
-        EXPECT_TRUE(poll(effect)) << threads << " " << row;
-        EXPECT_EQ(fx_blocks, 0);
-        EXPECT_EQ(fx_buffers, 0);
+        check_ended(effect, api, std::to_string(threads) + " " + std::to_string(row));
         if (threads == 1 && effect != fx_chromatic) {
           // One thread: a stop before the first row writes nothing, a later one keeps what it wrote.
           const std::vector<uint8_t> after = pixels(image);
@@ -213,9 +169,7 @@ TEST_F(SpecialRuns, AStopAtAnyRowFreesEveryBlockAndSetsDone) {
           }
         }
         free_image(image);
-        stop_record = nullptr;
-        free_plugin_options(api);
-        fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
+        fx_stop_record = nullptr;
       }
     }
   }
@@ -237,16 +191,8 @@ TEST_F(SpecialRuns, AHostOutOfMemoryAtAnyRequestChangesNothingAndSetsDone) {
       tpluginapi api;
       make_record(api, effect, image);
       set_options(api, effect, {});
-      fx_allowed = allowed;
-      fx_effects[effect].frame->done[fx_effects[effect].n] = 0;
-      start(effect);
-      fx_allowed = -1;
-      EXPECT_TRUE(poll(effect)) << allowed;
-      EXPECT_EQ(fx_blocks, 0) << allowed;
-      EXPECT_EQ(fx_buffers, 0) << allowed;
+      run_refusing_once(effect, api, allowed);
       EXPECT_EQ(pixels(image), before) << allowed;
-      free_plugin_options(api);
-      fx_effects[effect].frame->slots[fx_effects[effect].n] = nullptr;
       free_image(image);
     }
   }

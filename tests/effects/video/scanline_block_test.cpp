@@ -189,10 +189,6 @@ TEST_F(VideoTest, AlphaDiffusionMakesPartialTransparencyOpaqueOrInvisible) {
 
 // A stop asked for at the first progress call: the worker sets its done flag and gives back every
 // block and buffer (the fixture checks both).
-tpluginapi* video_stop_record = nullptr;
-void video_stop_now(int32_t, int32_t) {
-  if (video_stop_record) plugin_store(video_stop_record->cancel, -1);
-}
 
 TEST_F(VideoTest, EveryEffectStoppedAtItsFirstStepEndsAndFreesItsMemory) {
   tgradientrecord gradient{};
@@ -207,10 +203,10 @@ TEST_F(VideoTest, EveryEffectStoppedAtItsFirstStepEndsAndFreesItsMemory) {
     make_record(api, sub, image);
     api.gradient = &gradient;
     set_options(api, sub, {});
-    video_stop_record = &api;
-    api.progress = video_stop_now;
+    fx_stop_record = &api;
+    api.progress = fx_stop_at_once;
     finish(api, sub);
-    video_stop_record = nullptr;
+    fx_stop_record = nullptr;
     // Normalize's first pass reports nothing, so it stops at the first row of its second.
     EXPECT_EQ(pixels(image), before);
   }

@@ -72,21 +72,11 @@ TEST_F(VideoTest, OptionsHoldTheirKindsLabelsAndDefaults) {
   }
 }
 
-std::vector<std::string> video_about;
-void record_video_about(const char* a, const char* b, const char* c, const char* d, const char* e) {
-  video_about = {a, b, c, d, e};
-}
-
 TEST_F(VideoTest, AboutNamesTheEffectAndTheLibrary) {
-  const int32_t image = rgb_image(4, 4);
-  tpluginapi api;
-  make_record(api, sub_normalize, image);
-  api.about = record_video_about;
-  video_plugin_main(pcmd_about, sub_normalize);
+  const std::vector<std::string> video_about = fx_about_texts(video_frame, sub_normalize, rgb_image(4, 4));
   ASSERT_EQ(video_about.size(), 5u);
   EXPECT_EQ(video_about[0], "Normalize / Video");
   EXPECT_EQ(video_about[4], "Library: video.dll, Created: 2009/10/21 16:03:03");
-  video_frame.slots[sub_normalize] = nullptr;
 }
 
 }  // namespace
@@ -105,25 +95,7 @@ TEST_F(VideoTest, EveryEffectUnderAFailingAllocationChangesNothing) {
     SCOPED_TRACE(plugin_effects[sub]->name.str());
     for (const int32_t threads : {1, 0}) {
       effect_thread_count = threads;
-      auto run = [&](int32_t fail_after) {
-        video_frame.random_state = 0;
-        set_pixels(image, before);
-        tpluginapi api;
-        make_record(api, sub, image);
-        api.gradient = &gradient;
-        set_options(api, sub, {});
-        fx_allocs_left = fail_after;
-        fx_refused = false;
-        finish(api, sub);
-        fx_allocs_left = -1;
-        return pixels(image);
-      };
-      const std::vector<uint8_t> whole = run(-1);
-      for (int32_t k = 0; k < 10; ++k) {
-        SCOPED_TRACE(k);
-        const std::vector<uint8_t> after = run(k);
-        EXPECT_EQ(after, fx_refused.load() ? before : whole);
-      }
+      expect_whole_or_nothing(sub, image, before, 10, [&](tpluginapi& api) { api.gradient = &gradient; });
     }
   }
 }
