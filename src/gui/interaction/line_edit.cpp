@@ -326,6 +326,11 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
   // A click that went by before the field opened is left to the loop around it, as before.
   const bool click_at_entry = !opener_held && unseen_click_waiting(SDL_BUTTON_LEFT);
   tending ending = tending::go_on;
+  // A press or a click made outside the field before it opened (the dialog's button clicked while
+  // a busy program was still opening the field) ends the edit at once, as a click outside during
+  // the edit does, and stays for the loop around it.
+  const bool in_field = mouse_x >= x1 && mouse_x <= x2 && mouse_y >= y1 && mouse_y <= y2;
+  if ((opener_held || click_at_entry) && !in_field) ending = tending::store;
   const tpumploop pumping("edit");
   while (ending == tending::go_on) {
     call_hook(track_hover_hook, -1);

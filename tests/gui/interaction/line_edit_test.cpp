@@ -204,6 +204,33 @@ TEST_F(LineEdit, AClickOutsideWhosePressAnotherPassTookStillEndsTheEdit) {
   scripted_events.clear();
 }
 
+// A busy program may open the field after the user has already pressed the dialog's button: that
+// press, or the whole click, ends the edit at once and stays for the loop around the editor.
+TEST_F(LineEdit, APressOutsideMadeBeforeTheFieldOpenedEndsTheEditAtOnce) {
+  press_now(20, 300);
+  script_release(20, 300);
+  script_typing("lost");
+  script_key(SDLK_ESCAPE, 27);  // ends an edit that did run, keeping the old text
+  string255 text("old");
+  edit_line(fx1, fx2, fy1, fy2, text, edit_color, edit_background, 0);
+  EXPECT_EQ(text, "old");
+  EXPECT_NE(mouse_left, 0) << "the press stays for the dialog";
+  EXPECT_EQ(scripted_events.size(), 7u) << "the release and the keys wait: nothing was typed into the field";
+  scripted_events.clear();
+
+  // The whole click went by before the field opened.
+  script_click(20, 300);
+  while (!scripted_events.empty()) processmessages();
+  ASSERT_EQ(mouse_left, 0);
+  ASSERT_TRUE(unseen_click_waiting(SDL_BUTTON_LEFT));
+  script_typing("lost");
+  script_key(SDLK_ESCAPE, 27);  // ends an edit that did run, keeping the old text
+  edit_line(fx1, fx2, fy1, fy2, text, edit_color, edit_background, 0);
+  EXPECT_EQ(text, "old");
+  EXPECT_TRUE(take_click(SDL_BUTTON_LEFT)) << "the click stays for the dialog";
+  scripted_events.clear();
+}
+
 TEST_F(LineEdit, TypingStopsAt255BytesAndPastingKeepsWholeCharactersWithinThem) {
   const std::string long_text(255, 'a');
   script_key(SDLK_END);
