@@ -114,7 +114,11 @@ void button_down(uint8_t button) {
   buttons_changed |= button_bit(button);
   presses_unseen |= button_bit(button);
   switch (button) {
-    case SDL_BUTTON_LEFT: mouse_left = -1; break;
+    case SDL_BUTTON_LEFT:
+      mouse_left = -1;
+      left_press_x = mouse_x;
+      left_press_y = mouse_y;
+      break;
     case SDL_BUTTON_MIDDLE: mouse_middle = -1; break;
     case SDL_BUTTON_RIGHT: mouse_right = -1; break;
     case SDL_BUTTON_WHEELUP: post_user_event(event_wheel, 1); break;

@@ -11,6 +11,7 @@ std::vector<tkeyevent> key_queue;
 int32_t key_queue_count = 0;
 tkeyevent last_key_event = {0, 0, 0, 0};
 int32_t modifier_word = 0;
+int32_t left_press_x = -1, left_press_y = -1;
 int32_t key_released = 0;
 
 int32_t quit_requested = 0;
@@ -102,4 +103,10 @@ bool take_pen_sample(tpensample& out) {
 void drop_pen_samples() {
   free_array(pen_samples);
   pen_sample_count = 0;
+}
+
+void drag_start_point(int32_t& x, int32_t& y) {
+  const bool held = mouse_left != 0 && left_press_x >= 0;
+  x = held ? left_press_x : mouse_x;
+  y = held ? left_press_y : mouse_y;
 }

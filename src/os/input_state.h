@@ -41,6 +41,8 @@ constexpr int32_t mod_right_alt = 0x0200;
 
 // Pointer position in screen pixels; both -1 while the pointer is outside the program's window.
 extern int32_t mouse_x, mouse_y;
+// Where the pointer was when the left button last went down: the pump sets it with the press.
+extern int32_t left_press_x, left_press_y;
 // Buttons 1, 3 and 2 of SDL held down (-1/0).
 extern int32_t mouse_left, mouse_right, mouse_middle;
 // Wheel step received during the current call of the pump: positive away from the user, negative
@@ -78,6 +80,10 @@ extern int32_t pen_sample_count;
 
 // True when key_queue_count > 0.
 bool key_pending();
+// The point a drag of the left button starts from: where the button went down while it is held,
+// else the pointer. A loop that pumped between the press and the drag (a redraw, a render, a
+// button query) may already have taken the moves behind the press, so the pointer has gone on.
+void drag_start_point(int32_t& x, int32_t& y);
 // Removes the oldest key press and returns its four fields; all four are 0 when the queue is empty.
 // The queue's array is freed when it becomes empty.
 void pop_key(int32_t& symbol, int32_t& unicode, int32_t& modifiers, uint8_t& character);

@@ -212,6 +212,27 @@ TEST_F(EventPump, ADragsMovesThatCameWithItsPressWaitUntilThePressWasSeen) {
   EXPECT_FALSE(button_event_waiting());
 }
 
+// A loop that pumps between the press and the start of a drag (a redraw, a button query) takes the
+// moves behind the press; the drag still starts where the button went down.
+TEST_F(EventPump, ADragStartsWhereTheButtonWentDownThoughTheMovesWereTaken) {
+  expect_pushed(motion_event(10, 12));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 10, 12, SDL_BUTTON_LEFT));
+  expect_pushed(motion_event(50, 52));
+  processmessages();
+  processmessages();
+  ASSERT_EQ(mouse_x, 50);
+  ASSERT_EQ(mouse_left, -1);
+  int32_t x = 0, y = 0;
+  drag_start_point(x, y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 12);
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 50, 52, SDL_BUTTON_LEFT));
+  processmessages();
+  drag_start_point(x, y);
+  EXPECT_EQ(x, 50) << "with the button up, the pointer itself";
+  EXPECT_EQ(y, 52);
+}
+
 TEST_F(EventPump, AReadersPollKeepsTheReleaseUntilThePressWasRead) {
   for (const SDL_Event& ev : click_events(5, 5)) expect_pushed(ev);
   processmessages();

@@ -20,7 +20,8 @@ void move_window(int32_t window, int32_t hold) {
     solid_move_window(window, hold);
     return;
   }
-  const int32_t press_x = mouse_x, press_y = mouse_y;
+  int32_t press_x = 0, press_y = 0;
+  drag_start_point(press_x, press_y);
   const tpixelrect start = window_rect(window);
   rubber_rectangle(start.x1, start.y1, start.x2, start.y2);
   int32_t last_x = press_x, last_y = press_y;

@@ -29,7 +29,8 @@ void solid_move_window(int32_t window, int32_t hold) {
   if (!window_in_use(window)) return;
   twinrecord& w = window_table[window];
   if (w.flags & wf_fixed) return;
-  const int32_t press_x = mouse_x, press_y = mouse_y;
+  int32_t press_x = 0, press_y = 0;
+  drag_start_point(press_x, press_y);
   const tpixelrect start = window_rect(window);
   SDL_Surface* background = capture_desktop_without(window);
   // The next redraw paints the window once more and keeps its picture for the steps.

@@ -65,7 +65,8 @@ void band_corners(int32_t sx, int32_t sy, int32_t px, int32_t py, int32_t& x1, i
 
 // The rubber band from the press until the release; its corners, ordered, in image pixels.
 void rubber_band(int32_t image, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
-  const int32_t sx = mouse_x, sy = mouse_y;
+  int32_t sx = 0, sy = 0;
+  drag_start_point(sx, sy);
   int32_t a = 0, b = 0, c = 0, d = 0;
   band_corners(sx, sy, sx, sy, a, b, c, d);
   push_picture_clip(image);

@@ -44,7 +44,9 @@ void render_gradient(int32_t image, int32_t x, int32_t y) {
   timagerecord* r = image_record(image);
   if (!r) return;
   set_cursor(cursor_cross);
-  int32_t sx = mouse_x, sy = mouse_y, ex = sx, ey = sy;
+  int32_t sx = 0, sy = 0;
+  drag_start_point(sx, sy);
+  int32_t ex = sx, ey = sy;
   push_picture_clip(image);
   show_rubber_line(sx, sy, ex, ey);
   while (mouse_left) {
