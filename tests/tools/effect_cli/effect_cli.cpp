@@ -29,7 +29,7 @@
 #include "effects/effect_runner_internal.h"
 #include "effects/lght/lght_plugin.h"
 #include "effects/other/other_plugin.h"
-#include "effects/special/special_plugin.h"
+#include "effects/sundry/sundry_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
 #include "effects/anim/anim_plugin.h"

@@ -8,7 +8,7 @@
 // processor time: our rows count every thread of the process, the tools' rows carry their processor
 // time net of the copy as "tool_cpu_ms".
 // Run by hand (vips and convert are optional: their rows are skipped without them):
-// build/bench/special_bench --benchmark_min_warmup_time=1 --benchmark_repetitions=3
+// build/bench/sundry_bench --benchmark_min_warmup_time=1 --benchmark_repetitions=3
 //   --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@
 #include "bench_effects.h"
 #include "effects/bands/row_bands.h"
 #include "effects/lght/lght_plugin.h"
-#include "effects/special/special_plugin.h"
+#include "effects/sundry/sundry_plugin.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ BENCHMARK(BM_LensFlare)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealT
 // ---- The tools on the same pixels: the layer written once as a PNG, converted to each tool's own
 // format (vips' ".v", a binary PPM for ImageMagick), each operation timed net of a copy ----
 
-std::string tool_folder() { return bench_tool_folder("special_bench"); }
+std::string tool_folder() { return bench_tool_folder("sundry_bench"); }
 
 // The layer as a PNG (then ".v" and ".ppm" where the tools exist); false when it cannot be written.
 bool tool_input_ready() {

@@ -1,10 +1,10 @@
 // The special plug-in's item table and its procedures on the effect plug-in frame (see
-// special_plugin.h).
-#include "effects/special/special_plugin.h"
+// sundry_plugin.h).
+#include "effects/sundry/sundry_plugin.h"
 
 #include <iterator>
 
-#include "effects/special/special_effects.h"
+#include "effects/sundry/sundry_effects.h"
 #include "os/translation.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/special/special_effects.h"
+#include "effects/sundry/sundry_effects.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "render/canvas/undo_history.h"
-#include "special_fixture.h"
+#include "sundry_fixture.h"
 
 namespace {
 

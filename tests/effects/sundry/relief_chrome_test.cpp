@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "gui/surface/colors.h"
-#include "special_fixture.h"
+#include "sundry_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "special_fixture.h"
+#include "sundry_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "gui/surface/colors.h"
-#include "special_fixture.h"
+#include "sundry_fixture.h"
 
 namespace {
 

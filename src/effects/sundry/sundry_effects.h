@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "effects/bands/row_bands.h"
-#include "effects/special/special_plugin.h"
+#include "effects/sundry/sundry_plugin.h"
 
 void worker_stroke_alpha(intptr_t n);
 void worker_bump_mapping(intptr_t n);
