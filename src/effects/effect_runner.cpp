@@ -114,8 +114,12 @@ bool begin_run(tplugineffect& e, timagerecord& image, bool synchronous) {
       api.x2 = image.width - 1;
       api.y2 = image.height - 1;
     }
-    recorded = undo_add_rect(effect_image, image.current_layer, undo_kind_pixels, api.x1, api.y1, api.x2,
-                             api.y2, lower_case(e.name.view()).view());
+    // An animation effect writes frames besides the current one (and Reconstruct background adds a
+    // layer), so its one step keeps the whole image.
+    recorded = (e.flags & ef_animation)
+                   ? undo_add(effect_image, 0, undo_kind_whole_image, lower_case(e.name.view()).view())
+                   : undo_add_rect(effect_image, image.current_layer, undo_kind_pixels, api.x1, api.y1, api.x2,
+                                   api.y2, lower_case(e.name.view()).view());
   }
   // The explorer takes its thumbnail back with this step.
   if (recorded && quiet_effect_mode)
