@@ -176,7 +176,8 @@ void bezier_tool(int32_t image, int32_t x, int32_t y) {
   if (!r) return;
   show_status_text("Enter 4 points with left mouse button clicking to draw Bezier curve.");
   if (paint_mode == paint_mode_gradient || paint_mode == paint_mode_pattern_gradient) gradient_ramp_build();
-  int32_t sx = mouse_x, sy = mouse_y;
+  int32_t sx = 0, sy = 0;
+  drag_start_point(sx, sy);
   set_cursor(cursor_cross);
   wait_left_up();
   int32_t xs[4] = {x}, ys[4] = {y};
@@ -232,7 +233,8 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
   if (!r) return;
   if (paint_mode == paint_mode_gradient || paint_mode == paint_mode_pattern_gradient) gradient_ramp_build();
   const bool fill = polygon_mode == 1;
-  int32_t sx = mouse_x, sy = mouse_y;
+  int32_t sx = 0, sy = 0;
+  drag_start_point(sx, sy);
   std::vector<int32_t> xs{sx}, ys{sy};
   if (!fill && !record_whole(image, "poly line")) return;
   wait_left_up();
@@ -297,7 +299,8 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
 void wide_line(int32_t image, int32_t, int32_t) {
   timagerecord* r = image_record(image);
   if (!r) return;
-  const int32_t sx = mouse_x, sy = mouse_y;
+  int32_t sx = 0, sy = 0;
+  drag_start_point(sx, sy);
   int32_t ex = sx, ey = sy;
   push_picture_clip(image);
   show_rubber_line(sx, sy, ex, ey);

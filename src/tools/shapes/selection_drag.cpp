@@ -271,7 +271,9 @@ int32_t selection_combination(int32_t mode, bool alt, bool left_shift, bool ctrl
 void makeselection(int32_t image, int32_t x, int32_t y) {
   timagerecord* r = image_record(image);
   if (!r) return;
-  tselectiondrag d{image, selection_kind, 0, mouse_x, mouse_y, mouse_x, mouse_y, 0, 0, 0, 0, 0, 0, 0, 0};
+  int32_t press_x = 0, press_y = 0;
+  drag_start_point(press_x, press_y);
+  tselectiondrag d{image, selection_kind, 0, press_x, press_y, press_x, press_y, 0, 0, 0, 0, 0, 0, 0, 0};
   if (d.kind != kind_ellipse && d.kind != kind_hline && d.kind != kind_vline) d.kind = kind_rectangle;
   const bool boxed = d.kind == kind_rectangle || d.kind == kind_ellipse;
   d.fixed = boxed && selection_style == style_fixed;

@@ -268,7 +268,9 @@ void render_object(int32_t image, int32_t, int32_t, int32_t shape) {
   if (!r) return;
   if (paint_mode == paint_mode_gradient || paint_mode == paint_mode_pattern_gradient) gradient_ramp_build();
   set_cursor(cursor_cross);
-  int32_t sx = mouse_x, sy = mouse_y, cx = sx, cy = sy;
+  int32_t sx = 0, sy = 0;
+  drag_start_point(sx, sy);
+  int32_t cx = sx, cy = sy;
   push_picture_clip(image);
   show_outline(image, shape, sx, sy, cx, cy);
   while (mouse_left) {
