@@ -90,14 +90,12 @@ TEST_F(FillInfoRun, CustomColorFillsThroughTheDialogAndThePickerAndInformationOp
   ASSERT_TRUE(run.click(right - 3 - 107, bottom - 3 - 14));
   ASSERT_FALSE(run.report().modal) << run.report();
 
-  const bool filled = wait_until([&] { return white_box(session.display, w).count < whole / 20; }, 5000);
   picture(w, "fill_applied.png");
-  ASSERT_TRUE(filled) << "the picture is filled\n" << run.errors();
+  ASSERT_LT(white_box(session.display, w).count, whole / 20) << "the picture is filled\n" << run.errors();
   EXPECT_GT(red_in(w, p), whole * 9 / 10) << "with the picked red";
 
   ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
-  EXPECT_TRUE(wait_until([&] { return white_box(session.display, w).count >= whole * 9 / 10; }, 5000))
-      << "one undo takes the fill back\n" << run.errors();
+  EXPECT_GE(white_box(session.display, w).count, whole * 9 / 10) << "one undo takes the fill back\n" << run.errors();
 
   // Image > Information: the hot letters I and F.
   ASSERT_TRUE(run.park_pointer());

@@ -127,13 +127,12 @@ class ColorsWindowScreens : public ProgramFolderTest {
     tbox well;
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;
-    const bool shown = wait_until(
-        [&] {
-          const std::vector<uint8_t> rgb = picture();
-          well = box_in_colors(rgb, well_green, colors_x1 + 50);  // left of the slider tracks
-          return well.count >= 23 * 20 && box_in_colors(rgb, spectrum_green).count > 20;
-        },
-        5000);
+    ASSERT_TRUE(run.settle("the start"));
+    const bool shown = [&] {
+      const std::vector<uint8_t> rgb = picture();
+      well = box_in_colors(rgb, well_green, colors_x1 + 50);  // left of the slider tracks
+      return well.count >= 23 * 20 && box_in_colors(rgb, spectrum_green).count > 20;
+    }();
     if (!shown) window_picture(display, window, w, h, rgb, ("colors_window_" + bits + "_missing.png").c_str());
     ASSERT_TRUE(shown) << "the Colors window did not show\n" << run.errors();
     EXPECT_EQ(well.x2 - well.x1 + 1, 23);
@@ -160,13 +159,9 @@ class ColorsWindowScreens : public ProgramFolderTest {
     for (const tpage& page : pages) {
       SCOPED_TRACE(page.name);
       ASSERT_TRUE(run.click(colors_x1 + page.tab_x, colors_y1 + 28));
-      EXPECT_TRUE(wait_until(
-          [&] {
-            return box_in_colors(picture(), page.sign).count >= page.least &&
-                   box_in_colors(picture(), spectrum_green).count == 0;
-          },
-          5000))
-          << run.errors();
+      const std::vector<uint8_t> shown_page = picture();
+      EXPECT_GE(box_in_colors(shown_page, page.sign).count, page.least) << run.errors();
+      EXPECT_EQ(box_in_colors(shown_page, spectrum_green).count, 0) << "the Color page is hidden";
       window_picture(display, window, w, h, rgb, ("colors_" + std::string(page.name) + "_" + bits + ".png").c_str());
     }
     // The Style page: each installed style's preview, 64 x 64 shown as 32 x 32, in a cell of its
@@ -198,15 +193,14 @@ class ColorsWindowScreens : public ProgramFolderTest {
     }
     // Back to the Color page for the well.
     ASSERT_TRUE(run.click(colors_x1 + 22, colors_y1 + 28));
-    ASSERT_TRUE(wait_until([&] { return box_in_colors(picture(), well_green, colors_x1 + 50).count >= 23 * 20; }, 5000));
     rgb = picture();
+    ASSERT_GE(box_in_colors(rgb, well_green, colors_x1 + 50).count, 23 * 20);
 
     // A click on the well opens the picker for the foreground: its 256 x 256 field in the hue of
     // green, from white to full green to black, adds tens of thousands of greenish pixels.
     const int before = count_all(rgb, greenish);
     ASSERT_TRUE(run.click((well.x1 + well.x2) / 2, (well.y1 + well.y2) / 2));
-    ASSERT_TRUE(wait_until([&] { return count_all(picture(), greenish) > before + 20000; }, 5000))
-        << "the custom colour picker did not show\n" << run.errors();
+    ASSERT_GT(count_all(picture(), greenish), before + 20000) << "the custom colour picker did not show\n" << run.errors();
     ASSERT_TRUE(window_picture(display, window, w, h, rgb, ("color_picker_" + bits + ".png").c_str()));
     run.quit_with_ctrl_q();
   }

@@ -56,10 +56,9 @@ TEST_F(Looks, ALongPathOnTheCommandLineIsRefusedInABoxOfOrdinaryWidth) {
   const Window w = start_and_wait(run, {path});
   ASSERT_NE(w, 0u);
   // The message's title bar is the only blue run wider than the Tools window's.
-  int run_length = 0;
-  ASSERT_TRUE(wait_until([&] { run_length = longest_title_run(picture(w)); return run_length > 300; },
-                         5000))
-      << "no message showed\n" << run.errors();
+  ASSERT_TRUE(run.settle("the refusal"));
+  const int run_length = longest_title_run(picture(w));
+  ASSERT_GT(run_length, 300) << "no message showed\n" << run.errors();
   screen(w, "looks_long_path.png");
   EXPECT_LT(run_length, window_width * 2 / 3) << "the message box's title bar, in pixels";
   quit_with_ctrl_q(run, w);
@@ -77,7 +76,8 @@ TEST_F(Looks, TheAnnotationDialogLeavesTheTaskListWhenSaved) {
   ASSERT_NE(w, 0u);
   Display* d = session.display;
   auto red_count = [&] { return count_pixels(d, w, [](uint8_t r, uint8_t g, uint8_t b) { return r == 255 && g == 0 && b == 0; }); };
-  ASSERT_TRUE(wait_until([&] { return red_count() >= 300 * 190; }, 10000)) << run.errors();
+  ASSERT_TRUE(run.settle("the photo"));
+  ASSERT_GE(red_count(), 300 * 190) << run.errors();
   const std::vector<uint8_t> one_task = task_area(w);
 
   // The notes tool, then a click in the photo's middle opens "Annotation..." (280 x 220) over it.
@@ -87,7 +87,7 @@ TEST_F(Looks, TheAnnotationDialogLeavesTheTaskListWhenSaved) {
   ASSERT_TRUE(click_tool_cell(run, 23));
   const int before = red_count();
   ASSERT_TRUE(run.click(x + 140, y + 110));
-  ASSERT_TRUE(wait_until([&] { return red_count() < before - 20000; }, 5000))
+  ASSERT_LT(red_count(), before - 20000)
       << "the dialog opened; the program reported " << run.report() << "\n" << run.errors();
   EXPECT_NE(task_area(w), one_task) << "the dialog has its task button";
   ASSERT_TRUE(run.key(XK_h));
@@ -98,11 +98,10 @@ TEST_F(Looks, TheAnnotationDialogLeavesTheTaskListWhenSaved) {
   ASSERT_TRUE(find_title_bar(picture(w), window_width, window_height, 260, 300, bar));
   const int save_x = bar.right - 3 - 100, save_y = bar.top + 224 - 3 - 14;
   ASSERT_TRUE(run.click(save_x, save_y));
-  const bool closed = wait_until([&] { return red_count() >= 300 * 190 - 5000; }, 3000);
   screen(w, "looks_annotation_closed.png");
-  ASSERT_TRUE(closed) << "the dialog closed: " << red_count() << "; the program reported " << run.report();
+  ASSERT_GE(red_count(), 300 * 190 - 5000) << "the dialog closed; the program reported " << run.report();
   // The pointer rests; the bar follows without another click.
-  EXPECT_TRUE(wait_until([&] { return task_area(w) == one_task; }, 3000)) << "the closed dialog's task button is gone";
+  EXPECT_EQ(task_area(w), one_task) << "the closed dialog's task button is gone";
   screen(w, "looks_annotation_closed.png");
   // The photo now has a note and would ask to be saved: the run is ended by the record.
 }

@@ -101,8 +101,8 @@ class EightBitScreen : public ProgramFolderTest {
     if (!w) return 0;
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
-    const bool shown = wait_until(
-        [&] { return window_rgb(d, w, width, height, rgb) && count_red(rgb) >= 40 * 100; }, 10000);
+    if (!run.settle("the start with the photo")) return 0;
+    const bool shown = window_rgb(d, w, width, height, rgb) && count_red(rgb) >= 40 * 100;
     if (!shown) write_rgb_png(artifact_path("screen_photo_missing.png"), width, height, rgb);
     EXPECT_TRUE(shown) << "the photo did not show " << count_red(rgb) << "\n" << run.errors();
     return shown ? w : 0;

@@ -79,7 +79,8 @@ TEST_F(FirstStartImageWindow, ALargePhotoShowsAllItsRowsAtTheZoomThatFits) {
     }
     return rows >= 375 && columns >= 500;
   };
-  EXPECT_TRUE(wait_until(measure, 20000)) << rows << " rows and " << columns << " columns shown\n" << run.errors();
+  ASSERT_TRUE(run.settle("the start with the photo"));
+  EXPECT_TRUE(measure()) << rows << " rows and " << columns << " columns shown\n" << run.errors();
   // The whole photo at one of the reducing zooms (12.5 % shows 500 x 375, 16.7 % 666 x 500).
   bool whole = false;
   for (int m = 1; m <= 8; ++m) whole = whole || (columns == 4000 / m && rows == 3000 / m);
