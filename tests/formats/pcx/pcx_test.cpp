@@ -4,6 +4,9 @@
 // packets the coder makes.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "formats/palette_formats_fixture.h"
 #include "formats/pcx/pcx_format.h"
 
@@ -124,6 +127,37 @@ TEST_F(PcxFiles, TheRunLengthCoderMakesItsPackets) {
     std::vector<uint8_t> out;
     pcx_encode_line(c.line.data(), int32_t(c.line.size()), out);
     EXPECT_EQ(out, c.coded);
+  }
+}
+
+// Long lines go through the coder's sixteen-at-a-time path: against the packet rule written out
+// plainly here, on lines of every length up to 300 mixing singles of both kinds with runs.
+TEST_F(PcxFiles, LongLinesCodeAsThePlainPacketRuleDoes) {
+  auto plain = [](const std::vector<uint8_t>& line) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < line.size();) {
+      size_t n = 1;
+      while (i + n < line.size() && n < 63 && line[i + n] == line[i]) ++n;
+      if (n == 1 && line[i] < 64) {
+        out.push_back(line[i]);
+      } else {
+        out.push_back(uint8_t(192 + n));
+        out.push_back(line[i]);
+      }
+      i += n;
+    }
+    return out;
+  };
+  std::mt19937 rng(12);
+  for (int32_t length = 1; length <= 300; ++length) {
+    for (const int32_t run_chance : {0, 5, 40}) {
+      std::vector<uint8_t> line(static_cast<size_t>(length), 0);
+      for (size_t i = 0; i < line.size(); ++i)
+        line[i] = i > 0 && int32_t(rng() % 100) < run_chance ? line[i - 1] : uint8_t(rng());
+      std::vector<uint8_t> out;
+      pcx_encode_line(line.data(), length, out);
+      ASSERT_EQ(out, plain(line)) << "length " << length << ", runs " << run_chance << "%";
+    }
   }
 }
 
