@@ -50,10 +50,7 @@ TEST_F(FrameEffectUndo, OneUndoTakesBackEveryFrameTheEffectWrote) {
     EXPECT_TRUE(changed_layers > 1 || image_table[image].layer_count != 4);
 
     image_undo(image);
-    const std::vector<std::string> undone = image_digests(image);
-    EXPECT_EQ(undone, before);
-    for (size_t i = 0; i < std::min(undone.size(), before.size()); ++i)
-      if (undone[i] != before[i]) ADD_FAILURE() << "debug " << i << ": " << undone[i] << " vs " << before[i];
+    EXPECT_EQ(image_digests(image), before);
     EXPECT_EQ(undo_history[image].step_count, 0);
     free_image(image);
   }
