@@ -13,6 +13,7 @@
 #include "bench_store.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
+#include "render/compositor/compositor.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 
@@ -63,6 +64,9 @@ inline void start_store() {
   build_checker_rows();
   hdr_exposure = 0;
   hdr_gamma = 2.2f;
+  // Renders on the calling thread alone, so that CPU time is the whole work and the figures stand
+  // beside single-threaded peers; a benchmark of the threaded render sets its own count.
+  render_thread_count = 1;
 }
 
 // A whole render of the image, waited for.

@@ -81,9 +81,11 @@ int32_t five_layers(int32_t depth_index) {
 }
 
 // shown: bit l - 1 set for each visible layer.
-void full_render(benchmark::State& state, int32_t path, int32_t depth_index, int32_t shown) {
+// threads: the render's thread count (0 as many as the machine runs at once).
+void full_render(benchmark::State& state, int32_t path, int32_t depth_index, int32_t shown, int32_t threads) {
   select_kernel_path(path);
   const int32_t image = five_layers(depth_index);
+  render_thread_count = threads;
   int32_t layers = 0;
   for (int32_t l = 1; l <= 5; ++l) {
     image_layer(image, l)->visible = (shown >> (l - 1)) & 1 ? -1 : 0;
@@ -91,6 +93,7 @@ void full_render(benchmark::State& state, int32_t path, int32_t depth_index, int
   }
   render_whole(image);  // composites allocated and pages in memory before timing
   for (auto _ : state) render_whole(image);
+  render_thread_count = 1;
   const double pixels = static_cast<double>(state.iterations()) * W * H;
   state.counters["layer Mpix/s"] = benchmark::Counter(pixels * layers / 1e6, benchmark::Counter::kIsRate);
   state.counters["image Mpix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
@@ -309,9 +312,16 @@ const bool registered = [] {
     for (const auto& s : sets)
       for (int32_t p = 0; p <= best; ++p)
         benchmark::RegisterBenchmark(("render/" + depth + "/" + s.name + "/" + kernel_path_name(p)).c_str(), full_render, p,
-                                     d, s.shown)
+                                     d, s.shown, 1)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0);
+    // The same renders with the rows of each step shared among the machine's threads: wall time.
+    for (const auto& s : sets)
+      benchmark::RegisterBenchmark(("render/" + depth + "/" + s.name + "/" + kernel_path_name(best) + "/all threads").c_str(),
+                                   full_render, best, d, s.shown, 0)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->MinTime(2.0);
     benchmark::RegisterBenchmark(("tiled_copy/" + depth).c_str(), tiled_copy, d)->Unit(benchmark::kMillisecond);
     for (const auto& k : kinds)
       for (int32_t p = 0; p <= (k.kind == kind_memcpy ? 0 : best); ++p)

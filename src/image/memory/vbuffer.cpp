@@ -492,6 +492,18 @@ void vbuffer_unlock() {
   deliver_report();
 }
 
+bool vbuffer_suspend_exclusive() {
+  if (exclusive_depth != 1 || shared_depth != 0) return false;
+  exclusive_depth = 0;
+  pthread_rwlock_unlock(&store_lock);
+  return true;
+}
+
+void vbuffer_resume_exclusive() {
+  pthread_rwlock_wrlock(&store_lock);
+  exclusive_depth = 1;
+}
+
 void vbuffer_lock_shared() {
   if (shared_depth++ > 0 || exclusive_depth > 0) return;
   pthread_rwlock_rdlock(&store_lock);

@@ -121,6 +121,12 @@ struct tvbufferlock {
   tvbufferlock(const tvbufferlock&) = delete;
   tvbufferlock& operator=(const tvbufferlock&) = delete;
 };
+// Lets go of the calling thread's exclusive hold while the threads it starts read and write rows
+// (they take the lock shared), and takes it back. Only a single exclusive hold is let go: suspend
+// returns false, letting go of nothing, when the thread holds the lock deeper (a caller further out
+// counts on it), holds it shared too, or does not hold it.
+bool vbuffer_suspend_exclusive();
+void vbuffer_resume_exclusive();
 // Takes and releases it shared: other threads may read and write rows meanwhile, but nobody makes,
 // frees or copies a buffer, nor holds the lock exclusive. What the row routines of the records
 // hold while they look up an image's layers and copy their rows.

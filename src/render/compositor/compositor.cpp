@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -122,7 +123,92 @@ void finish_band(int32_t image, timagerecord& r) {
   }
 }
 
+// Points the call's composite and layer rows at its own buffers (after a copy of the call).
+void own_rows(tcall& c) {
+  c.composite = c.rows[0].data();
+  c.layer = c.rows[1].data();
+}
+
+// Whether a step's rows may be shared among threads: every row depends only on the layers' rows,
+// so they can, unless a layer runs live effects (they keep prepared planes) or a plug-in blend
+// mode (code of another library), or the display goes through a colour transform or the selection
+// tint; and only when the step holds enough pixels to pay for the threads.
+int32_t step_threads(const tcall& c, int32_t steps, bool shared_display) {
+  const int32_t wanted = render_thread_count > 0 ? render_thread_count
+                                                 : static_cast<int32_t>(std::thread::hardware_concurrency());
+  if (wanted <= 1 || shared_display || int64_t{steps} * c.count < 65536) return 1;
+  for (int32_t l = 1; l <= c.r->layer_count; ++l) {
+    const tlayerrecord& layer = c.r->layers[l - 1];
+    if (layer.visible == 0) continue;
+    if (layer.effect_count > 0 || layer.blend_mode > blend_builtin_slots) return 1;
+  }
+  return std::clamp(std::min(wanted, steps / 16), 1, 16);
+}
+
+// Rows y0 .. y0 + steps - 1 on threads threads, each with its own rows and histogram counters, added
+// into prep's counters after all have ended, so the composites, counts and thumbnails are those of
+// one thread row by row.
+void render_rows_shared(const tcall& c, const tdisplayprep& prep, const tdisplayrow& display, bool fast,
+                        int32_t y0, int32_t steps, int32_t threads, bool& transparent) {
+  struct tpart {
+    tcall c;
+    tdisplayprep prep;
+    std::vector<int32_t> counts, lanes;
+  };
+  std::vector<tpart> parts(static_cast<size_t>(threads));
+  const int32_t channels = std::max(c.r->channels - 1, 1);
+  for (tpart& part : parts) {
+    part.c = c;
+    own_rows(part.c);
+    part.prep = prep;
+    if (prep.counts) {
+      part.counts.assign(static_cast<size_t>(channels) * 257, 0);
+      part.prep.counts = part.counts.data();
+    }
+    if (prep.lanes) {
+      part.lanes.assign(3 * display_lane_stride, 0);
+      part.prep.lanes = part.lanes.data();
+    }
+  }
+  const int32_t order = display.order;
+  auto run = [&](int32_t k) {
+    tpart& part = parts[static_cast<size_t>(k)];
+    const int32_t first = y0 + static_cast<int32_t>(int64_t{steps} * k / threads);
+    const int32_t end = y0 + static_cast<int32_t>(int64_t{steps} * (k + 1) / threads);
+    for (int32_t y = first; y < end; ++y) {
+      compose_layers(part.c, y);
+      vbuffer_write_row(c.x1 * c.bpp, y, c.x2 * c.bpp + c.bpp - 1, c.r->native_composite, part.c.composite);
+      part.prep.y = y;
+      if (fast) {
+        display_fast_row(part.prep, order, part.c.count, part.c.composite, c.r->display_composite);
+      } else {
+        display_prepare_row(part.prep, c.r->color_model, c.r->bytes_per_channel, part.c.count, part.c.composite);
+        write_display_row(display, c.x1, y, c.x2, c.r->display_composite, part.c.composite);
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int32_t k = 1; k < threads; ++k) {
+    try {
+      workers.emplace_back(run, k);
+    } catch (...) {
+      run(k);  // no thread to be had: its rows here
+    }
+  }
+  run(0);
+  for (std::thread& t : workers) t.join();
+  for (tpart& part : parts) {
+    if (part.prep.lanes) display_add_lanes(part.prep.counts, part.prep.lanes, channels);
+    if (prep.counts)
+      for (size_t j = 0; j < part.counts.size(); ++j) prep.counts[j] += part.counts[j];
+    transparent = transparent || part.prep.transparent;
+  }
+}
+
 }  // namespace
+
+int32_t render_thread_count = 0;
+int64_t render_shared_steps = 0;
 
 void render_image(int32_t image) {
   timagerecord* r = image_record(image);
@@ -183,8 +269,7 @@ void render_image(int32_t image) {
   prepare_thumbnails(*r, c.plan);
   for (auto& row : c.rows) row.resize(static_cast<size_t>(c.count) * bpp);
   c.mask.resize(static_cast<size_t>(c.count));
-  c.composite = c.rows[0].data();
-  c.layer = c.rows[1].data();
+  own_rows(c);
 
   // The display conversion of the general path.
   tdisplayrow display{};
@@ -207,7 +292,25 @@ void render_image(int32_t image) {
 
   // The step: at most rows_per_step rows, never past the band (the global itself is left as set).
   const int32_t steps = std::min(std::max(rows_per_step, 1), last - y0 + 1);
-  for (int32_t k = 0; k < steps; ++k) {
+  // The threads take the store's lock shared, so the step lets go of its exclusive hold meanwhile;
+  // only while the edit target is the layer, so no other thread can meet a changed one.
+  int32_t threads = target.saved == edit_target_layer
+                        ? step_threads(c, steps, display.transform != nullptr || tint_composite || tint_display)
+                        : 1;
+  if (threads > 1 && stroke_row_mode.load(std::memory_order_relaxed) == 0) poll_messages();
+  if (threads > 1 && !vbuffer_suspend_exclusive()) threads = 1;
+  if (threads > 1) {
+    render_rows_shared(c, prep, display, fast, y0, steps, threads, prep.transparent);
+    vbuffer_resume_exclusive();
+    ++render_shared_steps;
+    s.next_row = y0 + steps;
+    if (y0 + steps > last) {
+      s.next_row = s.last_row + 1;
+      if (prep.lanes) display_add_lanes(prep.counts, prep.lanes, std::max(r->channels - 1, 1));
+      finish_band(image, *r);
+    }
+  }
+  for (int32_t k = 0; k < steps && threads <= 1; ++k) {
     const int32_t y = y0 + k;
     if (stroke_row_mode.load(std::memory_order_relaxed) == 0) poll_messages();  // pen samples keep coming
     compose_layers(c, y);

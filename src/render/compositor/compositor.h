@@ -17,6 +17,12 @@
 // nothing pending.
 void render_image(int32_t image);
 
+// How many threads a step of a large render shares its rows among: 0 (the start value) as many as
+// the machine runs at once, 1 every row on the calling thread. The result is the same either way.
+extern int32_t render_thread_count;
+// The steps whose rows were shared among threads so far (the tests read it).
+extern int64_t render_shared_steps;
+
 // The thumbnail size of an image (the same for every layer): 60 rows, or 96 columns when the width
 // would exceed them; computed in single precision. step is the image pixels per thumbnail cell.
 void thumbnail_size(int32_t image_width, int32_t image_height, int32_t& width, int32_t& height, float& step);
