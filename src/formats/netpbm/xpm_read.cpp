@@ -1,7 +1,9 @@
 // Reading X pixmaps, plain or gzip-compressed, line by line from zlib's gzip stream: the values
 // line, the colour lines (codes of one or two characters, looked up in a table of every possible
 // code) and the pixel rows, into one RGB layer. Lines are bounded by what the values line allows.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,17 +38,19 @@ bool xpm_fail(txpmreader& x, const std::string& text) {
   return false;
 }
 
-// The four numbers of the values line, blanks reduced; a number that is not there is 0.
+// The four numbers of the values line, words separated by blanks (the last may end at the
+// quote); a word that is no number of 32 bits is 0.
 void xpm_values(const std::string& line, int32_t (&values)[4], std::string (&texts)[4]) {
   size_t at = 1;
   for (int32_t i = 0; i < 4; ++i) {
     while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
     const size_t start = at;
-    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
-    const bool ends = at == line.size() || line[at] == ' ' || line[at] == '\t' || (i == 3 && line[at] == '"');
-    texts[i] = line.substr(start, std::min<size_t>(at - start, 12));
-    values[i] = ends && at > start && at - start <= 9 ? std::stoi(line.substr(start, at - start)) : 0;
-    if (values[i] == 0) texts[i] = "0";
+    while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '"') ++at;
+    int64_t v = 0;
+    for (size_t k = start; k < at && v <= INT32_MAX; ++k)
+      v = line[k] >= '0' && line[k] <= '9' ? v * 10 + (line[k] - '0') : INT32_MAX + int64_t(1);
+    values[i] = at > start && v <= INT32_MAX ? int32_t(v) : 0;
+    texts[i] = std::to_string(values[i]);
   }
 }
 

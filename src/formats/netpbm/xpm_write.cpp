@@ -60,8 +60,9 @@ void xpm_write(tpluginapi* api) {
     sdk_set_error(api, pnm_create_text);
     return;
   }
-  std::string text = "/* XPM */\r\n\r\n/* Created with Gavro v1.0/Win32 */\r\n\r\nstatic char * " + xpm_c_name(r) +
-                     "[] = {\r\n\"" + std::to_string(r.width) + " " + std::to_string(r.height) + " " +
+  // The declaration follows the mark at once and the comment follows the declaration: netpbm's
+  // reader refuses anything else between them, even an empty line.
+  std::string text = "/* XPM */\r\nstatic char * " + xpm_c_name(r) + "[] = {\r\n/* Created with Gavro v1.0/Win32 */\r\n\"" + std::to_string(r.width) + " " + std::to_string(r.height) + " " +
                      std::to_string(count) + " " + std::to_string(cpp) + "\",\r\n";
   for (int32_t i = 0; i < count; ++i) {
     text += "\"" + xpm_code_of(i, cpp);

@@ -59,8 +59,8 @@ std::string cursor_pixels(uint32_t count, uint8_t b, uint8_t g, uint8_t r, uint8
 TEST_F(CursorFiles, XcursorgenImagesOf24And32PixelsBecomeTwoLayersOfAnAnimation) {
   ASSERT_TRUE(have_tool("xcursorgen")) << "x11-apps is not installed";
   // A half-transparent pixel at (1, 1) of the smaller image, and opaque colours elsewhere.
-  shell("convert -size 24x24 xc:'rgb(200,100,50)' -alpha set -fill 'rgba(200,100,50,0.5)' -draw 'point 1,1' "
-        "PNG32:{}",
+  shell("convert -size 24x24 xc:'rgb(200,100,50)' -alpha set \\( -size 1x1 xc:'rgba(200,100,50,0.5)' \\) "
+        "-geometry +1+1 -compose Copy -composite PNG32:{}",
         "small.png");
   shell("convert -size 32x32 gradient:'#3050ff-#ff8010' PNG32:{}", "large.png");
   write_file_bytes(path("cursor.cfg"), "24 3 4 " + path("small.png") + " 50\n32 5 6 " + path("large.png") + " 50\n");

@@ -45,7 +45,8 @@ TEST_F(EpsFiles, RgbCmykAndGreyImagesRenderBackToTheirPixels) {
   };
   const tcase cases[] = {{"rgb", color_model_rgb, 3, "ppmraw"},
                          {"cmyk", color_model_cmyk, 4, "pamcmyk32"},
-                         {"grey", color_model_gray, 1, "pgmraw"}};
+                         // pnmraw writes a grey page as a graymap without the rounding of pgmraw.
+                         {"grey", color_model_gray, 1, "pnmraw"}};
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> samples(size_t(width * height * c.components));

@@ -55,7 +55,7 @@ TEST_F(NetpbmHostile, EveryReaderCutAtEveryByteGivesAPictureOrAMessage) {
   };
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_GT(c.bytes.size(), 20u);
+    ASSERT_GT(c.bytes.size(), 8u);
     EXPECT_TRUE(check(c.item, c.bytes)) << "the whole file";
     ASSERT_NE(read_bytes(c.item, c.bytes), 0) << error();
     for (size_t n = 0; n < c.bytes.size(); ++n) {

@@ -120,17 +120,16 @@ TEST_F(PnmFiles, BitmapsOfPgmtopbmReadAsImageMagickReadsThem) {
   const tcase cases[] = {{"raw.pbm", grey + "pgmtopbm > {}", '4'},
                          {"plain.pbm", grey + "pgmtopbm -plain > {}", '1'},
                          {"raw.pbm.gz", grey + "pgmtopbm | gzip -c > {}", '4'}};
-  const std::vector<uint8_t> expected = [&] {
-    shell(grey + "pgmtopbm > {}", "reference.pbm");
-    return magick_rgba(path("reference.pbm"));
-  }();
-  ASSERT_EQ(expected.size(), 21u * 9 * 4);
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.name);
     shell(c.command, c.name);
     const std::string bytes = shell("gzip -dcf {}", c.name);
     ASSERT_GT(bytes.size(), 2u);
     EXPECT_EQ(bytes[1], c.magic);
+    // pgmtopbm dithers afresh each run: each file is compared with ImageMagick's reading of itself.
+    write_file_bytes(path("copy.pbm"), bytes);
+    const std::vector<uint8_t> expected = magick_rgba(path("copy.pbm"));
+    ASSERT_EQ(expected.size(), 21u * 9 * 4);
     const int32_t image = read_item(xx_portable_bitmap, c.name);
     ASSERT_NE(image, 0) << error();
     EXPECT_EQ(layer_rgba(image), expected);
@@ -175,7 +174,8 @@ TEST_F(PnmFiles, OurPixmapsAndGraymapsReadBackIdenticallyInPnmtopnmAndImageMagic
   const std::vector<uint8_t> rgba = photo_rgba(23, 11, 5);
   const int32_t colour = image_of(23, 11, rgba);
   ASSERT_TRUE(write_item(xx_portable_pixmap, colour, "ours.ppm")) << error();
-  EXPECT_EQ(read_file_bytes(path("ours.ppm")).substr(0, 35), "P6\n23 11\n# Gavro Image Editor\n255\n");
+  const std::string ppm_header = "P6\n23 11\n# Gavro Image Editor\n255\n";
+  EXPECT_EQ(read_file_bytes(path("ours.ppm")).substr(0, ppm_header.size()), ppm_header);
   EXPECT_EQ(image_table[colour].modified, 0);
   expect_read_back("ours.ppm", rgb_of(rgba), 3);
   // Our pixmap reads back through our reader unchanged.

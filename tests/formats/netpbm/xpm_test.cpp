@@ -16,9 +16,11 @@ class XpmFiles : public NetpbmCase {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(have_tool("xpmtoppm") && have_tool("ppmtoxpm")) << "netpbm is not installed";
   }
-  // xpmtoppm's reading of the file (a compressed one through gzip) as R, G, B bytes.
+  // xpmtoppm's reading of the file (a compressed one through gzip) as R, G, B bytes. xpmtoppm
+  // takes only "static char" declarations, and ImageMagick writes "static const char".
   std::vector<uint8_t> xpmtoppm_rgb(const std::string& name) {
-    const tnetpbmpicture p = parse_netpbm(shell("gzip -dcf {} | xpmtoppm", name));
+    const tnetpbmpicture p =
+        parse_netpbm(shell("gzip -dcf {} | sed 's/^static const char/static char/' | xpmtoppm", name));
     EXPECT_EQ(p.maxval, 255);
     return std::vector<uint8_t>(p.samples.begin(), p.samples.end());
   }
@@ -34,7 +36,7 @@ TEST_F(XpmFiles, FilesOfOtherProgramsAndTheirCompressedCopiesReadAsXpmtoppmReads
   const tcase cases[] = {
       {"hexonly.xpm", photo + "ppm:- | ppmtoxpm -hexonly > {}", "\"40 30 "},
       {"magick64.xpm", photo + "-colors 64 {}", "\"40 30 "},
-      {"hundred.xpm", "convert -size 100x3 gradient:red-blue -depth 8 ppm:- | ppmtoxpm -hexonly > {}",
+      {"hundred.xpm", "convert -size 3x100 gradient:red-blue -rotate 90 -depth 8 ppm:- | ppmtoxpm -hexonly > {}",
        "\"100 3 100 2\""},
   };
   for (const tcase& c : cases) {
@@ -122,7 +124,7 @@ TEST_F(XpmFiles, OurFilesTakeOneCharacterUpTo92ColoursAndReadBackInXpmtoppm) {
     ASSERT_TRUE(write_item(xx_x_pixmap, image, "ours.xpm")) << error();
     const std::string text = read_file_bytes(path("ours.xpm"));
     const std::string cpp = colours <= 92 ? "1" : "2";
-    EXPECT_EQ(text.rfind("/* XPM */\r\n\r\n/* Created with Gavro v1.0/Win32 */\r\n\r\nstatic char * my_pic_1_[] = {\r\n\"32 9 " +
+    EXPECT_EQ(text.rfind("/* XPM */\r\nstatic char * my_pic_1_[] = {\r\n/* Created with Gavro v1.0/Win32 */\r\n\"32 9 " +
                              std::to_string(colours) + " " + cpp + "\",\r\n",
                          0),
               0u)
