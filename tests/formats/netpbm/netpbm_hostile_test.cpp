@@ -60,9 +60,10 @@ TEST_F(NetpbmHostile, EveryReaderCutAtEveryByteGivesAPictureOrAMessage) {
     ASSERT_NE(read_bytes(c.item, c.bytes), 0) << error();
     for (size_t n = 0; n < c.bytes.size(); ++n) {
       ASSERT_TRUE(check(c.item, c.bytes.substr(0, n))) << "cut at " << n;
-      // Cut anywhere inside its rows, a file gives no picture.
-      if (n + 1 < c.bytes.size() && c.item != xx_portable_bitmap && c.item != xx_x_pixmap)
+      // Cut anywhere, a binary file gives no picture (a pixmap's text may end early by itself).
+      if (c.item != xx_portable_bitmap && c.item != xx_x_pixmap) {
         EXPECT_EQ(read_bytes(c.item, c.bytes.substr(0, n)), 0) << "cut at " << n;
+      }
     }
   }
 }
