@@ -19,7 +19,7 @@ LAYERS=(
   layers/stack layers/selection layers/clipboard layers/window
   tools/text tools/paint tools/brushfx tools/shapes tools/paths tools/crop tools/dispatch
   formats/exif formats/native formats/png formats/jpeg formats/tiff
-  formats/bmp formats/gif formats/pcx formats/tga effects adjust commands panels/tools panels/colors panels/windows
+  formats/bmp formats/gif formats/pcx formats/tga formats/netpbm effects adjust commands panels/tools panels/colors panels/windows
   menu services
 )
 

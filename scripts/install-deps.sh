@@ -21,6 +21,9 @@ PACKAGES=(
   # independent readers and writers of JPEG, PNG, TIFF, BMP, GIF, PCX and Targa that the format
   # tests check against, and reference results of the selection and fill tests (convert)
   imagemagick libimage-exiftool-perl netpbm
+  # X cursors (xcursorgen), window dumps (xwd) and the rendering of PostScript files (gs) that the
+  # portable bitmap family's tests make and check
+  x11-apps ghostscript
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -2,11 +2,15 @@
 // record, for comparing them with other programs.
 //
 //   format_cli open FILE PREFIX
-//       reads FILE with the plug-in its extension names, writes each layer as PREFIX-N.pam (RGB_ALPHA,
-//       alpha = 255 - transparency) and prints the image record as text (size, layers, animation,
-//       resolution, the first slice's palette count and transparent index).
+//       reads FILE with the plug-in its extension names (the longest listed extension the name ends
+//       with, so "a.xpm.gz" goes to "xpm.gz"), writes each layer as PREFIX-N.pam at the layer's own
+//       size (RGB_ALPHA, GRAYSCALE_ALPHA or CMYK_ALPHA, alpha = 255 - transparency; MAXVAL 65535
+//       for 16-bit images) and prints the image record as text (size, colour model, bytes per
+//       channel, layers with their sizes, animation, zoom, resolution, the first slice's palette
+//       count and transparent index, the plug-in's warning).
 //   format_cli save INPUT.pam OUTPUT "FORMAT NAME" [LABEL=VALUE ...] [palette=P.pam indices=I.pgm]
-//       writes the picture (PAM RGB or RGB_ALPHA, or PPM) through the named item. LABEL is the start
+//       writes the picture (PAM RGB or RGB_ALPHA, PPM, or PGM for a greyscale image; model=cmyk makes
+//       a PAM of depth 4 a CMYK image) through the named item. LABEL is the start
 //       of an options item's label ("RGB 8-bit Dithered=1" selects that radio button; check boxes
 //       and sliders take the value). A palette (a PAM or PPM of N x 1 pixels) and an index plane (a
 //       PGM of the picture's size) stand in for the web optimiser's result.
@@ -22,6 +26,7 @@
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
 #include "formats/jpeg/jpeg_format.h"
+#include "formats/netpbm/netpbm_format.h"
 #include "formats/pcx/pcx_format.h"
 #include "formats/png/png_format.h"
 #include "formats/tga/tga_format.h"
@@ -37,7 +42,7 @@
 namespace {
 
 const tplugin_registerproc cli_formats[] = {bmp_register, gif_register, pcx_register, tga_register,
-                                            png_register, jpeg_register, tiff_register};
+                                            png_register, jpeg_register, tiff_register, xx_register};
 
 struct tnetpbm {
   int32_t width = 0, height = 0, depth = 0;
@@ -73,11 +78,38 @@ bool read_netpbm(const std::string& path, tnetpbm& p) {
   return bool(in.read(reinterpret_cast<char*>(p.samples.data()), std::streamsize(p.samples.size())));
 }
 
-bool write_pam(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
+// A PAM of depth colour channels and alpha; samples of two bytes are written most significant first.
+bool write_pam(const std::string& path, int32_t width, int32_t height, int32_t depth, int32_t maxval,
+               const char* type, const std::vector<uint8_t>& samples) {
   std::ofstream out(path, std::ios::binary);
-  out << "P7\nWIDTH " << width << "\nHEIGHT " << height << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-  out.write(reinterpret_cast<const char*>(rgba.data()), std::streamsize(rgba.size()));
+  out << "P7\nWIDTH " << width << "\nHEIGHT " << height << "\nDEPTH " << depth << "\nMAXVAL " << maxval
+      << "\nTUPLTYPE " << type << "\nENDHDR\n";
+  out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size()));
   return bool(out);
+}
+
+// One layer's pixels as PAM samples: the colour channels, then alpha = 255 - transparency (x 257
+// at two bytes per channel).
+bool write_layer(const std::string& path, const timagerecord& r, const tlayerrecord& l) {
+  const int32_t colours = r.color_model == color_model_gray ? 1 : r.color_model == color_model_cmyk ? 4 : 3;
+  const int32_t bpc = r.bytes_per_channel, bpp = r.bytes_per_pixel;
+  const int32_t t_at = r.color_model == color_model_gray ? bpc : r.color_model == color_model_cmyk ? 4 * bpc : 3 * bpc;
+  std::vector<uint8_t> row(size_t(l.width) * size_t(bpp)), samples;
+  for (int32_t y = 0; y < l.height; ++y) {
+    vbuffer_read(l.pixels, int64_t(y) * l.width * bpp, row.data(), int64_t(row.size()));
+    for (int32_t x = 0; x < l.width; ++x) {
+      const uint8_t* p = &row[size_t(x) * size_t(bpp)];
+      for (int32_t c = 0; c < colours; ++c) {
+        if (bpc == 2) samples.push_back(p[2 * c + 1]);
+        samples.push_back(p[bpc * c]);
+      }
+      const uint8_t alpha = uint8_t(255 - p[t_at]);
+      samples.push_back(alpha);
+      if (bpc == 2) samples.push_back(alpha);
+    }
+  }
+  const char* type = colours == 1 ? "GRAYSCALE_ALPHA" : colours == 4 ? "CMYK_ALPHA" : "RGB_ALPHA";
+  return write_pam(path, l.width, l.height, colours + 1, bpc == 2 ? 65535 : 255, type, samples);
 }
 
 std::string lower(std::string text) {
@@ -85,8 +117,12 @@ std::string lower(std::string text) {
   return text;
 }
 
-// The item whose extension list holds the file's extension, or whose name is the name given.
-tpluginitem* find_item(const std::string& extension, const std::string& name) {
+// The item whose extension list holds the longest extension the file's name ends with, or whose
+// name is the name given.
+tpluginitem* find_item(const std::string& file, const std::string& name) {
+  tpluginitem* found = nullptr;
+  size_t longest = 0;
+  const std::string file_name = lower(file);
   for (tplugin_registerproc registration : cli_formats) {
     int32_t count = 0;
     tpluginitem* items = nullptr;
@@ -99,11 +135,13 @@ tpluginitem* find_item(const std::string& extension, const std::string& name) {
         std::stringstream parts(list);
         std::string part;
         while (std::getline(parts, part, ','))
-          if (part == extension) return &items[i];
+          if (part.size() > longest && file_name.size() > part.size() &&
+              file_name.compare(file_name.size() - part.size() - 1, std::string::npos, "." + part) == 0)
+            found = &items[i], longest = part.size();
       }
     }
   }
-  return nullptr;
+  return found;
 }
 
 tpluginapi api;
@@ -129,45 +167,54 @@ int fail(const std::string& text) {
 }
 
 int open_file(const std::string& file, const std::string& prefix) {
-  const size_t dot = file.rfind('.');
-  tpluginitem* item = find_item(dot == std::string::npos ? "" : lower(file.substr(dot + 1)), "");
+  tpluginitem* item = find_item(file, "");
   if (!item) return fail("no format reads " + file);
   const int32_t image = find_free_image();
   prepare_image_slot(image);
   if (!run(item, pcmd_read, image, file) || !image_table[image].in_use) return fail(api.error_text.str());
   const timagerecord& r = image_table[image];
-  std::cout << "format " << item->name.str() << "\nwidth " << r.width << "\nheight " << r.height << "\nlayers "
-            << r.layer_count << "\nanimation " << (r.animation ? 1 : 0) << "\ndpi " << r.horizontal_resolution
+  std::cout << "format " << item->name.str() << "\nwidth " << r.width << "\nheight " << r.height << "\nmodel "
+            << r.color_model << "\nbytes_per_channel " << r.bytes_per_channel << "\nlayers " << r.layer_count
+            << "\nanimation " << (r.animation ? 1 : 0) << "\nzoom " << r.zoom << "\ndpi " << r.horizontal_resolution
             << "\nslices " << r.slice_count;
   if (r.slice_count > 0 && r.slices)
     std::cout << "\npalette " << r.slices[0].palette_count << "\ntransparent " << r.slices[0].transparent_index;
+  for (int32_t l = 1; l <= r.layer_count; ++l)
+    std::cout << "\nlayer " << l << " " << r.layers[l - 1].width << "x" << r.layers[l - 1].height;
+  if (!api.warning_text.empty()) std::cout << "\nwarning " << api.warning_text.str();
   std::cout << "\n";
-  for (int32_t l = 1; l <= r.layer_count; ++l) {
-    std::vector<uint8_t> rgba(size_t(r.width) * size_t(r.height) * 4);
-    for (int32_t y = 0; y < r.height; ++y)
-      vbuffer_read(r.layers[l - 1].pixels, int64_t(y) * r.width * 4, rgba.data() + size_t(y) * size_t(r.width) * 4,
-                   int64_t(r.width) * 4);
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = uint8_t(255 - rgba[i]);
-    if (!write_pam(prefix + "-" + std::to_string(l) + ".pam", r.width, r.height, rgba))
+  for (int32_t l = 1; l <= r.layer_count; ++l)
+    if (!write_layer(prefix + "-" + std::to_string(l) + ".pam", r, r.layers[l - 1]))
       return fail("cannot write " + prefix);
-  }
   return 0;
 }
 
 int save_file(int argc, char** argv) {
   tnetpbm in;
-  if (!read_netpbm(argv[2], in) || in.depth < 3) return fail(std::string("cannot read ") + argv[2]);
+  bool cmyk = false;
+  for (int i = 5; i < argc; ++i) cmyk = cmyk || std::string(argv[i]) == "model=cmyk";
+  if (!read_netpbm(argv[2], in) || in.depth == 2 || (cmyk && in.depth != 4))
+    return fail(std::string("cannot read ") + argv[2]);
   tpluginitem* item = find_item("", argv[4]);
   if (!item) return fail(std::string("no format named \"") + argv[4] + "\"");
-  const int32_t image = create_image_depth(in.width, in.height, "format_cli", 72.0f, 3, color_model_rgb, 1);
+  const int32_t model = in.depth == 1 ? color_model_gray : cmyk ? color_model_cmyk : color_model_rgb;
+  const int32_t image = create_image_depth(in.width, in.height, "format_cli", 72.0f, 3, model, 1);
   if (!image) return fail("cannot make an image of that size");
   timagerecord& r = image_table[image];
-  std::vector<uint8_t> row(size_t(in.width) * 4);
+  const size_t bpp = size_t(r.bytes_per_pixel);
+  std::vector<uint8_t> row(size_t(in.width) * bpp, 0);
   for (int32_t y = 0; y < in.height; ++y) {
     for (int32_t x = 0; x < in.width; ++x) {
       const uint8_t* s = &in.samples[(size_t(y) * size_t(in.width) + size_t(x)) * size_t(in.depth)];
-      row[size_t(4 * x)] = s[0], row[size_t(4 * x + 1)] = s[1], row[size_t(4 * x + 2)] = s[2];
-      row[size_t(4 * x + 3)] = in.depth == 4 ? uint8_t(255 - s[3]) : 0;
+      uint8_t* p = &row[size_t(x) * bpp];
+      if (model == color_model_gray) {
+        p[0] = s[0], p[1] = 0;
+      } else if (model == color_model_cmyk) {
+        p[0] = s[0], p[1] = s[1], p[2] = s[2], p[3] = s[3], p[4] = 0;
+      } else {
+        p[0] = s[0], p[1] = s[1], p[2] = s[2];
+        p[3] = in.depth == 4 ? uint8_t(255 - s[3]) : 0;
+      }
     }
     vbuffer_write(row.data(), int64_t(row.size()), r.layers[0].pixels, int64_t(y) * int64_t(row.size()));
   }
@@ -177,7 +224,7 @@ int save_file(int argc, char** argv) {
     const std::string a = argv[i];
     if (a.rfind("palette=", 0) == 0) palette_file = a.substr(8);
     else if (a.rfind("indices=", 0) == 0) indices_file = a.substr(8);
-    else settings.push_back(a);
+    else if (a != "model=cmyk") settings.push_back(a);
   }
   if (!palette_file.empty() || !indices_file.empty()) {
     tnetpbm palette, indices;
