@@ -14,6 +14,7 @@
 #include "gui/interaction/popup_menu.h"
 #include "gui/windows/idle_tasks.h"
 #include "gui/windows/mouse.h"
+#include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/documents/image_close.h"
 #include "image/records/bounds.h"
@@ -28,7 +29,9 @@
 #include "os/memory.h"
 #include "os/ready_report.h"
 #include "os/translation.h"
+#include "render/canvas/canvas_repaint.h"
 #include "render/canvas/undo_history.h"
+#include "render/compositor/compositor.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 
@@ -138,6 +141,7 @@ void liveeffects_run(int32_t window) {
     run_idle_tasks();
     if (take_click(1) && window_at(mouse_x, mouse_y) == window) click_window(window);
     if (!window_in_use(window)) return;
+    liveeffects_flush();
     if (key_pending() && read_key() == liveeffects_esc && window_table[window].close_proc) {
       window_table[window].close_proc();
       return;
@@ -187,10 +191,37 @@ void liveeffects_load_working(int32_t effect, bool both) {
 }
 
 void liveeffects_refresh(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int32_t image = liveeffects_editor.image;
-  if (!image_record(image) || x1 > x2 || y1 > y2) return;
-  invalidate_image_rect(image, x1, y1, x2, y2, 256);
-  waitwhilerender(image);
+  tliveeffectseditor& e = liveeffects_editor;
+  if (x1 > x2 || y1 > y2) return;
+  if (e.dirty_x1 > e.dirty_x2) {
+    e.dirty_x1 = x1, e.dirty_y1 = y1, e.dirty_x2 = x2, e.dirty_y2 = y2;
+  } else {
+    e.dirty_x1 = std::min(e.dirty_x1, x1), e.dirty_y1 = std::min(e.dirty_y1, y1);
+    e.dirty_x2 = std::max(e.dirty_x2, x2), e.dirty_y2 = std::max(e.dirty_y2, y2);
+  }
+  // While the editor's window paints, the drawing goes to that window: the picture follows after.
+  if (!redraw_busy) liveeffects_flush();
+}
+
+void liveeffects_flush() {
+  tliveeffectseditor& e = liveeffects_editor;
+  const int32_t image = e.image;
+  timagerecord* r = image_record(image);
+  if (!r || e.dirty_x1 > e.dirty_x2) return;
+  const int32_t x1 = std::max(e.dirty_x1, 0), y1 = std::max(e.dirty_y1, 0);
+  const int32_t x2 = std::min(e.dirty_x2, r->width - 1), y2 = std::min(e.dirty_y2, r->height - 1);
+  e.dirty_x1 = 0, e.dirty_x2 = -1;
+  if (x1 > x2 || y1 > y2) return;
+  // The whole rectangle in one band, rendered and put on the screen now: a slider being dragged
+  // runs its own loop, in which the compositor's idle task does not.
+  invalidate_image_rect(image, x1, y1, x2, y2, y2 - y1 + 1);
+  if (render_band_valid == -1) {
+    render_full = 0;
+    render_image(image);
+    render_full = -1;
+  }
+  rows_per_step = 256;
+  image_repaint_rect(image, x1, y1, x2, y2);
 }
 
 void liveeffects_sync() {
@@ -280,6 +311,7 @@ void liveeffects(int32_t image, int32_t position, int32_t effect) {
   liveeffects_build_objects();
   liveeffects_sync();
   show_window(e.window);
+  liveeffects_flush();
   liveeffects_run(e.window);
 }
 

@@ -36,6 +36,8 @@ struct tliveeffectseditor {
   tmenurecord* effect_menu = nullptr;
   tmenurecord* stroke_style_menu = nullptr;
   bool cancelled = false;
+  // The part of the image to render and show again once the window has painted (x1 > x2: none).
+  int32_t dirty_x1 = 0, dirty_y1 = 0, dirty_x2 = -1, dirty_y2 = -1;
 };
 extern tliveeffectseditor liveeffects_editor;
 
@@ -68,8 +70,11 @@ void liveeffects_cancel();
 void liveeffects_load_working(int32_t effect, bool both);
 // Builds the window's controls again (after the working copy moved in memory).
 void liveeffects_build_objects();
-// Marks the rectangle for re-rendering and renders it at once, so a change shows while a slider is
-// still being dragged.
+// Marks the rectangle for re-rendering; outside a paint of the window it is rendered and shown at
+// once, during one it waits for liveeffects_flush.
 void liveeffects_refresh(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Renders and shows what liveeffects_refresh marked: after each step of a slider's drag and of the
+// window's loop, so a change shows while a slider is still being dragged.
+void liveeffects_flush();
 // Builds the preview block from the preview image (64 x 64 over a grey checkerboard).
 void liveeffects_build_block();

@@ -10,6 +10,7 @@
 #include "gui/dialogs/dialog_loop.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"
+#include "gui/draw/translucent.h"
 #include "gui/surface/screen_clip.h"
 #include "gui/surface/primitives.h"
 #include "gui/text/text_draw.h"
@@ -77,7 +78,7 @@ void liveeffects_updatelist(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const int32_t rx = x1 + 2, ry = y1 + 2 + (n - 1) * liveeffects_row_height - e.list_position;
     if (ry > y2 || ry + liveeffects_row_height < y1) continue;
     const teffectrecord& fx = l->effects[n - 1];
-    if (n == e.selected) fill_rect_clipped(rx, ry, x2 - 2, ry + liveeffects_row_height - 1, button_highlight);
+    if (n == e.selected) lighten_rect(rx, ry, x2 - 2, ry + liveeffects_row_height - 1, select_amount());
     const bool named = fx.kind > 0 && fx.kind < liveeffect_kind_count;
     draw_text_clipped(rx + 5, ry + 4, named ? tr(liveeffect_kinds[fx.kind].name) : tr("(none)"), text_color);
     std::string settings;

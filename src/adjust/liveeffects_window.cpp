@@ -71,7 +71,8 @@ void liveeffects_add_row(const tliveeffectsrow& row, int32_t page, int32_t y) {
   switch (row.control) {
     case lec_slider: {
       const int32_t right = page == 8 || page == 9 || page == 11 ? 202 : 207;
-      add_int_slider(83, right, y + 2, value, row.minimum, row.maximum);
+      // The picture follows every step of a drag: the procedure runs after the window's repaint.
+      add_int_slider_callback(83, right, y + 2, value, row.minimum, row.maximum, liveeffects_flush, 0);
       add_int_spin(215, y - 4, 265, y + 13, value, row.minimum, row.maximum, 0);
       break;
     }
@@ -144,6 +145,9 @@ void liveeffects_build_objects() {
   tliveeffectseditor& e = liveeffects_editor;
   liveeffects_menus();
   begin_objects();
+  // First, so every paint of the window applies the editor's state before the list, the preview and
+  // the page show it.
+  add_paint_area(0, 0, 0, 0, liveeffects_paint_sync);
   add_label(75, 19, tr("Effect:"), text_color, 8);
   add_dropdown(80, 15, 240, 32, e.effect_menu, &effect_list_index);
   add_groupbox(10, 35, 275, 265, "");
@@ -174,8 +178,6 @@ void liveeffects_build_objects() {
       default: liveeffects_add_page(page, liveeffects_rows, int32_t(std::size(liveeffects_rows))); break;
     }
   }
-  // Last, so every paint of the window applies the editor's state after its controls are drawn.
-  add_paint_area(0, 0, 0, 0, liveeffects_paint_sync);
   end_objects(e.window);
   e.bound = e.working.data();
 }
