@@ -44,7 +44,7 @@ constexpr int32_t liveeffects_esc = 27;
 constexpr int32_t liveeffects_window_width = 497, liveeffects_window_height = 295;
 
 // Kinds by list position (index 0: none).
-constexpr int32_t liveeffects_kinds[liveeffects_position_count + 1] = {
+constexpr int32_t liveeffects_position_kinds[liveeffects_position_count + 1] = {
     0,
     style_kind_ambient,
     style_kind_bevel,
@@ -152,12 +152,12 @@ void liveeffects_run(int32_t window) {
 }  // namespace
 
 int32_t liveeffects_position_kind(int32_t position) {
-  return position >= 0 && position <= liveeffects_position_count ? liveeffects_kinds[position] : 0;
+  return position >= 0 && position <= liveeffects_position_count ? liveeffects_position_kinds[position] : 0;
 }
 
 int32_t liveeffects_kind_position(int32_t kind) {
   for (int32_t p = 1; p <= liveeffects_position_count && kind != 0; ++p)
-    if (liveeffects_kinds[p] == kind) return p;
+    if (liveeffects_position_kinds[p] == kind) return p;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "adjust/adjust_pictures.h"
 #include "adjust/liveeffects_editor.h"
 #include "adjust/style_save.h"
 #include "gui/dialogs/dialog_loop.h"
@@ -56,12 +57,6 @@ void liveeffects_list_swap(int32_t a, int32_t b) {
   liveeffects_list_whole_image();
 }
 
-// A small tick for an enabled effect.
-void liveeffects_list_tick(int32_t x, int32_t y, int32_t pixel) {
-  for (int32_t i = 0; i < 3; ++i) vline_clipped(x + i, y + 4 + i, y + 6 + i, pixel);
-  for (int32_t i = 0; i < 6; ++i) vline_clipped(x + 3 + i, y + 5 - i, y + 7 - i, pixel);
-}
-
 }  // namespace
 
 void liveeffects_updatelist(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -85,7 +80,7 @@ void liveeffects_updatelist(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     for (int32_t i = 0; fx.settings && i < fx.setting_count; ++i)
       settings += (i ? ", " : "") + std::to_string(fx.settings[i]);
     draw_text_clipped(rx + 10, ry + 16, fx.kind == 0 ? std::string(tr("Please select live effect above...")) : settings, grey);
-    if (fx.enabled != 0) liveeffects_list_tick(x2 - 2 - 17, ry + 2, text_color);
+    if (fx.enabled != 0) draw_adjust_picture(adjust_picture_effect_enabled, x2 - 2 - 17, ry + 2);
   }
   pop_clip();
 }

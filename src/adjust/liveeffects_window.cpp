@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "adjust/adjust_pictures.h"
 #include "adjust/liveeffects_editor.h"
 #include "app/dialogs/library_previews.h"
 #include "app/resources/patterns.h"
@@ -103,16 +104,13 @@ void liveeffects_add_page(int32_t page, const tliveeffectsrow* rows, int32_t cou
 
 void liveeffects_paint_sync(int32_t, int32_t, int32_t, int32_t) { liveeffects_sync(); }
 
-// The up and down buttons' arrows.
-void liveeffects_paint_arrow(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool up) {
-  const int32_t cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-  for (int32_t i = 0; i < 4; ++i) {
-    const int32_t y = up ? cy - 2 + i : cy + 1 - i;
-    hline_clipped(cx - i, cx + i, y, button_text_color);
-  }
+// The up and down buttons' arrows, in the middle of the button.
+void liveeffects_paint_up(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  draw_adjust_picture(adjust_picture_effect_up, (x1 + x2) / 2 - 4, (y1 + y2) / 2 - 4);
 }
-void liveeffects_paint_up(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { liveeffects_paint_arrow(x1, y1, x2, y2, true); }
-void liveeffects_paint_down(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { liveeffects_paint_arrow(x1, y1, x2, y2, false); }
+void liveeffects_paint_down(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  draw_adjust_picture(adjust_picture_effect_down, (x1 + x2) / 2 - 4, (y1 + y2) / 2 - 4);
+}
 
 void liveeffects_list_click_area(int32_t mx, int32_t my, int32_t x1, int32_t y1, int32_t, int32_t) {
   liveeffects_listclick(mx - x1, my - y1);

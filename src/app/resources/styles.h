@@ -1,6 +1,6 @@
-// The layer styles: the ".sty" files of the program's "Styles" folder, each a preview picture and
-// a list of live effects with their settings, offered by the colour panel's styles tab and the
-// live-effects editor. GUI thread only.
+// The layer styles: the ".sty" files of the program's and the user's "Styles" folders, each a
+// preview picture and a list of live effects with their settings, offered by the colour panel's
+// styles tab and the live-effects editor. GUI thread only.
 #pragma once
 #include <cstdint>
 #include <vector>
