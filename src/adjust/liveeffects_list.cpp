@@ -16,6 +16,7 @@
 #include "gui/surface/primitives.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/redraw.h"
+#include "gui/windows/window_table.h"
 #include "image/records/bounds.h"
 #include "image/records/images.h"
 #include "liveeffects/liveeffects.h"

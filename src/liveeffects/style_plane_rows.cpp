@@ -9,6 +9,7 @@
 #include "liveeffects/liveeffects.h"
 #include "liveeffects/style_compose.h"
 #include "liveeffects/style_kinds.h"
+#include "os/rounding.h"
 
 namespace {
 

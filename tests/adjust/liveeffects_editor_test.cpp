@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "adjust/liveeffects_editor.h"
+#include "app/config/config.h"
+#include "app/resources/styles.h"
+#include "os/bytes.h"
 #include "adjust_fixture.h"
 #include "image/documents/image_close.h"
 #include "liveeffects/liveeffects.h"
@@ -164,6 +167,60 @@ TEST_F(LiveEffectsEditor, OtherLayoutsAndAFullImageTableAreRefusedBeforeAnyStep)
   const std::vector<std::string> shown = shown_messages();
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Cannot open more images, close some of them first."), shown.end());
   for (int32_t f : filler) free_image(f);
+}
+
+// A click on a row's right part switches that effect off, Remove takes the selected one away, and
+// Save writes the list with the preview block: the grey square over the checkerboard, 64 x 64.
+TEST_F(LiveEffectsEditor, TheListSwitchesAndRemovesEffectsAndSaveKeepsThePreview) {
+  const int32_t image = square_image();
+  give_effect(image, style_kind_drop_shadow, {1, 0, 0, 0, 50, 75, 0, 0, 5, 225});
+  give_effect(image, style_kind_color_overlay, {1, 2, 3, 50});
+  give_effect(image, style_kind_stroke, {2, 100, 0, 0, 255, 2});
+  ttempdir user;
+  const string255 saved_user = user_folder;
+  user_folder = user.path.c_str();
+  style_table.clear();
+  style_count = 0;
+  int32_t enabled_after_click = 1, selected_after_click = 0;
+  // The list's click area starts at (287, 86); rows are 30 high; x above 155 in a row's upper 18
+  // rows switches the effect.
+  click_object([] { return liveeffects_editor.window; }, 287 + 170, 86 + 30 + 5);
+  probe([&] {
+    enabled_after_click = layer(image).effects[1].enabled;
+    selected_after_click = liveeffects_editor.selected;
+  });
+  click_object([] { return liveeffects_editor.window; }, 100, -25);  // Remove
+  std::vector<int32_t> kinds_left;
+  probe([&] {
+    for (int32_t i = 0; i < layer(image).effect_count; ++i) kinds_left.push_back(layer(image).effects[i].kind);
+    liveeffects_savestyle();
+  });
+  ok();
+  liveeffects(image, 0, 1);
+  user_folder = saved_user;
+  EXPECT_EQ(enabled_after_click, 0);
+  EXPECT_EQ(selected_after_click, 2);
+  EXPECT_EQ(kinds_left, (std::vector<int32_t>{style_kind_drop_shadow, style_kind_stroke}));
+  ASSERT_EQ(style_count, 1);
+  const tstylerecord& s = style_table[0];
+  EXPECT_EQ(s.path, user.path + "/Styles/style001.sty");
+  ASSERT_EQ(s.preview_width, 64);
+  ASSERT_EQ(s.preview.size(), size_t(64 * 64 * 4));
+  auto pixel = [&](int32_t x, int32_t y) {
+    const uint8_t* p = &s.preview[(size_t(y) * 64 + x) * 4];
+    return std::vector<uint8_t>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(pixel(0, 0), (std::vector<uint8_t>{128, 128, 128, 255})) << "an empty corner shows the checkerboard";
+  EXPECT_EQ(pixel(5, 0), (std::vector<uint8_t>{192, 192, 192, 255}));
+  EXPECT_EQ(pixel(32, 32), (std::vector<uint8_t>{192, 192, 192, 0})) << "the square's middle";
+  // Just left of the square the blue stroke lies under the shadow's black: opaque, blue and black.
+  const std::vector<uint8_t> stroke = pixel(7, 30);
+  EXPECT_EQ(stroke[0], 0);
+  EXPECT_EQ(stroke[1], 0);
+  EXPECT_GT(stroke[2], 60);
+  EXPECT_EQ(stroke[3], 0);
+  style_table.clear();
+  style_count = 0;
 }
 
 }  // namespace
