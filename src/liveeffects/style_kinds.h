@@ -26,6 +26,9 @@ constexpr int32_t style_entry_taps = 4;  // the stroke: the radius the plane was
 constexpr int32_t style_entry_size = 5;
 constexpr int32_t style_entry_table = 6;
 
+// The offsets' distance is kept within this (no image side is longer).
+constexpr int32_t style_largest_distance = 16000;
+
 // True for an image whose pixels the styles read and change (8-bit RGB).
 bool style_layout_ok(int32_t image);
 // Setting n (0-based) of an effect; 0 when it does not exist.

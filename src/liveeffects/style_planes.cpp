@@ -38,6 +38,12 @@ constexpr int32_t style_stroke_entries = 4;
 
 int32_t style_planes_plane_reach(int32_t image, int32_t layer, int32_t effect);
 
+// The stroke's radius, kept to what its working rows can hold (a file may carry any number).
+constexpr int32_t style_largest_radius = 1000;
+int32_t style_stroke_radius(int32_t image, int32_t layer, int32_t effect) {
+  return std::clamp(style_setting(image, layer, effect, 0), 0, style_largest_radius);
+}
+
 teffectrecord* style_planes_effect(int32_t image, int32_t layer, int32_t effect) {
   tlayerrecord* l = image_layer(image, layer);
   if (!l || !l->effects || effect < 1 || effect > l->effect_count) return nullptr;
@@ -265,6 +271,8 @@ int32_t style_setting(int32_t image, int32_t layer, int32_t effect, int32_t n) {
 int32_t style_percent_to_byte(int32_t percent) { return round_int(static_cast<long double>(double(percent) * 2.55)); }
 
 void style_offset(int32_t angle, int32_t distance, int32_t& dx, int32_t& dy) {
+  // Settings come from files too: a distance past any image side keeps the offsets' sums in range.
+  distance = std::clamp(distance, -style_largest_distance, style_largest_distance);
   const double a = double(angle) * M_PI / 180.0;
   dx = round_int(static_cast<long double>(std::cos(a) * distance));
   dy = round_int(static_cast<long double>(std::sin(a) * distance));
@@ -306,7 +314,7 @@ void effect_stroke_prepare(int32_t image, int32_t layer, int32_t effect, int32_t
                            int32_t y2) {
   teffectrecord* fx = style_planes_effect(image, layer, effect);
   if (!style_layout_ok(image) || !fx) return;
-  const int32_t r = std::max(style_setting(image, layer, effect, 0), 0);
+  const int32_t r = style_stroke_radius(image, layer, effect);
   const bool inside = style_setting(image, layer, effect, 5) == 1;
   if (!fx->params || fx->param_count != style_stroke_entries) {
     if (fx->params) effect_stroke_release(image, layer, effect);
@@ -342,5 +350,5 @@ void effect_stroke_release(int32_t image, int32_t layer, int32_t effect) {
 
 void effect_stroke_extent(int32_t image, int32_t layer, int32_t effect, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                           int32_t* ex1, int32_t* ey1, int32_t* ex2, int32_t* ey2) {
-  style_planes_grow(std::max(style_setting(image, layer, effect, 0), 0), x1, y1, x2, y2, ex1, ey1, ex2, ey2);
+  style_planes_grow(style_stroke_radius(image, layer, effect), x1, y1, x2, y2, ex1, ey1, ex2, ey2);
 }

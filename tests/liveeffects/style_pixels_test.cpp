@@ -4,6 +4,8 @@
 // a pattern that is gone; every style leaves other layouts alone.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/resources/patterns.h"
 #include "app/run/startup_state.h"
 #include "gui/surface/colors.h"
@@ -138,6 +140,30 @@ TEST_F(StylePixels, OtherLayoutsAreLeftAsTheyAre) {
     effect(n).row(image, 1, n, 0, 0, 8, row.data(), extra.data());
     EXPECT_EQ(row, pixels) << "kind " << kind;
   }
+}
+
+// Settings reach the styles from files too: extreme values of every setting neither crash a style
+// nor let it draw outside its layer.
+TEST_F(StylePixels, ExtremeSettingsStayInsideTheLayer) {
+  const tstylepicture disc = style_disc(24, 24);
+  for (int32_t kind : {style_kind_ambient, style_kind_color_overlay, style_kind_color_noise, style_kind_inner_shadow,
+                       style_kind_outer_glow, style_kind_inner_glow, style_kind_drop_shadow, style_kind_bevel,
+                       style_kind_stroke, style_kind_pattern_overlay})
+    for (int32_t value : {INT32_MIN, -70, INT32_MAX, 5000}) {
+      make_image(disc, 40, 40, 8, 8);
+      const int32_t n = add_effect(kind, std::vector<int32_t>(10, value));
+      prepare_all();
+      int32_t x1, y1, x2, y2;
+      liveeffects_extent(image, 1, 10, 10, 12, 12, x1, y1, x2, y2);
+      const tstylepicture got = rendered();
+      for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+          if (x < 8 || y < 8 || x >= 32 || y >= 32)
+            ASSERT_EQ(got.at(x, y)[3], 255) << "kind " << kind << " value " << value << " at " << x << "," << y;
+      free_layer_effects(image, 1);
+      free_image(image);
+      (void)n;
+    }
 }
 
 }  // namespace
