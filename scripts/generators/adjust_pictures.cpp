@@ -1,7 +1,8 @@
 // Generator of the adjustment dialogs' pictures: the Histogram window's 24 x 24 icon (a framed
 // sheet with three coloured bar graphs) and the 12 x 12 eyedroppers of the Levels point buttons
-// (a dark pipette whose tip holds black, grey or white), sampled 4 x 4 times a pixel for soft
-// edges. Writes red, green, blue, coverage bytes (rows from the top) as a C++ table compiled into
+// (a dark pipette whose tip holds black, grey or white), and the Live effects window's 9 x 9
+// arrows of its up and down buttons and 12 x 12 tick of an enabled effect, sampled 4 x 4 times a
+// pixel for soft edges. Writes red, green, blue, coverage bytes (rows from the top) as a C++ table compiled into
 // the adjustments. Run by the build; usage: adjust_pictures <output .cpp>.
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,26 @@ tsampler eyedropper(double tip) {
   };
 }
 
+// A dark triangle pointing up or down, its base 7 pixels wide.
+tsampler arrow(bool up) {
+  return [up](double x, double y, double rgb[3]) {
+    const double h = up ? y - 2.0 : 7.0 - y;  // 0 at the point, 5 at the base
+    if (h < 0 || h > 5 || std::fabs(x - 4.5) > h * 0.7) return false;
+    return set(rgb, 30, 30, 36), true;
+  };
+}
+
+// A dark tick: a short stroke down to the right, then a long one up to the right.
+bool effect_tick(double x, double y, double rgb[3]) {
+  const auto near = [&](double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(x - (ax + t * dx), y - (ay + t * dy)) < 1.1;
+  };
+  if (!near(2, 6.5, 5, 9.5) && !near(5, 9.5, 10.5, 2.5)) return false;
+  return set(rgb, 20, 20, 20), true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +105,10 @@ int main(int argc, char** argv) {
   const tpicture pictures[] = {{"histogram", 24, 24, histogram_icon},
                                {"black_point", 12, 12, eyedropper(0)},
                                {"grey_point", 12, 12, eyedropper(128)},
-                               {"white_point", 12, 12, eyedropper(255)}};
+                               {"white_point", 12, 12, eyedropper(255)},
+                               {"effect_up", 9, 9, arrow(true)},
+                               {"effect_down", 9, 9, arrow(false)},
+                               {"effect_enabled", 12, 12, effect_tick}};
   FILE* out = std::fopen(argv[1], "w");
   if (!out) return 1;
   std::fprintf(out, "// Drawn by scripts/generators/adjust_pictures.cpp at build time.\n");

@@ -12,6 +12,8 @@
 #include "adjust/auto_corrections.h"
 #include "adjust/curves.h"
 #include "adjust/levels.h"
+#include "adjust/liveeffect_render.h"
+#include "adjust/liveeffects_editor.h"
 #include "app/run/main_loop_hooks.h"
 #include "gui/interaction/popup_menu.h"
 #include "os/translation.h"
@@ -46,4 +48,6 @@ void init_proc3() {
   add_adjustment_layer_hook = add_adjustment_layer;
   configure_adjustment_layer_hook = configure_adjustment_layer;
   adjust_layer_install_rows();
+  liveeffects_hook = liveeffects;
+  render_liveeffect_hook = render_liveeffect;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "image/records/images.h"
+#include "liveeffects/style_kinds.h"
 
 tliveeffectkind liveeffect_kinds[liveeffect_kind_count] = {
     {"", nullptr, nullptr, nullptr, nullptr},
@@ -16,20 +17,26 @@ tliveeffectkind liveeffect_kinds[liveeffect_kind_count] = {
     {"Gradient fill", nullptr, nullptr, nullptr, nullptr},
     {"Hue and saturation", nullptr, nullptr, nullptr, nullptr},
     {"Gamma correction", nullptr, nullptr, nullptr, nullptr},
-    {"Ambient", nullptr, nullptr, nullptr, nullptr},
-    {"Color overlay", nullptr, nullptr, nullptr, nullptr},
-    {"Color noise", nullptr, nullptr, nullptr, nullptr},
-    {"Inner shadow", nullptr, nullptr, nullptr, nullptr},
-    {"Outer glow", nullptr, nullptr, nullptr, nullptr},
-    {"Inner glow", nullptr, nullptr, nullptr, nullptr},
-    {"Drop shadow", nullptr, nullptr, nullptr, nullptr},
-    {"Bevel and emboss", nullptr, nullptr, nullptr, nullptr},
-    {"Stroke", nullptr, nullptr, nullptr, nullptr},
+    {"Ambient", nullptr, effect_ambient_row, nullptr, nullptr},
+    {"Color overlay", nullptr, effect_coloroverlay_row, nullptr, nullptr},
+    {"Color noise", nullptr, effect_colornoise_row, nullptr, nullptr},
+    {"Inner shadow", effect_innershadow_prepare, effect_innershadow_row, effect_innershadow_release,
+     effect_innershadow_extent},
+    {"Outer glow", effect_outerglow_prepare, effect_outerglow_row, effect_outerglow_release,
+     effect_outerglow_extent},
+    {"Inner glow", effect_innerglow_prepare, effect_innerglow_row, effect_innerglow_release,
+     effect_innerglow_extent},
+    {"Drop shadow", effect_dropshadow_prepare, effect_dropshadow_row, effect_dropshadow_release,
+     effect_dropshadow_extent},
+    {"Bevel and emboss", effect_bevel_prepare, effect_bevel_row, effect_bevel_release,
+     effect_bevel_extent},
+    {"Stroke", effect_stroke_prepare, effect_stroke_row, effect_stroke_release,
+     effect_stroke_extent},
     {"Levels", nullptr, nullptr, nullptr, nullptr},
     {"Color curves", nullptr, nullptr, nullptr, nullptr},
     {"Color balance", nullptr, nullptr, nullptr, nullptr},
     {"Brightness and contrast", nullptr, nullptr, nullptr, nullptr},
-    {"Pattern overlay", nullptr, nullptr, nullptr, nullptr},
+    {"Pattern overlay", nullptr, effect_patternoverlay_row, nullptr, nullptr},
     {"Gradient overlay", nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -19,9 +19,9 @@ struct tliveeffectkind {
   teffectextentproc extent;
 };
 
-// Kinds 0..23. The units that render a kind write its procedures at their set-up (the adjustment and
-// fill layers' kinds 1-8 and 18-21 by init_proc3, adjust/adjust_setup.cpp; the layer styles by
-// theirs); until then an entry has only its name and renders nothing.
+// Kinds 0..23. The layer styles (kinds 9-17 and 22, style_kinds.h) live in this library and stand in
+// the table from the start; the adjustment and fill layers' kinds 1-8 and 18-21 get their row at
+// init_proc3 (adjust/adjust_setup.cpp). An entry without procedures renders nothing.
 extern tliveeffectkind liveeffect_kinds[liveeffect_kind_count];
 
 // Clears the record's four procedures; a kind 1..23 whose table entry has a procedure becomes the

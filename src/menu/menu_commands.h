@@ -148,7 +148,8 @@ struct tmenucommands {
 
   // ---- Live effects ----
   // The editor of the current layer's effects (one to add, one to edit, 0 none) and the rendering of
-  // a layer's effects into its pixels. Filled by the live effects (liveeffects/), not built yet.
+  // a layer's effects into its pixels. Filled by the program entry's hand-over (hand_over_to_startup,
+  // menu/program_handover.cpp) with adjust/liveeffects_editor.h and adjust/liveeffect_render.h.
   void (*liveeffects)(int32_t image, int32_t add, int32_t edit);
   void (*render_liveeffect)(int32_t image, int32_t layer, bool record_undo);
 

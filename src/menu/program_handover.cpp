@@ -26,6 +26,8 @@
 #include "adjust/auto_corrections.h"
 #include "adjust/channel_gains.h"
 #include "adjust/histogram.h"
+#include "adjust/liveeffect_render.h"
+#include "adjust/liveeffects_editor.h"
 #include "adjust/tones.h"
 #include "color/color_engine.h"
 #include "color/color_setup.h"
@@ -336,6 +338,8 @@ void hand_over_adjustments() {
   menu_commands.image_adjust_tonecolors = image_adjust_tonecolors;
   menu_commands.add_adjustment_layer = add_adjustment_layer;
   menu_commands.configure_adjustment_layer = configure_adjustment_layer;
+  menu_commands.liveeffects = liveeffects;
+  menu_commands.render_liveeffect = render_liveeffect;
 }
 
 }  // namespace

@@ -30,13 +30,15 @@ void row(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, void*, void*) {}
 class LiveEffects : public StoreTest {
  protected:
   int32_t image = 0;
+  tliveeffectkind outer_glow_kind{};
   void SetUp() override {
     StoreTest::SetUp();
     calls.clear();
+    outer_glow_kind = liveeffect_kinds[13];
     image = create_image(20, 10, "fx", 72.0f, 2, color_model_rgb);
   }
   void TearDown() override {
-    liveeffect_kinds[13] = {"Outer glow", nullptr, nullptr, nullptr, nullptr};
+    liveeffect_kinds[13] = outer_glow_kind;
     if (image) free_image_effects();
     StoreTest::TearDown();
   }
@@ -65,9 +67,9 @@ TEST_F(LiveEffects, ProceduresAreInstalledByKind) {
   EXPECT_EQ(fx[0].row, row);
   EXPECT_EQ(fx[0].extent, grow_by_3);
   EXPECT_EQ(fx[0].release, nullptr);
-  // Kinds without procedures (here every kind but 13), and kinds outside the table, install nothing
-  // and leave the stored kind.
-  for (int32_t kind : {23, 6, 0, -1, 24, 9}) {
+  // Kinds without procedures (the adjustment kinds, whose rows come with their set-up, 6 and 23),
+  // and kinds outside the table, install nothing and leave the stored kind.
+  for (int32_t kind : {23, 6, 0, -1, 24, 1}) {
     fx[2].row = row;
     install_liveeffect(image, 1, 3, kind);
     EXPECT_EQ(fx[2].kind, 23) << kind;

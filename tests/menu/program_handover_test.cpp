@@ -32,6 +32,8 @@
 #include "adjust/histogram.h"
 #include "adjust/hue.h"
 #include "adjust/levels.h"
+#include "adjust/liveeffect_render.h"
+#include "adjust/liveeffects_editor.h"
 #include "adjust/tones.h"
 #include "app/config/active_colors.h"
 #include "app/config/config.h"
@@ -259,8 +261,6 @@
 
 AWAITED_AS(file_preview, file_preview_hook)
 AWAITED_AS(enum_printers, enum_printers_hook)
-AWAITED_AS(render_liveeffect, render_liveeffect_hook)
-AWAITED_AS(liveeffects, liveeffects_hook)
 AWAITED_AS(previousframe, previousframe_hook)
 AWAITED_AS(nextframe, nextframe_hook)
 AWAITED_AS(assistant_openpage, assistant_openpage_hook)
@@ -691,12 +691,12 @@ std::vector<thookrow> hook_table() {
       FILLED(layer_toback_hook, layer_toback, by_layers),
       // The layers unit's own: the move tool's duplication, the neighbours above it.
       FILLED(duplicatelayer_hook, duplicatelayer_real, by_layers),
-      NOT_BUILT(render_liveeffect_hook, render_liveeffect),
+      FILLED(render_liveeffect_hook, render_liveeffect, by_adjust),
       FILLED(layer_cutnpaste_hook, layer_cutnpaste, "commands_setup"),
       FILLED_ANY(set_newimage_fields_hook, "commands_setup"),
       FILLED(load_selection_alpha_hook, load_selection_alpha, by_layers),
       FILLED(load_selection_mask_hook, load_selection_mask, by_layers),
-      NOT_BUILT(liveeffects_hook, liveeffects),
+      FILLED(liveeffects_hook, liveeffects, by_adjust),
       FILLED(add_adjustment_layer_hook, add_adjustment_layer, by_adjust),
       FILLED(configure_adjustment_layer_hook, configure_adjustment_layer, by_adjust),
       FILLED(layer_popupmenu_hook, layer_popupmenu, by_layers),
@@ -918,8 +918,8 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.channel_combine, channel_combine), NOT_BUILT(menu_commands.channel_invert, channel_invert),
       FILLED(menu_commands.open_histogram, open_histogram, by_handover), NOT_BUILT(menu_commands.image_calc, image_calc),
       NOT_BUILT(menu_commands.image_removealpha, image_removealpha), FILLED(menu_commands.add_adjustment_layer, add_adjustment_layer, by_handover),
-      FILLED(menu_commands.configure_adjustment_layer, configure_adjustment_layer, by_handover), NOT_BUILT(menu_commands.liveeffects, liveeffects),
-      NOT_BUILT(menu_commands.render_liveeffect, render_liveeffect),
+      FILLED(menu_commands.configure_adjustment_layer, configure_adjustment_layer, by_handover), FILLED(menu_commands.liveeffects, liveeffects, by_handover),
+      FILLED(menu_commands.render_liveeffect, render_liveeffect, by_handover),
       FILLED(menu_commands.image_size, image_size, by_handover),
       FILLED(menu_commands.crop_image, static_cast<void (*)(int32_t)>(crop_image), by_handover),
       FILLED(menu_commands.crop_image_auto, crop_image_auto, by_handover),

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/config/config.h"
 #include "app/resources/library_files.h"
 #include "app/ui/splash.h"
 #include "os/bytes.h"
@@ -71,11 +72,16 @@ bool read_style(const tlibraryfile& file, tstylerecord& style) {
 void init_styles() {
   splash_progress(tr("Searching for styles..."));
   style_table.clear();
+  // The program folder's styles first, then those the user saved (the program folder is read-only).
   const std::string folder = library_path(program_folder.view(), styles_folder_name);
-  append_library_files(style_table, folder, style_files, [](const std::string&, const std::string& path, tstylerecord& s) {
-    if (!read_library_file(path, s, read_style)) return false;
-    s.path = path;
-    return true;
-  });
+  const std::string user = user_folder.view().empty() ? "" : library_path(user_folder.view(), styles_folder_name);
+  for (const std::string& f : {folder, user}) {
+    if (f.empty() || (f == user && user == folder)) continue;
+    append_library_files(style_table, f, style_files, [](const std::string&, const std::string& path, tstylerecord& s) {
+      if (!read_library_file(path, s, read_style)) return false;
+      s.path = path;
+      return true;
+    });
+  }
   style_count = static_cast<int32_t>(style_table.size());
 }

@@ -1,6 +1,6 @@
-// The layer styles: the ".sty" files of the program's "Styles" folder, each a preview picture and
-// a list of live effects with their settings, offered by the colour panel's styles tab and the
-// live-effects editor. GUI thread only.
+// The layer styles: the ".sty" files of the program's and the user's "Styles" folders, each a
+// preview picture and a list of live effects with their settings, offered by the colour panel's
+// styles tab and the live-effects editor. GUI thread only.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -17,7 +17,8 @@ constexpr int32_t bevel_fourth_setting_default = 75;
 extern std::vector<tstylerecord> style_table;
 extern int32_t style_count;
 
-// Reads every ".sty" file of program_folder + "/Styles".
+// Reads every ".sty" file of program_folder + "/Styles", then those of user_folder + "/Styles"
+// (where the editor saves).
 void init_styles();
 // Reads one style (versions 1.2 and 1.3; a 1.2 bevel with three settings gets the fourth, 75).
 // False, the record untouched, for another version or when the preview or an effect does not lie

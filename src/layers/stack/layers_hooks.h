@@ -8,7 +8,8 @@
 
 // Bakes the layer's enabled live effects into its pixels over the image (a text layer becomes a
 // plain raster layer), empties its effect list and marks the image changed; with record_undo false
-// no history step is recorded. Filled by the live effects (liveeffects/), not built yet.
+// no history step is recorded. Filled by the adjustments' set-up (init_proc3,
+// adjust/adjust_setup.cpp) with render_liveeffect (adjust/liveeffect_render.h).
 extern void (*render_liveeffect_hook)(int32_t image, int32_t layer, bool record_undo);
 
 // Lifts the selected pixels of the current layer into a new layer above it (made current), clears
@@ -31,7 +32,8 @@ extern void (*load_selection_mask_hook)(int32_t image);
 extern void (*set_newimage_fields_hook)(int32_t width, int32_t height, int32_t content, std::string_view name);
 // The live-effects editor on the image's current layer: with kind 1..11 a new effect of that kind
 // is added, with effect n > 0 that effect is edited, with both 0 the layer's effect stack is shown.
-// Filled by the live effects (liveeffects/), not built yet.
+// Filled by the adjustments' set-up (init_proc3, adjust/adjust_setup.cpp) with liveeffects
+// (adjust/liveeffects_editor.h).
 extern void (*liveeffects_hook)(int32_t image, int32_t kind, int32_t effect);
 // A new adjustment or fill layer of the kind above the current layer (change_content: the layer's
 // own content is changed instead). Filled by the adjustments' set-up (init_proc3,

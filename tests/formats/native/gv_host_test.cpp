@@ -38,12 +38,13 @@ class GvHost : public FilesTest {
     if (HasFatalFailure()) return;
     add_static(gv_register);
     prepared.clear();
+    shadow_kind = liveeffect_kinds[15];
   }
   void TearDown() override {
-    liveeffect_kinds[15].prepare = nullptr;
-    liveeffect_kinds[15].row = nullptr;
+    liveeffect_kinds[15] = shadow_kind;
     FilesTest::TearDown();
   }
+  tliveeffectkind shadow_kind{};
 };
 
 TEST_F(GvHost, ASavedDocumentOpensAgainWithItsEffectsInstalled) {
@@ -56,8 +57,7 @@ TEST_F(GvHost, ASavedDocumentOpensAgainWithItsEffectsInstalled) {
   ASSERT_TRUE(std::filesystem::exists(dir.file("layers.gv")));
   EXPECT_EQ(image_table[image].modified, 0);
 
-  liveeffect_kinds[15].prepare = record_prepare;
-  liveeffect_kinds[15].row = no_row;
+  liveeffect_kinds[15] = {"Drop shadow", record_prepare, no_row, nullptr, nullptr};
   file_selector_dir = dir.path;
   chosen_file = "layers.gv";
   const int32_t back = image_open(false, true, true, 0);
