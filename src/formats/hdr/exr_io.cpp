@@ -2,6 +2,7 @@
 // the data window's first pixel lands at the image's top-left corner, values pass the gamma step
 // both ways and alpha turns into the transparency byte. A failed library call ends the run with
 // the library's own words where it has them.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "plugins/sdk/plugin_sdk.h"
 
 namespace {
+
+constexpr int64_t exr_band_lines = 32;
 
 // The library's text, or the plug-in's own with the file name when the library gives none.
 void exr_fail(tpluginapi* api, const char* own, const std::string& file_name) {
@@ -26,6 +29,27 @@ uint8_t exr_transparency(float a) {
   if (!std::isfinite(a) || a < 0.0f) a = 0.0f;
   if (a > 1.0f) a = 1.0f;
   return uint8_t(255 - round_byte(255.0L * a));
+}
+
+// Every half a file can hold, as the image keeps it: the gamma-encoded value and the transparency
+// byte. A half has 65536 values, so a table of each costs less than one power per sample of a
+// large picture. Built on the first read, from the library's own conversion.
+struct texrtables {
+  std::vector<float> value;
+  std::vector<uint8_t> transparency;
+};
+const texrtables& exr_tables() {
+  static texrtables tables;
+  if (tables.value.empty()) {
+    tables.value.resize(65536);
+    tables.transparency.resize(65536);
+    for (uint32_t h = 0; h < 65536; ++h) {
+      const float v = openexr.half_to_float(uint16_t(h));
+      tables.value[h] = hdr_gamma_in(v);
+      tables.transparency[h] = exr_transparency(v);
+    }
+  }
+  return tables;
 }
 
 // The frame-buffer base that puts file pixel (x_min + x, line) at element x of row: computed in
@@ -54,25 +78,31 @@ void read_exr(tpluginapi* api, const std::string& file_name) {
     if (!sdk_sides_ok(width, height)) {
       sdk_set_error(api, sdk_size_limit_text);
     } else if (hdr_setup_image(api, int32_t(width), int32_t(height))) {
-      std::vector<timfrgba> pixels(static_cast<size_t>(width));
+      // Lines come from the library a band at a time, so that it decompresses each of its blocks
+      // (up to 32 lines) once rather than once per line.
+      const int64_t band = std::min<int64_t>(exr_band_lines, height);
+      std::vector<timfrgba> pixels(static_cast<size_t>(width * band));
       std::vector<uint8_t> row(size_t(width) * hdr_pixel_bytes);
+      const texrtables& t = exr_tables();
       read = true;
-      for (int64_t y = 0; y < height && read; ++y) {
-        sdk_progress(api, int32_t(y), int32_t(height - 1));
-        const int64_t line = int64_t(y_min) + y;
+      for (int64_t first = 0; first < height && read; first += band) {
+        const int64_t lines = std::min(band, height - first);
+        const int64_t line = int64_t(y_min) + first;
         openexr.input_set_frame_buffer(file, exr_base(pixels.data(), x_min, line, width), 1, size_t(width));
-        if (!openexr.input_read_pixels(file, int(line), int(line))) {
+        if (!openexr.input_read_pixels(file, int(line), int(line + lines - 1))) {
           exr_fail(api, exr_read_text, file_name);
           read = false;
           break;
         }
-        for (int64_t x = 0; x < width; ++x) {
-          const timfrgba& p = pixels[size_t(x)];
-          hdr_put_pixel(row.data(), x, hdr_gamma_in(openexr.half_to_float(p.r)),
-                        hdr_gamma_in(openexr.half_to_float(p.g)), hdr_gamma_in(openexr.half_to_float(p.b)),
-                        exr_transparency(openexr.half_to_float(p.a)));
+        for (int64_t k = 0; k < lines; ++k) {
+          sdk_progress(api, int32_t(first + k), int32_t(height - 1));
+          const timfrgba* in = pixels.data() + k * width;
+          for (int64_t x = 0; x < width; ++x) {
+            const timfrgba& p = in[x];
+            hdr_put_pixel(row.data(), x, t.value[p.r], t.value[p.g], t.value[p.b], t.transparency[p.a]);
+          }
+          hdr_put_row(api, int32_t(width), int32_t(first + k), row.data());
         }
-        hdr_put_row(api, int32_t(width), int32_t(y), row.data());
       }
     }
   }
