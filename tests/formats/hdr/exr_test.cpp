@@ -261,6 +261,18 @@ TEST_F(ExrFiles, FilesCutAtEveryByteEndWithAMessageOrAnImageAndLeakNothing) {
   const std::string file = read_file_bytes(path("small.exr"));
   for (size_t cut = 0; cut <= file.size(); ++cut)
     ASSERT_TRUE(check_hdr_reader(hdr_item_exr, reinterpret_cast<const uint8_t*>(file.data()), cut)) << cut;
+  // The same file claiming huge data windows: refused by the size check or by the library, or read
+  // with what the file holds.
+  const std::string tag = std::string("dataWindow") + '\0' + "box2i" + '\0' + hdr_le32(16);
+  const size_t at = file.find(tag);
+  ASSERT_NE(at, std::string::npos);
+  const int32_t windows[][4] = {{0, 0, 16000, 8}, {0, 0, 15999, 15999}, {-2147483647, 0, 2147483647, 8}, {5, 5, 4, 4}};
+  for (const auto& w : windows) {
+    std::string huge = file;
+    for (int i = 0; i < 4; ++i) huge.replace(at + tag.size() + size_t(i) * 4, 4, hdr_le32(uint32_t(w[i])));
+    EXPECT_TRUE(check_hdr_reader(hdr_item_exr, reinterpret_cast<const uint8_t*>(huge.data()), huge.size()))
+        << w[0] << "," << w[1] << "-" << w[2] << "," << w[3];
+  }
 }
 
 }  // namespace
