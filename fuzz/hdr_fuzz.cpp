@@ -6,6 +6,11 @@
 
 #include "hdr_checks.h"
 
+// The ordinary build compiles every harness once, without choosing a reader.
+#ifndef FUZZ_HDR_READER
+#define FUZZ_HDR_READER hdr_item_radiance
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!check_hdr_reader(FUZZ_HDR_READER, data, size)) std::abort();
   return 0;

@@ -109,9 +109,8 @@ std::string hdr_openexr_warning() {
 }
 
 void hdr_register(int32_t* count, tpluginitem** items) {
-  format_register_items(hdr_items, hdr_api_slots, hdr_descriptions, 3, hdr_plugin_main, hdr_plugin_poll, nullptr,
-                        nullptr);
-  // The library is tried at the first registration only, so a second one repeats no warning.
+  // The library is tried at the first registration only, so a second one repeats no warning; the
+  // OpenEXR item is listed whether or not it loaded.
   if (!openexr_tried) {
     if (!openexr_loaded() && !load_openexr() && hdr_warning_hook) hdr_warning_hook(hdr_openexr_warning());
     openexr_tried = true;
