@@ -13,7 +13,8 @@
 // a run loads the OpenEXR library and reports its absence once through hdr_warning_hook.
 void hdr_register(int32_t* count, tpluginitem** items);
 
-// The start-up's warning procedure; nil: the warning goes nowhere. Filled at start-up through
+// The start-up's warning procedure; nil: the warning goes nowhere. Filled by the start-up
+// (app/run/startup.cpp) with add_startup_warning (app/ui/startup_warnings.h) through
 // set_hdr_warning_hook, before the plug-ins register.
 extern void (*hdr_warning_hook)(std::string_view text);
 void set_hdr_warning_hook(void (*warning)(std::string_view text));
