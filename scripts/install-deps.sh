@@ -24,6 +24,8 @@ PACKAGES=(
   # X cursors (xcursorgen), window dumps (xwd) and the rendering of PostScript files (gs) that the
   # portable bitmap family's tests make and check
   x11-apps ghostscript
+  # OpenEXR's exrheader and LibRaw's own developer (dcraw_emu), which the HDR format tests check against
+  openexr libraw-bin
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -52,6 +52,7 @@
 #include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
 #include "formats/tiff/tiff_format.h"
+#include "formats/hdr/hdr_format.h"
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
 #include "formats/pcx/pcx_format.h"
@@ -237,6 +238,8 @@ void hand_over_plugin_host() {
   builtin_plugins.pcx = pcx_register;
   builtin_plugins.tga = tga_register;
   builtin_plugins.xx = xx_register;
+  builtin_plugins.hdr = hdr_register;
+  startup_hooks.set_hdr_warning_hook = set_hdr_warning_hook;
 }
 
 // The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what

@@ -199,6 +199,8 @@
 #include "formats/pcx/pcx_format.h"
 #include "formats/tga/tga_format.h"
 #include "formats/netpbm/netpbm_format.h"
+#include "formats/hdr/hdr_format.h"
+#include "app/ui/startup_warnings.h"
 #include "menu/menu_commands.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
@@ -273,7 +275,6 @@ AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
 AWAITED_AS(import_defaults, startup_hooks.import_defaults)
 AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
-AWAITED(hdr_register, std::remove_pointer_t<tplugin_registerproc>)
 AWAITED_AS(twain_init, startup_hooks.twain_init)
 AWAITED_AS(wintab_init, startup_hooks.wintab_init)
 AWAITED_AS(check_for_updates, startup_hooks.check_for_updates)
@@ -767,7 +768,8 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
       NOT_BUILT(startup_hooks.import_defaults, import_defaults),
       NOT_BUILT(startup_hooks.photo_gallery_defaults, photo_gallery_defaults),
-      NOT_BUILT(startup_hooks.set_hdr_warning_hook, hdr_register),
+      FILLED(startup_hooks.set_hdr_warning_hook, set_hdr_warning_hook, by_handover),
+      FILLED(hdr_warning_hook, add_startup_warning, by_startup),
       FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
       NOT_BUILT(startup_hooks.twain_init, twain_init),
       FILLED(startup_hooks.init_color_management, start_color_management, by_handover),
@@ -1073,6 +1075,7 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
   // format, the blur, lighting, special, texture, deformation, artistic, other, video, animation,
   // render and weather effects, JPEG, PNG, TIFF, BMP, GIF, PCX, Targa and netpbm/X); the others wait for
+  // render and weather effects, JPEG, PNG, TIFF, BMP, GIF, PCX, Targa and HDR); the others wait for
   // their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
@@ -1088,6 +1091,7 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
       {&tbuiltinplugins::tiff, tiff_register}, {&tbuiltinplugins::bmp, bmp_register},
       {&tbuiltinplugins::gif, gif_register},   {&tbuiltinplugins::pcx, pcx_register},
       {&tbuiltinplugins::tga, tga_register},   {&tbuiltinplugins::xx, xx_register}};
+      {&tbuiltinplugins::tga, tga_register},   {&tbuiltinplugins::hdr, hdr_register}};
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
     tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
     tplugin_registerproc expected = nullptr;

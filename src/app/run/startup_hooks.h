@@ -23,7 +23,8 @@ struct tstartuphooks {
   tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
-  // Filled by the high-dynamic-range format (formats/), not built yet.
+  // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) with
+  // set_hdr_warning_hook (formats/hdr/hdr_format.h).
   void (*set_hdr_warning_hook)(void (*warning)(std::string_view text));
   // The render library's set-up: the compositor's colour conversions for the lower units and the
   // image windows' routines for the undo store and the main loop. Filled by the program entry's
