@@ -192,6 +192,7 @@
 #include "formats/jpeg/jpeg_format.h"
 #include "formats/png/png_format.h"
 #include "formats/tiff/tiff_format.h"
+#include "formats/psd/psd_format.h"
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
 #include "formats/pcx/pcx_format.h"
@@ -1071,7 +1072,7 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
   // format, the blur, lighting, special, texture, deformation, artistic, other, video, animation,
-  // render and weather effects, JPEG, PNG, TIFF, BMP, GIF, PCX and Targa); the others wait for
+  // render and weather effects, JPEG, PNG, TIFF, BMP, GIF, PCX, Targa and Photoshop); the others wait for
   // their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
@@ -1086,7 +1087,7 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
       {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
       {&tbuiltinplugins::tiff, tiff_register}, {&tbuiltinplugins::bmp, bmp_register},
       {&tbuiltinplugins::gif, gif_register},   {&tbuiltinplugins::pcx, pcx_register},
-      {&tbuiltinplugins::tga, tga_register}};
+      {&tbuiltinplugins::tga, tga_register},   {&tbuiltinplugins::psd, psd_register}};
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
     tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
     tplugin_registerproc expected = nullptr;
