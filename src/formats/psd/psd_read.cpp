@@ -72,6 +72,8 @@ bool psd_read_file(tpsdreader& rd, timagerecord& r) {
   // The host's layer routines serve only slots in use; a failed read unmarks the slot again.
   r.in_use = -1;
   if (!psd_read_layer_section(rd)) return false;
+  // A file of nothing but group dividers has no layers either.
+  psd_remove_dividers(rd.api, rd.image);
   if (r.layer_count < 1) psd_read_merged(rd);
   return r.layer_count >= 1 || psd_fail(rd, psd_memory_text);
 }

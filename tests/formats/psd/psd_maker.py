@@ -251,6 +251,8 @@ def fixtures():
         group(b"Group B", hidden=True),
         rgb_layer((0, 0, 8, 8), RED, name=b"above"),
     ])
+    f["only_dividers"] = psd(8, 8, [group(b"</Layer group>"), group(b"</Layer group>")],
+                             merged=[plane(8, 8, lambda x, y: 99)] * 3)
     f["raster_empty"] = psd(8, 6, [dict(empty, name=b"empty raster", flags=0x08)])
     # Masks: inside the layer, reaching outside it, and a default colour of 0.
     mask_rows = lambda w, h: channel_data(plane(w, h, lambda x, y: 17 * (x % 15)), 1)

@@ -117,6 +117,10 @@ TEST_F(PsdRecords, GroupsOpenAndCloseAndTheirDividersVanish) {
     EXPECT_EQ(l.visible, c.visible) << c.name;
     EXPECT_EQ(l.expanded, c.expanded) << c.name;
   }
+  const int32_t dividers = read_made("only_dividers");
+  ASSERT_NE(dividers, 0) << error();
+  ASSERT_EQ(image_table[dividers].layer_count, 1) << "the merged image";
+  EXPECT_EQ(channel(pixels_of(dividers, 1), 4, 0), std::vector<uint8_t>(64, 99));
   const int32_t raster = read_made("raster_empty");
   ASSERT_NE(raster, 0) << error();
   EXPECT_EQ(layer(raster, 1).kind, layer_kind_raster);
