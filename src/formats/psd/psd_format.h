@@ -133,5 +133,6 @@ inline constexpr const char* psd_record_text = "Failed while reading data from f
 inline constexpr const char* psd_dimensions_text = "Cannot continue, layer %s has dimensions %sx%s";
 inline constexpr const char* psd_image_data_text = "Failed to read image data section.";
 inline constexpr const char* psd_compression_text = "Unsupported type of compression used (%s).";
+inline constexpr const char* psd_write_text = "Saving Photoshop files is not supported.";
 inline constexpr const char* psd_memory_text = "Not enough memory to open the image.";
 inline constexpr const char* psd_divider_name = "</Layer group>";

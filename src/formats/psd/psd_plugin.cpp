@@ -19,7 +19,13 @@ void psd_about(tpluginapi* api) {
                std::string("Built ") + __DATE__, "All Rights Reserved");
 }
 
-void psd_main(int32_t code, int32_t) { format_main(psd_cell, code, {{pcmd_read, psd_read}, {pcmd_about, psd_about}}); }
+// The write flag lets a name ending in ".psd" find the format; a save through it must fail aloud
+// rather than report a file it never wrote.
+void psd_refuse_write(tpluginapi* api) { sdk_set_error(api, psd_write_text); }
+
+void psd_main(int32_t code, int32_t) {
+  format_main(psd_cell, code, {{pcmd_read, psd_read}, {pcmd_write, psd_refuse_write}, {pcmd_about, psd_about}});
+}
 
 void psd_poll(int32_t* done, int32_t item) { format_poll(psd_cell, psd_main, done, item); }
 

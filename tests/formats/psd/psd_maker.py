@@ -253,6 +253,10 @@ def fixtures():
     ])
     f["only_dividers"] = psd(8, 8, [group(b"</Layer group>"), group(b"</Layer group>")],
                              merged=[plane(8, 8, lambda x, y: 99)] * 3)
+    # For the real program: a box without a transparency channel at 20, 10 over an empty canvas, and
+    # a hidden red layer over everything.
+    f["e2e"] = psd(200, 120, [rgb_layer((10, 20, 90, 80), (100, 150, 200), compression=1, name=b"box"),
+                              rgb_layer((0, 0, 120, 200), (250, 20, 20), alpha=255, flags=2, name=b"hidden")])
     f["raster_empty"] = psd(8, 6, [dict(empty, name=b"empty raster", flags=0x08)])
     # Masks: inside the layer, reaching outside it, and a default colour of 0.
     mask_rows = lambda w, h: channel_data(plane(w, h, lambda x, y: 17 * (x % 15)), 1)

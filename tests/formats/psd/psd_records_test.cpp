@@ -214,6 +214,14 @@ TEST_F(PsdRecords, RefusalsNameTheirCause) {
   }
 }
 
+TEST_F(PsdRecords, ASaveThroughTheFormatFailsAloud) {
+  const int32_t image = read_made("inside");
+  ASSERT_NE(image, 0) << error();
+  EXPECT_FALSE(write(image, "copy.psd"));
+  EXPECT_EQ(error(), psd_write_text);
+  EXPECT_FALSE(file_exists_at(path("copy.psd")));
+}
+
 TEST_F(PsdRecords, VersionSixSlicesBecomeWebSlicesNumberedInFileOrder) {
   struct tcase {
     const char* file;
