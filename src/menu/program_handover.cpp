@@ -53,6 +53,7 @@
 #include "formats/png/png_format.h"
 #include "formats/tiff/tiff_format.h"
 #include "formats/hdr/hdr_format.h"
+#include "formats/psd/psd_format.h"
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
 #include "formats/pcx/pcx_format.h"
@@ -233,6 +234,7 @@ void hand_over_plugin_host() {
   builtin_plugins.png = png_register;
   builtin_plugins.jpeg = jpeg_register;
   builtin_plugins.tiff = tiff_register;
+  builtin_plugins.psd = psd_register;
   builtin_plugins.bmp = bmp_register;
   builtin_plugins.gif = gif_register;
   builtin_plugins.pcx = pcx_register;

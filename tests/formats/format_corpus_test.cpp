@@ -1,10 +1,12 @@
 // Replays the saved fuzz corpora of the native format's reader (fuzz/corpus/native), the EXIF
 // reader (fuzz/corpus/exif) and the format plug-ins' readers (fuzz/corpus/png, jpeg, tiff, bmp, gif,
-// pcx, tga): every input passes its harness's check, without a crash.
+// pcx, tga) and the Photoshop reader (fuzz/corpus/psd): every input passes its harness's check,
+// without a crash.
 #include <gtest/gtest.h>
 
 #include "codec_checks.h"
 #include "format_checks.h"
+#include "psd_checks.h"
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
 #include "formats/jpeg/jpeg_format.h"
@@ -29,6 +31,8 @@ TEST(FuzzCorpus, Jpeg) {
 TEST(FuzzCorpus, Tiff) {
   EXPECT_GT(replay_corpus("tiff", [](const uint8_t* d, size_t n) { return check_codec_reader(tiff_register, d, n); }), 4);
 }
+
+TEST(FuzzCorpus, Photoshop) { EXPECT_GT(replay_corpus("psd", check_psd_reader), 4); }
 
 TEST(FuzzCorpus, PaletteFormats) {
   const std::pair<const char*, tplugin_registerproc> formats[] = {

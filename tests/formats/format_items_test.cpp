@@ -9,6 +9,7 @@
 #include "formats/jpeg/jpeg_format.h"
 #include "formats/pcx/pcx_format.h"
 #include "formats/png/png_format.h"
+#include "formats/psd/psd_format.h"
 #include "formats/tga/tga_format.h"
 #include "formats/tiff/tiff_format.h"
 
@@ -35,6 +36,7 @@ const titemcase item_cases[] = {
     {pcx_register, "ZSoft Paintbrush", "*.pcx", 0xa03, "", "ZSoft Paintbrush (*.pcx)", "Built "},
     {tga_register, "TrueVision Targa", "*.tga,vda,icb,vst", 0x180b, "", "TrueVision Targa (*.tga,vda,icb,vst)",
      "Built "},
+    {psd_register, "Adobe Photoshop", "*.psd", 0x3, "", "Adobe Photoshop (*.psd)", "Built "},
 };
 
 std::string about_title, about_library;
