@@ -21,6 +21,9 @@ PACKAGES=(
   # independent readers and writers of JPEG, PNG, TIFF, BMP, GIF, PCX and Targa that the format
   # tests check against, and reference results of the selection and fill tests (convert)
   imagemagick libimage-exiftool-perl netpbm
+  # icons, cursors and icon libraries made and read by other programs (icotool, wrestool; windres and
+  # ld for PE32 and PE32+ libraries), and the HTML checker of the HTML export
+  icoutils binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libxml2-utils
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )

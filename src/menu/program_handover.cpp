@@ -52,6 +52,7 @@
 #include "formats/tiff/tiff_format.h"
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
+#include "formats/misc/misc_format.h"
 #include "formats/pcx/pcx_format.h"
 #include "formats/tga/tga_format.h"
 #include "gui/interaction/line_edit.h"
@@ -233,6 +234,7 @@ void hand_over_plugin_host() {
   builtin_plugins.gif = gif_register;
   builtin_plugins.pcx = pcx_register;
   builtin_plugins.tga = tga_register;
+  builtin_plugins.miscie = misc_register;
 }
 
 // The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what

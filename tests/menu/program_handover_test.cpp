@@ -194,6 +194,7 @@
 #include "formats/tiff/tiff_format.h"
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
+#include "formats/misc/misc_format.h"
 #include "formats/pcx/pcx_format.h"
 #include "formats/tga/tga_format.h"
 #include "menu/menu_commands.h"
@@ -1071,8 +1072,8 @@ TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {
 TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // The built-in plug-ins that exist are filed with their registration procedure (the native
   // format, the blur, lighting, special, texture, deformation, artistic, other, video, animation,
-  // render and weather effects, JPEG, PNG, TIFF, BMP, GIF, PCX and Targa); the others wait for
-  // their plug-ins.
+  // render and weather effects, JPEG, PNG, TIFF, BMP, GIF, PCX, Targa and the miscellaneous
+  // formats); the others wait for their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
       {&tbuiltinplugins::lght, lght_plugin_register},
@@ -1086,7 +1087,7 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
       {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
       {&tbuiltinplugins::tiff, tiff_register}, {&tbuiltinplugins::bmp, bmp_register},
       {&tbuiltinplugins::gif, gif_register},   {&tbuiltinplugins::pcx, pcx_register},
-      {&tbuiltinplugins::tga, tga_register}};
+      {&tbuiltinplugins::tga, tga_register},   {&tbuiltinplugins::miscie, misc_register}};
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
     tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
     tplugin_registerproc expected = nullptr;
