@@ -49,6 +49,16 @@ class CodecTest : public StoreTest {
     ASSERT_EQ(count, 1);
     *item->cell = &api;
   }
+  // Drives item k (1-based) of a plug-in with several items from now on.
+  void use_item(tplugin_registerproc registration, int32_t k) {
+    if (item) *item->cell = nullptr;
+    int32_t count = 0;
+    tpluginitem* items = nullptr;
+    registration(&count, &items);
+    ASSERT_GE(count, k);
+    item = &items[k - 1];
+    *item->cell = &api;
+  }
   void TearDown() override {
     if (item) *item->cell = nullptr;
     free_plugin_options(api);
@@ -71,9 +81,9 @@ class CodecTest : public StoreTest {
       api.thumbnail_width = thumbnail_width;
       api.thumbnail_height = thumbnail_height;
     }
-    item->main(pcmd_prepare, 1);
+    item->main(pcmd_prepare, item->item);
     int32_t done = 0;
-    item->poll(&done, 1);
+    item->poll(&done, item->item);
     EXPECT_EQ(done, -1);
   }
   // Reads the file (or the memory stream) into a fresh slot: the slot, or 0 when the read failed
@@ -92,7 +102,7 @@ class CodecTest : public StoreTest {
     free_plugin_options(api);
     reset_api(api);
     api.image = image;
-    item->main(command, 1);
+    item->main(command, item->item);
   }
   // Writes the whole image with the options items the plug-in builds, after edit changes them.
   template <class Edit>
@@ -110,9 +120,9 @@ class CodecTest : public StoreTest {
     api.operation = pcmd_write;
     api.x1 = 0, api.y1 = 0;
     api.x2 = image_table[image].width - 1, api.y2 = image_table[image].height - 1;
-    item->main(pcmd_prepare, 1);
+    item->main(pcmd_prepare, item->item);
     int32_t done = 0;
-    item->poll(&done, 1);
+    item->poll(&done, item->item);
     return api.ok != 0;
   }
   bool write(int32_t image, const std::string& name) {

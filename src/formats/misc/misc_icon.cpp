@@ -73,6 +73,8 @@ bool icon_read_file(tpluginapi* api, std::FILE* f, timagerecord& r) {
     last = first + 1;
   }
   std::vector<uint8_t> data;
+  // The host adds layers only to a slot in use; a failure below takes the mark back.
+  r.in_use = -1;
   for (size_t i = first; i < last; ++i) {
     const ticonentry& e = entries[i];
     const int32_t layer = api->add_full_layer(api->image);

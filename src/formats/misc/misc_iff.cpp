@@ -100,6 +100,8 @@ bool iff_unpack(tiffreader& t, std::vector<uint8_t>& packed) {
 bool iff_body(tiffreader& t) {
   tpluginapi* api = t.api;
   if (!t.have_header || !t.have_map) return iff_fail(t, iff_form_text);
+  // The host adds layers only to a slot in use; a failure takes the mark back.
+  if (timagerecord* r = sdk_image(api, api->image)) r->in_use = -1;
   const int32_t layer = api->add_full_layer(api->image);
   if (!sdk_layer(api, api->image, layer)) return iff_fail(t, "Not enough memory to open the image.");
   const size_t plane_row = size_t(2) * ((size_t(t.width) + 15) / 16);

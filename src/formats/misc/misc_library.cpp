@@ -175,6 +175,8 @@ void misc_library_read(tpluginapi* api) {
   r->zoom = 6;
   r->animation = icons.size() > 1 ? -1 : 0;
   const int32_t count = int32_t(icons.size());
+  // The host adds layers only to a slot in use.
+  r->in_use = -1;
   for (int32_t k = 1; k <= count; ++k) {
     sdk_progress(api, k, count);
     const int32_t layer = api->add_full_layer(api->image);
