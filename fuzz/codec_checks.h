@@ -17,11 +17,13 @@
 // Reads the file at folder/name with the plug-in: the image slot when taken, 0 when refused (the
 // record keeps the error). The slot of a refused read is given back.
 inline int32_t codec_read(tplugin_registerproc registration, tpluginapi& api, const std::string& folder,
-                          const std::string& name) {
+                          const std::string& name, int32_t k = 1) {
   int32_t count = 0;
   tpluginitem* item = nullptr;
   registration(&count, &item);
-  if (count != 1 || !item) return 0;
+  // Item k of the plug-in's items (a plug-in of several formats reads with the one asked for).
+  if (k < 1 || count < k || !item) return 0;
+  item += k - 1;
   tpluginapi* const before = *item->cell;
   *item->cell = &api;
   const int32_t image = find_free_image();
@@ -39,14 +41,14 @@ inline int32_t codec_read(tplugin_registerproc registration, tpluginapi& api, co
   return -image;
 }
 
-inline bool check_codec_reader(tplugin_registerproc registration, const uint8_t* data, size_t size) {
+inline bool check_codec_reader(tplugin_registerproc registration, const uint8_t* data, size_t size, int32_t k = 1) {
   start_fuzz_store();
   const std::string path = fuzz_path(data, size);
   if (path.empty()) return true;
   const int32_t before = buffers_in_use();
   static tpluginapi api;
   const size_t slash = path.rfind('/');
-  const int32_t result = codec_read(registration, api, path.substr(0, slash), path.substr(slash + 1));
+  const int32_t result = codec_read(registration, api, path.substr(0, slash), path.substr(slash + 1), k);
   bool ok;
   if (result > 0) {
     const timagerecord& r = image_table[result];

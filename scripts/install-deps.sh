@@ -26,6 +26,9 @@ PACKAGES=(
   x11-apps ghostscript
   # OpenEXR's exrheader and LibRaw's own developer (dcraw_emu), which the HDR format tests check against
   openexr libraw-bin
+  # icons, cursors and icon libraries made and read by other programs (icotool, wrestool; windres and
+  # ld for PE32 and PE32+ libraries), and the HTML checker of the HTML export
+  icoutils binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libxml2-utils
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/resources/mixer_layout.h"
 #include "library_files_out.h"
 
 namespace {
@@ -192,14 +193,9 @@ void hsv_to_rgb(double h, double s, double v, double& r, double& g, double& b) {
 
 std::string mix_file(const std::string& name, const std::function<void(int, int, double&, double&, double&)>& colour) {
   tbytes b;
-  b.out.append("MIX", 3);
-  b.u8(0);
-  b.le32(128);
-  b.le32(128);
-  b.le32(0);
-  b.counted_fixed(name, 15);
-  for (int y = 0; y < 128; ++y)
-    for (int x = 0; x < 128; ++x) {
+  b.out = mix_header(name);
+  for (int y = 0; y < mix_side; ++y)
+    for (int x = 0; x < mix_side; ++x) {
       double r, g, bl;
       colour(x, y, r, g, bl);
       b.u8(to_byte(r));

@@ -81,6 +81,8 @@ void duplicateimage(int32_t image) {
   timagerecord& r = image_table[copy];
   r.name = duplicate_name(source->name.view());
   r.horizontal_resolution = r.vertical_resolution = dpi;
+  r.hotspot_x = source->hotspot_x;
+  r.hotspot_y = source->hotspot_y;
   duplicate_take_layout(copy, *source);
   for (int32_t n = 1; n <= source->layer_count; ++n) duplicatelayer_newdoc(image, n, copy, false);
   duplicate_selection(copy, *source);

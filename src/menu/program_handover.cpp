@@ -56,6 +56,7 @@
 #include "formats/psd/psd_format.h"
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
+#include "formats/misc/misc_format.h"
 #include "formats/pcx/pcx_format.h"
 #include "formats/tga/tga_format.h"
 #include "formats/netpbm/netpbm_format.h"
@@ -242,6 +243,7 @@ void hand_over_plugin_host() {
   builtin_plugins.xx = xx_register;
   builtin_plugins.hdr = hdr_register;
   startup_hooks.set_hdr_warning_hook = set_hdr_warning_hook;
+  builtin_plugins.miscie = misc_register;
 }
 
 // The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what

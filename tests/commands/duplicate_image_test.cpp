@@ -68,6 +68,8 @@ TEST_F(DuplicateImage, AnAnimationsCopyIsALayeredImageWithEverythingButTheHistor
   give_map_and_slice(image);
   image_table[image].animation = -1;
   image_table[image].web_views = 1;
+  image_table[image].hotspot_x = 3;
+  image_table[image].hotspot_y = 2;
   ASSERT_TRUE(undo_add(image, 1, undo_kind_layer_properties, "props"));
   const std::string before = describe(image);
 
@@ -89,6 +91,8 @@ TEST_F(DuplicateImage, AnAnimationsCopyIsALayeredImageWithEverythingButTheHistor
   EXPECT_EQ(selection_bytes(copy), (tbytes{9, 99, 199, 255}));
   EXPECT_EQ(c.selection_x, 1);
   EXPECT_EQ(c.web_views, 1);
+  EXPECT_EQ(c.hotspot_x, 3) << "a cursor's copy saves with the same hotspot";
+  EXPECT_EQ(c.hotspot_y, 2);
   ASSERT_EQ(c.map_count, 1);
   EXPECT_NE(c.maps, image_table[image].maps) << "a list of its own";
   EXPECT_EQ(c.maps[0].points[1].y, 4);

@@ -1,7 +1,7 @@
 // Replays the saved fuzz corpora of the native format's reader (fuzz/corpus/native), the EXIF
 // reader (fuzz/corpus/exif) and the format plug-ins' readers (fuzz/corpus/png, jpeg, tiff, bmp, gif,
-// pcx, tga) and the Photoshop reader (fuzz/corpus/psd): every input passes its harness's check,
-// without a crash.
+// pcx, tga; icon, iff and library of the miscellaneous formats) and the Photoshop reader
+// (fuzz/corpus/psd): every input passes its harness's check, without a crash.
 #include <gtest/gtest.h>
 
 #include "codec_checks.h"
@@ -10,6 +10,7 @@
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
 #include "formats/jpeg/jpeg_format.h"
+#include "formats/misc/misc_format.h"
 #include "formats/pcx/pcx_format.h"
 #include "formats/png/png_format.h"
 #include "formats/tga/tga_format.h"
@@ -41,6 +42,17 @@ TEST(FuzzCorpus, PaletteFormats) {
     static tplugin_registerproc current;
     current = registration;
     EXPECT_GT(replay_corpus(folder, [](const uint8_t* d, size_t n) { return check_codec_reader(current, d, n); }), 4)
+        << folder;
+  }
+}
+
+TEST(FuzzCorpus, MiscellaneousFormats) {
+  const std::pair<const char*, int32_t> readers[] = {
+      {"icon", misc_item_icon}, {"iff", misc_item_iff}, {"library", misc_item_library}};
+  for (const auto& [folder, item] : readers) {
+    static int32_t current;
+    current = item;
+    EXPECT_GT(replay_corpus(folder, [](const uint8_t* d, size_t n) { return check_codec_reader(misc_register, d, n, current); }), 4)
         << folder;
   }
 }

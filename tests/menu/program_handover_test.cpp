@@ -197,6 +197,7 @@
 #include "formats/psd/psd_format.h"
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
+#include "formats/misc/misc_format.h"
 #include "formats/pcx/pcx_format.h"
 #include "formats/tga/tga_format.h"
 #include "formats/netpbm/netpbm_format.h"
@@ -1092,6 +1093,7 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
       {&tbuiltinplugins::xx, xx_register},
       {&tbuiltinplugins::hdr, hdr_register},
       {&tbuiltinplugins::psd, psd_register},
+      {&tbuiltinplugins::miscie, misc_register},
   };
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
     tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];

@@ -6,6 +6,7 @@
 
 #include "app/config/config.h"
 #include "app/config/settings_app.h"
+#include "app/resources/mixer_layout.h"
 #include "app/ui/message.h"
 #include "app/ui/splash.h"
 #include "os/bytes.h"
@@ -19,8 +20,8 @@ int32_t mixer_count = 0;
 namespace {
 
 constexpr const char* mixer_files = "*.mix";
-constexpr size_t mixer_header_bytes = 32;
-constexpr size_t mixer_name_capacity = 15;
+constexpr size_t mixer_header_bytes = mix_header_bytes;
+constexpr size_t mixer_name_capacity = mix_name_capacity;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/resources/mixer_layout.h"
 #include "os/shortstr.h"
 
 // ---- Brushes ----
@@ -47,8 +48,8 @@ struct tbrushrecord {
 
 // ---- Colour mixers ----
 
-constexpr int32_t mixer_side = 128;
-constexpr int32_t mixer_pixel_bytes = mixer_side * mixer_side * 3;  // 49152
+constexpr int32_t mixer_side = mix_side;
+constexpr int32_t mixer_pixel_bytes = int32_t(mix_pixel_bytes);  // 49152
 
 struct tmixerrecord {
   string15 name;

@@ -150,6 +150,8 @@ struct timagerecord {
   tguiderecord* guides;    // owned
   int32_t reported_width;  // size the file reported for a reduced load; 0 = width, height
   int32_t reported_height;
+  int32_t hotspot_x;  // a cursor's hotspot, kept for saving it again as a cursor
+  int32_t hotspot_y;
   tpathrecord* paths;  // owned
   int32_t path_count;
   int32_t current_path;

@@ -15,6 +15,8 @@ bool undo_record_whole(tundocontext& c) {
   s.width = r.width;
   s.height = r.height;
   s.animation = r.animation;
+  s.hotspot_x = r.hotspot_x;
+  s.hotspot_y = r.hotspot_y;
   s.color_model = r.color_model;
   s.channels = r.channels;
   s.bytes_per_channel = r.bytes_per_channel;
@@ -62,6 +64,8 @@ void undo_restore_whole(tundocontext& c) {
   r.width = s.width;
   r.height = s.height;
   r.animation = s.animation;
+  r.hotspot_x = s.hotspot_x;
+  r.hotspot_y = s.hotspot_y;
   if (window_in_use(r.window)) window_table[r.window].doc_kind = r.animation ? 2 : 1;
   // The per-channel counts were sized for the channels the image had; the compositor counts again.
   if (r.channels != s.channels) free_histograms(r.histograms);

@@ -34,14 +34,16 @@ void replace_layer_2(int32_t image) {
   fill_layer_pattern(image, 2, 42);
 }
 
-// A crop to 32 x 24 that leaves one new layer, no selection, new maps and slices, other profiles
-// and the image turned into an animation.
+// A crop to 32 x 24 that leaves one new layer, no selection, new maps and slices, other profiles,
+// another cursor hotspot and the image turned into an animation.
 void crop_whole_image(int32_t image) {
   timagerecord& r = rec(image);
   for (int32_t n = r.layer_count; n >= 1; --n) remove_layer(image, n);
   r.width = 32;
   r.height = 24;
   r.animation = -1;
+  r.hotspot_x = 31;
+  r.hotspot_y = 20;
   add_layer(image, 32, 24, 1, 2, 3, 0);
   fill_layer_pattern(image, 1, 77);
   vbuffer_free(r.selection_mask);
@@ -93,7 +95,12 @@ const tkindcase kind_cases[] = {
        l->mask_enabled = 0;
      },
      false, nullptr, true},
-    {undo_kind_whole_image, 0, nullptr, crop_whole_image, false, nullptr, true},
+    {undo_kind_whole_image, 0,
+     [](int32_t image) {
+       rec(image).hotspot_x = 5;
+       rec(image).hotspot_y = 6;
+     },
+     crop_whole_image, false, nullptr, true},
     {undo_kind_all_rotated_right, 0, nullptr, [](int32_t image) { rotate_for_test(image, true, false); }, false, nullptr,
      false},
     {undo_kind_all_rotated_left, 0, nullptr, [](int32_t image) { rotate_for_test(image, true, true); }, false, nullptr, false},

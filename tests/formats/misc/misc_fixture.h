@@ -1,0 +1,35 @@
+// What the tests of the miscellaneous formats plug-in share: a fixture that drives any of its
+// eight items, and the little-endian and big-endian pieces the hand-made files are built from.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/misc/misc_format.h"
+#include "formats/palette_formats_fixture.h"
+
+class MiscCase : public CodecTest {
+ protected:
+  void SetUp() override {
+    CodecTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    use_item(misc_register, misc_item_icon);
+  }
+  void use(int32_t k) { use_item(misc_register, k); }
+  // The file as written, whole.
+  std::string bytes(const std::string& name) const { return read_file_bytes(path(name)); }
+  // Runs a shell command with {} replaced by the quoted path of each name in turn.
+  void shell(std::string command, std::initializer_list<std::string> names) {
+    for (const std::string& n : names) command.replace(command.find("{}"), 2, quoted(path(n)));
+    // The command's own redirections stay its own; only its messages are captured.
+    const tcommandresult r = run_command("{ " + command + "; } 2>&1");
+    ASSERT_TRUE(r.ok) << command << ": " << r.out;
+  }
+};
+
+inline std::string misc_le16(uint32_t v) { return std::string{char(v & 255), char((v >> 8) & 255)}; }
+inline std::string misc_le32(uint32_t v) { return misc_le16(v & 0xFFFF) + misc_le16(v >> 16); }
+inline std::string misc_be16(uint32_t v) { return std::string{char((v >> 8) & 255), char(v & 255)}; }
+inline std::string misc_be32(uint32_t v) { return misc_be16(v >> 16) + misc_be16(v & 0xFFFF); }
