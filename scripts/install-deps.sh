@@ -21,6 +21,8 @@ PACKAGES=(
   # independent readers and writers of JPEG, PNG, TIFF, BMP, GIF, PCX and Targa that the format
   # tests check against, and reference results of the selection and fill tests (convert)
   imagemagick libimage-exiftool-perl netpbm
+  # the page HTML check of the web output (tidy -e)
+  tidy
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )
