@@ -12,6 +12,7 @@
 #include "image/undo/undo_store.h"
 #include "os/memory.h"
 #include "services/web/slices.h"
+#include "services/web/web_edges.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ timagemaprecord* current_map_of(timagerecord* r) {
   return &r->maps[r->current_map - 1];
 }
 
-std::vector<int32_t> map_guide_cuts(const timagerecord& r, int32_t kind, int32_t end) {
-  std::vector<int32_t> cuts{0};
-  for (int32_t i = 0; r.guides && i < r.guide_count; ++i)
-    if (r.guides[i].kind == kind) cuts.push_back(r.guides[i].position);
-  cuts.push_back(end);
-  std::sort(cuts.begin(), cuts.end());
-  return cuts;
-}
 
 // Operations 1..7 on the two stored points of a w x h box within a width x height image.
 void place_box(int32_t operation, int32_t width, int32_t height, tmappoint& a, tmappoint& b) {
@@ -104,8 +97,8 @@ void image_map_create(int32_t image, int32_t source) {
     layer_content_box(image, r->current_layer, x1, y1, x2, y2, false);
     image_map_append(image, map_shape_rectangle, x1, y1, x2, y2);
   } else {
-    const std::vector<int32_t> xs = map_guide_cuts(*r, 3, r->width);
-    const std::vector<int32_t> ys = map_guide_cuts(*r, 2, r->height);
+    const std::vector<int32_t> xs = guide_cuts(*r, 3, r->width);
+    const std::vector<int32_t> ys = guide_cuts(*r, 2, r->height);
     for (size_t row = 1; row < ys.size(); ++row)
       for (size_t column = 1; column < xs.size(); ++column)
         // Two guides at one place leave a cell without pixels: no area could be clicked there.

@@ -12,6 +12,7 @@
 #include "gui/text/text_draw.h"
 #include "image/records/images.h"
 #include "os/rounding.h"
+#include "render/canvas/canvas_picture.h"
 #include "services/web/image_maps.h"
 #include "services/web/web_edges.h"
 #include "services/web/web_overlays.h"
@@ -26,10 +27,6 @@ constexpr int32_t circle_steps = 180;
 struct tmapview {
   int32_t zoom, left, top, scroll_x, scroll_y;
 };
-
-int32_t map_pixel(const tcolorsetting& c) {
-  return pack_color(static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
-}
 
 void draw_map_handles(const tpixelrect& b, int32_t pixel) {
   const int32_t mx = edge_middle(b.x1, b.x2), my = edge_middle(b.y1, b.y2);
@@ -105,7 +102,7 @@ void draw_image_maps(int32_t image, int32_t left, int32_t top, int32_t right, in
     const timagemaprecord& m = r->maps[i - 1];
     if (!m.points || m.point_count < 1) continue;
     const bool current = i == r->current_map;
-    const int32_t pixel = map_pixel(current ? map_color : map_auto_color);
+    const int32_t pixel = setting_pixel(current ? map_color : map_auto_color);
     if (m.shape == map_shape_polygon) {
       draw_polygon_map(m, v, pixel);
       continue;

@@ -23,6 +23,7 @@
 int32_t map_properties_window = 0;
 int32_t map_properties_image = 0, map_properties_map = 0, map_properties_shape = 0;
 tmapworkcopy map_properties_copy{};
+int32_t map_properties_tab = 1;
 
 namespace {
 
@@ -36,7 +37,6 @@ constexpr const char* property_labels[6] = {"Map name:", "URL:", "Target:", "Alt
 constexpr const char* script_labels[5] = {"OnMouseOver:", "OnMouseOut:", "OnClick:", "OnFocus:", "OnBlur:"};
 constexpr const char* target_proposals[5] = {"", "_top", "_self", "_parent", "_blank"};
 
-int32_t map_properties_tab = 1;
 tmenurecord* target_menu = nullptr;
 
 timagemaprecord* edited_map() {

@@ -20,6 +20,8 @@ struct tmapworkcopy {
 extern int32_t map_properties_window;
 extern int32_t map_properties_image, map_properties_map, map_properties_shape;
 extern tmapworkcopy map_properties_copy;
+// The page shown: 1 "Properties", 2 "Shape", 3 "JavaScript", 4 "Preview".
+extern int32_t map_properties_tab;
 
 // Opens the dialog for current_image's current map; nothing without one.
 void image_map_properties();

@@ -12,16 +12,13 @@
 #include "os/text_numbers.h"
 #include "os/text_strings.h"
 #include "plugins/host/plugin_tables.h"
+#include "render/canvas/canvas_picture.h"
 #include "services/web/web_edges.h"
 #include "services/web/web_overlays.h"
 
 namespace {
 
 constexpr int32_t label_face = 6;
-
-int32_t setting_color(const tcolorsetting& c) {
-  return pack_color(static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue));
-}
 
 // A label box: filled from (x1, y + 3) to (x2, y + 13), lines at y + 2 and y + 14 from line_start
 // to line_end (the rounded corners), the text in white at tx.
@@ -44,7 +41,7 @@ void draw_handles(const tpixelrect& b, int32_t pixel) {
 void draw_one_slice(const timagerecord& r, int32_t i, const tpixelrect& b) {
   const tslicerecord& s = r.slices[i - 1];
   const bool current = i == r.current_slice;
-  const int32_t pixel = setting_color(current ? slice_color : slice_auto_color);
+  const int32_t pixel = setting_pixel(current ? slice_color : slice_auto_color);
   if (!current) lighten_rect(b.x1, b.y1, b.x2, b.y2, slice_hilight);
   hline_clipped(b.x1, b.x2, b.y1, pixel);
   vline_clipped(b.x1, b.y1, b.y2, pixel);
@@ -58,7 +55,7 @@ void draw_one_slice(const timagerecord& r, int32_t i, const tpixelrect& b) {
 }
 
 void draw_slice_labels(const timagerecord& r, int32_t image, int32_t i, const tpixelrect& b) {
-  const int32_t pixel = setting_color(i == r.current_slice ? slice_color : slice_auto_color);
+  const int32_t pixel = setting_pixel(i == r.current_slice ? slice_color : slice_auto_color);
   push_clip(b.x1, b.y1, b.x2, b.y2);
   const int32_t face = current_face;
   current_face = label_face;

@@ -20,6 +20,7 @@
 #include "os/text_numbers.h"
 #include "plugins/host/memory_stream.h"
 #include "plugins/host/plugin_tables.h"
+#include "services/web/web_edges.h"
 #include "services/web/web_hooks.h"
 
 void (*web_tools_fit_hook)(int32_t width, int32_t height) = nullptr;
@@ -54,16 +55,6 @@ bool valid_char(char c) {
          c == '_' || c == '-';
 }
 
-// The column or row list of the guides of one kind: 0, every guide's position, then the end;
-// ascending.
-std::vector<int32_t> guide_cuts(const timagerecord& r, int32_t kind, int32_t end) {
-  std::vector<int32_t> cuts{0};
-  for (int32_t i = 0; r.guides && i < r.guide_count; ++i)
-    if (r.guides[i].kind == kind) cuts.push_back(r.guides[i].position);
-  cuts.push_back(end);
-  std::sort(cuts.begin(), cuts.end());
-  return cuts;
-}
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 // The handle test of slices and rectangle maps (web_edges.h).
 #include "services/web/web_edges.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "image/records/images.h"
 
 uint32_t handle_at(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x, int32_t y) {
   const int32_t mx = edge_middle(x1, x2), my = edge_middle(y1, y2);
@@ -44,4 +47,13 @@ tpixelrect web_screen_box(int32_t zoom, int32_t left, int32_t top, int32_t scrol
   screen_span(zoom, left, scroll_x, x1, x2, box.x1, box.x2);
   screen_span(zoom, top, scroll_y, y1, y2, box.y1, box.y2);
   return box;
+}
+
+std::vector<int32_t> guide_cuts(const timagerecord& image, int32_t kind, int32_t end) {
+  std::vector<int32_t> cuts{0};
+  for (int32_t i = 0; image.guides && i < image.guide_count; ++i)
+    if (image.guides[i].kind == kind) cuts.push_back(image.guides[i].position);
+  cuts.push_back(end);
+  std::sort(cuts.begin(), cuts.end());
+  return cuts;
 }

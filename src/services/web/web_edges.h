@@ -3,7 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include <vector>
+
 #include "gui/surface/screen_clip.h"
+
+struct timagerecord;
 
 // The pointer shape while a slice or a map is dragged.
 constexpr int32_t web_drag_cursor = 14;
@@ -22,3 +26,7 @@ inline int32_t edge_middle(int32_t a, int32_t b) { return (b - a + 1) / 2 + a; }
 // pixel starts, the second at the last screen pixel of its pixel. Divisions truncate toward zero.
 tpixelrect web_screen_box(int32_t zoom, int32_t left, int32_t top, int32_t scroll_x, int32_t scroll_y, int32_t x1,
                           int32_t y1, int32_t x2, int32_t y2);
+
+// The cuts of the image's guides of one kind (2 horizontal, 3 vertical) for the slices and maps
+// made from them: 0, every guide's position, then end (the width or height); ascending.
+std::vector<int32_t> guide_cuts(const timagerecord& image, int32_t kind, int32_t end);

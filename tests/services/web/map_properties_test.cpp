@@ -6,7 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "gui/interaction/dispatch.h"
+#include "gui/surface/primitives.h"
+#include "gui/text/font.h"
+#include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "support/build_files.h"
+#include "support/event_script.h"
+#include "support/window_objects.h"
 #include "image/undo/undo_store.h"
 #include "services/web/map_properties.h"
 #include "web_fixture.h"
@@ -94,6 +101,44 @@ TEST_F(MapProperties, NothingOpensWithoutACurrentMap) {
   rec().current_map = 0;
   image_map_properties();
   EXPECT_EQ(map_properties_window, 0);
+}
+
+TEST_F(MapProperties, ThePreviewPageDrawsTheTagInGreyAndTheCancelButtonClosesWithoutStoring) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  open(200, 100);
+  image_map_append(image, map_shape_rectangle, 10, 20, 110, 70);
+  const std::vector<uint8_t> before = bytes_of(rec().maps[0]);
+  image_map_properties();
+  ASSERT_NE(map_properties_window, 0);
+  const int32_t dialog = map_properties_window;
+  active_window = dialog;
+  // The pages: four title tabs, the six property fields and the five script fields as edit fields.
+  EXPECT_EQ(objects_of_type(dialog, ot_title_tab).size(), 4u);
+  map_properties_copy.texts[0] = "home";
+  // The Preview page, painted: its text in grey inside the dialog.
+  const twinrecord& w = window_table[dialog];
+  const auto grey_pixels_on_page = [&](int32_t page) {
+    map_properties_tab = page;
+    redraw_window(dialog);
+    flush_redraws();
+    const uint32_t grey = static_cast<uint32_t>(pack_color(128, 128, 128));
+    int32_t n = 0;
+    for (int32_t y = std::max(w.y1, 0); y <= std::min(w.y2, screen_h - 1); ++y)
+      for (int32_t x = std::max(w.x1, 0); x <= std::min(w.x2, screen_w - 1); ++x) n += raw(x, y) == grey;
+    return n;
+  };
+  EXPECT_EQ(grey_pixels_on_page(1), 0);
+  EXPECT_GT(grey_pixels_on_page(4), 20);
+  // A click on Cancel (-78, -21)-(-18, -4) of the client area.
+  const tobject cancel = objects_of(dialog)[2];
+  ASSERT_EQ(cancel.x1, -78);
+  int32_t width = 0, height = 0;
+  client_size(dialog, width, height);
+  const int32_t cx = w.x1 + window_border_sizes.left + width - 48, cy = w.y1 + window_border_sizes.top + height - 12;
+  script_click(cx, cy);
+  run_window(dialog);
+  EXPECT_EQ(map_properties_window, 0);
+  EXPECT_EQ(bytes_of(rec().maps[0]), before);
 }
 
 }  // namespace

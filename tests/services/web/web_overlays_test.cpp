@@ -65,25 +65,31 @@ TEST_F(WebOverlays, ScreenBoxesFollowTheZoomAndTheScroll) {
   }
 }
 
-TEST_F(WebOverlays, AtZoomTwoAOnePixelSliceIsTwoPixelsWideWithItsRightHandleOnePixelOut) {
-  open(60, 60, 2);
-  image_slice_add(image, 0, 0, 59, 59);
-  image_slice_add(image, 10, 10, 10, 29);  // current
-  paint();
-  const tpixelrect p = picture_rect(window);
-  const uint32_t red = static_cast<uint32_t>(pack_color(255, 0, 0));
-  const int32_t sx1 = p.x1 + 20, sx2 = p.x1 + 21;
-  // The top edge covers both screen columns of the pixel; the right edge is drawn past it.
-  const int32_t top = p.y1 + 20;
-  EXPECT_EQ(raw(sx1, top), red);
-  EXPECT_EQ(raw(sx2, top), red);
-  const int32_t my = edge_middle(p.y1 + 20, p.y1 + 59);
-  // The right handle runs from sx2 - 1 to sx2 + 3: centred on sx2 + 1.
-  const std::vector<int32_t> handle = columns_of(my, red);
-  ASSERT_FALSE(handle.empty());
-  EXPECT_EQ(handle.back(), sx2 + 3);
-  EXPECT_EQ(raw(sx2 + 4, my) == red, false);
-  EXPECT_EQ(handle.front(), sx1 - 2);  // the left handle
+TEST_F(WebOverlays, AOnePixelSliceIsDrawnAtEveryZoomWithItsRightHandleOnePixelOut) {
+  struct tcase {
+    int32_t zoom;
+    int32_t sx1, sx2, sy1, sy2;  // the slice's screen box from the picture's corner
+  };
+  // The slice is column 10, rows 10..29: two screen columns at zoom 2, one at 0 and at -2.
+  const tcase cases[] = {{2, 20, 21, 20, 59}, {0, 10, 10, 10, 29}, {-2, 5, 5, 5, 14}};
+  for (const tcase& c : cases) {
+    open(60, 60, c.zoom);
+    image_slice_add(image, 0, 0, 59, 59);
+    image_slice_add(image, 10, 10, 10, 29);  // current
+    paint();
+    const tpixelrect p = picture_rect(window);
+    const uint32_t red = static_cast<uint32_t>(pack_color(255, 0, 0));
+    const int32_t sx1 = p.x1 + c.sx1, sx2 = p.x1 + c.sx2;
+    EXPECT_EQ(raw(sx1, p.y1 + c.sy1), red) << c.zoom;
+    EXPECT_EQ(raw(sx2, p.y1 + c.sy1), red) << c.zoom;
+    // The row through the edges' middles: the left handle from sx1 - 2, the right one up to sx2 + 3,
+    // centred one pixel right of the slice's last column.
+    const std::vector<int32_t> row = columns_of(edge_middle(p.y1 + c.sy1, p.y1 + c.sy2), red);
+    ASSERT_FALSE(row.empty()) << c.zoom;
+    EXPECT_EQ(row.front(), sx1 - 2) << c.zoom;
+    EXPECT_EQ(row.back(), sx2 + 3) << c.zoom;
+    clear_window_table();
+  }
 }
 
 TEST_F(WebOverlays, TheSizeLabelNamesTheFormatTheEstimatedSizeAndThePixels) {
