@@ -166,7 +166,9 @@ void image_slice_select(int32_t image, int32_t slice, int32_t redraw) {
   if (redraw && r->window > 0) redraw_window(r->window);
   if (s->options && s->option_count > 0 && web_format >= 1 && web_format <= static_cast<int32_t>(web_formats.size()))
     copy_option_items(s->options, s->option_count, web_formats[static_cast<size_t>(web_format - 1)].options);
-  if (redraw) call_hook(web_tools_fit_hook, 0, 0);
+  if (!redraw) return;
+  if (web_tools_window > 0) redraw_window(web_tools_window);
+  call_hook(web_tools_fit_hook, 0, 0);
 }
 
 void image_slice_clear(int32_t image) {

@@ -8,6 +8,7 @@
 #include "app/config/settings_tools.h"
 #include "image/undo/undo_store.h"
 #include "services/web/slice_tool.h"
+#include "services/web/web_hooks.h"
 #include "support/event_script.h"
 #include "web_fixture.h"
 
@@ -160,10 +161,14 @@ TEST_F(Slices, SelectModePicksAnotherSliceByItsInsideAndIgnoresEdgesAndEmptyClic
   image_slice_add(image, 50, 0, 99, 99);
   rec().slices[0].dither_method = 3;
   slice_mode = 2;
+  static int32_t fits = 0;
+  web_tools_fit_hook = [](int32_t, int32_t) { ++fits; };
   const int32_t steps = undo_history[image].step_count;
   slice_tool(image, 10, 40);
   EXPECT_EQ(rec().current_slice, 1);
   EXPECT_EQ(web_dither, 3);
+  EXPECT_EQ(fits, 1) << "the Web tools window fits the selected slice's format";
+  web_tools_fit_hook = nullptr;
   slice_tool(image, 50, 40);  // on the second slice's edge: not strictly inside
   EXPECT_EQ(rec().current_slice, 1);
   EXPECT_EQ(undo_history[image].step_count, steps);
