@@ -308,9 +308,11 @@ std::vector<std::string> split_html_text(std::string_view text) {
   while (text.size() > html_line_room) {
     size_t outside = std::string_view::npos, any = std::string_view::npos;
     bool quoted = false;
+    // The indentation is no place to break: it would leave a line of spaces.
+    const size_t indent = text.find_first_not_of(' ');
     for (size_t k = 0; k <= html_line_room; ++k) {
       if (text[k] == '"') quoted = !quoted;
-      if (text[k] != ' ' || k == 0) continue;
+      if (text[k] != ' ' || k <= indent) continue;
       any = k;
       if (!quoted) outside = k;
     }

@@ -225,6 +225,9 @@ TEST_F(PageHtml, SplittingPrefersSpacesOutsideQuotesAndBreaksARunWithoutSpacesAt
   const std::string title = "title=\"" + std::string(200, 'q');
   const std::string rest = std::string(60, 'r') + "\">";
   EXPECT_EQ(split_html_text(title + " " + rest), std::vector<std::string>({title, rest}));
+  // Indented, with its only other space inside quotes: broken there, not in the indentation.
+  const std::string indented = "   title=\"" + std::string(200, 'i') + " " + std::string(60, 'j') + "\"";
+  EXPECT_EQ(split_html_text(indented), std::vector<std::string>({indented.substr(0, 210), std::string(60, 'j') + "\""}));
   const std::string solid(600, 'z');
   const std::vector<std::string> b = split_html_text(solid);
   ASSERT_EQ(b.size(), 3u);
