@@ -225,4 +225,32 @@ TEST_F(Maps, APolygonEndedRightAfterItsFirstClickHasOnePoint) {
   EXPECT_EQ(rec().maps[0].point_count, 1);
 }
 
+TEST_F(Maps, TheDrawingStylesConstrainOrFixTheBoxAndTheLayerGivesItsContent) {
+  struct tcase {
+    int32_t style;
+    int32_t release_x, release_y;
+    tbox drawn;
+  };
+  const tcase cases[] = {{1, 30, 60, {20, 20, 30, 60}}, {2, 50, 30, {20, 20, 50, 50}}, {3, 60, 60, {50, 55, 69, 64}}};
+  imagemap_mode = 3;
+  map_fixed_width = 20;
+  map_fixed_height = 10;
+  for (const tcase& c : cases) {
+    open(100, 100);
+    map_style = c.style;
+    const auto [px, py] = at(20, 20);
+    const auto [qx, qy] = at(c.release_x, c.release_y);
+    press_now(px, py);
+    script_motion(qx, qy);
+    script_release(qx, qy);
+    map_tool(image, 20, 20);
+    ASSERT_EQ(rec().map_count, 1) << c.style;
+    EXPECT_EQ(rec().maps[0].shape, map_shape_circle);
+    EXPECT_EQ(maps()[0], c.drawn) << c.style;
+  }
+  image_map_create(image, 1);
+  EXPECT_EQ(maps().back(), tbox({0, 0, 99, 99}));
+  EXPECT_EQ(rec().current_map, 2);
+}
+
 }  // namespace

@@ -273,4 +273,36 @@ TEST_F(PageHtml, TidyFindsNoErrorInAFullPage) {
   EXPECT_EQ(report.find("Error"), std::string::npos) << report;
 }
 
+TEST_F(PageHtml, EachContentKindGivesItsCell) {
+  open(300, 100);
+  rec().name = "p.png";
+  web_format = 1;
+  image_slice_add(image, 0, 0, 99, 99);
+  image_slice_add(image, 100, 0, 199, 99);
+  image_slice_add(image, 200, 0, 299, 99);
+  rec().slices[0].texts[1] = "a.html";
+  rec().slices[0].texts[2] = "_top";
+  rec().slices[1].texts[1] = "in <frame>.html";
+  rec().slices[1].texts[3] = std::string_view("\x03", 1);
+  rec().slices[2].texts[3] = std::string_view("\x02", 1);
+  build_page_html(image);
+  const std::vector<std::string> all = lines();
+  const int32_t row = line_of("  <tr>");
+  ASSERT_GT(row, 0);
+  const std::vector<std::string> cells(all.begin() + row, all.begin() + row + 6);
+  const std::vector<std::string> expected = {
+      "   <td width=100 height=100><a href=\"a.html\" target=\"_top\"><img src=\"img/ps1.gif\" width=\"100\" "
+      "height=\"100\" border=0></a></td>",
+      "   <td width=100 height=100><iframe src=\"in &lt;frame&gt;.html\" frameborder=0 scrolling=auto width=\"100\" "
+      "height=\"100\"></iframe></td>",
+      "   <td width=100 height=100>",
+      "     <!-- user HTML for slice 3 -->",
+      "   </td>",
+      "  </tr>",
+  };
+  EXPECT_EQ(cells, expected);
+  const std::vector<int32_t> k = kinds();
+  EXPECT_EQ(std::vector<int32_t>(k.begin() + row + 2, k.begin() + row + 5), std::vector<int32_t>({4, 1, 4}));
+}
+
 }  // namespace

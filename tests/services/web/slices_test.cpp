@@ -174,4 +174,34 @@ TEST_F(Slices, SelectModePicksAnotherSliceByItsInsideAndIgnoresEdgesAndEmptyClic
   EXPECT_EQ(undo_history[image].step_count, steps);
 }
 
+TEST_F(Slices, TheDrawingStylesConstrainOrFixTheRectangle) {
+  struct tcase {
+    const char* what;
+    int32_t style;
+    int32_t press_x, press_y, release_x, release_y;
+    tbox drawn;
+  };
+  const tcase cases[] = {
+      {"normal, dragged up and left", 1, 50, 50, 30, 20, {30, 20, 50, 50}},
+      {"constrained: as high as wide", 2, 10, 10, 40, 20, {10, 10, 40, 40}},
+      {"fixed 20 x 10 around the pointer", 3, 10, 10, 50, 50, {40, 45, 59, 54}},
+  };
+  slice_mode = 1;
+  slice_fixed_width = 20;
+  slice_fixed_height = 10;
+  for (const tcase& c : cases) {
+    open(100, 100);
+    image_slice_add(image, 0, 0, 99, 99);
+    slice_style = c.style;
+    const auto [px, py] = at(c.press_x, c.press_y);
+    const auto [qx, qy] = at(c.release_x, c.release_y);
+    press_now(px, py);
+    script_motion((px + qx) / 2, (py + qy) / 2);
+    script_release(qx, qy);
+    slice_tool(image, c.press_x, c.press_y);
+    EXPECT_EQ(slices().back(), c.drawn) << c.what;
+    EXPECT_EQ(rec().current_slice, rec().slice_count) << c.what;
+  }
+}
+
 }  // namespace
