@@ -1,6 +1,6 @@
 // Entry point of the editor: hands the start-up the set-up routines of the units above it, which
-// the start-up library cannot link (services/web/program_handover.h), then runs the start-up sequence and
-// the main loop.
+// the start-up library cannot link (services/web/program_handover.h), then runs the start-up
+// sequence and the main loop.
 #include "app/run/startup.h"
 #include "services/web/program_handover.h"
 
