@@ -11,6 +11,7 @@
 #include "image/records/record_lists.h"
 #include "image/undo/undo_store.h"
 #include "os/memory.h"
+#include "os/translation.h"
 #include "services/web/slices.h"
 #include "services/web/web_edges.h"
 
@@ -20,7 +21,6 @@ timagemaprecord* current_map_of(timagerecord* r) {
   if (!r || !r->maps || r->current_map < 1 || r->current_map > r->map_count) return nullptr;
   return &r->maps[r->current_map - 1];
 }
-
 
 // Operations 1..7 on the two stored points of a w x h box within a width x height image.
 void place_box(int32_t operation, int32_t width, int32_t height, tmappoint& a, tmappoint& b) {
@@ -40,8 +40,11 @@ void place_box(int32_t operation, int32_t width, int32_t height, tmappoint& a, t
 // Moves record c to place target, shifting the records between by one.
 void move_record(timagemaprecord* maps, int32_t c, int32_t target) {
   const timagemaprecord moved = maps[c - 1];
-  if (target > c) std::memmove(static_cast<void*>(maps + c - 1), maps + c, static_cast<size_t>(target - c) * sizeof(timagemaprecord));
-  else std::memmove(static_cast<void*>(maps + target), maps + target - 1, static_cast<size_t>(c - target) * sizeof(timagemaprecord));
+  if (target > c)
+    std::memmove(static_cast<void*>(maps + c - 1), maps + c, static_cast<size_t>(target - c) * sizeof(timagemaprecord));
+  else
+    std::memmove(static_cast<void*>(maps + target), maps + target - 1,
+                 static_cast<size_t>(c - target) * sizeof(timagemaprecord));
   maps[target - 1] = moved;
 }
 
@@ -90,7 +93,7 @@ bool point_in_map_polygon(int32_t x, int32_t y, int32_t image, int32_t map) {
 void image_map_create(int32_t image, int32_t source) {
   timagerecord* r = image_record(image);
   if (!r || (source != 1 && source != 2)) return;
-  if (!undo_add(image, r->current_layer, undo_kind_maps, "Image map")) return;
+  if (!undo_add(image, r->current_layer, undo_kind_maps, tr("Image map"))) return;
   r = image_record(image);
   if (source == 1) {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -111,12 +114,13 @@ void image_map_create(int32_t image, int32_t source) {
 void image_map_delete(int32_t image) {
   timagerecord* r = image_record(image);
   if (!current_map_of(r)) return;
-  if (!undo_add(image, r->current_layer, undo_kind_maps, "map delete")) return;
+  if (!undo_add(image, r->current_layer, undo_kind_maps, tr("map delete"))) return;
   r = image_record(image);
   const int32_t c = r->current_map;
   mem_free(r->maps[c - 1].texts);
   mem_free(r->maps[c - 1].points);
-  std::memmove(static_cast<void*>(r->maps + c - 1), r->maps + c, static_cast<size_t>(r->map_count - c) * sizeof(timagemaprecord));
+  std::memmove(static_cast<void*>(r->maps + c - 1), r->maps + c,
+               static_cast<size_t>(r->map_count - c) * sizeof(timagemaprecord));
   --r->map_count;
   mem_resize(r->maps, int64_t{r->map_count} * sizeof(timagemaprecord), int64_t{r->map_count} * sizeof(timagemaprecord));
   if (r->current_map > r->map_count) r->current_map = r->map_count;
@@ -126,7 +130,7 @@ void image_map_delete(int32_t image) {
 void image_map_clear(int32_t image) {
   timagerecord* r = image_record(image);
   if (!r) return;
-  if (!undo_add(image, r->current_layer, undo_kind_maps, "clear maps")) return;
+  if (!undo_add(image, r->current_layer, undo_kind_maps, tr("clear maps"))) return;
   r = image_record(image);
   free_map_list(r->maps, r->map_count);
   r->current_map = 0;
@@ -140,16 +144,17 @@ void image_map_arrange(int32_t operation) {
   if (!m || operation < 1 || operation > 11) return;
   // The placing operations move the two stored points: a map with fewer has nothing to place.
   if (operation <= 7 && (!m->points || m->point_count < 2)) return;
-  if (!undo_add(image, r->current_layer, undo_kind_maps, "map arrange")) return;
+  if (!undo_add(image, r->current_layer, undo_kind_maps, tr("map arrange"))) return;
   r = image_record(image);
   m = current_map_of(r);
   const int32_t c = r->current_map;
   if (operation <= 7) {
     place_box(operation, r->width, r->height, m->points[0], m->points[1]);
   } else {
-    const int32_t target = operation == 8 ? r->map_count : operation == 9 ? std::min(c + 1, r->map_count)
-                           : operation == 10                          ? std::max(c - 1, 1)
-                                                                      : 1;
+    const int32_t target = operation == 8    ? r->map_count
+                           : operation == 9  ? std::min(c + 1, r->map_count)
+                           : operation == 10 ? std::max(c - 1, 1)
+                                             : 1;
     move_record(r->maps, c, target);
     r->current_map = target;
   }

@@ -111,8 +111,10 @@ void draw_image_maps(int32_t image, int32_t left, int32_t top, int32_t right, in
     const tpixelrect b = web_screen_box(v.zoom, left, top, scroll_x, scroll_y, m.points[0].x, m.points[0].y,
                                         m.points[1].x, m.points[1].y);
     if (m.shape == map_shape_rectangle) {
-      if (m.texts && m.text_count >= 3) draw_rectangle_map(m, i, current, b, pixel);
-      else draw_rectangle_clipped(b.x1, b.y1, b.x2, b.y2, pixel);
+      if (m.texts && m.text_count >= 3)
+        draw_rectangle_map(m, i, current, b, pixel);
+      else
+        draw_rectangle_clipped(b.x1, b.y1, b.x2, b.y2, pixel);
     } else {
       draw_circle_map(current, b, pixel);
     }

@@ -29,11 +29,10 @@ namespace {
 
 constexpr int32_t dialog_width = 260, dialog_height = 290;
 constexpr int32_t coordinate_limit = 16000;
-constexpr const char* attribute_names[map_text_count] = {"name",        "href",       "target",  "alt",
-                                                         "class",       "style",      "onmouseover", "onmouseout",
-                                                         "onclick",     "onfocus",    "onblur"};
-constexpr const char* property_labels[6] = {"Map name:", "URL:", "Target:", "Alternate text:", "Class:",
-                                            "Inline style:"};
+constexpr const char* attribute_names[map_text_count] = {
+    "name", "href", "target", "alt", "class", "style", "onmouseover", "onmouseout", "onclick", "onfocus", "onblur"};
+constexpr const char* property_labels[6] = {
+    "Map name:", "URL:", "Target:", "Alternate text:", "Class:", "Inline style:"};
 constexpr const char* script_labels[5] = {"OnMouseOver:", "OnMouseOut:", "OnClick:", "OnFocus:", "OnBlur:"};
 constexpr const char* target_proposals[5] = {"", "_top", "_self", "_parent", "_blank"};
 
@@ -64,7 +63,8 @@ bool copy_changes(const timagemaprecord& m) {
     if (map_properties_copy.texts[k].view() != now) return true;
   }
   for (int32_t k = 0; k < map_properties_copy.point_count && k < m.point_count; ++k)
-    if (m.points[k].x != map_properties_copy.points[k].x || m.points[k].y != map_properties_copy.points[k].y) return true;
+    if (m.points[k].x != map_properties_copy.points[k].x || m.points[k].y != map_properties_copy.points[k].y)
+      return true;
   return false;
 }
 
@@ -96,8 +96,10 @@ void add_text_rows(const char* const* labels, int32_t count, int32_t first_text,
     const int32_t y = top + k * step;
     add_label(10, y, tr(labels[k]), text_color, 0);
     string255* field = &map_properties_copy.texts[first_text + k];
-    if (first_text + k == 2) add_combo_edit(10, y + 14, -10, y + 31, target_menu, field, cf_string);
-    else add_edit(10, y + 14, -10, y + 31, field, ef_string);
+    if (first_text + k == 2)
+      add_combo_edit(10, y + 14, -10, y + 31, target_menu, field, cf_string);
+    else
+      add_edit(10, y + 14, -10, y + 31, field, ef_string);
   }
 }
 
@@ -135,8 +137,8 @@ std::string area_preview_text(const tmapworkcopy& copy, int32_t shape) {
              std::to_string(p[1].y);
     } else {
       // The circle the overlay and the page show: centred in its box, the box's width deciding.
-      tag += std::to_string((p[1].x - p[0].x + 1) / 2 + p[0].x) + "," + std::to_string((p[1].y - p[0].y + 1) / 2 + p[0].y) +
-             "," + std::to_string((p[1].x - p[0].x + 1) / 2);
+      tag += std::to_string((p[1].x - p[0].x + 1) / 2 + p[0].x) + "," +
+             std::to_string((p[1].y - p[0].y + 1) / 2 + p[0].y) + "," + std::to_string((p[1].x - p[0].x + 1) / 2);
     }
   }
   tag += "\"";
@@ -155,11 +157,13 @@ void image_map_properties() {
   if (!m) return;
   free_copy();
   map_properties_shape = m->shape;
-  for (int32_t k = 0; k < map_text_count && m->texts && k < m->text_count; ++k) map_properties_copy.texts[k] = m->texts[k];
+  for (int32_t k = 0; k < map_text_count && m->texts && k < m->text_count; ++k)
+    map_properties_copy.texts[k] = m->texts[k];
   map_properties_copy.point_count = m->points ? m->point_count : 0;
   if (map_properties_copy.point_count > 0) {
     mem_alloc(map_properties_copy.points, int64_t{map_properties_copy.point_count} * sizeof(tmappoint));
-    std::memcpy(map_properties_copy.points, m->points, static_cast<size_t>(map_properties_copy.point_count) * sizeof(tmappoint));
+    std::memcpy(map_properties_copy.points, m->points,
+                static_cast<size_t>(map_properties_copy.point_count) * sizeof(tmappoint));
   }
   new_menu();
   for (const char* proposal : target_proposals) add_menu_item(proposal, 0);
@@ -191,11 +195,14 @@ void image_map_properties() {
 
 void map_properties_ok() {
   timagemaprecord* m = edited_map();
-  if (m && copy_changes(*m) && undo_add(map_properties_image, image_record(map_properties_image)->current_layer,
-                                        undo_kind_maps, "map properties")) {
+  if (m && copy_changes(*m) &&
+      undo_add(map_properties_image, image_record(map_properties_image)->current_layer, undo_kind_maps,
+               tr("map properties"))) {
     m = edited_map();
-    for (int32_t k = 0; m->texts && k < map_text_count && k < m->text_count; ++k) m->texts[k] = map_properties_copy.texts[k];
-    for (int32_t k = 0; k < map_properties_copy.point_count && k < m->point_count; ++k) m->points[k] = map_properties_copy.points[k];
+    for (int32_t k = 0; m->texts && k < map_text_count && k < m->text_count; ++k)
+      m->texts[k] = map_properties_copy.texts[k];
+    for (int32_t k = 0; k < map_properties_copy.point_count && k < m->point_count; ++k)
+      m->points[k] = map_properties_copy.points[k];
     timagerecord* r = image_record(map_properties_image);
     r->modified = -1;
     r->change_stamp = static_cast<int32_t>(get_ticks());

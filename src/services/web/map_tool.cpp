@@ -13,6 +13,7 @@
 #include "os/clock.h"
 #include "os/cursors.h"
 #include "os/memory.h"
+#include "os/translation.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "render/canvas/canvas_repaint.h"
@@ -69,7 +70,7 @@ void finish_drag(int32_t image, int32_t map, const tmapbox& start) {
 // The edges of the box at the press that the handle moves follow the pointer; the others stay, so
 // a handle dragged past the opposite edge turns the box over that edge instead of losing it.
 void resizeshape(int32_t image, int32_t map, uint32_t edges) {
-  if (!undo_add(image, image_record(image)->current_layer, undo_kind_maps, "map resize")) return;
+  if (!undo_add(image, image_record(image)->current_layer, undo_kind_maps, tr("map resize"))) return;
   timagemaprecord* m = live_map(image, map);
   if (!m) return;
   const tmapbox start = box_of(*m);
@@ -94,7 +95,7 @@ void resizeshape(int32_t image, int32_t map, uint32_t edges) {
 }
 
 void moveshape(int32_t image, int32_t map, const tmapbox& start) {
-  if (!undo_add(image, image_record(image)->current_layer, undo_kind_maps, "map move")) return;
+  if (!undo_add(image, image_record(image)->current_layer, undo_kind_maps, tr("map move"))) return;
   int32_t px = 0, py = 0;
   drag_start_point(px, py);
   set_cursor(web_drag_cursor);
@@ -205,7 +206,8 @@ void drag_new_polygon(int32_t image, int32_t map) {
       return;
     }
     if (pressed(1, left_down)) {
-      mem_resize(m->points, int64_t{m->point_count} * sizeof(tmappoint), int64_t{m->point_count + 1} * sizeof(tmappoint));
+      mem_resize(m->points, int64_t{m->point_count} * sizeof(tmappoint),
+                 int64_t{m->point_count + 1} * sizeof(tmappoint));
       m->points[m->point_count] = {qx, qy};
       ++m->point_count;
     }
@@ -214,14 +216,18 @@ void drag_new_polygon(int32_t image, int32_t map) {
 
 void map_create_click(int32_t image, int32_t x, int32_t y) {
   timagerecord* r = image_record(image);
-  if (!undo_add(image, r->current_layer, undo_kind_maps, "map")) return;
+  if (!undo_add(image, r->current_layer, undo_kind_maps, tr("map"))) return;
   show_maps = -1;
-  const int32_t shape = imagemap_mode == 2 ? map_shape_rectangle : imagemap_mode == 3 ? map_shape_circle : map_shape_polygon;
+  const int32_t shape = imagemap_mode == 2   ? map_shape_rectangle
+                        : imagemap_mode == 3 ? map_shape_circle
+                                             : map_shape_polygon;
   const int32_t map = image_map_append(image, shape, x, y, x, y);
   r = image_record(image);
   if (r->window > 0) redraw_window(r->window);
-  if (shape == map_shape_polygon) drag_new_polygon(image, map);
-  else drag_new_box(image, map, x, y);
+  if (shape == map_shape_polygon)
+    drag_new_polygon(image, map);
+  else
+    drag_new_box(image, map, x, y);
   web_image_changed(image);
   if (web_tools_window != 0) web_tools_tab = web_tools_map_page;
 }
@@ -230,6 +236,8 @@ void map_create_click(int32_t image, int32_t x, int32_t y) {
 
 void map_tool(int32_t image, int32_t x, int32_t y) {
   if (!image_record(image)) return;
-  if (imagemap_mode == map_select_variant) map_select_click(image, x, y);
-  else map_create_click(image, x, y);
+  if (imagemap_mode == map_select_variant)
+    map_select_click(image, x, y);
+  else
+    map_create_click(image, x, y);
 }

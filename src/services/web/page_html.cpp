@@ -75,8 +75,10 @@ int32_t open_region(thtmltextrecord& h, int32_t kind, tregionkeep& keep) {
       keep.blocks[n];
       continue;
     }
-    if (block) keep.blocks[block].push_back({l.kind, text});
-    else keep.others.push_back({l.kind, text});
+    if (block)
+      keep.blocks[block].push_back({l.kind, text});
+    else
+      keep.others.push_back({l.kind, text});
   }
   for (int32_t k = last; k >= first; --k) html_delete_line(h, k);
   return first;
@@ -276,11 +278,20 @@ std::string html_escape(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -291,8 +302,8 @@ std::string percent_encode(std::string_view text) {
   std::string out;
   for (char c : text) {
     const auto b = static_cast<uint8_t>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' || b == '_' ||
-        b == '~') {
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+        b == '_' || b == '~') {
       out += c;
     } else {
       out += '%';
@@ -343,8 +354,8 @@ std::string page_area_line(int32_t image, int32_t map, int32_t left, int32_t top
   } else if (m.shape == map_shape_circle) {
     // The circle the overlay draws: centred in the box, the box's width deciding the radius.
     shape = "circle";
-    coords = std::to_string((b.x2 - b.x1 + 1) / 2 + b.x1 - left) + "," + std::to_string((b.y2 - b.y1 + 1) / 2 + b.y1 - top) +
-             "," + std::to_string((b.x2 - b.x1 + 1) / 2);
+    coords = std::to_string((b.x2 - b.x1 + 1) / 2 + b.x1 - left) + "," +
+             std::to_string((b.y2 - b.y1 + 1) / 2 + b.y1 - top) + "," + std::to_string((b.x2 - b.x1 + 1) / 2);
   } else {
     shape = "poly";
     for (int32_t k = 0; k < m.point_count; ++k) {

@@ -64,7 +64,8 @@ void draw_slice_labels(const timagerecord& r, int32_t image, int32_t i, const tp
   draw_label(b.x1 + 2, b.x1 + w1 + 7, b.x1 + 3, b.x1 + w1 + 7, b.y1, b.x1 + 5, number, pixel);
   const std::string second = slice_size_label(image, i);
   const int32_t w2 = text_width(second);
-  draw_label(b.x1 + w1 + 9, b.x1 + w1 + w2 + 14, b.x1 + w1 + 9, b.x1 + w1 + w2 + 13, b.y1, b.x1 + w1 + 12, second, pixel);
+  draw_label(b.x1 + w1 + 9, b.x1 + w1 + w2 + 14, b.x1 + w1 + 9, b.x1 + w1 + w2 + 13, b.y1, b.x1 + w1 + 12, second,
+             pixel);
   current_face = face;
   pop_clip();
 }

@@ -15,6 +15,7 @@
 #include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/translation.h"
 #include "render/canvas/canvas_repaint.h"
 #include "render/canvas/infobar.h"
 #include "render/canvas/view_coords.h"
@@ -60,7 +61,8 @@ std::vector<int32_t> neighbours_of(const timagerecord& r, int32_t c, uint32_t ed
     const tslicerecord& s = r.slices[i - 1];
     const bool across = spans_touch(s.x1, s.x2, cur.x1, cur.x2);
     const bool along = spans_touch(s.y1, s.y2, cur.y1, cur.y2);
-    if (((edges & edge_top) && across && s.y2 + 1 == cur.y1) || ((edges & edge_bottom) && across && s.y1 - 1 == cur.y2) ||
+    if (((edges & edge_top) && across && s.y2 + 1 == cur.y1) ||
+        ((edges & edge_bottom) && across && s.y1 - 1 == cur.y2) ||
         ((edges & edge_left) && along && s.x2 + 1 == cur.x1) || ((edges & edge_right) && along && s.x1 - 1 == cur.x2))
       list.push_back(i);
   }
@@ -96,7 +98,7 @@ void repaint_union(int32_t image, const tslicerect& a, const tslicerect& b) {
 void resizeslice(int32_t image, int32_t c, uint32_t edges) {
   timagerecord* r = image_record(image);
   const std::vector<tslicerect> before = slice_rects(*r);
-  if (!undo_add(image, r->current_layer, undo_kind_slices, "slice resize")) return;
+  if (!undo_add(image, r->current_layer, undo_kind_slices, tr("slice resize"))) return;
   r = image_record(image);
   const std::vector<int32_t> neighbours = neighbours_of(*r, c, edges);
   while (mouse_left) {
@@ -136,8 +138,10 @@ void slice_select_click(int32_t image, int32_t x, int32_t y) {
     }
     if (s.x1 < x && x < s.x2 && s.y1 < y && y < s.y2) {
       // Slices are not moved by dragging: the current one only shows that it would be.
-      if (i == r->current_slice) set_cursor(web_drag_cursor);
-      else image_slice_select(image, i, -1);
+      if (i == r->current_slice)
+        set_cursor(web_drag_cursor);
+      else
+        image_slice_select(image, i, -1);
       return;
     }
   }
@@ -181,7 +185,7 @@ tslicerect drag_new_slice(int32_t image, int32_t x, int32_t y) {
 
 void slice_draw_click(int32_t image, int32_t x, int32_t y) {
   timagerecord* r = image_record(image);
-  if (!undo_add(image, r->current_layer, undo_kind_slices, "slice add")) return;
+  if (!undo_add(image, r->current_layer, undo_kind_slices, tr("slice add"))) return;
   show_slices = -1;
   r = image_record(image);
   if (r->slice_count < 1) image_slice_add(image, 0, 0, r->width - 1, r->height - 1);
@@ -226,6 +230,8 @@ void split_slices_around(int32_t image, int32_t x1, int32_t y1, int32_t x2, int3
 void slice_tool(int32_t image, int32_t x, int32_t y) {
   const timagerecord* r = image_record(image);
   if (!r) return;
-  if (slice_mode == slice_select_variant) slice_select_click(image, x, y);
-  else slice_draw_click(image, x, y);
+  if (slice_mode == slice_select_variant)
+    slice_select_click(image, x, y);
+  else
+    slice_draw_click(image, x, y);
 }

@@ -17,6 +17,7 @@
 #include "os/clock.h"
 #include "os/hooks.h"
 #include "os/memory.h"
+#include "os/translation.h"
 #include "os/text_numbers.h"
 #include "plugins/host/memory_stream.h"
 #include "plugins/host/plugin_tables.h"
@@ -51,10 +52,8 @@ void release_slice(tslicerecord& s) {
 }
 
 bool valid_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-         c == '_' || c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
 }
-
 
 }  // namespace
 
@@ -174,7 +173,7 @@ void image_slice_select(int32_t image, int32_t slice, int32_t redraw) {
 void image_slice_clear(int32_t image) {
   timagerecord* r = image_record(image);
   if (!r) return;
-  if (!undo_add(image, r->current_layer, undo_kind_slices, "clear slices")) return;
+  if (!undo_add(image, r->current_layer, undo_kind_slices, tr("clear slices"))) return;
   r = image_record(image);
   free_slice_list(r->slices, r->slice_count);
   r->current_slice = 0;
@@ -188,7 +187,7 @@ void image_slice_fromlayer(int32_t image) {
   r->change_stamp = static_cast<int32_t>(get_ticks());
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   layer_content_box(image, r->current_layer, x1, y1, x2, y2, false);
-  if (!undo_add(image, r->current_layer, undo_kind_slices, "slice from layer")) return;
+  if (!undo_add(image, r->current_layer, undo_kind_slices, tr("slice from layer"))) return;
   image_slice_add(image, x1, y1, x2, y2);
   show_slices = -1;
   web_image_changed(image);
@@ -199,7 +198,7 @@ void image_slice_fromguides(int32_t image) {
   if (!r || r->guide_count < 1 || !r->guides) return;
   const std::vector<int32_t> xs = guide_cuts(*r, 3, r->width);
   const std::vector<int32_t> ys = guide_cuts(*r, 2, r->height);
-  if (!undo_add(image, r->current_layer, undo_kind_slices, "slices from guides")) return;
+  if (!undo_add(image, r->current_layer, undo_kind_slices, tr("slices from guides"))) return;
   for (size_t row = 1; row < ys.size(); ++row)
     for (size_t column = 1; column < xs.size(); ++column)
       image_slice_add(image, xs[column - 1], ys[row - 1], xs[column] - 1, ys[row] - 1);

@@ -13,8 +13,13 @@ uint32_t handle_at(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x, in
     uint32_t edges;
   };
   const thandle handles[] = {
-      {x1, y1, edge_left | edge_top},  {x2, y1, edge_right | edge_top},  {x1, y2, edge_left | edge_bottom},
-      {x2, y2, edge_right | edge_bottom}, {mx, y1, edge_top}, {mx, y2, edge_bottom}, {x1, my, edge_left},
+      {x1, y1, edge_left | edge_top},
+      {x2, y1, edge_right | edge_top},
+      {x1, y2, edge_left | edge_bottom},
+      {x2, y2, edge_right | edge_bottom},
+      {mx, y1, edge_top},
+      {mx, y2, edge_bottom},
+      {x1, my, edge_left},
       {x2, my, edge_right},
   };
   for (const thandle& h : handles)

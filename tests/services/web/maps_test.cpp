@@ -49,7 +49,8 @@ TEST_F(Maps, TheEvenOddTestAgreesWithAPlainOneOnAConcavePolygonWithHorizontalEdg
   open(60, 60);
   // A "U" with a notch: horizontal edges at rows 10, 40 and 50, a vertex on row 25 that only
   // touches it (the notch's tip), and concave corners.
-  const std::vector<tmappoint> shape = {{10, 10}, {20, 10}, {20, 40}, {30, 25}, {40, 40}, {40, 10}, {50, 10}, {50, 50}, {10, 50}};
+  const std::vector<tmappoint> shape = {{10, 10}, {20, 10}, {20, 40}, {30, 25}, {40, 40},
+                                        {40, 10}, {50, 10}, {50, 50}, {10, 50}};
   const int32_t map = polygon(shape);
   int32_t inside = 0;
   for (int32_t y = 5; y <= 55; ++y)

@@ -227,7 +227,8 @@ TEST_F(PageHtml, SplittingPrefersSpacesOutsideQuotesAndBreaksARunWithoutSpacesAt
   EXPECT_EQ(split_html_text(title + " " + rest), std::vector<std::string>({title, rest}));
   // Indented, with its only other space inside quotes: broken there, not in the indentation.
   const std::string indented = "   title=\"" + std::string(200, 'i') + " " + std::string(60, 'j') + "\"";
-  EXPECT_EQ(split_html_text(indented), std::vector<std::string>({indented.substr(0, 210), std::string(60, 'j') + "\""}));
+  EXPECT_EQ(split_html_text(indented),
+            std::vector<std::string>({indented.substr(0, 210), std::string(60, 'j') + "\""}));
   const std::string solid(600, 'z');
   const std::vector<std::string> b = split_html_text(solid);
   ASSERT_EQ(b.size(), 3u);
@@ -236,7 +237,8 @@ TEST_F(PageHtml, SplittingPrefersSpacesOutsideQuotesAndBreaksARunWithoutSpacesAt
 }
 
 TEST_F(PageHtml, TidyFindsNoErrorInAFullPage) {
-  if (std::system("command -v tidy > /dev/null 2>&1") != 0) GTEST_FAIL() << "tidy is not installed (scripts/install-deps.sh)";
+  if (std::system("command -v tidy > /dev/null 2>&1") != 0)
+    GTEST_FAIL() << "tidy is not installed (scripts/install-deps.sh)";
   open(200, 100);
   rec().name = "page & <photo>.png";
   image_slice_add(image, 0, 0, 99, 49);

@@ -24,14 +24,10 @@ TEST_F(Slices, AddKeepsOrderedRectanglesInsideTheImageAndOnlyOnce) {
     tbox kept;
   };
   const tcase cases[] = {
-      {"reversed across", {50, 10, 40, 20}, false, {}},
-      {"reversed down", {10, 50, 20, 40}, false, {}},
-      {"right of the image", {100, 0, 120, 10}, false, {}},
-      {"below the image", {0, 100, 10, 120}, false, {}},
-      {"left of the image", {-20, 0, -1, 10}, false, {}},
-      {"clamped", {-5, -7, 130, 140}, true, {0, 0, 99, 99}},
-      {"inside", {10, 20, 30, 40}, true, {10, 20, 30, 40}},
-      {"duplicate", {10, 20, 30, 40}, false, {}},
+      {"reversed across", {50, 10, 40, 20}, false, {}},     {"reversed down", {10, 50, 20, 40}, false, {}},
+      {"right of the image", {100, 0, 120, 10}, false, {}}, {"below the image", {0, 100, 10, 120}, false, {}},
+      {"left of the image", {-20, 0, -1, 10}, false, {}},   {"clamped", {-5, -7, 130, 140}, true, {0, 0, 99, 99}},
+      {"inside", {10, 20, 30, 40}, true, {10, 20, 30, 40}}, {"duplicate", {10, 20, 30, 40}, false, {}},
   };
   open(100, 100);
   for (const tcase& c : cases) {
@@ -60,7 +56,8 @@ TEST_F(Slices, TheFirstSliceDrawnSplitsTheWholeImageIntoAtMostFivePiecesWithTheD
   script_motion(px + 10, py + 10);
   script_release(px + 29, py + 29);
   slice_tool(image, 30, 30);
-  const std::vector<tbox> expected = {{0, 0, 99, 29}, {0, 30, 29, 99}, {60, 30, 99, 99}, {30, 60, 59, 99}, {30, 30, 59, 59}};
+  const std::vector<tbox> expected = {
+      {0, 0, 99, 29}, {0, 30, 29, 99}, {60, 30, 99, 99}, {30, 60, 59, 99}, {30, 30, 59, 59}};
   EXPECT_EQ(slices(), expected);
   EXPECT_EQ(rec().current_slice, 5);
   EXPECT_EQ(show_slices, -1);
@@ -134,7 +131,14 @@ TEST_F(Slices, ADraggedSharedEdgeMovesTheNeighbourAndEndsInOrderInsideTheImage) 
       {"right edge", {0, 0, 49, 99}, {50, 0, 99, 99}, 49, 50, 70, 50, {{0, 0, 70, 99}, {71, 0, 99, 99}}},
       {"bottom edge", {0, 0, 99, 49}, {0, 50, 99, 99}, 50, 49, 50, 20, {{0, 0, 99, 20}, {0, 21, 99, 99}}},
       {"top past the bottom", {0, 0, 99, 49}, {0, 50, 99, 99}, 50, 0, 50, 70, {{0, 49, 99, 70}, {0, 50, 99, 99}}},
-      {"right edge out of the image", {0, 0, 49, 99}, {50, 0, 99, 99}, 49, 50, 130, 50, {{0, 0, 99, 99}, {99, 0, 99, 99}}},
+      {"right edge out of the image",
+       {0, 0, 49, 99},
+       {50, 0, 99, 99},
+       49,
+       50,
+       130,
+       50,
+       {{0, 0, 99, 99}, {99, 0, 99, 99}}},
   };
   slice_mode = 2;
   for (const tdragcase& c : cases) {

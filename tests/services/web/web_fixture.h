@@ -73,7 +73,8 @@ class WebTest : public OverlayTest {
   }
   void add_guide(int32_t kind, int32_t position) {
     timagerecord& r = rec();
-    mem_resize(r.guides, int64_t{r.guide_count} * sizeof(tguiderecord), int64_t{r.guide_count + 1} * sizeof(tguiderecord));
+    mem_resize(r.guides, int64_t{r.guide_count} * sizeof(tguiderecord),
+               int64_t{r.guide_count + 1} * sizeof(tguiderecord));
     r.guides[r.guide_count++] = {kind, position};
   }
 };

@@ -52,7 +52,8 @@ class WebOutputRun : public ProgramTest {
     int x1 = s.width, y1 = s.height, x2 = -1, y2 = -1;
     for (int py = 0; py < s.height; ++py)
       for (int px = 0; px < s.width; ++px)
-        if (s.is(px, py, paper)) x1 = std::min(x1, px), y1 = std::min(y1, py), x2 = std::max(x2, px), y2 = std::max(y2, py);
+        if (s.is(px, py, paper))
+          x1 = std::min(x1, px), y1 = std::min(y1, py), x2 = std::max(x2, px), y2 = std::max(y2, py);
     x = x1, y = y1;
     return x2 - x1 + 2 >= picture_w && x2 - x1 < picture_w && y2 - y1 + 2 >= picture_h && y2 - y1 < picture_h;
   }
@@ -70,12 +71,12 @@ class WebOutputRun : public ProgramTest {
 
 TEST_F(WebOutputRun, TheToolsDrawASliceAndAMapOverThePictureAndEachUndoesInOneStep) {
   ASSERT_TRUE(write_plain_document(dir.path, "page.gv"));
-  write_user_settings({{"ToolSlice", "1"}, {"ToolMap", "2"}, {"SliceStyle", "1"}, {"MapStyle", "1"},
-                       {"ShowRuler", "FALSE"}});
+  write_user_settings(
+      {{"ToolSlice", "1"}, {"ToolMap", "2"}, {"SliceStyle", "1"}, {"MapStyle", "1"}, {"ShowRuler", "FALSE"}});
   tprogramrun run;
-  const Window w = start_program_until(
-      run, session.display, program, home, [](const treadyreport& r) { return !r.modal && r.image != 0; },
-      "the main loop with the opened picture", {}, {dir.path + "/page.gv"});
+  const Window w = start_program_until(run, session.display, program, home,
+                                       [](const treadyreport& r) { return !r.modal && r.image != 0; },
+                                       "the main loop with the opened picture", {}, {dir.path + "/page.gv"});
   ASSERT_NE(w, 0u);
   int px = 0, py = 0;
   ASSERT_TRUE(find_picture(shot(w), px, py)) << "the opened picture is not shown\n" << run.errors();
@@ -93,12 +94,14 @@ TEST_F(WebOutputRun, TheToolsDrawASliceAndAMapOverThePictureAndEachUndoesInOneSt
   ASSERT_TRUE(run.key(XK_i));
   ASSERT_TRUE(run.drag(px + map_x1, py + map_y1, px + map_x2, py + map_y2));
   const twebshot mapped = shot(w, "web_e2e_slice_and_map.png");
-  EXPECT_EQ(count_column(mapped, px + map_x1, py + map_y1, py + map_y2, map_green), map_y2 - map_y1 + 1) << run.errors();
+  EXPECT_EQ(count_column(mapped, px + map_x1, py + map_y1, py + map_y2, map_green), map_y2 - map_y1 + 1)
+      << run.errors();
   EXPECT_EQ(count_row(mapped, py + map_y2, px + map_x1, px + map_x2, map_green), map_x2 - map_x1 + 1);
 
   ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
   const twebshot unmapped = shot(w);
-  EXPECT_EQ(count_column(unmapped, px + map_x1, py + map_y1, py + map_y2, map_green), 0) << "one Ctrl+Z takes the map back";
+  EXPECT_EQ(count_column(unmapped, px + map_x1, py + map_y1, py + map_y2, map_green), 0)
+      << "one Ctrl+Z takes the map back";
   EXPECT_EQ(count_row(unmapped, py + slice_y1, px + slice_x1, px + slice_x2, slice_red), slice_x2 - slice_x1 + 1)
       << "and leaves the slice";
   ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));

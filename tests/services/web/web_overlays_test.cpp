@@ -50,11 +50,9 @@ TEST_F(WebOverlays, ScreenBoxesFollowTheZoomAndTheScroll) {
     int32_t sx1, sx2;
   };
   const tcase cases[] = {
-      {2, 0, 10, 10, 120, 121},   // a one-pixel column is two screen pixels wide
-      {2, 5, 10, 10, 115, 116},   // scrolled by an odd amount
-      {0, 0, 10, 19, 110, 119},
-      {0, 7, 10, 19, 103, 112},
-      {-2, 0, 10, 19, 105, 109},  // half size
+      {2, 0, 10, 10, 120, 121},  // a one-pixel column is two screen pixels wide
+      {2, 5, 10, 10, 115, 116},  // scrolled by an odd amount
+      {0, 0, 10, 19, 110, 119},  {0, 7, 10, 19, 103, 112}, {-2, 0, 10, 19, 105, 109},  // half size
       {-2, 3, 10, 19, 102, 106},
   };
   for (const tcase& c : cases) {
