@@ -29,6 +29,8 @@ PACKAGES=(
   # icons, cursors and icon libraries made and read by other programs (icotool, wrestool; windres and
   # ld for PE32 and PE32+ libraries), and the HTML checker of the HTML export
   icoutils binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libxml2-utils
+  # the page HTML check of the web output (tidy -e)
+  tidy
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -221,6 +221,9 @@ struct tmenucommands {
   void (*open_chat)();
   void (*open_web_tools)();
   void (*close_web_tools)();
+
+  // Image > Slice and Image > Image map. Filled by the web output's set-up (web_output_setup,
+  // services/web/web_setup.cpp).
   void (*image_slice_fromlayer)(int32_t image);
   void (*image_slice_fromguides)(int32_t image);
   void (*image_slice_clear)(int32_t image);

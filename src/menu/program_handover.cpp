@@ -351,7 +351,7 @@ void hand_over_adjustments() {
 
 }  // namespace
 
-void hand_over_to_startup() {
+void hand_over_up_to_menus() {
   hand_over_color_management();
   hand_over_adjustments();
   hand_over_layers();

@@ -2,9 +2,8 @@
 // units above the start-up library, which that library cannot link (the render library, the plug-in
 // host, the layers unit, the canvas tools, the text engine's spelling, the image commands, the menu
 // bar), and the resource libraries' loaders in startup_hooks, and the routines of those units that
-// lower units reach through hooks. It lies in the highest library that is built, so that it can name
-// every unit, and moves up with the later subsystems as they arrive. src/main.cpp calls it, and so
-// does the check of the program's wiring (tests/menu/program_handover_test.cpp). GUI thread only.
+// lower units reach through hooks. The program entry's hand_over_to_startup, in the highest library
+// that is built (services/web/program_handover.h), calls it first. GUI thread only.
 #pragma once
 
-void hand_over_to_startup();
+void hand_over_up_to_menus();

@@ -130,6 +130,13 @@
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
 #include "menu/program_handover.h"
+#include "services/web/image_maps.h"
+#include "services/web/map_tool.h"
+#include "services/web/program_handover.h"
+#include "services/web/slice_tool.h"
+#include "services/web/slices.h"
+#include "services/web/web_hooks.h"
+#include "services/web/web_overlays.h"
 #include "render/canvas/view_settings.h"
 #include "render/canvas/view_zoom.h"
 #include "render/compositor/compositor_hooks.h"
@@ -285,11 +292,6 @@ AWAITED_AS(firstframe, firstframe_hook)
 AWAITED_AS(lastframe, lastframe_hook)
 AWAITED_AS(make_animation_preview, make_animation_preview_hook)
 AWAITED_AS(browser_preview, browser_preview_hook)
-AWAITED_AS(draw_slices, draw_slices_hook)
-AWAITED_AS(draw_image_maps, draw_image_maps_hook)
-AWAITED_AS(set_slice_filename, set_slice_filename_hook)
-AWAITED_AS(slice_tool, slice_tool_hook)
-AWAITED_AS(map_tool, map_tool_hook)
 AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(set_proof_mode, menu_commands.set_proof_mode)
 AWAITED_AS(image_mgmt_assign, menu_commands.image_mgmt_assign)
@@ -315,14 +317,8 @@ AWAITED_AS(import_wallpaper, menu_commands.import_wallpaper)
 AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
 AWAITED_AS(open_chat, menu_commands.open_chat)
 AWAITED_AS(open_web_tools, menu_commands.open_web_tools)
+AWAITED_AS(fit_web_tools, web_tools_fit_hook)
 AWAITED_AS(close_web_tools, menu_commands.close_web_tools)
-AWAITED_AS(image_slice_fromlayer, menu_commands.image_slice_fromlayer)
-AWAITED_AS(image_slice_fromguides, menu_commands.image_slice_fromguides)
-AWAITED_AS(image_slice_clear, menu_commands.image_slice_clear)
-AWAITED_AS(image_map_create, menu_commands.image_map_create)
-AWAITED_AS(image_map_delete, menu_commands.image_map_delete)
-AWAITED_AS(image_map_clear, menu_commands.image_map_clear)
-AWAITED_AS(image_map_arrange, menu_commands.image_map_arrange)
 
 // For the check of the weak references themselves: a routine the undo store defines, and one that
 // no library defines.
@@ -498,6 +494,7 @@ constexpr const char* by_tools = "tools_setup";
 constexpr const char* by_overlays = "overlays_setup";
 constexpr const char* by_color = "init_proc4";
 constexpr const char* by_adjust = "init_proc3";
+constexpr const char* by_web = "web_output_setup";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -824,8 +821,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(browser_preview_hook, browser_preview),
       FILLED(draw_layer_bounds_hook, draw_layer_bounds, by_overlays),
       FILLED(draw_object_boxes_hook, draw_selected_objects, by_overlays),
-      NOT_BUILT(draw_slices_hook, draw_slices),
-      NOT_BUILT(draw_image_maps_hook, draw_image_maps),
+      FILLED(draw_slices_hook, draw_slices, by_web), FILLED(draw_image_maps_hook, draw_image_maps, by_web),
       FILLED(draw_paths_hook, draw_paths, by_overlays),
       FILLED(draw_text_frame_hook, draw_text_frame, by_overlays),
       FILLED(draw_notes_hook, draw_notes, by_overlays),
@@ -839,7 +835,7 @@ std::vector<thookrow> hook_table() {
 
       // Opening and saving images.
       FILLED(image_mgmt_apply_hook, manage_opened_image, by_handover),
-      NOT_BUILT(set_slice_filename_hook, set_slice_filename),
+      FILLED(set_slice_filename_hook, set_slice_filename, by_web),
       FILLED(file_selector_proc, choosefile, "choosefile"),
 
       // The canvas tools: the tools and units a press or a stroke hands work to.
@@ -864,8 +860,7 @@ std::vector<thookrow> hook_table() {
       FILLED(path_from_ellipse_hook, path_from_ellipse, by_tools),
       FILLED(path_from_rectangle_hook, path_from_rectangle, by_tools),
       FILLED(render_lines_hook, render_lines, by_tools),
-      NOT_BUILT(slice_tool_hook, slice_tool),
-      NOT_BUILT(map_tool_hook, map_tool),
+      FILLED(slice_tool_hook, slice_tool, by_web), FILLED(map_tool_hook, map_tool, by_web),
       FILLED(brushfx_dabselect_hook, brushfx_dabselect, by_tools),
       FILLED(loadbrush_dll_hook, loadbrush_dll_ready, by_tools),
       FILLED(freebrush_dll_hook, freebrush_dll, by_tools),
@@ -964,10 +959,14 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.import_screencapture, import_screencapture), NOT_BUILT(menu_commands.import_wallpaper, import_wallpaper),
       NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), NOT_BUILT(menu_commands.open_chat, open_chat),
       NOT_BUILT(menu_commands.open_web_tools, open_web_tools), NOT_BUILT(menu_commands.close_web_tools, close_web_tools),
-      NOT_BUILT(menu_commands.image_slice_fromlayer, image_slice_fromlayer), NOT_BUILT(menu_commands.image_slice_fromguides, image_slice_fromguides),
-      NOT_BUILT(menu_commands.image_slice_clear, image_slice_clear), NOT_BUILT(menu_commands.image_map_create, image_map_create),
-      NOT_BUILT(menu_commands.image_map_delete, image_map_delete), NOT_BUILT(menu_commands.image_map_clear, image_map_clear),
-      NOT_BUILT(menu_commands.image_map_arrange, image_map_arrange),
+      FILLED(menu_commands.image_slice_fromlayer, image_slice_fromlayer, by_web),
+      FILLED(menu_commands.image_slice_fromguides, image_slice_fromguides, by_web),
+      FILLED(menu_commands.image_slice_clear, image_slice_clear, by_web),
+      FILLED(menu_commands.image_map_create, image_map_create, by_web),
+      FILLED(menu_commands.image_map_delete, image_map_delete, by_web),
+      FILLED(menu_commands.image_map_clear, image_map_clear, by_web),
+      FILLED(menu_commands.image_map_arrange, image_map_arrange, by_web),
+      NOT_BUILT(web_tools_fit_hook, fit_web_tools),
   };
 }
 

@@ -26,10 +26,10 @@ extern const int32_t* newimage_dpi_ptr;
 // ---- Web output ----
 
 // Names a slice's output file for a web output type (1-based into web_formats). Filled by the web
-// tools (services/), not built yet.
+// output's set-up (web_output_setup, services/web/web_setup.cpp).
 extern void (*set_slice_filename_hook)(int32_t image, int32_t slice, int32_t web_format);
 // The web tools' dither amount in per cent (not kept in the configuration); nil: 100. Filled by the
-// web tools (services/), not built yet.
+// web output's set-up (web_output_setup, services/web/web_setup.cpp).
 extern const int32_t* web_dither_amount_ptr;
 
 // ---- The image browser's thumbnail request ----

@@ -38,7 +38,7 @@ extern toverlayproc draw_notes_hook;
 // tools' set-up (tools_setup, tools/dispatch/tools_setup.cpp).
 extern toverlayproc draw_crop_frame_hook;
 // Slices (show_slices, slice count > 0) and image maps (show_maps, map count > 0). Filled by the
-// web tools (services/), not built yet.
+// web output's set-up (web_output_setup, services/web/web_setup.cpp).
 extern toverlayproc draw_slices_hook;
 extern toverlayproc draw_image_maps_hook;
 // Guide lines in a style ("GuideStyle") and screen pixel: a row x1..x2 at y, a column y1..y2 at x.

@@ -64,6 +64,7 @@ extern void (*guide_drag_new_hook)(int32_t image, int32_t where);
 // The notes tool's press. Filled by the canvas tools' set-up (tools_setup,
 // tools/dispatch/tools_setup.cpp).
 extern void (*clickedimage_notes_hook)(int32_t image, int32_t x, int32_t y);
-// The slice and image-map tools' presses. Filled by the web output (services/), not built yet.
+// The slice and image-map tools' presses. Filled by the web output's set-up (web_output_setup,
+// services/web/web_setup.cpp).
 extern void (*slice_tool_hook)(int32_t image, int32_t x, int32_t y);
 extern void (*map_tool_hook)(int32_t image, int32_t x, int32_t y);

@@ -35,6 +35,9 @@ TEST_F(GifRun, AnAnimatedGifNamedOnTheCommandLineOpensAtItsFirstFrame) {
   ASSERT_NE(w, 0u);
   EXPECT_EQ(window_title(d, w).rfind("frames.gif - ", 0), 0u)
       << "the caption is \"" << window_title(d, w) << "\"; the program wrote:\n" << run.errors();
+  // The reader keeps the palette in a slice over the whole picture, which the canvas outlines and
+  // labels while slices are shown: Ctrl+Alt+E hides them, leaving the picture alone.
+  ASSERT_TRUE(run.key(XK_e, {XK_Control_L, XK_Alt_L}));
 
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;

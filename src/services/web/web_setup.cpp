@@ -1,0 +1,29 @@
+// The web output's set-up (web_setup.h).
+#include "services/web/web_setup.h"
+
+#include "menu/menu_commands.h"
+#include "plugins/files/file_hooks.h"
+#include "render/canvas/view_settings.h"
+#include "services/web/image_maps.h"
+#include "services/web/map_tool.h"
+#include "services/web/slice_tool.h"
+#include "services/web/slices.h"
+#include "services/web/web_overlays.h"
+#include "tools/dispatch/dispatch_hooks.h"
+
+void web_output_setup() {
+  slice_tool_hook = slice_tool;
+  map_tool_hook = map_tool;
+  draw_slices_hook = draw_slices;
+  draw_image_maps_hook = draw_image_maps;
+  set_slice_filename_hook = set_slice_filename;
+  web_dither_amount_ptr = &web_dither_amount;
+  tmenucommands& c = menu_commands;
+  c.image_slice_fromlayer = image_slice_fromlayer;
+  c.image_slice_fromguides = image_slice_fromguides;
+  c.image_slice_clear = image_slice_clear;
+  c.image_map_create = image_map_create;
+  c.image_map_delete = image_map_delete;
+  c.image_map_clear = image_map_clear;
+  c.image_map_arrange = image_map_arrange;
+}
