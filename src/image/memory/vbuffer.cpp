@@ -879,7 +879,13 @@ void vbuffer_fill_page(tvbufferhandle handle, int32_t page) {
 }
 
 void vbuffer_fill_from_record(const tvbufferrecord* record, uint8_t* destination, int64_t count) {
-  fill_with_pattern(record->fill_pattern, record->pattern_size, destination, count);
+  const int32_t size = record->pattern_size;
+  fill_with_pattern(record->fill_pattern, size, destination, count);
+  // A read of a never-written page gives every byte asked for: a row whose length is not a multiple
+  // of the pattern (a mask row of 5 bytes under the 4-byte default) ends with the pattern's first
+  // bytes, not with whatever the caller's memory held.
+  if (size != 1 && size != 2 && size != 4 && size != 8 && size != 16) return;
+  for (int64_t i = count / size * size; i < count; ++i) destination[i] = record->fill_pattern[i % size];
 }
 
 void vbuffer_memory_held(int64_t& used, int64_t& pinned) {

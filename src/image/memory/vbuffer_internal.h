@@ -44,7 +44,9 @@ void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, i
 void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page);
 // Records that a swap write or read failed (reported once, after the lock is released).
 void vbuffer_note_failure(bool write);
-// Writes the record's fill pattern over count bytes (vbuffer_fill_pattern without the lookup).
+// Writes the record's fill pattern over count bytes, as a read of a never-written page gives it:
+// vbuffer_fill_pattern without the lookup, and a remainder shorter than the pattern gets the
+// pattern's first bytes too.
 void vbuffer_fill_from_record(const tvbufferrecord* record, uint8_t* destination, int64_t count);
 
 // ---- Pins (any thread holding the store's lock shared) ----

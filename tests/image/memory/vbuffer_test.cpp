@@ -195,6 +195,23 @@ TEST_F(VBuffer, FillPatternSizes) {
   }
 }
 
+// A row read from a never-written page gives every byte asked for, also when its length is not a
+// multiple of the pattern: a 1-byte mask plane of width 5 under the default 4-byte pattern of 255.
+TEST_F(VBuffer, ReadsOfNeverWrittenPagesFillTheWholeRow) {
+  tvbufferhandle h;
+  ASSERT_TRUE(vbuffer_alloc(h, 5 * 3, 5));
+  std::vector<uint8_t> row(5, 0xEE);
+  ASSERT_TRUE(vbuffer_read_row(0, 1, 4, h, row.data()));
+  EXPECT_EQ(row, std::vector<uint8_t>(5, 255));
+  // A pixel pattern of 4 different bytes: whole pixels, then the pattern's first bytes.
+  const uint8_t pattern[4] = {10, 20, 30, 40};
+  std::memcpy(vbuffer_table[h]->fill_pattern, pattern, 4);
+  std::fill(row.begin(), row.end(), 0xEE);
+  ASSERT_TRUE(vbuffer_read(h, 0, row.data(), 5));
+  EXPECT_EQ(row, (std::vector<uint8_t>{10, 20, 30, 40, 10}));
+  vbuffer_free(h);
+}
+
 namespace {
 struct tpieces {
   std::vector<int32_t> lengths;
