@@ -103,9 +103,12 @@ int32_t replace_weight(int32_t d, int32_t fuzziness) {
 }
 
 void replace_pixel(uint8_t* p) {
-  const int32_t d = (std::abs(replace_source[0] - p[0]) + std::abs(replace_source[1] - p[1]) +
-                     std::abs(replace_source[2] - p[2])) / 3;
-  const int32_t k = replace_weight(d, replace_fuzziness);
+  const int32_t sum = std::abs(replace_source[0] - p[0]) + std::abs(replace_source[1] - p[1]) +
+                      std::abs(replace_source[2] - p[2]);
+  // The distance is truncated to whole levels, which would let fuzziness 0 take colours up to two
+  // levels off: 0 means the exact colour only.
+  if (replace_fuzziness == 0 && sum != 0) return;
+  const int32_t k = replace_weight(sum / 3, replace_fuzziness);
   if (k < 0) return;
   for (int32_t c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp(p[c] + alpha_entry(k, replace_target[c] - p[c]), 0, 255));
 }
