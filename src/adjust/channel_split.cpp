@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "adjust/adjust_globals.h"
 #include "app/run/main_loop.h"
 #include "app/ui/message.h"
 #include "app/ui/progress.h"
@@ -152,7 +153,10 @@ void channel_split(bool whole_image, int32_t kind) {
   }
   const int32_t width = r->width, height = r->height, layer = r->current_layer;
   if (whole_image) waitwhilerender(source);
-  std::vector<uint8_t> row(size_t(width) * 4);
+  // The rows the layer routines give hold the image's bytes per pixel (4 here, also for a mask or
+  // selection target); the composite holds 4.
+  const int32_t step = std::max(adjust_row_pixel_bytes(*r), 4);
+  std::vector<uint8_t> row(size_t(width) * step);
   for (int32_t c = 0; c < split_channel_count[kind]; ++c) {
     const std::string channel(tr(split_channel_names[kind][c]));
     const std::string name = std::string(image_table[source].name.view()) + "-" + channel;
@@ -171,7 +175,7 @@ void channel_split(bool whole_image, int32_t kind) {
       else
         layer_get_row(source, layer, 0, y, width - 1, row.data());
       for (int32_t x = 0; x < width; ++x) {
-        uint8_t* p = &row[size_t(x) * 4];
+        uint8_t* p = &row[size_t(x) * step];
         uint8_t v[4];
         split_pixel_values(kind, p, v);
         p[0] = p[1] = p[2] = v[c];
