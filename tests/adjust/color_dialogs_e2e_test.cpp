@@ -4,7 +4,8 @@
 // found by the focused window's title in the readiness report and kept as a picture
 // (artifacts/hdr_preview_dialog.png, cm_dialog.png, proof_dialog.png, assign_dialog.png,
 // variations_dialog_e2e.png). In Variations two clicks on the "Red" thumbnail and OK redden the
-// picture; Esc closes the others without a change.
+// picture (artifacts/variations_red.png, variations_applied.png); Esc closes the others without a
+// change.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,8 +83,9 @@ TEST_F(ColorDialogsRun, VariationsRedThumbnailReddensThePicture) {
   const Window w = start_and_wait(run, {picture_file()});
   ASSERT_NE(w, 0u) << run.errors();
   const int before = reddish(screen(w));
-  // Image > Adjust (second item): "Variations" is its seventh item.
-  ASSERT_TRUE(open_item(run, XK_i, 2, 7, "Variations..."));
+  // Image > Adjust (second item): "Variations" is its seventh item, six below the first, which the
+  // opened submenu marks.
+  ASSERT_TRUE(open_item(run, XK_i, 2, 6, "Variations..."));
   // The dialog (180 x 120 thumbnails: client 629 x 424) is the only active title bar.
   std::vector<uint8_t> rgb;
   int width = 0, height = 0;
@@ -101,5 +103,8 @@ TEST_F(ColorDialogsRun, VariationsRedThumbnailReddensThePicture) {
   ASSERT_TRUE(run.settle("Variations' OK"));
   EXPECT_FALSE(run.report().modal) << run.report();
   EXPECT_GT(reddish(screen(w, "variations_applied.png")), before + 5000) << "the ramp turned red";
-  run.quit_with_ctrl_q();
+  // Ctrl+Q asks about the changed image; No ends the program.
+  ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));
+  ASSERT_EQ(run.report().loop, "question") << run.report();
+  run.end_with_key(XK_n);
 }
