@@ -2,6 +2,7 @@
 #include "adjust/variations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "adjust/adjust_apply.h"
@@ -24,7 +25,6 @@
 #include "image/records/rows.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
-#include "os/rounding.h"
 #include "os/translation.h"
 #include "color/pixel_helpers.h"
 
@@ -52,7 +52,11 @@ std::vector<uint8_t> variations_screen_row;
 
 float variations_step_amount() { return float(variations_amount) / 255.0f; }
 
-uint8_t variations_clamp(float v) { return uint8_t(std::clamp(round_int(v), 0, 255)); }
+// Nearest, ties to even (the default rounding mode), clamped to a byte.
+uint8_t variations_clamp(float v) {
+  if (!(v == v)) return 0;
+  return uint8_t(std::clamp(std::lrintf(std::clamp(v, -1.0f, 256.0f)), 0L, 255L));
+}
 
 void variations_free_copy() {
   if (variations_copy) vbuffer_free(variations_copy);
@@ -102,17 +106,6 @@ void variations_tone_table(int32_t tone, uint8_t table[256]) {
   bezier_curve_table(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], table);
 }
 
-void variations_thumbnail_color(int32_t k, const uint8_t* px, uint8_t out[3]) {
-  const float a = variations_step_amount(), m = 1.0f + a;
-  for (int32_t c = 0; c < 3; ++c) {
-    float f = variations_factors[c];
-    if (k == variations_centre) f = 1.0f;
-    else if (variations_moves[k][c] > 0) f *= m;
-    else if (variations_moves[k][c] < 0) f *= 1.0f - a;
-    out[c] = k == variations_centre ? px[c] : variations_clamp(float(px[c]) * f);
-  }
-}
-
 void variations_apply_thumbnail(int32_t k) {
   if (k < 1 || k > 9) return;
   const float a = variations_step_amount();
@@ -150,37 +143,57 @@ void paint_variations(int32_t x1, int32_t y1, int32_t, int32_t) {
   variations_tone_table(variations_tone, tone);
   const int32_t s = variations_step, tw = variations_thumb_width, th = variations_thumb_height;
   const int32_t row_bytes = variations_copy_width * 4;
+  // Each thumbnail's three factors, worked out once per paint (single precision as the rows use).
+  float factors[10][3];
+  const float a = variations_step_amount();
+  for (int32_t k = 1; k <= 9; ++k)
+    for (int32_t c = 0; c < 3; ++c) {
+      const int8_t move = variations_moves[k][c];
+      factors[k][c] = variations_factors[c] * (move > 0 ? 1.0f + a : move < 0 ? 1.0f - a : 1.0f);
+    }
   variations_source_row.resize(size_t(row_bytes));
-  variations_thumb_row.resize(size_t(tw) * 3);
+  variations_thumb_row.resize(size_t(tw) * 4);  // the sampled pixels and their weights
   variations_screen_row.resize(sizeof(timagebuffer) + size_t(tw) * 4 + 16);
+  std::vector<uint8_t> shown(size_t(tw) * 3);
   timagebuffer* line = reinterpret_cast<timagebuffer*>(variations_screen_row.data());
   line->width = tw, line->height = 1;
   auto convert = interface_convert_row ? interface_convert_row : primitive_table.rgb_row_to_pixels;
-  for (int32_t i = 0; i < 3; ++i)
-    for (int32_t j = 0; j < 3; ++j) {
-      const int32_t k = 3 * i + j + 1, x = x1 + j * (tw + 3), y = y1 + i * (th + 13);
-      push_clip(x + 1, y + 1, x + tw - 2, y + th - 2);
-      for (int32_t r = 0; r < th; ++r) {
-        vbuffer_read(variations_copy, int64_t(r) * s * row_bytes, variations_source_row.data(), row_bytes);
-        for (int32_t c = 0; c < tw; ++c) {
-          const uint8_t* o = &variations_source_row[size_t(c) * s * 4];
-          const int32_t l = std::clamp(round_int(0.2126f * o[0] + 0.7152f * o[1] + 0.0722f * o[2]), 0, 255);
-          const int32_t w = tone[255 - l];
-          uint8_t n[3];
-          variations_thumbnail_color(k, o, n);
-          uint8_t* out = &variations_thumb_row[size_t(c) * 3];
-          for (int32_t ch = 0; ch < 3; ++ch) out[ch] = uint8_t(o[ch] + alpha_entry(w, n[ch] - o[ch]));
-        }
-        convert(variations_thumb_row.data(), 3, tw, line->pixels());
-        put_image_clipped(x, y + r, line);
-      }
-      pop_clip();
-      draw_rectangle(x, y, x + tw - 1, y + th - 1, pack_color(0, 0, 0));
-      const int32_t face = current_face;
-      current_face = 6;
-      draw_text(x, y + th + 1, tr(variations_captions[k]), text_color);
-      current_face = face;
+  // Row by row of the copy: each sampled row is read and weighed once for all nine thumbnails.
+  for (int32_t r = 0; r < th; ++r) {
+    vbuffer_read(variations_copy, int64_t(r) * s * row_bytes, variations_source_row.data(), row_bytes);
+    for (int32_t c = 0; c < tw; ++c) {
+      const uint8_t* o = &variations_source_row[size_t(c) * s * 4];
+      uint8_t* q = &variations_thumb_row[size_t(c) * 4];
+      q[0] = o[0], q[1] = o[1], q[2] = o[2];
+      const int32_t l = std::clamp(int32_t(std::lrintf(0.2126f * o[0] + 0.7152f * o[1] + 0.0722f * o[2])), 0, 255);
+      q[3] = tone[255 - l];
     }
+    for (int32_t k = 1; k <= 9; ++k) {
+      const int32_t x = x1 + ((k - 1) % 3) * (tw + 3), y = y1 + ((k - 1) / 3) * (th + 13);
+      const float* f = factors[k];
+      for (int32_t c = 0; c < tw; ++c) {
+        const uint8_t* q = &variations_thumb_row[size_t(c) * 4];
+        uint8_t* out = &shown[size_t(c) * 3];
+        for (int32_t ch = 0; ch < 3; ++ch) {
+          // The centre shows the copy as it is.
+          const int32_t n = k == variations_centre ? q[ch] : std::clamp(int32_t(std::lrintf(float(q[ch]) * f[ch])), 0, 255);
+          out[ch] = uint8_t(q[ch] + alpha_entry(q[3], n - q[ch]));
+        }
+      }
+      convert(shown.data(), 3, tw, line->pixels());
+      push_clip(x + 1, y + 1, x + tw - 2, y + th - 2);
+      put_image_clipped(x, y + r, line);
+      pop_clip();
+    }
+  }
+  const int32_t face = current_face;
+  for (int32_t k = 1; k <= 9; ++k) {
+    const int32_t x = x1 + ((k - 1) % 3) * (tw + 3), y = y1 + ((k - 1) / 3) * (th + 13);
+    draw_rectangle(x, y, x + tw - 1, y + th - 1, pack_color(0, 0, 0));
+    current_face = 6;
+    draw_text(x, y + th + 1, tr(variations_captions[k]), text_color);
+  }
+  current_face = face;
 }
 
 void image_variations(int32_t image) {

@@ -28,8 +28,6 @@ void click_variations(int32_t x, int32_t y);
 void variations_apply_thumbnail(int32_t k);
 // The tone weights of the range: the Bezier curve of its four points, or the identity.
 void variations_tone_table(int32_t tone, uint8_t table[256]);
-// The colour thumbnail k shows for one pixel of the copy (r, g, b) before the tone weight.
-void variations_thumbnail_color(int32_t k, const uint8_t* pixel, uint8_t out[3]);
 void paint_variations(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void apply_variations();
 void variations_cancel();
