@@ -36,9 +36,9 @@ constexpr int32_t choice_signatures[4] = {sig_rgb, sig_cmyk, sig_gray, sig_lab};
 constexpr int32_t choice_models[4] = {color_model_rgb, color_model_cmyk, color_model_gray, color_model_lab};
 string255* const choice_working[4] = {&working_rgb, &working_cmyk, &working_gray, &working_lab};
 
-bool list_empty(const tcmlist& l) { return l.names.size() == 1 && l.names[0].empty(); }
+bool profile_list_empty(const tcmlist& l) { return l.names.size() == 1 && l.names[0].empty(); }
 
-std::string image_profile(const timagerecord& r) {
+std::string profile_of_image(const timagerecord& r) {
   return r.profile_name ? std::string(r.profile_name->view()) : std::string();
 }
 
@@ -72,7 +72,7 @@ void image_mgmt_assign(int32_t image) {
   if (!r || r->color_model < 1 || r->color_model > 4 || window_in_use(assign_window)) return;
   profile_dialog_image = image;
   cm_space_list(assign_list, model_signatures[r->color_model], true);
-  const std::string own = image_profile(*r);
+  const std::string own = profile_of_image(*r);
   assign_choice = 1;
   for (size_t i = 0; i < assign_list.names.size(); ++i)
     if (!own.empty() && assign_list.names[i] == own) assign_choice = int32_t(i) + 1;
@@ -88,7 +88,7 @@ void image_mgmt_assign(int32_t image) {
   add_label(95, 14, tr("Assign custom:"), text_color, 8);
   add_dropdown(100, 10, -10, 27, assign_list.menu, &assign_choice);
   add_textblock(10, 40, -10, 100, assign_note.c_str(), pack_color(128, 128, 128), 0);
-  add_button(-135, -27, -75, -10, tr("Assign"), assign_ok, list_empty(assign_list) ? of_greyed | 1 : 1);
+  add_button(-135, -27, -75, -10, tr("Assign"), assign_ok, profile_list_empty(assign_list) ? of_greyed | 1 : 1);
   add_button(-70, -27, -10, -10, tr("Cancel"), assign_cancel, 0);
   end_objects(assign_window);
   show_window(assign_window);
@@ -113,7 +113,7 @@ void image_mgmt_convert(int32_t image) {
   convert_depth = r->bytes_per_channel == 2 ? 2 : 1;
   convert_space = r->color_model == color_model_cmyk ? 2 : r->color_model == color_model_gray ? 3
                   : r->color_model == color_model_lab ? 4 : 1;
-  convert_source = image_profile(*r);
+  convert_source = profile_of_image(*r);
   for (int32_t s = 0; s < 4; ++s) {
     cm_space_list(convert_lists[s], choice_signatures[s], true);
     convert_choices[s] = 1;
