@@ -130,7 +130,8 @@ struct tmenucommands {
   void (*image_apply_gamma)(int32_t image, int32_t gamma_hundredths);
   void (*add_adjustment_layer)(int32_t image, int32_t kind, bool change_content);
   void (*configure_adjustment_layer)(int32_t image, int32_t layer, bool record_undo, int32_t flag);
-  // Filled by the adjustments and the colour-management dialogs (adjust/), not built yet.
+  // The colour and channel dialogs of the Image, Layer and Settings menus. Filled by the program
+  // entry's hand-over (hand_over_to_startup, menu/program_handover.cpp) from adjust/.
   void (*set_proof_mode)(int32_t image, int32_t mode);
   void (*image_mgmt_assign)(int32_t image);
   void (*image_mgmt_convert)(int32_t image);

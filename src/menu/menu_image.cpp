@@ -39,6 +39,8 @@ struct tstates {
   bool curves, autolevels, autocontrast, autobalance, whitebalance;
   // The layouts the other adjustments change (on a raster layer).
   bool hue, balance, contrast, gamma, exposure, desaturate, invert, bilevel, tones;
+  // 8-bit RGB on any current layer: the channel commands and Remove alpha.
+  bool bilevel_image;
 };
 
 tstates states() {
@@ -68,6 +70,7 @@ tstates states() {
   s.invert = s.image && invert_accepts(*r);
   s.bilevel = s.raster && bilevel_accepts(*r);
   s.tones = s.raster && tonecolors_accepts(*r);
+  s.bilevel_image = s.image && bilevel_accepts(*r);
   return s;
 }
 
@@ -153,7 +156,8 @@ tmenurecord* adjust_menu(tmenutree& tree, const tstates& s) {
   add_entry(tree, "Auto color balance", "Shift+Ctrl+L", "Automatically balance color components.", s.autobalance,
             command(image_adjust_autobalance_hook, i, false));
   add_entry(tree, "Auto white balance", "", "", s.whitebalance, command(c.image_adjust_whitebalance, i));
-  add_entry(tree, "Variations", "", "Choose another color variation for image.", s.raster, command(c.image_variations, i));
+  add_entry(tree, "Variations", "", "Choose another color variation for image.", s.bilevel,
+            command(c.image_variations, i));
   add_separator_entry();
   add_entry(tree, "Hue and saturation", "Ctrl+U", "Adjust Hue, Saturation and Lightness in image.", s.hue,
             command(image_adjust_hue_hook, i, false));
@@ -173,7 +177,7 @@ tmenurecord* adjust_menu(tmenutree& tree, const tstates& s) {
             command(image_adjust_invert_hook, i, false));
   add_entry(tree, "Posterize", "", "Reduce image levels.", s.bilevel, command(c.image_adjust_posterize, i));
   add_entry(tree, "Threshold", "", "Convert image into bitmap.", s.bilevel, command(c.image_adjust_threshold, i));
-  add_entry(tree, "Replace color", "", "Replace color with another using fuzziness.", s.raster,
+  add_entry(tree, "Replace color", "", "Replace color with another using fuzziness.", s.bilevel,
             command(c.image_adjust_replace, i));
   add_separator_entry();
   add_entry(tree, "Channel mixer", "", "Move or exchange channels, masks or selections.", s.raster,
@@ -343,7 +347,7 @@ tmenurecord* build_image_menu(tmenutree& tree) {
   tmenurecord* adjust = adjust_menu(tree, s);
   tmenurecord* edit_mode = edit_mode_menu(tree, s);
   tmenurecord* transform = transform_menu(tree, s);
-  tmenurecord* channels = channels_menu(tree, channels_base, split_base, invert_base, true, s.image, true);
+  tmenurecord* channels = channels_menu(tree, channels_base, split_base, invert_base, true, s.bilevel_image, true);
   tmenurecord* guides = guides_menu(tree, s);
   tmenurecord* slices = slice_menu(tree, s);
   tmenurecord* maps = map_menu(tree, s);
@@ -373,7 +377,7 @@ tmenurecord* build_image_menu(tmenutree& tree) {
   add_submenu_entry("Optimize to...", optimize);
   add_separator_entry();
   add_entry(tree, "Calculations", "", "Apply arithmetics on layers or images.", s.image, command(c.image_calc, i));
-  add_entry(tree, "Remove alpha", "", "Remove alpha channel from background layer.", s.image,
+  add_entry(tree, "Remove alpha", "", "Remove alpha channel from background layer.", s.bilevel_image,
             command(c.image_removealpha, i));
   add_separator_entry();
   add_entry(tree, "Information", "", "Show information about image.", s.image, command(c.image_information, i));

@@ -251,7 +251,9 @@ tmenurecord* build_layer_menu(tmenutree& tree) {
   tmenurecord* mask = mask_menu(tree, s);
   tmenurecord* transform = layer_transform_menu(tree, s);
   tmenurecord* arrange = arrange_menu(tree, s);
-  tmenurecord* channels = channels_menu(tree, layer_channels_base, layer_split_base, layer_invert_base, false, s.image, s.image);
+  // Split, invert and combine read and write 4-byte RGB rows: other layouts are greyed.
+  const bool rgb8 = s.image && s.m.record->color_model == color_model_rgb && s.m.record->bytes_per_channel == 1;
+  tmenurecord* channels = channels_menu(tree, layer_channels_base, layer_split_base, layer_invert_base, false, rgb8, rgb8);
 
   new_menu();
   add_entry(tree, "New layer", "Shift+Ctrl+N", "Create new layer in image.", s.image, command(newlayer_real_hook, 1, true));

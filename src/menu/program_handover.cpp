@@ -25,10 +25,16 @@
 #include "adjust/adjust_setup.h"
 #include "adjust/auto_corrections.h"
 #include "adjust/channel_gains.h"
+#include "adjust/channel_invert.h"
+#include "adjust/channel_mixer.h"
+#include "adjust/channel_split.h"
+#include "adjust/cm_dialogs.h"
 #include "adjust/histogram.h"
 #include "adjust/liveeffect_render.h"
 #include "adjust/liveeffects_editor.h"
+#include "adjust/replace_color.h"
 #include "adjust/tones.h"
+#include "adjust/variations.h"
 #include "color/color_engine.h"
 #include "color/color_setup.h"
 #include "color/document_convert.h"
@@ -349,11 +355,30 @@ void hand_over_adjustments() {
   menu_commands.render_liveeffect = render_liveeffect;
 }
 
+// The colour and channel dialogs of the Image, Layer and Settings menus.
+void hand_over_color_dialogs() {
+  menu_commands.colormgmt_setup = colormgmt_setup;
+  menu_commands.proof_setup = proof_setup;
+  menu_commands.hdr_preview_setup = hdr_preview_setup;
+  menu_commands.set_proof_mode = set_proof_mode;
+  menu_commands.image_mgmt_assign = image_mgmt_assign;
+  menu_commands.image_mgmt_convert = image_mgmt_convert;
+  menu_commands.channel_split = channel_split;
+  menu_commands.channel_combine = channel_combine;
+  menu_commands.channel_invert = channel_invert;
+  menu_commands.image_removealpha = image_removealpha;
+  menu_commands.image_calc = image_calc;
+  menu_commands.image_adjust_replace = image_adjust_replace;
+  menu_commands.image_adjust_channelmixer = image_adjust_channelmixer;
+  menu_commands.image_variations = image_variations;
+}
+
 }  // namespace
 
 void hand_over_up_to_menus() {
   hand_over_color_management();
   hand_over_adjustments();
+  hand_over_color_dialogs();
   hand_over_layers();
   startup_hooks.render_setup = render_setup;
   startup_hooks.render_road_setup = render_road_setup;

@@ -28,6 +28,12 @@
 #include "adjust/adjust_setup.h"
 #include "adjust/auto_corrections.h"
 #include "adjust/channel_gains.h"
+#include "adjust/channel_invert.h"
+#include "adjust/channel_mixer.h"
+#include "adjust/channel_split.h"
+#include "adjust/cm_dialogs.h"
+#include "adjust/replace_color.h"
+#include "adjust/variations.h"
 #include "adjust/curves.h"
 #include "adjust/histogram.h"
 #include "adjust/hue.h"
@@ -293,20 +299,6 @@ AWAITED_AS(lastframe, lastframe_hook)
 AWAITED_AS(make_animation_preview, make_animation_preview_hook)
 AWAITED_AS(browser_preview, browser_preview_hook)
 AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
-AWAITED_AS(set_proof_mode, menu_commands.set_proof_mode)
-AWAITED_AS(image_mgmt_assign, menu_commands.image_mgmt_assign)
-AWAITED_AS(image_mgmt_convert, menu_commands.image_mgmt_convert)
-AWAITED_AS(colormgmt_setup, menu_commands.colormgmt_setup)
-AWAITED_AS(proof_setup, menu_commands.proof_setup)
-AWAITED_AS(hdr_preview_setup, menu_commands.hdr_preview_setup)
-AWAITED_AS(image_variations, menu_commands.image_variations)
-AWAITED_AS(image_adjust_replace, menu_commands.image_adjust_replace)
-AWAITED_AS(image_adjust_channelmixer, menu_commands.image_adjust_channelmixer)
-AWAITED_AS(channel_split, menu_commands.channel_split)
-AWAITED_AS(channel_combine, menu_commands.channel_combine)
-AWAITED_AS(channel_invert, menu_commands.channel_invert)
-AWAITED_AS(image_calc, menu_commands.image_calc)
-AWAITED_AS(image_removealpha, menu_commands.image_removealpha)
 AWAITED_AS(convert_image_anim, menu_commands.convert_image_anim)
 AWAITED_AS(duplicateanimation, menu_commands.duplicateanimation)
 AWAITED_AS(closeanimationcontrols, menu_commands.closeanimationcontrols)
@@ -903,20 +895,20 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.selection_grow, selection_grow, by_handover), FILLED(menu_commands.selection_shrink, selection_shrink, by_handover),
       FILLED(menu_commands.selection_align, selection_align, by_handover), FILLED(menu_commands.openlayerinfo, openlayerinfo, by_handover),
       FILLED(menu_commands.closelayerinfo, closelayerinfo, by_handover), FILLED(menu_commands.edit_textlayer, edit_textlayer, by_handover),
-      NOT_BUILT(menu_commands.set_proof_mode, set_proof_mode), FILLED(menu_commands.colormgmt_convert, colormgmt_convert, by_handover),
-      FILLED(menu_commands.image_mgmt_core, image_mgmt_core, by_handover), NOT_BUILT(menu_commands.image_mgmt_assign, image_mgmt_assign),
-      NOT_BUILT(menu_commands.image_mgmt_convert, image_mgmt_convert), NOT_BUILT(menu_commands.colormgmt_setup, colormgmt_setup),
-      NOT_BUILT(menu_commands.proof_setup, proof_setup), NOT_BUILT(menu_commands.hdr_preview_setup, hdr_preview_setup),
+      FILLED(menu_commands.set_proof_mode, set_proof_mode, by_handover), FILLED(menu_commands.colormgmt_convert, colormgmt_convert, by_handover),
+      FILLED(menu_commands.image_mgmt_core, image_mgmt_core, by_handover), FILLED(menu_commands.image_mgmt_assign, image_mgmt_assign, by_handover),
+      FILLED(menu_commands.image_mgmt_convert, image_mgmt_convert, by_handover), FILLED(menu_commands.colormgmt_setup, colormgmt_setup, by_handover),
+      FILLED(menu_commands.proof_setup, proof_setup, by_handover), FILLED(menu_commands.hdr_preview_setup, hdr_preview_setup, by_handover),
       FILLED(menu_commands.image_adjust_autolevels, image_adjust_autolevels, by_handover), FILLED(menu_commands.image_adjust_autocontrast, image_adjust_autocontrast, by_handover),
-      FILLED(menu_commands.image_adjust_whitebalance, image_adjust_whitebalance, by_handover), NOT_BUILT(menu_commands.image_variations, image_variations),
+      FILLED(menu_commands.image_adjust_whitebalance, image_adjust_whitebalance, by_handover), FILLED(menu_commands.image_variations, image_variations, by_handover),
       FILLED(menu_commands.image_adjust_contrast, image_adjust_contrast, by_handover), FILLED(menu_commands.image_adjust_gamma, image_adjust_gamma, by_handover),
       FILLED(menu_commands.image_adjust_tonecolors, image_adjust_tonecolors, by_handover), FILLED(menu_commands.image_adjust_exposure, image_adjust_exposure, by_handover),
       FILLED(menu_commands.image_adjust_posterize, image_adjust_posterize, by_handover), FILLED(menu_commands.image_adjust_threshold, image_adjust_threshold, by_handover),
-      NOT_BUILT(menu_commands.image_adjust_replace, image_adjust_replace), NOT_BUILT(menu_commands.image_adjust_channelmixer, image_adjust_channelmixer),
-      FILLED(menu_commands.image_apply_gamma, image_apply_gamma, by_handover), NOT_BUILT(menu_commands.channel_split, channel_split),
-      NOT_BUILT(menu_commands.channel_combine, channel_combine), NOT_BUILT(menu_commands.channel_invert, channel_invert),
-      FILLED(menu_commands.open_histogram, open_histogram, by_handover), NOT_BUILT(menu_commands.image_calc, image_calc),
-      NOT_BUILT(menu_commands.image_removealpha, image_removealpha), FILLED(menu_commands.add_adjustment_layer, add_adjustment_layer, by_handover),
+      FILLED(menu_commands.image_adjust_replace, image_adjust_replace, by_handover), FILLED(menu_commands.image_adjust_channelmixer, image_adjust_channelmixer, by_handover),
+      FILLED(menu_commands.image_apply_gamma, image_apply_gamma, by_handover), FILLED(menu_commands.channel_split, channel_split, by_handover),
+      FILLED(menu_commands.channel_combine, channel_combine, by_handover), FILLED(menu_commands.channel_invert, channel_invert, by_handover),
+      FILLED(menu_commands.open_histogram, open_histogram, by_handover), FILLED(menu_commands.image_calc, image_calc, by_handover),
+      FILLED(menu_commands.image_removealpha, image_removealpha, by_handover), FILLED(menu_commands.add_adjustment_layer, add_adjustment_layer, by_handover),
       FILLED(menu_commands.configure_adjustment_layer, configure_adjustment_layer, by_handover), FILLED(menu_commands.liveeffects, liveeffects, by_handover),
       FILLED(menu_commands.render_liveeffect, render_liveeffect, by_handover),
       FILLED(menu_commands.image_size, image_size, by_handover),
