@@ -35,7 +35,6 @@
 #include "os/ready_report.h"
 #include "os/tempfolder.h"
 #include "os/translation.h"
-#include "render/canvas/image_window.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 
@@ -196,7 +195,9 @@ tpixelrect preview_prepare_player(tpreviewstate& s, const tpixelrect& centred) {
     w.stacking = 255;
     w.flags |= wf_tool;
     redraw_window(r.window);
-    return preview_window_rect(canvas_area_rect(r.window), r.width, r.height);
+    // The canvas is where the window shows the picture, as its painter last laid it out.
+    const tpixelrect canvas{w.x1 + w.view_x1, w.y1 + w.view_y1, w.x1 + w.view_x2, w.y1 + w.view_y2};
+    return preview_window_rect(canvas, r.width, r.height);
   }
   return centred;
 }

@@ -94,9 +94,15 @@ void paint_framestrip(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const int32_t x = static_cast<int32_t>(left);
     draw_checkerboard(x, top, x + s.tw - 1, top + s.th - 1);
     paint_thumbnail(current_image, f, s, x, top);
-    draw_rectangle_clipped(x - 1, top - 1, x + s.tw, top + s.th, f == r->current_layer ? active_object_color : others);
+    draw_rectangle_clipped(x - 1, top - 1, x + s.tw, top + s.th, others);
     current_face = strip_label_face;
     draw_text_right(x + s.tw - 1, y1, "(0s) " + std::to_string(f), label_color);
+  }
+  // The current frame's outline last: its neighbours' outlines share its edge columns.
+  const int64_t current = int64_t{x1} - framestrip_scroll + int64_t{r->current_layer - 1} * (s.tw + 1);
+  if (current <= x2 && current + s.tw >= x1) {
+    const int32_t x = static_cast<int32_t>(current);
+    draw_rectangle_clipped(x - 1, top - 1, x + s.tw, top + s.th, active_object_color);
   }
   pop_clip();
 }
