@@ -9,10 +9,11 @@
 // True when the player is to stop: a quit request, Esc among the waiting keys (other keys are read
 // and dropped), or the left or right mouse button down.
 bool animation_stop_asked();
-// After a frame reached the screen: the frame-shown hook, the pending events handled once, and
-// the readiness report (os/ready_report.h) when nothing else waits, since the players pump without
-// ever sleeping.
+// After a frame reached the screen: the frame-shown hook and the pending events handled once.
 void animation_frame_done(int32_t frame);
+// After the stop test found no reason to stop: the readiness report (os/ready_report.h) when no
+// input waits, since the players pump without ever sleeping.
+void animation_report_ready();
 // Waits, polling the clock, until ms have passed since start (nothing for 0).
 void animation_wait_frame(uint32_t start, uint32_t ms);
 

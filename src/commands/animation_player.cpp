@@ -31,14 +31,20 @@ void (*animation_frame_shown_hook)(int32_t frame) = nullptr;
 
 bool animation_stop_asked() {
   if (quit_requested) return true;
+  // The buttons first: their look pumps, and a key it brings in is read below.
+  const bool button = mouse_button_throttled(1) || mouse_button_throttled(3);
   while (key_pending())
     if (read_key() == SDLK_ESCAPE) return true;
-  return mouse_button_throttled(1) || mouse_button_throttled(3);
+  return button || quit_requested;
 }
 
 void animation_frame_done(int32_t frame) {
   call_hook(animation_frame_shown_hook, frame);
   poll_messages();
+}
+
+void animation_report_ready() {
+  // Only with nothing waiting: the report says that all input before it was taken.
   if (SDL_PollEvent(nullptr) == 0) report_ready();
 }
 
@@ -104,6 +110,7 @@ void play_animation_realtime() {
     animation_frame_done(f);
     animation_wait_frame(start, ms);
     if (animation_stop_asked()) break;
+    animation_report_ready();
   }
   set_cursor(cursor_arrow);
   image_table[image].current_layer = remembered;

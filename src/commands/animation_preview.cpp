@@ -223,6 +223,7 @@ const char* preview_play(tpreviewstate& s, const tpixelrect& rect) {
         s.fd = -1;
         return ::close(fd) == 0 ? nullptr : "Error closing swap file.";
       }
+      animation_report_ready();
     }
   }
 }

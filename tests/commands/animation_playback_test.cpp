@@ -14,6 +14,8 @@
 #include "commands/geometry_fixture.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
+#include "gui/windows/redraw.h"
+#include "render/canvas/image_window.h"
 #include "os/tempfolder.h"
 #include "support/sdl_events.h"
 
@@ -121,6 +123,28 @@ TEST_F(AnimationPlayback, LettersDoNotStopEitherPlayerEscDoes) {
   }
 }
 
+TEST_F(AnimationPlayback, AQuitRequestStopsEitherPlayerAndPutsTheImageBack) {
+  const int32_t image = animation(16, 8, 3);
+  for (int32_t mode : {1, 2}) {
+    SCOPED_TRACE(mode == 1 ? "realtime" : "rendered");
+    animation_preview_mode = mode;
+    shown.clear();
+    quit_requested = 0;
+    onion_skinning = -1;
+    at_frame = [&](int32_t count, int32_t) {
+      if (count == 2) quit_requested = -1;
+    };
+    image_table[image].current_layer = 3;
+    make_animation_preview();
+    EXPECT_EQ(shown, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(image_table[image].current_layer, 3);
+    EXPECT_EQ(onion_skinning, -1);
+    EXPECT_FALSE(swap_file_exists());
+    EXPECT_NE(quit_requested, 0) << "left for the main loop to end the program";
+  }
+  quit_requested = 0;
+}
+
 TEST_F(AnimationPlayback, AFailedWriteIsReportedAndLeavesNoFileAndTheImageAsItWas) {
   const int32_t image = animation(20, 10, 3);
   image_table[image].current_layer = 3;
@@ -163,6 +187,34 @@ TEST_F(AnimationPlayback, AnImageLargerThanTheDesktopPlaysItsTopLeftPartInStep) 
                                            f * 40, 255 - f * 40, ch & 255, f * 40, 255 - f * 40, (cw + ch) & 255};
     EXPECT_EQ(seen[i], expected) << "frame " << i + 1;
   }
+}
+
+TEST_F(AnimationPlayback, TheWindowPlayerPlaysOverThePictureRaisedAndPutsTheWindowBack) {
+  animation_player = 2;
+  const int32_t image = animation(40, 30, 2);
+  const int32_t window = build_image_window(image);
+  ASSERT_NE(window, 0);
+  show_window(window);
+  const twinrecord before = window_table[window];
+  int32_t stacking_while = 0, flags_while = 0;
+  std::vector<int32_t> corner;
+  at_frame = [&](int32_t count, int32_t) {
+    const twinrecord& w = window_table[window];
+    stacking_while = w.stacking;
+    flags_while = w.flags;
+    int32_t r = 0, g = 0, b = 0;
+    unpack_color(get_pixel(w.x1 + w.view_x1, w.y1 + w.view_y1), r, g, b);
+    corner.insert(corner.end(), {r, g});
+    unpack_color(get_pixel(w.x1 + w.view_x2, w.y1 + w.view_y2), r, g, b);
+    corner.push_back(b);
+    if (count == 2) press(SDLK_ESCAPE);
+  };
+  make_animation_preview();
+  EXPECT_EQ(stacking_while, 255);
+  EXPECT_NE(flags_while & wf_tool, 0);
+  EXPECT_EQ(corner, (std::vector<int32_t>{40, 215, 39 + 29, 80, 175, 39 + 29})) << "each frame fills the picture";
+  EXPECT_EQ(window_table[window].stacking, before.stacking);
+  EXPECT_EQ(window_table[window].flags, before.flags);
 }
 
 TEST_F(AnimationPlayback, TheHiddenSelectionAndOnionSkinningComeBackAfterThePreview) {
