@@ -2,6 +2,7 @@
 #include "commands/commands_setup.h"
 
 #include "app/run/main_loop_hooks.h"
+#include "commands/animation.h"
 #include "commands/commands_defaults.h"
 #include "commands/fillwith.h"
 #include "commands/layer_cutnpaste.h"
@@ -10,6 +11,7 @@
 #include "image/undo/undo_hooks.h"
 #include "image/records/image_settings.h"
 #include "layers/stack/layers_hooks.h"
+#include "render/canvas/image_window_hooks.h"
 
 namespace {
 
@@ -31,6 +33,12 @@ void commands_setup() {
   layer_cutnpaste_hook = layer_cutnpaste;
   set_newimage_fields_hook = set_newimage_fields;
   commands_defaults();
+  animation_defaults();
+  firstframe_hook = firstframe;
+  lastframe_hook = lastframe;
+  previousframe_hook = previousframe;
+  nextframe_hook = nextframe;
+  make_animation_preview_hook = make_animation_preview;
   image_rotate_left_hook = image_rotate_left;
   image_rotate_right_hook = image_rotate_right;
   fillimagewith_hook = fillimagewith;

@@ -42,10 +42,10 @@ constexpr int32_t page_image = 1, page_animation = 2, page_template = 3;
 constexpr int32_t model_lab = 4;
 constexpr int32_t template_row_height = 15;
 constexpr int32_t label_right = 8, label_bold = 1;
-constexpr int32_t default_button = 0x1001;
+constexpr int32_t newimage_default_button = 0x1001;
 constexpr int32_t name_field_object = 1;  // the auto-click object: "Name:" is object 0
 constexpr int32_t description_face = 6;
-constexpr const char* pixel_sign = "px";
+constexpr const char* newimage_pixel_sign = "px";
 
 // One size field: a page with the pixel spin field and one page per unit with its real field.
 void add_size_field(int32_t y, int32_t* pixels, int32_t* unit_item, float tunitrecord::*in_unit) {
@@ -68,7 +68,7 @@ void add_memory_group() {
 }
 
 void add_ok_cancel(void (*ok)()) {
-  add_button(170, 30, 240, 47, tr("OK"), ok, default_button);
+  add_button(170, 30, 240, 47, tr("OK"), ok, newimage_default_button);
   add_button(170, 50, 240, 67, tr("Cancel"), newimage_cancel, 0);
 }
 
@@ -104,8 +104,8 @@ void add_animation_page() {
   add_int_spin(55, 92, 115, 109, &newimage_width, 1, 16000, 0);
   add_int_spin(55, 112, 115, 129, &newimage_height, 1, 16000, 0);
   add_edit(55, 132, 115, 149, &newimage_dpi, ef_int32 | of_greyed);
-  add_label(120, 96, pixel_sign, text_color, 0);
-  add_label(120, 116, pixel_sign, text_color, 0);
+  add_label(120, 96, newimage_pixel_sign, text_color, 0);
+  add_label(120, 116, newimage_pixel_sign, text_color, 0);
   add_memory_group();
   add_ok_cancel(app_newanimation);
 }

@@ -177,7 +177,8 @@ struct tmenucommands {
   void (*duplicateimage)(int32_t image);
   void (*image_information)(int32_t image);
   void (*image_countcolors)(int32_t image);
-  // The animation commands. Filled by the image commands (commands/), not built yet.
+  // The animation commands. Filled by the program entry's hand-over (hand_over_to_startup,
+  // menu/program_handover.cpp) with the image commands' (commands/animation.h).
   void (*convert_image_anim)(int32_t image);
   void (*duplicateanimation)();
   void (*openanimationcontrols)();

@@ -41,6 +41,7 @@
 #include "color/image_mgmt.h"
 #include "color/lab_float_transform.h"
 #include "commands/autocrop.h"
+#include "commands/animation.h"
 #include "commands/commands_defaults.h"
 #include "commands/commands_setup.h"
 #include "commands/crop.h"
@@ -175,6 +176,10 @@ void hand_over_commands_and_menus() {
   c.duplicateimage = duplicateimage;
   c.image_information = image_information;
   c.image_countcolors = image_countcolors;
+  c.convert_image_anim = convert_image_anim;
+  c.duplicateanimation = duplicateanimation;
+  c.openanimationcontrols = openanimationcontrols;
+  c.closeanimationcontrols = closeanimationcontrols;
   startup_hooks.menubar_layout = menubar_layout;
   mainmenu_init();
   menubar_track_hook = menubar_track;

@@ -2,6 +2,7 @@
 #include "menu/saved_palettes.h"
 
 #include "app/config/settings_panels.h"
+#include "commands/animation.h"
 #include "gui/shell/status_bar.h"
 #include "gui/windows/window_placement.h"
 #include "layers/clipboard/clipboard_window.h"
@@ -28,6 +29,7 @@ struct tsavedwindow {
 const tsavedwindow saved_windows[] = {
     {&texture_window_placement, open_texture_preview, &texture_preview_window},
     {&zoom_window_placement, openquickzoom, &quick_zoom_window},
+    {&animation_window_placement, openanimationcontrols, &animation_window},
     {&layer_window_placement, openlayerinfo, &layers_window},
     {&tool_setup_window_placement, opentooloptions, &tooloptions_window},
     {&brush_window_placement, openbrushes, &brushes_window},

@@ -268,9 +268,41 @@ TEST_F(WiredMenus, ThePlacementsOfTheWindowsTheProgramReopensAreItsOwnAndTheOthe
   for (const twindowplacement* p :
        {&tool_window_placement, &layer_window_placement, &zoom_window_placement, &clipboard_window_placement,
         &color_window_placement, &navigator_window_placement, &tool_setup_window_placement,
-        &workspace_window_placement, &brush_window_placement, &pattern_window_placement, &texture_window_placement})
+        &workspace_window_placement, &brush_window_placement, &pattern_window_placement, &texture_window_placement,
+        &animation_window_placement})
     EXPECT_TRUE(saved_window_managed(*p));
-  // Their panels are not built yet: what the file says is written back.
-  for (const twindowplacement* p : {&animation_window_placement, &optimize_window_placement})
-    EXPECT_FALSE(saved_window_managed(*p));
+  // Its panel is not built yet: what the file says is written back.
+  EXPECT_FALSE(saved_window_managed(optimize_window_placement));
+}
+
+TEST_F(WiredMenus, TheFrameItemsFollowTheCurrentFrameAndTheWindowItemsOpenAndCloseTheAnimationWindow) {
+  call_hook(startup_hooks.init_proc2);
+  image_window_setup();
+  const int32_t image = image_with_layers(3);
+  image_table[image].animation = -1;
+  image_table[image].current_layer = 1;
+  // Arrange frame (201 to beginning, 202 backward, 203 forward, 204 to end) and Go to frame (301
+  // first, 302 previous, 303 next, 304 last).
+  build(build_animation_menu);
+  for (int32_t id : {201, 202, 301, 302}) EXPECT_TRUE(greyed(id)) << "on frame 1: " << id;
+  for (int32_t id : {203, 204, 303, 304}) EXPECT_FALSE(greyed(id)) << "on frame 1: " << id;
+  EXPECT_TRUE(greyed(12)) << "Frame timing";
+  EXPECT_TRUE(choose(304));
+  EXPECT_EQ(image_table[image].current_layer, 3);
+  build(build_animation_menu);
+  for (int32_t id : {203, 204, 303, 304}) EXPECT_TRUE(greyed(id)) << "on the last frame: " << id;
+  EXPECT_TRUE(choose(302));
+  EXPECT_EQ(image_table[image].current_layer, 2);
+
+  constexpr int32_t animation_item = 15;
+  build(build_window_menu);
+  EXPECT_EQ(caption(animation_item), "Show animation control");
+  EXPECT_TRUE(choose(animation_item));
+  EXPECT_TRUE(window_in_use(animation_window));
+  build(build_window_menu);
+  EXPECT_EQ(caption(animation_item), "Hide animation control");
+  EXPECT_TRUE(choose(animation_item));
+  EXPECT_EQ(animation_window, 0);
+  if (window_in_use(animation_window)) call_hook(menu_commands.closeanimationcontrols);
+  free_image(image);
 }

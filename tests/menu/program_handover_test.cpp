@@ -160,6 +160,7 @@
 #include "color/document_convert.h"
 #include "color/image_mgmt.h"
 #include "color/lab_float_transform.h"
+#include "commands/animation.h"
 #include "commands/autocrop.h"
 #include "commands/commands_setup.h"
 #include "commands/crop.h"
@@ -278,8 +279,6 @@
 
 AWAITED_AS(file_preview, file_preview_hook)
 AWAITED_AS(enum_printers, enum_printers_hook)
-AWAITED_AS(previousframe, previousframe_hook)
-AWAITED_AS(nextframe, nextframe_hook)
 AWAITED_AS(assistant_openpage, assistant_openpage_hook)
 AWAITED_AS(browse_images, browse_images_hook)
 AWAITED_AS(print_image, print_image_hook)
@@ -293,15 +292,8 @@ AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED_AS(twain_init, startup_hooks.twain_init)
 AWAITED_AS(wintab_init, startup_hooks.wintab_init)
 AWAITED_AS(check_for_updates, startup_hooks.check_for_updates)
-AWAITED(openanimationcontrols, void())
-AWAITED_AS(firstframe, firstframe_hook)
-AWAITED_AS(lastframe, lastframe_hook)
-AWAITED_AS(make_animation_preview, make_animation_preview_hook)
 AWAITED_AS(browser_preview, browser_preview_hook)
 AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
-AWAITED_AS(convert_image_anim, menu_commands.convert_image_anim)
-AWAITED_AS(duplicateanimation, menu_commands.duplicateanimation)
-AWAITED_AS(closeanimationcontrols, menu_commands.closeanimationcontrols)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
@@ -506,6 +498,8 @@ std::vector<thookrow> hook_table() {
       FILLED(undo_free_effects_hook, free_layer_effects, "image_init"),
       FILLED(undo_add_layer_hook, add_layer, "image_init"),
       FILLED_ANY(vbuffer_swap_pwrite, "the tiled memory itself"),
+      FILLED_ANY(animation_swap_write, "the rendered preview itself"),
+      TESTS_ONLY(animation_frame_shown_hook),
       FILLED_ANY(vbuffer_swap_pread, "the tiled memory itself"),
       FILLED_ANY(undo_viewsize_hook, by_image_windows),
       FILLED(undo_fitzoom_hook, zoom_fittoscreen, by_image_windows),
@@ -722,8 +716,8 @@ std::vector<thookrow> hook_table() {
       FILLED(free_color_management_hook, free_color_management, by_color),
       FILLED(fillimagewith_hook, fillimagewith, "commands_setup"),
       FILLED(apply_fillwith_hook, apply_fillwith, "commands_setup"),
-      NOT_BUILT(previousframe_hook, previousframe),
-      NOT_BUILT(nextframe_hook, nextframe),
+      FILLED(previousframe_hook, previousframe, "commands_setup"),
+      FILLED(nextframe_hook, nextframe, "commands_setup"),
       FILLED(menubar_track_hook, menubar_track, by_handover),
       FILLED(menubar_hotkey_hook, menubar_hotkey, by_handover),
       FILLED(menubar_titles_rect_hook, menubar_titles_rect, by_handover),
@@ -788,7 +782,7 @@ std::vector<thookrow> hook_table() {
       FILLED(layers_changed_hook, set_layers_changed, by_road),
       FILLED(progress_begin_hook, progress_begin, by_road),
       FILLED(progress_end_hook, progress_end, by_road),
-      NOT_BUILT(onion_skin_hook, openanimationcontrols),
+      FILLED_ANY(onion_skin_hook, "commands_setup"),
       FILLED_ANY(plugin_blendmode_hook, by_plugin_host),
       FILLED(cms_do_transform_hook, do_transform, by_color),
       FILLED(unit_info_hook, unit_info, by_handover),
@@ -802,9 +796,9 @@ std::vector<thookrow> hook_table() {
       FILLED(drop_selectionoutline_hook, drop_selectionoutline, by_overlays),
       FILLED(guide_at_hook, guide_at, by_overlays),
       FILLED(textedit_state_hook, textedit_state, "init_texttool"),
-      NOT_BUILT(firstframe_hook, firstframe),
-      NOT_BUILT(lastframe_hook, lastframe),
-      NOT_BUILT(make_animation_preview_hook, make_animation_preview),
+      FILLED(firstframe_hook, firstframe, "commands_setup"),
+      FILLED(lastframe_hook, lastframe, "commands_setup"),
+      FILLED(make_animation_preview_hook, make_animation_preview, "commands_setup"),
       FILLED(draw_zoom_view_hook, draw_zoom_view, by_panels),
       // The tool panels' own hooks.
       FILLED(open_about_hook, aboutauthor, by_panels),
@@ -925,9 +919,10 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.duplicateimage, duplicateimage, by_handover),
       FILLED(menu_commands.image_information, image_information, by_handover),
       FILLED(menu_commands.image_countcolors, image_countcolors, by_handover),
-      NOT_BUILT(menu_commands.convert_image_anim, convert_image_anim),
-      NOT_BUILT(menu_commands.duplicateanimation, duplicateanimation), NOT_BUILT(menu_commands.openanimationcontrols, openanimationcontrols),
-      NOT_BUILT(menu_commands.closeanimationcontrols, closeanimationcontrols),
+      FILLED(menu_commands.convert_image_anim, convert_image_anim, by_handover),
+      FILLED(menu_commands.duplicateanimation, duplicateanimation, by_handover),
+      FILLED(menu_commands.openanimationcontrols, openanimationcontrols, by_handover),
+      FILLED(menu_commands.closeanimationcontrols, closeanimationcontrols, by_handover),
       FILLED(menu_commands.aboutauthor, aboutauthor, by_handover),
       FILLED(menu_commands.system_info, system_info, by_handover),
       FILLED(menu_commands.memory_details, memory_details, by_handover),

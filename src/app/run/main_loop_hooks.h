@@ -213,8 +213,9 @@ extern void (*fillimagewith_hook)(int32_t image, int32_t kind, bool keep_opacity
 // The fill command with its fill-with values (image, layer, kind, opacity in per cent). Filled by
 // the image commands' set-up (commands_setup, commands/commands_setup.cpp) with apply_fillwith.
 extern void (*apply_fillwith_hook)(int32_t image, int32_t layer, int32_t kind, int32_t opacity);
-// The previous and the next frame of the current animation. Filled by the animation commands
-// (commands/), not built yet.
+// The previous and the next frame of the current animation. Filled by the image commands' set-up
+// (commands_setup, commands/commands_setup.cpp) with previousframe and nextframe
+// (commands/animation.h).
 extern void (*previousframe_hook)();
 extern void (*nextframe_hook)();
 

@@ -8,6 +8,7 @@
 #include "app/config/config.h"
 #include "app/config/settings_panels.h"
 #include "app/resources/library_lists.h"
+#include "commands/animation.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/popup_menu.h"
@@ -49,13 +50,13 @@ struct tlayoutrow {
   bool corner_only;  // the placement keeps only x1, y1: a closed one is written with x2, y2 as 0
 };
 
-// In the order of layout_keys. The animation controls, the help assistant and the web tools have
-// no window in this program yet: their lines keep the placement only.
+// In the order of layout_keys. The help assistant and the web tools have no window in this program
+// yet: their lines keep the placement only.
 const tlayoutrow layout_rows[layout_key_count] = {
     {&tool_window_placement, &tools_window, nullptr, tlayoutrestore::window_only, true},
     {&color_window_placement, &colors_window, opencolorselector, tlayoutrestore::panel},
     {&layer_window_placement, &layers_window, openlayerinfo, tlayoutrestore::panel},
-    {&animation_window_placement, nullptr, nullptr, tlayoutrestore::placement, true},
+    {&animation_window_placement, &animation_window, openanimationcontrols, tlayoutrestore::panel, true},
     {&zoom_window_placement, &quick_zoom_window, openquickzoom, tlayoutrestore::panel},
     {&tool_setup_window_placement, &tooloptions_window, opentooloptions, tlayoutrestore::panel},
     {&file_manager_placement, nullptr, nullptr, tlayoutrestore::placement},

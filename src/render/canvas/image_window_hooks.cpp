@@ -23,6 +23,7 @@ void (*draw_zoom_view_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = nu
 int32_t tools_window = 0;
 int32_t layers_window = 0;
 int32_t colors_window = 0;
+int32_t animation_window = 0;
 int32_t infobar_window = 0;
 int32_t navigator_window = 0;
 int32_t tooloptions_window = 0;

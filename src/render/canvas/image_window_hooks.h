@@ -49,8 +49,9 @@ extern bool (*textedit_state_hook)(int32_t& x1, int32_t& y1, int32_t& x2, int32_
 
 // ---- Animation commands (the frame bar's buttons) ----
 
-// The first and the last frame, and the animation preview. Filled by the animation commands
-// (commands/), not built yet.
+// The first and the last frame, and the animation preview. Filled by the image commands' set-up
+// (commands_setup, commands/commands_setup.cpp) with firstframe, lastframe and
+// make_animation_preview (commands/animation.h).
 extern void (*firstframe_hook)();
 extern void (*lastframe_hook)();
 extern void (*make_animation_preview_hook)();
@@ -65,6 +66,7 @@ extern void (*draw_zoom_view_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y
 extern int32_t tools_window;
 extern int32_t layers_window;
 extern int32_t colors_window;
+extern int32_t animation_window;  // the Animation window (commands/animation.h)
 extern int32_t infobar_window;      // the tool options bar under the menu bar
 extern int32_t navigator_window;
 extern int32_t tooloptions_window;

@@ -60,6 +60,7 @@ int32_t panel_window(int32_t panel) {
     case panel_texture_preview: return texture_preview_window;
     case panel_layers: return layers_window;
     case panel_quickzoom: return quick_zoom_window;
+    case panel_animation: return animation_window;
     default: return 0;
   }
 }

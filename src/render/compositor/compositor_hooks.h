@@ -33,6 +33,7 @@ struct tonionskin {
   int32_t after;
   int32_t visibility;
 };
-// Fills the settings. Null: onion skinning is off. Filled by the Animation window (commands/), not
-// built yet.
+// Fills the settings. Null: onion skinning is off. Filled by the image commands' set-up
+// (commands_setup, commands/commands_setup.cpp, through animation_defaults) from the Animation
+// window's settings (commands/animation.h).
 extern void (*onion_skin_hook)(tonionskin& settings);

@@ -36,6 +36,8 @@ constexpr uint8_t frame_colors[][3] = {{220, 30, 30}, {30, 170, 30}, {30, 30, 22
 
 int32_t step_ms = 0;
 void (*open_files)(int32_t count, char** parameters) = nullptr;
+// The program's own onion-skin settings, which the slow step hands on.
+void (*program_onion_skin)(tonionskin& settings) = nullptr;
 
 // An animation of plain frames in a new window, rendered in the background; false when the
 // parameter is no "WIDTHxHEIGHTxLAYERSa".
@@ -60,6 +62,13 @@ bool make_animation(const char* parameter) {
 }
 
 void open_with_stand_ins(int32_t count, char** parameters) {
+  // The render road asks for the onion skin once per step of an animation's render: the step waits
+  // there, after the set-ups gave the hook the program's own settings, which it still hands on.
+  program_onion_skin = onion_skin_hook;
+  onion_skin_hook = [](tonionskin& settings) {
+    call_hook(program_onion_skin, settings);
+    if (step_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
+  };
   std::vector<char*> files;
   for (int32_t i = 0; i < count; ++i)
     if (std::sscanf(parameters[i], "step_ms=%d", &step_ms) != 1 && !make_animation(parameters[i]))
@@ -82,10 +91,5 @@ int main(int argc, char** argv) {
   hand_over_to_startup();
   open_files = startup_hooks.open_command_line_files;
   startup_hooks.open_command_line_files = open_with_stand_ins;
-  // The render road asks for the onion skin once per step of an animation's render; the onion skin
-  // itself stays as the program leaves it.
-  onion_skin_hook = [](tonionskin&) {
-    if (step_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(step_ms));
-  };
   return gavro_main(argc, argv);
 }
