@@ -195,6 +195,7 @@
 #include "formats/bmp/bmp_format.h"
 #include "formats/gif/gif_format.h"
 #include "formats/pcx/pcx_format.h"
+#include "formats/small/small_format.h"
 #include "formats/tga/tga_format.h"
 #include "formats/netpbm/netpbm_format.h"
 #include "menu/menu_commands.h"
@@ -1087,7 +1088,11 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
       {&tbuiltinplugins::png, png_register},   {&tbuiltinplugins::jpeg, jpeg_register},
       {&tbuiltinplugins::tiff, tiff_register}, {&tbuiltinplugins::bmp, bmp_register},
       {&tbuiltinplugins::gif, gif_register},   {&tbuiltinplugins::pcx, pcx_register},
-      {&tbuiltinplugins::tga, tga_register},   {&tbuiltinplugins::xx, xx_register}};
+      {&tbuiltinplugins::tga, tga_register},   {&tbuiltinplugins::xx, xx_register},
+      {&tbuiltinplugins::pat, pat_register},   {&tbuiltinplugins::pcd, pcd_register},
+      {&tbuiltinplugins::gtx, gtx_register},   {&tbuiltinplugins::anibrush, anibrush_register},
+      {&tbuiltinplugins::ras, ras_register},   {&tbuiltinplugins::sgi, sgi_register},
+      {&tbuiltinplugins::wbmp, wbmp_register}, {&tbuiltinplugins::scx, scx_register}};
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
     tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];
     tplugin_registerproc expected = nullptr;
