@@ -125,7 +125,10 @@ TEST_F(PatternFiles, GtxTakesUpTo768x512AndRefusesCutFiles) {
     EXPECT_EQ(error(), "Gavro texture cannot be larger than 768x512 points.");
     release_image_slot(image);
   }
-  const std::string f = written(gtx_register, image_of(3, 2, photo_rgba(3, 2, 1)), "s.gtx");
+  const std::vector<uint8_t> tiny = photo_rgba(3, 2, 1);
+  const std::string f = written(gtx_register, image_of(3, 2, tiny, "s"), "s.gtx");
+  // round(22 x 3 / 23) is 3, past the last column: the preview's last pixel is the picture's last.
+  EXPECT_EQ(bytes_of(f.substr(21 + 7 + (22 * 23 + 22) * 3, 3)), std::vector<uint8_t>(&tiny[20], &tiny[23]));
   write_file_bytes(path("cut.gtx"), f.substr(0, f.size() - 1));
   EXPECT_EQ(read_with(gtx_register, "cut.gtx"), 0);
   EXPECT_EQ(error(), "Error reading data from file.");
