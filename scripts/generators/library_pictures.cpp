@@ -115,7 +115,7 @@ std::string gba_file(const std::string& name, int width, int height, int spacing
                      const std::vector<tframe>& frames) {
   tbytes b;
   b.out = "Gav32_AnimBrush";
-  b.u8(26);
+  b.u8(0);
   b.le32(width);
   b.le32(height);
   b.le32(static_cast<int64_t>(frames.size()));
@@ -293,7 +293,8 @@ const tpattern patterns[] = {
 };
 
 // "GTX" 26, the preview's and the pattern's sizes, the name (with one byte after it that is not part
-// of it), the 23 x 23 preview (the pattern sampled at its nearest pixels) and the pixels.
+// of it: the pattern library drops the stored name's last character), the 23 x 23 preview (the
+// pattern sampled at its nearest pixels, as the pattern plug-in samples it) and the pixels.
 std::string gtx_file(const tpattern& p) {
   constexpr int preview = 23;
   std::vector<uint8_t> pixels;
@@ -318,7 +319,9 @@ std::string gtx_file(const tpattern& p) {
   b.u8(0);
   for (int y = 0; y < preview; ++y)
     for (int x = 0; x < preview; ++x) {
-      const size_t source = (static_cast<size_t>(y * p.height / preview) * p.width + x * p.width / preview) * 3;
+      // The nearest pixel: round(x x width / 23), never a tie as 23 is prime, kept inside.
+      const auto nearest = [](int s, int side) { return std::min((2 * s * side + preview) / (2 * preview), side - 1); };
+      const size_t source = (static_cast<size_t>(nearest(y, p.height)) * p.width + nearest(x, p.width)) * 3;
       b.out.append(reinterpret_cast<const char*>(pixels.data() + source), 3);
     }
   b.out.append(reinterpret_cast<const char*>(pixels.data()), pixels.size());

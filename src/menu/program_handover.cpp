@@ -65,6 +65,7 @@
 #include "formats/gif/gif_format.h"
 #include "formats/misc/misc_format.h"
 #include "formats/pcx/pcx_format.h"
+#include "formats/small/small_format.h"
 #include "formats/tga/tga_format.h"
 #include "formats/netpbm/netpbm_format.h"
 #include "gui/interaction/line_edit.h"
@@ -255,6 +256,14 @@ void hand_over_plugin_host() {
   builtin_plugins.hdr = hdr_register;
   startup_hooks.set_hdr_warning_hook = set_hdr_warning_hook;
   builtin_plugins.miscie = misc_register;
+  builtin_plugins.pat = pat_register;
+  builtin_plugins.pcd = pcd_register;
+  builtin_plugins.gtx = gtx_register;
+  builtin_plugins.anibrush = anibrush_register;
+  builtin_plugins.ras = ras_register;
+  builtin_plugins.sgi = sgi_register;
+  builtin_plugins.wbmp = wbmp_register;
+  builtin_plugins.scx = scx_register;
 }
 
 // The effect runner: the idle task "ThreadEffects", the main loop's hooks (effects_setup), and what

@@ -213,6 +213,7 @@
 #include "formats/gif/gif_format.h"
 #include "formats/misc/misc_format.h"
 #include "formats/pcx/pcx_format.h"
+#include "formats/small/small_format.h"
 #include "formats/tga/tga_format.h"
 #include "formats/netpbm/netpbm_format.h"
 #include "formats/hdr/hdr_format.h"
@@ -1080,6 +1081,14 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
       {&tbuiltinplugins::hdr, hdr_register},
       {&tbuiltinplugins::psd, psd_register},
       {&tbuiltinplugins::miscie, misc_register},
+      {&tbuiltinplugins::pat, pat_register},
+      {&tbuiltinplugins::pcd, pcd_register},
+      {&tbuiltinplugins::gtx, gtx_register},
+      {&tbuiltinplugins::anibrush, anibrush_register},
+      {&tbuiltinplugins::ras, ras_register},
+      {&tbuiltinplugins::sgi, sgi_register},
+      {&tbuiltinplugins::wbmp, wbmp_register},
+      {&tbuiltinplugins::scx, scx_register},
   };
   for (int32_t i = 0; i < builtin_plugin_count; ++i) {
     tplugin_registerproc tbuiltinplugins::*field = builtin_plugin_order[i];

@@ -29,6 +29,7 @@
 #include "formats/netpbm/netpbm_format.h"
 #include "formats/pcx/pcx_format.h"
 #include "formats/png/png_format.h"
+#include "formats/small/small_format.h"
 #include "formats/tga/tga_format.h"
 #include "formats/tiff/tiff_format.h"
 #include "image/memory/vbuffer.h"
@@ -42,7 +43,9 @@
 namespace {
 
 const tplugin_registerproc cli_formats[] = {bmp_register, gif_register, pcx_register, tga_register,
-                                            png_register, jpeg_register, tiff_register, xx_register};
+                                            png_register, jpeg_register, tiff_register, xx_register,
+                                            pat_register, pcd_register, gtx_register, anibrush_register,
+                                            ras_register, sgi_register, wbmp_register, scx_register};
 
 struct tnetpbm {
   int32_t width = 0, height = 0, depth = 0;
