@@ -134,6 +134,7 @@
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
 #include "services/web/web_hooks.h"
+#include "services/web/web_optimize.h"
 #include "services/web/web_overlays.h"
 #include "render/canvas/view_settings.h"
 #include "render/canvas/view_zoom.h"
@@ -272,7 +273,6 @@ AWAITED_AS(nextframe, nextframe_hook)
 AWAITED_AS(assistant_openpage, assistant_openpage_hook)
 AWAITED_AS(browse_images, browse_images_hook)
 AWAITED_AS(print_image, print_image_hook)
-AWAITED_AS(image_optimize, image_optimize_hook)
 AWAITED_AS(twain_done, twain_done_hook)
 AWAITED_AS(wintab_done, wintab_done_hook)
 AWAITED_AS(free_printers, free_printers_hook)
@@ -734,7 +734,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(assistant_openpage_hook, assistant_openpage),
       NOT_BUILT(browse_images_hook, browse_images),
       NOT_BUILT(print_image_hook, print_image),
-      NOT_BUILT(image_optimize_hook, image_optimize),
+      FILLED(image_optimize_hook, image_optimize, by_web),
       NOT_BUILT(twain_done_hook, twain_done),
       NOT_BUILT(wintab_done_hook, wintab_done),
       NOT_BUILT(free_printers_hook, free_printers),
@@ -831,6 +831,7 @@ std::vector<thookrow> hook_table() {
       // Opening and saving images.
       FILLED(image_mgmt_apply_hook, manage_opened_image, by_handover),
       FILLED(set_slice_filename_hook, set_slice_filename, by_web),
+      FILLED(web_slice_stream_hook, web_slice_stream, by_web),
       FILLED(file_selector_proc, choosefile, "choosefile"),
 
       // The canvas tools: the tools and units a press or a stroke hands work to.

@@ -1,6 +1,7 @@
 // The web output's set-up (web_setup.h).
 #include "services/web/web_setup.h"
 
+#include "app/run/main_loop_hooks.h"
 #include "menu/menu_commands.h"
 #include "plugins/files/file_hooks.h"
 #include "render/canvas/view_settings.h"
@@ -8,6 +9,7 @@
 #include "services/web/map_tool.h"
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
+#include "services/web/web_optimize.h"
 #include "services/web/web_overlays.h"
 #include "tools/dispatch/dispatch_hooks.h"
 
@@ -18,6 +20,8 @@ void web_output_setup() {
   draw_image_maps_hook = draw_image_maps;
   set_slice_filename_hook = set_slice_filename;
   web_dither_amount_ptr = &web_dither_amount;
+  image_optimize_hook = image_optimize;
+  web_slice_stream_hook = web_slice_stream;
   tmenucommands& c = menu_commands;
   c.image_slice_fromlayer = image_slice_fromlayer;
   c.image_slice_fromguides = image_slice_fromguides;
