@@ -134,6 +134,7 @@
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
 #include "services/web/web_hooks.h"
+#include "services/web/wallpaper.h"
 #include "services/web/web_optimize.h"
 #include "services/web/web_overlays.h"
 #include "render/canvas/view_settings.h"
@@ -309,7 +310,6 @@ AWAITED_AS(closeanimationcontrols, menu_commands.closeanimationcontrols)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
-AWAITED_AS(import_wallpaper, menu_commands.import_wallpaper)
 AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
 AWAITED_AS(open_chat, menu_commands.open_chat)
 AWAITED_AS(open_web_tools, menu_commands.open_web_tools)
@@ -952,7 +952,8 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
       NOT_BUILT(menu_commands.browser_preview, browser_preview),
       NOT_BUILT(menu_commands.search_images, search_images), NOT_BUILT(menu_commands.print_preview, print_preview),
-      NOT_BUILT(menu_commands.import_screencapture, import_screencapture), NOT_BUILT(menu_commands.import_wallpaper, import_wallpaper),
+      NOT_BUILT(menu_commands.import_screencapture, import_screencapture), FILLED(menu_commands.import_wallpaper, import_wallpaper, by_web),
+      FILLED(menu_commands.export_wallpaper, export_wallpaper, by_web),
       NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), NOT_BUILT(menu_commands.open_chat, open_chat),
       NOT_BUILT(menu_commands.open_web_tools, open_web_tools), NOT_BUILT(menu_commands.close_web_tools, close_web_tools),
       FILLED(menu_commands.image_slice_fromlayer, image_slice_fromlayer, by_web),

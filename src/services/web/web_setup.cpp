@@ -9,6 +9,7 @@
 #include "services/web/map_tool.h"
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
+#include "services/web/wallpaper.h"
 #include "services/web/web_optimize.h"
 #include "services/web/web_overlays.h"
 #include "tools/dispatch/dispatch_hooks.h"
@@ -23,6 +24,8 @@ void web_output_setup() {
   image_optimize_hook = image_optimize;
   web_slice_stream_hook = web_slice_stream;
   tmenucommands& c = menu_commands;
+  c.import_wallpaper = import_wallpaper;
+  c.export_wallpaper = export_wallpaper;
   c.image_slice_fromlayer = image_slice_fromlayer;
   c.image_slice_fromguides = image_slice_fromguides;
   c.image_slice_clear = image_slice_clear;

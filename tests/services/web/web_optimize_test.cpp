@@ -111,7 +111,6 @@ TEST_F(WebOptimize, PngEightBitEstimateIsTheSavedFileSize) {
 }
 
 TEST_F(WebOptimize, JpegViewIsTheFloatDctDecodeOfTheSavedFile) {
-  if (web_optimize_run("command -v convert").empty()) GTEST_SKIP() << "ImageMagick is not installed";
   open(40, 24);
   one_slice(format_named("JPEG"), palette_auto, 256, dither_none, transparency_none);
   image_optimize();
