@@ -210,12 +210,12 @@ struct tmenucommands {
   void (*open_gradient_popup)();
 
   // ---- Import, export, web output and services ----
-  // File > "Current Wallpaper" and "Set as Wallpaper" (services/web/wallpaper.h). Filled by
-  // web_output_setup.
+  // File > "Current Wallpaper" and "Set as Wallpaper" (services/web/wallpaper.h), and "Preview in
+  // browser" (services/web/web_color_table.h). Filled by web_output_setup.
   void (*import_wallpaper)();
   void (*export_wallpaper)();
-  // Filled by the services (services/), not built yet.
   void (*browser_preview)();
+  // Filled by the services (services/), not built yet.
   void (*search_images)();
   void (*print_preview)(int32_t image);
   void (*import_screencapture)(bool ask);

@@ -135,6 +135,7 @@
 #include "services/web/slices.h"
 #include "services/web/web_hooks.h"
 #include "services/web/wallpaper.h"
+#include "services/web/web_color_table.h"
 #include "services/web/web_optimize.h"
 #include "services/web/web_overlays.h"
 #include "render/canvas/view_settings.h"
@@ -288,7 +289,6 @@ AWAITED(openanimationcontrols, void())
 AWAITED_AS(firstframe, firstframe_hook)
 AWAITED_AS(lastframe, lastframe_hook)
 AWAITED_AS(make_animation_preview, make_animation_preview_hook)
-AWAITED_AS(browser_preview, browser_preview_hook)
 AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(set_proof_mode, menu_commands.set_proof_mode)
 AWAITED_AS(image_mgmt_assign, menu_commands.image_mgmt_assign)
@@ -813,7 +813,7 @@ std::vector<thookrow> hook_table() {
       FILLED(open_about_hook, aboutauthor, by_panels),
       FILLED(edit_active_color_hook, edit_active_color, by_panels),
       FILLED_ANY(effect_preview_image_hook, by_panels),
-      NOT_BUILT(browser_preview_hook, browser_preview),
+      FILLED(browser_preview_hook, browser_preview, by_web),
       FILLED(draw_layer_bounds_hook, draw_layer_bounds, by_overlays),
       FILLED(draw_object_boxes_hook, draw_selected_objects, by_overlays),
       FILLED(draw_slices_hook, draw_slices, by_web), FILLED(draw_image_maps_hook, draw_image_maps, by_web),
@@ -950,7 +950,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.open_brush_popup, open_brush_popup, by_handover),
       FILLED(menu_commands.open_pattern_popup, open_pattern_popup, by_handover),
       FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
-      NOT_BUILT(menu_commands.browser_preview, browser_preview),
+      FILLED(menu_commands.browser_preview, browser_preview, by_web),
       NOT_BUILT(menu_commands.search_images, search_images), NOT_BUILT(menu_commands.print_preview, print_preview),
       NOT_BUILT(menu_commands.import_screencapture, import_screencapture), FILLED(menu_commands.import_wallpaper, import_wallpaper, by_web),
       FILLED(menu_commands.export_wallpaper, export_wallpaper, by_web),

@@ -3,6 +3,7 @@
 
 #include "app/run/main_loop_hooks.h"
 #include "menu/menu_commands.h"
+#include "panels/tools/infobar.h"
 #include "plugins/files/file_hooks.h"
 #include "render/canvas/view_settings.h"
 #include "services/web/image_maps.h"
@@ -10,6 +11,7 @@
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
 #include "services/web/wallpaper.h"
+#include "services/web/web_color_table.h"
 #include "services/web/web_optimize.h"
 #include "services/web/web_overlays.h"
 #include "tools/dispatch/dispatch_hooks.h"
@@ -25,6 +27,8 @@ void web_output_setup() {
   web_slice_stream_hook = web_slice_stream;
   tmenucommands& c = menu_commands;
   c.import_wallpaper = import_wallpaper;
+  c.browser_preview = browser_preview;
+  browser_preview_hook = browser_preview;
   c.export_wallpaper = export_wallpaper;
   c.image_slice_fromlayer = image_slice_fromlayer;
   c.image_slice_fromguides = image_slice_fromguides;

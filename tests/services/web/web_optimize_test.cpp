@@ -16,6 +16,8 @@
 #include "plugins/files/image_save.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
+#include "app/run/main_loop_hooks.h"
+#include "services/web/web_color_table.h"
 #include "services/web/web_fixture.h"
 #include "services/web/web_optimize.h"
 #include "services/web/web_palettes.h"
@@ -177,4 +179,19 @@ TEST_F(WebOptimize, OtherLayoutsAreRefusedWithoutColourManagement) {
       for (const tobject& o : objects_of_type(w, ot_label)) text += label_text(o) + " ";
   EXPECT_NE(text.find("To optimize your image for Web"), std::string::npos) << text;
   rec().bytes_per_channel = 1;
+}
+
+TEST_F(WebOptimize, BrowserPreviewOptimisesThenSavesAPreview) {
+  open(16, 16);
+  static std::vector<std::pair<int32_t, bool>> saved;
+  static int32_t views_at_save = -1;
+  saved.clear();
+  image_save_forweb_hook = [](int32_t image, bool preview) {
+    saved.push_back({image, preview});
+    views_at_save = image_table[image].web_views;
+  };
+  browser_preview();
+  image_save_forweb_hook = nullptr;
+  EXPECT_EQ(saved, (std::vector<std::pair<int32_t, bool>>{{image, true}}));
+  EXPECT_EQ(views_at_save, 1) << "optimised before the page is written";
 }
