@@ -213,12 +213,15 @@ struct tmenucommands {
   void (*open_gradient_popup)();
 
   // ---- Import, export, web output and services ----
-  // Filled by the services (services/), not built yet.
+  // File > "Current Wallpaper" and "Set as Wallpaper" (services/web/wallpaper.h), and "Preview in
+  // browser" (services/web/web_color_table.h). Filled by web_output_setup.
+  void (*import_wallpaper)();
+  void (*export_wallpaper)();
   void (*browser_preview)();
+  // Filled by the services (services/), not built yet.
   void (*search_images)();
   void (*print_preview)(int32_t image);
   void (*import_screencapture)(bool ask);
-  void (*import_wallpaper)();
   void (*export_photo_gallery)();
   void (*open_chat)();
   void (*open_web_tools)();

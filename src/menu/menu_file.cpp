@@ -25,6 +25,7 @@
 #include "menu/menus.h"
 #include "os/hooks.h"
 #include "os/os_startup.h"
+#include "os/shell.h"
 #include "os/text_strings.h"
 #include "os/translation.h"
 #include "plugins/host/plugin_tables.h"
@@ -85,11 +86,12 @@ tmenurecord* import_menu(tmenutree& tree) {
   return get_current_menu();
 }
 
-// "Set as Wallpaper" needs a way to write the desktop's wallpaper, which nothing offers.
-tmenurecord* export_menu(tmenutree& tree) {
+// "Set as Wallpaper" needs an open image and the desktop's setting tool.
+tmenurecord* export_menu(tmenutree& tree, bool has_image) {
   new_menu_base(export_base);
   add_entry(tree, "Web Photo Gallery", "", "", true, command(menu_commands.export_photo_gallery));
-  add_entry(tree, "Set as Wallpaper", "", "", false, {});
+  add_entry(tree, "Set as Wallpaper", "", "", has_image && menu_commands.export_wallpaper && wallpaper_supported(),
+            command(menu_commands.export_wallpaper));
   return get_current_menu();
 }
 
@@ -171,7 +173,7 @@ tmenurecord* build_file_menu(tmenutree& tree) {
   const bool has_slices = has_image && r->slices != nullptr;
   const bool revertable = has_image && r->modified && !image_file_path[image].empty();
   tmenurecord* import = import_menu(tree);
-  tmenurecord* exports = export_menu(tree);
+  tmenurecord* exports = export_menu(tree, has_image);
   tmenurecord* recent = recent_menu(tree);
 
   new_menu();

@@ -152,6 +152,51 @@ int32_t shell_execute(std::string_view file, std::string_view /*parameters*/, in
   return rc == 0 ? shell_started : error_for_errno(rc);
 }
 
-bool set_wallpaper(std::string_view) { return false; }
+namespace {
 
-string255 get_wallpaper() { return string255(); }
+// The desktop's wallpaper setting: GNOME's picture-uri through gsettings, else Xfce's first
+// workspace image through xfconf-query.
+constexpr const char* wallpaper_gnome_schema = "org.gnome.desktop.background";
+constexpr const char* wallpaper_xfce_property = "/backdrop/screen0/monitor0/workspace0/last-image";
+
+bool wallpaper_run(const std::vector<std::string>& argv, std::string* output) {
+  int status = -1;
+  return run_program(argv, output, &status, 64 * 1024) == 0 && status == 0;
+}
+
+std::string wallpaper_trim(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+bool wallpaper_supported() { return !find_program("gsettings").empty() || !find_program("xfconf-query").empty(); }
+
+bool set_wallpaper(std::string_view bitmap_file) {
+  if (bitmap_file.empty() || bitmap_file[0] != '/' || bitmap_file.find('\0') != std::string_view::npos) return false;
+  const std::string path(bitmap_file);
+  if (std::string gsettings = find_program("gsettings"); !gsettings.empty())
+    return wallpaper_run({gsettings, "set", wallpaper_gnome_schema, "picture-uri", file_uri(path)}, nullptr);
+  if (std::string xfconf = find_program("xfconf-query"); !xfconf.empty())
+    return wallpaper_run({xfconf, "-c", "xfce4-desktop", "-p", wallpaper_xfce_property, "-s", path}, nullptr);
+  return false;
+}
+
+string255 get_wallpaper() {
+  std::string out;
+  if (std::string gsettings = find_program("gsettings"); !gsettings.empty()) {
+    if (!wallpaper_run({gsettings, "get", wallpaper_gnome_schema, "picture-uri"}, &out)) return string255();
+    std::string value = wallpaper_trim(out);
+    // gsettings prints a string value in single quotes.
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
+    if (starts_nocase(value, "file://")) return string255(file_link_path(value));
+    return string255(value.empty() || value[0] != '/' ? std::string() : value);
+  }
+  if (std::string xfconf = find_program("xfconf-query"); !xfconf.empty()) {
+    if (!wallpaper_run({xfconf, "-c", "xfce4-desktop", "-p", wallpaper_xfce_property}, &out)) return string255();
+    std::string value = wallpaper_trim(out);
+    return string255(value.empty() || value[0] != '/' ? std::string() : value);
+  }
+  return string255();
+}

@@ -2,8 +2,7 @@
 // "xdg-open", started with an argument vector (never through a shell), and only for http, https,
 // ftp, mailto and file links. The classic ShellExecute results are kept: greater than 32 on
 // success, an error code of 32 or less otherwise. What has no Linux counterpart (printing through
-// the shell, running a command line, the desktop wallpaper) reports "not supported"
-// (shell_not_supported, false, "").
+// the shell, running a command line) reports "not supported" (shell_not_supported).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -46,7 +45,11 @@ std::string file_uri(std::string_view absolute_path);
 // value is an errno. Filled by tests only.
 extern int (*shell_spawn_hook)(const std::vector<std::string>& argv);
 
-// Desktop wallpaper: no common Linux counterpart. set_wallpaper reports false (not supported);
-// get_wallpaper gives the empty text.
+// Desktop wallpaper through the desktop's own setting tool, run with an argument vector:
+// "gsettings" (GNOME's picture-uri, as a file: link) when found on $PATH, else "xfconf-query"
+// (Xfce's image of the first workspace). set_wallpaper takes an absolute path and is true when the
+// tool accepted it; get_wallpaper gives the path of the current wallpaper file, or the empty text
+// when there is none, no tool, or not a local file. wallpaper_supported: one of the tools is found.
 bool set_wallpaper(std::string_view bitmap_file);
 string255 get_wallpaper();
+bool wallpaper_supported();

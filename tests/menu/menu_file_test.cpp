@@ -2,6 +2,7 @@
 // recent files, import through an import-only format, Close and Exit, the assistant option, the
 // web pages under the "WebSite" setting, and the error console.
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -105,6 +106,29 @@ TEST_F(FileMenu, AnImageEnablesItsCommandsAndTheyActOnIt) {
   EXPECT_EQ(calls, (std::vector<std::string>{"save 3", "save 3 as", "save 3 as version",
                                              "close window " + std::to_string(image_table[image].window),
                                              "open 0 " + chosen_file.str() + " in " + file_selector_dir.str()}));
+}
+
+// "Set as Wallpaper" needs an image and the desktop's setting tool on $PATH.
+TEST_F(FileMenu, SetAsWallpaperNeedsAnImageAndTheDesktopTool) {
+  menu_commands.export_wallpaper = [] { note("wallpaper"); };
+  const char* path = std::getenv("PATH");
+  const std::string kept = path ? path : "";
+  ttempdir bin;
+  write_file_bytes(bin.file("gsettings"), "#!/bin/sh\n");
+  chmod(bin.file("gsettings").c_str(), 0755);
+  struct tcase {
+    bool image, tool, enabled;
+  } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+  for (const tcase& c : cases) {
+    current_image = c.image ? image_in_slot(4) : 0;
+    setenv("PATH", c.tool ? bin.path.c_str() : "/nonexistent", 1);
+    build(build_file_menu);
+    EXPECT_EQ(greyed(202), !c.enabled) << c.image << c.tool;
+    if (c.enabled) EXPECT_TRUE(choose(202));
+  }
+  setenv("PATH", kept.c_str(), 1);
+  menu_commands.export_wallpaper = nullptr;
+  EXPECT_EQ(calls, (std::vector<std::string>{"wallpaper"}));
 }
 
 TEST_F(FileMenu, AnItemWhoseCommandIsNotThereIsGreyAndNeverRuns) {

@@ -142,6 +142,9 @@
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
 #include "services/web/web_hooks.h"
+#include "services/web/wallpaper.h"
+#include "services/web/web_color_table.h"
+#include "services/web/web_optimize.h"
 #include "services/web/web_overlays.h"
 #include "render/canvas/view_settings.h"
 #include "render/canvas/view_zoom.h"
@@ -283,7 +286,6 @@ AWAITED_AS(enum_printers, enum_printers_hook)
 AWAITED_AS(assistant_openpage, assistant_openpage_hook)
 AWAITED_AS(browse_images, browse_images_hook)
 AWAITED_AS(print_image, print_image_hook)
-AWAITED_AS(image_optimize, image_optimize_hook)
 AWAITED_AS(twain_done, twain_done_hook)
 AWAITED_AS(wintab_done, wintab_done_hook)
 AWAITED_AS(free_printers, free_printers_hook)
@@ -293,12 +295,10 @@ AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED_AS(twain_init, startup_hooks.twain_init)
 AWAITED_AS(wintab_init, startup_hooks.wintab_init)
 AWAITED_AS(check_for_updates, startup_hooks.check_for_updates)
-AWAITED_AS(browser_preview, browser_preview_hook)
 AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
-AWAITED_AS(import_wallpaper, menu_commands.import_wallpaper)
 AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
 AWAITED_AS(open_chat, menu_commands.open_chat)
 AWAITED_AS(open_web_tools, menu_commands.open_web_tools)
@@ -725,7 +725,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(assistant_openpage_hook, assistant_openpage),
       NOT_BUILT(browse_images_hook, browse_images),
       NOT_BUILT(print_image_hook, print_image),
-      NOT_BUILT(image_optimize_hook, image_optimize),
+      FILLED(image_optimize_hook, image_optimize, by_web),
       NOT_BUILT(twain_done_hook, twain_done),
       NOT_BUILT(wintab_done_hook, wintab_done),
       NOT_BUILT(free_printers_hook, free_printers),
@@ -805,7 +805,7 @@ std::vector<thookrow> hook_table() {
       FILLED(open_about_hook, aboutauthor, by_panels),
       FILLED(edit_active_color_hook, edit_active_color, by_panels),
       FILLED_ANY(effect_preview_image_hook, by_panels),
-      NOT_BUILT(browser_preview_hook, browser_preview),
+      FILLED(browser_preview_hook, browser_preview, by_web),
       FILLED(draw_layer_bounds_hook, draw_layer_bounds, by_overlays),
       FILLED(draw_object_boxes_hook, draw_selected_objects, by_overlays),
       FILLED(draw_slices_hook, draw_slices, by_web), FILLED(draw_image_maps_hook, draw_image_maps, by_web),
@@ -823,6 +823,7 @@ std::vector<thookrow> hook_table() {
       // Opening and saving images.
       FILLED(image_mgmt_apply_hook, manage_opened_image, by_handover),
       FILLED(set_slice_filename_hook, set_slice_filename, by_web),
+      FILLED(web_slice_stream_hook, web_slice_stream, by_web),
       FILLED(file_selector_proc, choosefile, "choosefile"),
 
       // The canvas tools: the tools and units a press or a stroke hands work to.
@@ -942,9 +943,10 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.open_brush_popup, open_brush_popup, by_handover),
       FILLED(menu_commands.open_pattern_popup, open_pattern_popup, by_handover),
       FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
-      NOT_BUILT(menu_commands.browser_preview, browser_preview),
+      FILLED(menu_commands.browser_preview, browser_preview, by_web),
       NOT_BUILT(menu_commands.search_images, search_images), NOT_BUILT(menu_commands.print_preview, print_preview),
-      NOT_BUILT(menu_commands.import_screencapture, import_screencapture), NOT_BUILT(menu_commands.import_wallpaper, import_wallpaper),
+      NOT_BUILT(menu_commands.import_screencapture, import_screencapture), FILLED(menu_commands.import_wallpaper, import_wallpaper, by_web),
+      FILLED(menu_commands.export_wallpaper, export_wallpaper, by_web),
       NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), NOT_BUILT(menu_commands.open_chat, open_chat),
       NOT_BUILT(menu_commands.open_web_tools, open_web_tools), NOT_BUILT(menu_commands.close_web_tools, close_web_tools),
       FILLED(menu_commands.image_slice_fromlayer, image_slice_fromlayer, by_web),

@@ -1,5 +1,5 @@
 // The desktop shell (on Linux): xdg-open with an argument vector, only for http, https, ftp,
-// mailto and file links, never through a shell; wallpaper not supported.
+// mailto and file links, never through a shell; the wallpaper through the desktop's setting tool.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -168,7 +168,41 @@ TEST(Spawn, DetachedAndWaitedPrograms) {
   EXPECT_EQ(find_program("/bin/sh"), "") << "names with '/' are not searched";
 }
 
-TEST(Wallpaper, NotSupported) {
-  EXPECT_FALSE(set_wallpaper("/tmp/x.bmp"));
+// The desktop's setting tools, faked on $PATH: each writes its arguments, one a line, and prints
+// what a real one would answer.
+TEST(Wallpaper, TheDesktopToolGetsAnArgumentVector) {
+  const char* old_path = std::getenv("PATH");
+  const std::string kept = old_path ? old_path : "";
+  ttempdir d;
+  auto tool = [&](const std::string& name, const std::string& answer) {
+    std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + d.file(name + ".txt") +
+                         "'\nprintf '%s\\n' \"" + answer + "\"\n";
+    write_file_bytes(d.file(name), script);
+    chmod(d.file(name).c_str(), 0755);
+  };
+  auto args = [&](const std::string& name) { return read_file_bytes(d.file(name + ".txt")); };
+  setenv("PATH", d.path.c_str(), 1);
+  EXPECT_FALSE(wallpaper_supported());
+  EXPECT_FALSE(set_wallpaper("/tmp/x.bmp")) << "no tool: not supported";
   EXPECT_TRUE(get_wallpaper().empty());
+
+  tool("xfconf-query", "/home/u/My Pictures/sea.png");
+  EXPECT_TRUE(wallpaper_supported());
+  const std::string odd = "/tmp/a b;$(id)'.bmp";
+  EXPECT_TRUE(set_wallpaper(odd));
+  EXPECT_EQ(args("xfconf-query"),
+            "-c\nxfce4-desktop\n-p\n/backdrop/screen0/monitor0/workspace0/last-image\n-s\n" + odd + "\n");
+  EXPECT_EQ(get_wallpaper().view(), "/home/u/My Pictures/sea.png");
+
+  tool("gsettings", "'file:///home/u/My%20Pictures/sea.png'");
+  EXPECT_TRUE(set_wallpaper(odd));
+  EXPECT_EQ(args("gsettings"), "set\norg.gnome.desktop.background\npicture-uri\n" + file_uri(odd) + "\n")
+      << "gsettings first, the path as one file: link";
+  EXPECT_EQ(get_wallpaper().view(), "/home/u/My Pictures/sea.png");
+  EXPECT_EQ(args("gsettings"), "get\norg.gnome.desktop.background\npicture-uri\n");
+  EXPECT_FALSE(set_wallpaper("relative.bmp"));
+
+  tool("gsettings", "''");
+  EXPECT_TRUE(get_wallpaper().empty()) << "no wallpaper set";
+  setenv("PATH", kept.c_str(), 1);
 }

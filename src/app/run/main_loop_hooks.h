@@ -236,12 +236,13 @@ extern bool (*menubar_titles_rect_hook)(int32_t& x1, int32_t& y1, int32_t& x2, i
 
 // ---- Import, export, web output and services ----
 
-// The help assistant, the image browser, printing, the web optimiser, and the scanner, tablet and
-// printer releases at shutdown. Filled by the services (services/), not built yet.
+// The web optimiser (services/web/web_optimize.h). Filled by web_output_setup.
+extern void (*image_optimize_hook)();
+// The help assistant, the image browser, printing, and the scanner, tablet and printer releases at
+// shutdown. Filled by the services (services/), not built yet.
 extern void (*assistant_openpage_hook)(std::string_view topic);
 extern void (*browse_images_hook)(int32_t mode);
 extern void (*print_image_hook)(int32_t image);
-extern void (*image_optimize_hook)();
 extern void (*twain_done_hook)();
 extern void (*wintab_done_hook)();
 extern void (*free_printers_hook)();

@@ -20,8 +20,8 @@ extern int32_t infobar_stream_length32;
 // set-up (panels_setup, panels/windows/panels_setup.cpp) with the explorer's source image
 // (effects/effect_explorer.h).
 extern int32_t (*effect_preview_image_hook)();
-// Optimises the current image for the web and shows it in the browser. Filled by the web output
-// (services/), not built yet.
+// Optimises the current image for the web and shows it in the browser. Filled by the web output's
+// set-up (web_output_setup, services/web/web_color_table.h).
 extern void (*browser_preview_hook)();
 
 // Builds the option lists and the window and draws it.

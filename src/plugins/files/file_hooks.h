@@ -5,6 +5,7 @@
 // only.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // ---- Colour management ----
@@ -31,6 +32,12 @@ extern void (*set_slice_filename_hook)(int32_t image, int32_t slice, int32_t web
 // The web tools' dither amount in per cent (not kept in the configuration); nil: 100. Filled by the
 // web output's set-up (web_output_setup, services/web/web_setup.cpp).
 extern const int32_t* web_dither_amount_ptr;
+// The bytes a lossy slice was encoded to by the last optimisation, while the image and the slice
+// are unchanged since: save for web writes them as they are, so the file is the one the estimate
+// measured and the preview decoded (encoding the decoded preview again would lose more). False:
+// the slice's plug-in writes it. Filled by the web output's set-up (web_output_setup,
+// services/web/web_setup.cpp).
+extern bool (*web_slice_stream_hook)(int32_t image, int32_t slice, std::string& bytes);
 
 // ---- The image browser's thumbnail request ----
 

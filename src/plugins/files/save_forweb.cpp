@@ -23,6 +23,7 @@
 #include "os/text_paths.h"
 #include "os/text_strings.h"
 #include "os/translation.h"
+#include "plugins/files/file_hooks.h"
 #include "plugins/files/file_paths.h"
 #include "plugins/files/image_save.h"
 #include "plugins/files/safe_write.h"
@@ -90,6 +91,12 @@ void write_slice(int32_t image, int32_t n, const std::string& folder) {
   const std::string name = safe_slice_name(s.file_name.view(), n);
   tsafewrite staged;
   if (!begin_safe_write(folder, staged, true)) return;
+  std::string kept;
+  if (web_slice_stream_hook && web_slice_stream_hook(image, n, kept)) {
+    if (!replace_file_contents(staged.stage + "/" + name, kept) || !commit_safe_write(staged, name, true))
+      abort_safe_write(staged);
+    return;
+  }
   reset_plugin_api();
   plugin_api.folder = staged.stage;
   plugin_api.file_name = name;

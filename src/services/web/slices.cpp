@@ -23,6 +23,7 @@
 #include "plugins/host/plugin_tables.h"
 #include "services/web/web_edges.h"
 #include "services/web/web_hooks.h"
+#include "services/web/web_palettes.h"
 
 void (*web_tools_fit_hook)(int32_t width, int32_t height) = nullptr;
 int32_t web_dither_amount = 100;
@@ -32,7 +33,6 @@ int32_t web_tools_tab = 1;
 namespace {
 
 constexpr int32_t slice_text_count = 6;
-constexpr int32_t no_transparent_index = 65535;
 
 tslicerecord* slice_of(timagerecord* r, int32_t n) {
   if (!r || !r->slices || n < 1 || n > r->slice_count) return nullptr;

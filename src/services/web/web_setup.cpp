@@ -1,13 +1,18 @@
 // The web output's set-up (web_setup.h).
 #include "services/web/web_setup.h"
 
+#include "app/run/main_loop_hooks.h"
 #include "menu/menu_commands.h"
+#include "panels/tools/infobar.h"
 #include "plugins/files/file_hooks.h"
 #include "render/canvas/view_settings.h"
 #include "services/web/image_maps.h"
 #include "services/web/map_tool.h"
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
+#include "services/web/wallpaper.h"
+#include "services/web/web_color_table.h"
+#include "services/web/web_optimize.h"
 #include "services/web/web_overlays.h"
 #include "tools/dispatch/dispatch_hooks.h"
 
@@ -18,7 +23,13 @@ void web_output_setup() {
   draw_image_maps_hook = draw_image_maps;
   set_slice_filename_hook = set_slice_filename;
   web_dither_amount_ptr = &web_dither_amount;
+  image_optimize_hook = image_optimize;
+  web_slice_stream_hook = web_slice_stream;
   tmenucommands& c = menu_commands;
+  c.import_wallpaper = import_wallpaper;
+  c.browser_preview = browser_preview;
+  browser_preview_hook = browser_preview;
+  c.export_wallpaper = export_wallpaper;
   c.image_slice_fromlayer = image_slice_fromlayer;
   c.image_slice_fromguides = image_slice_fromguides;
   c.image_slice_clear = image_slice_clear;
