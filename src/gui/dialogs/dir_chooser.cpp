@@ -201,6 +201,10 @@ void add_browse_path(std::string_view path) {
   if (history_menu) rebuild_history_menu();
 }
 
+void dir_chooser_accept() {
+  if (window_in_use(dir_chooser_window)) chooser_result = tchooserresult::ok;
+}
+
 void app_directorymanager(string255& path, std::string_view suffix, int32_t panel_width, int32_t height,
                           tpaintareaproc panel_paint, tmouseareaproc panel_mouse, tobjectproc options,
                           int32_t* panel_scroll, int32_t* panel_maximum, int32_t) {
