@@ -248,6 +248,7 @@
 #include "tools/text/spelling.h"
 #include "tools/text/text_layout.h"
 #include "services/import/browser.h"
+#include "services/import/file_preview.h"
 #include "services/import/import_setup.h"
 #include "support/sdl_video.h"
 
@@ -265,7 +266,6 @@
 // A routine of the hook's own type.
 #define AWAITED_AS(routine, hook) AWAITED(routine, std::remove_pointer_t<decltype(hook)>)
 
-AWAITED_AS(file_preview, file_preview_hook)
 AWAITED_AS(enum_printers, enum_printers_hook)
 AWAITED_AS(render_liveeffect, render_liveeffect_hook)
 AWAITED_AS(liveeffects, liveeffects_hook)
@@ -557,7 +557,7 @@ std::vector<thookrow> hook_table() {
       WHILE_USED(ellipse_plot_hook),
       FILLED(pick_custom_color_hook, pick_custom_color, by_panels),
       FILLED(pick_color_from_image_hook, pick_color_from_image, by_panels),
-      NOT_BUILT(file_preview_hook, file_preview),
+      FILLED(file_preview_hook, file_preview, by_import),
       WHILE_USED(tree_chosen_hook),
       TESTS_ONLY(desktop_mode_hook),
       TESTS_ONLY(mouse_clock_hook),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "gui/dialogs/dialog_loop.h"
 #include "gui/dialogs/dir_chooser.h"
 #include "gui/draw/draw_helpers.h"
 #include "gui/draw/panel.h"
@@ -184,6 +185,11 @@ void browse_images_clicked(int32_t x, int32_t y) {
   const int32_t hit = browse_hit(x - 5, y - 5 + browse_scroll, browse_panel_width);
   if (!hit) return;
   poll_messages();
-  if (browse_click_entry(hit, ctrl_down())) dir_chooser_accept();
+  const bool ctrl = ctrl_down();
+  // The chooser takes a held button as a click again; one press must not count as the second click
+  // that opens the file.
+  wait_left_release();
+  forget_unseen_clicks();
+  if (browse_click_entry(hit, ctrl)) dir_chooser_accept();
   if (dir_chooser_window) dir_chooser_repaint = -1;
 }

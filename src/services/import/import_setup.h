@@ -3,5 +3,5 @@
 #pragma once
 
 // The browser's defaults (thumbnails of 128 pixels, sorted by file name, names shown) and the
-// hooks of the units below: browse_images_hook.
+// hooks of the units below: browse_images_hook and the file selector's file_preview_hook.
 void import_defaults();

@@ -8,6 +8,8 @@
 #include "gui/dialogs/dir_chooser.h"
 #include "gui/surface/primitives.h"
 #include "gui/windows/idle_tasks.h"
+#include "gui/windows/redraw.h"
+#include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "os/clock.h"
 #include "os/event_pump.h"
@@ -84,9 +86,15 @@ void thumbnail_loader_step() {
     load_thumbnail(loader_next++);
     if (get_ticks() - start >= loader_slice_ms) break;
   }
-  dir_chooser_repaint = -1;
-  if (loader_next <= browse_count()) post_wake_event();
-  else stop_thumbnail_loader();
+  if (loader_next <= browse_count()) {
+    dir_chooser_repaint = -1;
+    post_wake_event();
+    return;
+  }
+  stop_thumbnail_loader();
+  // The last thumbnails are shown before the loop next sleeps, not a timer tick later.
+  if (window_in_use(dir_chooser_window) && !redraw_busy) redraw_window(dir_chooser_window);
+  else dir_chooser_repaint = -1;
 }
 
 void start_thumbnail_loader() {

@@ -25,8 +25,10 @@ void store_pixel(timagebuffer* picture, int32_t x, int32_t y, int32_t pixel) {
   std::memcpy(p, &pixel, size_t(screen_bytes_per_pixel));
 }
 
+}  // namespace
+
 // One pass of the compositor over the whole image, without any window drawn.
-void render_whole(int32_t image) {
+void render_whole_image(int32_t image) {
   timagerecord& r = image_table[image];
   r.color_management = 0;
   invalidate_image_rect(image, 0, 0, r.width - 1, r.height - 1, r.height);
@@ -36,8 +38,6 @@ void render_whole(int32_t image) {
   rows_per_step = 256;
   render_full = saved_full;
 }
-
-}  // namespace
 
 void thumbnail_scale(int32_t width, int32_t height, int32_t size, double& f, int32_t& thumb_width,
                      int32_t& thumb_height) {
@@ -62,7 +62,7 @@ void thumbnail_pixel(int32_t model, int32_t bytes_per_channel, const uint8_t* pi
 timagebuffer* make_thumbnail(int32_t image, int32_t size) {
   timagerecord* r = image_record(image);
   if (!r || r->width < 1 || r->height < 1) return nullptr;
-  render_whole(image);
+  render_whole_image(image);
   double f = 1.0;
   int32_t tw = 0, th = 0;
   thumbnail_scale(r->width, r->height, size, f, tw, th);

@@ -11,6 +11,10 @@ struct timagebuffer;
 void thumbnail_scale(int32_t width, int32_t height, int32_t size, double& f, int32_t& thumb_width,
                      int32_t& thumb_height);
 
+// One pass of the compositor over the whole image in one band, its colour management off and no
+// window drawn: the flattened pixels are then in the image's native composite.
+void render_whole_image(int32_t image);
+
 // Renders the image once in one band (its colour management off) and samples its flattened
 // pixels: at f 1 pixel for pixel, transparent parts over an 8 x 8 checkerboard of grey 255 and 240
 // (the top-left square 255) with the interface's dithering; otherwise one nearest sample per

@@ -7,6 +7,8 @@
 #include "gui/surface/gui_settings.h"
 #include "os/event_pump.h"
 #include "services/import/import_fixture.h"
+#include "support/build_files.h"
+#include "support/screenshot.h"
 
 using ThumbLoader = ImportTest;
 
@@ -99,4 +101,32 @@ TEST_F(ThumbLoader, InputGetsItsTurnBeforeTheGridIsFull) {
   const int32_t stopped_at = loader_next;
   run_idle_tasks();
   EXPECT_EQ(loader_next, stopped_at) << "a stopped loader takes no more files";
+}
+
+TEST_F(ThumbLoader, TheGridShowsEachThumbnailCentredInItsCell) {
+  make_png("a.png", 60, 40, 220, 20, 20);
+  make_png("b.png", 50, 30, 20, 200, 40);
+  make_png("c.png", 40, 40, 30, 40, 210);
+  browse_all();
+  ASSERT_EQ(names(), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+  browse_click_entry(2, false);
+  fill_rect(0, 0, screen_w - 1, screen_h - 1, pack_color(192, 192, 192));
+  // Panel 150..560 x 20..400: the cells start 5 pixels in, 60 wide (the widest thumbnail), 65 apart.
+  draw_browser_panel(150, 20, 560, 400);
+  EXPECT_TRUE(write_surface_png(screen, artifact_path("import_browser_grid.png")));
+  EXPECT_EQ(browse_cell_size(), 60);
+  EXPECT_EQ(browse_panel_width, 400);
+  EXPECT_EQ(surface_pixel(screen, 155 + 30, 25 + 30), 0xDC1414u) << "a.png centred in cell 1";
+  EXPECT_EQ(surface_pixel(screen, 155, 35), 0xDC1414u) << "its left column at the cell's edge";
+  EXPECT_EQ(surface_pixel(screen, 155 + 65 + 30, 25 + 30), 0x14C828u) << "b.png in cell 2 (x + y odd: not checkered)";
+  EXPECT_EQ(surface_pixel(screen, 155 + 130 + 30, 25 + 30), 0x1E28D2u) << "c.png in cell 3";
+  // The current cell is checkered with the title-bar colour over its picture, the others are not.
+  const uint32_t field = surface_pixel(screen, 155 + 62, 27);  // between cells 1 and 2
+  int32_t b_checks = 0, a_checks = 0;
+  for (int32_t x = 0; x < 60; ++x) {
+    b_checks += surface_pixel(screen, 155 + 65 + x, 27) != field;
+    a_checks += surface_pixel(screen, 155 + x, 27) != field;
+  }
+  EXPECT_EQ(b_checks, 30) << "every other pixel of the current cell's top rows";
+  EXPECT_EQ(a_checks, 0) << "a cell that is neither current nor selected keeps the panel";
 }
