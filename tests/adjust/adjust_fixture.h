@@ -18,7 +18,7 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
-#include "support/md5.h"
+#include "os/md5.h"
 #include "support/render_fixture.h"
 #include "support/window_objects.h"
 

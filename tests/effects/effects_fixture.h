@@ -34,7 +34,7 @@
 #include "plugins/host/plugin_tables.h"
 #include "support/render_fixture.h"
 #include "render/compositor/render_road.h"
-#include "support/md5.h"
+#include "os/md5.h"
 #include "support/test_effects.h"
 #include "support/window_objects.h"
 

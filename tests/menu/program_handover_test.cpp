@@ -138,7 +138,7 @@
 #include "menu/program_handover.h"
 #include "services/web/image_maps.h"
 #include "services/web/map_tool.h"
-#include "services/web/program_handover.h"
+#include "services/import/program_handover.h"
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
 #include "services/web/web_hooks.h"
@@ -265,6 +265,9 @@
 #include "tools/shapes/shape_tool.h"
 #include "tools/text/spelling.h"
 #include "tools/text/text_layout.h"
+#include "services/import/browser.h"
+#include "services/import/file_preview.h"
+#include "services/import/import_setup.h"
 #include "support/sdl_video.h"
 
 // ---- The routines that the hooks of owners not built yet wait for ----
@@ -281,16 +284,13 @@
 // A routine of the hook's own type.
 #define AWAITED_AS(routine, hook) AWAITED(routine, std::remove_pointer_t<decltype(hook)>)
 
-AWAITED_AS(file_preview, file_preview_hook)
 AWAITED_AS(enum_printers, enum_printers_hook)
 AWAITED_AS(assistant_openpage, assistant_openpage_hook)
-AWAITED_AS(browse_images, browse_images_hook)
 AWAITED_AS(print_image, print_image_hook)
 AWAITED_AS(twain_done, twain_done_hook)
 AWAITED_AS(wintab_done, wintab_done_hook)
 AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
-AWAITED_AS(import_defaults, startup_hooks.import_defaults)
 AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED_AS(twain_init, startup_hooks.twain_init)
 AWAITED_AS(wintab_init, startup_hooks.wintab_init)
@@ -480,6 +480,7 @@ constexpr const char* by_overlays = "overlays_setup";
 constexpr const char* by_color = "init_proc4";
 constexpr const char* by_adjust = "init_proc3";
 constexpr const char* by_web = "web_output_setup";
+constexpr const char* by_import = "import_defaults";
 
 std::vector<thookrow> hook_table() {
   return {
@@ -547,7 +548,7 @@ std::vector<thookrow> hook_table() {
       WHILE_USED(ellipse_plot_hook),
       FILLED(pick_custom_color_hook, pick_custom_color, by_panels),
       FILLED(pick_color_from_image_hook, pick_color_from_image, by_panels),
-      NOT_BUILT(file_preview_hook, file_preview),
+      FILLED(file_preview_hook, file_preview, by_import),
       WHILE_USED(tree_chosen_hook),
       TESTS_ONLY(desktop_mode_hook),
       TESTS_ONLY(mouse_clock_hook),
@@ -723,7 +724,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menubar_hotkey_hook, menubar_hotkey, by_handover),
       FILLED(menubar_titles_rect_hook, menubar_titles_rect, by_handover),
       NOT_BUILT(assistant_openpage_hook, assistant_openpage),
-      NOT_BUILT(browse_images_hook, browse_images),
+      FILLED(browse_images_hook, browse_images, by_import),
       NOT_BUILT(print_image_hook, print_image),
       FILLED(image_optimize_hook, image_optimize, by_web),
       NOT_BUILT(twain_done_hook, twain_done),
@@ -752,7 +753,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_proc3, init_proc3, by_handover),
       FILLED(startup_hooks.init_proc4, init_proc4, by_handover),
       FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
-      NOT_BUILT(startup_hooks.import_defaults, import_defaults),
+      FILLED(startup_hooks.import_defaults, import_defaults, by_handover),
       NOT_BUILT(startup_hooks.photo_gallery_defaults, photo_gallery_defaults),
       FILLED(startup_hooks.set_hdr_warning_hook, set_hdr_warning_hook, by_handover),
       FILLED(hdr_warning_hook, add_startup_warning, by_startup),

@@ -17,6 +17,7 @@
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
+#include "gui/windows/idle_tasks.h"
 #include "gui/windows/window_table.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
@@ -157,6 +158,9 @@ void run_chooser(bool fixed) {
   while (chooser_result == tchooserresult::running && window_in_use(dir_chooser_window)) {
     const bool ticked = dialog_pass();
     if (quit_requested) break;
+    // Background work goes on while the chooser is open: the compositor, and the image browser's
+    // thumbnails in its panel.
+    run_idle_tasks();
     if (ticked && dir_chooser_repaint && !redraw_busy) {
       dir_chooser_repaint = 0;
       redraw_window(dir_chooser_window);
@@ -199,6 +203,10 @@ void add_browse_path(std::string_view path) {
     *begin = path;
   }
   if (history_menu) rebuild_history_menu();
+}
+
+void dir_chooser_accept() {
+  if (window_in_use(dir_chooser_window)) chooser_result = tchooserresult::ok;
 }
 
 void app_directorymanager(string255& path, std::string_view suffix, int32_t panel_width, int32_t height,

@@ -26,6 +26,10 @@ void app_directorymanager(string255& path, std::string_view suffix, int32_t pane
                           tpaintareaproc panel_paint, tmouseareaproc panel_mouse, tobjectproc options,
                           int32_t* panel_scroll, int32_t* panel_maximum, int32_t unused);
 
+// Ends the running chooser as if OK had been pressed (the image browser's second click on its
+// current thumbnail); nothing when none runs.
+void dir_chooser_accept();
+
 // Records a chosen folder in browse_paths: one already there moves to the front; a new one takes
 // the first empty place, or, with all ten used, the front (the tenth is dropped). Empty paths are
 // ignored.

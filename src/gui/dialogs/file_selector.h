@@ -56,7 +56,8 @@ struct tpreviewinfo {
 };
 // Loads a reduced picture of the file, at most max_width x max_height, as a new screen-format
 // picture that the dialog frees; nil when it cannot. While the hook is nil there is no preview.
-// Filled by the image browser (services/), not built yet.
+// Filled by the import services' set-up (import_defaults, services/import/import_setup.h) with
+// file_preview.
 extern void (*file_preview_hook)(std::string_view path, int32_t max_width, int32_t max_height,
                                  tpreviewinfo& info, timagebuffer*& picture);
 

@@ -20,6 +20,12 @@
 // animation.
 int32_t image_open(bool show_dialog, bool interactive, bool redraw, int32_t format_number);
 
+// Reads folder/name into a fresh slot without any message, window, progress, recent-files entry or
+// change of the file selector's variables (the thumbnail loader and the file selector's preview
+// read through it, honouring thumbnail_request). The slot in use, or 0 when the read failed (the
+// slot is then already given back). The caller releases the slot (release_image_slot).
+int32_t image_open_path(std::string_view folder, std::string_view name);
+
 // Turns the image by its EXIF "Orientation": 6 clockwise, 8 counter-clockwise, through the image
 // commands' turn hooks without an undo step; other values change nothing.
 void exif_autorotate(int32_t image);

@@ -14,7 +14,7 @@
 #include "image/records/blend_codes.h"
 #include "render/compositor/render_road.h"
 #include "render/kernels/kernel_paths.h"
-#include "support/md5.h"
+#include "os/md5.h"
 #include "support/render_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // MD5 as RFC 1321 gives it: 64-byte blocks of 16 little-endian words, four rounds of 16 steps.
-#include "support/md5.h"
+#include "os/md5.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-// MD5 digests of byte blocks, for tests that compare large results by the digest the tools of the
-// system print (md5sum). A test helper only: nothing in the program relies on it.
+// MD5 digests of byte blocks as md5sum prints them: the names of the image browser's thumbnail
+// cache files, and the digests tests compare large results by.
 #pragma once
 #include <cstddef>
 #include <cstdint>
