@@ -12,34 +12,10 @@
 #include <string>
 
 #include "backup_checks.h"
+#include "codec_checks.h"
 #include "formats/netpbm/netpbm_format.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/sdk/plugin_sdk.h"
-
-// Reads folder/name with item k of the plug-in: the slot when taken, minus the slot when refused
-// (the record keeps the error).
-inline int32_t netpbm_read(int32_t k, tpluginapi& api, const std::string& folder, const std::string& name) {
-  int32_t count = 0;
-  tpluginitem* items = nullptr;
-  xx_register(&count, &items);
-  if (k < 1 || k > count || !items) return 0;
-  tpluginitem* item = items + (k - 1);
-  tpluginapi* const before = *item->cell;
-  *item->cell = &api;
-  const int32_t image = find_free_image();
-  prepare_image_slot(image);
-  reset_api(api);
-  api.image = image;
-  api.folder = folder;
-  api.file_name = name;
-  api.operation = pcmd_read;
-  item->main(pcmd_prepare, item->item);
-  int32_t done = 0;
-  item->poll(&done, item->item);
-  *item->cell = before;
-  if (image_table[image].in_use && api.ok) return image;
-  return -image;
-}
 
 inline bool check_netpbm_reader(int32_t k, const uint8_t* data, size_t size) {
   start_fuzz_store();
@@ -48,7 +24,7 @@ inline bool check_netpbm_reader(int32_t k, const uint8_t* data, size_t size) {
   const int32_t before = buffers_in_use();
   static tpluginapi api;
   const size_t slash = path.rfind('/');
-  const int32_t result = netpbm_read(k, api, path.substr(0, slash), path.substr(slash + 1));
+  const int32_t result = codec_read(xx_register, api, path.substr(0, slash), path.substr(slash + 1), k);
   bool ok;
   if (result > 0) {
     ok = image_slot_sound(result) && image_table[result].layer_count >= 1;

@@ -9,49 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "../effects_menu_place.h"
+#include "../effects_menu_run.h"
 #include "support/program_session.h"
 
 namespace {
 
 class VideoMenuRun : public ProgramTest {};
 
-// How many pixels of the picture hold the colour.
-int32_t count_colour(const std::vector<uint8_t>& rgb, uint8_t r, uint8_t g, uint8_t b) {
-  int32_t n = 0;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b;
-  return n;
-}
-
 TEST_F(VideoMenuRun, NegativeFromTheEffectsMenuInvertsThePicture) {
-  constexpr int w = 160, h = 120;
-  std::vector<uint8_t> pixels;
-  for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {200, 40, 10});
+  constexpr int w = effects_flat_w, h = effects_flat_h;
   const std::string picture = dir.file("flat.png");
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = w;
-  png.height = h;
-  png.format = PNG_FORMAT_RGB;
-  ASSERT_TRUE(png_image_write_to_file(&png, picture.c_str(), 0, pixels.data(), 0, nullptr));
+  ASSERT_TRUE(write_effects_flat_picture(picture));
 
   tprogramrun run;
   const Window window = start_and_wait(run, {picture});
   ASSERT_NE(window, 0u);
   ASSERT_NE(run.report().image, 0) << run.report();
   const std::vector<uint8_t> before = screen(window, "video_negative_before.png");
-  ASSERT_GT(count_colour(before, 200, 40, 10), w * h / 2) << "the picture is on the screen";
+  ASSERT_GT(effects_count_colour(before, 200, 40, 10), w * h / 2) << "the picture is on the screen";
 
-  // Settings (hot letter T) and two titles to the left, Effects: Repeat effect is greyed, then come
-  // the categories by name; Negative is the ninth of Video's fourteen, by name.
-  const int32_t video = effects_category_place("Video");
-  ASSERT_TRUE(run.park_pointer());
-  ASSERT_TRUE(run.key(XK_t, {XK_Alt_L}));
-  EXPECT_EQ(run.report().loop, "menu") << run.report();
-  ASSERT_TRUE(run.repeat_key(XK_Left, 2));
-  ASSERT_TRUE(run.repeat_key(XK_Down, video));
-  ASSERT_TRUE(run.key(XK_Right));
-  ASSERT_TRUE(run.repeat_key(XK_Down, 9));
+  // Negative is the ninth of Video's fourteen effects, by name.
+  ASSERT_NO_FATAL_FAILURE(choose_effect_by_keys(run, effects_category_place("Video"), 9));
   screen(window, "video_negative_menu.png");
   ASSERT_TRUE(run.key(XK_Return));
   EXPECT_EQ(run.report().title, "Negative") << "the effect's window has the focus: " << run.report();
@@ -62,8 +40,8 @@ TEST_F(VideoMenuRun, NegativeFromTheEffectsMenuInvertsThePicture) {
                            "the effect's window closed"));
   ASSERT_TRUE(run.settle());
   const std::vector<uint8_t> after = screen(window, "video_negative_after.png");
-  EXPECT_GT(count_colour(after, 55, 215, 245), w * h / 2) << "the inverse colour";
-  EXPECT_EQ(count_colour(after, 200, 40, 10), 0);
+  EXPECT_GT(effects_count_colour(after, 55, 215, 245), w * h / 2) << "the inverse colour";
+  EXPECT_EQ(effects_count_colour(after, 200, 40, 10), 0);
   // Ctrl+Q asks about the changed image; No ends the program.
   ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));
   ASSERT_EQ(run.report().loop, "question") << run.report();
