@@ -217,7 +217,6 @@ struct tmenucommands {
   void (*import_screencapture)(bool ask);
   void (*import_wallpaper)();
   void (*export_photo_gallery)();
-  void (*open_chat)();
   void (*open_web_tools)();
   void (*close_web_tools)();
   void (*image_slice_fromlayer)(int32_t image);
@@ -227,6 +226,10 @@ struct tmenucommands {
   void (*image_map_delete)(int32_t image);
   void (*image_map_clear)(int32_t image);
   void (*image_map_arrange)(int32_t operation);
+
+  // The Help menu's support chat. Filled by the online services' set-up (online_setup,
+  // services/online/online_setup.cpp) with open_chat (services/online/chat_window.h).
+  void (*open_chat)();
 };
 
 extern tmenucommands menu_commands;

@@ -143,6 +143,10 @@ std::string web_site_root() {
   return site;
 }
 
+bool https_setting(std::string_view address) {
+  return address.size() > 8 && address.substr(0, 8) == "https://";
+}
+
 tmenurecord* web_menu(tmenutree& tree) {
   const std::string root = web_site_root();
   auto page = [&](std::string_view caption, std::string_view path) {
@@ -234,8 +238,10 @@ tmenurecord* build_help_menu(tmenutree& tree) {
   add_entry(tree, "System info", "", "Show system information.", true, command(menu_commands.system_info));
   add_entry(tree, "Memory details", "", "", true, command(menu_commands.memory_details));
   add_separator_entry();
-  add_entry(tree, "Check for updates", "", "", true, command(startup_hooks.check_for_updates, false));
-  add_entry(tree, "Support chat...", "", "", true, command(menu_commands.open_chat));
+  // Greyed until the services' addresses are set: the program ships without them.
+  add_entry(tree, "Check for updates", "", "", https_setting(update_service.view()),
+            command(startup_hooks.check_for_updates, false));
+  add_entry(tree, "Support chat...", "", "", https_setting(chat_service.view()), command(menu_commands.open_chat));
   return get_current_menu();
 }
 

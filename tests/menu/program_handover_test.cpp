@@ -127,7 +127,7 @@
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
-#include "menu/program_handover.h"
+#include "services/online/program_handover.h"
 #include "render/canvas/view_settings.h"
 #include "render/canvas/view_zoom.h"
 #include "render/compositor/compositor_hooks.h"
@@ -197,6 +197,8 @@
 #include "formats/pcx/pcx_format.h"
 #include "formats/tga/tga_format.h"
 #include "menu/menu_commands.h"
+#include "services/online/chat_window.h"
+#include "services/online/update_check.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
 #include "panels/colors/color_picker.h"
@@ -275,7 +277,6 @@ AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED(hdr_register, std::remove_pointer_t<tplugin_registerproc>)
 AWAITED_AS(twain_init, startup_hooks.twain_init)
 AWAITED_AS(wintab_init, startup_hooks.wintab_init)
-AWAITED_AS(check_for_updates, startup_hooks.check_for_updates)
 AWAITED(openanimationcontrols, void())
 AWAITED_AS(firstframe, firstframe_hook)
 AWAITED_AS(lastframe, lastframe_hook)
@@ -309,7 +310,6 @@ AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
 AWAITED_AS(import_wallpaper, menu_commands.import_wallpaper)
 AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
-AWAITED_AS(open_chat, menu_commands.open_chat)
 AWAITED_AS(open_web_tools, menu_commands.open_web_tools)
 AWAITED_AS(close_web_tools, menu_commands.close_web_tools)
 AWAITED_AS(image_slice_fromlayer, menu_commands.image_slice_fromlayer)
@@ -783,7 +783,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
       FILLED(startup_hooks.opentips, opentips, by_panels),
       FILLED(startup_hooks.open_command_line_files, open_command_line_files, by_own_windows),
-      NOT_BUILT(startup_hooks.check_for_updates, check_for_updates),
+      FILLED(startup_hooks.check_for_updates, check_for_updates, "online_setup"),
       FILLED(startup_hooks.menubar_layout, menubar_layout, by_handover),
       FILLED(startup_hooks.image_new, image_new, by_handover),
       FILLED(startup_hooks.image_open, image_open, by_handover),
@@ -957,7 +957,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.browser_preview, browser_preview),
       NOT_BUILT(menu_commands.search_images, search_images), NOT_BUILT(menu_commands.print_preview, print_preview),
       NOT_BUILT(menu_commands.import_screencapture, import_screencapture), NOT_BUILT(menu_commands.import_wallpaper, import_wallpaper),
-      NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), NOT_BUILT(menu_commands.open_chat, open_chat),
+      NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), FILLED(menu_commands.open_chat, open_chat, "online_setup"),
       NOT_BUILT(menu_commands.open_web_tools, open_web_tools), NOT_BUILT(menu_commands.close_web_tools, close_web_tools),
       NOT_BUILT(menu_commands.image_slice_fromlayer, image_slice_fromlayer), NOT_BUILT(menu_commands.image_slice_fromguides, image_slice_fromguides),
       NOT_BUILT(menu_commands.image_slice_clear, image_slice_clear), NOT_BUILT(menu_commands.image_map_create, image_map_create),

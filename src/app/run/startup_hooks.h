@@ -83,7 +83,8 @@ struct tstartuphooks {
   // open_command_line_files by the program's own windows' set-up (dialogs_setup,
   // app/dialogs/dialogs_setup.cpp) with open_command_line_files (app/run/command_line.h); opentips
   // by the tool panels' set-up (panels_setup, panels/windows/panels_setup.h) with opentips;
-  // check_for_updates by the update check (services/), not built yet.
+  // check_for_updates by the online services' set-up (online_setup,
+  // services/online/online_setup.cpp) with check_for_updates (services/online/update_check.h).
   tsetupproc restore_backups, opentips;
   void (*open_command_line_files)(int32_t count, char** parameters);
   void (*check_for_updates)(bool quiet);

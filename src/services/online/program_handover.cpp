@@ -1,6 +1,7 @@
 // The program entry's hand-over to the start-up (see program_handover.h).
-#include "menu/program_handover.h"
+#include "services/online/program_handover.h"
 
+#include "services/online/online_setup.h"
 #include "app/config/config_hooks.h"
 #include "app/dialogs/bug_report.h"
 #include "app/dialogs/dialog_hooks.h"
@@ -372,4 +373,5 @@ void hand_over_to_startup() {
   menu_commands.loadlayout = loadlayout;
   startup_hooks.open_saved_palettes = open_saved_palettes;
   tool_windows_managed_hook = saved_window_managed;
+  online_setup();
 }
