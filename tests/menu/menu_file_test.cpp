@@ -291,6 +291,38 @@ TEST_F(FileMenu, TheWebPagesNeedAnHttpsSite) {
   }
 }
 
+TEST_F(FileMenu, TheUpdateCheckAndTheChatNeedTheirHttpsServices) {
+  startup_hooks.check_for_updates = [](bool quiet) { note(quiet ? "quiet check" : "check"); };
+  menu_commands.open_chat = [] { note("chat"); };
+  const struct {
+    const char* address;
+    bool offered;
+  } services[] = {{"", false}, {"http://updates.example.org", false}, {"https://", false},
+                  {"https://updates.example.org", true}};
+  for (const auto& s : services) {
+    update_service = s.address;
+    chat_service = "";
+    build(build_help_menu);
+    EXPECT_EQ(greyed(13), !s.offered) << "Check for updates: " << s.address;
+    EXPECT_TRUE(greyed(14)) << "Support chat... without its own service";
+    update_service = "";
+    chat_service = s.address;
+    build(build_help_menu);
+    EXPECT_TRUE(greyed(13));
+    EXPECT_EQ(greyed(14), !s.offered) << "Support chat...: " << s.address;
+  }
+  update_service = chat_service = "https://services.example.org";
+  build(build_help_menu);
+  EXPECT_TRUE(choose(13));
+  build(build_help_menu);
+  EXPECT_TRUE(choose(14));
+  EXPECT_EQ(calls, (std::vector<std::string>{"check", "chat"}));
+  update_service.clear();
+  chat_service.clear();
+  startup_hooks.check_for_updates = nullptr;
+  menu_commands.open_chat = nullptr;
+}
+
 TEST_F(FileMenu, TheErrorConsoleReportsAMissingLogAndShowsAnExistingOneOnce) {
   ttempdir dir;
   error_console_file = dir.file("console.log");
