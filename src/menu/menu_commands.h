@@ -230,6 +230,11 @@ struct tmenucommands {
   // The Help menu's support chat. Filled by the online services' set-up (online_setup,
   // services/online/online_setup.cpp) with open_chat (services/online/chat_window.h).
   void (*open_chat)();
+
+  // File > Import > "Acquire from scanner": scans from the source (1-based) into a new image.
+  // Filled by the scanner input's set-up (devices_setup, services/devices/devices_setup.cpp) with
+  // twain_acquire (services/devices/scanner.h).
+  void (*twain_acquire)(int32_t index);
 };
 
 extern tmenucommands menu_commands;

@@ -37,9 +37,10 @@ constexpr int32_t ticks_per_slow_tick = 4;
 // tablet input (services/), not built yet.
 extern bool (*tablet_reader_hook)(int32_t& x, int32_t& y, int32_t& buttons, float& pressure);
 
-// The scanner's event filter, on while an acquisition runs: each window-system event
-// is offered to it first; a true result means the filter consumed it and nobody else sees it.
-// Filled by the scanner input (services/), not built yet.
+// A scanner's event filter, set only while an acquisition that needs window-system events runs:
+// each one is offered to it first; a true result means the filter consumed it and nobody else sees
+// it. Filled by an acquisition while it runs; the scanner input (services/devices) reads its
+// devices without such events, so it stays nil.
 extern int32_t message_filter_on;
 extern bool (*message_filter)(const SDL_SysWMmsg* msg);
 

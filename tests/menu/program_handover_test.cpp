@@ -197,6 +197,7 @@
 #include "formats/pcx/pcx_format.h"
 #include "formats/tga/tga_format.h"
 #include "menu/menu_commands.h"
+#include "services/devices/scanner.h"
 #include "services/online/chat_window.h"
 #include "services/online/update_check.h"
 #include "menu/menubar.h"
@@ -268,14 +269,16 @@ AWAITED_AS(assistant_openpage, assistant_openpage_hook)
 AWAITED_AS(browse_images, browse_images_hook)
 AWAITED_AS(print_image, print_image_hook)
 AWAITED_AS(image_optimize, image_optimize_hook)
-AWAITED_AS(twain_done, twain_done_hook)
 AWAITED_AS(wintab_done, wintab_done_hook)
+AWAITED_AS(wintab_read_packet, tablet_reader_hook)
+AWAITED_AS(tablet_device_count, tablet_device_count_hook)
+AWAITED_AS(tablet_device_name, tablet_device_name_hook)
+AWAITED_AS(tablet_max_pressure, tablet_max_pressure_hook)
 AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
 AWAITED_AS(import_defaults, startup_hooks.import_defaults)
 AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED(hdr_register, std::remove_pointer_t<tplugin_registerproc>)
-AWAITED_AS(twain_init, startup_hooks.twain_init)
 AWAITED_AS(wintab_init, startup_hooks.wintab_init)
 AWAITED(openanimationcontrols, void())
 AWAITED_AS(firstframe, firstframe_hook)
@@ -503,8 +506,8 @@ std::vector<thookrow> hook_table() {
       FILLED(fill16_hook, fill16, "os_init"),
       FILLED(fill32_hook, fill32, "os_init"),
       FILLED(screen_resize_hook, video_resize, "set_up_units"),
-      NOT_BUILT_UNIT(tablet_reader_hook, "services/devices"),
-      NOT_BUILT_UNIT(message_filter, "services/devices"),
+      NOT_BUILT(tablet_reader_hook, wintab_read_packet),
+      WHILE_USED(message_filter),
       FILLED(ready_image_hook, current_image_number, "image_init"),
       FILLED(ready_window_hook, focused_window_caption, by_gui),
       TESTS_ONLY(message_box_hook),
@@ -609,10 +612,10 @@ std::vector<thookrow> hook_table() {
 
       // The program's own windows.
       FILLED(draw_workspace_preview_hook, draw_workspace_preview, by_panels),
-      NOT_BUILT_UNIT(tablet_device_count_hook, "services/devices"),
-      NOT_BUILT_UNIT(tablet_device_name_hook, "services/devices"),
-      NOT_BUILT_UNIT(scanner_source_count_hook, "services/devices"),
-      NOT_BUILT_UNIT(scanner_source_name_hook, "services/devices"),
+      NOT_BUILT(tablet_device_count_hook, tablet_device_count),
+      NOT_BUILT(tablet_device_name_hook, tablet_device_name),
+      FILLED(scanner_source_count_hook, scanner_source_count, "devices_setup"),
+      FILLED(scanner_source_name_hook, scanner_source_name, "devices_setup"),
       NOT_BUILT_UNIT(printer_count_hook, "services/print"),
       NOT_BUILT_UNIT(printer_name_hook, "services/print"),
       FILLED(profile_counts_hook, color_profile_counts, by_color),
@@ -738,7 +741,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(browse_images_hook, browse_images),
       NOT_BUILT(print_image_hook, print_image),
       NOT_BUILT(image_optimize_hook, image_optimize),
-      NOT_BUILT(twain_done_hook, twain_done),
+      FILLED(twain_done_hook, twain_done, "devices_setup"),
       NOT_BUILT(wintab_done_hook, wintab_done),
       NOT_BUILT(free_printers_hook, free_printers),
 
@@ -768,7 +771,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(startup_hooks.photo_gallery_defaults, photo_gallery_defaults),
       NOT_BUILT(startup_hooks.set_hdr_warning_hook, hdr_register),
       FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
-      NOT_BUILT(startup_hooks.twain_init, twain_init),
+      FILLED(startup_hooks.twain_init, twain_init, "devices_setup"),
       FILLED(startup_hooks.init_color_management, start_color_management, by_handover),
       FILLED(startup_hooks.init_lab_float_transform, init_lab_float_transform, by_handover),
       FILLED(startup_hooks.spellcheck_init, spellcheck_init, by_handover),
@@ -865,7 +868,7 @@ std::vector<thookrow> hook_table() {
       FILLED(loadbrush_dll_hook, loadbrush_dll_ready, by_tools),
       FILLED(freebrush_dll_hook, freebrush_dll, by_tools),
       FILLED(brushfx_dab_hook, brushfx_dab, by_tools),
-      NOT_BUILT_UNIT(tablet_max_pressure_hook, "services/devices"),
+      NOT_BUILT(tablet_max_pressure_hook, tablet_max_pressure),
       WHILE_USED(animbrush_inner),
       WHILE_USED(brushfx_command),
 
@@ -958,6 +961,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(menu_commands.search_images, search_images), NOT_BUILT(menu_commands.print_preview, print_preview),
       NOT_BUILT(menu_commands.import_screencapture, import_screencapture), NOT_BUILT(menu_commands.import_wallpaper, import_wallpaper),
       NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), FILLED(menu_commands.open_chat, open_chat, "online_setup"),
+      FILLED(menu_commands.twain_acquire, twain_acquire, "devices_setup"),
       NOT_BUILT(menu_commands.open_web_tools, open_web_tools), NOT_BUILT(menu_commands.close_web_tools, close_web_tools),
       NOT_BUILT(menu_commands.image_slice_fromlayer, image_slice_fromlayer), NOT_BUILT(menu_commands.image_slice_fromguides, image_slice_fromguides),
       NOT_BUILT(menu_commands.image_slice_clear, image_slice_clear), NOT_BUILT(menu_commands.image_map_create, image_map_create),

@@ -32,8 +32,9 @@ extern string255 (*tablet_device_name_hook)(int32_t device);
 extern int32_t* tablet_device_ptr;
 extern int32_t* tablet_mapping_ptr;
 extern float* tablet_max_pressure_ptr;
-// The scanner sources' count and product names (1-based). Nil: none. Filled by the scanner input
-// (services/), not built yet.
+// The scanner sources' count and product names (1-based). Nil: none. Filled by the scanner input's
+// set-up (devices_setup, services/devices/devices_setup.cpp) with scanner_source_count and
+// scanner_source_name (services/devices/scanner.h).
 extern int32_t (*scanner_source_count_hook)();
 extern string255 (*scanner_source_name_hook)(int32_t source);
 // The printers' count and names (1-based), the list filled first. Nil: none. Filled by printing

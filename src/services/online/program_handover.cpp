@@ -1,6 +1,7 @@
 // The program entry's hand-over to the start-up (see program_handover.h).
 #include "services/online/program_handover.h"
 
+#include "services/devices/devices_setup.h"
 #include "services/online/online_setup.h"
 #include "app/config/config_hooks.h"
 #include "app/dialogs/bug_report.h"
@@ -374,4 +375,5 @@ void hand_over_to_startup() {
   startup_hooks.open_saved_palettes = open_saved_palettes;
   tool_windows_managed_hook = saved_window_managed;
   online_setup();
+  devices_setup();
 }
