@@ -17,6 +17,7 @@
 #include "gui/surface/gui_settings.h"
 #include "image/records/images.h"
 #include "menu/menu_builders.h"
+#include "app/dialogs/dialog_hooks.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_file.h"
 #include "menu_fixture.h"
@@ -235,6 +236,23 @@ TEST_F(FileMenu, TheImportListsShowNoneWhenEmptyAndScannersAreNotOffered) {
   }
   EXPECT_TRUE(greyed(101)) << "Camera Raw...";
   EXPECT_TRUE(greyed(202)) << "Set as Wallpaper";
+}
+
+TEST_F(FileMenu, TheScannerListOffersEverySourceAndAcquiresFromTheChosenOne) {
+  scanner_source_count_hook = [] { return int32_t{2}; };
+  scanner_source_name_hook = [](int32_t n) { return string255(n == 1 ? "Flatbed" : "Camera"); };
+  menu_commands.twain_acquire = [](int32_t n) { note("acquire " + std::to_string(n)); };
+  build(build_file_menu);
+  const tmenurecord* list = item(103)->submenu;
+  ASSERT_EQ(list->count, 2);
+  EXPECT_EQ(list->items[0].caption.view(), "Flatbed");
+  EXPECT_EQ(list->items[1].caption.view(), "Camera");
+  EXPECT_FALSE(list->items[1].flags & mi_greyed);
+  EXPECT_TRUE(choose(502));
+  EXPECT_EQ(calls, (std::vector<std::string>{"acquire 2"}));
+  scanner_source_count_hook = nullptr;
+  scanner_source_name_hook = nullptr;
+  menu_commands.twain_acquire = nullptr;
 }
 
 TEST_F(FileMenu, ExitIsTheFilesOwnEndOfTheProgram) {
