@@ -32,9 +32,9 @@ constexpr int32_t ticks_per_slow_tick = 4;
 
 // ---- Hooks that higher units fill (nil = absent) ----
 
-// Tablet reader (wintab_read_packet), installed by the tablet start-up and removed at its
-// shut-down; called once per event taken. Only the pressure of a true result is used. Filled by the
-// tablet input (services/), not built yet.
+// Tablet reader (wintab_read_packet): called once per event taken. Only the pressure of a true
+// result is used. Filled by the tablet input only while it watches a pen (wintab_init,
+// services/devices/tablet.h), removed at its shut-down.
 extern bool (*tablet_reader_hook)(int32_t& x, int32_t& y, int32_t& buttons, float& pressure);
 
 // A scanner's event filter, set only while an acquisition that needs window-system events runs:

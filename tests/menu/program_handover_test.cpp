@@ -198,6 +198,7 @@
 #include "formats/tga/tga_format.h"
 #include "menu/menu_commands.h"
 #include "services/devices/scanner.h"
+#include "services/devices/tablet.h"
 #include "services/online/chat_window.h"
 #include "services/online/update_check.h"
 #include "menu/menubar.h"
@@ -269,17 +270,11 @@ AWAITED_AS(assistant_openpage, assistant_openpage_hook)
 AWAITED_AS(browse_images, browse_images_hook)
 AWAITED_AS(print_image, print_image_hook)
 AWAITED_AS(image_optimize, image_optimize_hook)
-AWAITED_AS(wintab_done, wintab_done_hook)
-AWAITED_AS(wintab_read_packet, tablet_reader_hook)
-AWAITED_AS(tablet_device_count, tablet_device_count_hook)
-AWAITED_AS(tablet_device_name, tablet_device_name_hook)
-AWAITED_AS(tablet_max_pressure, tablet_max_pressure_hook)
 AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
 AWAITED_AS(import_defaults, startup_hooks.import_defaults)
 AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED(hdr_register, std::remove_pointer_t<tplugin_registerproc>)
-AWAITED_AS(wintab_init, startup_hooks.wintab_init)
 AWAITED(openanimationcontrols, void())
 AWAITED_AS(firstframe, firstframe_hook)
 AWAITED_AS(lastframe, lastframe_hook)
@@ -506,7 +501,7 @@ std::vector<thookrow> hook_table() {
       FILLED(fill16_hook, fill16, "os_init"),
       FILLED(fill32_hook, fill32, "os_init"),
       FILLED(screen_resize_hook, video_resize, "set_up_units"),
-      NOT_BUILT(tablet_reader_hook, wintab_read_packet),
+      WHILE_USED(tablet_reader_hook),
       WHILE_USED(message_filter),
       FILLED(ready_image_hook, current_image_number, "image_init"),
       FILLED(ready_window_hook, focused_window_caption, by_gui),
@@ -612,8 +607,8 @@ std::vector<thookrow> hook_table() {
 
       // The program's own windows.
       FILLED(draw_workspace_preview_hook, draw_workspace_preview, by_panels),
-      NOT_BUILT(tablet_device_count_hook, tablet_device_count),
-      NOT_BUILT(tablet_device_name_hook, tablet_device_name),
+      WHILE_USED(tablet_device_count_hook),
+      WHILE_USED(tablet_device_name_hook),
       FILLED(scanner_source_count_hook, scanner_source_count, "devices_setup"),
       FILLED(scanner_source_name_hook, scanner_source_name, "devices_setup"),
       NOT_BUILT_UNIT(printer_count_hook, "services/print"),
@@ -742,7 +737,7 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(print_image_hook, print_image),
       NOT_BUILT(image_optimize_hook, image_optimize),
       FILLED(twain_done_hook, twain_done, "devices_setup"),
-      NOT_BUILT(wintab_done_hook, wintab_done),
+      FILLED(wintab_done_hook, wintab_done, "devices_setup"),
       NOT_BUILT(free_printers_hook, free_printers),
 
       // What the program's entry hands the start-up.
@@ -775,7 +770,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_color_management, start_color_management, by_handover),
       FILLED(startup_hooks.init_lab_float_transform, init_lab_float_transform, by_handover),
       FILLED(startup_hooks.spellcheck_init, spellcheck_init, by_handover),
-      NOT_BUILT(startup_hooks.wintab_init, wintab_init),
+      FILLED(startup_hooks.wintab_init, wintab_init, "devices_setup"),
       FILLED(startup_hooks.register_plugins, register_plugins, by_handover),
       FILLED(startup_hooks.build_web_formats, build_web_formats, by_handover),
       FILLED(startup_hooks.load_palette_file, load_palette_file, by_own_windows),
@@ -868,7 +863,7 @@ std::vector<thookrow> hook_table() {
       FILLED(loadbrush_dll_hook, loadbrush_dll_ready, by_tools),
       FILLED(freebrush_dll_hook, freebrush_dll, by_tools),
       FILLED(brushfx_dab_hook, brushfx_dab, by_tools),
-      NOT_BUILT(tablet_max_pressure_hook, tablet_max_pressure),
+      WHILE_USED(tablet_max_pressure_hook),
       WHILE_USED(animbrush_inner),
       WHILE_USED(brushfx_command),
 

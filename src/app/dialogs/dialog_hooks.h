@@ -26,7 +26,8 @@ extern int32_t* browser_choice_ptr;
 
 // The tablet devices' count and names (1-based), the chosen device, the mapping (1 whole screen,
 // 2 document window) and the largest pressure the tablet reports. Nil: no devices, the pop-up's own
-// values. Filled by the tablet input (services/), not built yet.
+// values. Filled by the tablet input only while it watches a pen (wintab_init,
+// services/devices/tablet.h).
 extern int32_t (*tablet_device_count_hook)();
 extern string255 (*tablet_device_name_hook)(int32_t device);
 extern int32_t* tablet_device_ptr;

@@ -237,7 +237,8 @@ extern bool (*menubar_titles_rect_hook)(int32_t& x1, int32_t& y1, int32_t& x2, i
 
 // The help assistant, the image browser, printing, the web optimiser, and the scanner, tablet and
 // printer releases at shutdown. Filled by the services (services/), not built yet; twain_done_hook
-// by the scanner input's set-up (devices_setup, services/devices/devices_setup.cpp) with twain_done.
+// and wintab_done_hook by the scanner and tablet input's set-up (devices_setup,
+// services/devices/devices_setup.cpp) with twain_done and wintab_done.
 extern void (*assistant_openpage_hook)(std::string_view topic);
 extern void (*browse_images_hook)(int32_t mode);
 extern void (*print_image_hook)(int32_t image);

@@ -46,8 +46,8 @@ struct tstartuphooks {
       init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner input's set-up
-  // (devices_setup, services/devices/devices_setup.cpp): twain_init with twain_init; wintab_init
-  // by the tablet input (services/), not built yet; by the program entry's hand-over (hand_over_to_startup,
+  // (devices_setup, services/devices/devices_setup.cpp): twain_init with twain_init, wintab_init
+  // with wintab_init (services/devices/tablet.h); by the program entry's hand-over (hand_over_to_startup,
   // menu/program_handover.cpp): init_color_management with start_color_management and
   // init_lab_float_transform with init_lab_float_transform (color/), spellcheck_init with the text
   // engine's (tools/text/spelling.h), register_plugins and build_web_formats with the plug-in

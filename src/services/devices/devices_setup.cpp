@@ -6,6 +6,7 @@
 #include "app/run/startup_hooks.h"
 #include "menu/menu_commands.h"
 #include "services/devices/scanner.h"
+#include "services/devices/tablet.h"
 
 void devices_setup() {
   startup_hooks.twain_init = twain_init;
@@ -13,4 +14,6 @@ void devices_setup() {
   scanner_source_count_hook = scanner_source_count;
   scanner_source_name_hook = scanner_source_name;
   menu_commands.twain_acquire = twain_acquire;
+  startup_hooks.wintab_init = wintab_init;
+  wintab_done_hook = wintab_done;
 }

@@ -1,4 +1,4 @@
-// The set-up of the scanner input: its routines into the start-up's, the shutdown's, the dialogs'
+// The set-up of the scanner and tablet input: its routines into the start-up's, the shutdown's, the dialogs'
 // and the menus' hooks.
 #pragma once
 
