@@ -72,7 +72,8 @@ void twain_init() {
   twain_sources.clear();
   if (!sane_load()) return;
   const SANE_Device** list = nullptr;
-  if (sane.get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list) return;
+  // Local devices only: looking for network scanners holds the start-up for seconds.
+  if (sane.get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list) return;
   for (size_t i = 0; list[i]; ++i) {
     const SANE_Device* d = list[i];
     if (!d->name) continue;
