@@ -171,6 +171,28 @@ TEST(ScannerFakeLibrary, BrokenScansGiveTheirMessages) {
   sane_library_name = "libsane.so.1";
 }
 
+TEST(ScannerFakeLibrary, EscDuringTheTransferCancelsWithoutAMessage) {
+  sane_library_name = GAVRO_FAKE_SANE;
+  setenv("FAKE_SANE_SCAN", "endless", 1);
+  twain_init();
+  SANE_Handle device = nullptr;
+  ASSERT_EQ(sane.open("fake:0", &device), SANE_STATUS_GOOD);
+  // The row callback answers what Esc among the waiting keys makes it answer: stop.
+  static int32_t rows_seen = 0;
+  rows_seen = 0;
+  const tscanresult mine = scan_read_frame(device, [](int32_t done, int32_t total) {
+    rows_seen = done;
+    EXPECT_EQ(total, 0) << "a hand scanner's length is unknown";
+    return done == 3;
+  });
+  EXPECT_TRUE(mine.cancelled);
+  EXPECT_EQ(mine.error, "");
+  EXPECT_EQ(rows_seen, 3) << "no row is read after the cancel";
+  twain_done();
+  unsetenv("FAKE_SANE_SCAN");
+  sane_library_name = "libsane.so.1";
+}
+
 TEST(ScannerMissingLibrary, NoLibraryMeansNoSources) {
   sane_library_name = "libsane-that-is-not-there.so.1";
   twain_init();
