@@ -12,10 +12,15 @@ PACKAGES=(
   libsdl1.2-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libraw-dev liblcms2-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libaspell-dev libaspell15 aspell-en libopenexr-dev
   libcurl4-openssl-dev libx11-dev libxfixes-dev
+  # the scanner and tablet libraries, loaded at run time (their headers give the types)
+  libsane-dev libxi-dev
   # the desktop's opener of links and documents (xdg-open)
   xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xclip x11-utils libxtst-dev gettext locales fontconfig
+  # the online services' local HTTPS server makes its certificates; the scanner's tests read the
+  # scanner library's test device and compare with its own command-line scanner
+  openssl sane-utils libsane1
   # Unicode composition data for the keyboard layout check
   python3
   # independent readers and writers of JPEG, PNG, TIFF, BMP, GIF, PCX and Targa that the format

@@ -223,7 +223,6 @@ struct tmenucommands {
   void (*print_preview)(int32_t image);
   void (*import_screencapture)(bool ask);
   void (*export_photo_gallery)();
-  void (*open_chat)();
   void (*open_web_tools)();
   void (*close_web_tools)();
 
@@ -236,6 +235,15 @@ struct tmenucommands {
   void (*image_map_delete)(int32_t image);
   void (*image_map_clear)(int32_t image);
   void (*image_map_arrange)(int32_t operation);
+
+  // The Help menu's support chat. Filled by the online services' set-up (online_setup,
+  // services/online/online_setup.cpp) with open_chat (services/online/chat_window.h).
+  void (*open_chat)();
+
+  // File > Import > "Acquire from scanner": scans from the source (1-based) into a new image.
+  // Filled by the scanner input's set-up (devices_setup, services/devices/devices_setup.cpp) with
+  // twain_acquire (services/devices/scanner.h).
+  void (*twain_acquire)(int32_t index);
 };
 
 extern tmenucommands menu_commands;

@@ -18,6 +18,7 @@
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "menu/menu_build.h"
+#include "app/dialogs/dialog_hooks.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_file.h"
 #include "menu/menubar.h"
@@ -65,16 +66,19 @@ tmenurecord* import_plugins_menu(tmenutree& tree) {
   return get_current_menu();
 }
 
-// Scanners come through TWAIN, which this platform does not have: the list stays empty.
-tmenurecord* twain_menu() {
+// The scanner input's sources by their product names; a greyed "none" while there is none.
+tmenurecord* twain_menu(tmenutree& tree) {
   new_menu_base(twain_base);
-  add_placeholder("none");
+  const int32_t count = call_hook_or(0, scanner_source_count_hook);
+  for (int32_t n = 1; n <= count; ++n)
+    add_entry_as_is(tree, scanner_source_name_hook(n).view(), "", "", true, command(menu_commands.twain_acquire, n));
+  if (count <= 0) add_placeholder("none");
   return get_current_menu();
 }
 
 tmenurecord* import_menu(tmenutree& tree) {
   tmenurecord* plugins = import_plugins_menu(tree);
-  tmenurecord* twain = twain_menu();
+  tmenurecord* twain = twain_menu(tree);
   new_menu_base(import_base);
   add_entry(tree, "Camera Raw...", "", "", false, {});
   add_submenu_entry("Acquire from", plugins, "Import image from selected device or file.");
@@ -143,6 +147,10 @@ std::string web_site_root() {
   if (site.rfind("https://", 0) != 0 || site.size() <= 8) return {};
   while (site.back() == '/') site.pop_back();
   return site;
+}
+
+bool https_setting(std::string_view address) {
+  return address.size() > 8 && address.substr(0, 8) == "https://";
 }
 
 tmenurecord* web_menu(tmenutree& tree) {
@@ -236,8 +244,10 @@ tmenurecord* build_help_menu(tmenutree& tree) {
   add_entry(tree, "System info", "", "Show system information.", true, command(menu_commands.system_info));
   add_entry(tree, "Memory details", "", "", true, command(menu_commands.memory_details));
   add_separator_entry();
-  add_entry(tree, "Check for updates", "", "", true, command(startup_hooks.check_for_updates, false));
-  add_entry(tree, "Support chat...", "", "", true, command(menu_commands.open_chat));
+  // Greyed until the services' addresses are set: the program ships without them.
+  add_entry(tree, "Check for updates", "", "", https_setting(update_service.view()),
+            command(startup_hooks.check_for_updates, false));
+  add_entry(tree, "Support chat...", "", "", https_setting(chat_service.view()), command(menu_commands.open_chat));
   return get_current_menu();
 }
 

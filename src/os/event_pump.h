@@ -32,14 +32,15 @@ constexpr int32_t ticks_per_slow_tick = 4;
 
 // ---- Hooks that higher units fill (nil = absent) ----
 
-// Tablet reader (wintab_read_packet), installed by the tablet start-up and removed at its
-// shut-down; called once per event taken. Only the pressure of a true result is used. Filled by the
-// tablet input (services/), not built yet.
+// Tablet reader (wintab_read_packet): called once per event taken. Only the pressure of a true
+// result is used. Filled by the tablet input only while it watches a pen (wintab_init,
+// services/devices/tablet.h), removed at its shut-down.
 extern bool (*tablet_reader_hook)(int32_t& x, int32_t& y, int32_t& buttons, float& pressure);
 
-// The scanner's event filter, on while an acquisition runs: each window-system event
-// is offered to it first; a true result means the filter consumed it and nobody else sees it.
-// Filled by the scanner input (services/), not built yet.
+// A scanner's event filter, set only while an acquisition that needs window-system events runs:
+// each one is offered to it first; a true result means the filter consumed it and nobody else sees
+// it. Filled by an acquisition while it runs; the scanner input (services/devices) reads its
+// devices without such events, so it stays nil.
 extern int32_t message_filter_on;
 extern bool (*message_filter)(const SDL_SysWMmsg* msg);
 

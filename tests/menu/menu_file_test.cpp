@@ -18,6 +18,7 @@
 #include "gui/surface/gui_settings.h"
 #include "image/records/images.h"
 #include "menu/menu_builders.h"
+#include "app/dialogs/dialog_hooks.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_file.h"
 #include "menu_fixture.h"
@@ -261,6 +262,23 @@ TEST_F(FileMenu, TheImportListsShowNoneWhenEmptyAndScannersAreNotOffered) {
   EXPECT_TRUE(greyed(202)) << "Set as Wallpaper";
 }
 
+TEST_F(FileMenu, TheScannerListOffersEverySourceAndAcquiresFromTheChosenOne) {
+  scanner_source_count_hook = [] { return int32_t{2}; };
+  scanner_source_name_hook = [](int32_t n) { return string255(n == 1 ? "Flatbed" : "Camera"); };
+  menu_commands.twain_acquire = [](int32_t n) { note("acquire " + std::to_string(n)); };
+  build(build_file_menu);
+  const tmenurecord* list = item(103)->submenu;
+  ASSERT_EQ(list->count, 2);
+  EXPECT_EQ(list->items[0].caption.view(), "Flatbed");
+  EXPECT_EQ(list->items[1].caption.view(), "Camera");
+  EXPECT_FALSE(list->items[1].flags & mi_greyed);
+  EXPECT_TRUE(choose(502));
+  EXPECT_EQ(calls, (std::vector<std::string>{"acquire 2"}));
+  scanner_source_count_hook = nullptr;
+  scanner_source_name_hook = nullptr;
+  menu_commands.twain_acquire = nullptr;
+}
+
 TEST_F(FileMenu, ExitIsTheFilesOwnEndOfTheProgram) {
   static int32_t ended = -1;
   ended = -1;
@@ -313,6 +331,38 @@ TEST_F(FileMenu, TheWebPagesNeedAnHttpsSite) {
     build(build_help_menu);
     for (int32_t id : {501, 503, 504, 506, 507, 508}) EXPECT_EQ(greyed(id), !s.offered) << s.site << " " << id;
   }
+}
+
+TEST_F(FileMenu, TheUpdateCheckAndTheChatNeedTheirHttpsServices) {
+  startup_hooks.check_for_updates = [](bool quiet) { note(quiet ? "quiet check" : "check"); };
+  menu_commands.open_chat = [] { note("chat"); };
+  const struct {
+    const char* address;
+    bool offered;
+  } services[] = {{"", false}, {"http://updates.example.org", false}, {"https://", false},
+                  {"https://updates.example.org", true}};
+  for (const auto& s : services) {
+    update_service = s.address;
+    chat_service = "";
+    build(build_help_menu);
+    EXPECT_EQ(greyed(13), !s.offered) << "Check for updates: " << s.address;
+    EXPECT_TRUE(greyed(14)) << "Support chat... without its own service";
+    update_service = "";
+    chat_service = s.address;
+    build(build_help_menu);
+    EXPECT_TRUE(greyed(13));
+    EXPECT_EQ(greyed(14), !s.offered) << "Support chat...: " << s.address;
+  }
+  update_service = chat_service = "https://services.example.org";
+  build(build_help_menu);
+  EXPECT_TRUE(choose(13));
+  build(build_help_menu);
+  EXPECT_TRUE(choose(14));
+  EXPECT_EQ(calls, (std::vector<std::string>{"check", "chat"}));
+  update_service.clear();
+  chat_service.clear();
+  startup_hooks.check_for_updates = nullptr;
+  menu_commands.open_chat = nullptr;
 }
 
 TEST_F(FileMenu, TheErrorConsoleReportsAMissingLogAndShowsAnExistingOneOnce) {

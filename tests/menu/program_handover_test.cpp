@@ -138,7 +138,7 @@
 #include "menu/program_handover.h"
 #include "services/web/image_maps.h"
 #include "services/web/map_tool.h"
-#include "services/import/program_handover.h"
+#include "services/online/program_handover.h"
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
 #include "services/web/web_hooks.h"
@@ -222,6 +222,10 @@
 #include "formats/hdr/hdr_format.h"
 #include "app/ui/startup_warnings.h"
 #include "menu/menu_commands.h"
+#include "services/devices/scanner.h"
+#include "services/devices/tablet.h"
+#include "services/online/chat_window.h"
+#include "services/online/update_check.h"
 #include "menu/menubar.h"
 #include "menu/saved_palettes.h"
 #include "panels/colors/color_picker.h"
@@ -287,20 +291,14 @@
 AWAITED_AS(enum_printers, enum_printers_hook)
 AWAITED_AS(assistant_openpage, assistant_openpage_hook)
 AWAITED_AS(print_image, print_image_hook)
-AWAITED_AS(twain_done, twain_done_hook)
-AWAITED_AS(wintab_done, wintab_done_hook)
 AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
 AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
-AWAITED_AS(twain_init, startup_hooks.twain_init)
-AWAITED_AS(wintab_init, startup_hooks.wintab_init)
-AWAITED_AS(check_for_updates, startup_hooks.check_for_updates)
 AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
 AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
-AWAITED_AS(open_chat, menu_commands.open_chat)
 AWAITED_AS(open_web_tools, menu_commands.open_web_tools)
 AWAITED_AS(fit_web_tools, web_tools_fit_hook)
 AWAITED_AS(close_web_tools, menu_commands.close_web_tools)
@@ -490,8 +488,8 @@ std::vector<thookrow> hook_table() {
       FILLED(fill16_hook, fill16, "os_init"),
       FILLED(fill32_hook, fill32, "os_init"),
       FILLED(screen_resize_hook, video_resize, "set_up_units"),
-      NOT_BUILT_UNIT(tablet_reader_hook, "services/devices"),
-      NOT_BUILT_UNIT(message_filter, "services/devices"),
+      WHILE_USED(tablet_reader_hook),
+      WHILE_USED(message_filter),
       FILLED(ready_image_hook, current_image_number, "image_init"),
       FILLED(ready_window_hook, focused_window_caption, by_gui),
       TESTS_ONLY(message_box_hook),
@@ -598,10 +596,10 @@ std::vector<thookrow> hook_table() {
 
       // The program's own windows.
       FILLED(draw_workspace_preview_hook, draw_workspace_preview, by_panels),
-      NOT_BUILT_UNIT(tablet_device_count_hook, "services/devices"),
-      NOT_BUILT_UNIT(tablet_device_name_hook, "services/devices"),
-      NOT_BUILT_UNIT(scanner_source_count_hook, "services/devices"),
-      NOT_BUILT_UNIT(scanner_source_name_hook, "services/devices"),
+      WHILE_USED(tablet_device_count_hook),
+      WHILE_USED(tablet_device_name_hook),
+      FILLED(scanner_source_count_hook, scanner_source_count, "devices_setup"),
+      FILLED(scanner_source_name_hook, scanner_source_name, "devices_setup"),
       NOT_BUILT_UNIT(printer_count_hook, "services/print"),
       NOT_BUILT_UNIT(printer_name_hook, "services/print"),
       FILLED(profile_counts_hook, color_profile_counts, by_color),
@@ -726,9 +724,6 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(assistant_openpage_hook, assistant_openpage),
       FILLED(browse_images_hook, browse_images, by_import),
       NOT_BUILT(print_image_hook, print_image),
-      FILLED(image_optimize_hook, image_optimize, by_web),
-      NOT_BUILT(twain_done_hook, twain_done),
-      NOT_BUILT(wintab_done_hook, wintab_done),
       NOT_BUILT(free_printers_hook, free_printers),
 
       // What the program's entry hands the start-up.
@@ -758,11 +753,11 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.set_hdr_warning_hook, set_hdr_warning_hook, by_handover),
       FILLED(hdr_warning_hook, add_startup_warning, by_startup),
       FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
-      NOT_BUILT(startup_hooks.twain_init, twain_init),
+      FILLED(startup_hooks.twain_init, twain_init, "devices_setup"),
       FILLED(startup_hooks.init_color_management, start_color_management, by_handover),
       FILLED(startup_hooks.init_lab_float_transform, init_lab_float_transform, by_handover),
       FILLED(startup_hooks.spellcheck_init, spellcheck_init, by_handover),
-      NOT_BUILT(startup_hooks.wintab_init, wintab_init),
+      FILLED(startup_hooks.wintab_init, wintab_init, "devices_setup"),
       FILLED(startup_hooks.register_plugins, register_plugins, by_handover),
       FILLED(startup_hooks.build_web_formats, build_web_formats, by_handover),
       FILLED(startup_hooks.load_palette_file, load_palette_file, by_own_windows),
@@ -773,7 +768,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.restore_backups, restore_backups, by_handover),
       FILLED(startup_hooks.opentips, opentips, by_panels),
       FILLED(startup_hooks.open_command_line_files, open_command_line_files, by_own_windows),
-      NOT_BUILT(startup_hooks.check_for_updates, check_for_updates),
+      FILLED(startup_hooks.check_for_updates, check_for_updates, "online_setup"),
       FILLED(startup_hooks.menubar_layout, menubar_layout, by_handover),
       FILLED(startup_hooks.image_new, image_new, by_handover),
       FILLED(startup_hooks.image_open, image_open, by_handover),
@@ -854,7 +849,7 @@ std::vector<thookrow> hook_table() {
       FILLED(loadbrush_dll_hook, loadbrush_dll_ready, by_tools),
       FILLED(freebrush_dll_hook, freebrush_dll, by_tools),
       FILLED(brushfx_dab_hook, brushfx_dab, by_tools),
-      NOT_BUILT_UNIT(tablet_max_pressure_hook, "services/devices"),
+      WHILE_USED(tablet_max_pressure_hook),
       WHILE_USED(animbrush_inner),
       WHILE_USED(brushfx_command),
 
@@ -946,9 +941,6 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
       FILLED(menu_commands.browser_preview, browser_preview, by_web),
       NOT_BUILT(menu_commands.search_images, search_images), NOT_BUILT(menu_commands.print_preview, print_preview),
-      NOT_BUILT(menu_commands.import_screencapture, import_screencapture), FILLED(menu_commands.import_wallpaper, import_wallpaper, by_web),
-      FILLED(menu_commands.export_wallpaper, export_wallpaper, by_web),
-      NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), NOT_BUILT(menu_commands.open_chat, open_chat),
       NOT_BUILT(menu_commands.open_web_tools, open_web_tools), NOT_BUILT(menu_commands.close_web_tools, close_web_tools),
       FILLED(menu_commands.image_slice_fromlayer, image_slice_fromlayer, by_web),
       FILLED(menu_commands.image_slice_fromguides, image_slice_fromguides, by_web),

@@ -166,6 +166,8 @@ const tsettingkey fixed_rows[] = {
     row("ActiveTip", setting_next_tip, &tip_index),
     flag("UseAssistant", &use_assistant),
     text("WebSite", &web_site),
+    text("UpdateService", &update_service),
+    text("ChatService", &chat_service),
     flag("UnsupportedWarning", &unsupported_warning),
     flag("ShowComponentWarning", &show_component_warning),
     integer("ImageMoveValue", &image_move_value, setting_read_only),

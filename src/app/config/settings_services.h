@@ -17,6 +17,10 @@ extern int32_t use_assistant;
 // "WebSite": the address of the maker's web site (https only) that the Help menu's web pages are
 // opened under; empty: no such pages.
 extern string255 web_site;
+// "UpdateService" and "ChatService": the addresses (https only) of the update service and of the
+// support chat's service; empty: "Check for updates" and "Support chat..." are greyed.
+extern string255 update_service;
+extern string255 chat_service;
 // Support chat: "ChatNick", "ChatRefresh" (seconds between polls).
 extern string255 chat_nick;
 extern int32_t chat_refresh;

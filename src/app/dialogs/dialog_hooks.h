@@ -26,14 +26,16 @@ extern int32_t* browser_choice_ptr;
 
 // The tablet devices' count and names (1-based), the chosen device, the mapping (1 whole screen,
 // 2 document window) and the largest pressure the tablet reports. Nil: no devices, the pop-up's own
-// values. Filled by the tablet input (services/), not built yet.
+// values. Filled by the tablet input only while it watches a pen (wintab_init,
+// services/devices/tablet.h).
 extern int32_t (*tablet_device_count_hook)();
 extern string255 (*tablet_device_name_hook)(int32_t device);
 extern int32_t* tablet_device_ptr;
 extern int32_t* tablet_mapping_ptr;
 extern float* tablet_max_pressure_ptr;
-// The scanner sources' count and product names (1-based). Nil: none. Filled by the scanner input
-// (services/), not built yet.
+// The scanner sources' count and product names (1-based). Nil: none. Filled by the scanner input's
+// set-up (devices_setup, services/devices/devices_setup.cpp) with scanner_source_count and
+// scanner_source_name (services/devices/scanner.h).
 extern int32_t (*scanner_source_count_hook)();
 extern string255 (*scanner_source_name_hook)(int32_t source);
 // The printers' count and names (1-based), the list filled first. Nil: none. Filled by printing

@@ -242,7 +242,9 @@ extern void (*image_optimize_hook)();
 // set-up (import_defaults, services/import/import_setup.h) with browse_images.
 extern void (*browse_images_hook)(int32_t mode);
 // The help assistant, printing, and the scanner, tablet and printer releases at shutdown. Filled by
-// the services (services/), not built yet.
+// the services (services/), not built yet; twain_done_hook and wintab_done_hook by the scanner and
+// tablet input's set-up (devices_setup, services/devices/devices_setup.cpp) with twain_done and
+// wintab_done.
 extern void (*assistant_openpage_hook)(std::string_view topic);
 extern void (*print_image_hook)(int32_t image);
 extern void (*twain_done_hook)();

@@ -47,8 +47,9 @@ struct tstartuphooks {
       init_swatches, init_patterns, init_fonts_dir, init_skins, init_templates, init_layouts,
       init_keyboard_layouts, init_styles;
 
-  // Devices, colour management, spelling and plug-ins. Filled by the scanner and tablet input
-  // (services/), not built yet; by the program entry's hand-over (hand_over_to_startup,
+  // Devices, colour management, spelling and plug-ins. Filled by the scanner input's set-up
+  // (devices_setup, services/devices/devices_setup.cpp): twain_init with twain_init, wintab_init
+  // with wintab_init (services/devices/tablet.h); by the program entry's hand-over (hand_over_to_startup,
   // menu/program_handover.cpp): init_color_management with start_color_management and
   // init_lab_float_transform with init_lab_float_transform (color/), spellcheck_init with the text
   // engine's (tools/text/spelling.h), register_plugins and build_web_formats with the plug-in
@@ -85,7 +86,8 @@ struct tstartuphooks {
   // open_command_line_files by the program's own windows' set-up (dialogs_setup,
   // app/dialogs/dialogs_setup.cpp) with open_command_line_files (app/run/command_line.h); opentips
   // by the tool panels' set-up (panels_setup, panels/windows/panels_setup.h) with opentips;
-  // check_for_updates by the update check (services/), not built yet.
+  // check_for_updates by the online services' set-up (online_setup,
+  // services/online/online_setup.cpp) with check_for_updates (services/online/update_check.h).
   tsetupproc restore_backups, opentips;
   void (*open_command_line_files)(int32_t count, char** parameters);
   void (*check_for_updates)(bool quiet);

@@ -181,11 +181,14 @@ void redraw_window_client(int32_t window) {
 }
 
 void flush_redraws() {
-  if (deferred_redraw_count == 0) return;
   // Redraws asked for while these run go to a fresh queue for the next pass.
   std::vector<int32_t> queued;
-  queued.swap(deferred_redraws);
-  deferred_redraw_count = 0;
+  {
+    std::lock_guard<std::mutex> hold(deferred_redraw_lock);
+    if (deferred_redraw_count == 0) return;
+    queued.swap(deferred_redraws);
+    deferred_redraw_count = 0;
+  }
   for (int32_t window : queued) redraw_window(window);
 }
 

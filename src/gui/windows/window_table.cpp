@@ -13,6 +13,7 @@ int32_t last_window_slot = 0;
 int32_t place_fit_once = 0;
 float place_scale_x = 1.0f, place_scale_y = 1.0f;
 std::vector<int32_t> deferred_redraws;
+std::mutex deferred_redraw_lock;
 int32_t deferred_redraw_count = 0;
 void (*replay_click_hook)(int32_t window) = nullptr;
 
@@ -118,6 +119,7 @@ int32_t find_window_by_title(std::string_view text) {
 }
 
 void queue_redraw(int32_t window) {
+  std::lock_guard<std::mutex> hold(deferred_redraw_lock);
   for (int32_t i = 0; i < deferred_redraw_count; ++i)
     if (deferred_redraws[i] == window) return;
   deferred_redraws.push_back(window);

@@ -6,6 +6,7 @@
 // gui/windows/redraw.h. Flags are -1 (true) and 0 (false). GUI thread only.
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,8 +106,10 @@ extern int32_t maximize_right_limit;
 extern int32_t last_window_slot;   // round-robin position of the free-slot search
 extern int32_t place_fit_once;     // -1: the next place_window stays 5 pixels inside the free area
 extern float place_scale_x, place_scale_y;
-// Windows waiting for a redraw (flush_redraws, gui/windows/redraw.h).
+// Windows waiting for a redraw (flush_redraws, gui/windows/redraw.h). Worker threads queue their
+// redraw requests too, so both are guarded by deferred_redraw_lock.
 extern std::vector<int32_t> deferred_redraws;
+extern std::mutex deferred_redraw_lock;
 extern int32_t deferred_redraw_count;
 
 // Run by activate_window for a window whose auto_click is above 0; nil = nothing. Filled by the
@@ -159,7 +162,7 @@ void maximize_window(int32_t window);
 // Takes a maximised window back to its preferred size (what its size_proc gives, else the size it
 // has), placed anew, and repaints the desktop: the maximise button and the title double click.
 void restore_from_maximized(int32_t window);
-// Appends the window to deferred_redraws unless it is there already.
+// Appends the window to deferred_redraws unless it is there already; callable from any thread.
 void queue_redraw(int32_t window);
 // Shows the title bar twice in the other state, 50 ms each.
 void flash_window(int32_t window);

@@ -21,5 +21,5 @@ extern void (*freebrush_dll_hook)();
 extern void (*brushfx_dab_hook)(int32_t x, int32_t y);
 
 // The tablet's largest pressure value (0 while there is no tablet). Nil: no tablet. Filled by the
-// tablet input (services/), not built yet.
+// tablet input only while it watches a pen (wintab_init, services/devices/tablet.h).
 extern int32_t (*tablet_max_pressure_hook)();

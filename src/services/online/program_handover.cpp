@@ -1,13 +1,17 @@
 // The program entry's hand-over to the start-up (see program_handover.h).
-#include "services/import/program_handover.h"
+#include "services/online/program_handover.h"
 
 #include "app/run/startup_hooks.h"
 #include "menu/program_handover.h"
+#include "services/devices/devices_setup.h"
 #include "services/import/import_setup.h"
+#include "services/online/online_setup.h"
 #include "services/web/web_setup.h"
 
 void hand_over_to_startup() {
   hand_over_up_to_menus();
   web_output_setup();
   startup_hooks.import_defaults = import_defaults;
+  online_setup();
+  devices_setup();
 }

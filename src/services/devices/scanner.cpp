@@ -1,0 +1,122 @@
+// Scanners and cameras through SANE (see scanner.h).
+#include "services/devices/scanner.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "app/ui/message.h"
+#include "app/ui/progress.h"
+#include "app/ui/splash.h"
+#include "image/records/rows.h"
+#include "os/event_pump.h"
+#include "os/input_state.h"
+#include "os/translation.h"
+#include "render/canvas/image_window.h"
+#include "render/compositor/render_road.h"
+#include "render/compositor/render_state.h"
+#include "services/devices/sane_library.h"
+#include "services/devices/scan_frame.h"
+
+std::vector<tscannersource> twain_sources;
+
+namespace {
+
+constexpr size_t scanner_name_limit = 33;
+
+std::string scanner_fill(std::string_view form, std::string_view value) {
+  std::string out(form);
+  const size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
+
+// The device's resolution in dots per inch, 72 when it has none.
+float scanner_resolution(SANE_Handle device) {
+  for (SANE_Int n = 1;; ++n) {
+    const SANE_Option_Descriptor* d = sane.get_option_descriptor(device, n);
+    if (!d) return 72.0f;
+    if (!d->name || std::strcmp(d->name, "resolution") != 0) continue;
+    if (d->size < static_cast<SANE_Int>(sizeof(SANE_Word))) return 72.0f;
+    SANE_Word value = 0;
+    if (sane.control_option(device, n, SANE_ACTION_GET_VALUE, &value, nullptr) != SANE_STATUS_GOOD) return 72.0f;
+    const float dpi = d->type == SANE_TYPE_FIXED ? static_cast<float>(SANE_UNFIX(value)) : static_cast<float>(value);
+    return dpi > 0 ? dpi : 72.0f;
+  }
+}
+
+// Each row moves the bar; Esc waiting among the keys cancels (other keys are consumed).
+bool scanner_row_done(int32_t done, int32_t total) {
+  if (total > 0) set_ipercent(done, total - 1);
+  processmessages();
+  while (key_pending())
+    if (read_key() == SDLK_ESCAPE) return true;
+  return false;
+}
+
+void scanner_show(const tscanresult& scan, float dpi) {
+  const int32_t image = new_image_window(scan.width, scan.height, scan.color_model, static_cast<float>(static_cast<int32_t>(dpi)));
+  if (image == 0) return;
+  const size_t row_bytes = scan.pixels.size() / static_cast<size_t>(scan.height);
+  for (int32_t y = 0; y < scan.height; ++y)
+    layer_put_row_all_channels(image, 1, 0, y, scan.width - 1,
+                               const_cast<uint8_t*>(scan.pixels.data() + row_bytes * static_cast<size_t>(y)));
+  invalidate_image(image);
+  waitwhilerender(image);
+}
+
+}  // namespace
+
+void twain_init() {
+  splash_progress(tr("Initializing TWAIN32 interface..."));
+  twain_sources.clear();
+  if (!sane_load()) return;
+  const SANE_Device** list = nullptr;
+  // Local devices only: looking for network scanners holds the start-up for seconds.
+  if (sane.get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list) return;
+  for (size_t i = 0; list[i]; ++i) {
+    const SANE_Device* d = list[i];
+    if (!d->name) continue;
+    std::string product = std::string(d->vendor ? d->vendor : "") + " " + (d->model ? d->model : d->name);
+    if (product.size() > scanner_name_limit) product.resize(scanner_name_limit);
+    tscannersource source;
+    source.device = d->name;
+    source.product = product;
+    twain_sources.push_back(source);
+  }
+}
+
+void twain_done() {
+  twain_sources.clear();
+  sane_unload();
+}
+
+int32_t scanner_source_count() { return static_cast<int32_t>(twain_sources.size()); }
+
+string255 scanner_source_name(int32_t source) {
+  if (source < 1 || source > scanner_source_count()) return {};
+  return twain_sources[static_cast<size_t>(source - 1)].product;
+}
+
+void twain_acquire(int32_t index) {
+  if (index < 1 || index > scanner_source_count() || !sane.open) {
+    message(std::string("#") + std::string(tr("There is no TWAIN compatible device installed.")));
+    return;
+  }
+  const tscannersource& source = twain_sources[static_cast<size_t>(index - 1)];
+  const std::string name(source.product.view());
+  init_ipercent(scanner_fill(tr("Establishing session with %s..."), name), nullptr, false);
+  SANE_Handle device = nullptr;
+  if (sane.open(source.device.c_str(), &device) != SANE_STATUS_GOOD || !device) {
+    close_ipercent();
+    message(name + ": " + std::string(tr("Selected source cannot be opened.")));
+    return;
+  }
+  const float dpi = scanner_resolution(device);
+  set_ipercent_text(scanner_fill(tr("Transferring image from %s..."), name));
+  const tscanresult scan = scan_read_frame(device, scanner_row_done);
+  close_ipercent();
+  sane.close(device);
+  if (scan.height > 0 && !scan.cancelled) scanner_show(scan, dpi);
+  if (!scan.error.empty()) message(scan.error);
+}
