@@ -268,6 +268,8 @@
 #include "services/import/browser.h"
 #include "services/import/file_preview.h"
 #include "services/import/import_setup.h"
+#include "services/import/image_search.h"
+#include "services/import/screen_capture.h"
 #include "support/sdl_video.h"
 
 // ---- The routines that the hooks of owners not built yet wait for ----
@@ -945,8 +947,8 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.open_pattern_popup, open_pattern_popup, by_handover),
       FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
       FILLED(menu_commands.browser_preview, browser_preview, by_web),
-      NOT_BUILT(menu_commands.search_images, search_images), NOT_BUILT(menu_commands.print_preview, print_preview),
-      NOT_BUILT(menu_commands.import_screencapture, import_screencapture), FILLED(menu_commands.import_wallpaper, import_wallpaper, by_web),
+      FILLED(menu_commands.search_images, search_images, by_import), NOT_BUILT(menu_commands.print_preview, print_preview),
+      FILLED(menu_commands.import_screencapture, import_screencapture, by_import), FILLED(menu_commands.import_wallpaper, import_wallpaper, by_web),
       FILLED(menu_commands.export_wallpaper, export_wallpaper, by_web),
       NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), NOT_BUILT(menu_commands.open_chat, open_chat),
       NOT_BUILT(menu_commands.open_web_tools, open_web_tools), NOT_BUILT(menu_commands.close_web_tools, close_web_tools),
