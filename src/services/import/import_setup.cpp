@@ -13,7 +13,7 @@
 void import_defaults() {
   thumb_size = 128;
   browse_sorting = sort_by_name;
-  browse_show_names = true;
+  browse_show_names = -1;
   browse_images_hook = browse_images;
   file_preview_hook = file_preview;
   search_page = 2;
