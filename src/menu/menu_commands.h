@@ -218,10 +218,12 @@ struct tmenucommands {
   void (*import_wallpaper)();
   void (*export_wallpaper)();
   void (*browser_preview)();
-  // Filled by the services (services/), not built yet.
+  // File > "Search for images..." (services/import/image_search.h) and "Current Screen capture..."
+  // (services/import/screen_capture.h). Filled by import_defaults.
   void (*search_images)();
-  void (*print_preview)(int32_t image);
   void (*import_screencapture)(bool ask);
+  // Filled by the services (services/), not built yet.
+  void (*print_preview)(int32_t image);
   void (*export_photo_gallery)();
   void (*open_web_tools)();
   void (*close_web_tools)();

@@ -272,6 +272,8 @@
 #include "services/import/browser.h"
 #include "services/import/file_preview.h"
 #include "services/import/import_setup.h"
+#include "services/import/image_search.h"
+#include "services/import/screen_capture.h"
 #include "support/sdl_video.h"
 
 // ---- The routines that the hooks of owners not built yet wait for ----
@@ -724,6 +726,9 @@ std::vector<thookrow> hook_table() {
       NOT_BUILT(assistant_openpage_hook, assistant_openpage),
       FILLED(browse_images_hook, browse_images, by_import),
       NOT_BUILT(print_image_hook, print_image),
+      FILLED(image_optimize_hook, image_optimize, by_web),
+      FILLED(twain_done_hook, twain_done, "devices_setup"),
+      FILLED(wintab_done_hook, wintab_done, "devices_setup"),
       NOT_BUILT(free_printers_hook, free_printers),
 
       // What the program's entry hands the start-up.
@@ -940,7 +945,11 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.open_pattern_popup, open_pattern_popup, by_handover),
       FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
       FILLED(menu_commands.browser_preview, browser_preview, by_web),
-      NOT_BUILT(menu_commands.search_images, search_images), NOT_BUILT(menu_commands.print_preview, print_preview),
+      FILLED(menu_commands.search_images, search_images, by_import), NOT_BUILT(menu_commands.print_preview, print_preview),
+      FILLED(menu_commands.import_screencapture, import_screencapture, by_import), FILLED(menu_commands.import_wallpaper, import_wallpaper, by_web),
+      FILLED(menu_commands.export_wallpaper, export_wallpaper, by_web),
+      NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), FILLED(menu_commands.open_chat, open_chat, "online_setup"),
+      FILLED(menu_commands.twain_acquire, twain_acquire, "devices_setup"),
       NOT_BUILT(menu_commands.open_web_tools, open_web_tools), NOT_BUILT(menu_commands.close_web_tools, close_web_tools),
       FILLED(menu_commands.image_slice_fromlayer, image_slice_fromlayer, by_web),
       FILLED(menu_commands.image_slice_fromguides, image_slice_fromguides, by_web),

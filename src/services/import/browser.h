@@ -33,7 +33,7 @@ extern int32_t browse_panel_width, browse_panel_height;
 extern int32_t thumb_size;  // 16..256
 extern int32_t thumb_max_width, thumb_max_height;
 extern int32_t browse_sorting;  // 1 unsorted, 2 by file name, 3 by size
-extern bool browse_show_names;
+extern int32_t browse_show_names;  // a check box of the options window: non-zero shown
 extern string255 browser_last_folder;
 // The folder whose files the list holds.
 extern std::string browse_folder;
@@ -74,8 +74,17 @@ bool browse_click_entry(int32_t i, bool ctrl);
 // The procedures handed to the chooser.
 void draw_browser_panel(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void browse_images_clicked(int32_t x, int32_t y);
-void browse_images_options(int32_t window, int32_t object);
-void browse_options_close(int32_t window);
+// The chooser's "Options" button: the modal window of thumbnail size, sorting and names.
+void browse_images_options();
+// Closes the options window and, when the chooser shows a folder, rescans it so the new size and
+// order show at once. Also the window's close procedure.
+void browse_options_close();
+// The options window (0 while closed) and its drop-down of sort orders (ids 1..3 as browse_sorting),
+// built while the browser runs.
+extern int32_t browse_options_window;
+struct tmenurecord;
+extern tmenurecord* sort_menu;
+void build_sort_menu();
 // Sets every pixel of the rectangle whose x + y is even to the pixel.
 void chessboard(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t pixel);
 

@@ -18,7 +18,7 @@ int32_t browse_panel_width = 0, browse_panel_height = 0;
 int32_t thumb_size = 128;
 int32_t thumb_max_width = 0, thumb_max_height = 0;
 int32_t browse_sorting = sort_by_name;
-bool browse_show_names = true;
+int32_t browse_show_names = -1;
 string255 browser_last_folder;
 std::string browse_folder;
 

@@ -5,6 +5,7 @@
 #include "gui/dialogs/dir_chooser.h"
 #include "gui/dialogs/dir_tree.h"
 #include "gui/dialogs/file_selector.h"
+#include "gui/interaction/popup_menu.h"
 #include "gui/shell/status_bar.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/arrange.h"
@@ -78,6 +79,7 @@ void browse_images(int32_t below_infobar) {
   browse_multi = false;
   browse_scroll = browse_scroll_max = 0;
   free_browse_entries();
+  build_sort_menu();
   if (below_infobar && window_in_use(infobar_window)) {
     dir_chooser_fixed = -1;
     dir_chooser_fixed_x = 75;
@@ -85,10 +87,11 @@ void browse_images(int32_t below_infobar) {
   }
   if (folder.empty()) folder = "#";
   app_directorymanager(folder, "", dir_browser_width, dir_browser_height, draw_browser_panel, browse_images_clicked,
-                       nullptr, &browse_scroll, &browse_scroll_max, 0);
+                       browse_images_options, &browse_scroll, &browse_scroll_max, 0);
   stop_thumbnail_loader();
   browser_restore_status();
   if (!folder.empty()) browser_last_folder = folder;
   open_browse_selection(std::string(folder.view()));
   free_browse_entries();
+  free_menu(sort_menu);
 }
