@@ -224,6 +224,8 @@ struct tmenucommands {
   void (*import_screencapture)(bool ask);
   void (*export_photo_gallery)();
   void (*open_chat)();
+  // Window > "Show web tools" / "Hide web tools" (services/web/web_tools_window.h). Filled by
+  // web_output_setup.
   void (*open_web_tools)();
   void (*close_web_tools)();
 

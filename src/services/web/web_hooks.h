@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // Fits the Web tools window's height to the chosen web format's options; called when a slice is
-// selected and its settings load into the web settings. Filled by the web output's set-up with
-// fit_web_tools (web_tools_window.h).
+// selected and its settings load into the web settings. Filled by the web output's set-up
+// (web_output_setup) with fit_web_tools (web_tools_window.h).
 extern void (*web_tools_fit_hook)();
 
 // The Web tools window's page (1 "Optimize", 2 "Color table", 3 "Slice", 4 "Map"): the map tool
