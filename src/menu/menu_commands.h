@@ -225,6 +225,8 @@ struct tmenucommands {
   // Filled by the services (services/), not built yet.
   void (*print_preview)(int32_t image);
   void (*export_photo_gallery)();
+  // Window > "Show web tools" / "Hide web tools" (services/web/web_tools_window.h). Filled by
+  // web_output_setup.
   void (*open_web_tools)();
   void (*close_web_tools)();
 

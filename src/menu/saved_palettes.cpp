@@ -7,6 +7,8 @@
 #include "gui/windows/window_placement.h"
 #include "layers/clipboard/clipboard_window.h"
 #include "layers/window/layers_window.h"
+#include "menu/menu_commands.h"
+#include "os/hooks.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/quick_zoom.h"
 #include "panels/colors/colors_window.h"
@@ -18,6 +20,9 @@
 #include "panels/windows/workspaces.h"
 
 namespace {
+
+// The Web tools window lies above the menus: it is reached through its menu command.
+void open_web_tools_saved() { call_hook(menu_commands.open_web_tools); }
 
 struct tsavedwindow {
   twindowplacement* placement;
@@ -38,6 +43,7 @@ const tsavedwindow saved_windows[] = {
     {&clipboard_window_placement, clipboard_open, &clipboard_window},
     {&color_window_placement, opencolorselector, &colors_window},
     {&workspace_window_placement, openworkspaces, &workspaces_window},
+    {&optimize_window_placement, open_web_tools_saved, &web_tools_window},
 };
 
 }  // namespace

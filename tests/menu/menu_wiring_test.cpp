@@ -269,10 +269,10 @@ TEST_F(WiredMenus, ThePlacementsOfTheWindowsTheProgramReopensAreItsOwnAndTheOthe
        {&tool_window_placement, &layer_window_placement, &zoom_window_placement, &clipboard_window_placement,
         &color_window_placement, &navigator_window_placement, &tool_setup_window_placement,
         &workspace_window_placement, &brush_window_placement, &pattern_window_placement, &texture_window_placement,
-        &animation_window_placement})
+        &animation_window_placement, &optimize_window_placement})
     EXPECT_TRUE(saved_window_managed(*p));
-  // Its panel is not built yet: what the file says is written back.
-  EXPECT_FALSE(saved_window_managed(optimize_window_placement));
+  // Its window is not built yet: what the file says is written back.
+  EXPECT_FALSE(saved_window_managed(assistant_window_placement));
 }
 
 TEST_F(WiredMenus, TheFrameItemsFollowTheCurrentFrameAndTheWindowItemsOpenAndCloseTheAnimationWindow) {

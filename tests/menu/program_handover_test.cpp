@@ -145,6 +145,7 @@
 #include "services/web/wallpaper.h"
 #include "services/web/web_color_table.h"
 #include "services/web/web_optimize.h"
+#include "services/web/web_tools_window.h"
 #include "services/web/web_overlays.h"
 #include "render/canvas/view_settings.h"
 #include "render/canvas/view_zoom.h"
@@ -301,9 +302,6 @@ AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
 AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
-AWAITED_AS(open_web_tools, menu_commands.open_web_tools)
-AWAITED_AS(fit_web_tools, web_tools_fit_hook)
-AWAITED_AS(close_web_tools, menu_commands.close_web_tools)
 
 // For the check of the weak references themselves: a routine the undo store defines, and one that
 // no library defines.
@@ -950,7 +948,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.export_wallpaper, export_wallpaper, by_web),
       NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), FILLED(menu_commands.open_chat, open_chat, "online_setup"),
       FILLED(menu_commands.twain_acquire, twain_acquire, "devices_setup"),
-      NOT_BUILT(menu_commands.open_web_tools, open_web_tools), NOT_BUILT(menu_commands.close_web_tools, close_web_tools),
+      FILLED(menu_commands.open_web_tools, open_web_tools, by_web), FILLED(menu_commands.close_web_tools, close_web_tools, by_web),
       FILLED(menu_commands.image_slice_fromlayer, image_slice_fromlayer, by_web),
       FILLED(menu_commands.image_slice_fromguides, image_slice_fromguides, by_web),
       FILLED(menu_commands.image_slice_clear, image_slice_clear, by_web),
@@ -958,7 +956,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.image_map_delete, image_map_delete, by_web),
       FILLED(menu_commands.image_map_clear, image_map_clear, by_web),
       FILLED(menu_commands.image_map_arrange, image_map_arrange, by_web),
-      NOT_BUILT(web_tools_fit_hook, fit_web_tools),
+      FILLED(web_tools_fit_hook, fit_web_tools, by_web),
   };
 }
 

@@ -57,6 +57,7 @@ struct toptionsrequest {
   int32_t item_count = 0;
   std::vector<toptionedit> work;  // what the controls edit, written into the items only at OK
   std::vector<int32_t> group_first;  // per item: the index of its radio group's first item
+  toptionitem* edited = nullptr;     // items edited in place: OK stores into them, runs nothing
 };
 toptionsrequest request;
 
@@ -66,12 +67,11 @@ void free_items(toptionitem*& items, int32_t count) {
 }
 
 // The window's own copy of the record's items, on the host heap like the record's.
-void copy_request_items() {
-  const int32_t count = plugin_api.option_count;
+void copy_request_items(const toptionitem* source, int32_t count) {
   request.item_count = count;
   mem_alloc(request.items, int64_t(count) * int64_t(sizeof(toptionitem)));
   for (int32_t i = 0; i < count; ++i) {
-    const toptionitem& from = plugin_api.options[i];
+    const toptionitem& from = source[i];
     toptionitem& to = request.items[i];
     to = toptionitem{};
     to.name = from.name;
@@ -261,7 +261,7 @@ bool runfilter(std::string_view name, std::string_view title, int32_t mode) {
   request = toptionsrequest{};
   request.record = plugin_api;
   request.subfunction = plugin_subfunction;
-  copy_request_items();
+  copy_request_items(plugin_api.options, plugin_api.option_count);
   find_radio_groups();
   load_work();
   request.open = true;
@@ -276,8 +276,39 @@ bool runfilter(std::string_view name, std::string_view title, int32_t mode) {
   return request.written;
 }
 
+bool edit_option_items(std::string_view title, toptionitem* items, int32_t count) {
+  if (request.open || effect_window || !items || count < 1) return false;
+  request = toptionsrequest{};
+  request.record = plugin_api;
+  request.edited = items;
+  copy_request_items(items, count);
+  find_radio_groups();
+  load_work();
+  request.open = true;
+  effect_window = open_options_window(title);
+  if (!effect_window) {
+    close_effect_window();
+    return false;
+  }
+  run_options_window(effect_window);
+  return request.written;
+}
+
 void runfilter_ok() {
   if (!request.open) return;
+  if (request.edited) {
+    close_window(effect_window);
+    effect_window = 0;
+    store_work();
+    for (int32_t i = 0; i < request.item_count; ++i)
+      for (int32_t v = 0; v < request.edited[i].value_count && v < request.items[i].value_count; ++v)
+        request.edited[i].values[v] = request.items[i].values[v];
+    request.written = true;
+    free_items(request.items, request.item_count);
+    request.item_count = 0;
+    request.open = false;
+    return;
+  }
   void (*const close_proc)() = window_table[effect_window].close_proc;
   close_window(effect_window);
   store_work();

@@ -14,6 +14,8 @@
 
 #include "os/shortstr.h"
 
+struct toptionitem;
+
 // The open effect or options window, 0 when none.
 extern int32_t effect_window;
 // -1 while the batch conversion saves: the options window is skipped and the plug-in's default
@@ -37,6 +39,10 @@ extern void (*color_palette_hook)(const uint8_t*& palette, int32_t& count);
 // installed correctly." is shown and nothing is written. True when the plug-in ran and reported no
 // failure; false when it failed, nothing was written or the window was cancelled.
 bool runfilter(std::string_view name, std::string_view title, int32_t mode);
+// Shows a copy of the items in the options window without any plug-in run: OK writes the edited
+// values back into them (true), Cancel leaves them as they were (false). The Web tools window edits
+// a web format's items with it.
+bool edit_option_items(std::string_view title, toptionitem* items, int32_t count);
 // The OK button of the options window.
 void runfilter_ok();
 // The close procedure of the effect and options window (also its Cancel button): closes the window

@@ -26,6 +26,7 @@ int32_t colors_window = 0;
 int32_t animation_window = 0;
 int32_t infobar_window = 0;
 int32_t navigator_window = 0;
+int32_t web_tools_window = 0;
 int32_t tooloptions_window = 0;
 int32_t workspaces_window = 0;
 int32_t brushes_window = 0, patterns_window = 0, texture_preview_window = 0;

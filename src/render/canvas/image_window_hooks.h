@@ -71,6 +71,7 @@ extern int32_t infobar_window;      // the tool options bar under the menu bar
 extern int32_t navigator_window;
 extern int32_t tooloptions_window;
 extern int32_t workspaces_window;
+extern int32_t web_tools_window;  // the Web tools window (services/web/web_tools_window.h)
 extern int32_t brushes_window, patterns_window, texture_preview_window;
 // The navigator's display: 1 information, 3 magnifier following the pointer.
 extern int32_t navigator_mode;

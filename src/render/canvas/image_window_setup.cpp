@@ -57,6 +57,7 @@ int32_t panel_window(int32_t panel) {
     case panel_color: return colors_window;
     case panel_navigator: return navigator_window;
     case panel_workspaces: return workspaces_window;
+    case panel_web_tools: return web_tools_window;
     case panel_texture_preview: return texture_preview_window;
     case panel_layers: return layers_window;
     case panel_quickzoom: return quick_zoom_window;

@@ -17,6 +17,7 @@
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "render/canvas/canvas_repaint.h"
+#include "render/canvas/image_window_hooks.h"
 #include "render/canvas/infobar.h"
 #include "render/canvas/view_coords.h"
 #include "services/web/image_maps.h"

@@ -21,14 +21,13 @@
 #include "os/text_numbers.h"
 #include "plugins/host/memory_stream.h"
 #include "plugins/host/plugin_tables.h"
+#include "render/canvas/image_window_hooks.h"
 #include "services/web/web_edges.h"
 #include "services/web/web_hooks.h"
 #include "services/web/web_palettes.h"
 
-void (*web_tools_fit_hook)(int32_t width, int32_t height) = nullptr;
+void (*web_tools_fit_hook)() = nullptr;
 int32_t web_dither_amount = 100;
-int32_t web_tools_window = 0;
-int32_t web_tools_tab = 1;
 
 namespace {
 
@@ -167,7 +166,7 @@ void image_slice_select(int32_t image, int32_t slice, int32_t redraw) {
     copy_option_items(s->options, s->option_count, web_formats[static_cast<size_t>(web_format - 1)].options);
   if (!redraw) return;
   if (web_tools_window > 0) redraw_window(web_tools_window);
-  call_hook(web_tools_fit_hook, 0, 0);
+  call_hook(web_tools_fit_hook);
 }
 
 void image_slice_clear(int32_t image) {

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 // Fits the Web tools window's height to the chosen web format's options; called when a slice is
-// selected and its settings load into the web settings. Filled by the Web tools window
-// (fit_web_tools), not built yet.
-extern void (*web_tools_fit_hook)(int32_t width, int32_t height);
+// selected and its settings load into the web settings. Filled by the web output's set-up
+// (web_output_setup) with fit_web_tools (web_tools_window.h).
+extern void (*web_tools_fit_hook)();
 
-// The Web tools window's number (0 while it is closed) and its page (1 "Optimize", 2 "Color table",
-// 3 "Slice", 4 "Map"): the map tool turns to the Map page after drawing a map while it is open.
-extern int32_t web_tools_window;
+// The Web tools window's page (1 "Optimize", 2 "Color table", 3 "Slice", 4 "Map"): the map tool
+// turns to the Map page after drawing a map while the window (web_tools_window,
+// render/canvas/image_window_hooks.h) is open.
 extern int32_t web_tools_tab;

@@ -13,7 +13,10 @@
 #include "services/web/wallpaper.h"
 #include "services/web/web_color_table.h"
 #include "services/web/web_optimize.h"
+#include "services/web/web_hooks.h"
 #include "services/web/web_overlays.h"
+#include "services/web/web_tools_lists.h"
+#include "services/web/web_tools_window.h"
 #include "tools/dispatch/dispatch_hooks.h"
 
 void web_output_setup() {
@@ -25,7 +28,11 @@ void web_output_setup() {
   web_dither_amount_ptr = &web_dither_amount;
   image_optimize_hook = image_optimize;
   web_slice_stream_hook = web_slice_stream;
+  web_tools_lists_setup();
+  web_tools_fit_hook = fit_web_tools;
   tmenucommands& c = menu_commands;
+  c.open_web_tools = open_web_tools;
+  c.close_web_tools = close_web_tools;
   c.import_wallpaper = import_wallpaper;
   c.browser_preview = browser_preview;
   browser_preview_hook = browser_preview;

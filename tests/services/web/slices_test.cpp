@@ -166,7 +166,7 @@ TEST_F(Slices, SelectModePicksAnotherSliceByItsInsideAndIgnoresEdgesAndEmptyClic
   rec().slices[0].dither_method = 3;
   slice_mode = 2;
   static int32_t fits = 0;
-  web_tools_fit_hook = [](int32_t, int32_t) { ++fits; };
+  web_tools_fit_hook = [] { ++fits; };
   const int32_t steps = undo_history[image].step_count;
   slice_tool(image, 10, 40);
   EXPECT_EQ(rec().current_slice, 1);
