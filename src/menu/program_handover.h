@@ -3,7 +3,7 @@
 // host, the layers unit, the canvas tools, the text engine's spelling, the image commands, the menu
 // bar), and the resource libraries' loaders in startup_hooks, and the routines of those units that
 // lower units reach through hooks. The program entry's hand_over_to_startup, in the highest library
-// that is built (services/web/program_handover.h), calls it first. GUI thread only.
+// that is built (services/help/program_handover.h), calls it first. GUI thread only.
 #pragma once
 
 void hand_over_up_to_menus();

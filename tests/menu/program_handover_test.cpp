@@ -138,7 +138,8 @@
 #include "menu/program_handover.h"
 #include "services/web/image_maps.h"
 #include "services/web/map_tool.h"
-#include "services/web/program_handover.h"
+#include "services/help/program_handover.h"
+#include "services/help/assistant.h"
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
 #include "services/web/web_hooks.h"
@@ -283,7 +284,6 @@
 
 AWAITED_AS(file_preview, file_preview_hook)
 AWAITED_AS(enum_printers, enum_printers_hook)
-AWAITED_AS(assistant_openpage, assistant_openpage_hook)
 AWAITED_AS(browse_images, browse_images_hook)
 AWAITED_AS(print_image, print_image_hook)
 AWAITED_AS(twain_done, twain_done_hook)
@@ -722,7 +722,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menubar_track_hook, menubar_track, by_handover),
       FILLED(menubar_hotkey_hook, menubar_hotkey, by_handover),
       FILLED(menubar_titles_rect_hook, menubar_titles_rect, by_handover),
-      NOT_BUILT(assistant_openpage_hook, assistant_openpage),
+      FILLED(assistant_openpage_hook, assistant_openpage, "help_assistant_setup"),
       NOT_BUILT(browse_images_hook, browse_images),
       NOT_BUILT(print_image_hook, print_image),
       FILLED(image_optimize_hook, image_optimize, by_web),

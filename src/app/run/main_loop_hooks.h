@@ -238,9 +238,11 @@ extern bool (*menubar_titles_rect_hook)(int32_t& x1, int32_t& y1, int32_t& x2, i
 
 // The web optimiser (services/web/web_optimize.h). Filled by web_output_setup.
 extern void (*image_optimize_hook)();
-// The help assistant, the image browser, printing, and the scanner, tablet and printer releases at
-// shutdown. Filled by the services (services/), not built yet.
+// The help assistant (services/help/assistant.h): shows a topic by name. Filled by
+// help_assistant_setup.
 extern void (*assistant_openpage_hook)(std::string_view topic);
+// The image browser, printing, and the scanner, tablet and printer releases at shutdown. Filled by
+// the services (services/), not built yet.
 extern void (*browse_images_hook)(int32_t mode);
 extern void (*print_image_hook)(int32_t image);
 extern void (*twain_done_hook)();

@@ -24,7 +24,7 @@
 #include "app/run/startup_hooks.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
-#include "services/web/program_handover.h"
+#include "services/help/program_handover.h"
 #include "os/hooks.h"
 #include "render/canvas/image_window.h"
 #include "render/compositor/compositor_hooks.h"
