@@ -138,11 +138,14 @@ void assistant_open() {
 
 void assistant_close() {
   if (assistant_window != 0 && window_in_use(assistant_window)) {
+    // The rectangle is stored as create_window takes it, without the frame, so that the window
+    // does not grow by its frame at every opening.
     const twinrecord& w = window_table[assistant_window];
-    assistant_window_placement.x1 = w.x1;
-    assistant_window_placement.y1 = w.y1;
-    assistant_window_placement.x2 = w.x2;
-    assistant_window_placement.y2 = w.y2;
+    const tbordersizes& b = window_border_sizes;
+    assistant_window_placement.x1 = w.x1 + b.left;
+    assistant_window_placement.y1 = w.y1 + b.top;
+    assistant_window_placement.x2 = w.x2 - b.right;
+    assistant_window_placement.y2 = w.y2 - b.bottom;
     close_window(assistant_window);
   }
   assistant_window = 0;

@@ -117,17 +117,19 @@ TEST_F(Assistant, AWordWiderThanThePageGoesOneCharacterPerLine) {
   write_help({{"help", "<link:x>" + word + "</l>"}});
   assistant_openpage("help");
   paint();
+  // The rule played on the word: whenever the line overflows, its first character stays behind.
   const int32_t page = px2 - px1 - 12;
-  size_t fits = 0;
-  while (fits < word.size() && text_width(word.substr(word.size() - fits - 1)) <= page) ++fits;
-  ASSERT_LT(fits, word.size()) << "the word must be wider than the page";
-  const size_t single = word.size() - fits;
-  ASSERT_EQ(help_links.size(), single + 1);
-  for (size_t i = 0; i < single; ++i) {
+  size_t start = 0;
+  for (size_t end = 0; end < word.size(); ++end)
+    if (text_width(word.substr(start, end - start + 1)) > page) ++start;
+  ASSERT_GT(start, 0u) << "the word must be wider than the page";
+  ASSERT_EQ(help_links.size(), start + 1);
+  for (size_t i = 0; i < start; ++i) {
     EXPECT_EQ(help_links[i].x2 - help_links[i].x1 + 1, text_width(word.substr(i, 1))) << "line " << i;
     EXPECT_EQ(help_links[i].y1, 4 + 14 * static_cast<int32_t>(i));
   }
-  EXPECT_EQ(help_links.back().x2 - help_links.back().x1 + 1, text_width(word.substr(single)));
+  EXPECT_EQ(help_links.back().x2 - help_links.back().x1 + 1, text_width(word.substr(start)));
+  EXPECT_LE(text_width(word.substr(start)), page + text_width(word.substr(word.size() - 1)));
 }
 
 TEST_F(Assistant, BackRestoresTheScrollAndIsGreyedWithoutHistory) {
@@ -208,7 +210,8 @@ TEST_F(Assistant, KeysStayWithinThePage) {
   for (int i = 0; i < 30; ++i) long_text += "Row<br>";
   write_help({{"help", long_text}});
   assistant_openpage("help");
-  paint();
+  // The window's own paint, which every key's redraw runs, sets the largest scroll position.
+  help_keys(assistant_window, SDLK_HOME);
   const int32_t largest = help_page_height;
   ASSERT_GT(largest, 0);
   help_keys(assistant_window, SDLK_UP);
@@ -241,7 +244,12 @@ TEST_F(Assistant, CloseKeepsTheRectangleForTheNextOpening) {
   EXPECT_EQ(assistant_window, 0);
   EXPECT_TRUE(help_text.empty());
   EXPECT_EQ(assistant_window_placement.x1, w.x1);
+  EXPECT_EQ(assistant_window_placement.y2, w.y2);
+  int32_t x1 = w.x1, y1 = w.y1, x2 = w.x2, y2 = w.y2;
+  keep_on_desktop(x1, y1, x2, y2);
   assistant_openpage("help");
-  EXPECT_EQ(window_table[assistant_window].x1, w.x1);
-  EXPECT_EQ(window_table[assistant_window].y2, w.y2);
+  const twinrecord& again = window_table[assistant_window];
+  EXPECT_EQ(again.x1, x1);
+  EXPECT_EQ(again.y2, y2);
+  EXPECT_EQ(again.x2 - again.x1, w.x2 - w.x1) << "the same size";
 }

@@ -58,8 +58,11 @@ TEST(HelpFileReader, TopicsAndFailuresGiveTheirTexts) {
     std::string_view error;
     const bool found = help_find_topic(c.file, c.topic, text, error);
     EXPECT_EQ(found, c.error.empty()) << c.what;
-    if (found) EXPECT_EQ(text, c.text) << c.what;
-    else EXPECT_EQ(error, c.error) << c.what;
+    if (found) {
+      EXPECT_EQ(text, c.text) << c.what;
+    } else {
+      EXPECT_EQ(error, c.error) << c.what;
+    }
   }
 }
 
@@ -78,7 +81,9 @@ TEST(HelpFileReader, EveryCutGivesTheTextOfWhatIsMissing) {
                                   : cut < needed      ? help_error_topic_read
                                                       : std::string_view();
       EXPECT_EQ(found, expected.empty()) << "cut at " << cut << " for " << topic;
-      if (!found) EXPECT_EQ(error, expected) << "cut at " << cut << " for " << topic;
+      if (!found) {
+        EXPECT_EQ(error, expected) << "cut at " << cut << " for " << topic;
+      }
     }
   }
 }
