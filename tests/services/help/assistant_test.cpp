@@ -253,3 +253,20 @@ TEST_F(Assistant, CloseKeepsTheRectangleForTheNextOpening) {
   EXPECT_EQ(again.y2, y2);
   EXPECT_EQ(again.x2 - again.x1, w.x2 - w.x1) << "the same size";
 }
+
+TEST_F(Assistant, AFailedBackKeepsThePageAndTheWayBack) {
+  write_help({{"first", "One"}, {"second", "Two"}});
+  assistant_openpage("first");
+  assistant_openpage("second");
+  write_file_bytes(dir.file("gavro.hlp"), "not a help file at all, no magic here");
+  assistant_back();
+  EXPECT_NE(all_labels().find("Help file has incorrect format."), std::string::npos) << all_labels();
+  EXPECT_EQ(help_topic, "second");
+  EXPECT_EQ(help_text, "Two");
+  ASSERT_EQ(help_history.size(), 1u);
+  EXPECT_EQ(help_going_back, 0);
+  write_help({{"first", "One"}, {"second", "Two"}});
+  assistant_back();
+  EXPECT_EQ(help_topic, "first");
+  EXPECT_TRUE(help_history.empty());
+}
