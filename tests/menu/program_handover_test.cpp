@@ -139,6 +139,7 @@
 #include "services/web/image_maps.h"
 #include "services/web/map_tool.h"
 #include "services/online/program_handover.h"
+#include "services/help/assistant.h"
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
 #include "services/web/web_hooks.h"
@@ -292,7 +293,6 @@
 #define AWAITED_AS(routine, hook) AWAITED(routine, std::remove_pointer_t<decltype(hook)>)
 
 AWAITED_AS(enum_printers, enum_printers_hook)
-AWAITED_AS(assistant_openpage, assistant_openpage_hook)
 AWAITED_AS(print_image, print_image_hook)
 AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
@@ -721,7 +721,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menubar_track_hook, menubar_track, by_handover),
       FILLED(menubar_hotkey_hook, menubar_hotkey, by_handover),
       FILLED(menubar_titles_rect_hook, menubar_titles_rect, by_handover),
-      NOT_BUILT(assistant_openpage_hook, assistant_openpage),
+      FILLED(assistant_openpage_hook, assistant_openpage, "help_assistant_setup"),
       FILLED(browse_images_hook, browse_images, by_import),
       NOT_BUILT(print_image_hook, print_image),
       FILLED(image_optimize_hook, image_optimize, by_web),

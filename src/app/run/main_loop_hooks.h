@@ -238,14 +238,15 @@ extern bool (*menubar_titles_rect_hook)(int32_t& x1, int32_t& y1, int32_t& x2, i
 
 // The web optimiser (services/web/web_optimize.h). Filled by web_output_setup.
 extern void (*image_optimize_hook)();
+// The help assistant (services/help/assistant.h): shows a topic by name. Filled by
+// help_assistant_setup.
+extern void (*assistant_openpage_hook)(std::string_view topic);
 // The image browser (mode -1: placed under the tool options bar). Filled by the import services'
 // set-up (import_defaults, services/import/import_setup.h) with browse_images.
 extern void (*browse_images_hook)(int32_t mode);
-// The help assistant, printing, and the scanner, tablet and printer releases at shutdown. Filled by
-// the services (services/), not built yet; twain_done_hook and wintab_done_hook by the scanner and
-// tablet input's set-up (devices_setup, services/devices/devices_setup.cpp) with twain_done and
-// wintab_done.
-extern void (*assistant_openpage_hook)(std::string_view topic);
+// Printing, and the scanner, tablet and printer releases at shutdown. Filled by the services
+// (services/), not built yet; twain_done_hook and wintab_done_hook by the scanner and tablet input's
+// set-up (devices_setup, services/devices/devices_setup.cpp) with twain_done and wintab_done.
 extern void (*print_image_hook)(int32_t image);
 extern void (*twain_done_hook)();
 extern void (*wintab_done_hook)();
