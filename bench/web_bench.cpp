@@ -3,7 +3,9 @@
 // (no dither) beside "-colors 256 -dither None", and the Auto palette with Diffusion beside
 // "-dither FloydSteinberg -colors 256 png8:". convert's times are net of a plain copy of the file
 // (reading it and writing it as a PPM, or as a full-colour PNG beside png8:); each run reports its
-// mean colour error per channel. Ours prepare the palette and the mapped rows without encoding.
+// mean colour error per channel. Ours prepare the palette and the mapped rows without encoding; the
+// whole run, `image_optimize` of a PNG 8-bit slice with the Auto palette and Diffusion, also
+// encodes the slice through the PNG plug-in for its size estimate, as png8: does.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,9 +20,21 @@
 #include <string>
 #include <vector>
 
+#include "bench_images.h"
+#include "formats/jpeg/jpeg_format.h"
+#include "formats/png/png_format.h"
 #include "image/records/image_records.h"
+#include "image/records/images.h"
+#include "layers/stack/layer_stack.h"
+#include "app/config/settings_services.h"
+#include "plugins/host/plugin_registry.h"
+#include "plugins/host/plugin_tables.h"
+#include "plugins/host/plugin_setup.h"
 #include "services/web/quantize.h"
+#include "services/web/slices.h"
+#include "services/web/web_optimize.h"
 #include "services/web/web_palettes.h"
+#include "services/web/web_setup.h"
 
 namespace {
 
@@ -160,8 +174,57 @@ void web_bench_convert(benchmark::State& state, const std::string& options, cons
   state.counters["mean_error"] = error;
 }
 
+// The whole optimiser run on the same picture as an image of the program: one PNG 8-bit slice over
+// the picture, Auto palette of 256 colours, Diffusion at 100 %; the composite rendered beforehand.
+void web_bench_optimize(benchmark::State& state) {
+  start_store();
+  static int32_t image = 0;
+  if (!image) {
+    plugin_host_setup();
+    web_output_setup();
+    plugin_format_count = 0;
+    add_static(png_register);
+    add_static(jpeg_register);
+    build_web_formats();
+    image = create_image_depth(web_bench_w, web_bench_h, "photo.png", 72.0f, 0, color_model_rgb, 1);
+    image_table[image].current_layer = 0;
+    const int32_t l = add_layer(image, web_bench_w, web_bench_h, 255, 255, 255, 0);
+    const std::vector<uint8_t>& px = web_bench_photo();
+    for (int32_t y = 0; y < web_bench_h; ++y)
+      vbuffer_write_row(0, y, web_bench_w * 4 - 1, image_layer(image, l)->pixels, &px[size_t(y) * web_bench_w * 4]);
+    render_whole(image);
+  }
+  int32_t png8 = 0;
+  for (size_t i = 0; i < web_formats.size(); ++i)
+    if (web_formats[i].name.view() == "PNG 8-bit") png8 = int32_t(i + 1);
+  if (!png8) {
+    state.SkipWithError("no PNG 8-bit web format");
+    return;
+  }
+  timagerecord& r = image_table[image];
+  if (r.slice_count == 0) image_slice_add(image, 0, 0, web_bench_w - 1, web_bench_h - 1);
+  tslicerecord& s = r.slices[0];
+  s.output_format = png8;
+  set_slice_filename(image, 1, png8);
+  s.palette_choice = palette_auto;
+  s.color_count = 256;
+  s.dither_method = dither_diffusion;
+  s.transparency_method = transparency_none;
+  web_format = png8;
+  web_dither_amount = 100;
+  web_matte = {255, 255, 255};
+  current_image = image;
+  for (auto _ : state) image_optimize();
+  state.counters["estimate_bytes"] = double(r.slices[0].estimated_size);
+}
+
 }  // namespace
 
+static void BM_optimize_png8_ours(benchmark::State& state) { web_bench_optimize(state); }
+// convert's whole run to png8:, net of reading the picture and writing it plainly (a PPM copy).
+static void BM_optimize_png8_convert(benchmark::State& state) {
+  web_bench_convert(state, "-dither FloydSteinberg -colors 256", "png8:", "");
+}
 static void BM_quantize_map_ours(benchmark::State& state) { web_bench_ours(state, dither_none); }
 static void BM_quantize_map_convert(benchmark::State& state) {
   web_bench_convert(state, "-dither None -colors 256", "", "");
@@ -175,3 +238,5 @@ BENCHMARK(BM_quantize_map_ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_quantize_map_convert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_auto_diffusion_ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_auto_diffusion_convert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_optimize_png8_ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_optimize_png8_convert)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
