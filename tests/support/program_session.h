@@ -577,6 +577,18 @@ class ProgramTest : public ProgramFolderTest {
     return start_program_and_wait(run, session.display, program, home, {}, arguments);
   }
   void quit_with_ctrl_q(tprogramrun& run, Window) { run.quit_with_ctrl_q(); }
+  // Starts the program with the file named on its command line and waits for the main loop with an
+  // image open; the window's caption must begin with the file's name and " - ".
+  Window start_with_file(tprogramrun& run, const std::string& file) {
+    const Window w = start_program_until(
+        run, session.display, program, home, [](const treadyreport& r) { return !r.modal && r.image != 0; },
+        "the main loop with the opened file", {}, {file});
+    if (w == 0) return 0;
+    const std::string name = file.substr(file.rfind('/') + 1);
+    EXPECT_EQ(window_title(session.display, w).rfind(name + " - ", 0), 0u)
+        << "the caption is \"" << window_title(session.display, w) << "\"; the program wrote:\n" << run.errors();
+    return w;
+  }
 
   // The window's picture as RGB rows, kept as the artefact named when one is (empty when the
   // window cannot be read).

@@ -29,12 +29,8 @@ TEST_F(GifRun, AnAnimatedGifNamedOnTheCommandLineOpensAtItsFirstFrame) {
 
   tprogramrun run;
   Display* d = session.display;
-  const Window w = start_program_until(
-      run, d, program, home, [](const treadyreport& r) { return !r.modal && r.image != 0; },
-      "the main loop with the opened file", {}, {file});
+  const Window w = start_with_file(run, file);
   ASSERT_NE(w, 0u);
-  EXPECT_EQ(window_title(d, w).rfind("frames.gif - ", 0), 0u)
-      << "the caption is \"" << window_title(d, w) << "\"; the program wrote:\n" << run.errors();
   // The reader keeps the palette in a slice over the whole picture, which the canvas outlines and
   // labels while slices are shown: Ctrl+Alt+E hides them, leaving the picture alone.
   ASSERT_TRUE(run.key(XK_e, {XK_Control_L, XK_Alt_L}));

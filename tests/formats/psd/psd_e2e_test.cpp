@@ -28,12 +28,8 @@ TEST_F(PsdRun, ALayeredFileNamedOnTheCommandLineOpens) {
 
   tprogramrun run;
   Display* d = session.display;
-  const Window w = start_program_until(
-      run, d, program, home, [](const treadyreport& r) { return !r.modal && r.image != 0; },
-      "the main loop with the opened file", {}, {file});
+  const Window w = start_with_file(run, file);
   ASSERT_NE(w, 0u);
-  EXPECT_EQ(window_title(d, w).rfind("layers.psd - ", 0), 0u)
-      << "the caption is \"" << window_title(d, w) << "\"; the program wrote:\n" << run.errors();
 
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;

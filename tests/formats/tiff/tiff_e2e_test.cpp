@@ -40,12 +40,8 @@ TEST_F(TiffRun, A16BitRgbaFileNamedOnTheCommandLineOpens) {
 
   tprogramrun run;
   Display* d = session.display;
-  const Window w = start_program_until(
-      run, d, program, home, [](const treadyreport& r) { return !r.modal && r.image != 0; },
-      "the main loop with the opened file", {}, {file});
+  const Window w = start_with_file(run, file);
   ASSERT_NE(w, 0u);
-  EXPECT_EQ(window_title(d, w).rfind("rgba16.tif - ", 0), 0u)
-      << "the caption is \"" << window_title(d, w) << "\"; the program wrote:\n" << run.errors();
 
   // The opaque half: a box of its colour of the half's size (the window's frame may hide a column
   // and a row of it).
