@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "adjust/adjust_layers.h"
+#include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
@@ -84,3 +85,14 @@ bool desaturate_accepts(const timagerecord& r) {
 bool invert_accepts(const timagerecord& r) { return contrast_accepts(r); }
 bool bilevel_accepts(const timagerecord& r) { return adjust_dialog_is(r, color_model_rgb, 1); }
 bool tonecolors_accepts(const timagerecord& r) { return balance_accepts(r); }
+
+void adjust_dialog_run(int32_t image, tadjustrowproc row, tadjustprepareproc prepare, void (*objects)(),
+                       std::initializer_list<void*> ints, std::initializer_list<void*> singles) {
+  objects();
+  show_window(adjust_window);
+  const int32_t window = adjust_window;
+  preview_begin(image, row, prepare, window);
+  for (void* v : ints) preview_watch(v, 2);
+  for (void* v : singles) preview_watch(v, 4);
+  preview_run(window);
+}

@@ -4,9 +4,11 @@
 // step). GUI thread only.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "adjust/adjust_globals.h"
+#include "adjust/live_preview.h"
 
 // A modal dialog window of the client size (place_window), its close procedure set; 0 when none.
 int32_t adjust_dialog_window(int32_t width, int32_t height, std::string_view title, int32_t flags,
@@ -19,6 +21,10 @@ timagerecord* adjust_dialog_image(int32_t image, bool edit_layer, bool (*accepts
 // Row x1..x2 of image row y of the layer read into a buffer kept for the dialogs (room for
 // adjust_row_pixel_bytes per pixel); write it back with layer_put_row.
 uint8_t* adjust_dialog_row(int32_t image, int32_t layer, int32_t x1, int32_t y, int32_t x2);
+// Shows the open dialog (adjust_window) with its objects and runs its live preview until it
+// closes: ints are int32 values watched, singles float ones.
+void adjust_dialog_run(int32_t image, tadjustrowproc row, tadjustprepareproc prepare, void (*objects)(),
+                       std::initializer_list<void*> ints, std::initializer_list<void*> singles = {});
 // True when the current layer of the open dialog is an adjustment layer (its settings, not its
 // pixels, are what the dialog changes).
 bool adjust_dialog_on_layer(int32_t image);

@@ -124,12 +124,7 @@ void image_adjust_balance(int32_t image, bool edit_layer) {
   }
   adjust_window = adjust_dialog_window(250, 120, tr("Adjust color balance"), gains_flags, balance_cancel);
   if (!adjust_window) return;
-  balance_objects();
-  show_window(adjust_window);
-  const int32_t window = adjust_window;
-  preview_begin(image, balance_row, balance_prepare, window);
-  for (int32_t* v : {&balance_red, &balance_green, &balance_blue}) preview_watch(v, 2);
-  preview_run(window);
+  adjust_dialog_run(image, balance_row, balance_prepare, balance_objects, {&balance_red, &balance_green, &balance_blue});
 }
 
 void apply_balance() {
@@ -215,13 +210,7 @@ void image_adjust_contrast(int32_t image, bool edit_layer) {
   }
   adjust_window = adjust_dialog_window(238, 105, tr("Adjust brightness and contrast"), gains_flags, contrast_cancel);
   if (!adjust_window) return;
-  contrast_objects();
-  show_window(adjust_window);
-  const int32_t window = adjust_window;
-  preview_begin(image, contrast_row, contrast_prepare, window);
-  preview_watch(&contrast_brightness, 2);
-  preview_watch(&contrast_amount, 2);
-  preview_run(window);
+  adjust_dialog_run(image, contrast_row, contrast_prepare, contrast_objects, {&contrast_brightness, &contrast_amount});
 }
 
 void apply_contrast() {

@@ -138,12 +138,7 @@ void image_adjust_gamma(int32_t image, bool edit_layer) {
   gamma_built_for = 0;
   adjust_window = adjust_dialog_window(190, 80, tr("Gamma correction"), wf_close | wf_modal, gamma_cancel);
   if (!adjust_window) return;
-  gamma_objects();
-  show_window(adjust_window);
-  const int32_t window = adjust_window;
-  preview_begin(image, gamma_row, gamma_prepare, window);
-  preview_watch(&gamma_hundredths, 2);
-  preview_run(window);
+  adjust_dialog_run(image, gamma_row, gamma_prepare, gamma_objects, {&gamma_hundredths});
 }
 
 void image_apply_gamma(int32_t image, int32_t hundredths) {
@@ -222,13 +217,7 @@ void image_adjust_exposure(int32_t image) {
   exposure_gain = exposure_offset = 0;
   adjust_window = adjust_dialog_window(245, 100, tr("Exposure..."), wf_close | wf_modal, exposure_cancel);
   if (!adjust_window) return;
-  exposure_objects();
-  show_window(adjust_window);
-  const int32_t window = adjust_window;
-  preview_begin(image, exposure_row, exposure_prepare, window);
-  preview_watch(&exposure_gain, 2);
-  preview_watch(&exposure_offset, 2);
-  preview_run(window);
+  adjust_dialog_run(image, exposure_row, exposure_prepare, exposure_objects, {&exposure_gain, &exposure_offset});
 }
 
 void apply_exposure() {

@@ -84,12 +84,7 @@ void image_adjust_threshold(int32_t image) {
   for (int32_t& c : threshold_counts) c /= scale;
   adjust_window = adjust_dialog_window(285, 150, tr("Adjust threshold"), wf_close | wf_modal, threshold_cancel);
   if (!adjust_window) return;
-  threshold_objects();
-  show_window(adjust_window);
-  const int32_t window = adjust_window;
-  preview_begin(image, threshold_row, nullptr, window);
-  preview_watch(&threshold_level, 2);
-  preview_run(window);
+  adjust_dialog_run(image, threshold_row, nullptr, threshold_objects, {&threshold_level});
 }
 
 void apply_threshold() {

@@ -74,18 +74,6 @@ void tones_factors(float f[3]) {
 
 void posterize_repeat(int32_t) { image_adjust_posterize(current_image); }
 
-// Opens one of these dialogs: the window, its objects and the preview; the values watched.
-void tones_run(int32_t image, tadjustrowproc row, tadjustprepareproc prepare, void (*objects)(),
-               std::initializer_list<void*> ints, std::initializer_list<void*> singles) {
-  objects();
-  show_window(adjust_window);
-  const int32_t window = adjust_window;
-  preview_begin(image, row, prepare, window);
-  for (void* v : ints) preview_watch(v, 2);
-  for (void* v : singles) preview_watch(v, 4);
-  preview_run(window);
-}
-
 void tones_close() {
   close_window(adjust_window);
   preview_end(-1);
@@ -169,7 +157,7 @@ void image_adjust_desaturate(int32_t image, bool) {
   }
   adjust_window = adjust_dialog_window(220, 210, tr("Desaturate..."), 0x2081, desaturate_cancel);
   if (!adjust_window) return;
-  tones_run(image, desaturate_row, nullptr, desaturate_objects, {&desaturate_method},
+  adjust_dialog_run(image, desaturate_row, nullptr, desaturate_objects, {&desaturate_method},
             {&desaturate_weights[0], &desaturate_weights[1], &desaturate_weights[2]});
 }
 
@@ -229,7 +217,7 @@ void image_adjust_posterize(int32_t image) {
   posterize_levels = std::clamp(posterize_levels, 2, 256);
   adjust_window = adjust_dialog_window(190, 80, tr("Posterize"), wf_close | wf_modal, posterize_cancel);
   if (!adjust_window) return;
-  tones_run(image, posterize_row, nullptr, posterize_objects, {&posterize_levels}, {});
+  adjust_dialog_run(image, posterize_row, nullptr, posterize_objects, {&posterize_levels}, {});
 }
 
 void apply_posterize() {
@@ -286,7 +274,7 @@ void image_adjust_tonecolors(int32_t image) {
   if (!r) return;
   adjust_window = adjust_dialog_window(195, 120, tr("Tone colors"), wf_close | wf_modal, tonecolors_cancel);
   if (!adjust_window) return;
-  tones_run(image, tonecolors_row, tonecolors_prepare, tonecolors_objects, {&tonecolors_intensity, &tonecolors_kind},
+  adjust_dialog_run(image, tonecolors_row, tonecolors_prepare, tonecolors_objects, {&tonecolors_intensity, &tonecolors_kind},
             {});
 }
 
