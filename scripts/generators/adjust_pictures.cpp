@@ -12,30 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "supersample.h"
+
 namespace {
 
-constexpr int samples = 4;
-using tsampler = std::function<bool(double x, double y, double rgb[3])>;
-
-std::vector<uint8_t> draw(int width, int height, const tsampler& sample) {
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-  for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i) {
-      double sum[3] = {0, 0, 0};
-      int covered = 0;
-      for (int sy = 0; sy < samples; ++sy)
-        for (int sx = 0; sx < samples; ++sx) {
-          double rgb[3];
-          if (!sample(i + (sx + 0.5) / samples, j + (sy + 0.5) / samples, rgb)) continue;
-          for (int c = 0; c < 3; ++c) sum[c] += rgb[c];
-          ++covered;
-        }
-      uint8_t* p = pixels.data() + (static_cast<size_t>(j) * width + i) * 4;
-      for (int c = 0; c < 3 && covered; ++c) p[c] = static_cast<uint8_t>(std::clamp(sum[c] / covered + 0.5, 0.0, 255.0));
-      p[3] = static_cast<uint8_t>(covered * 255 / (samples * samples));
-    }
-  return pixels;
-}
+using tsampler = tsupersampler;
 
 void set(double rgb[3], double r, double g, double b) { rgb[0] = r, rgb[1] = g, rgb[2] = b; }
 
@@ -114,7 +95,7 @@ int main(int argc, char** argv) {
   std::fprintf(out, "// Drawn by scripts/generators/adjust_pictures.cpp at build time.\n");
   std::fprintf(out, "#include \"adjust/adjust_pictures.h\"\n\nnamespace {\n");
   for (const tpicture& p : pictures) {
-    const std::vector<uint8_t> pixels = draw(p.width, p.height, p.sampler);
+    const std::vector<uint8_t> pixels = draw_supersampled(p.width, p.height, p.sampler);
     std::fprintf(out, "const uint8_t %s_pixels[] = {", p.name);
     for (size_t k = 0; k < pixels.size(); ++k) std::fprintf(out, "%s%u,", k % 16 ? "" : "\n  ", pixels[k]);
     std::fprintf(out, "\n};\n");

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "supersample.h"
+
 namespace {
 
-constexpr int samples = 4;
 constexpr int background_width = 512, background_height = 378;
 
 struct tpicture {
@@ -23,24 +24,8 @@ struct tpicture {
 };
 
 // Samples a shape: cover(x, y, rgb) says whether the point is inside and gives its colour.
-tpicture draw(int width, int height, const std::function<bool(double, double, double*)>& cover) {
-  tpicture p{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
-  for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i) {
-      double sum[3] = {0, 0, 0};
-      int covered = 0;
-      for (int sy = 0; sy < samples; ++sy)
-        for (int sx = 0; sx < samples; ++sx) {
-          double rgb[3];
-          if (!cover(i + (sx + 0.5) / samples, j + (sy + 0.5) / samples, rgb)) continue;
-          for (int c = 0; c < 3; ++c) sum[c] += rgb[c];
-          ++covered;
-        }
-      uint8_t* q = &p.rgba[(size_t(j) * width + i) * 4];
-      for (int c = 0; c < 3 && covered; ++c) q[c] = uint8_t(std::clamp(sum[c] / covered + 0.5, 0.0, 255.0));
-      q[3] = uint8_t(covered * 255 / (samples * samples));
-    }
-  return p;
+tpicture draw(int width, int height, const tsupersampler& cover) {
+  return tpicture{width, height, draw_supersampled(width, height, cover)};
 }
 
 bool in_box(double x, double y, double x1, double y1, double x2, double y2) {

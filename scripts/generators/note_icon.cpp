@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "supersample.h"
+
 namespace {
 
-constexpr int width = 25, height = 28, samples = 4;
+constexpr int width = 25, height = 28;
 constexpr double left = 2.0, top = 1.5, right = 22.5, bottom = 26.5, fold = 6.0, edge = 1.0;
 
 // The colour and coverage of one sample point.
@@ -39,22 +41,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: note_icon <output .cpp>\n");
     return 2;
   }
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0);
-  for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i) {
-      double sum[3] = {0, 0, 0};
-      int covered = 0;
-      for (int sy = 0; sy < samples; ++sy)
-        for (int sx = 0; sx < samples; ++sx) {
-          double rgb[3];
-          if (!sample(i + (sx + 0.5) / samples, j + (sy + 0.5) / samples, rgb)) continue;
-          for (int c = 0; c < 3; ++c) sum[c] += rgb[c];
-          ++covered;
-        }
-      uint8_t* p = pixels.data() + (static_cast<size_t>(j) * width + i) * 4;
-      for (int c = 0; c < 3 && covered; ++c) p[c] = static_cast<uint8_t>(std::clamp(sum[c] / covered + 0.5, 0.0, 255.0));
-      p[3] = static_cast<uint8_t>(covered * 255 / (samples * samples));
-    }
+  const std::vector<uint8_t> pixels = draw_supersampled(width, height, sample);
   FILE* out = std::fopen(argv[1], "w");
   if (!out) return 1;
   std::fprintf(out, "// Drawn by scripts/generators/note_icon.cpp at build time.\n");
