@@ -139,6 +139,7 @@
 #include "services/web/image_maps.h"
 #include "services/web/map_tool.h"
 #include "services/online/program_handover.h"
+#include "services/gallery/gallery_settings.h"
 #include "services/help/assistant.h"
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
@@ -296,7 +297,6 @@ AWAITED_AS(enum_printers, enum_printers_hook)
 AWAITED_AS(print_image, print_image_hook)
 AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
-AWAITED_AS(photo_gallery_defaults, startup_hooks.photo_gallery_defaults)
 AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(print_preview, menu_commands.print_preview)
@@ -752,7 +752,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_proc4, init_proc4, by_handover),
       FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
       FILLED(startup_hooks.import_defaults, import_defaults, by_handover),
-      NOT_BUILT(startup_hooks.photo_gallery_defaults, photo_gallery_defaults),
+      FILLED(startup_hooks.photo_gallery_defaults, photo_gallery_defaults, by_handover),
       FILLED(startup_hooks.set_hdr_warning_hook, set_hdr_warning_hook, by_handover),
       FILLED(hdr_warning_hook, add_startup_warning, by_startup),
       FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
