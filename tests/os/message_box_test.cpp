@@ -15,6 +15,7 @@
 #include "os/message_box.h"
 #include "support/wait.h"
 #include "support/x11_test_session.h"
+#include "support/x11_windows.h"
 
 namespace {
 std::string seen_caption, seen_text;
@@ -75,6 +76,10 @@ TEST(MessageBox, WithoutADisplayTheTextGoesToStandardError) {
 TEST(MessageBox, RealBoxOnTheTestDisplayClosesOnEnter) {
   const char* display = std::getenv("GAVRO_TEST_DISPLAY");
   if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  // The box is a window on the display the other tests' programs share: hold the display while
+  // it shows, or it could appear in another test's picture.
+  tdisplaysession session;
+  ASSERT_TRUE(session.open()) << "cannot reach the test display";
   setenv("DISPLAY", display, 1);
   std::atomic<bool> done{false};
   std::thread box([&] {

@@ -15,6 +15,7 @@
 #include "os/os_version.h"
 #include "os/os_window.h"
 #include "support/x11_test_session.h"
+#include "support/x11_windows.h"
 #include "support/wait.h"
 
 TEST(OsVersion, DistributionAndKernel) {
@@ -62,6 +63,10 @@ TEST(MainWindow, DummyVideoHasNoOperatingSystemWindow) {
 TEST(MainWindow, FoundByCaptionOnTheTestDisplay) {
   const char* display = std::getenv("GAVRO_TEST_DISPLAY");
   if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  // Hold the shared display: another test's program window would carry the same caption, and ours
+  // would show in that test's pictures.
+  tdisplaysession session;
+  ASSERT_TRUE(session.open()) << "cannot reach the test display";
   setenv("DISPLAY", display, 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   // The test display refuses a connection now and then while many tests connect at once.

@@ -42,6 +42,7 @@
 #include "support/sdl_video.h"
 #include "support/tempdir.h"
 #include "support/test_display_screen.h"
+#include "support/x11_windows.h"
 #include "support/x11_test_session.h"
 
 namespace {
@@ -77,9 +78,13 @@ uint32_t screen_pixel(int32_t x, int32_t y) {
 
 class ImageWindowScreenshot : public ::testing::Test {
  protected:
+  tdisplaysession session;
   ttempdir base;
   void SetUp() override {
     if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+    // The display is shared with the other tests' programs: a window of ours mapped while one of
+    // them is photographed would show in its picture.
+    ASSERT_TRUE(session.open()) << "cannot reach the test display";
     ASSERT_TRUE(open_test_display_screen(screen_w, screen_h));
     window_objects_setup();
     replay_click_hook = replay_click;
