@@ -1,6 +1,7 @@
 // Printing in the real program on the test display, with a printing server of the test's own:
-// Ctrl+P on a new image opens the "Print" dialog (its "Page preview" tab shows the white sheet),
-// OK sends the job, which arrives as an A4 PDF, and File > "Page preview" opens the preview window.
+// Ctrl+P on a new image opens the "Print" dialog (its "Page preview" tab shows the sheet with the
+// image's place darkened), OK sends the job, which arrives as an A4 PDF, and File > "Page preview"
+// opens the preview window with the same sheet.
 // Screens: artifacts/print_dialog.png, print_dialog_preview.png, page_preview.png.
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@ namespace {
 
 class PrintRun : public ProgramTest {
  protected:
-  static bool white(uint8_t r, uint8_t g, uint8_t b) { return r == 255 && g == 255 && b == 255; }
+  // The sheet's white darkened by the interface's shadow amount (30): where the picture lies.
+  static bool placed(uint8_t r, uint8_t g, uint8_t b) { return r == 225 && g == 225 && b == 225; }
 };
 
 }  // namespace
@@ -21,6 +23,8 @@ class PrintRun : public ProgramTest {
 TEST_F(PrintRun, CtrlPOpensThePrintDialogWhoseOkSendsTheJobAndTheMenuOpensThePreview) {
   tprivatecupsd cupsd;
   ASSERT_TRUE(cupsd.start({"gavro_test"}));
+  // The floating windows where dialog_origin counts on them.
+  write_user_settings({});
   tprogramrun run;
   const Window w = start_program_and_wait(run, session.display, program, home, {"CUPS_SERVER=" + cupsd.server()});
   ASSERT_NE(w, 0u);
@@ -34,13 +38,12 @@ TEST_F(PrintRun, CtrlPOpensThePrintDialogWhoseOkSendsTheJobAndTheMenuOpensThePre
   ASSERT_TRUE(run.park_pointer());
   ASSERT_TRUE(run.key(XK_p, {XK_Control_L}));
   ASSERT_TRUE(focused_window_is(run.report(), "Print")) << run.errors();
-  // The general tab: no white sheet anywhere in the dialog.
-  const int general_white = count_pixels_in(session.display, w, x, y, x + 316, y + 251, white, "print_dialog.png");
-  // The second title tab, right of "General".
+  // The page preview's area (7, 25)-(150, 222): on the general tab no sheet, on the second tab
+  // (right of "General") the sheet with the new image's place darkened.
+  EXPECT_LT(count_pixels_in(session.display, w, x + 7, y + 25, x + 150, y + 222, placed, "print_dialog.png"), 50);
   ASSERT_TRUE(run.click(x + 80, y + 8));
-  const int preview_white =
-      count_pixels_in(session.display, w, x, y, x + 316, y + 251, white, "print_dialog_preview.png");
-  EXPECT_GT(preview_white, general_white + 15000) << "the tab shows the white sheet";
+  EXPECT_GT(count_pixels_in(session.display, w, x + 7, y + 25, x + 150, y + 222, placed, "print_dialog_preview.png"),
+            5000);
   // OK (225, 30)-(300, 47) on the general tab.
   ASSERT_TRUE(run.click(x + 40, y + 8));
   ASSERT_TRUE(run.click(x + 262, y + 38));
@@ -57,7 +60,7 @@ TEST_F(PrintRun, CtrlPOpensThePrintDialogWhoseOkSendsTheJobAndTheMenuOpensThePre
   ASSERT_TRUE(run.key(XK_Return));
   ASSERT_TRUE(focused_window_is(run.report(), "Page preview")) << run.errors();
   dialog_origin(a.width, a.height, 280, 350, x, y);
-  EXPECT_GT(count_pixels_in(session.display, w, x, y, x + 279, y + 349, white, "page_preview.png"), 30000);
+  EXPECT_GT(count_pixels_in(session.display, w, x + 5, y + 5, x + 274, y + 318, placed, "page_preview.png"), 10000);
   // Cancel (-64, -21)-(-4, -4).
   ASSERT_TRUE(run.click(x + 280 - 34, y + 350 - 12));
   EXPECT_FALSE(run.report().modal) << run.report();
