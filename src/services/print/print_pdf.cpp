@@ -81,6 +81,24 @@ bool print_picture_rows(int32_t image, const tprintlayout& l, int32_t channels, 
       progress_end();
       return false;
     }
+    if (ow == w && oh == h) {
+      // Every pixel goes to the page as it is: no averaging to pay for.
+      if (!image_composite_rgbt_row(image, oy, 0, w, row.data())) {
+        progress_end();
+        return false;
+      }
+      for (int32_t x = 0; x < w; ++x) {
+        const uint8_t* p = &row[static_cast<size_t>(x) * 4];
+        const uint8_t r = print_on_paper(p[0], p[3]), g = print_on_paper(p[1], p[3]), b = print_on_paper(p[2], p[3]);
+        if (channels == 1) {
+          out[x] = print_grey(r, g, b);
+        } else {
+          out[3 * x] = r, out[3 * x + 1] = g, out[3 * x + 2] = b;
+        }
+      }
+      zip.put(out.data(), out.size(), Z_NO_FLUSH);
+      continue;
+    }
     const int32_t y1 = static_cast<int32_t>(int64_t{oy} * h / oh);
     const int32_t y2 = std::max(y1 + 1, static_cast<int32_t>(int64_t{oy + 1} * h / oh));
     std::fill(sums.begin(), sums.end(), 0);
@@ -168,6 +186,7 @@ bool print_pdf(int32_t image, std::string& pdf) {
   const std::string content = "q\n" + pdf_number(l.width) + " 0 0 " + pdf_number(l.height) + " " +
                               pdf_number(l.x) + " " + pdf_number(l.y) + " cm\n/Im1 Do\nQ\n";
   std::vector<size_t> offsets;
+  pdf.reserve(zip.out.size() + 2048);
   pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   auto object = [&](const std::string& body) {
     offsets.push_back(pdf.size());

@@ -173,3 +173,21 @@ TEST_F(PrintDialog, TheSheetFollowsThePaperAndTheOrientation) {
     EXPECT_EQ(at(c.x1 - 1, (c.y1 + c.y2) / 2), ground) << c.paper << " " << c.orientation;
   }
 }
+
+TEST_F(PrintDialog, ATableOfHundredsOfPrintersStillOpensTheDialog) {
+  // One colour page per printer would outgrow the window's object stream (a run-time error that
+  // ends the program): the pages stop where the stream's room does, every printer stays listed.
+  open(10, 10);
+  std::vector<std::pair<std::string, int32_t>> printers;
+  for (int i = 0; i < 600; ++i) printers.push_back({"printer " + std::to_string(i), i % 2 ? -1 : 0});
+  table(printers);
+  default_printer = "printer 599";
+  print_image(image);
+  ASSERT_NE(print_window, 0);
+  ASSERT_NE(printer_menu, nullptr);
+  EXPECT_EQ(printer_menu->count, 600);
+  EXPECT_EQ(printer_choice, 600);
+  EXPECT_LE(window_table[print_window].object_length, 2 * object_stream_limit);
+  const std::vector<tobject> all = objects_of(print_window);
+  EXPECT_NE(find(all, ot_button, "Advanced"), nullptr) << "the controls after the colour pages are there";
+}
