@@ -73,10 +73,6 @@ int32_t enum_printers() {
   free_printers();
   if (printers > 0) {
     mem_alloc(printer_list, int64_t{printers} * int64_t{sizeof(tprinterrecord)});
-    if (!printer_list) {
-      cups.free_dests(count, dests);
-      return -1;
-    }
     for (int i = 0, k = 0; i < count; ++i) {
       const cups_dest_t& d = dests[i];
       if (d.instance) continue;
