@@ -20,7 +20,7 @@ LAYERS=(
   tools/text tools/paint tools/brushfx tools/shapes tools/paths tools/crop tools/dispatch
   formats/exif formats/native formats/png formats/jpeg formats/tiff formats/hdr formats/psd formats/misc formats/small
   formats/bmp formats/gif formats/pcx formats/tga formats/netpbm effects adjust commands panels/tools panels/colors panels/windows
-  menu services/web services/gallery services/import services/help services/devices services/online
+  menu services/web services/gallery services/import services/help services/print services/devices services/online
 )
 
 if [ "${1:-}" = "--list" ]; then

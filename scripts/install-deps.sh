@@ -14,6 +14,8 @@ PACKAGES=(
   libcurl4-openssl-dev libx11-dev libxfixes-dev
   # the scanner and tablet libraries, loaded at run time (their headers give the types)
   libsane-dev libxi-dev
+  # the printing system's client library, loaded at run time (its header gives the types)
+  libcups2-dev libcups2
   # the desktop's opener of links and documents (xdg-open)
   xdg-utils
   # tests and benchmarks
@@ -36,6 +38,9 @@ PACKAGES=(
   icoutils binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 libxml2-utils
   # the page HTML check of the web output (tidy -e)
   tidy
+  # the printing tests' own printing server (cupsd on loopback) and the readers of the PDF they
+  # print (pdfinfo, pdfimages)
+  cups-daemon poppler-utils
   # the fuzz harnesses (built on request with clang and libFuzzer)
   clang libclang-rt-14-dev
 )

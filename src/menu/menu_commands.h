@@ -222,8 +222,9 @@ struct tmenucommands {
   // (services/import/screen_capture.h). Filled by import_defaults.
   void (*search_images)();
   void (*import_screencapture)(bool ask);
-  // Filled by the services (services/), not built yet.
+  // File > "Page preview" (services/print/print_dialog.h). Filled by print_setup.
   void (*print_preview)(int32_t image);
+  // Filled by the services (services/), not built yet.
   void (*export_photo_gallery)();
   // Window > "Show web tools" / "Hide web tools" (services/web/web_tools_window.h). Filled by
   // web_output_setup.

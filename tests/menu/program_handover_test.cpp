@@ -141,6 +141,8 @@
 #include "services/online/program_handover.h"
 #include "services/gallery/gallery_settings.h"
 #include "services/help/assistant.h"
+#include "services/print/print_dialog.h"
+#include "services/print/print_state.h"
 #include "services/web/slice_tool.h"
 #include "services/web/slices.h"
 #include "services/web/web_hooks.h"
@@ -293,13 +295,9 @@
 // A routine of the hook's own type.
 #define AWAITED_AS(routine, hook) AWAITED(routine, std::remove_pointer_t<decltype(hook)>)
 
-AWAITED_AS(enum_printers, enum_printers_hook)
-AWAITED_AS(print_image, print_image_hook)
-AWAITED_AS(free_printers, free_printers_hook)
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
 AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(search_images, menu_commands.search_images)
-AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
 AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
 
@@ -478,6 +476,7 @@ constexpr const char* by_overlays = "overlays_setup";
 constexpr const char* by_color = "init_proc4";
 constexpr const char* by_adjust = "init_proc3";
 constexpr const char* by_web = "web_output_setup";
+constexpr const char* by_print = "print_setup";
 constexpr const char* by_import = "import_defaults";
 
 std::vector<thookrow> hook_table() {
@@ -592,7 +591,7 @@ std::vector<thookrow> hook_table() {
       FILLED_ANY(brush_popup_new_brush_hook, by_own_windows),
       FILLED_ANY(brush_popup_close_hook, by_own_windows),
       FILLED(font_item_painter_hook, fontmenu_paint_item, "init_texttool"),
-      NOT_BUILT(enum_printers_hook, enum_printers),
+      FILLED(enum_printers_hook, enum_printers_proc, by_print),
 
       // The program's own windows.
       FILLED(draw_workspace_preview_hook, draw_workspace_preview, by_panels),
@@ -600,8 +599,8 @@ std::vector<thookrow> hook_table() {
       WHILE_USED(tablet_device_name_hook),
       FILLED(scanner_source_count_hook, scanner_source_count, "devices_setup"),
       FILLED(scanner_source_name_hook, scanner_source_name, "devices_setup"),
-      NOT_BUILT_UNIT(printer_count_hook, "services/print"),
-      NOT_BUILT_UNIT(printer_name_hook, "services/print"),
+      FILLED(printer_count_hook, printer_table_count, by_print),
+      FILLED(printer_name_hook, printer_table_name, by_print),
       FILLED(profile_counts_hook, color_profile_counts, by_color),
       FILLED(transform_count_hook, transform_count, by_color),
       FILLED(clipboard_bytes_hook, clipboard_bytes, by_layers),
@@ -723,11 +722,11 @@ std::vector<thookrow> hook_table() {
       FILLED(menubar_titles_rect_hook, menubar_titles_rect, by_handover),
       FILLED(assistant_openpage_hook, assistant_openpage, "help_assistant_setup"),
       FILLED(browse_images_hook, browse_images, by_import),
-      NOT_BUILT(print_image_hook, print_image),
+      FILLED(print_image_hook, print_image, by_print),
       FILLED(image_optimize_hook, image_optimize, by_web),
       FILLED(twain_done_hook, twain_done, "devices_setup"),
       FILLED(wintab_done_hook, wintab_done, "devices_setup"),
-      NOT_BUILT(free_printers_hook, free_printers),
+      FILLED(free_printers_hook, free_printers, by_print),
 
       // What the program's entry hands the start-up.
       FILLED(startup_hooks.render_setup, render_setup, by_handover),
@@ -943,7 +942,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.open_pattern_popup, open_pattern_popup, by_handover),
       FILLED(menu_commands.open_gradient_popup, open_gradient_popup, by_handover),
       FILLED(menu_commands.browser_preview, browser_preview, by_web),
-      FILLED(menu_commands.search_images, search_images, by_import), NOT_BUILT(menu_commands.print_preview, print_preview),
+      FILLED(menu_commands.search_images, search_images, by_import), FILLED(menu_commands.print_preview, print_preview, by_print),
       FILLED(menu_commands.import_screencapture, import_screencapture, by_import), FILLED(menu_commands.import_wallpaper, import_wallpaper, by_web),
       FILLED(menu_commands.export_wallpaper, export_wallpaper, by_web),
       NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), FILLED(menu_commands.open_chat, open_chat, "online_setup"),

@@ -38,8 +38,9 @@ extern float* tablet_max_pressure_ptr;
 // scanner_source_name (services/devices/scanner.h).
 extern int32_t (*scanner_source_count_hook)();
 extern string255 (*scanner_source_name_hook)(int32_t source);
-// The printers' count and names (1-based), the list filled first. Nil: none. Filled by printing
-// (services/), not built yet.
+// The printers' count and names (1-based), the list filled first. Nil: none. Filled by printing's
+// set-up (print_setup, services/print/print_setup.cpp) with printer_table_count and
+// printer_table_name.
 extern int32_t (*printer_count_hook)();
 extern string255 (*printer_name_hook)(int32_t printer);
 

@@ -32,5 +32,6 @@ extern tmenupainter font_item_painter_hook;
 extern string255* applied_font_ptr;
 extern int32_t* text_style_index_ptr;
 
-// Fills the printer list. Nil: no printers. Filled by printing (services/), not built yet.
+// Fills the printer list. Nil: no printers. Filled by printing's set-up (print_setup,
+// services/print/print_setup.cpp) with enum_printers_proc.
 extern void (*enum_printers_hook)();

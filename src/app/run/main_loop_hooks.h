@@ -244,9 +244,10 @@ extern void (*assistant_openpage_hook)(std::string_view topic);
 // The image browser (mode -1: placed under the tool options bar). Filled by the import services'
 // set-up (import_defaults, services/import/import_setup.h) with browse_images.
 extern void (*browse_images_hook)(int32_t mode);
-// Printing, and the scanner, tablet and printer releases at shutdown. Filled by the services
-// (services/), not built yet; twain_done_hook and wintab_done_hook by the scanner and tablet input's
-// set-up (devices_setup, services/devices/devices_setup.cpp) with twain_done and wintab_done.
+// Printing, and the scanner, tablet and printer releases at shutdown. Filled by printing's set-up
+// (print_setup, services/print/print_setup.cpp) with print_image and free_printers, and
+// twain_done_hook and wintab_done_hook by the scanner and tablet input's set-up (devices_setup,
+// services/devices/devices_setup.cpp) with twain_done and wintab_done.
 extern void (*print_image_hook)(int32_t image);
 extern void (*twain_done_hook)();
 extern void (*wintab_done_hook)();

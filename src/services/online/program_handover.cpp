@@ -8,6 +8,7 @@
 #include "services/help/assistant.h"
 #include "services/import/import_setup.h"
 #include "services/online/online_setup.h"
+#include "services/print/print_setup.h"
 #include "services/web/web_setup.h"
 
 void hand_over_to_startup() {
@@ -16,6 +17,7 @@ void hand_over_to_startup() {
   startup_hooks.photo_gallery_defaults = photo_gallery_defaults;
   startup_hooks.import_defaults = import_defaults;
   help_assistant_setup();
+  print_setup();
   online_setup();
   devices_setup();
 }
