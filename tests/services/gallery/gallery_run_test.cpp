@@ -283,3 +283,34 @@ TEST_F(GalleryRun, QualityAndEncodingReachTheJpegWriter) {
     close_batch_log();
   }
 }
+
+TEST_F(GalleryRun, HomeIsExpandedAndABrokenFileIsOneError) {
+  const char* home = std::getenv("HOME");
+  const std::string kept = home ? home : "";
+  setenv("HOME", target.path.c_str(), 1);
+  gallery_settings.Destination = "$HOME/Gallery/";
+  write_file_bytes(source.file("broken.png"), "\x89PNG\r\n\x1a\n but nothing more");
+  write_file_bytes(source.file("good.png"), make_png_rgba(4, 4, std::vector<uint8_t>(64, 90)));
+  apply();
+  setenv("HOME", kept.c_str(), 1);
+  EXPECT_TRUE(exists(target.path + "/Gallery/index.htm"));
+  EXPECT_EQ(files_in(target.path + "/Gallery/Thumbs"), (std::vector<std::string>{"good.jpg"}));
+  EXPECT_EQ(gallery_settings.Destination.str(), "$HOME/Gallery") << "only the trailing '/' leaves the setting";
+  EXPECT_TRUE(log_has("Failed to open"));
+  EXPECT_TRUE(log_has("1 images processed"));
+  EXPECT_TRUE(log_has("1 errors occured"));
+}
+
+TEST_F(GalleryRun, BatchTitlesComeFromTheNameFile) {
+  std::filesystem::create_directories(source.path + "/trip");
+  write_file_bytes(source.path + "/trip/x.png", make_png_rgba(4, 4, std::vector<uint8_t>(64, 10)));
+  write_file_bytes(source.path + "/trip/$gallery.conf", "Sun & <sea>\r\nsecond line\r\n");
+  gallery_batch_allocate();
+  gallery_batch.BatchCount = 1;
+  gallery_batch.items[0] = source.path + "/trip";
+  gallery_settings.UseNameFile = -1;
+  apply();
+  const std::string index = read(dest + "/trip/index.htm");
+  EXPECT_NE(index.find("<title>Sun &amp; &lt;sea&gt;</title>"), std::string::npos);
+  EXPECT_NE(index.find("<b>Sun &amp; &lt;sea&gt;</b><br>"), std::string::npos);
+}
