@@ -130,11 +130,17 @@ void BM_VipsthumbnailPeer(benchmark::State& state) {
   if (!gallery_bench_setup()) return state.SkipWithError("cannot make the photos");
   const std::string command = "cd '" + gallery_bench_base() + "/photos' && VIPS_CONCURRENCY=1 vipsthumbnail --size 170 -o '" +
                               gallery_bench_base() + "/vips/%s.jpg' *.jpg";
-  for (auto _ : state)
+  // The peer runs as a child process: its time is the wall clock's, not this process's CPU time.
+  double seconds = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    gallery_bench_clock::time_point t = gallery_bench_clock::now();
     if (std::system(command.c_str()) != 0) return state.SkipWithError("vipsthumbnail failed or is missing");
+    seconds += gallery_bench_since(t);
+    ++runs;
+  }
   state.counters["images"] = double(gallery_bench_files());
-  state.counters["image_s"] = benchmark::Counter(double(gallery_bench_files()), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                   benchmark::Counter::kInvert);
+  state.counters["image_s"] = seconds / double(std::max<int64_t>(runs, 1)) / double(gallery_bench_files());
 }
 BENCHMARK(BM_VipsthumbnailPeer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
