@@ -139,6 +139,7 @@
 #include "services/web/image_maps.h"
 #include "services/web/map_tool.h"
 #include "services/online/program_handover.h"
+#include "services/gallery/gallery_run.h"
 #include "services/gallery/gallery_settings.h"
 #include "services/help/assistant.h"
 #include "services/print/print_dialog.h"
@@ -300,6 +301,7 @@ AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
 AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
+AWAITED_AS(gallery_comment_window, gallery_comment_hook)
 
 // For the check of the weak references themselves: a routine the undo store defines, and one that
 // no library defines.
@@ -817,6 +819,8 @@ std::vector<thookrow> hook_table() {
       // The plug-in host.
       FILLED(plugin_profile_name_hook, profile_file_by_handle, by_handover),
       FILLED_ANY(color_palette_hook, by_plugin_host),
+      WHILE_USED(batch_saving_options),
+      NOT_BUILT(gallery_comment_hook, gallery_comment_window),
 
       // Opening and saving images.
       FILLED(image_mgmt_apply_hook, manage_opened_image, by_handover),

@@ -32,6 +32,7 @@
 
 int32_t effect_window = 0;
 int32_t batch_saving = 0;
+void (*batch_saving_options)(std::string_view, toptionitem*, int32_t) = nullptr;
 string255 runfilter_title;
 string255 runfilter_path;
 void (*color_palette_hook)(const uint8_t*& palette, int32_t& count) = nullptr;
@@ -254,6 +255,7 @@ bool runfilter(std::string_view name, std::string_view title, int32_t mode) {
     return false;
   }
   if (batch_saving) {
+    if (batch_saving_options) batch_saving_options(title, plugin_api.options, plugin_api.option_count);
     plugin_api.operation = operation;
     return plain_run(path, title);
   }

@@ -21,6 +21,11 @@ extern int32_t effect_window;
 // -1 while the batch conversion saves: the options window is skipped and the plug-in's default
 // options apply. Set by the batch conversion (services/).
 extern int32_t batch_saving;
+// Called with the options items the format offered (title: the format's display name) before a
+// batch save writes, so the batch can put its own values in place of the defaults. Filled by a
+// batch only while its own saves run (the gallery's, services/gallery/gallery_run.h); nil: the
+// defaults apply.
+extern void (*batch_saving_options)(std::string_view title, toptionitem* items, int32_t count);
 // What OK needs: the window's title and the plug-in's path (plug-ins folder, '/', the format's id).
 extern string255 runfilter_title;
 extern string255 runfilter_path;
