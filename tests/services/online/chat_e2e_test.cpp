@@ -1,0 +1,99 @@
+// The support chat in the real program on the test display, against the local HTTPS server of the
+// online tests (https_server.py), whose authority the program trusts through the stand-in entry's
+// "ca_file=" parameter: Alt+H and its hot letter P open "Support chat...", the window joins, its
+// text field takes the typing at once, Return sends the line (the server sees it), the panes show
+// the users under their group and the message; Ctrl+Q ends the program cleanly with the chat open.
+// Writes artifacts/chat_e2e.png (the program's window) and artifacts/chat_e2e_window.png (the Chat
+// window alone) for people to judge.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "online_server.h"
+#include "support/program_session.h"
+
+namespace {
+
+class ChatProgram : public ProgramTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new ttempdir();
+    server = new tonlineserver();
+    ASSERT_TRUE(server->start(folder->path));
+  }
+  static void TearDownTestSuite() {
+    server->stop();
+    delete server;
+    delete folder;
+  }
+  static bool server_saw(const std::string& request) { return server->requests().find(request) != std::string::npos; }
+  static ttempdir* folder;
+  static tonlineserver* server;
+};
+ttempdir* ChatProgram::folder = nullptr;
+tonlineserver* ChatProgram::server = nullptr;
+
+// The keys that type a text of lower-case letters and spaces.
+std::vector<KeySym> chat_e2e_keys(const std::string& text) {
+  std::vector<KeySym> keys;
+  for (char c : text) keys.push_back(c == ' ' ? XK_space : XK_a + (c - 'a'));
+  return keys;
+}
+
+TEST_F(ChatProgram, OpensFromTheHelpMenuTakesTheTypingAndSendsTheLine) {
+  write_user_settings({{"ChatService", server->root("chat")}, {"ChatNick", "visitor"}, {"ChatRefresh", "30"}});
+  use_program_with_stand_ins(GAVRO_STAND_IN_PROGRAM);
+  tprogramrun run;
+  ASSERT_NE(start_and_wait(run, {"ca_file=" + server->ca()}), 0u);
+  ASSERT_TRUE(run.key(XK_h, {XK_Alt_L}));
+  ASSERT_EQ(run.report().loop, "menu") << "Alt+H opens the Help menu; the program reported " << run.report();
+  ASSERT_TRUE(run.key(XK_p));
+  // The window's own click went into its text field: the line editor runs and the Chat window has
+  // the focus.
+  EXPECT_EQ(run.report().loop, "edit") << run.report();
+  EXPECT_TRUE(focused_window_is(run.report(), "Chat"));
+  // The polling thread joined while the field waits for the typing.
+  ASSERT_TRUE(run.wait_for([](const treadyreport&) { return server_saw("/chat/services/chat.php?n=visitor&v="); },
+                           "the join request at the server"));
+  for (KeySym key : chat_e2e_keys("hello support")) key_stroke(run.display, key);
+  ASSERT_TRUE(run.settle("the typed line"));
+  EXPECT_FALSE(server_saw("&m=")) << "nothing is sent before Return";
+  ASSERT_TRUE(run.key(XK_Return));
+  EXPECT_EQ(run.report().loop, "main") << "Return ends the editing; the program reported " << run.report();
+  // The line goes out at once, not after the 30 seconds of the polling interval.
+  ASSERT_TRUE(run.wait_for([](const treadyreport&) { return server_saw("/chat/services/chat.php?n=visitor&m=hello%20support\n"); },
+                           "the line sent to the server"));
+  ASSERT_TRUE(run.park_pointer());
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(window_picture(run.display, run.window, width, height, rgb, "chat_e2e.png"));
+  // The Chat window: 520 pixels wide with its frame, 220 high.
+  ttitlebar bar;
+  ASSERT_TRUE(find_title_bar(rgb, width, height, 480, 530, bar)) << "see artifacts/chat_e2e.png";
+  const int x1 = bar.left - 3, y1 = bar.top - 2, w = 520, h = 220;
+  ASSERT_GE(x1, 0);
+  ASSERT_LE(x1 + w, width);
+  ASSERT_LE(y1 + h, height);
+  std::vector<uint8_t> chat;
+  for (int y = y1; y < y1 + h; ++y)
+    chat.insert(chat.end(), rgb.begin() + (static_cast<long>(y) * width + x1) * 3,
+                rgb.begin() + (static_cast<long>(y) * width + x1 + w) * 3);
+  EXPECT_TRUE(write_rgb_png(artifact_path("chat_e2e_window.png"), w, h, chat));
+  // The panes hold dark text on white: bob, the heading staff and ann on the right, ann's line on the
+  // left.
+  auto dark_in = [&](int px1, int px2) {
+    int n = 0;
+    for (int y = 30; y < h - 30; ++y)
+      for (int x = px1; x < px2; ++x) {
+        const uint8_t* p = &chat[(static_cast<size_t>(y) * w + x) * 3];
+        n += p[0] < 100 && p[1] < 100 && p[2] < 140;
+      }
+    return n;
+  };
+  EXPECT_GT(dark_in(w - 115, w - 25), 30) << "the users";
+  EXPECT_GT(dark_in(10, w - 145), 20) << "the message";
+  run.quit_with_ctrl_q();
+}
+
+}  // namespace
