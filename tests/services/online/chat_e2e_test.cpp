@@ -2,7 +2,8 @@
 // online tests (https_server.py), whose authority the program trusts through the stand-in entry's
 // "ca_file=" parameter: Alt+H and its hot letter P open "Support chat...", the window joins, its
 // text field takes the typing at once, Return sends the line (the server sees it), the panes show
-// the users under their group and the message; Ctrl+Q ends the program cleanly with the chat open.
+// the users under their group and the message, the field keeps the keyboard for the next line, and
+// the close button leaves the chat; Ctrl+Q then ends the program cleanly.
 // Writes artifacts/chat_e2e.png (the program's window) and artifacts/chat_e2e_window.png (the Chat
 // window alone) for people to judge.
 #include <gtest/gtest.h>
@@ -60,7 +61,9 @@ TEST_F(ChatProgram, OpensFromTheHelpMenuTakesTheTypingAndSendsTheLine) {
   ASSERT_TRUE(run.settle("the typed line"));
   EXPECT_FALSE(server_saw("&m=")) << "nothing is sent before Return";
   ASSERT_TRUE(run.key(XK_Return));
-  EXPECT_EQ(run.report().loop, "main") << "Return ends the editing; the program reported " << run.report();
+  // The main loop clicks the field again at once: it keeps the keyboard for the next line.
+  EXPECT_EQ(run.report().loop, "edit") << run.report();
+  EXPECT_TRUE(focused_window_is(run.report(), "Chat"));
   // The line goes out at once, not after the 30 seconds of the polling interval.
   ASSERT_TRUE(run.wait_for([](const treadyreport&) { return server_saw("/chat/services/chat.php?n=visitor&m=hello%20support\n"); },
                            "the line sent to the server"));
@@ -71,7 +74,8 @@ TEST_F(ChatProgram, OpensFromTheHelpMenuTakesTheTypingAndSendsTheLine) {
   // The Chat window: 520 pixels wide with its frame, 220 high.
   ttitlebar bar;
   ASSERT_TRUE(find_title_bar(rgb, width, height, 480, 530, bar)) << "see artifacts/chat_e2e.png";
-  const int x1 = bar.left - 3, y1 = bar.top - 2, w = 520, h = 220;
+  // A margin of desktop around the window's 520 x 220 pixels.
+  const int x1 = bar.left - 8, y1 = bar.top - 8, w = 536, h = 236;
   ASSERT_GE(x1, 0);
   ASSERT_LE(x1 + w, width);
   ASSERT_LE(y1 + h, height);
@@ -91,8 +95,16 @@ TEST_F(ChatProgram, OpensFromTheHelpMenuTakesTheTypingAndSendsTheLine) {
       }
     return n;
   };
-  EXPECT_GT(dark_in(w - 115, w - 25), 30) << "the users";
-  EXPECT_GT(dark_in(10, w - 145), 20) << "the message";
+  EXPECT_GT(dark_in(w - 120, w - 30), 30) << "the users";
+  EXPECT_GT(dark_in(15, w - 150), 20) << "the message";
+  // The close button, right on the title bar, ends the editing and closes the window: the chat is
+  // left, and the main loop's keys work again.
+  ASSERT_TRUE(run.click(bar.right - 11, bar.top + 8));
+  ASSERT_TRUE(run.wait_for([](const treadyreport&) { return server_saw("/chat/services/chat.php?n=visitor&a=logout\n"); },
+                           "the leave request at the server"));
+  ASSERT_TRUE(run.settle("the closing"));
+  EXPECT_EQ(run.report().loop, "main") << run.report();
+  EXPECT_NE(run.report().title, "Chat") << run.report();
   run.quit_with_ctrl_q();
 }
 
