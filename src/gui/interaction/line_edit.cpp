@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "gui/controls/object_hooks.h"
@@ -13,6 +14,8 @@
 #include "gui/interaction/line_edit_internal.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/text/font.h"
+#include "gui/windows/redraw.h"
+#include "gui/windows/window_table.h"
 #include "os/clipboard.h"
 #include "os/event_pump.h"
 #include "os/hooks.h"
@@ -278,6 +281,20 @@ void context_menu() {
   }
 }
 
+// Repaints asked for while the field is edited (a worker thread's news, a list that filled) are
+// done now, as the main loop would do them between edits: a field that keeps the keyboard (a
+// window's automatic click brings it back after every line) would otherwise hold them off for as
+// long as the user stays in it. True when a window was repainted: the field is then drawn again
+// over what its window's painter put there.
+bool edit_flush_redraws() {
+  {
+    std::lock_guard<std::mutex> hold(deferred_redraw_lock);
+    if (deferred_redraw_count == 0) return false;
+  }
+  flush_redraws();
+  return true;
+}
+
 void left_click(tlineedit& e) {
   if (mouse_x == e.click_x && mouse_y == e.click_y) {
     ++e.click_count;
@@ -335,7 +352,7 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
   while (ending == tending::go_on) {
     call_hook(track_hover_hook, -1);
     processmessages();
-    bool changed = false;
+    bool changed = edit_flush_redraws();
     if (quit_requested) {
       ending = tending::store;  // the request stays for the main loop
       break;
