@@ -295,6 +295,16 @@ bool edit_flush_redraws() {
   return true;
 }
 
+// A wheel that steps no number goes to the key procedure of the window under the pointer, as the
+// main loop hands it on between edits (so the chat's panes scroll while its field keeps the
+// keyboard). True when a procedure took it: its window may have been repainted over the field.
+bool edit_pass_wheel() {
+  const int32_t window = window_at(mouse_x, mouse_y);
+  if (!window_in_use(window) || !window_table[window].key_proc) return false;
+  window_table[window].key_proc(window, mouse_wheel > 0 ? -1 : -2);
+  return true;
+}
+
 void left_click(tlineedit& e) {
   if (mouse_x == e.click_x && mouse_y == e.click_y) {
     ++e.click_count;
@@ -357,7 +367,7 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
       ending = tending::store;  // the request stays for the main loop
       break;
     }
-    if (mouse_wheel != 0) changed = edit_step_integer(e, mouse_wheel > 0 ? 1 : -1) || changed;
+    if (mouse_wheel != 0) changed = edit_step_integer(e, mouse_wheel > 0 ? 1 : -1) || edit_pass_wheel() || changed;
     const bool left_down = mouse_left != 0, right_down = mouse_right != 0;
     if (opener_held && !left_down) {
       opener_held = false;

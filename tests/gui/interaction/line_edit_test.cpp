@@ -3,7 +3,7 @@
 // screen. Covers the start with everything selected, Esc, Tab and Return, caret and selection
 // keys on ASCII and multi-byte text, the typing filter and the 255-byte limit, the painted
 // selection and caret, the numeric wrappers and the clamping of numeric fields in dialogs, and
-// the repaints other windows ask for while a field is edited.
+// the repaints other windows ask for and the wheel that steps no number while a field is edited.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -310,6 +310,31 @@ TEST_F(LineEdit, TheWheelStepsANumber) {
   wheel(1);
   script_key(SDLK_RETURN, 13);
   EXPECT_EQ(edit("forty"), "forty");
+}
+
+TEST_F(LineEdit, AWheelThatStepsNoNumberGoesToTheKeyProcedureOfTheWindowUnderThePointer) {
+  static std::vector<int32_t> keys;
+  keys.clear();
+  const int32_t window = open_dialog(fx1 - 20, fy1 - 20, 160, 60, [] {});
+  window_table[window].key_proc = [](int32_t, int32_t key) { keys.push_back(key); };
+  auto wheel = [](int32_t step) { script_event(user_event(event_wheel, step)); };
+  struct tcase {
+    const char* text;
+    std::vector<int32_t> keys;  // -1 up (away from the user), -2 down, as the main loop gives them
+    const char* result;
+  } cases[] = {
+      {"forty", {-1, -2}, "forty"},
+      {"40", {}, "40"},  // a number takes the wheel itself: 40 + 1 - 1
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.text);
+    keys.clear();
+    wheel(1);
+    wheel(-1);
+    script_key(SDLK_RETURN, 13);
+    EXPECT_EQ(edit(c.text), c.result);
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 TEST_F(LineEdit, TheFieldScrollsToKeepTheCaretInside) {
