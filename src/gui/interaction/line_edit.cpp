@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "gui/controls/object_hooks.h"
@@ -13,6 +14,8 @@
 #include "gui/interaction/line_edit_internal.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/text/font.h"
+#include "gui/windows/redraw.h"
+#include "gui/windows/window_table.h"
 #include "os/clipboard.h"
 #include "os/event_pump.h"
 #include "os/hooks.h"
@@ -278,6 +281,30 @@ void context_menu() {
   }
 }
 
+// Repaints asked for while the field is edited (a worker thread's news, a list that filled) are
+// done now, as the main loop would do them between edits: a field that keeps the keyboard (a
+// window's automatic click brings it back after every line) would otherwise hold them off for as
+// long as the user stays in it. True when a window was repainted: the field is then drawn again
+// over what its window's painter put there.
+bool edit_flush_redraws() {
+  {
+    std::lock_guard<std::mutex> hold(deferred_redraw_lock);
+    if (deferred_redraw_count == 0) return false;
+  }
+  flush_redraws();
+  return true;
+}
+
+// A wheel that steps no number goes to the key procedure of the window under the pointer, as the
+// main loop hands it on between edits (so the chat's panes scroll while its field keeps the
+// keyboard). True when a procedure took it: its window may have been repainted over the field.
+bool edit_pass_wheel() {
+  const int32_t window = window_at(mouse_x, mouse_y);
+  if (!window_in_use(window) || !window_table[window].key_proc) return false;
+  window_table[window].key_proc(window, mouse_wheel > 0 ? -1 : -2);
+  return true;
+}
+
 void left_click(tlineedit& e) {
   if (mouse_x == e.click_x && mouse_y == e.click_y) {
     ++e.click_count;
@@ -335,12 +362,12 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
   while (ending == tending::go_on) {
     call_hook(track_hover_hook, -1);
     processmessages();
-    bool changed = false;
+    bool changed = edit_flush_redraws();
     if (quit_requested) {
       ending = tending::store;  // the request stays for the main loop
       break;
     }
-    if (mouse_wheel != 0) changed = edit_step_integer(e, mouse_wheel > 0 ? 1 : -1) || changed;
+    if (mouse_wheel != 0) changed = edit_step_integer(e, mouse_wheel > 0 ? 1 : -1) || edit_pass_wheel() || changed;
     const bool left_down = mouse_left != 0, right_down = mouse_right != 0;
     if (opener_held && !left_down) {
       opener_held = false;

@@ -64,7 +64,10 @@ int32_t scan_row_bytes(const SANE_Parameters& p) {
   return 0;
 }
 
-std::string scan_layout_error(const SANE_Parameters& p) {
+namespace {
+
+// The refusal of the frame's colour layout alone (no sizes), empty when it is taken.
+std::string scan_model_error(const SANE_Parameters& p) {
   char text[96];
   if (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB) {
     // Separate red, green and blue frames (three-pass scanners) are not taken.
@@ -81,6 +84,14 @@ std::string scan_layout_error(const SANE_Parameters& p) {
       std::snprintf(text, sizeof text, "(%d,%d,%d,[%d,0,0,0]).", pixel_type, samples, d, d);
     return scan_fill(tr("Unsupported color model of transferred image %s"), text);
   }
+  return {};
+}
+
+}  // namespace
+
+std::string scan_layout_error(const SANE_Parameters& p) {
+  std::string model = scan_model_error(p);
+  if (!model.empty()) return model;
   if (p.pixels_per_line < 1 || p.pixels_per_line > scan_size_limit || p.lines == 0 ||
       p.lines > scan_size_limit || p.lines < -1)
     return std::string(tr("Transferred image is too big for processing."));
@@ -91,11 +102,20 @@ std::string scan_layout_error(const SANE_Parameters& p) {
 
 tscanresult scan_read_frame(SANE_Handle device, bool (*row_done)(int32_t done, int32_t total)) {
   tscanresult result;
+  SANE_Parameters p{};
+  // A colour layout that is not taken is refused before the scan starts: the device's estimate
+  // names it already, and a scan cancelled as soon as it has started can hang in the library
+  // (SANE's test device cancels its reader thread at any instruction, also inside the C library's
+  // allocator, and then waits for it forever). Sizes are only exact once the scan has started.
+  if (sane.get_parameters(device, &p) == SANE_STATUS_GOOD) {
+    result.error = scan_model_error(p);
+    if (!result.error.empty()) return result;
+  }
   if (sane.start(device) != SANE_STATUS_GOOD) {
     result.error = scan_transfer_failed();
     return result;
   }
-  SANE_Parameters p{};
+  p = {};
   if (sane.get_parameters(device, &p) != SANE_STATUS_GOOD) {
     result.error = std::string(tr("Failed to retrieve information about transfered image."));
     sane.cancel(device);

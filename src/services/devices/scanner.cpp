@@ -16,6 +16,8 @@
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 #include "services/devices/sane_library.h"
+#include "services/devices/scan_choices.h"
+#include "services/devices/scan_dialog.h"
 #include "services/devices/scan_frame.h"
 
 std::vector<tscannersource> twain_sources;
@@ -45,10 +47,12 @@ float scanner_resolution(SANE_Handle device) {
   }
 }
 
-// Each row moves the bar; Esc waiting among the keys cancels (other keys are consumed).
+// Each row moves the bar; Esc waiting among the keys cancels (other keys are consumed). Only
+// events already waiting are taken: a pump that waited for the next one would hold every row
+// until the timer's tick.
 bool scanner_row_done(int32_t done, int32_t total) {
   if (total > 0) set_ipercent(done, total - 1);
-  processmessages();
+  poll_messages();
   while (key_pending())
     if (read_key() == SDLK_ESCAPE) return true;
   return false;
@@ -112,8 +116,22 @@ void twain_acquire(int32_t index) {
     message(name + ": " + std::string(tr("Selected source cannot be opened.")));
     return;
   }
+  close_ipercent();
+  // Our dialog stands where the device's own would come up: its modes and resolutions are set
+  // before the scan starts.
+  tscanchoices choices = scan_read_choices(device);
+  const tscananswer answer = scan_settings_dialog(name, choices);
+  if (answer == tscananswer::failed || (answer == tscananswer::scan && !scan_apply_choices(device, choices))) {
+    sane.close(device);
+    message(name + ": " + std::string(tr("Failed to display source user interface.")));
+    return;
+  }
+  if (answer == tscananswer::cancel) {
+    sane.close(device);
+    return;
+  }
   const float dpi = scanner_resolution(device);
-  set_ipercent_text(scanner_fill(tr("Transferring image from %s..."), name));
+  init_ipercent(scanner_fill(tr("Transferring image from %s..."), name), nullptr, false);
   const tscanresult scan = scan_read_frame(device, scanner_row_done);
   close_ipercent();
   sane.close(device);

@@ -1,5 +1,6 @@
 // Scanners and cameras through SANE: the devices found at start-up, listed under File > Import >
-// "Acquire from scanner"; choosing one scans into a new image window. GUI thread.
+// "Acquire from scanner"; choosing one asks for the mode and resolution and scans into a new image
+// window. GUI thread.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,7 +20,8 @@ extern std::vector<tscannersource> twain_sources;
 void twain_init();
 // Shutdown: forgets the devices and unloads the library.
 void twain_done();
-// Scans from source index (1-based) into a new image window; Esc during the transfer cancels.
+// Scans from source index (1-based) into a new image window after the scan dialog (its mode and
+// resolution set on the device); Cancel or Esc there, or Esc during the transfer, cancels.
 void twain_acquire(int32_t index);
 int32_t scanner_source_count();
 string255 scanner_source_name(int32_t source);

@@ -9,6 +9,8 @@
 #include "gui/controls/object_stream.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"
+#include "gui/draw/translucent.h"
+#include "gui/interaction/dispatch.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen_clip.h"
 #include "gui/text/font.h"
@@ -69,7 +71,8 @@ void draw_chat_messages(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   int32_t widest = 0;
   for (const tchatmessage& m : chat_messages) widest = std::max(widest, text_width(m.sender.view()));
   const int32_t divider = x1 + widest + 10;
-  vline_clipped(divider, y1 + 2, y2 - 4, pack_color(128, 128, 128));
+  // Darkened like the bevels' shadows rather than drawn in a fixed grey, so it suits any skin.
+  darken_vline(divider, y1 + 2, y2 - 4, bevel_amounts[1]);
   int32_t lines = 0;
   for (tchatmessage& m : chat_messages) {
     current_face = chat_sender_style(m.sender.view()).face;
@@ -174,6 +177,9 @@ void open_chat() {
   record.min_width = 300;
   record.close_proc = chat_close;
   record.key_proc = chat_keys;
+  // Object 1 is the text field's cursor area (the field is object 0): the automatic click lands in
+  // the field, which then takes the typing.
+  record.auto_click = 1;
   begin_objects();
   add_edit(w + 5, -21, -122, -4, &chat_outgoing, ef_string);
   add_label(w - text_width(label), -17, label, text_color, 0);
@@ -184,5 +190,8 @@ void open_chat() {
   end_objects(window);
   chat_window = window;
   show_window(window);
+  // The thread starts before the field is clicked: the click runs the line editor until the user
+  // leaves the field, and joining must not wait for that.
   chat_start_polling();
+  replay_click(window);
 }

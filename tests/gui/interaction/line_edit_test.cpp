@@ -2,7 +2,8 @@
 // event pump one at a time, the result read from the variable and the field read back from the
 // screen. Covers the start with everything selected, Esc, Tab and Return, caret and selection
 // keys on ASCII and multi-byte text, the typing filter and the 255-byte limit, the painted
-// selection and caret, the numeric wrappers and the clamping of numeric fields in dialogs.
+// selection and caret, the numeric wrappers and the clamping of numeric fields in dialogs, and
+// the repaints other windows ask for and the wheel that steps no number while a field is edited.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +75,39 @@ TEST_F(LineEdit, EntrySelectsEverythingAndTypingReplacesIt) {
   EXPECT_EQ(pixel_at(fx1 + 2, 100), uint32_t(edit_background) & 0xFFFFFF);
   EXPECT_EQ(pixel_at(fx1 + 2, fy1 + 2 + 5), 0u) << "'x' drawn at (x1 + 1, y1 + 2) in the text colour";
   EXPECT_EQ(pixel_at(fx1 + 12, 105), uint32_t(edit_background) & 0xFFFFFF) << "no caret left";
+}
+
+TEST_F(LineEdit, RepaintsAskedForMeanwhileAreDoneAndTheFieldStaysOnTop) {
+  // A window under the field whose painter fills it red and counts its runs, asked to repaint as
+  // a worker thread asks (queue_redraw) on the editor's first pass.
+  static int32_t paints = 0;
+  paints = 0;
+  const int32_t window = open_dialog(fx1 - 20, fy1 - 20, 160, 60, [] {
+    add_paint_area(0, 0, -1, -1, [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+      ++paints;
+      fill_rect_clipped(x1, y1, x2, y2, pack_color(200, 0, 0));
+    });
+  });
+  const int32_t before = paints;
+  const uint32_t red = uint32_t(pack_color(200, 0, 0)) & 0xFFFFFF;
+  int32_t pass = 0, paints_seen = 0;
+  uint32_t beside = 0, in_field = 0;
+  on_edit_pass = [&] {
+    if (++pass == 1) {
+      queue_redraw(window);
+      return;
+    }
+    if (pass != 2) return;
+    paints_seen = paints;
+    beside = pixel_at(fx1 - 10, fy1 + 5) & 0xFFFFFF;
+    in_field = pixel_at(fx1 + 2, fy1) & 0xFFFFFF;
+  };
+  script_typing("x");
+  script_key(SDLK_RETURN, 13);
+  EXPECT_EQ(edit("abc"), "x");
+  EXPECT_EQ(paints_seen, before + 1) << "the window was repainted while the field was edited";
+  EXPECT_EQ(beside, red);
+  EXPECT_EQ(in_field, uint32_t(edit_selected) & 0xFFFFFF) << "the field, its text selected, drawn over the repaint";
 }
 
 TEST_F(LineEdit, EscKeepsTheOldTextTabAndShiftTabStoreAndReport) {
@@ -276,6 +310,31 @@ TEST_F(LineEdit, TheWheelStepsANumber) {
   wheel(1);
   script_key(SDLK_RETURN, 13);
   EXPECT_EQ(edit("forty"), "forty");
+}
+
+TEST_F(LineEdit, AWheelThatStepsNoNumberGoesToTheKeyProcedureOfTheWindowUnderThePointer) {
+  static std::vector<int32_t> keys;
+  keys.clear();
+  const int32_t window = open_dialog(fx1 - 20, fy1 - 20, 160, 60, [] {});
+  window_table[window].key_proc = [](int32_t, int32_t key) { keys.push_back(key); };
+  auto wheel = [](int32_t step) { script_event(user_event(event_wheel, step)); };
+  struct tcase {
+    const char* text;
+    std::vector<int32_t> keys;  // -1 up (away from the user), -2 down, as the main loop gives them
+    const char* result;
+  } cases[] = {
+      {"forty", {-1, -2}, "forty"},
+      {"40", {}, "40"},  // a number takes the wheel itself: 40 + 1 - 1
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.text);
+    keys.clear();
+    wheel(1);
+    wheel(-1);
+    script_key(SDLK_RETURN, 13);
+    EXPECT_EQ(edit(c.text), c.result);
+    EXPECT_EQ(keys, c.keys);
+  }
 }
 
 TEST_F(LineEdit, TheFieldScrollsToKeepTheCaretInside) {

@@ -1,6 +1,7 @@
 // A stand-in for the scanner library with one device whose scan is chosen by the environment
 // variable FAKE_SANE_SCAN: "short" announces rows shorter than its pixels need, "endless" is a hand
-// scanner that never ends, "empty" has no pixels, "lost" ends two rows early. Built as a module
+// scanner that never ends, "empty" has no pixels, "lost" ends two rows early, "deep" has 16 bits a
+// sample. fake_sane_starts counts the scans started. Built as a module
 // the scanner input loads in place of the real library.
 #include <sane/sane.h>
 
@@ -24,6 +25,8 @@ std::string fake_scan() {
 
 extern "C" {
 
+int fake_sane_starts = 0;
+
 SANE_Status sane_init(SANE_Int* version, SANE_Auth_Callback) {
   if (version) *version = SANE_VERSION_CODE(1, 0, 0);
   return SANE_STATUS_GOOD;
@@ -46,13 +49,14 @@ SANE_Status sane_get_parameters(SANE_Handle, SANE_Parameters* p) {
   const std::string scan = fake_scan();
   p->format = SANE_FRAME_RGB;
   p->last_frame = SANE_TRUE;
-  p->depth = 8;
+  p->depth = scan == "deep" ? 16 : 8;
   p->pixels_per_line = scan == "empty" ? 0 : 10;
   p->bytes_per_line = scan == "short" ? 20 : 30;
   p->lines = scan == "endless" ? -1 : 5;
   return SANE_STATUS_GOOD;
 }
 SANE_Status sane_start(SANE_Handle) {
+  ++fake_sane_starts;
   fake_rows_sent = 0;
   fake_byte_in_row = 0;
   return SANE_STATUS_GOOD;

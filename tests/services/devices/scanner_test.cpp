@@ -1,9 +1,11 @@
 // Scanning through SANE: the library's own test device (configured through SANE_CONFIG_DIR) read
 // into the image layout and compared pixel for pixel with SANE's command-line scanner (scanimage
 // --format=pnm), a hand scanner of unknown length, the refusal of 16-bit colour, and a stand-in
-// library whose broken scans (short rows, no pixels, an endless hand scanner, rows lost) each
-// give their message.
+// library whose broken scans (short rows, no pixels, an endless hand scanner, rows lost, 16 bits a
+// sample, refused before the scan starts) each give their message.
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <cctype>
 #include <cstdio>
@@ -144,12 +146,14 @@ TEST(ScannerFakeLibrary, BrokenScansGiveTheirMessages) {
     const char* scan;
     std::string error;
     int32_t height;
+    int32_t starts;  // a colour layout that is refused is refused before the scan starts
   } cases[] = {
-      {"", "", 5},
-      {"short", "Failed to retrieve information about transfered image.", 0},
-      {"empty", "Transferred image is too big for processing.", 0},
-      {"endless", "Transferred image is too big for processing.", scan_size_limit},
-      {"lost", "Failed to transfer image from device using native transfer mode.", 0},
+      {"", "", 5, 1},
+      {"short", "Failed to retrieve information about transfered image.", 0, 1},
+      {"empty", "Transferred image is too big for processing.", 0, 1},
+      {"endless", "Transferred image is too big for processing.", scan_size_limit, 1},
+      {"lost", "Failed to transfer image from device using native transfer mode.", 0, 1},
+      {"deep", "Unsupported color model of transferred image (2,3,48,[16,16,16,0]).", 0, 0},
   };
   sane_library_name = GAVRO_FAKE_SANE;
   for (const tcase& c : cases) {
@@ -158,9 +162,17 @@ TEST(ScannerFakeLibrary, BrokenScansGiveTheirMessages) {
     twain_init();
     ASSERT_EQ(scanner_source_count(), 1);
     EXPECT_EQ(scanner_source_name(1).view(), "Fake Scanner");
+    // The stand-in the scanner input loaded, for its count of started scans.
+    void* library = dlopen(GAVRO_FAKE_SANE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    int* starts = static_cast<int*>(dlsym(library, "fake_sane_starts"));
+    ASSERT_NE(starts, nullptr);
+    const int starts_before = *starts;
     SANE_Handle device = nullptr;
     ASSERT_EQ(sane.open("fake:0", &device), SANE_STATUS_GOOD);
     const tscanresult mine = scan_read_frame(device, nullptr);
+    EXPECT_EQ(*starts - starts_before, c.starts);
+    dlclose(library);
     EXPECT_EQ(mine.error, c.error);
     EXPECT_EQ(mine.height, c.height);
     EXPECT_EQ(mine.pixels.size(), static_cast<size_t>(mine.height) * 10 * 4);

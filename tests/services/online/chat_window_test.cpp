@@ -1,7 +1,9 @@
 // The support chat's window on the test desktop: without a nick only the information message;
 // with one, the window whose panes show what the local server answered (users under their group
-// heading, the messages), and whose closing ends the polling thread after it has left the chat.
-// Writes artifacts/chat_window.png for people to judge.
+// heading, the messages), whose text field takes what is typed as soon as the window opens (Return
+// sends it), whose divider darkens the pane by the bevels' shadow amount, and whose closing ends
+// the polling thread after it has left the chat. Writes artifacts/chat_window.png for people to
+// judge.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,11 @@
 
 #include "app/config/settings_services.h"
 #include "app/ui/message.h"
+#include "gui/controls/object_hooks.h"
+#include "gui/draw/skin_values.h"
+#include "gui/interaction/line_edit.h"
 #include "gui/text/font.h"
+#include "gui/text/text_draw.h"
 #include "gui/windows/redraw.h"
 #include "online_server.h"
 #include "services/online/chat_state.h"
@@ -41,6 +47,8 @@ class ChatWindow : public ObjectDesktop {
     chat_service = server->root("chat");
     chat_refresh = 5;
     deferred_message_count = 0;
+    saved_edit_line = edit_line_hook;
+    saved_shadow = bevel_amounts[1];
   }
   void TearDown() override {
     if (chat_window.load() != 0) chat_close();
@@ -51,6 +59,8 @@ class ChatWindow : public ObjectDesktop {
     redraw_busy = 0;
     deferred_message_count = 0;
     clear_window_table();
+    edit_line_hook = saved_edit_line;
+    bevel_amounts[1] = saved_shadow;
     ObjectDesktop::TearDown();
   }
   // An object corner as the window's objects encode it (negative: from the right or bottom).
@@ -77,6 +87,8 @@ class ChatWindow : public ObjectDesktop {
   }
   static ttempdir* folder;
   static tonlineserver* server;
+  decltype(edit_line_hook) saved_edit_line = nullptr;
+  int32_t saved_shadow = 0;
 };
 ttempdir* ChatWindow::folder = nullptr;
 tonlineserver* ChatWindow::server = nullptr;
@@ -114,6 +126,51 @@ TEST_F(ChatWindow, ShowsTheUsersUnderTheirGroupAndTheMessages) {
   EXPECT_EQ(count_ink(4, 4, -138, -24), 0);
   EXPECT_GT(user_ink, 100) << "bob, the heading staff and ann";
   EXPECT_GT(message_ink, 100) << "ann's line and the divider";
+}
+
+TEST_F(ChatWindow, TheTextFieldTakesTheTypingAtOnceAndReturnSendsIt) {
+  line_edit_setup();
+  chat_nick = "typist";
+  // Typed before anything is clicked: the window's own click into its field takes it.
+  script_typing("hi there;");
+  script_key(SDLK_RETURN);
+  const int32_t before = chat_request_count.load();
+  open_chat();
+  ASSERT_NE(chat_window.load(), 0);
+  EXPECT_EQ(window_table[chat_window.load()].auto_click, 1) << "object 1, the field's cursor area";
+  EXPECT_TRUE(scripted_events.empty()) << "the field took every key";
+  EXPECT_TRUE(chat_outgoing.empty()) << "Return handed the line to the polling thread";
+  ASSERT_TRUE(requests_done(before + 2)) << "the join, then the line sent without waiting for the interval";
+  EXPECT_NE(server->requests().find("/chat/services/chat.php?n=typist&m=hi%20there%3A\n"), std::string::npos)
+      << server->requests();
+}
+
+TEST_F(ChatWindow, TheDividerDarkensThePaneByTheBevelShadow) {
+  chat_nick = "tester";
+  const int32_t before = chat_request_count.load();
+  open_chat();
+  ASSERT_TRUE(requests_done(before + 1));
+  flush_redraws();
+  // The message pane (4, 4)-(-138, -24), shrunk by 2 on the left and top; the divider stands 10
+  // pixels right of the widest sender (ann) in face 5, from 2 below the shrunk top to 4 above the
+  // bottom.
+  int32_t x1, y1, x2, y2;
+  object_point(chat_window.load(), 4, 4, x1, y1);
+  object_point(chat_window.load(), -138, -24, x2, y2);
+  current_face = 5;
+  const int32_t divider = x1 + 2 + text_width("ann") + 10;
+  for (const int32_t amount : {30, 60}) {
+    SCOPED_TRACE(amount);
+    bevel_amounts[1] = amount;
+    redraw_window(chat_window.load());
+    const uint8_t shade = static_cast<uint8_t>(255 - amount);
+    int32_t wrong = 0;
+    for (int32_t y = y1 + 4; y <= y2 - 4; ++y) wrong += (surface_pixel(screen, divider, y) & 0xFFFFFF) != (pack_color(shade, shade, shade) & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0) << "the line darkens the white pane by the amount";
+    EXPECT_EQ(surface_pixel(screen, divider, y1 + 3) & 0xFFFFFF, pack_color(255, 255, 255) & 0xFFFFFF) << "above the line";
+    EXPECT_EQ(surface_pixel(screen, divider, y2 - 3) & 0xFFFFFF, pack_color(255, 255, 255) & 0xFFFFFF) << "below the line";
+    EXPECT_EQ(surface_pixel(screen, divider + 1, y1 + 20) & 0xFFFFFF, pack_color(255, 255, 255) & 0xFFFFFF);
+  }
 }
 
 TEST_F(ChatWindow, ClosingLeavesTheChatAndEndsTheThread) {

@@ -6,7 +6,9 @@ authority that signs nothing, for the refusal of an unknown one) in FOLDER, list
 of 127.0.0.1, prints "PID PORT" on one line once it accepts connections, logs every request's path
 and query (one per line) to FOLDER/requests.log and answers by the first path component:
 
-  /<name>/services/...   the body of ANSWERS[name], or 404 when there is none.
+  /<name>/services/...   the body of ANSWERS[name], or 404 when there is none;
+  /echo/services/...     a chat answer whose messages are ann's "hello" and then every message
+                         sent to it so far ("m=" of the query), from its sender ("n=").
 
 It runs until it is sent SIGTERM.
 """
@@ -15,6 +17,7 @@ import os
 import ssl
 import subprocess
 import sys
+import urllib.parse
 
 ANSWERS = {
     "crlf": b"1;741;2009/11/02\r\n",
@@ -50,7 +53,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(os.path.join(self.server.folder, "requests.log"), "a") as log:
             log.write(self.path + "\n")
         name = self.path.lstrip("/").split("/", 1)[0]
-        body = ANSWERS.get(name)
+        body = self.echo() if name == "echo" else ANSWERS.get(name)
         if body is None:
             self.send_response(404)
             self.end_headers()
@@ -61,6 +64,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def echo(self):
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+        if "m" in query:
+            self.server.sent.append(query.get("n", ["?"])[0] + "|12:00:02|" + query["m"][0])
+        messages = ["ann|12:00:01|hello"] + self.server.sent
+        return ("x;1;ann|staff;%d;%s" % (len(messages), ";".join(messages))).encode()
+
     def log_message(self, *args):
         pass
 
@@ -70,6 +80,7 @@ def main():
     make_certificates(folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.folder = folder
+    server.sent = []
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(os.path.join(folder, "server.pem"), os.path.join(folder, "server.key"))
     server.socket = context.wrap_socket(server.socket, server_side=True)

@@ -1,5 +1,5 @@
-// The program as its entry starts it, with stand-ins for two states the render road's end-to-end
-// test needs and the real program cannot reach at all. Everything else (start-up, opening files,
+// The program as its entry starts it, with stand-ins for states that end-to-end tests need and the
+// real program cannot reach at all. Everything else (start-up, opening files,
 // main loop, render road, bubble help, progress, the tool windows, configuration, shutdown) is the
 // program itself.
 //
@@ -11,11 +11,16 @@
 //   an animation whose frames are plain colours, in a window of its own, with only its invalidation
 //   asked for, so that the render road renders it in the background.
 //
-// Both kinds of parameter are taken off before the program's opener sees the others (the files).
+// - The tests' own certificate authority for the online services: the parameter "ca_file=PATH" fills
+//   the HTTP client's seam (online_ca_file), so that the program trusts a local test server the
+//   system does not, and nothing else changes. The real program has no way to be told that.
+//
+// These parameters are taken off before the program's opener sees the others (the files).
 // Then each image window's outer rectangle and picture rectangle go to standard error ("picture N:
 // window x1 y1 x2 y2 view x1 y1 x2 y2"), so that the test knows where to look and click.
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +29,7 @@
 #include "app/run/startup_hooks.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
+#include "services/online/online_http.h"
 #include "services/online/program_handover.h"
 #include "os/hooks.h"
 #include "render/canvas/image_window.h"
@@ -71,7 +77,9 @@ void open_with_stand_ins(int32_t count, char** parameters) {
   };
   std::vector<char*> files;
   for (int32_t i = 0; i < count; ++i)
-    if (std::sscanf(parameters[i], "step_ms=%d", &step_ms) != 1 && !make_animation(parameters[i]))
+    if (std::strncmp(parameters[i], "ca_file=", 8) == 0)
+      online_ca_file = parameters[i] + 8;
+    else if (std::sscanf(parameters[i], "step_ms=%d", &step_ms) != 1 && !make_animation(parameters[i]))
       files.push_back(parameters[i]);
   call_hook(open_files, static_cast<int32_t>(files.size()), files.data());
   int32_t n = 0;
