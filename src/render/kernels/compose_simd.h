@@ -166,6 +166,7 @@ inline twords split_words(__m128i a, __m128i b, bool signed_ab) {
 // The low 16 bits of each lane of four word vectors, back into two vectors of pixels.
 inline void join_words(const twords& r, __m128i& a, __m128i& b) {
   __m128i low[4];
+#pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) low[k] = _mm_srai_epi32(_mm_slli_epi32(r.w[k], 16), 16);
   const __m128i rg = _mm_packs_epi32(low[0], low[1]), bw = _mm_packs_epi32(low[2], low[3]);
   const __m128i x = _mm_unpacklo_epi16(rg, bw), y = _mm_unpackhi_epi16(rg, bw);
@@ -301,11 +302,13 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     const bool any_faded = w.any_faded, any_general = w.any_general;
     if (w.all_faded) {
       // A layer laid at its opacity over opaque pixels: the faded rule in every lane.
+#pragma GCC unroll 3
       for (int ch = 0; ch < 3; ++ch) {
         const Q C = V::qfrom(cw.w[ch]), Pd = V::qfrom(pw.w[ch]);
         cw.w[ch] = V::qround(V::qadd(V::qmul(V::qsub(Pd, C), a), C));
       }
     }
+#pragma GCC unroll 3
     for (int ch = 0; ch < 3 && !w.all_faded; ++ch) {
       const __m128i cv = cw.w[ch], pv = pw.w[ch];
       __m128i v = select128(take_layer, pv, cv);
@@ -371,6 +374,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     const __m128i u = laid_transparency<Mode>(_mm_and_si128(_mm_castps_si128(pw), k255), mask + i, kop);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(u, k255)) == 0xFFFF) continue;
     if (Mode == compose_plain && _mm_movemask_epi8(_mm_cmpeq_epi32(u, kzero)) == 0xFFFF) {
+#pragma GCC unroll 4
       for (int k = 0; k < 4; ++k)
         tsse2::store(c + 16 * k, select128(from_layer, tsse2::load(p + 16 * k), tsse2::load(c + 16 * k)));
       continue;
@@ -386,10 +390,12 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     __m128* cv[3] = {&cr, &cg, &cb};
     const __m128 pv[3] = {pr, pg, pb};
     if (w.all_faded)
+#pragma GCC unroll 3
       for (int ch = 0; ch < 3; ++ch) {
         const Q C = V::qfromf(*cv[ch]), P = V::qfromf(pv[ch]);
         *cv[ch] = V::qtof(V::qadd(V::qmul(V::qsub(P, C), a), C));
       }
+#pragma GCC unroll 3
     for (int ch = 0; ch < 3 && !w.all_faded; ++ch) {
       const __m128i cbits = _mm_castps_si128(*cv[ch]), pbits = _mm_castps_si128(pv[ch]);
       __m128i v = select128(take_layer, pbits, cbits);
