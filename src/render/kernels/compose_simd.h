@@ -163,12 +163,12 @@ inline twords split_words(__m128i a, __m128i b, bool signed_ab) {
   return r;
 }
 
-// The low 16 bits of each lane of four word vectors, back into two vectors of pixels.
+// The low 16 bits of each lane of four word vectors, back into two vectors of pixels. Lanes hold
+// values within 0..65535, and words 1 and 2 of signed pixels values within -32768..32767.
+template <class V, bool signed_ab>
 inline void join_words(const twords& r, __m128i& a, __m128i& b) {
-  __m128i low[4];
-#pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) low[k] = _mm_srai_epi32(_mm_slli_epi32(r.w[k], 16), 16);
-  const __m128i rg = _mm_packs_epi32(low[0], low[1]), bw = _mm_packs_epi32(low[2], low[3]);
+  const __m128i rg = V::template low_words<signed_ab>(r.w[0], r.w[1]);
+  const __m128i bw = V::template low_words<signed_ab>(r.w[2], r.w[3]);
   const __m128i x = _mm_unpacklo_epi16(rg, bw), y = _mm_unpackhi_epi16(rg, bw);
   a = _mm_unpacklo_epi16(x, y);
   b = _mm_unpackhi_epi16(x, y);
@@ -251,6 +251,14 @@ struct tweightcache {
   }
 };
 
+// Whether each of four pixels takes the faded rule: laid with u strictly between 0 and 255 over an
+// opaque composite pixel (ct 0).
+inline bool all_faded_lanes(__m128i u, __m128i ct) {
+  const __m128i kzero = _mm_setzero_si128();
+  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi32(u, kzero), _mm_cmpeq_epi32(u, _mm_set1_epi32(255)));
+  return _mm_movemask_epi8(_mm_andnot_si128(ends, _mm_cmpeq_epi32(ct, kzero))) == 0xFFFF;
+}
+
 // The double weights of four pixels: a = 1 - u / 255, and where some lane takes the weighted rule
 // b = 1 - ct / 255 and e = a + b - a b.
 template <class V>
@@ -295,6 +303,22 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     }
     twords cw = split_words(C0, C1, Lab);
     const __m128i ct = _mm_and_si128(cw.w[3], k255);
+    if (all_faded_lanes(u, ct)) {
+      // A layer laid at its opacity (or its pixels' own) over opaque pixels, the common case of a
+      // faded or masked layer: the faded rule in every lane, transparency 0, without the cases.
+      const Q a = cache.weight_a(complement, u);
+#pragma GCC unroll 3
+      for (int ch = 0; ch < 3; ++ch) {
+        const Q C = V::qfrom(cw.w[ch]), Pd = V::qfrom(pw.w[ch]);
+        cw.w[ch] = V::qround(V::qadd(V::qmul(V::qsub(Pd, C), a), C));
+      }
+      cw.w[3] = _mm_andnot_si128(k255, cw.w[3]);
+      __m128i out0, out1;
+      join_words<V, Lab>(cw, out0, out1);
+      tsse2::store(c, out0);
+      tsse2::store(c + 16, out1);
+      continue;
+    }
     const tlaycases k(u, ct);
     const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
     const tlayweights<V> w(k, u, ct, complement, cache);
@@ -329,7 +353,7 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     const __m128i t_out = k.transparency(u, ct, te, any_general);
     cw.w[3] = _mm_or_si128(_mm_andnot_si128(k255, cw.w[3]), t_out);
     __m128i out0, out1;
-    join_words(cw, out0, out1);
+    join_words<V, Lab>(cw, out0, out1);
     tsse2::store(c, out0);
     tsse2::store(c + 16, out1);
   }
@@ -382,6 +406,15 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     __m128 cr, cg, cb, cw;
     split_hdr(c, cr, cg, cb, cw);
     const __m128i ct = _mm_and_si128(_mm_castps_si128(cw), k255);
+    if (all_faded_lanes(u, ct)) {
+      // As at 16 bits: the faded rule in every lane, transparency 0.
+      const Q a = cache.weight_a(complement, u);
+      cr = V::qtof(V::qadd(V::qmul(V::qsub(V::qfromf(pr), V::qfromf(cr)), a), V::qfromf(cr)));
+      cg = V::qtof(V::qadd(V::qmul(V::qsub(V::qfromf(pg), V::qfromf(cg)), a), V::qfromf(cg)));
+      cb = V::qtof(V::qadd(V::qmul(V::qsub(V::qfromf(pb), V::qfromf(cb)), a), V::qfromf(cb)));
+      join_hdr(c, cr, cg, cb, _mm_castsi128_ps(_mm_andnot_si128(k255, _mm_castps_si128(cw))));
+      continue;
+    }
     const tlaycases k(u, ct);
     const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
     const tlayweights<V> w(k, u, ct, complement, cache);
