@@ -8,6 +8,8 @@
 // Include only from an instruction-set file, after everything else it includes: all of it has
 // internal linkage and takes that file's instruction set.
 #pragma once
+#include <immintrin.h>
+
 #include <cstdint>
 
 #include "gui/surface/lookup_tables.h"
@@ -278,6 +280,71 @@ struct tlayweights {
   }
 };
 
+// Eight 16-bit pixels at once on 256-bit registers (the AVX2 rows only), when every one of them
+// takes the faded rule; false, with nothing written, otherwise. Each 128-bit half splits and joins
+// its pixels as split_words and join_words do, so the lanes hold pixels 0, 1, 4, 5 | 2, 3, 6, 7 and
+// the mask bytes are put in that order; every lane computes what the four-pixel group computes.
+template <class V, bool Lab, int Mode>
+inline bool faded16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
+                          tweightcache<V>& cache) {
+  using K = tsimd8<V>;
+  const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
+  const __m256i P0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i P1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  const auto split = [](__m256i a, __m256i b, __m256i* w) {
+    const __m256i x = _mm256_unpacklo_epi16(a, b), y = _mm256_unpackhi_epi16(a, b);
+    const __m256i rg = _mm256_unpacklo_epi16(x, y), bw = _mm256_unpackhi_epi16(x, y);
+    const __m256i z = _mm256_setzero_si256();
+    w[0] = _mm256_unpacklo_epi16(rg, z);
+    w[1] = Lab ? _mm256_srai_epi32(_mm256_unpackhi_epi16(rg, rg), 16) : _mm256_unpackhi_epi16(rg, z);
+    w[2] = Lab ? _mm256_srai_epi32(_mm256_unpacklo_epi16(bw, bw), 16) : _mm256_unpacklo_epi16(bw, z);
+    w[3] = _mm256_unpackhi_epi16(bw, z);
+  };
+  __m256i pw[4], cw[4];
+  split(P0, P1, pw);
+  const __m256i t = _mm256_and_si256(pw[3], k255);
+  __m256i u;
+  if constexpr (Mode == compose_masked) {
+    const __m256i m = _mm256_permutevar8x32_epi32(
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask))), _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    const __m256i shown = K::mul255_32(_mm256_sub_epi32(k255, t), m);
+    u = _mm256_sub_epi32(k255, K::mul255_32(shown, _mm256_set1_epi32(opacity)));
+  } else if constexpr (Mode == compose_plain) {
+    u = t;
+  } else {
+    u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
+  }
+  const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
+  const __m256i C0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+  const __m256i C1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
+  split(C0, C1, cw);
+  const __m256i ct = _mm256_and_si256(cw[3], k255);
+  if (_mm256_movemask_epi8(_mm256_andnot_si256(ends, _mm256_cmpeq_epi32(ct, kzero))) != -1) return false;
+  const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
+  const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    const __m256d c_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(cw[ch]));
+    const __m256d c_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(cw[ch], 1));
+    const __m256d p_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(pw[ch]));
+    const __m256d p_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(pw[ch], 1));
+    const __m128i r_lo = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
+    const __m128i r_hi = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
+    cw[ch] = _mm256_inserti128_si256(_mm256_castsi128_si256(r_lo), r_hi, 1);
+  }
+  cw[3] = _mm256_andnot_si256(k255, cw[3]);
+  if constexpr (Lab) {
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    cw[1] = _mm256_and_si256(cw[1], low);
+    cw[2] = _mm256_and_si256(cw[2], low);
+  }
+  const __m256i rg = _mm256_packus_epi32(cw[0], cw[1]), bw = _mm256_packus_epi32(cw[2], cw[3]);
+  const __m256i x = _mm256_unpacklo_epi16(rg, bw), y = _mm256_unpackhi_epi16(rg, bw);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), _mm256_unpacklo_epi16(x, y));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + 32), _mm256_unpackhi_epi16(x, y));
+  return true;
+}
+
 template <class V, bool Lab, int Mode>
 int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
   using Q = typename V::tq;
@@ -291,6 +358,13 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 8;
     const uint8_t* p = layer + int64_t{i} * 8;
+    if constexpr (V::pixels == 8) {
+      if (i + 8 <= count && faded16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity,
+                                                        complement, cache)) {
+        i += 4;  // and four more by the loop
+        continue;
+      }
+    }
     const __m128i P0 = tsse2::load(p), P1 = tsse2::load(p + 16);
     const twords pw = split_words(P0, P1, Lab);
     const __m128i u = laid_transparency<Mode>(_mm_and_si128(pw.w[3], k255), mask + i, kop);
