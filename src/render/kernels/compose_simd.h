@@ -454,6 +454,68 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
   _mm_storeu_ps(reinterpret_cast<float*>(p + 48), w);
 }
 
+// Eight HDR pixels at once on 256-bit registers (the AVX2 rows only), when every one of them takes
+// the faded rule; false, with nothing written, otherwise. Pixels k and k + 4 share a register and
+// are transposed alike, so the lanes hold the pixels in order; every lane computes what the
+// four-pixel group computes.
+template <class V, int Mode>
+inline bool faded_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
+                            tweightcache<V>& cache) {
+  using K = tsimd8<V>;
+  const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
+  // The same four-by-four transpose takes pixels into channels and channels back into pixels.
+  const auto transpose = [](__m256* v) {
+    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpackhi_ps(v[0], v[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+    v[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+    v[1] = _mm256_shuffle_ps(t0, t2, 0xEE);
+    v[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+    v[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
+  };
+  const auto load = [&](const uint8_t* q, __m256* v) {
+    for (int k = 0; k < 4; ++k)
+      v[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(q + 16 * k))),
+                                  _mm_loadu_ps(reinterpret_cast<const float*>(q + 16 * (k + 4))), 1);
+    transpose(v);
+  };
+  __m256 pv[4], cv[4];
+  load(p, pv);
+  const __m256i t = _mm256_and_si256(_mm256_castps_si256(pv[3]), k255);
+  __m256i u;
+  if constexpr (Mode == compose_masked) {
+    const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
+    const __m256i shown = K::mul255_32(_mm256_sub_epi32(k255, t), m);
+    u = _mm256_sub_epi32(k255, K::mul255_32(shown, _mm256_set1_epi32(opacity)));
+  } else if constexpr (Mode == compose_plain) {
+    u = t;
+  } else {
+    u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
+  }
+  const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
+  load(c, cv);
+  const __m256i ct = _mm256_and_si256(_mm256_castps_si256(cv[3]), k255);
+  if (_mm256_movemask_epi8(_mm256_andnot_si256(ends, _mm256_cmpeq_epi32(ct, kzero))) != -1) return false;
+  const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
+  const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    const __m256d c_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(cv[ch]));
+    const __m256d c_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(cv[ch], 1));
+    const __m256d p_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(pv[ch]));
+    const __m256d p_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(pv[ch], 1));
+    const __m128 r_lo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
+    const __m128 r_hi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
+    cv[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(r_lo), r_hi, 1);
+  }
+  cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
+  transpose(cv);
+  for (int k = 0; k < 4; ++k) {
+    _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * k), _mm256_castps256_ps128(cv[k]));
+    _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * (k + 4)), _mm256_extractf128_ps(cv[k], 1));
+  }
+  return true;
+}
+
 template <class V, int Mode>
 int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
   using Q = typename V::tq;
@@ -467,6 +529,13 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 16;
     const uint8_t* p = layer + int64_t{i} * 16;
+    if constexpr (V::pixels == 8) {
+      if (i + 8 <= count && faded_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity,
+                                                     complement, cache)) {
+        i += 4;  // and four more by the loop
+        continue;
+      }
+    }
     __m128 pr, pg, pb, pw;
     split_hdr(p, pr, pg, pb, pw);
     const __m128i u = laid_transparency<Mode>(_mm_and_si128(_mm_castps_si128(pw), k255), mask + i, kop);
