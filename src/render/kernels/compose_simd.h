@@ -473,6 +473,7 @@ inline bool faded_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, i
     v[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
   };
   const auto load = [&](const uint8_t* q, __m256* v) {
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k)
       v[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(q + 16 * k))),
                                   _mm_loadu_ps(reinterpret_cast<const float*>(q + 16 * (k + 4))), 1);
@@ -509,6 +510,7 @@ inline bool faded_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, i
   }
   cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
   transpose(cv);
+#pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * k), _mm256_castps256_ps128(cv[k]));
     _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * (k + 4)), _mm256_extractf128_ps(cv[k], 1));
