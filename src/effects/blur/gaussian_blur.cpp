@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "effects/blur/blur_effects.h"
@@ -168,6 +171,7 @@ void column_pass(tgaussjob& job, bool reports) {
 // The blurred rows into the layer, a row at a time, on any number of threads (the host's row writer
 // may be called from several). Not stopped by Esc: the layer is then already half written.
 void put_back_pass(tgaussjob& job, bool) {
+  if (job.stop) return;  // a pass before it stopped: the layer stays as it was
   const tblurrun& run = *job.run;
   thostblock<uint8_t> row(run.api, job.row_bytes);
   if (!row) return;  // the rows are left to the other threads
@@ -180,43 +184,87 @@ void put_back_pass(tgaussjob& job, bool) {
   }
 }
 
-struct thelper {
+// The passes of one run in order; a pass begins on every thread once every thread has ended the
+// one before (the column pass reads what all rows wrote, the rows go back once all are blurred).
+struct tpasslist {
+  void (*pass[3])(tgaussjob&, bool);
+  int32_t count;
+};
+
+// A barrier whose party count is known only once the helpers have started: helpers that arrive
+// before wait for it.
+struct tbarrier {
+  std::mutex lock;
+  std::condition_variable turned;
+  int32_t parties = INT32_MAX;
+  int32_t waiting = 0;
+  int64_t generation = 0;
+  void set_parties(int32_t n) {
+    std::lock_guard<std::mutex> g(lock);
+    parties = n;
+  }
+  void wait() {
+    std::unique_lock<std::mutex> g(lock);
+    const int64_t mine = generation;
+    if (++waiting == parties) {
+      waiting = 0;
+      ++generation;
+      turned.notify_all();
+      return;
+    }
+    turned.wait(g, [&] { return generation != mine; });
+  }
+};
+
+struct tcrew {
   tgaussjob* job;
-  void (*pass)(tgaussjob&, bool);
+  tpasslist passes;
+  tbarrier barrier;
 };
 
 void* helper_main(void* argument) {
-  const thelper* h = static_cast<const thelper*>(argument);
-  h->pass(*h->job, false);
+  tcrew* crew = static_cast<tcrew*>(argument);
+  for (int32_t i = 0; i < crew->passes.count; ++i) {
+    crew->passes.pass[i](*crew->job, false);
+    crew->barrier.wait();  // the pass ended on every thread
+    crew->barrier.wait();  // its progress reported: a stop there is seen by the next pass
+  }
   return nullptr;
 }
 
-// The pass on the calling thread and on the helpers (each on a 4 MB stack); returns once all ended.
-void run_pass(tgaussjob& job, void (*pass)(tgaussjob&, bool), int32_t helpers) {
+// The passes on the calling thread and on the helpers (each on a 4 MB stack), the helpers started
+// once for the whole run rather than once a pass; returns once all ended. The calling thread
+// reports the progress of units the helpers began after each pass.
+void run_passes(tgaussjob& job, const tpasslist& passes, int32_t helpers) {
   pthread_t threads[max_helpers];
   int32_t started = 0;
-  thelper h{&job, pass};
+  tcrew crew{&job, passes, {}};
   pthread_attr_t attributes;
   if (helpers > 0 && pthread_attr_init(&attributes) == 0) {
     if (pthread_attr_setstacksize(&attributes, helper_stack_size) == 0)
-      while (started < helpers && pthread_create(&threads[started], &attributes, helper_main, &h) == 0) ++started;
+      while (started < helpers && pthread_create(&threads[started], &attributes, helper_main, &crew) == 0) ++started;
     pthread_attr_destroy(&attributes);
   }
-  pass(job, true);
+  crew.barrier.set_parties(started + 1);
+  for (int32_t i = 0; i < passes.count; ++i) {
+    passes.pass[i](job, true);
+    crew.barrier.wait();
+    report_up_to(job, job.claimed);
+    crew.barrier.wait();
+  }
   for (int32_t i = 0; i < started; ++i) pthread_join(threads[i], nullptr);
-  report_up_to(job, job.claimed);
 }
 
-// Helpers for a pass of units rows or strips: no more threads than units.
+// Helpers for a run: no more threads than the rows, the most any pass shares out.
 int32_t helper_count(int32_t units) {
   int32_t threads = blur_thread_count > 0 ? blur_thread_count : int32_t(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, max_helpers + 1);
   return std::max(0, std::min(threads, units) - 1);
 }
 
-}  // namespace
-
-bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work) {
+// The blur of the run into work; with put_back the rows then go into the layer unless the run
+// stopped. One crew of threads serves every pass.
+bool blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, bool put_back) {
   tgausslayout layout;
   if (!gauss_layout_of(*run.record, layout) || layout.bpp != run.bpp || !work) return false;
   thostblock<float> kernel(run.api, blur_kernel_taps);
@@ -229,27 +277,22 @@ bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work) {
   job.u = u;
   job.row_bytes = int64_t(run.width) * run.bpp;
   job.work = work;
-  run_pass(job, row_pass, helper_count(run.height));
-  if (job.stop) return false;
-  const int32_t columns = strip_columns(run.bpp);
-  run_pass(job, column_pass, helper_count((run.width + columns - 1) / columns));
+  tpasslist passes{{row_pass, column_pass, put_back_pass}, put_back ? 3 : 2};
+  run_passes(job, passes, helper_count(run.height));
   return !job.stop;
 }
-
-namespace {
 
 void gaussian_rows(tblurrun& run) {
   const int32_t radius = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 40), 1, 500));
   const int64_t row_bytes = int64_t(run.width) * run.bpp;
   thostbuffer work(run.api, row_bytes * run.height, static_cast<int32_t>(row_bytes));
-  if (!work || !gaussian_blur_into(run, radius, work.handle())) return;
-  tgaussjob job;
-  job.run = &run;
-  job.row_bytes = row_bytes;
-  job.work = work.handle();
-  run_pass(job, put_back_pass, helper_count(run.height));
+  if (work) blur_into(run, radius, work.handle(), true);
 }
 
 }  // namespace
+
+bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work) {
+  return blur_into(run, radius, work, false);
+}
 
 void worker_gaussian_blur(intptr_t n) { blur_worker<gaussian_rows>(n); }

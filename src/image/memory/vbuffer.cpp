@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -546,10 +547,36 @@ void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp) {
   if (page->memory.load(std::memory_order_relaxed)) list_place(page);
 }
 
-void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line) {
-  fill_with_pattern(record->fill_pattern, record->pattern_size,
-                    page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width, vbuffer_page_width);
-  page->pending_lines[line >> 6].fetch_and(~(uint64_t{1} << (line & 63)), std::memory_order_release);
+namespace {
+
+// Locks of pending lines, shared by the pages whose address hashes to them: held while a pending
+// line is given its pattern or handed over to a writer that covers it whole, so that a row writer
+// (holding only a pin) and the page lock's holders never fill one line twice or over new bytes.
+struct alignas(64) tlinelock {
+  std::atomic<uint32_t> held{0};
+};
+tlinelock line_locks[64];
+
+tlinelock& line_lock_of(const tvbufferpagerecord* page) {
+  return line_locks[(reinterpret_cast<uintptr_t>(page) / sizeof(tvbufferpagerecord)) % 64];
+}
+
+}  // namespace
+
+void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line, bool overwritten) {
+  tlinelock& lock = line_lock_of(page);
+  for (int32_t spins = 0; lock.held.exchange(1, std::memory_order_acquire) != 0; ++spins)
+    if (spins < 64)
+      __builtin_ia32_pause();
+    else
+      sched_yield();  // the holder lost its processor: a busy machine
+  if (vbuffer_line_pending(page, line)) {
+    if (!overwritten)
+      fill_with_pattern(record->fill_pattern, record->pattern_size,
+                        page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width, vbuffer_page_width);
+    page->pending_lines[line >> 6].fetch_and(~(uint64_t{1} << (line & 63)), std::memory_order_release);
+  }
+  lock.held.store(0, std::memory_order_release);
 }
 
 void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page) {

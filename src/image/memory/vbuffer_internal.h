@@ -40,7 +40,11 @@ bool vbuffer_make_resident_lines(tvbufferrecord* record, tvbufferpagerecord* pag
 inline bool vbuffer_line_pending(const tvbufferpagerecord* page, int64_t line) {
   return (page->pending_lines[line >> 6].load(std::memory_order_acquire) >> (line & 63)) & 1;
 }
-void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line);
+// A line still pending gets the pattern (or, for a writer about to cover it whole, only stops
+// being pending); a line that holds its bytes is left alone. Any thread holding a pin on the page
+// or the page lock may call it: a line lock keeps the two from crossing.
+void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line,
+                       bool overwritten = false);
 void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page);
 // Records that a swap write or read failed (reported once, after the lock is released).
 void vbuffer_note_failure(bool write);

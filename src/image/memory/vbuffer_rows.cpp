@@ -113,7 +113,12 @@ bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t lin
                    int32_t stamp, uint8_t*& memory, tvbufferpagerecord*& pinned) {
   const bool write = use != trowuse::read;
   if (uint8_t* m = vbuffer_try_pin(page)) {
-    if (!vbuffer_line_pending(page, line)) {
+    const bool pending = vbuffer_line_pending(page, line);
+    if (!pending || write) {
+      // A writer's pending line gets its pattern under the page's own line lock, not the page lock
+      // that every thread's page-ins share: workers writing fresh rows of one buffer side by side
+      // then never queue there.
+      if (pending) vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
       memory = m + line * vbuffer_page_width;
       pinned = page;
       if (write && page->dirty.load(std::memory_order_relaxed) != -1) page->dirty.store(-1, std::memory_order_relaxed);
@@ -121,10 +126,8 @@ bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t lin
       return true;
     }
     vbuffer_unpin(page);
-    if (!write) {
-      page->use_stamp.store(stamp, std::memory_order_relaxed);
-      return true;
-    }
+    page->use_stamp.store(stamp, std::memory_order_relaxed);
+    return true;
   } else if (!write && !page->memory.load(std::memory_order_acquire) &&
              page->swap_slot.load(std::memory_order_relaxed) == -1) {
     page->use_stamp.store(stamp, std::memory_order_relaxed);  // never written: the pattern
@@ -134,10 +137,7 @@ bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t lin
   if (write || page->memory.load(std::memory_order_relaxed) || page->swap_slot.load(std::memory_order_relaxed) != -1) {
     if (!vbuffer_make_resident_lines(record, page)) return false;
     const bool pending = vbuffer_line_pending(page, line);
-    if (pending && use == trowuse::overwrite && n == vbuffer_page_width)
-      page->pending_lines[line >> 6].fetch_and(~(uint64_t{1} << (line & 63)), std::memory_order_relaxed);
-    else if (pending && write)
-      vbuffer_fill_line(record, page, line);
+    if (pending && write) vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
     if (write || !pending) {
       memory = page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width;
       pinned = page;

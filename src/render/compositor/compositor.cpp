@@ -18,6 +18,7 @@
 #include "os/hooks.h"
 #include "render/compositor/compositor_hooks.h"
 #include "render/compositor/compositor_internal.h"
+#include "render/compositor/render_crew.h"
 #include "render/compositor/render_state.h"
 #include "render/kernels/blend_kernels.h"
 #include "render/kernels/compose_rows.h"
@@ -187,16 +188,7 @@ void render_rows_shared(const tcall& c, const tdisplayprep& prep, const tdisplay
       }
     }
   };
-  std::vector<std::thread> workers;
-  for (int32_t k = 1; k < threads; ++k) {
-    try {
-      workers.emplace_back(run, k);
-    } catch (...) {
-      run(k);  // no thread to be had: its rows here
-    }
-  }
-  run(0);
-  for (std::thread& t : workers) t.join();
+  run_on_crew(threads, run);
   for (tpart& part : parts) {
     if (part.prep.lanes) display_add_lanes(part.prep.counts, part.prep.lanes, channels);
     if (prep.counts)

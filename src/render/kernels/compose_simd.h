@@ -8,6 +8,8 @@
 // Include only from an instruction-set file, after everything else it includes: all of it has
 // internal linkage and takes that file's instruction set.
 #pragma once
+#include <immintrin.h>
+
 #include <cstdint>
 
 #include "gui/surface/lookup_tables.h"
@@ -163,11 +165,12 @@ inline twords split_words(__m128i a, __m128i b, bool signed_ab) {
   return r;
 }
 
-// The low 16 bits of each lane of four word vectors, back into two vectors of pixels.
+// The low 16 bits of each lane of four word vectors, back into two vectors of pixels. Lanes hold
+// values within 0..65535, and words 1 and 2 of signed pixels values within -32768..32767.
+template <class V, bool signed_ab>
 inline void join_words(const twords& r, __m128i& a, __m128i& b) {
-  __m128i low[4];
-  for (int k = 0; k < 4; ++k) low[k] = _mm_srai_epi32(_mm_slli_epi32(r.w[k], 16), 16);
-  const __m128i rg = _mm_packs_epi32(low[0], low[1]), bw = _mm_packs_epi32(low[2], low[3]);
+  const __m128i rg = V::template low_words<signed_ab>(r.w[0], r.w[1]);
+  const __m128i bw = V::template low_words<signed_ab>(r.w[2], r.w[3]);
   const __m128i x = _mm_unpacklo_epi16(rg, bw), y = _mm_unpackhi_epi16(rg, bw);
   a = _mm_unpacklo_epi16(x, y);
   b = _mm_unpackhi_epi16(x, y);
@@ -250,6 +253,14 @@ struct tweightcache {
   }
 };
 
+// Whether each of four pixels takes the faded rule: laid with u strictly between 0 and 255 over an
+// opaque composite pixel (ct 0).
+inline bool all_faded_lanes(__m128i u, __m128i ct) {
+  const __m128i kzero = _mm_setzero_si128();
+  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi32(u, kzero), _mm_cmpeq_epi32(u, _mm_set1_epi32(255)));
+  return _mm_movemask_epi8(_mm_andnot_si128(ends, _mm_cmpeq_epi32(ct, kzero))) == 0xFFFF;
+}
+
 // The double weights of four pixels: a = 1 - u / 255, and where some lane takes the weighted rule
 // b = 1 - ct / 255 and e = a + b - a b.
 template <class V>
@@ -269,6 +280,71 @@ struct tlayweights {
   }
 };
 
+// Eight 16-bit pixels at once on 256-bit registers (the AVX2 rows only), when every one of them
+// takes the faded rule; false, with nothing written, otherwise. Each 128-bit half splits and joins
+// its pixels as split_words and join_words do, so the lanes hold pixels 0, 1, 4, 5 | 2, 3, 6, 7 and
+// the mask bytes are put in that order; every lane computes what the four-pixel group computes.
+template <class V, bool Lab, int Mode>
+inline bool faded16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
+                          tweightcache<V>& cache) {
+  using K = tsimd8<V>;
+  const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
+  const __m256i P0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i P1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  const auto split = [](__m256i a, __m256i b, __m256i* w) {
+    const __m256i x = _mm256_unpacklo_epi16(a, b), y = _mm256_unpackhi_epi16(a, b);
+    const __m256i rg = _mm256_unpacklo_epi16(x, y), bw = _mm256_unpackhi_epi16(x, y);
+    const __m256i z = _mm256_setzero_si256();
+    w[0] = _mm256_unpacklo_epi16(rg, z);
+    w[1] = Lab ? _mm256_srai_epi32(_mm256_unpackhi_epi16(rg, rg), 16) : _mm256_unpackhi_epi16(rg, z);
+    w[2] = Lab ? _mm256_srai_epi32(_mm256_unpacklo_epi16(bw, bw), 16) : _mm256_unpacklo_epi16(bw, z);
+    w[3] = _mm256_unpackhi_epi16(bw, z);
+  };
+  __m256i pw[4], cw[4];
+  split(P0, P1, pw);
+  const __m256i t = _mm256_and_si256(pw[3], k255);
+  __m256i u;
+  if constexpr (Mode == compose_masked) {
+    const __m256i m = _mm256_permutevar8x32_epi32(
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask))), _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    const __m256i shown = K::mul255_32(_mm256_sub_epi32(k255, t), m);
+    u = _mm256_sub_epi32(k255, K::mul255_32(shown, _mm256_set1_epi32(opacity)));
+  } else if constexpr (Mode == compose_plain) {
+    u = t;
+  } else {
+    u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
+  }
+  const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
+  const __m256i C0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+  const __m256i C1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
+  split(C0, C1, cw);
+  const __m256i ct = _mm256_and_si256(cw[3], k255);
+  if (_mm256_movemask_epi8(_mm256_andnot_si256(ends, _mm256_cmpeq_epi32(ct, kzero))) != -1) return false;
+  const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
+  const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    const __m256d c_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(cw[ch]));
+    const __m256d c_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(cw[ch], 1));
+    const __m256d p_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(pw[ch]));
+    const __m256d p_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(pw[ch], 1));
+    const __m128i r_lo = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
+    const __m128i r_hi = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
+    cw[ch] = _mm256_inserti128_si256(_mm256_castsi128_si256(r_lo), r_hi, 1);
+  }
+  cw[3] = _mm256_andnot_si256(k255, cw[3]);
+  if constexpr (Lab) {
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    cw[1] = _mm256_and_si256(cw[1], low);
+    cw[2] = _mm256_and_si256(cw[2], low);
+  }
+  const __m256i rg = _mm256_packus_epi32(cw[0], cw[1]), bw = _mm256_packus_epi32(cw[2], cw[3]);
+  const __m256i x = _mm256_unpacklo_epi16(rg, bw), y = _mm256_unpackhi_epi16(rg, bw);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), _mm256_unpacklo_epi16(x, y));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + 32), _mm256_unpackhi_epi16(x, y));
+  return true;
+}
+
 template <class V, bool Lab, int Mode>
 int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
   using Q = typename V::tq;
@@ -282,6 +358,13 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 8;
     const uint8_t* p = layer + int64_t{i} * 8;
+    if constexpr (V::pixels == 8) {
+      if (i + 8 <= count && faded16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity,
+                                                        complement, cache)) {
+        i += 4;  // and four more by the loop
+        continue;
+      }
+    }
     const __m128i P0 = tsse2::load(p), P1 = tsse2::load(p + 16);
     const twords pw = split_words(P0, P1, Lab);
     const __m128i u = laid_transparency<Mode>(_mm_and_si128(pw.w[3], k255), mask + i, kop);
@@ -294,6 +377,22 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     }
     twords cw = split_words(C0, C1, Lab);
     const __m128i ct = _mm_and_si128(cw.w[3], k255);
+    if (all_faded_lanes(u, ct)) {
+      // A layer laid at its opacity (or its pixels' own) over opaque pixels, the common case of a
+      // faded or masked layer: the faded rule in every lane, transparency 0, without the cases.
+      const Q a = cache.weight_a(complement, u);
+#pragma GCC unroll 3
+      for (int ch = 0; ch < 3; ++ch) {
+        const Q C = V::qfrom(cw.w[ch]), Pd = V::qfrom(pw.w[ch]);
+        cw.w[ch] = V::qround(V::qadd(V::qmul(V::qsub(Pd, C), a), C));
+      }
+      cw.w[3] = _mm_andnot_si128(k255, cw.w[3]);
+      __m128i out0, out1;
+      join_words<V, Lab>(cw, out0, out1);
+      tsse2::store(c, out0);
+      tsse2::store(c + 16, out1);
+      continue;
+    }
     const tlaycases k(u, ct);
     const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
     const tlayweights<V> w(k, u, ct, complement, cache);
@@ -301,11 +400,13 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     const bool any_faded = w.any_faded, any_general = w.any_general;
     if (w.all_faded) {
       // A layer laid at its opacity over opaque pixels: the faded rule in every lane.
+#pragma GCC unroll 3
       for (int ch = 0; ch < 3; ++ch) {
         const Q C = V::qfrom(cw.w[ch]), Pd = V::qfrom(pw.w[ch]);
         cw.w[ch] = V::qround(V::qadd(V::qmul(V::qsub(Pd, C), a), C));
       }
     }
+#pragma GCC unroll 3
     for (int ch = 0; ch < 3 && !w.all_faded; ++ch) {
       const __m128i cv = cw.w[ch], pv = pw.w[ch];
       __m128i v = select128(take_layer, pv, cv);
@@ -326,7 +427,7 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     const __m128i t_out = k.transparency(u, ct, te, any_general);
     cw.w[3] = _mm_or_si128(_mm_andnot_si128(k255, cw.w[3]), t_out);
     __m128i out0, out1;
-    join_words(cw, out0, out1);
+    join_words<V, Lab>(cw, out0, out1);
     tsse2::store(c, out0);
     tsse2::store(c + 16, out1);
   }
@@ -353,6 +454,70 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
   _mm_storeu_ps(reinterpret_cast<float*>(p + 48), w);
 }
 
+// Eight HDR pixels at once on 256-bit registers (the AVX2 rows only), when every one of them takes
+// the faded rule; false, with nothing written, otherwise. Pixels k and k + 4 share a register and
+// are transposed alike, so the lanes hold the pixels in order; every lane computes what the
+// four-pixel group computes.
+template <class V, int Mode>
+inline bool faded_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
+                            tweightcache<V>& cache) {
+  using K = tsimd8<V>;
+  const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
+  // The same four-by-four transpose takes pixels into channels and channels back into pixels.
+  const auto transpose = [](__m256* v) {
+    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpackhi_ps(v[0], v[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+    v[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+    v[1] = _mm256_shuffle_ps(t0, t2, 0xEE);
+    v[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+    v[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
+  };
+  const auto load = [&](const uint8_t* q, __m256* v) {
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+      v[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(q + 16 * k))),
+                                  _mm_loadu_ps(reinterpret_cast<const float*>(q + 16 * (k + 4))), 1);
+    transpose(v);
+  };
+  __m256 pv[4], cv[4];
+  load(p, pv);
+  const __m256i t = _mm256_and_si256(_mm256_castps_si256(pv[3]), k255);
+  __m256i u;
+  if constexpr (Mode == compose_masked) {
+    const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
+    const __m256i shown = K::mul255_32(_mm256_sub_epi32(k255, t), m);
+    u = _mm256_sub_epi32(k255, K::mul255_32(shown, _mm256_set1_epi32(opacity)));
+  } else if constexpr (Mode == compose_plain) {
+    u = t;
+  } else {
+    u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
+  }
+  const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
+  load(c, cv);
+  const __m256i ct = _mm256_and_si256(_mm256_castps_si256(cv[3]), k255);
+  if (_mm256_movemask_epi8(_mm256_andnot_si256(ends, _mm256_cmpeq_epi32(ct, kzero))) != -1) return false;
+  const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
+  const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    const __m256d c_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(cv[ch]));
+    const __m256d c_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(cv[ch], 1));
+    const __m256d p_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(pv[ch]));
+    const __m256d p_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(pv[ch], 1));
+    const __m128 r_lo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
+    const __m128 r_hi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
+    cv[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(r_lo), r_hi, 1);
+  }
+  cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
+  transpose(cv);
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * k), _mm256_castps256_ps128(cv[k]));
+    _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * (k + 4)), _mm256_extractf128_ps(cv[k], 1));
+  }
+  return true;
+}
+
 template <class V, int Mode>
 int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
   using Q = typename V::tq;
@@ -366,11 +531,19 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 16;
     const uint8_t* p = layer + int64_t{i} * 16;
+    if constexpr (V::pixels == 8) {
+      if (i + 8 <= count && faded_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity,
+                                                     complement, cache)) {
+        i += 4;  // and four more by the loop
+        continue;
+      }
+    }
     __m128 pr, pg, pb, pw;
     split_hdr(p, pr, pg, pb, pw);
     const __m128i u = laid_transparency<Mode>(_mm_and_si128(_mm_castps_si128(pw), k255), mask + i, kop);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(u, k255)) == 0xFFFF) continue;
     if (Mode == compose_plain && _mm_movemask_epi8(_mm_cmpeq_epi32(u, kzero)) == 0xFFFF) {
+#pragma GCC unroll 4
       for (int k = 0; k < 4; ++k)
         tsse2::store(c + 16 * k, select128(from_layer, tsse2::load(p + 16 * k), tsse2::load(c + 16 * k)));
       continue;
@@ -378,6 +551,15 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     __m128 cr, cg, cb, cw;
     split_hdr(c, cr, cg, cb, cw);
     const __m128i ct = _mm_and_si128(_mm_castps_si128(cw), k255);
+    if (all_faded_lanes(u, ct)) {
+      // As at 16 bits: the faded rule in every lane, transparency 0.
+      const Q a = cache.weight_a(complement, u);
+      cr = V::qtof(V::qadd(V::qmul(V::qsub(V::qfromf(pr), V::qfromf(cr)), a), V::qfromf(cr)));
+      cg = V::qtof(V::qadd(V::qmul(V::qsub(V::qfromf(pg), V::qfromf(cg)), a), V::qfromf(cg)));
+      cb = V::qtof(V::qadd(V::qmul(V::qsub(V::qfromf(pb), V::qfromf(cb)), a), V::qfromf(cb)));
+      join_hdr(c, cr, cg, cb, _mm_castsi128_ps(_mm_andnot_si128(k255, _mm_castps_si128(cw))));
+      continue;
+    }
     const tlaycases k(u, ct);
     const __m128i faded = k.faded, general = k.general, take_layer = k.take_layer;
     const tlayweights<V> w(k, u, ct, complement, cache);
@@ -386,10 +568,12 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     __m128* cv[3] = {&cr, &cg, &cb};
     const __m128 pv[3] = {pr, pg, pb};
     if (w.all_faded)
+#pragma GCC unroll 3
       for (int ch = 0; ch < 3; ++ch) {
         const Q C = V::qfromf(*cv[ch]), P = V::qfromf(pv[ch]);
         *cv[ch] = V::qtof(V::qadd(V::qmul(V::qsub(P, C), a), C));
       }
+#pragma GCC unroll 3
     for (int ch = 0; ch < 3 && !w.all_faded; ++ch) {
       const __m128i cbits = _mm_castps_si128(*cv[ch]), pbits = _mm_castps_si128(pv[ch]);
       __m128i v = select128(take_layer, pbits, cbits);

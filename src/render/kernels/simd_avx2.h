@@ -74,6 +74,17 @@ struct tavx2 {
     b = _mm256_shuffle_ps(bw01, bw23, 0x44);
   }
 
+  // As tsse2::low_words, by an unsigned pack: lanes that may be negative keep their low 16 bits first.
+  template <bool Negative>
+  static __m128i low_words(__m128i a, __m128i b) {
+    if constexpr (Negative) {
+      const __m128i low = _mm_set1_epi32(0xFFFF);
+      a = _mm_and_si128(a, low);
+      b = _mm_and_si128(b, low);
+    }
+    return _mm_packus_epi32(a, b);
+  }
+
   // ---- Doubles ----
   using tq = __m256d;
   static tq qset(double v) { return _mm256_set1_pd(v); }
@@ -85,11 +96,7 @@ struct tavx2 {
   static __m128i qround(tq v) { return _mm256_cvtpd_epi32(v); }
   static tq qfromf(__m128 v) { return _mm256_cvtps_pd(v); }
   static __m128 qtof(tq v) { return _mm256_cvtpd_ps(v); }
-  static tq qlookup(const double* table, __m128i index) {
-    alignas(16) int32_t k[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
-    return _mm256_set_pd(table[k[3]], table[k[2]], table[k[1]], table[k[0]]);
-  }
+  static tq qlookup(const double* table, __m128i index) { return _mm256_i32gather_pd(table, index, 8); }
 };
 
 }  // namespace

@@ -81,6 +81,13 @@ struct tsse2 {
     b = _mm_shuffle_ps(bw01, bw23, 0x44);
   }
 
+  // The low 16 bits of the eight 32-bit lanes of a and b, in lane order; every lane holds a value
+  // within -32768..65535 (lanes that may be negative are marked by the caller for the AVX2 form).
+  template <bool Negative>
+  static __m128i low_words(__m128i a, __m128i b) {
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+  }
+
   // ---- Doubles: four lanes as two halves ----
   struct tq {
     __m128d lo, hi;

@@ -350,3 +350,57 @@ TEST_F(Threads, FourteenThreadsWriteWholeRowGenerationsUnderOneMegabyte) {
   EXPECT_LE(used, vbuffer_memory_limit.load()) << "nothing is held once the calls are done";
   EXPECT_TRUE(recorded_messages.empty());
 }
+
+// Workers write fresh rows of a new buffer (pages whose lines still read as the pattern), some lines
+// whole and some in part, while other threads read columns and take page pointers, which give every
+// pending line of a page its pattern. A line is filled once and never over bytes a writer put there:
+// every written byte survives and every other byte reads as the pattern.
+TEST_F(Threads, WritersOfFreshLinesBesideColumnReadersKeepEveryByteOnce) {
+  const int32_t width = 2048 * 2 + 700, rows = 128 * 3, writers = 8;
+  tvbufferhandle h;
+  ASSERT_TRUE(vbuffer_alloc(h, int64_t(width) * rows, width));
+  // The part of row y a writer covers: whole rows, the first page column whole, a piece inside it,
+  // a piece across the page columns.
+  const auto span_of = [&](int32_t y, int32_t& x1, int32_t& x2) {
+    switch (y % 4) {
+      case 0: x1 = 0, x2 = width - 1; break;
+      case 1: x1 = 0, x2 = 2047; break;
+      case 2: x1 = 100 + y % 50, x2 = 1500; break;
+      default: x1 = 1900, x2 = 2048 + 1000 + y; break;
+    }
+  };
+  const auto byte_of = [](int32_t y, int32_t x) { return uint8_t(1 + (y * 7 + x) % 250); };
+  std::atomic<int32_t> done{0}, failures{0};
+  auto writer = [&](int32_t t) {
+    std::vector<uint8_t> row(width);
+    for (int32_t y = t; y < rows; y += writers) {
+      int32_t x1, x2;
+      span_of(y, x1, x2);
+      for (int32_t x = x1; x <= x2; ++x) row[size_t(x - x1)] = byte_of(y, x);
+      if (!vbuffer_write_row(x1, y, x2, h, row.data())) failures.fetch_add(1);
+    }
+    done.fetch_add(1);
+  };
+  auto reader = [&](int32_t t) {
+    std::vector<uint8_t> column(rows);
+    for (int32_t i = 0; done.load() < writers; ++i) {
+      if (!vbuffer_read_column8(h, 2048 * ((i + t) % 3) + i % 600, column.data(), rows)) failures.fetch_add(1);
+      int32_t left = 0;
+      if (!vbuffer_pointer(h, int64_t(128 * (i % 3)) * width + 2048 * (t % 3), &left)) failures.fetch_add(1);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int32_t t = 0; t < 2; ++t) threads.emplace_back(reader, t);
+  for (int32_t t = 0; t < writers; ++t) threads.emplace_back(writer, t);
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  std::vector<uint8_t> back(width);
+  for (int32_t y = 0; y < rows; ++y) {
+    int32_t x1, x2;
+    span_of(y, x1, x2);
+    ASSERT_TRUE(vbuffer_read_row(0, y, width - 1, h, back.data()));
+    for (int32_t x = 0; x < width; ++x)
+      ASSERT_EQ(back[size_t(x)], x >= x1 && x <= x2 ? byte_of(y, x) : 255) << "row " << y << " byte " << x;
+  }
+  vbuffer_free(h);
+}

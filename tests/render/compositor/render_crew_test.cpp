@@ -1,0 +1,45 @@
+// The render's parked threads: every job of a run is done once and the run returns only when all
+// are; runs follow each other on the same threads, and a run asked for while the crew is busy (from
+// another thread, or from inside one of its own jobs) still gets all its jobs done.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "render/compositor/render_crew.h"
+
+namespace {
+
+// Runs count jobs and tells whether each ran exactly once by the time the call returned.
+bool each_once(int32_t count, const std::function<void(int32_t)>& more = {}) {
+  std::vector<std::atomic<int32_t>> runs(static_cast<size_t>(count));
+  run_on_crew(count, [&](int32_t k) {
+    if (more) more(k);
+    runs[static_cast<size_t>(k)].fetch_add(1);
+  });
+  for (const auto& r : runs)
+    if (r.load() != 1) return false;
+  return true;
+}
+
+TEST(RenderCrew, EveryJobRunsOnceWhateverTheCountAndRunsFollowEachOther) {
+  for (const int32_t count : {0, 1, 2, 3, 8, 16, 5, 16, 2})
+    for (int32_t round = 0; round < 20; ++round) EXPECT_TRUE(each_once(count)) << count << " jobs, round " << round;
+}
+
+TEST(RenderCrew, RunsFromTwoThreadsAtOnceAndFromInsideAJobAllFinish) {
+  std::atomic<int32_t> nested_ok{0};
+  auto many = [&] {
+    for (int32_t round = 0; round < 30; ++round)
+      EXPECT_TRUE(each_once(6, [&](int32_t k) {
+        if (k == 0 && each_once(3)) nested_ok.fetch_add(1);
+      }));
+  };
+  std::thread other(many);
+  many();
+  other.join();
+  EXPECT_EQ(nested_ok.load(), 60) << "every nested run did each of its jobs once";
+}
+
+}  // namespace
