@@ -38,6 +38,7 @@ void undo_predictor16(uint8_t* row, uint32_t width, uint32_t samples, bool big_e
 }
 
 uint8_t* file_row(ttiffrows& rows) { return rows.in ? rows.in : rows.strip_row.data(); }
+uint8_t* image_out(ttiffrows& rows) { return rows.out ? rows.out : rows.image_row.data(); }
 
 // Colour map entry i into a 4-byte pixel; an index past the map reads black.
 void entry(const ttiffrows& rows, uint32_t i, uint8_t* px) {
@@ -53,7 +54,7 @@ void entry(const ttiffrows& rows, uint32_t i, uint8_t* px) {
 
 void grey1(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   const uint8_t set = rows.photometric == 0 ? 0 : 255;
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) {
     out[0] = (in[x / 8] >> (7 - x % 8)) & 1 ? set : uint8_t(255 - set);
@@ -63,14 +64,14 @@ void grey1(ttiffrows& rows) {
 
 void palette4(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel)
     entry(rows, x % 2 ? in[x / 2] & 0x0F : in[x / 2] >> 4, out);
 }
 
 void grey8(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   if (rows.differenced) undo_predictor8<1>(in, rows.width);
   const uint8_t flip = rows.photometric == 0 ? 255 : 0;
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) out[0] = uint8_t(in[x] ^ flip), out[1] = 0;
@@ -78,13 +79,13 @@ void grey8(ttiffrows& rows) {
 
 void palette8(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) entry(rows, in[x], out);
 }
 
 void grey16(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   const bool be = rows.big_endian;
   if (rows.differenced) undo_predictor16(in, rows.width, 1, be);
   const uint16_t flip = rows.photometric == 0 ? 65535 : 0;
@@ -96,7 +97,7 @@ void grey16(ttiffrows& rows) {
 
 void ycbcr8(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 3) {
     tiff_ycbcr_to_rgb(in[0], in[1], in[2], out[0], out[1], out[2]);
     out[3] = 0;
@@ -107,7 +108,7 @@ void ycbcr8(ttiffrows& rows) {
 // one 32-bit word whose fourth byte is cleared (the row buffer has room past its last pixel).
 void colour8(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   if (rows.differenced) undo_predictor8<3>(in, rows.width);
   if (rows.bytes_per_pixel != 4) {
     for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 3)
@@ -139,7 +140,7 @@ void colour8(ttiffrows& rows) {
 // dividing by 257, as in the other 16-bit readers.
 void colour16(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   const uint32_t s = rows.samples;
   const bool be = rows.big_endian;
   if (rows.differenced) undo_predictor16(in, rows.width, s, be);
@@ -152,7 +153,7 @@ void colour16(ttiffrows& rows) {
 
 void float32(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   const uint32_t s = rows.samples;
   const bool be = rows.big_endian;
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) {
@@ -174,14 +175,14 @@ void float32(ttiffrows& rows) {
 
 void cmyk8(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   if (rows.differenced) undo_predictor8<4>(in, rows.width);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 4) std::memcpy(out, in, 4), out[4] = 0;
 }
 
 void rgba8(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   if (rows.differenced) undo_predictor8<4>(in, rows.width);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 4)
     out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(255 - in[3]);
@@ -189,7 +190,7 @@ void rgba8(ttiffrows& rows) {
 
 void rgba_mask8(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 5) {
     out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(255 - in[3]);
     rows.mask_row[x] = uint8_t(255 - in[4]);
@@ -249,6 +250,11 @@ void tiff_choose_row_decoder(ttiffrows& rows) {
   if ((s == 3 || s == 4) && bits == 32) rows.decode = float32;
   if (s == 4 && bits == 8) rows.decode = p == 5 ? cmyk8 : rgba8;
   if (s == 5 && bits == 8) rows.decode = rgba_mask8;
+  // Pieces of a row decode on their own where a pixel takes whole bytes of the file and nothing runs
+  // along the whole row (the predictor's sums, the mask row).
+  rows.piecewise = !rows.differenced && bits >= 8 && s != 5 && rows.decode != nothing;
+  rows.whole_pixels = rows.decode == grey8 || rows.decode == palette8 || rows.decode == ycbcr8 ||
+                      rows.decode == colour8 || rows.decode == rgba8;
 }
 
 void tiff_convert_row(ttiffrows& rows) {

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "formats/tiff/tiff_format.h"
+#include "image/documents/image_setup.h"
+#include "image/memory/vbuffer.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 namespace {
@@ -117,6 +119,38 @@ tencode encoder_for(const tencoder& e, int32_t bits) {
   return e.samples == 3 && e.stride == 4 ? rgb8 : bytes8;
 }
 
+// A row's encoding straight from the composite's pages, piece by piece: the encoder of the layout
+// over the pixels of each page's line.
+struct tpiecewriter {
+  tencoder layout;
+  tencode encode;
+  int32_t file_bytes_per_pixel;
+};
+
+void encode_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source,
+                  uint8_t* destination) {
+  const tpiecewriter& p = *reinterpret_cast<const tpiecewriter*>(argument);
+  tencoder piece = p.layout;
+  piece.width = uint32_t(length / piece.stride);
+  p.encode(piece, source, destination);
+  *done += int32_t(piece.width) * p.file_bytes_per_pixel;
+}
+
+// The composite buffer that the host's composite reader reads, when its rows are the image's rows
+// and its pixels divide a page's line, so that rows can be encoded from its pages; 0 otherwise (the
+// rows are then read through the host record).
+tvbufferhandle composite_pages(const tpluginapi* api, const timagerecord& r) {
+  if (api->image_data_read != host_callbacks.image_composite_read || r.bytes_per_pixel < 1 ||
+      vbuffer_page_width % r.bytes_per_pixel != 0)
+    return 0;
+  tvbufferlock g;
+  tvbufferhandle h = composite_read_override;
+  if (h == 0) h = r.native_composite;
+  if (h == 0 && r.layers && r.layer_count > 0) h = r.layers[0].pixels;
+  const tvbufferrecord* b = h ? vbuffer_table[h] : nullptr;
+  return b && b->row_width == int64_t(r.width) * r.bytes_per_pixel && b->total_size >= b->row_width * r.height ? h : 0;
+}
+
 bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::string& profile) {
   tpluginapi* api = w.api;
   const int32_t samples = form == 3 ? 3 : form == 4 ? 4 : 1;
@@ -204,6 +238,8 @@ bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::stri
   std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(per_block, height) * row_bytes));
   const tencoder layout{samples, r.bytes_per_pixel, width, w.big_endian};
   const tencode encode = encoder_for(layout, bits);
+  const tvbufferhandle pages = form == 2 ? 0 : composite_pages(api, r);
+  const tpiecewriter piecewise{layout, encode, samples * bits / 8};
   size_t filled = 0;
   for (uint32_t y = 0; y < height; ++y) {
     sdk_progress(api, int32_t(y), int32_t(height) - 1);
@@ -211,6 +247,9 @@ bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::stri
     bool got;
     if (form == 2) {
       got = api->buffer_read(r.web_data_buffer, int64_t(width) * y, row, width);
+    } else if (pages) {
+      got = vbuffer_convert_row(reinterpret_cast<intptr_t>(&piecewise), 0, int32_t(y),
+                                int32_t(width) * r.bytes_per_pixel - 1, pages, row, encode_piece, 0);
     } else {
       got = api->image_data_read(api->image, int64_t(width) * y * r.bytes_per_pixel, source.data(),
                                  int32_t(width) * r.bytes_per_pixel);

@@ -18,12 +18,14 @@
 #include "image/undo/undo_store.h"
 #include "layers/selection/selection.h"
 #include "layers/stack/layer_stack.h"
+#include "liveeffects/liveeffects.h"
 #include "os/clock.h"
 #include "os/cursors.h"
 #include "os/hooks.h"
 #include "os/translation.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/compositor/render_road.h"
+#include "render/compositor/render_state.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ struct tfill {
   uint8_t seed[4] = {}, colour[4] = {};
   int32_t tolerance = 0;
   bool ignore_transparency = false, has_selection = false, antialias = false;
+  bool plain_writes = false;  // the layer row writer only copies: no selection, channel or lock
   int64_t words = 0;                 // words of bits a row
   uint64_t* open = nullptr;          // the rows' bits, row after row (made as rows are reached)
   uint64_t* taken = nullptr;         // the fill can's: the same of the pixels the runs took
@@ -159,9 +162,13 @@ struct tfill {
       for (size_t i = 0; i < n; ++i)
         floodfill_antialias_pixel(colours.data() + i * 4, colour, ignore_transparency, out.data() + i * 4);
     } else {
-      // The row writer may change its source (selection, protected channels): each span starts
-      // from a copy of the colour row.
       for (size_t i = colour_row.size() / 4; i < n; ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
+      // The row writer changes its source only to keep old bytes (selection, protected channels, a
+      // locked transparency); otherwise the colour row itself is written.
+      if (plain_writes) {
+        layer_put_row(image, layer, xa, y, xb, colour_row.data());
+        return;
+      }
       std::memcpy(out.data(), colour_row.data(), n * 4);
     }
     layer_put_row(image, layer, xa, y, xb, out.data());
@@ -258,16 +265,22 @@ void floodfill_antialias_pixel(const uint8_t p[4], const uint8_t f[4], bool igno
   out[3] = uint8_t(t);
 }
 
-void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode) {
+namespace {
+
+// The fill's settings and scan memory for a click at (x, y), and the wand's step; false when the
+// tool does nothing there (no such layer, a click off the layer, a refused layout with its message,
+// a fill can whose colour is already the clicked one or a click outside the selection, a wand step
+// that could not be recorded). inside: the click lies in the part of the layer within the image,
+// so there is a region to scan.
+bool set_up_fill(tfill& fill, int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode, bool& inside) {
   timagerecord* r = image_record(image);
   const tlayerrecord* l = image_layer(image, layer);
-  if (!r || !l || !l->pixels || (mode != floodfill_fill_can && mode != floodfill_magic_wand)) return;
-  if (x < l->x || y < l->y || x > l->x + l->width - 1 || y > l->y + l->height - 1) return;
+  if (!r || !l || !l->pixels || (mode != floodfill_fill_can && mode != floodfill_magic_wand)) return false;
+  if (x < l->x || y < l->y || x > l->x + l->width - 1 || y > l->y + l->height - 1) return false;
   if (!layout_allowed(*r)) {
     message(tr("This tool cannot be used with this image color mode."));
-    return;
+    return false;
   }
-  tfill fill;
   fill.image = image;
   fill.layer = layer;
   fill.mode = mode;
@@ -284,13 +297,15 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
   std::memcpy(fill.colour, foreground.bytes, 3);
   fill.colour[3] = 0;
   if (mode == floodfill_fill_can) {
-    if (std::memcmp(fill.seed, fill.colour, 4) == 0) return;
-    if (r->has_selection && selection_get_pixel(image, x, y) == 0) return;
+    if (std::memcmp(fill.seed, fill.colour, 4) == 0) return false;
+    if (r->has_selection && selection_get_pixel(image, x, y) == 0) return false;
   } else if (!begin_wand(image)) {
-    return;
+    return false;
   }
   fill.has_selection = r->has_selection && r->selection_mask;
-  const bool inside = x >= fill.x1 && x <= fill.x2 && y >= fill.y1 && y <= fill.y2;
+  fill.plain_writes = !r->has_selection && !(r->active_channel >= 1 && r->active_channel <= 3) &&
+                      !(l->locks & layer_lock_transparency);
+  inside = x >= fill.x1 && x <= fill.x2 && y >= fill.y1 && y <= fill.y2;
   if (inside) {
     fill.words = (int64_t{fill.x2 - fill.x1} + 64) / 64;
     // Kept from fill to fill: fresh memory of this size costs the system's page faults every time.
@@ -304,6 +319,37 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
     }
     fill.tested.assign(size_t(fill.y2 - fill.y1 + 1), 0);
   }
+  return true;
+}
+
+// The fill can's change shown: only the box of the filled pixels is composited again, grown by the
+// reach of the layer's live effects, since nothing else of the image changed.
+void show_filled_box(const tfill& f) {
+  layer_changed(f.image, false);
+  if (f.box_x1 > f.box_x2) return;
+  int32_t x1 = f.box_x1, y1 = f.box_y1, x2 = f.box_x2, y2 = f.box_y2;
+  liveeffects_extent(f.image, f.layer, f.box_x1, f.box_y1, f.box_x2, f.box_y2, x1, y1, x2, y2);
+  invalidate_image_rect(f.image, x1, y1, x2, y2, std::max(1, y2 - y1 + 1));
+  waitwhilerender(f.image);
+}
+
+}  // namespace
+
+void floodfill_pixels(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t& x1, int32_t& y1, int32_t& x2,
+                      int32_t& y2) {
+  tfill fill;
+  bool inside = false;
+  if (set_up_fill(fill, image, layer, x, y, floodfill_fill_can, inside) && inside) {
+    fill.run(x, y);
+    fill.write_taken();
+  }
+  x1 = fill.box_x1, y1 = fill.box_y1, x2 = fill.box_x2, y2 = fill.box_y2;
+}
+
+void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode) {
+  tfill fill;
+  bool inside = false;
+  if (!set_up_fill(fill, image, layer, x, y, mode, inside)) return;
   set_cursor(busy_cursor);
   if (inside) fill.run(x, y);
   if (mode == floodfill_fill_can && !record_fill_step(fill)) {
@@ -312,6 +358,10 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
   }
   if (inside && mode == floodfill_fill_can) fill.write_taken();
   set_cursor(1);
-  layer_changed(image, mode == floodfill_fill_can);
-  if (mode == floodfill_magic_wand) selection_changed(image);
+  if (mode == floodfill_fill_can) {
+    show_filled_box(fill);
+    return;
+  }
+  layer_changed(image, false);
+  selection_changed(image);
 }
