@@ -149,12 +149,15 @@ void BM_FillCanPixels(benchmark::State& state) {
   floodfill_settings(tolerance);
   const tvbufferhandle layer = image_layer(image, 1)->pixels;
   std::vector<uint8_t> field(size_t(pixels) * 4);
-  vbuffer_read(layer, 0, field.data(), int64_t(field.size()));
+  const int32_t row_bytes = width * 4;
+  for (int32_t y = 0; y < height; ++y) vbuffer_read_row(0, y, row_bytes - 1, layer, field.data() + size_t(y) * row_bytes);
   int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
   for (auto _ : state) {
     floodfill_pixels(image, 1, width / 2, height / 2, x1, y1, x2, y2);
     state.PauseTiming();
-    vbuffer_write(field.data(), int64_t(field.size()), layer, 0);
+    if (x1 > x2) std::abort();  // nothing filled: the field did not come back
+    for (int32_t y = y1; y <= y2; ++y)
+      vbuffer_write_row(0, y, row_bytes - 1, layer, field.data() + size_t(y) * row_bytes);
     state.ResumeTiming();
   }
   field_rate(state);

@@ -1,6 +1,8 @@
 // The fill can and the magic wand (see floodfill.h).
 #include "layers/selection/floodfill.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +53,6 @@ struct tfill {
   std::vector<int32_t> seeds;        // x, y pairs
   std::vector<uint8_t> colours, selection, matching, out;
   std::vector<uint8_t> colour_row;  // the fill colour, pixel after pixel, as long as the longest span
-  int32_t away[4][256] = {};  // each byte value's distance from the seed's, per channel (T last)
 
   uint64_t* bits(int32_t y) { return open + int64_t{y - y1} * words; }
   uint64_t* taken_bits(int32_t y) { return taken + int64_t{y - y1} * words; }
@@ -85,8 +86,7 @@ struct tfill {
           m[k] = ((v ^ s) & mask) == 0;
         }
       } else {
-        for (int k = 0; k < 64; ++k, p += 4)
-          m[k] = away[0][p[0]] + away[1][p[1]] + away[2][p[2]] + away[3][p[3]] <= tolerance;
+        tolerant_matches(p, m);
       }
       if (has_selection) {
         const uint8_t* sel = selection.data() + int64_t{c} * 64;
@@ -102,6 +102,28 @@ struct tfill {
     }
     if (n % 64) b[chunks - 1] &= ~uint64_t{0} >> (64 - n % 64);  // nothing past the last column
     return b;
+  }
+
+  // m[k] = 1 where pixel k of the 64 at p lies within the tolerance: the summed distance of the
+  // channels from the seed's (the transparency left out when ignored), eight pixels at a time by
+  // the processor's sum of absolute byte differences, one pixel in each 64-bit half.
+  void tolerant_matches(const uint8_t* p, uint8_t* m) const {
+    uint32_t s;
+    std::memcpy(&s, seed, 4);
+    const uint32_t mask = ignore_transparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const __m128i keep = _mm_set1_epi32(int32_t(mask)), zero = _mm_setzero_si128();
+    const __m128i seeds = _mm_unpacklo_epi32(_mm_set1_epi32(int32_t(s & mask)), zero);
+    const __m128i limit = _mm_set1_epi16(int16_t(std::min(tolerance, 32767))), one = _mm_set1_epi8(1);
+    for (int k = 0; k < 64; k += 8, p += 32) {
+      const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), keep);
+      const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), keep);
+      // Each sum lies in the low word of its 64-bit half (at most 1020): packed twice into eight words.
+      const __m128i sums = _mm_packs_epi32(
+          _mm_packs_epi32(_mm_sad_epu8(_mm_unpacklo_epi32(a, zero), seeds), _mm_sad_epu8(_mm_unpackhi_epi32(a, zero), seeds)),
+          _mm_packs_epi32(_mm_sad_epu8(_mm_unpacklo_epi32(b, zero), seeds), _mm_sad_epu8(_mm_unpackhi_epi32(b, zero), seeds)));
+      const __m128i beyond = _mm_packs_epi16(_mm_cmpgt_epi16(sums, limit), zero);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(m + k), _mm_andnot_si128(beyond, one));
+    }
   }
 
   static bool is_set(const uint64_t* b, int32_t i) { return (b[i >> 6] >> (i & 63)) & 1; }
@@ -199,8 +221,6 @@ struct tfill {
   }
 
   void run(int32_t x, int32_t y) {
-    for (int ch = 0; ch < 4; ++ch)
-      for (int v = 0; v < 256; ++v) away[ch][v] = ch == 3 && ignore_transparency ? 0 : std::abs(v - seed[ch]);
     const int32_t n = x2 - x1 + 1;
     seeds.insert(seeds.end(), {x - x1, y});
     while (!seeds.empty()) {
