@@ -1,6 +1,8 @@
 // The conversion of one TIFF file row into the image's pixel layout: one row decoder per sample
 // layout, chosen once per image, each undoing the horizontal predictor where the layout takes it,
 // with the palette, YCbCr and float conversions.
+#include <tmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -104,6 +106,20 @@ void ycbcr8(ttiffrows& rows) {
   }
 }
 
+// Four RGB pixels at a time by one byte shuffle where the processor has it: sixteen bytes read
+// (four past the twelve taken, which a file row has room for), sixteen written. Returns the pixels
+// done, a multiple of four.
+__attribute__((target("ssse3"))) uint32_t colour8_shuffled(const uint8_t* in, uint8_t* out, uint32_t width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(x)),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * size_t(x))), spread));
+  return x;
+}
+
+const bool shuffles = __builtin_cpu_supports("ssse3");
+
 // RGB, and CIE L*a*b* whose a and b stay signed as the file stores them. Each pixel is moved as
 // one 32-bit word whose fourth byte is cleared (the row buffer has room past its last pixel).
 void colour8(ttiffrows& rows) {
@@ -118,7 +134,7 @@ void colour8(ttiffrows& rows) {
   // Four pixels from two 64-bit words (the second starting at the third pixel), each word giving
   // two pixels in memory order on this little-endian machine.
   const uint32_t width = rows.width;
-  uint32_t x = 0;
+  uint32_t x = shuffles ? colour8_shuffled(in, out, width) : 0;
   for (; x + 4 <= width; x += 4) {
     uint64_t a, b;
     std::memcpy(&a, in + 3 * size_t(x), 8);
