@@ -118,7 +118,7 @@ __attribute__((target("ssse3"))) uint32_t colour8_shuffled(const uint8_t* in, ui
   return x;
 }
 
-const bool shuffles = __builtin_cpu_supports("ssse3");
+const bool decode_shuffles = __builtin_cpu_supports("ssse3");
 
 // RGB, and CIE L*a*b* whose a and b stay signed as the file stores them. Each pixel is moved as
 // one 32-bit word whose fourth byte is cleared (the row buffer has room past its last pixel).
@@ -134,7 +134,7 @@ void colour8(ttiffrows& rows) {
   // Four pixels from two 64-bit words (the second starting at the third pixel), each word giving
   // two pixels in memory order on this little-endian machine.
   const uint32_t width = rows.width;
-  uint32_t x = shuffles ? colour8_shuffled(in, out, width) : 0;
+  uint32_t x = decode_shuffles ? colour8_shuffled(in, out, width) : 0;
   for (; x + 4 <= width; x += 4) {
     uint64_t a, b;
     std::memcpy(&a, in + 3 * size_t(x), 8);

@@ -3,6 +3,8 @@
 // optimiser's palette indices). The directory holds the ten baseline entries, then a ColorMap for
 // the 256-colour form, SampleFormat for floats and the ICC profile when it is embedded; the values
 // that do not fit an entry follow the directory in that order, before the pixel data.
+#include <tmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -70,13 +72,27 @@ void bytes8(const tencoder& e, const uint8_t* in, uint8_t* out) {
     for (int32_t c = 0; c < e.samples; ++c) *out++ = in[c];
 }
 
+// Four 4-byte pixels into twelve bytes by one byte shuffle where the processor has it; each store
+// of sixteen bytes reaches four past them, so the last pixels are left to the caller's loop, which
+// never writes past the row. Returns the pixels done.
+__attribute__((target("ssse3"))) uint32_t rgb8_shuffled(const uint8_t* in, uint8_t* out, uint32_t width) {
+  const __m128i gather = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  uint32_t x = 0;
+  for (; x + 6 <= width; x += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * size_t(x)),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * size_t(x))), gather));
+  return x;
+}
+
+const bool encode_shuffles = __builtin_cpu_supports("ssse3");
+
 // Three 8-bit samples of 4-byte pixels, the commonest layout: each pixel's word is stored whole
 // and the next pixel's overwrites its fourth byte (the last pixel's three bytes go one by one).
 void rgb8(const tencoder& e, const uint8_t* in, uint8_t* out) {
   const uint32_t width = e.width;
   if (width == 0) return;
   // Four pixels (two 64-bit words) into twelve bytes: one word and one 32-bit word.
-  uint32_t x = 0;
+  uint32_t x = encode_shuffles ? rgb8_shuffled(in, out, width) : 0;
   for (; x + 4 <= width; x += 4) {
     uint64_t a, b;
     std::memcpy(&a, in + 4 * size_t(x), 8);
