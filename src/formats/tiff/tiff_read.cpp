@@ -305,6 +305,7 @@ tvbufferhandle direct_pages(const ttiffreader& t, const timagerecord& r, const t
   if ((l.locks & layer_lock_transparency) || l.x != 0 || l.y != 0 || uint32_t(l.width) != t.width ||
       uint32_t(l.height) != t.height)
     return 0;
+  tvbufferlock g;  // the thumbnail loader reads on a thread of its own
   const tvbufferrecord* b = l.pixels ? vbuffer_table[l.pixels] : nullptr;
   return b && b->row_width == int64_t(t.width) * bpp ? l.pixels : 0;
 }
