@@ -2,10 +2,12 @@
 // 32) over a region that covers most of the layer (a field of 3600 x 2600 pixels inside a frame of
 // colours that no fill reaches: one grey for tolerance 0, greys 8 apart for 32), and grow and
 // shrink of a whole-image selection twice (10 pixels), in megapixels a second beside memcpy of the
-// same bytes in the same run. The fill can's command includes its undo step of the whole layer and
-// the re-render it ends with; those two are also timed alone, so the fill's own share is their
-// difference. Where libvips is found, vips_draw_flood (equal colours) and vips_morph (the same
-// disc, on a 0/255 plane) run beside them on one thread. Run by hand: build/bench/selection_bench.
+// same bytes in the same run. The fill can is timed twice: its fill of the layer alone (what
+// vips_draw_flood does to its image), and its whole command, which adds the undo step (the whole
+// layer: the filled box is most of it) and the re-render of the filled box; those two are also
+// timed alone. Where libvips is found, vips_draw_flood (equal colours, on warm memory) and
+// vips_morph (the same disc, on a 0/255 plane) run beside them on one thread. Run by hand:
+// build/bench/selection_bench.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +32,8 @@
 #include "layers/selection/selection.h"
 #include "layers/stack/layer_stack.h"
 #include "os/tempfolder.h"
+#include "render/compositor/render_road.h"
+#include "render/compositor/render_state.h"
 #include "bench_vips.h"
 
 namespace {
@@ -137,14 +141,43 @@ BENCHMARK(BM_Floodfill)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The fill can's fill of the layer alone, without its step and re-render: the same work as
+// vips_draw_flood on its image. The field goes back between runs, untimed. arg: tolerance.
+void BM_FillCanPixels(benchmark::State& state) {
+  const int32_t tolerance = int32_t(state.range(0));
+  const int32_t image = start(tolerance > 0);
+  floodfill_settings(tolerance);
+  const tvbufferhandle layer = image_layer(image, 1)->pixels;
+  std::vector<uint8_t> field(size_t(pixels) * 4);
+  const int32_t row_bytes = width * 4;
+  for (int32_t y = 0; y < height; ++y) vbuffer_read_row(0, y, row_bytes - 1, layer, field.data() + size_t(y) * row_bytes);
+  int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+  for (auto _ : state) {
+    floodfill_pixels(image, 1, width / 2, height / 2, x1, y1, x2, y2);
+    state.PauseTiming();
+    if (x1 > x2) std::abort();  // nothing filled: the field did not come back
+    for (int32_t y = y1; y <= y2; ++y)
+      vbuffer_write_row(0, y, row_bytes - 1, layer, field.data() + size_t(y) * row_bytes);
+    state.ResumeTiming();
+  }
+  field_rate(state);
+  floodfill_pixels(image, 1, width / 2, height / 2, x1, y1, x2, y2);
+  std::vector<uint8_t> row(size_t(width) * 4);
+  vbuffer_read(layer, int64_t(height / 2) * width * 4, row.data(), int64_t(row.size()));
+  state.counters["filled_in_row"] = double(std::count(row.begin(), row.end(), uint8_t(250)));
+  stop(image);
+}
+BENCHMARK(BM_FillCanPixels)->Arg(0)->Arg(32)->ArgName("tolerance")->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The two parts of the fill can's command that are not the fill: arg 0 the undo step of the whole
-// layer, arg 1 the re-render of the image.
+// layer, arg 1 the re-render of the filled box (the field).
 void BM_FillCanOverhead(benchmark::State& state) {
   const int32_t image = start();
   const bool render = state.range(0) != 0;
   for (auto _ : state) {
     if (render) {
-      layer_changed(image, true);
+      invalidate_image_rect(image, frame, frame, width - frame - 1, height - frame - 1, height - 2 * frame);
+      waitwhilerender(image);
       continue;
     }
     undo_add_rect(image, 1, undo_kind_pixels, 0, 0, width - 1, height - 1, "fill");

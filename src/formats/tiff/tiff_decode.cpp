@@ -1,6 +1,8 @@
 // The conversion of one TIFF file row into the image's pixel layout: one row decoder per sample
 // layout, chosen once per image, each undoing the horizontal predictor where the layout takes it,
 // with the palette, YCbCr and float conversions.
+#include <tmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -38,6 +40,7 @@ void undo_predictor16(uint8_t* row, uint32_t width, uint32_t samples, bool big_e
 }
 
 uint8_t* file_row(ttiffrows& rows) { return rows.in ? rows.in : rows.strip_row.data(); }
+uint8_t* image_out(ttiffrows& rows) { return rows.out ? rows.out : rows.image_row.data(); }
 
 // Colour map entry i into a 4-byte pixel; an index past the map reads black.
 void entry(const ttiffrows& rows, uint32_t i, uint8_t* px) {
@@ -53,7 +56,7 @@ void entry(const ttiffrows& rows, uint32_t i, uint8_t* px) {
 
 void grey1(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   const uint8_t set = rows.photometric == 0 ? 0 : 255;
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) {
     out[0] = (in[x / 8] >> (7 - x % 8)) & 1 ? set : uint8_t(255 - set);
@@ -63,14 +66,14 @@ void grey1(ttiffrows& rows) {
 
 void palette4(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel)
     entry(rows, x % 2 ? in[x / 2] & 0x0F : in[x / 2] >> 4, out);
 }
 
 void grey8(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   if (rows.differenced) undo_predictor8<1>(in, rows.width);
   const uint8_t flip = rows.photometric == 0 ? 255 : 0;
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) out[0] = uint8_t(in[x] ^ flip), out[1] = 0;
@@ -78,13 +81,13 @@ void grey8(ttiffrows& rows) {
 
 void palette8(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) entry(rows, in[x], out);
 }
 
 void grey16(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   const bool be = rows.big_endian;
   if (rows.differenced) undo_predictor16(in, rows.width, 1, be);
   const uint16_t flip = rows.photometric == 0 ? 65535 : 0;
@@ -96,18 +99,32 @@ void grey16(ttiffrows& rows) {
 
 void ycbcr8(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 3) {
     tiff_ycbcr_to_rgb(in[0], in[1], in[2], out[0], out[1], out[2]);
     out[3] = 0;
   }
 }
 
+// Four RGB pixels at a time by one byte shuffle where the processor has it: sixteen bytes read
+// (four past the twelve taken, which a file row has room for), sixteen written. Returns the pixels
+// done, a multiple of four.
+__attribute__((target("ssse3"))) uint32_t colour8_shuffled(const uint8_t* in, uint8_t* out, uint32_t width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(x)),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * size_t(x))), spread));
+  return x;
+}
+
+const bool decode_shuffles = __builtin_cpu_supports("ssse3");
+
 // RGB, and CIE L*a*b* whose a and b stay signed as the file stores them. Each pixel is moved as
 // one 32-bit word whose fourth byte is cleared (the row buffer has room past its last pixel).
 void colour8(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   if (rows.differenced) undo_predictor8<3>(in, rows.width);
   if (rows.bytes_per_pixel != 4) {
     for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 3)
@@ -117,7 +134,7 @@ void colour8(ttiffrows& rows) {
   // Four pixels from two 64-bit words (the second starting at the third pixel), each word giving
   // two pixels in memory order on this little-endian machine.
   const uint32_t width = rows.width;
-  uint32_t x = 0;
+  uint32_t x = decode_shuffles ? colour8_shuffled(in, out, width) : 0;
   for (; x + 4 <= width; x += 4) {
     uint64_t a, b;
     std::memcpy(&a, in + 3 * size_t(x), 8);
@@ -139,7 +156,7 @@ void colour8(ttiffrows& rows) {
 // dividing by 257, as in the other 16-bit readers.
 void colour16(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   const uint32_t s = rows.samples;
   const bool be = rows.big_endian;
   if (rows.differenced) undo_predictor16(in, rows.width, s, be);
@@ -152,7 +169,7 @@ void colour16(ttiffrows& rows) {
 
 void float32(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   const uint32_t s = rows.samples;
   const bool be = rows.big_endian;
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) {
@@ -174,14 +191,14 @@ void float32(ttiffrows& rows) {
 
 void cmyk8(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   if (rows.differenced) undo_predictor8<4>(in, rows.width);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 4) std::memcpy(out, in, 4), out[4] = 0;
 }
 
 void rgba8(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   if (rows.differenced) undo_predictor8<4>(in, rows.width);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 4)
     out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(255 - in[3]);
@@ -189,7 +206,7 @@ void rgba8(ttiffrows& rows) {
 
 void rgba_mask8(ttiffrows& rows) {
   const uint8_t* in = file_row(rows);
-  uint8_t* out = rows.image_row.data();
+  uint8_t* out = image_out(rows);
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 5) {
     out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(255 - in[3]);
     rows.mask_row[x] = uint8_t(255 - in[4]);
@@ -249,6 +266,11 @@ void tiff_choose_row_decoder(ttiffrows& rows) {
   if ((s == 3 || s == 4) && bits == 32) rows.decode = float32;
   if (s == 4 && bits == 8) rows.decode = p == 5 ? cmyk8 : rgba8;
   if (s == 5 && bits == 8) rows.decode = rgba_mask8;
+  // Pieces of a row decode on their own where a pixel takes whole bytes of the file and nothing runs
+  // along the whole row (the predictor's sums, the mask row).
+  rows.piecewise = !rows.differenced && bits >= 8 && s != 5 && rows.decode != nothing;
+  rows.whole_pixels = rows.decode == grey8 || rows.decode == palette8 || rows.decode == ycbcr8 ||
+                      rows.decode == colour8 || rows.decode == rgba8;
 }
 
 void tiff_convert_row(ttiffrows& rows) {

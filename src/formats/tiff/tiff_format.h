@@ -40,10 +40,17 @@ struct ttiffrows {
   uint8_t* in = nullptr;
   int64_t fill = 0;
   std::vector<uint8_t> image_row;  // width x bytes per pixel
+  // Where the decoder writes when not image_row: a piece of the layer's row in its page. Nil:
+  // image_row.
+  uint8_t* out = nullptr;
   std::vector<uint8_t> mask_row;   // width
   // The layout's row decoder and whether it undoes the predictor, chosen once per image.
   void (*decode)(ttiffrows& rows) = nullptr;
   bool differenced = false;
+  // The decoder converts any run of whole pixels on its own (so a row may go straight into the
+  // pages piece by piece), and it writes every byte of each pixel (else the untouched bytes are 0,
+  // as in image_row).
+  bool piecewise = false, whole_pixels = false;
 };
 
 // Bytes of one file row for the layout; 0 for a layout the reader does not take.

@@ -2,12 +2,16 @@
 // order, the image record's set-up and the loop over the strips. Every count, array, map and
 // profile the directory names is checked against the file's length before anything is allocated
 // for it, and sides outside 1..16000 are refused before the image is made.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "formats/tiff/tiff_format.h"
+#include "image/memory/vbuffer.h"
+#include "image/memory/vbuffer_produce.h"
 #include "os/checked.h"
 #include "plugins/sdk/plugin_sdk.h"
 
@@ -29,6 +33,12 @@ struct ttiffreader {
   int32_t layer = 0;
   tvbufferhandle mask = 0;
   uint32_t row = 0;  // the row counter
+  // The file mapped (private, so the predictor may undo its differences in place) while
+  // uncompressed strips are read from it; nil when it could not be mapped (rows are then read).
+  uint8_t* mapped = nullptr;
+  // The layer's pixels, written straight in the pages by the decoder; 0 when rows must go through
+  // the host's row writer (a layout decoded along whole rows, or a record that asks more of it).
+  tvbufferhandle pages = 0;
 };
 
 uint16_t u16(const ttiffreader& t, const uint8_t* p) {
@@ -246,17 +256,79 @@ bool take_palette(ttiffreader& t, timagerecord& r) {
   return true;
 }
 
+// One piece of a row in its page: the file's pixels that fill it, decoded where they land.
+void decode_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source,
+                  uint8_t* destination) {
+  ttiffrows& rows = *reinterpret_cast<ttiffrows*>(argument);
+  const uint32_t pixels = uint32_t(length / rows.bytes_per_pixel);
+  if (!rows.whole_pixels) std::memset(destination, 0, size_t(length));
+  const uint32_t width = rows.width;
+  uint8_t* in = rows.in;
+  rows.width = pixels;
+  rows.in = const_cast<uint8_t*>(source);
+  rows.out = destination;
+  rows.decode(rows);
+  rows.width = width;
+  rows.in = in;
+  rows.out = nullptr;
+  *done += int32_t(int64_t{pixels} * rows.row_bytes / width);
+}
+
 // Every completed file row: converted and put into layer 1 (and its mask), rows past the image's
 // height dropped.
 void row_sink(void* context, ttiffrows& rows) {
   auto& t = *static_cast<ttiffreader*>(context);
   if (t.row >= t.height) return;
-  rows.decode(rows);
   tpluginapi* api = t.api;
-  api->layer_put_row(api->image, t.layer, 0, int32_t(t.row), int32_t(t.width) - 1, rows.image_row.data());
-  if (t.mask) api->buffer_write(rows.mask_row.data(), t.width, t.mask, int64_t(t.row) * t.width);
+  if (t.pages) {
+    const int64_t bytes = int64_t(t.width) * rows.bytes_per_pixel;
+    const uint8_t* in = rows.in ? rows.in : rows.strip_row.data();
+    vbuffer_produce_row(reinterpret_cast<intptr_t>(&rows), 0, int32_t(t.row), int32_t(bytes - 1), t.pages, in,
+                        decode_piece, 0);
+  } else {
+    rows.decode(rows);
+    api->layer_put_row(api->image, t.layer, 0, int32_t(t.row), int32_t(t.width) - 1, rows.image_row.data());
+    if (t.mask) api->buffer_write(rows.mask_row.data(), t.width, t.mask, int64_t(t.row) * t.width);
+  }
   ++t.row;
   sdk_progress(api, int32_t(t.row), int32_t(t.height) - 1);
+}
+
+// The layer's buffer when rows may be decoded straight into its pages: a piecewise layout whose
+// pixels divide a page's line, a layer that is the whole image, and a record whose row writer would
+// only copy (the layer's pixels edited, no selection, no active channel, no locked transparency).
+tvbufferhandle direct_pages(const ttiffreader& t, const timagerecord& r, const tlayerrecord& l) {
+  const int32_t bpp = t.rows.bytes_per_pixel;
+  if (!t.rows.piecewise || bpp < 1 || vbuffer_page_width % bpp != 0 || t.rows.row_bytes % t.width != 0) return 0;
+  if (r.edit_target != edit_target_layer || r.has_selection || (r.active_channel >= 1 && r.active_channel <= 3))
+    return 0;
+  if ((l.locks & layer_lock_transparency) || l.x != 0 || l.y != 0 || uint32_t(l.width) != t.width ||
+      uint32_t(l.height) != t.height)
+    return 0;
+  tvbufferlock g;  // the thumbnail loader reads on a thread of its own
+  const tvbufferrecord* b = l.pixels ? vbuffer_table[l.pixels] : nullptr;
+  return b && b->row_width == int64_t(t.width) * bpp ? l.pixels : 0;
+}
+
+// Uncompressed rows of a strip from the mapped file, decoded where they lie; a row too near the
+// file's end for the decoders' reads a few bytes past it is copied into the strip row first. False
+// when the file ends early.
+bool read_mapped_rows(ttiffreader& t, uint32_t offset, uint32_t rows) {
+  const int64_t row_bytes = t.rows.row_bytes;
+  constexpr int64_t reach = 16;  // bytes past a row's end that a decoder may read
+  int64_t at = offset;
+  for (uint32_t k = 0; k < rows; ++k, at += row_bytes) {
+    if (at + row_bytes > t.file_size) return false;
+    if (at + row_bytes + reach <= t.file_size) {
+      t.rows.in = t.mapped + at;
+    } else {
+      std::memcpy(t.rows.strip_row.data(), t.mapped + at, size_t(row_bytes));
+      t.rows.in = nullptr;
+    }
+    row_sink(&t, t.rows);
+  }
+  t.rows.in = nullptr;
+  return true;
 }
 
 // Uncompressed rows of a strip, read in blocks of about 256 KB (one call to the system each, where a
@@ -284,6 +356,15 @@ bool read_plain_rows(ttiffreader& t, uint32_t rows) {
 }
 
 bool read_strips(ttiffreader& t) {
+  // Uncompressed strips are decoded from the file's mapping, which saves the system's copy into a
+  // buffer of ours; the system reads ahead as the rows go by. Unmapped when the read ends.
+  if (t.compression == 1 && t.file_size > 0) {
+    void* mapping = mmap(nullptr, size_t(t.file_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fileno(t.file), 0);
+    if (mapping != MAP_FAILED) {
+      madvise(mapping, size_t(t.file_size), MADV_SEQUENTIAL);
+      t.mapped = static_cast<uint8_t*>(mapping);
+    }
+  }
   for (uint32_t offset : t.offsets) {
     if (t.row >= t.height) break;
     if (offset > uint64_t(t.file_size) || std::fseek(t.file, long(offset), SEEK_SET) != 0)
@@ -293,7 +374,7 @@ bool read_strips(ttiffreader& t) {
       tiff_lzw_strip(t.file, t.rows, row_sink, &t);
     } else if (t.compression == 32773) {
       tiff_packbits_strip(t.file, t.rows, rows, row_sink, &t);
-    } else if (!read_plain_rows(t, rows)) {
+    } else if (t.mapped ? !read_mapped_rows(t, offset, rows) : !read_plain_rows(t, rows)) {
       return fail(t, tiff_data_text);
     }
   }
@@ -331,6 +412,7 @@ bool read_file(ttiffreader& t, timagerecord& r) {
   }
   if (!t.map.empty() && r.color_model == color_model_rgb && !take_palette(t, r))
     return fail(t, "Not enough memory to open the image.");
+  t.pages = direct_pages(t, r, *l);
   return read_strips(t);
 }
 
@@ -350,5 +432,6 @@ void tiff_read(tpluginapi* api) {
   const bool read = read_file(t, *r);
   // A read that ends early leaves the slot unmarked, so the host gives it back whole.
   r->in_use = read && plugin_load(api->ok) ? -1 : 0;
+  if (t.mapped) munmap(t.mapped, size_t(t.file_size));
   std::fclose(t.file);
 }

@@ -3,12 +3,16 @@
 // optimiser's palette indices). The directory holds the ten baseline entries, then a ColorMap for
 // the 256-colour form, SampleFormat for floats and the ICC profile when it is embedded; the values
 // that do not fit an entry follow the directory in that order, before the pixel data.
+#include <tmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "formats/tiff/tiff_format.h"
+#include "image/documents/image_setup.h"
+#include "image/memory/vbuffer.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 namespace {
@@ -68,13 +72,27 @@ void bytes8(const tencoder& e, const uint8_t* in, uint8_t* out) {
     for (int32_t c = 0; c < e.samples; ++c) *out++ = in[c];
 }
 
+// Four 4-byte pixels into twelve bytes by one byte shuffle where the processor has it; each store
+// of sixteen bytes reaches four past them, so the last pixels are left to the caller's loop, which
+// never writes past the row. Returns the pixels done.
+__attribute__((target("ssse3"))) uint32_t rgb8_shuffled(const uint8_t* in, uint8_t* out, uint32_t width) {
+  const __m128i gather = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  uint32_t x = 0;
+  for (; x + 6 <= width; x += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * size_t(x)),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * size_t(x))), gather));
+  return x;
+}
+
+const bool encode_shuffles = __builtin_cpu_supports("ssse3");
+
 // Three 8-bit samples of 4-byte pixels, the commonest layout: each pixel's word is stored whole
 // and the next pixel's overwrites its fourth byte (the last pixel's three bytes go one by one).
 void rgb8(const tencoder& e, const uint8_t* in, uint8_t* out) {
   const uint32_t width = e.width;
   if (width == 0) return;
   // Four pixels (two 64-bit words) into twelve bytes: one word and one 32-bit word.
-  uint32_t x = 0;
+  uint32_t x = encode_shuffles ? rgb8_shuffled(in, out, width) : 0;
   for (; x + 4 <= width; x += 4) {
     uint64_t a, b;
     std::memcpy(&a, in + 4 * size_t(x), 8);
@@ -115,6 +133,38 @@ tencode encoder_for(const tencoder& e, int32_t bits) {
   if (bits == 16) return words16;
   if (bits == 32) return floats32;
   return e.samples == 3 && e.stride == 4 ? rgb8 : bytes8;
+}
+
+// A row's encoding straight from the composite's pages, piece by piece: the encoder of the layout
+// over the pixels of each page's line.
+struct tpiecewriter {
+  tencoder layout;
+  tencode encode;
+  int32_t file_bytes_per_pixel;
+};
+
+void encode_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source,
+                  uint8_t* destination) {
+  const tpiecewriter& p = *reinterpret_cast<const tpiecewriter*>(argument);
+  tencoder piece = p.layout;
+  piece.width = uint32_t(length / piece.stride);
+  p.encode(piece, source, destination);
+  *done += int32_t(piece.width) * p.file_bytes_per_pixel;
+}
+
+// The composite buffer that the host's composite reader reads, when its rows are the image's rows
+// and its pixels divide a page's line, so that rows can be encoded from its pages; 0 otherwise (the
+// rows are then read through the host record).
+tvbufferhandle composite_pages(const tpluginapi* api, const timagerecord& r) {
+  if (api->image_data_read != host_callbacks.image_composite_read || r.bytes_per_pixel < 1 ||
+      vbuffer_page_width % r.bytes_per_pixel != 0)
+    return 0;
+  tvbufferlock g;
+  tvbufferhandle h = composite_read_override;
+  if (h == 0) h = r.native_composite;
+  if (h == 0 && r.layers && r.layer_count > 0) h = r.layers[0].pixels;
+  const tvbufferrecord* b = h ? vbuffer_table[h] : nullptr;
+  return b && b->row_width == int64_t(r.width) * r.bytes_per_pixel && b->total_size >= b->row_width * r.height ? h : 0;
 }
 
 bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::string& profile) {
@@ -204,6 +254,8 @@ bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::stri
   std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(per_block, height) * row_bytes));
   const tencoder layout{samples, r.bytes_per_pixel, width, w.big_endian};
   const tencode encode = encoder_for(layout, bits);
+  const tvbufferhandle pages = form == 2 ? 0 : composite_pages(api, r);
+  const tpiecewriter piecewise{layout, encode, samples * bits / 8};
   size_t filled = 0;
   for (uint32_t y = 0; y < height; ++y) {
     sdk_progress(api, int32_t(y), int32_t(height) - 1);
@@ -211,6 +263,9 @@ bool write_file(twriter& w, const timagerecord& r, int32_t form, const std::stri
     bool got;
     if (form == 2) {
       got = api->buffer_read(r.web_data_buffer, int64_t(width) * y, row, width);
+    } else if (pages) {
+      got = vbuffer_convert_row(reinterpret_cast<intptr_t>(&piecewise), 0, int32_t(y),
+                                int32_t(width) * r.bytes_per_pixel - 1, pages, row, encode_piece, 0);
     } else {
       got = api->image_data_read(api->image, int64_t(width) * y * r.bytes_per_pixel, source.data(),
                                  int32_t(width) * r.bytes_per_pixel);

@@ -12,6 +12,7 @@
 
 #include "image/memory/vbuffer.h"
 #include "image/memory/vbuffer_internal.h"
+#include "image/memory/vbuffer_produce.h"
 
 namespace {
 
@@ -328,6 +329,18 @@ bool vbuffer_modify_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tv
   const uint8_t* source = static_cast<const uint8_t*>(buffer);
   int32_t done = 0;
   return along_row(record, y, x1, int64_t(x2) - x1 + 1, trowuse::modify, [&](uint8_t* memory, int64_t n, bool exists) {
+    if (exists) procedure(argument, &done, static_cast<int32_t>(n), extra, source + done, memory);
+  });
+}
+
+bool vbuffer_produce_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
+                         const void* buffer, tvbufferspanproc procedure, intptr_t extra) {
+  tvbuffersharedlock g;
+  tvbufferrecord* record = vbuffer_record(handle);
+  if (!record || !procedure) return false;
+  const uint8_t* source = static_cast<const uint8_t*>(buffer);
+  int32_t done = 0;
+  return along_row(record, y, x1, int64_t(x2) - x1 + 1, trowuse::overwrite, [&](uint8_t* memory, int64_t n, bool exists) {
     if (exists) procedure(argument, &done, static_cast<int32_t>(n), extra, source + done, memory);
   });
 }

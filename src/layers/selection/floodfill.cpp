@@ -1,6 +1,8 @@
 // The fill can and the magic wand (see floodfill.h).
 #include "layers/selection/floodfill.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +20,14 @@
 #include "image/undo/undo_store.h"
 #include "layers/selection/selection.h"
 #include "layers/stack/layer_stack.h"
+#include "liveeffects/liveeffects.h"
 #include "os/clock.h"
 #include "os/cursors.h"
 #include "os/hooks.h"
 #include "os/translation.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/compositor/render_road.h"
+#include "render/compositor/render_state.h"
 
 namespace {
 
@@ -40,6 +44,7 @@ struct tfill {
   uint8_t seed[4] = {}, colour[4] = {};
   int32_t tolerance = 0;
   bool ignore_transparency = false, has_selection = false, antialias = false;
+  bool plain_writes = false;  // the layer row writer only copies: no selection, channel or lock
   int64_t words = 0;                 // words of bits a row
   uint64_t* open = nullptr;          // the rows' bits, row after row (made as rows are reached)
   uint64_t* taken = nullptr;         // the fill can's: the same of the pixels the runs took
@@ -48,7 +53,6 @@ struct tfill {
   std::vector<int32_t> seeds;        // x, y pairs
   std::vector<uint8_t> colours, selection, matching, out;
   std::vector<uint8_t> colour_row;  // the fill colour, pixel after pixel, as long as the longest span
-  int32_t away[4][256] = {};  // each byte value's distance from the seed's, per channel (T last)
 
   uint64_t* bits(int32_t y) { return open + int64_t{y - y1} * words; }
   uint64_t* taken_bits(int32_t y) { return taken + int64_t{y - y1} * words; }
@@ -82,8 +86,7 @@ struct tfill {
           m[k] = ((v ^ s) & mask) == 0;
         }
       } else {
-        for (int k = 0; k < 64; ++k, p += 4)
-          m[k] = away[0][p[0]] + away[1][p[1]] + away[2][p[2]] + away[3][p[3]] <= tolerance;
+        tolerant_matches(p, m);
       }
       if (has_selection) {
         const uint8_t* sel = selection.data() + int64_t{c} * 64;
@@ -99,6 +102,28 @@ struct tfill {
     }
     if (n % 64) b[chunks - 1] &= ~uint64_t{0} >> (64 - n % 64);  // nothing past the last column
     return b;
+  }
+
+  // m[k] = 1 where pixel k of the 64 at p lies within the tolerance: the summed distance of the
+  // channels from the seed's (the transparency left out when ignored), eight pixels at a time by
+  // the processor's sum of absolute byte differences, one pixel in each 64-bit half.
+  void tolerant_matches(const uint8_t* p, uint8_t* m) const {
+    uint32_t s;
+    std::memcpy(&s, seed, 4);
+    const uint32_t mask = ignore_transparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const __m128i keep = _mm_set1_epi32(int32_t(mask)), zero = _mm_setzero_si128();
+    const __m128i seeds = _mm_unpacklo_epi32(_mm_set1_epi32(int32_t(s & mask)), zero);
+    const __m128i limit = _mm_set1_epi16(int16_t(std::min(tolerance, 32767))), one = _mm_set1_epi8(1);
+    for (int k = 0; k < 64; k += 8, p += 32) {
+      const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), keep);
+      const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), keep);
+      // Each sum lies in the low word of its 64-bit half (at most 1020): packed twice into eight words.
+      const __m128i sums = _mm_packs_epi32(
+          _mm_packs_epi32(_mm_sad_epu8(_mm_unpacklo_epi32(a, zero), seeds), _mm_sad_epu8(_mm_unpackhi_epi32(a, zero), seeds)),
+          _mm_packs_epi32(_mm_sad_epu8(_mm_unpacklo_epi32(b, zero), seeds), _mm_sad_epu8(_mm_unpackhi_epi32(b, zero), seeds)));
+      const __m128i beyond = _mm_packs_epi16(_mm_cmpgt_epi16(sums, limit), zero);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(m + k), _mm_andnot_si128(beyond, one));
+    }
   }
 
   static bool is_set(const uint64_t* b, int32_t i) { return (b[i >> 6] >> (i & 63)) & 1; }
@@ -159,9 +184,13 @@ struct tfill {
       for (size_t i = 0; i < n; ++i)
         floodfill_antialias_pixel(colours.data() + i * 4, colour, ignore_transparency, out.data() + i * 4);
     } else {
-      // The row writer may change its source (selection, protected channels): each span starts
-      // from a copy of the colour row.
       for (size_t i = colour_row.size() / 4; i < n; ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
+      // The row writer changes its source only to keep old bytes (selection, protected channels, a
+      // locked transparency); otherwise the colour row itself is written.
+      if (plain_writes) {
+        layer_put_row(image, layer, xa, y, xb, colour_row.data());
+        return;
+      }
       std::memcpy(out.data(), colour_row.data(), n * 4);
     }
     layer_put_row(image, layer, xa, y, xb, out.data());
@@ -192,8 +221,6 @@ struct tfill {
   }
 
   void run(int32_t x, int32_t y) {
-    for (int ch = 0; ch < 4; ++ch)
-      for (int v = 0; v < 256; ++v) away[ch][v] = ch == 3 && ignore_transparency ? 0 : std::abs(v - seed[ch]);
     const int32_t n = x2 - x1 + 1;
     seeds.insert(seeds.end(), {x - x1, y});
     while (!seeds.empty()) {
@@ -258,16 +285,22 @@ void floodfill_antialias_pixel(const uint8_t p[4], const uint8_t f[4], bool igno
   out[3] = uint8_t(t);
 }
 
-void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode) {
+namespace {
+
+// The fill's settings and scan memory for a click at (x, y), and the wand's step; false when the
+// tool does nothing there (no such layer, a click off the layer, a refused layout with its message,
+// a fill can whose colour is already the clicked one or a click outside the selection, a wand step
+// that could not be recorded). inside: the click lies in the part of the layer within the image,
+// so there is a region to scan.
+bool set_up_fill(tfill& fill, int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode, bool& inside) {
   timagerecord* r = image_record(image);
   const tlayerrecord* l = image_layer(image, layer);
-  if (!r || !l || !l->pixels || (mode != floodfill_fill_can && mode != floodfill_magic_wand)) return;
-  if (x < l->x || y < l->y || x > l->x + l->width - 1 || y > l->y + l->height - 1) return;
+  if (!r || !l || !l->pixels || (mode != floodfill_fill_can && mode != floodfill_magic_wand)) return false;
+  if (x < l->x || y < l->y || x > l->x + l->width - 1 || y > l->y + l->height - 1) return false;
   if (!layout_allowed(*r)) {
     message(tr("This tool cannot be used with this image color mode."));
-    return;
+    return false;
   }
-  tfill fill;
   fill.image = image;
   fill.layer = layer;
   fill.mode = mode;
@@ -284,13 +317,15 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
   std::memcpy(fill.colour, foreground.bytes, 3);
   fill.colour[3] = 0;
   if (mode == floodfill_fill_can) {
-    if (std::memcmp(fill.seed, fill.colour, 4) == 0) return;
-    if (r->has_selection && selection_get_pixel(image, x, y) == 0) return;
+    if (std::memcmp(fill.seed, fill.colour, 4) == 0) return false;
+    if (r->has_selection && selection_get_pixel(image, x, y) == 0) return false;
   } else if (!begin_wand(image)) {
-    return;
+    return false;
   }
   fill.has_selection = r->has_selection && r->selection_mask;
-  const bool inside = x >= fill.x1 && x <= fill.x2 && y >= fill.y1 && y <= fill.y2;
+  fill.plain_writes = !r->has_selection && !(r->active_channel >= 1 && r->active_channel <= 3) &&
+                      !(l->locks & layer_lock_transparency);
+  inside = x >= fill.x1 && x <= fill.x2 && y >= fill.y1 && y <= fill.y2;
   if (inside) {
     fill.words = (int64_t{fill.x2 - fill.x1} + 64) / 64;
     // Kept from fill to fill: fresh memory of this size costs the system's page faults every time.
@@ -304,6 +339,37 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
     }
     fill.tested.assign(size_t(fill.y2 - fill.y1 + 1), 0);
   }
+  return true;
+}
+
+// The fill can's change shown: only the box of the filled pixels is composited again, grown by the
+// reach of the layer's live effects, since nothing else of the image changed.
+void show_filled_box(const tfill& f) {
+  layer_changed(f.image, false);
+  if (f.box_x1 > f.box_x2) return;
+  int32_t x1 = f.box_x1, y1 = f.box_y1, x2 = f.box_x2, y2 = f.box_y2;
+  liveeffects_extent(f.image, f.layer, f.box_x1, f.box_y1, f.box_x2, f.box_y2, x1, y1, x2, y2);
+  invalidate_image_rect(f.image, x1, y1, x2, y2, std::max(1, y2 - y1 + 1));
+  waitwhilerender(f.image);
+}
+
+}  // namespace
+
+void floodfill_pixels(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t& x1, int32_t& y1, int32_t& x2,
+                      int32_t& y2) {
+  tfill fill;
+  bool inside = false;
+  if (set_up_fill(fill, image, layer, x, y, floodfill_fill_can, inside) && inside) {
+    fill.run(x, y);
+    fill.write_taken();
+  }
+  x1 = fill.box_x1, y1 = fill.box_y1, x2 = fill.box_x2, y2 = fill.box_y2;
+}
+
+void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode) {
+  tfill fill;
+  bool inside = false;
+  if (!set_up_fill(fill, image, layer, x, y, mode, inside)) return;
   set_cursor(busy_cursor);
   if (inside) fill.run(x, y);
   if (mode == floodfill_fill_can && !record_fill_step(fill)) {
@@ -312,6 +378,10 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
   }
   if (inside && mode == floodfill_fill_can) fill.write_taken();
   set_cursor(1);
-  layer_changed(image, mode == floodfill_fill_can);
-  if (mode == floodfill_magic_wand) selection_changed(image);
+  if (mode == floodfill_fill_can) {
+    show_filled_box(fill);
+    return;
+  }
+  layer_changed(image, false);
+  selection_changed(image);
 }

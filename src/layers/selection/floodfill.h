@@ -14,6 +14,12 @@ constexpr int32_t floodfill_magic_wand = 2;
 // (x, y) in image pixels; mode 1 fill can, 2 magic wand, others nothing.
 void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode);
 
+// The fill can's pixels alone, laid as its command lays them but without the history step, the busy
+// cursor and the re-render (the benchmarks set this beside other fills). The box of the filled
+// pixels comes back in image pixels, x1 > x2 when nothing was filled.
+void floodfill_pixels(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t& x1, int32_t& y1, int32_t& x2,
+                      int32_t& y2);
+
 // The colour the fill can lays over pixel p (R, G, B, T) with antialiasing: by the mean difference
 // w from the fill colour f (over R, G, B, and T unless ignore_transparency), laid with transparency
 // 255 - 15 w (below 0 counts as 0).

@@ -1,9 +1,12 @@
 // TIFF rows that span several of the blocks the reader and writer move at once: pictures whose
 // rows fill more than a block's worth of a strip written by us, read back by ImageMagick and by our
-// reader; the same pixels in one strip of every row (ImageMagick's file), read by ours; and a file
-// cut inside a strip, which gives the data message and no image.
+// reader; the same pixels in one strip of every row (ImageMagick's file), read by ours; a file
+// cut inside a strip, which gives the data message and no image; and rows longer than a page of the
+// layer holds across, which the reader decodes straight into the pages and the writer encodes
+// straight from them, piece by piece, in every layout they take so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "formats/codec_fixture.h"
@@ -52,6 +55,47 @@ TEST_F(TiffBlocks, RowsOfSeveralBlocksGoBothWaysWholeAndACutFileGivesNoImage) {
     std::ofstream(path("cut.tif"), std::ios::binary) << bytes.substr(0, bytes.size() - 4 - ours.size() + 33 * row + row / 2);
     EXPECT_EQ(read("cut.tif"), 0);
     EXPECT_EQ(error(), tiff_data_text);
+    release_image_slot(image);
+  }
+}
+
+// Every byte of each pixel: the file's samples as ImageMagick reads them, then zeros (opaque, and
+// the spare bytes clear), whichever pixels of a 1100-pixel row land in which page; and the same
+// samples in the file written back.
+TEST_F(TiffBlocks, RowsWiderThanAPageLineReadWholeInEveryLayout) {
+  struct tcase {
+    const char* name;
+    const char* arguments;
+    const char* raw;  // ImageMagick's samples of the file
+    int32_t bpp, take;
+  };
+  const tcase cases[] = {
+      {"grey8.tif", "-colorspace Gray -depth 8 -compress none", "-depth 8 gray:-", 2, 1},
+      {"grey16.tif", "-colorspace Gray -depth 16 -compress none -endian MSB", "-depth 16 -endian LSB gray:-", 4, 2},
+      {"rgb8.tif", "-depth 8 -compress none", "-depth 8 rgb:-", 4, 3},
+      {"rgb8_lzw.tif", "-depth 8 -compress LZW", "-depth 8 rgb:-", 4, 3},
+      {"rgb16.tif", "-depth 16 -compress none", "-depth 16 -endian LSB rgb:-", 8, 6},
+      {"cmyk8.tif", "-colorspace CMYK -depth 8 -compress RLE", "-depth 8 cmyk:-", 8, 4},
+      {"cmyk16.tif", "-colorspace CMYK -depth 16 -compress none", "-depth 16 -endian LSB cmyk:-", 16, 8},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Colours that change along the row, so a piece decoded from the wrong place shows.
+    run_command(std::string("convert -size 5x1100 gradient:'#ff2000-#0030f0' -rotate 90 ") + c.arguments + " " +
+                quoted(path(c.name)) + " 2>/dev/null");
+    const std::vector<uint8_t> samples =
+        bytes_of(run_command("convert " + quoted(path(c.name)) + " " + c.raw + " 2>/dev/null").out);
+    ASSERT_EQ(samples.size(), size_t(1100) * 5 * size_t(c.take));
+    std::vector<uint8_t> expected(size_t(1100) * 5 * size_t(c.bpp), 0);
+    for (size_t i = 0; i < size_t(1100) * 5; ++i)
+      std::copy_n(&samples[i * size_t(c.take)], c.take, &expected[i * size_t(c.bpp)]);
+    const int32_t image = read(c.name);
+    ASSERT_NE(image, 0) << error();
+    ASSERT_EQ(image_table[image].bytes_per_pixel, c.bpp);
+    EXPECT_EQ(layer_bytes(image), expected);
+    // Written back, the rows are encoded from the pages piece by piece too.
+    ASSERT_TRUE(write(image, "back.tif")) << error();
+    EXPECT_EQ(bytes_of(run_command("convert " + quoted(path("back.tif")) + " " + c.raw + " 2>/dev/null").out), samples);
     release_image_slot(image);
   }
 }

@@ -316,3 +316,76 @@ TEST_F(Floodfill, UndoingTheFillCanGivesBackTheLayerItHadAndTheStepKeepsOnlyTheF
     EXPECT_EQ(undo_history[image].step_count, steps);
   }
 }
+
+// The fill can composites again only the box it filled: marks left in the composite outside the
+// box stay, while inside it the composite is what a full render gives, also when the step keeps the
+// whole layer. Its pixels alone, without step and render, are the command's: a small block, most of
+// the layer, and a block bounded by the selection.
+TEST_F(Floodfill, TheFillCanCompositesOnlyItsBoxAgainAndItsPixelsAloneAreTheCommands) {
+  struct tcase {
+    const char* name;
+    int32_t x1, y1, x2, y2;  // a block of grey 77 on a 30 x 20 layer, filled from its middle
+    bool selection;          // columns from 14 on unselected
+    int32_t box[4];          // the filled box
+  };
+  const tcase cases[] = {
+      {"small block", 4, 3, 12, 8, false, {4, 3, 12, 8}},
+      {"most of the layer", 1, 1, 28, 18, false, {1, 1, 28, 18}},
+      {"bounded by the selection", 2, 2, 25, 15, true, {2, 2, 13, 15}},
+  };
+  std::mt19937 rng(5252);
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tbytes pixels(30 * 20 * 4);
+    for (int32_t y = 0; y < 20; ++y)
+      for (int32_t x = 0; x < 30; ++x) {
+        uint8_t* p = &pixels[(size_t(y) * 30 + x) * 4];
+        const bool block = x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2;
+        p[0] = block ? 77 : uint8_t(120 + rng() % 100);
+        p[1] = block ? 77 : uint8_t(rng());
+        p[2] = block ? 77 : uint8_t(rng());
+        p[3] = 0;
+      }
+    int32_t images[2] = {};
+    for (int32_t& image : images) {
+      image = rgb_image(30, 20, {90});
+      write_plane(image_layer(image, layer_on_top(image, 30, 20, 0, 0))->pixels, pixels);
+      if (c.selection) {
+        tbytes sel(30 * 20, 0);
+        for (int32_t y = 0; y < 20; ++y)
+          for (int32_t x = 0; x < 14; ++x) sel[size_t(y) * 30 + x] = 255;
+        set_selection(image, 0, 0, 30, 20, sel);
+      }
+    }
+    const int32_t image = images[0], alone = images[1];
+    const int32_t cx = (c.x1 + c.box[2]) / 2, cy = (c.y1 + c.y2) / 2;
+
+    tbytes marked = rendered(image);
+    const size_t bpp = marked.size() / (30 * 20);
+    const auto in_box = [&](size_t i) {
+      const int32_t x = int32_t(i % 30), y = int32_t(i / 30);
+      return x >= c.box[0] && x <= c.box[2] && y >= c.box[1] && y <= c.box[3];
+    };
+    for (size_t i = 0; i < 30 * 20; ++i)
+      if (!in_box(i))
+        for (size_t k = 0; k < bpp; ++k) marked[i * bpp + k] = uint8_t(1 + k);
+    write_plane(image_table[image].native_composite, marked);
+    floodfill(image, 2, cx, cy, floodfill_fill_can);
+    const tbytes after = plane_bytes(image_table[image].native_composite);
+    const tbytes full = rendered(image);
+    ASSERT_EQ(after.size(), full.size());
+    for (size_t i = 0; i < 30 * 20; ++i) {
+      const tbytes& expected = in_box(i) ? full : marked;
+      ASSERT_TRUE(std::equal(after.begin() + i * bpp, after.begin() + (i + 1) * bpp, expected.begin() + i * bpp))
+          << "pixel " << i % 30 << ", " << i / 30 << (in_box(i) ? " in the box" : " outside the box");
+    }
+
+    const int32_t steps = undo_history[alone].step_count;
+    int32_t box[4] = {0, 0, -1, -1};
+    floodfill_pixels(alone, 2, cx, cy, box[0], box[1], box[2], box[3]);
+    EXPECT_EQ(std::vector<int32_t>(box, box + 4), std::vector<int32_t>(c.box, c.box + 4));
+    EXPECT_EQ(layer_bytes(alone, 2), layer_bytes(image, 2));
+    EXPECT_NE(layer_bytes(alone, 2), pixels) << "filled";
+    EXPECT_EQ(undo_history[alone].step_count, steps);
+  }
+}
