@@ -13,6 +13,7 @@
 #include "image/memory/vbuffer.h"
 #include "image/memory/vbuffer_produce.h"
 #include "os/checked.h"
+#include "os/mapped_file.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 namespace {
@@ -36,6 +37,7 @@ struct ttiffreader {
   // The file mapped (private, so the predictor may undo its differences in place) while
   // uncompressed strips are read from it; nil when it could not be mapped (rows are then read).
   uint8_t* mapped = nullptr;
+  tmappedfile mapping;
   // The layer's pixels, written straight in the pages by the decoder; 0 when rows must go through
   // the host's row writer (a layout decoded along whole rows, or a record that asks more of it).
   tvbufferhandle pages = 0;
@@ -359,10 +361,9 @@ bool read_strips(ttiffreader& t) {
   // Uncompressed strips are decoded from the file's mapping, which saves the system's copy into a
   // buffer of ours; the system reads ahead as the rows go by. Unmapped when the read ends.
   if (t.compression == 1 && t.file_size > 0) {
-    void* mapping = mmap(nullptr, size_t(t.file_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fileno(t.file), 0);
-    if (mapping != MAP_FAILED) {
-      madvise(mapping, size_t(t.file_size), MADV_SEQUENTIAL);
-      t.mapped = static_cast<uint8_t*>(mapping);
+    if (map_file_private(fileno(t.file), t.file_size, t.mapping)) {
+      madvise(t.mapping.data, size_t(t.file_size), MADV_SEQUENTIAL);
+      t.mapped = t.mapping.data;
     }
   }
   for (uint32_t offset : t.offsets) {
@@ -429,9 +430,11 @@ void tiff_read(tpluginapi* api) {
   }
   if (std::fseek(t.file, 0, SEEK_END) == 0) t.file_size = std::ftell(t.file);
   std::rewind(t.file);
-  const bool read = read_file(t, *r);
+  bool read = read_file(t, *r);
+  // A file cut short by another program while it was mapped read zeros where its end had been.
+  if (!unmap_file(t.mapping) && read) read = fail(t, tiff_data_text);
+  t.mapped = nullptr;
   // A read that ends early leaves the slot unmarked, so the host gives it back whole.
   r->in_use = read && plugin_load(api->ok) ? -1 : 0;
-  if (t.mapped) munmap(t.mapped, size_t(t.file_size));
   std::fclose(t.file);
 }
