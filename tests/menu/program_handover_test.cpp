@@ -139,6 +139,7 @@
 #include "services/web/image_maps.h"
 #include "services/web/map_tool.h"
 #include "services/online/program_handover.h"
+#include "services/gallery/gallery_dialog.h"
 #include "services/gallery/gallery_settings.h"
 #include "services/help/assistant.h"
 #include "services/web/slice_tool.h"
@@ -301,7 +302,7 @@ AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(print_preview, menu_commands.print_preview)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
-AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
+AWAITED_AS(apply_photo_gallery, gallery_apply_hook)
 
 // For the check of the weak references themselves: a routine the undo store defines, and one that
 // no library defines.
@@ -753,6 +754,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
       FILLED(startup_hooks.import_defaults, import_defaults, by_handover),
       FILLED(startup_hooks.photo_gallery_defaults, photo_gallery_defaults, by_handover),
+      NOT_BUILT(gallery_apply_hook, apply_photo_gallery), TESTS_ONLY(gallery_folder_chooser_hook),
       FILLED(startup_hooks.set_hdr_warning_hook, set_hdr_warning_hook, by_handover),
       FILLED(hdr_warning_hook, add_startup_warning, by_startup),
       FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
@@ -946,7 +948,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.search_images, search_images, by_import), NOT_BUILT(menu_commands.print_preview, print_preview),
       FILLED(menu_commands.import_screencapture, import_screencapture, by_import), FILLED(menu_commands.import_wallpaper, import_wallpaper, by_web),
       FILLED(menu_commands.export_wallpaper, export_wallpaper, by_web),
-      NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), FILLED(menu_commands.open_chat, open_chat, "online_setup"),
+      FILLED(menu_commands.export_photo_gallery, export_photo_gallery, "photo_gallery_dialog_setup"), FILLED(menu_commands.open_chat, open_chat, "online_setup"),
       FILLED(menu_commands.twain_acquire, twain_acquire, "devices_setup"),
       FILLED(menu_commands.open_web_tools, open_web_tools, by_web), FILLED(menu_commands.close_web_tools, close_web_tools, by_web),
       FILLED(menu_commands.image_slice_fromlayer, image_slice_fromlayer, by_web),
