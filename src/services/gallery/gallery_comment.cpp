@@ -108,7 +108,7 @@ void comment_click(int32_t window) {
 
 }  // namespace
 
-bool addcomment(int32_t image, string255& comment) {
+bool addcomment(int32_t image, std::string_view name, string255& comment) {
   const tcommentcursor cursor;
   comment_image = image;
   comment_text.clear();
@@ -117,7 +117,8 @@ bool addcomment(int32_t image, string255& comment) {
   const int32_t tw = r ? r->width : 0, th = r ? r->height : 0;
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   place_window(std::max(tw + 10, 180), th + 74, x1, y1, x2, y2);
-  const std::string title = format_ansi(tr("Comment \"%s\""), r ? r->name.view() : std::string_view());
+  const std::string_view shown = !name.empty() ? name : r ? r->name.view() : std::string_view();
+  const std::string title = format_ansi(tr("Comment \"%s\""), shown);
   // Without a focused button the line editor keeps the Return that ends it instead of handing it
   // back to the queue, where it would confirm the next comment window at once.
   int32_t window = create_window(x1, y1, x2, y2, title, wf_size_grip | wf_no_focus);

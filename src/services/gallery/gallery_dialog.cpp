@@ -52,7 +52,13 @@ void browse_folder(string255& folder) {
   if (window_in_use(photo_gallery_window)) redraw_window(photo_gallery_window);
 }
 
-void gallery_ok() { call_hook(gallery_apply_hook); }
+// The run closes the dialog before it starts, unless it refuses for want of a source or a
+// destination, when the dialog stays for the user to fill them in.
+void gallery_ok() {
+  if (!gallery_apply_hook) return;
+  if (!gallery_settings.Source.empty() && !gallery_settings.Destination.empty()) close_photo_gallery_window();
+  gallery_apply_hook();
+}
 void browse_source() { browse_folder(gallery_settings.Source); }
 void browse_destination() { browse_folder(gallery_settings.Destination); }
 void choose_texture() {

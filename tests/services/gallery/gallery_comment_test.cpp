@@ -83,15 +83,18 @@ TEST_F(GalleryComment, ReturnGivesTheTypedTextUnderAPictureOfTheThumbnail) {
   script_typing("Sunset at the pier");
   script_key(SDLK_RETURN, '\r');
   string255 comment;
-  EXPECT_TRUE(addcomment(thumb, comment));
+  EXPECT_TRUE(addcomment(thumb, "", comment));
   EXPECT_EQ(comment.view(), "Sunset at the pier");
   EXPECT_EQ(gallery_settings.Comments, -1);
   EXPECT_NE(seen_window, 0) << "the window is titled after the image";
   EXPECT_EQ(seen_picture_pixels, 60 * 40) << "the thumbnail drawn whole, once";
   EXPECT_EQ(find_window_by_title("Comment \"photo.jpg\""), 0) << "closed afterwards";
-  // The keypad's Enter accepts too, also with nothing typed.
+  // The keypad's Enter accepts too, also with nothing typed; a name given titles the window.
+  gallery_comment_probe = [] { seen_window = find_window_by_title("Comment \"beach.png\""); };
+  seen_window = 0;
   script_key(SDLK_KP_ENTER, '\r');
-  EXPECT_TRUE(addcomment(thumb, comment));
+  EXPECT_TRUE(addcomment(thumb, "beach.png", comment));
+  EXPECT_NE(seen_window, 0);
   EXPECT_TRUE(comment.empty());
   EXPECT_EQ(gallery_settings.Comments, -1);
 }
@@ -100,7 +103,7 @@ TEST_F(GalleryComment, EscapeGivesNothingAndTurnsCommentsOff) {
   script_typing("half a thought");
   script_key(SDLK_ESCAPE, 27);
   string255 comment("left over");
-  EXPECT_FALSE(addcomment(thumb, comment));
+  EXPECT_FALSE(addcomment(thumb, "", comment));
   EXPECT_TRUE(comment.empty());
   EXPECT_EQ(gallery_settings.Comments, 0) << "no further comment window in this run";
   EXPECT_EQ(find_window_by_title("Comment \"photo.jpg\""), 0);
@@ -122,7 +125,7 @@ TEST_F(GalleryComment, TheOkAndCancelButtonsDecideAsTheKeysDo) {
       script_click(x, y);
     };
     string255 comment;
-    EXPECT_EQ(addcomment(thumb, comment), c.accepted);
+    EXPECT_EQ(addcomment(thumb, "", comment), c.accepted);
     EXPECT_EQ(comment.view(), c.accepted ? "typed" : "");
     EXPECT_EQ(gallery_settings.Comments, c.accepted ? -1 : 0);
     scripted_events.clear();

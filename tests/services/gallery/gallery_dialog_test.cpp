@@ -18,9 +18,10 @@
 namespace {
 
 int32_t gallery_runs = 0;
+bool dialog_open_at_run = false;
 void counting_run() {
   ++gallery_runs;
-  close_photo_gallery_window();
+  dialog_open_at_run = window_in_use(photo_gallery_window);
 }
 
 class GalleryDialog : public GalleryDialogTest {
@@ -101,8 +102,17 @@ TEST_F(GalleryDialog, OkHandsOverToTheRunAndCancelDropsTheBatchList) {
   gallery_batch_allocate();
   gallery_batch.BatchCount = 1;
   gallery_batch.items[0] = "/a";
+  // Without a source the run refuses (its message) and the dialog stays.
+  gallery_settings.Source.clear();
   click(photo_gallery_window, 317, 16);
   EXPECT_EQ(gallery_runs, 1);
+  EXPECT_TRUE(dialog_open_at_run);
+  ASSERT_NE(photo_gallery_window, 0);
+  // With both folders the dialog is gone when the run starts, the batch list kept for it.
+  gallery_settings.Source = "/in";
+  click(photo_gallery_window, 317, 16);
+  EXPECT_EQ(gallery_runs, 2);
+  EXPECT_FALSE(dialog_open_at_run);
   EXPECT_EQ(photo_gallery_window, 0);
   EXPECT_EQ(gallery_batch.BatchCount, 1) << "the run works from the list";
   // Without a run OK does nothing; Cancel closes and drops the list.
