@@ -224,7 +224,8 @@ struct tmenucommands {
   void (*import_screencapture)(bool ask);
   // File > "Page preview" (services/print/print_dialog.h). Filled by print_setup.
   void (*print_preview)(int32_t image);
-  // Filled by the services (services/), not built yet.
+  // File > Export > "Web Photo Gallery" (services/gallery/gallery_dialog.h). Filled by
+  // photo_gallery_dialog_setup.
   void (*export_photo_gallery)();
   // Window > "Show web tools" / "Hide web tools" (services/web/web_tools_window.h). Filled by
   // web_output_setup.

@@ -140,6 +140,8 @@
 #include "services/web/map_tool.h"
 #include "services/online/program_handover.h"
 #include "services/gallery/gallery_run.h"
+#include "services/gallery/gallery_comment.h"
+#include "services/gallery/gallery_dialog.h"
 #include "services/gallery/gallery_settings.h"
 #include "services/help/assistant.h"
 #include "services/print/print_dialog.h"
@@ -300,8 +302,6 @@ AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
 AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
-AWAITED_AS(export_photo_gallery, menu_commands.export_photo_gallery)
-AWAITED_AS(gallery_comment_window, gallery_comment_hook)
 
 // For the check of the weak references themselves: a routine the undo store defines, and one that
 // no library defines.
@@ -754,6 +754,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_texttool, init_texttool, by_handover),
       FILLED(startup_hooks.import_defaults, import_defaults, by_handover),
       FILLED(startup_hooks.photo_gallery_defaults, photo_gallery_defaults, by_handover),
+      FILLED(gallery_apply_hook, apply_photo_gallery, "photo_gallery_dialog_setup"), TESTS_ONLY(gallery_folder_chooser_hook),
       FILLED(startup_hooks.set_hdr_warning_hook, set_hdr_warning_hook, by_handover),
       FILLED(hdr_warning_hook, add_startup_warning, by_startup),
       FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
@@ -820,7 +821,7 @@ std::vector<thookrow> hook_table() {
       FILLED(plugin_profile_name_hook, profile_file_by_handle, by_handover),
       FILLED_ANY(color_palette_hook, by_plugin_host),
       WHILE_USED(batch_saving_options),
-      NOT_BUILT(gallery_comment_hook, gallery_comment_window),
+      FILLED(gallery_comment_hook, addcomment, "photo_gallery_dialog_setup"),
 
       // Opening and saving images.
       FILLED(image_mgmt_apply_hook, manage_opened_image, by_handover),
@@ -949,7 +950,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.search_images, search_images, by_import), FILLED(menu_commands.print_preview, print_preview, by_print),
       FILLED(menu_commands.import_screencapture, import_screencapture, by_import), FILLED(menu_commands.import_wallpaper, import_wallpaper, by_web),
       FILLED(menu_commands.export_wallpaper, export_wallpaper, by_web),
-      NOT_BUILT(menu_commands.export_photo_gallery, export_photo_gallery), FILLED(menu_commands.open_chat, open_chat, "online_setup"),
+      FILLED(menu_commands.export_photo_gallery, export_photo_gallery, "photo_gallery_dialog_setup"), FILLED(menu_commands.open_chat, open_chat, "online_setup"),
       FILLED(menu_commands.twain_acquire, twain_acquire, "devices_setup"),
       FILLED(menu_commands.open_web_tools, open_web_tools, by_web), FILLED(menu_commands.close_web_tools, close_web_tools, by_web),
       FILLED(menu_commands.image_slice_fromlayer, image_slice_fromlayer, by_web),
