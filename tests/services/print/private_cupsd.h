@@ -104,9 +104,11 @@ struct tprivatecupsd {
     return true;
   }
 
+  // Ends the server at once: a terminate request that arrives while cupsd is still starting can be
+  // taken before its main loop waits, which then waits for ever.
   void stop() {
     if (pid > 0) {
-      kill(pid, SIGTERM);
+      kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
       pid = -1;
     }
