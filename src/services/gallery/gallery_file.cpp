@@ -125,7 +125,7 @@ std::string value_text(const tgallerykey& k) {
   return {};
 }
 
-void read_key(const tgallerykey& k) {
+void gallery_read_setting(const tgallerykey& k) {
   S& s = gallery_settings;
   switch (k.kind) {
     case K::text: s.*k.text = settings_get(k.name); break;
@@ -162,7 +162,7 @@ bool read_gallery_settings(std::string_view path, bool& batch_cut) {
     settings_free();
     return false;
   }
-  for (const tgallerykey& k : gallery_keys) read_key(k);
+  for (const tgallerykey& k : gallery_keys) gallery_read_setting(k);
   gallery_batch_drop();
   const int32_t named = settings_get_int("BatchCount");
   batch_cut = named > gallery_batch_max;
