@@ -13,8 +13,8 @@ extern int32_t advanced_options_window;
 extern int32_t button_options_window;
 extern int32_t batch_options_window;
 
-// The dialog's OK: the generator's run; nil leaves OK without effect. Filled by the gallery run's
-// set-up with apply_photo_gallery, not built yet.
+// The dialog's OK: the generator's run (apply_photo_gallery); nil leaves OK without effect. Filled
+// by photo_gallery_dialog_setup.
 extern void (*gallery_apply_hook)();
 
 // The folder chooser the dialog's "..." buttons and the Batch window's Add and Add subs run: the

@@ -30,8 +30,8 @@ extern tgalleryrun gallery_run;
 constexpr int32_t gallery_folder_capacity = 4096;
 
 // The comment window: shows the thumbnail image and lets the user type its comment. True with the
-// text on OK or Return, false on Cancel or Esc. Nil: no window, every comment empty. Filled by the
-// gallery dialog's set-up with its comment window, not built yet.
+// text on OK or Return, false on Cancel or Esc. Nil: no window, every comment empty. Filled by
+// photo_gallery_dialog_setup with the dialog unit's comment window (addcomment).
 extern bool (*gallery_comment_hook)(int32_t thumbnail_image, std::string_view name, string255& comment);
 
 // The whole run from gallery_settings and gallery_batch; everything it reports goes to the log.
