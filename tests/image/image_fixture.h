@@ -15,6 +15,7 @@
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "os/tempfolder.h"
+#include "support/kept_globals.h"
 #include "support/tempdir.h"
 
 inline std::mutex recorded_lock;
@@ -27,7 +28,10 @@ inline void record_message(std::string_view text) {
 class StoreTest : public ::testing::Test {
  protected:
   ttempdir base;
+  // The round-robin starts of the image slots and buffer handles, which the tests count on.
+  tkeptglobals kept;
   void SetUp() override {
+    kept.keep(image_last_slot, vbuffer_last_handle);
     setenv("XDG_RUNTIME_DIR", base.path.c_str(), 1);
     recorded_messages.clear();
     message_hook = record_message;
@@ -40,6 +44,7 @@ class StoreTest : public ::testing::Test {
     vbuffer_done();
     remove_private_temp_folder();
     message_hook = nullptr;
+    kept.restore();
   }
   // Sets the limit to a number of pages.
   static void limit_pages(int64_t pages) { vbuffer_memory_limit = pages * vbuffer_page_size; }
