@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/surface/lookup_tables.h"
+#include "image/documents/image_close.h"
 #include "image/memory/image_hooks.h"
 #include "image/documents/image_setup.h"
 #include "image/records/images.h"
@@ -41,6 +42,9 @@ class StoreTest : public ::testing::Test {
     image_init();
   }
   void TearDown() override {
+    // Images a test left open would hold their slots in the tests after it in this process.
+    for (int32_t image = 1; image <= image_slot_count; ++image)
+      if (image_table[image].in_use) free_image(image);
     vbuffer_done();
     remove_private_temp_folder();
     message_hook = nullptr;

@@ -12,9 +12,8 @@
 #include "gui/draw/translucent.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/window_table.h"
-#include "os/event_pump.h"
-#include "os/input_state.h"
 #include "os/memory.h"
+#include "support/forget_input.h"
 #include "support/kept_globals.h"
 #include "support/sdl_video.h"
 
@@ -25,16 +24,6 @@ inline void clear_window_table() {
     mem_free(window_table[i].objects);
     window_table[i] = twinrecord{};
   }
-}
-
-// Forgets the input a test left behind: keys not read, buttons held, presses and clicks the pump
-// still counts as unseen (a later test's first look at a button would take them for its own).
-inline void forget_input() {
-  while (key_pending()) read_key();
-  for (int32_t* held : {&mouse_left, &mouse_middle, &mouse_right}) *held = -1;
-  for (int32_t button = 1; button <= 3; ++button) read_button_state(button);
-  mouse_left = mouse_middle = mouse_right = 0;
-  forget_unseen_clicks();
 }
 
 class SoftwareDesktop : public ::testing::Test {
