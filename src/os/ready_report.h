@@ -8,8 +8,9 @@
 //   ready pass=<n> mark=<m> loop=<name> modal=<0|1> image=<n> window=<n> title=<caption>
 //
 // pass counts the reports from 1; mark is the newest mark taken; loop names the loop that pumped
-// (below) and modal is 1 unless that is the main loop; image is the current image and window the
-// focused window (0 = none) with its caption, which runs to the end of the line.
+// (below; a name may hold blanks, so a field runs up to the next field's " key=") and modal is 1
+// unless that is the main loop; image is the current image and window the focused window (0 =
+// none) with its caption, which runs to the end of the line.
 //
 // A mark is a number a test puts in the property "GAVRO_READY_MARK" (INTEGER, 32 bits) of the
 // program's top-level window after its input. The pump reads the property before each report; the

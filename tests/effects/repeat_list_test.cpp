@@ -7,13 +7,24 @@
 #include <vector>
 
 #include "effects/repeat_list.h"
+#include "os/memory.h"
 
 namespace {
 
 std::vector<int32_t> ran;
 void remember(int32_t parameter) { ran.push_back(parameter); }
 
-TEST(RepeatList, The33rdCallDropsTheFirst) {
+// Each test starts with the empty list a new program has, and leaves it so.
+class RepeatList : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (int32_t i = 1; i <= repeat_action_count; ++i) mem_free(repeat_actions[i]);
+    repeat_action_count = 0;
+    ran.clear();
+  }
+};
+
+TEST_F(RepeatList, The33rdCallDropsTheFirst) {
   for (int32_t i = 1; i <= 33; ++i) add_repeat_action(remember, i, "step " + std::to_string(i));
   ASSERT_EQ(repeat_action_count, 32);
   EXPECT_EQ(repeat_actions[1]->parameter, 2);
@@ -27,14 +38,14 @@ TEST(RepeatList, The33rdCallDropsTheFirst) {
   }
 }
 
-TEST(RepeatList, NamesKeepTheirFirst31Characters) {
+TEST_F(RepeatList, NamesKeepTheirFirst31Characters) {
   add_repeat_action(remember, 0, std::string(40, 'g'));
   string31 name;
   ASSERT_TRUE(repeat_newest(name));
   EXPECT_EQ(name.view(), std::string(31, 'g'));
 }
 
-TEST(RepeatList, RepeatRunsTheNewestEntryWithItsParameter) {
+TEST_F(RepeatList, RepeatRunsTheNewestEntryWithItsParameter) {
   string31 name;
   EXPECT_FALSE(repeat_newest(name));
   repeat_run_newest();

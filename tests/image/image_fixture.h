@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "gui/surface/lookup_tables.h"
+#include "image/documents/image_close.h"
 #include "image/memory/image_hooks.h"
 #include "image/documents/image_setup.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
 #include "os/tempfolder.h"
+#include "support/kept_globals.h"
 #include "support/tempdir.h"
 
 inline std::mutex recorded_lock;
@@ -27,7 +29,10 @@ inline void record_message(std::string_view text) {
 class StoreTest : public ::testing::Test {
  protected:
   ttempdir base;
+  // The round-robin starts of the image slots and buffer handles, which the tests count on.
+  tkeptglobals kept;
   void SetUp() override {
+    kept.keep(image_last_slot, vbuffer_last_handle);
     setenv("XDG_RUNTIME_DIR", base.path.c_str(), 1);
     recorded_messages.clear();
     message_hook = record_message;
@@ -37,9 +42,13 @@ class StoreTest : public ::testing::Test {
     image_init();
   }
   void TearDown() override {
+    // Images a test left open would hold their slots in the tests after it in this process.
+    for (int32_t image = 1; image <= image_slot_count; ++image)
+      if (image_table[image].in_use) free_image(image);
     vbuffer_done();
     remove_private_temp_folder();
     message_hook = nullptr;
+    kept.restore();
   }
   // Sets the limit to a number of pages.
   static void limit_pages(int64_t pages) { vbuffer_memory_limit = pages * vbuffer_page_size; }

@@ -58,6 +58,10 @@ class FileMenu : public MenuDesktop {
   void SetUp() override {
     MenuDesktop::SetUp();
     if (HasFatalFailure()) return;
+    // Besides the hooks: the lists and the settings the File menu reads.
+    kept.keep(recent_file_names, recent_file_folders, plugin_formats, plugin_format_count, file_selector_dir,
+              chosen_file, image_file_path, use_assistant, web_site, update_service, chat_service,
+              error_console_file);
     calls.clear();
     current_image = 0;
     current_workspace = 1;

@@ -1,13 +1,16 @@
 // A desktop for the menu bar's tests: the 640 x 480 software screen with the object painter and
 // scripted input (gui/controls/object_fixture.h), the interface font, the pop-up menus' set-up and
-// the menu bar's shortcut words; with helpers that find an item of a built menu tree by its
+// the menu bar's shortcut words, every hook and the bar's tables put back as they were when the test
+// ends; with helpers that find an item of a built menu tree by its
 // command number and run its action.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "every_hook.h"
 #include "gui/controls/object_fixture.h"
+#include "gui/draw/skin_values.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/text/font.h"
 #include "image/records/images.h"
@@ -17,7 +20,12 @@
 
 class MenuDesktop : public ObjectDesktop {
  protected:
+  // The hooks (the menus' commands among them) and the bar's own tables, as the test found them:
+  // tests fill them with stand-ins, and some run the program's real set-ups.
+  tkeptglobals kept;
   void SetUp() override {
+    keep_every_hook(kept);
+    kept.keep(menubar_procedures, menubar_move, menu_color, current_menu);
     ObjectDesktop::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
@@ -28,7 +36,9 @@ class MenuDesktop : public ObjectDesktop {
   }
   void TearDown() override {
     if (top) free_menu_tree(top);
+    top = nullptr;
     ObjectDesktop::TearDown();
+    kept.restore();
   }
 
   // Builds a menu with the builder; the tree and the top menu are kept until the test ends.

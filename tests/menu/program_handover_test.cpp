@@ -24,6 +24,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "every_hook.h"
 #include "adjust/adjust_layers.h"
 #include "adjust/adjust_setup.h"
 #include "adjust/auto_corrections.h"
@@ -434,6 +435,7 @@ struct thookrow {
   std::function<bool()> is_set;        // the hook holds something
   std::function<bool()> is_expected;   // set_up: it holds the owner's routine (nil: any will do)
   tawaited awaited = {};               // not_built: its owner
+  std::function<std::function<void()>()> keep = nullptr;  // what the hook holds now, to put back
 };
 
 bool unit_built(const std::string& unit) {
@@ -441,24 +443,29 @@ bool unit_built(const std::string& unit) {
 }
 
 // Rows of one hook: its name as declared, what fills it and how to read it.
+#define KEEP(hook) \
+  [] {             \
+    auto saved = hook; \
+    return std::function<void()>([saved] { hook = saved; }); \
+  }
 #define FILLED(hook, routine, owner) \
-  thookrow { #hook, tfilling::set_up, owner, [] { return hook != nullptr; }, [] { return hook == routine; } }
+  thookrow { #hook, tfilling::set_up, owner, [] { return hook != nullptr; }, [] { return hook == routine; }, {}, KEEP(hook) }
 #define FILLED_ANY(hook, owner) \
-  thookrow { #hook, tfilling::set_up, owner, [] { return hook != nullptr; }, nullptr }
+  thookrow { #hook, tfilling::set_up, owner, [] { return hook != nullptr; }, nullptr, {}, KEEP(hook) }
 // Waits for the routine (declared AWAITED below).
 #define NOT_BUILT(hook, routine)                                                         \
   thookrow {                                                                             \
-    #hook, tfilling::not_built, "", [] { return hook != nullptr; }, nullptr, { #routine, awaited::routine } \
+    #hook, tfilling::not_built, "", [] { return hook != nullptr; }, nullptr, { #routine, awaited::routine }, KEEP(hook) \
   }
 // Waits for a unit whose routine for it has no name yet.
 #define NOT_BUILT_UNIT(hook, unit)                                                         \
   thookrow {                                                                               \
-    #hook, tfilling::not_built, "", [] { return hook != nullptr; }, nullptr, { unit, [] { return unit_built(unit); } } \
+    #hook, tfilling::not_built, "", [] { return hook != nullptr; }, nullptr, { unit, [] { return unit_built(unit); } }, KEEP(hook) \
   }
 #define TESTS_ONLY(hook) \
-  thookrow { #hook, tfilling::tests_only, "", [] { return hook != nullptr; }, nullptr }
+  thookrow { #hook, tfilling::tests_only, "", [] { return hook != nullptr; }, nullptr, {}, KEEP(hook) }
 #define WHILE_USED(hook) \
-  thookrow { #hook, tfilling::while_used, "", [] { return hook != nullptr; }, nullptr }
+  thookrow { #hook, tfilling::while_used, "", [] { return hook != nullptr; }, nullptr, {}, KEEP(hook) }
 
 constexpr const char* by_startup = "app/run/startup.cpp";
 constexpr const char* by_handover = "hand_over_to_startup";
@@ -581,10 +588,10 @@ std::vector<thookrow> hook_table() {
       FILLED(interface_colors_hook, set_interface_colors, by_ui),
       thookrow{"interface_pack_color", tfilling::set_up, "set_interface_colors",
                [] { return interface_pack_color != nullptr; },
-               [] { return interface_pack_color == primitive_table.pack_color; }},
+               [] { return interface_pack_color == primitive_table.pack_color; }, {}, KEEP(interface_pack_color)},
       thookrow{"interface_convert_row", tfilling::set_up, "set_interface_colors",
                [] { return interface_convert_row != nullptr; },
-               [] { return interface_convert_row == primitive_table.rgb_row_to_pixels; }},
+               [] { return interface_convert_row == primitive_table.rgb_row_to_pixels; }, {}, KEEP(interface_convert_row)},
       FILLED(menubar_layout_hook, menubar_layout, "set_up_units"),
 
       // The resource libraries.
@@ -619,13 +626,13 @@ std::vector<thookrow> hook_table() {
       TESTS_ONLY(program_end_hook),
       // Installed at the end of the start-up, which this check does not run: its source is read.
       thookrow{"new_image_proc", tfilling::set_up, "startup_hooks.image_new",
-               [] { return startup_hooks.image_new != nullptr; }, nullptr},
+               [] { return startup_hooks.image_new != nullptr; }, nullptr, {}, KEEP(new_image_proc)},
       thookrow{"open_image_proc", tfilling::set_up, "startup_hooks.image_open",
-               [] { return startup_hooks.image_open != nullptr; }, nullptr},
+               [] { return startup_hooks.image_open != nullptr; }, nullptr, {}, KEEP(open_image_proc)},
       thookrow{"save_image_proc", tfilling::set_up, "startup_hooks.image_save_nrm",
-               [] { return startup_hooks.image_save_nrm != nullptr; }, nullptr},
+               [] { return startup_hooks.image_save_nrm != nullptr; }, nullptr, {}, KEEP(save_image_proc)},
       thookrow{"infobar_save_proc", tfilling::set_up, "startup_hooks.image_save_nrm",
-               [] { return startup_hooks.image_save_nrm != nullptr; }, nullptr},
+               [] { return startup_hooks.image_save_nrm != nullptr; }, nullptr, {}, KEEP(infobar_save_proc)},
       FILLED(invalidate_image_hook, invalidate_image, by_road),
       FILLED(invalidate_image_rect_hook, invalidate_image_rect, by_road),
       FILLED(waitwhilerender_hook, waitwhilerender, by_road),
@@ -969,7 +976,9 @@ std::vector<thookrow> hook_table() {
 // surface of the test's own, which is all the interface colours' set-up needs.
 class ProgramWiring : public ::testing::Test {
  protected:
+  tkeptglobals kept;
   void SetUp() override {
+    keep_every_hook(kept);
     ASSERT_NO_FATAL_FAILURE(start_sdl_video());
     screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(screen, nullptr);
@@ -988,11 +997,19 @@ class ProgramWiring : public ::testing::Test {
   void TearDown() override {
     SDL_FreeSurface(screen);
     stop_sdl_video();
+    kept.restore();
   }
   SDL_Surface* screen = nullptr;
 };
 
 }  // namespace
+
+void keep_every_hook(tkeptglobals& kept) {
+  // The two tables whole as well: a field added without its row is put back too.
+  kept.keep(startup_hooks, menu_commands);
+  for (const thookrow& row : hook_table())
+    if (row.keep) kept.restores.push_back(row.keep());
+}
 
 TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
   const std::map<std::string, tdeclaredhook> declared = declared_hooks();

@@ -56,7 +56,17 @@ TEST(UriList, LocalFilesArePercentDecodedAndTheRestLeftOut) {
   EXPECT_TRUE(parse_uri_list("").empty());
 }
 
-TEST(DropHandle, NamesCountAndRelease) {
+// The drop notice a test leaves is taken as the main loop would take it, so the next test of the
+// process starts without one.
+class DropHandle : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    files_dropped = 0;
+    drop_handle = 0;
+  }
+};
+
+TEST_F(DropHandle, NamesCountAndRelease) {
   std::string long_path = "/" + std::string(299, 'p');
   std::string umlaut_at_cut = "/" + std::string(252, 'q') + "\xc3\xbc" + "rest";  // bytes 253 and 254
   intptr_t drop = drop_create({"/tmp/a.png", long_path, umlaut_at_cut});
@@ -92,7 +102,7 @@ TEST(DropHandle, NamesCountAndRelease) {
   EXPECT_EQ(drop_create({}), 0);
 }
 
-TEST(DropHandle, ASecondDropBeforeTheFirstWasTakenAddsToIt) {
+TEST_F(DropHandle, ASecondDropBeforeTheFirstWasTakenAddsToIt) {
   files_dropped = 0;
   drop_handle = 0;
   post_dropped_files({});
@@ -111,7 +121,7 @@ TEST(DropHandle, ASecondDropBeforeTheFirstWasTakenAddsToIt) {
   drop_finish(drop_handle);
 }
 
-TEST(DropHandle, NothingWithoutAnX11Video) {
+TEST_F(DropHandle, NothingWithoutAnX11Video) {
   enable_drop_files();  // before the video
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();

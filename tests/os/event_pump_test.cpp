@@ -11,6 +11,7 @@
 
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "support/forget_input.h"
 #include "support/sdl_events.h"
 #include "support/sdl_video.h"
 
@@ -19,11 +20,15 @@ namespace {
 class EventPump : public ::testing::Test {
  protected:
   void SetUp() override {
+    forget_input();  // what tests of other suites in this process left
     ASSERT_NO_FATAL_FAILURE(start_sdl_video(SDL_RESIZABLE));
     SDL_EnableUNICODE(1);
     enable_window_system_events();
   }
-  void TearDown() override { stop_sdl_video(); }
+  void TearDown() override {
+    stop_sdl_video();
+    forget_input();
+  }
 };
 
 // An X11 client message as SDL hands it over (SDL copies the message into its queue).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "os/input_state.h"
+#include "support/forget_input.h"
 
 namespace {
 
@@ -12,7 +13,14 @@ tkeyevent key(int32_t symbol, int32_t modifiers = 0) {
 
 }  // namespace
 
-TEST(InputState, PopKeyTakesOldestFirstAndFreesTheEmptiedQueue) {
+// Each test starts with the empty queues and released keys of a new program, and leaves them so.
+class InputState : public ::testing::Test {
+ protected:
+  void SetUp() override { forget_input(); }
+  void TearDown() override { forget_input(); }
+};
+
+TEST_F(InputState, PopKeyTakesOldestFirstAndFreesTheEmptiedQueue) {
   ASSERT_TRUE(queue_key(key('a', 0x40)));
   ASSERT_TRUE(queue_key(key('b')));
   EXPECT_TRUE(key_pending());
@@ -37,7 +45,7 @@ TEST(InputState, PopKeyTakesOldestFirstAndFreesTheEmptiedQueue) {
   EXPECT_EQ(ch, 0);
 }
 
-TEST(InputState, ReadKeyRestoresTheModifiersRecordedWithTheKey) {
+TEST_F(InputState, ReadKeyRestoresTheModifiersRecordedWithTheKey) {
   queue_key(key('s', mod_left_ctrl | mod_right_shift));
   modifier_word = 0;
   EXPECT_EQ(read_key(), 's');
@@ -52,7 +60,7 @@ TEST(InputState, ReadKeyRestoresTheModifiersRecordedWithTheKey) {
   EXPECT_EQ(modifier_word, 0);
 }
 
-TEST(InputState, ModifierQueriesTestBothKeysOfEachPair) {
+TEST_F(InputState, ModifierQueriesTestBothKeysOfEachPair) {
   modifier_word = mod_right_ctrl;
   EXPECT_TRUE(ctrl_down());
   modifier_word = mod_right_alt;
@@ -68,7 +76,7 @@ TEST(InputState, ModifierQueriesTestBothKeysOfEachPair) {
   EXPECT_FALSE(ctrl_down() || shift_down() || alt_down());
 }
 
-TEST(InputState, QueuesHoldAtMost1024Records) {
+TEST_F(InputState, QueuesHoldAtMost1024Records) {
   for (int i = 0; i < max_queued_keys; ++i) ASSERT_TRUE(queue_key(key('x')));
   EXPECT_FALSE(queue_key(key('y')));
   EXPECT_EQ(key_queue_count, 1024);

@@ -53,7 +53,9 @@ TEST(OsStartup, InitTwiceGivesTheSameState) {
 }
 
 TEST(OsStartup, DivisionByZeroGivesInfinityAndTheProgramGoesOn) {
-  // Unmask the traps first, as a library might leave them; os_init masks them again.
+  // Unmask the traps first, as a library might leave them; os_init masks them again. A flag that
+  // an earlier test of this process raised would trap at once when unmasked: cleared first.
+  feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
   os_init();
   volatile double zero = 0.0, one = 1.0;

@@ -22,6 +22,7 @@
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/ready_report.h"
+#include "support/program_reports.h"
 #include "support/sdl_events.h"
 #include "support/sdl_video.h"
 #include "support/x11_test_session.h"
@@ -128,6 +129,42 @@ TEST_F(ReadyReport, PassesCountFromOneAndTheFactsAreZeroWithoutTheHigherUnits) {
   EXPECT_GE(first, 1);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(lines[i], "ready pass=" + std::to_string(first + i) + " mark=0 loop=main modal=0 image=0 window=0 title=");
+}
+
+TEST_F(ReadyReport, TheTestsReaderGetsEveryFieldBackWhateverBlanksTheNamesHold) {
+  // The program's own lines, read as the end-to-end tests read them: loop names and captions of
+  // several words come back whole.
+  const struct {
+    const char* loop;
+    const char* caption;
+  } cases[] = {
+      {"file selector", "Open image"},
+      {"folder chooser", "Choose a folder"},
+      {main_pump_loop, "mark=3 loop=x title=y"},
+      {"menu", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loop);
+    static std::string caption;
+    caption = c.caption;
+    ready_window_hook = [](string255& shown) {
+      shown = caption;
+      return int32_t{3};
+    };
+    {
+      const tpumploop pumping(c.loop);
+      report_ready();
+    }
+    const std::vector<std::string> lines = report_lines(5000);
+    ASSERT_EQ(lines.size(), 1u);
+    const treadyreport r = parse_report(lines[0]);
+    EXPECT_GT(r.pass, 0);
+    EXPECT_EQ(r.loop, c.loop);
+    EXPECT_EQ(r.modal, std::string(c.loop) != main_pump_loop);
+    EXPECT_EQ(r.image, 7);
+    EXPECT_EQ(r.window, 3);
+    EXPECT_EQ(r.title, c.caption);
+  }
 }
 
 TEST_F(ReadyReport, ThePumpReportsWhenItSleepsAndNotWhileEventsWait) {

@@ -65,11 +65,11 @@ TEST_F(LayoutsRun, ASavedLayoutPutsMovedWindowsBack) {
 
   // Save...: the file selector at its first place; the name typed into its name field.
   ASSERT_TRUE(layout_item(run, 1));
-  ASSERT_EQ(run.report().loop, "file") << "the file selector's loop: " << run.report();
+  ASSERT_EQ(run.report().loop, "file selector") << "the file selector's loop: " << run.report();
   ASSERT_TRUE(run.click(70 + 230, 50 + 31));
   for (KeySym k : {XK_e, XK_v, XK_e, XK_n, XK_i, XK_n, XK_g}) ASSERT_TRUE(run.key(k));
   ASSERT_TRUE(run.key(XK_Return));
-  ASSERT_NE(run.report().loop, "file") << run.report();
+  ASSERT_NE(run.report().loop, "file selector") << run.report();
   const std::string file = read_file_bytes(home + "/.config/Gavro Atelier/evening.lay");
   ASSERT_EQ(file.substr(0, 17), "[GavroLayout]\r\n\r\n");
   EXPECT_NE(file.find("\r\nBrushWindow=" + std::string("0110") + "0300012005000238\r\n"), std::string::npos) << file;

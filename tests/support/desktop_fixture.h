@@ -1,6 +1,7 @@
 // The 640 x 480 x 32 software-surface desktop that the window, window-object and skin tests stand
 // on: SDL's dummy video runs only for the event pump, a surface of its own is the screen, and the
-// desktop area lies between a 19-pixel top bar and a 19-pixel status bar.
+// desktop area lies between a 19-pixel top bar and a 19-pixel status bar. The windows a test leaves
+// open are cleared when it ends.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include "gui/surface/screen.h"
 #include "gui/windows/window_table.h"
 #include "os/memory.h"
+#include "support/forget_input.h"
+#include "support/kept_globals.h"
 #include "support/sdl_video.h"
 
 // Frees every window's object stream and empties the window table, so that each test starts with
@@ -27,7 +30,12 @@ class SoftwareDesktop : public ::testing::Test {
  protected:
   static constexpr int32_t screen_w = 640, screen_h = 480;
 
+  // The window manager's state besides the table, as the test found it.
+  tkeptglobals kept_desktop;
   void SetUp() override {
+    kept_desktop.keep(active_window, current_workspace, last_window_slot, place_fit_once, place_scale_x, place_scale_y,
+                      maximize_right_limit, desktop_area, maximize_area, mouse_x, mouse_y, modifier_word,
+                      key_released);
     ASSERT_NO_FATAL_FAILURE(start_sdl_video());
     screen = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_w, screen_h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
@@ -37,6 +45,10 @@ class SoftwareDesktop : public ::testing::Test {
     maximize_area = {-2, 21, screen_w - 1 + 3, screen_h - 1 - 16};
   }
   void TearDown() override {
+    // The windows a test left open would fill the table of the tests after it in this process.
+    clear_window_table();
+    forget_input();
+    kept_desktop.restore();
     SDL_FreeSurface(screen);
     stop_sdl_video();
   }

@@ -9,10 +9,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,13 +36,20 @@ inline std::ostream& operator<<(std::ostream& out, const treadyreport& r) {
              << ", image " << r.image << ", window " << r.window << " \"" << r.title << "\"";
 }
 
-// The value of key in the line ("key=value", up to the next blank); the title runs to the end.
+// The fields of a report in the order the program writes them (src/os/ready_report.h).
+inline constexpr const char* report_keys[] = {"pass", "mark", "loop", "modal", "image", "window", "title"};
+
+// The value of key in the line ("key=value"), up to the next field's " key=": a loop's name may
+// hold blanks ("file selector"), and the title, the last field, runs to the end of the line.
 inline std::string report_field(const std::string& line, const std::string& key) {
   const size_t at = line.find(" " + key + "=");
   if (at == std::string::npos) return "";
   const size_t start = at + key.size() + 2;
-  if (key == "title") return line.substr(start);
-  return line.substr(start, line.find(' ', start) - start);
+  size_t end = std::string::npos;
+  const auto* const last = std::end(report_keys);
+  const auto* const own = std::find(std::begin(report_keys), last, key);
+  if (own != last && own + 1 != last) end = line.find(std::string(" ") + *(own + 1) + "=", start);
+  return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 // The report of one line; pass 0 when the line is no report.

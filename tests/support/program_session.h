@@ -123,6 +123,7 @@ struct tprogramrun {
     close(err);
     close(reports[1]);
     channel.reset(reports[0]);
+    marks = 0;  // a new program's window holds no mark yet
     return pid > 0;
   }
 
@@ -151,7 +152,9 @@ struct tprogramrun {
 
   // Reads the reports as they come until one satisfies done, and gives it in matched; false, with a
   // failure that tells what the program last reported (its window kept as an artefact), when the
-  // program ends first or nothing satisfies done within timeout_ms.
+  // program ends first or nothing satisfies done within timeout_ms. Only reports made after the
+  // program took the newest mark count: one from before the input would tell of a state the input
+  // has since changed (a "main" report of the start-up is no sign that a dialog closed).
   bool wait_for(const std::function<bool(const treadyreport&)>& done, const std::string& what,
                 int timeout_ms = program_wait_ms, treadyreport* matched = nullptr) {
     const auto begin = std::chrono::steady_clock::now();
@@ -159,7 +162,7 @@ struct tprogramrun {
     size_t seen = 0;
     for (;;) {
       for (; seen < channel.reports.size(); ++seen)
-        if (done(channel.reports[seen])) {
+        if (channel.reports[seen].mark >= marks && done(channel.reports[seen])) {
           if (matched) *matched = channel.reports[seen];
           return true;
         }

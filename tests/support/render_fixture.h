@@ -17,6 +17,7 @@
 #include "gui/surface/lookup_tables.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/window_table.h"
+#include "image/documents/image_close.h"
 #include "image/memory/image_hooks.h"
 #include "image/documents/image_setup.h"
 #include "image/records/images.h"
@@ -74,6 +75,12 @@ inline bool start_render_store(const ttempdir& folder) {
   return true;
 }
 inline void stop_render_store() {
+  // The images a test left open would hold the slots, and the round robin would start elsewhere,
+  // for the tests after it in this process.
+  for (int32_t image = 1; image <= image_slot_count; ++image)
+    if (image_table[image].in_use) free_image(image);
+  current_image = 0;
+  image_last_slot = 0;
   vbuffer_done();
   remove_private_temp_folder();
 }

@@ -145,7 +145,9 @@ void handle_right_button() {
     return;
   }
   const int32_t under = window_at(x, y);
-  if (under && (window_table[under].flags & wf_right_clicks)) click_window(under);
+  // The press was taken here, perhaps with its release already gone (a quick click): the dispatch
+  // is told the button rather than look at it again.
+  if (under && (window_table[under].flags & wf_right_clicks)) click_window(under, 3);
 }
 
 void handle_middle_button() {

@@ -17,6 +17,7 @@ int32_t edit_exit_key = 0;
 tkeyevent edit_return_key = {};
 const void* edit_return_variable = nullptr;
 int32_t dropdown_width = 0;
+int32_t click_button = 1;
 
 namespace {
 
@@ -42,7 +43,7 @@ void wait_release(bool right) {
 namespace {
 
 void dispatch_clicks(int32_t window) {
-  const bool right = mouse_right != 0;
+  const bool right = click_button == 3;
   if (!window_in_use(window) || !may_click(window)) return;
   event_window = window;
   int32_t target = 0;
@@ -72,7 +73,11 @@ void dispatch_clicks(int32_t window) {
 
 }  // namespace
 
-void click_window(int32_t window) {
+void click_window(int32_t window, int32_t button) {
+  // A dispatch within a dispatch (a modal loop run from a push button) leaves the outer one's
+  // button as it found it.
+  const int32_t outer_button = click_button;
+  click_button = button ? button : (mouse_right && !mouse_left ? 3 : 1);
   poll_messages();
   edit_return_key = {};
   edit_return_variable = nullptr;
@@ -80,6 +85,7 @@ void click_window(int32_t window) {
   // However the dispatch ended, the clicks it left unseen were presses that its own loops took (the
   // line editor reads the buttons itself), not clicks for the loop that called it.
   forget_unseen_clicks();
+  click_button = outer_button;
 }
 
 bool hit_title_button(int32_t window, int32_t x, int32_t y, int32_t bx1, int32_t by1, int32_t bx2,

@@ -29,13 +29,20 @@ extern tkeyevent edit_return_key;
 extern const void* edit_return_variable;
 // Width for the drop-down menu being opened; 0 otherwise.
 extern int32_t dropdown_width;
+// The mouse button (1 left, 2 middle, 3 right) whose press the dispatch in progress handles, as the
+// loop that took the press found it. The dispatch pumps as it runs (its first look at the queue,
+// waits for releases), so the live button state may already hold the release of a quick click; the
+// objects' procedures read this instead. 1 outside a dispatch.
+extern int32_t click_button;
 
 constexpr int32_t activated_close = 255;
 
 // Handles the press in progress at the mouse position. Ignored unless the window is the active
 // window, a pop-up menu, or there is no modal active window; a press outside the window's
-// rectangle does nothing.
-void click_window(int32_t window);
+// rectangle does nothing. button names the pressed button (click_button) when the caller took the
+// press itself; 0 takes it from the buttons held as the call begins: right when only it is down,
+// else left.
+void click_window(int32_t window, int32_t button = 0);
 // True when (x, y) lies in the rectangle given relative to the window: values >= 0 count from the
 // left (top) edge, negative ones from the right (bottom) edge, -1 being the last pixel; under
 // dialog style 2 the right edge for x is x1 + title_tab_width.

@@ -10,6 +10,7 @@
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"
 #include "gui/draw/translucent.h"
+#include "gui/interaction/dispatch.h"
 #include "gui/surface/bitmap.h"
 #include "gui/surface/primitives.h"
 #include "gui/text/font.h"
@@ -152,7 +153,7 @@ void updatechannelinfo(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void click_channellist(int32_t x, int32_t y) {
-  if (mouse_right) return;
+  if (click_button == 3) return;
   timagerecord* rec = current_image > 0 ? image_record(current_image) : nullptr;
   if (!rec) return;
   const int32_t before = rec->active_channel;

@@ -9,6 +9,7 @@
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"
 #include "gui/draw/translucent.h"
+#include "gui/interaction/dispatch.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/primitives.h"
@@ -248,7 +249,7 @@ void click_layerlist(int32_t x, int32_t y) {
   timagerecord* rec = image > 0 ? image_record(image) : nullptr;
   if (!rec || rec->animation) return;
   const int32_t before = rec->current_layer;
-  const bool right = mouse_right != 0;
+  const bool right = click_button == 3;
   const bool left = !right;
   int32_t ry = -layerlist_scroll;
   bool done = false;

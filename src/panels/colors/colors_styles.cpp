@@ -7,6 +7,7 @@
 #include "app/resources/styles.h"
 #include "app/ui/message.h"
 #include "gui/dialogs/dialog_loop.h"
+#include "gui/interaction/dispatch.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/shell/question.h"
 #include "gui/surface/primitives.h"
@@ -81,7 +82,7 @@ void clickedstyle(int32_t x, int32_t y) {
   if (x < 0 || y < 0 || x / cell >= cells_per_row) return;
   const int32_t index = ((y + style_scroll) / cell) * cells_per_row + x / cell + 1;
   if (index < 1 || index > style_count) return;
-  if (mouse_button(3)) {
+  if (click_button == 3) {
     new_menu_base(0);
     add_menu_item(tr("Apply style"), style_applicable(current_image) ? 0 : mi_greyed);
     add_menu_item("", mi_separator);

@@ -12,6 +12,7 @@
 #include "gui/controls/object_stream.h"
 #include "gui/draw/lines.h"
 #include "gui/draw/skin_values.h"
+#include "gui/interaction/dispatch.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen_clip.h"
@@ -191,7 +192,7 @@ void click_color_table(int32_t mouse_x_, int32_t mouse_y_, int32_t x1, int32_t y
   if (!s) return;
   const int32_t column = (mouse_x_ - x1) / cell_step, row = (mouse_y_ - y1 + table_scroll) / cell_step;
   const int32_t index = column < cells_per_row ? row * cells_per_row + column : -1;
-  if (mouse_right) {
+  if (click_button == 3) {
     table_menu(*s, index);
     return;
   }

@@ -81,7 +81,9 @@ void clickedimage(int32_t x, int32_t y) {
   if (!window_in_use(window)) return;
   const twinrecord& w = window_table[window];
 
-  const bool right = mouse_button(right_button);
+  // The button of the press being dispatched: asking the pump again would take the events behind
+  // the press (the release of a quick right click made it look like a left one).
+  const bool right = click_button == right_button;
   if (right) {
     if (!mouse_in_rect(w.x1, w.y1, w.x2, w.y2)) return;
     if (!takes_right_press(current_tool)) {

@@ -8,6 +8,7 @@
 #include "app/config/active_color_convert.h"
 #include "app/config/active_colors.h"
 #include "image/memory/image_hooks.h"
+#include "support/kept_globals.h"
 
 namespace {
 
@@ -60,7 +61,11 @@ void fake_transform(int32_t kind, const void* source, void* destination) {
 
 class ActiveColors : public ::testing::Test {
  protected:
+  // The colours and the converters the tests set, as a new program has them.
+  tkeptglobals kept;
   void SetUp() override {
+    kept.keep(foreground_color, background_color, color_components, color_management_loaded, rgb_to_hsv_hook,
+              hsv_to_rgb_hook, color_transform_hook);
     // The kernels' HSV rule for greys and pure red is enough here: v = max, s and h from the spread.
     rgb_to_hsv_hook = [](int32_t r, int32_t g, int32_t b, int32_t& h, int32_t& s, int32_t& v) {
       v = std::max({r, g, b});
@@ -71,6 +76,7 @@ class ActiveColors : public ::testing::Test {
       r = v, g = v - s * v / 255, b = h;
     };
   }
+  void TearDown() override { kept.restore(); }
 };
 
 }  // namespace

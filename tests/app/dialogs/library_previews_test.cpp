@@ -23,6 +23,12 @@ class Previews : public ObjectDesktop {
     background = pack_color(1, 2, 3);
     fill_rect(0, 0, screen_w - 1, screen_h - 1, background);
   }
+  // The brushes a test appends, gone again: the next test numbers its own from 1.
+  void TearDown() override {
+    brush_table.clear();
+    brush_count = 0;
+    ObjectDesktop::TearDown();
+  }
   int32_t background = 0;
 
   // A greyscale brush of w x h full coverage appended to the library.

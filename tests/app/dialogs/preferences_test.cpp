@@ -168,9 +168,14 @@ TEST_F(Preferences, AFailedResetKeepsTheOldFile) {
   configuration_path = dir.file("win32.ini");
   write_file_bytes(dir.file("win32.ini"), "Usage=10\r\n");
   signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{400, 400};
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limit{400, before.rlim_max};
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  EXPECT_EQ(reset_configuration_file(), reset_io_error);
+  const tresetresult outcome = reset_configuration_file();
+  // The limit holds for the whole process: the tests after this one (and the test log) write more.
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  EXPECT_EQ(outcome, reset_io_error);
   EXPECT_EQ(read_file_bytes(dir.file("win32.ini")), "Usage=10\r\n");
   EXPECT_EQ(reset_message(reset_io_error), "I/O error while resetting configuration.");
 }

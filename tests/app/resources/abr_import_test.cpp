@@ -92,7 +92,16 @@ std::vector<uint8_t> pixels_of(const tbrushrecord& b) {
 
 }  // namespace
 
-TEST(AbrImport, VersionOneRawAndRunLengthBrushesAreAppendedAsFixedGreyscaleBrushes) {
+// Each test starts with the empty brush library of a new program and leaves it so.
+class AbrImport : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    brush_table.clear();
+    brush_count = 0;
+  }
+};
+
+TEST_F(AbrImport, VersionOneRawAndRunLengthBrushesAreAppendedAsFixedGreyscaleBrushes) {
   add_library_brush("Round");
   const tabrresult r = read_bytes(two_sampled_file());
   EXPECT_EQ(r.outcome, abr_read);
@@ -117,7 +126,7 @@ TEST(AbrImport, VersionOneRawAndRunLengthBrushesAreAppendedAsFixedGreyscaleBrush
             (std::vector<std::string>{"!Successfully imported 0 computed and 2 sampled brushes."}));
 }
 
-TEST(AbrImport, VersionTwoSkipsTheNameAndRecordsOfOtherTypesByTheirSize) {
+TEST_F(AbrImport, VersionTwoSkipsTheNameAndRecordsOfOtherTypesByTheirSize) {
   tsampled s;
   s.name = "Soft";
   s.data = raw_pixels;
@@ -129,7 +138,7 @@ TEST(AbrImport, VersionTwoSkipsTheNameAndRecordsOfOtherTypesByTheirSize) {
   EXPECT_EQ(pixels_of(brush_at(1)), raw_pixels);
 }
 
-TEST(AbrImport, OtherVersionsGiveTheVersionMessageThenTheError) {
+TEST_F(AbrImport, OtherVersionsGiveTheVersionMessageThenTheError) {
   const tabrresult r = read_bytes(abr_file(6, {}));
   EXPECT_EQ(r.outcome, abr_bad_version);
   EXPECT_EQ(abr_result_messages(r),
@@ -138,7 +147,7 @@ TEST(AbrImport, OtherVersionsGiveTheVersionMessageThenTheError) {
   EXPECT_EQ(brush_count, 0);
 }
 
-TEST(AbrImport, RunLengthDecodingStopsAtTheBrushAndSkipsTheEmptyControl) {
+TEST_F(AbrImport, RunLengthDecodingStopsAtTheBrushAndSkipsTheEmptyControl) {
   struct tcase {
     const char* what;
     std::vector<uint8_t> packed;
@@ -165,7 +174,7 @@ TEST(AbrImport, RunLengthDecodingStopsAtTheBrushAndSkipsTheEmptyControl) {
   }
 }
 
-TEST(AbrImport, BrushesOfAnotherDepthAreSkippedAndReadingGoesOn) {
+TEST_F(AbrImport, BrushesOfAnotherDepthAreSkippedAndReadingGoesOn) {
   tsampled deep;
   deep.depth = 16;
   deep.data = std::vector<uint8_t>(12, 0x77);
@@ -178,7 +187,7 @@ TEST(AbrImport, BrushesOfAnotherDepthAreSkippedAndReadingGoesOn) {
   EXPECT_EQ(pixels_of(brush_at(1)), raw_pixels);
 }
 
-TEST(AbrImport, FileCutAtEveryByteKeepsTheWholeRecordsBeforeTheCut) {
+TEST_F(AbrImport, FileCutAtEveryByteKeepsTheWholeRecordsBeforeTheCut) {
   const std::string whole = two_sampled_file();
   // Where each record ends: the header (4), then 6 + body for each.
   tsampled raw;
@@ -197,7 +206,7 @@ TEST(AbrImport, FileCutAtEveryByteKeepsTheWholeRecordsBeforeTheCut) {
   }
 }
 
-TEST(AbrImport, RecordsThatCannotHoldWhatTheyClaimGiveTheError) {
+TEST_F(AbrImport, RecordsThatCannotHoldWhatTheyClaimGiveTheError) {
   tsampled huge;
   huge.top = -2147483647 - 1;
   huge.height = 0;  // bottom = top: replaced below

@@ -174,7 +174,7 @@ TEST_F(LooksDialogs, TheJpegOptionsShowTheirLabelsWhole) {
   // click there edits the name: End, ".jpg" and Return save as JPEG, which first asks the format's
   // options.
   ASSERT_TRUE(run.key(XK_s, {XK_Control_L, XK_Shift_L}));
-  ASSERT_EQ(run.report().loop, "file") << "the file selector's loop: " << run.report();
+  ASSERT_EQ(run.report().loop, "file selector") << "the file selector's loop: " << run.report();
   ASSERT_TRUE(run.click(70 + 230, 50 + 31));
   ASSERT_TRUE(run.key(XK_End));
   ASSERT_TRUE(run.key(XK_period) && run.key(XK_j) && run.key(XK_p) && run.key(XK_g));

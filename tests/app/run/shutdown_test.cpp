@@ -5,6 +5,7 @@
 #include "image/memory/vbuffer.h"
 #include "main_loop_fixture.h"
 #include "os/clock.h"
+#include "support/kept_globals.h"
 #include "support/tempdir.h"
 
 TEST(RunMinutes, TruncateSecondsThenMinutes) {
@@ -35,7 +36,13 @@ namespace {
 class Shutdown : public LoopDesktop {
  protected:
   ttempdir dir;
+  // What the shutdown reads and the tests set: the images and their jobs, the closing flag, the
+  // clock of the run and the configuration.
+  tkeptglobals kept;
   void SetUp() override {
+    kept.keep(image_table, effect_jobs, closing_all_images, close_all_images_hook, run_start, usage_minutes,
+              configuration_path);
+    closing_all_images = 0;
     LoopDesktop::SetUp();
     if (HasFatalFailure()) return;
     configuration_path = dir.file("win32.ini");
@@ -48,6 +55,7 @@ class Shutdown : public LoopDesktop {
     unload_plugin_libraries_hook = nullptr;
     program_end_hook = nullptr;
     LoopDesktop::TearDown();
+    kept.restore();
   }
 };
 

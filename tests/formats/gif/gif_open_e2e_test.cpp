@@ -40,7 +40,7 @@ TEST_F(GifOpenRun, FileOpenShowsTheFirstFrameAndTheLastFrameCommandTheLast) {
   ASSERT_TRUE(run.park_pointer());
   ASSERT_TRUE(run.key(XK_o, {XK_Control_L}));
   // The report names the selector's loop by its first word.
-  ASSERT_EQ(run.report().loop, "file") << run.report();
+  ASSERT_EQ(run.report().loop, "file selector") << run.report();
   // The only file of the folder: its first letter picks it, Return opens it.
   ASSERT_TRUE(run.key(XK_f));
   ASSERT_TRUE(run.key(XK_Return));

@@ -8,12 +8,18 @@
 #include "gui/surface/screen_clip.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_fixture.h"
+#include "support/kept_globals.h"
 
 namespace {
 
 class Panel : public WindowDesktop {
  protected:
+  // The skin's values and pieces the tests set, as the next test expects to find them.
+  tkeptglobals kept;
   void SetUp() override {
+    kept.keep(button_color, button_normal, button_oversize, button_small_normal, desktop_color, draw_objects_hook,
+              edit_background, edit_rounded_corners, radio_off, radio_on, radio_picture_selected,
+              radio_picture_unselected);
     WindowDesktop::SetUp();
     button_color = pack_color(128, 128, 128);
     clear_screen(pack_color(128, 128, 128));
@@ -22,6 +28,7 @@ class Panel : public WindowDesktop {
     button_normal = button_small_normal = nullptr;
     for (timagebuffer* p : pieces) free_image_buffer(p);
     WindowDesktop::TearDown();
+    kept.restore();
   }
   // A piece of one colour.
   timagebuffer* piece(int32_t w, int32_t h, uint32_t colour) {

@@ -36,12 +36,25 @@ void task_runs_a_loop() {
 
 }  // namespace
 
-TEST(IdleTasks, NothingRegisteredDoesNothing) {
+// Each test starts with no idle task, as a new program does, and leaves none behind.
+class IdleTasks : public ::testing::Test {
+ protected:
+  void SetUp() override { forget_tasks(); }
+  void TearDown() override { forget_tasks(); }
+  static void forget_tasks() {
+    idle_tasks.clear();
+    idle_task_count = 0;
+    trace.clear();
+    nested_runs = 0;
+  }
+};
+
+TEST_F(IdleTasks, NothingRegisteredDoesNothing) {
   run_idle_tasks();
   EXPECT_EQ(idle_task_count, 0);
 }
 
-TEST(IdleTasks, EveryTaskRunsOncePerPassInRegistrationOrder) {
+TEST_F(IdleTasks, EveryTaskRunsOncePerPassInRegistrationOrder) {
   add_idle_task(task_b, "RenderImages");
   add_idle_task(task_a, "ThreadEffects");
   add_idle_task(nullptr, "nothing");  // ignored
@@ -52,20 +65,20 @@ TEST(IdleTasks, EveryTaskRunsOncePerPassInRegistrationOrder) {
   EXPECT_EQ(trace, "baba");
 }
 
-TEST(IdleTasks, SameProcedureTwiceRunsTwice) {
+TEST_F(IdleTasks, SameProcedureTwiceRunsTwice) {
   add_idle_task(task_a, "one");
   add_idle_task(task_a, "two");
   run_idle_tasks();
   EXPECT_EQ(trace, "aa");
 }
 
-TEST(IdleTasks, NameLongerThan255IsAccepted) {
+TEST_F(IdleTasks, NameLongerThan255IsAccepted) {
   add_idle_task(task_a, std::string(400, 'n'));
   run_idle_tasks();
   EXPECT_EQ(trace, "a");
 }
 
-TEST(IdleTasks, TaskAddedDuringARunFirstRunsOnTheNext) {
+TEST_F(IdleTasks, TaskAddedDuringARunFirstRunsOnTheNext) {
   add_idle_task(task_adds_c, "adds");
   add_idle_task(task_a, "a");
   run_idle_tasks();
@@ -75,7 +88,7 @@ TEST(IdleTasks, TaskAddedDuringARunFirstRunsOnTheNext) {
   EXPECT_EQ(trace, "Aac");
 }
 
-TEST(IdleTasks, RemovedTasksStopRunning) {
+TEST_F(IdleTasks, RemovedTasksStopRunning) {
   add_idle_task(task_a, "a");
   add_idle_task(task_b, "b");
   add_idle_task(task_a, "a again");
@@ -92,7 +105,7 @@ TEST(IdleTasks, RemovedTasksStopRunning) {
   EXPECT_EQ(trace, "b");
 }
 
-TEST(IdleTasks, ATaskMayRemoveItselfOrOthersWhileRunning) {
+TEST_F(IdleTasks, ATaskMayRemoveItselfOrOthersWhileRunning) {
   add_idle_task(task_a, "a");
   add_idle_task(task_removes_itself, "self");
   add_idle_task(task_removes_b, "removes b");
@@ -106,7 +119,7 @@ TEST(IdleTasks, ATaskMayRemoveItselfOrOthersWhileRunning) {
   EXPECT_EQ(trace, "aRc");
 }
 
-TEST(IdleTasks, NestedRunsFromInsideATask) {
+TEST_F(IdleTasks, NestedRunsFromInsideATask) {
   add_idle_task(task_runs_a_loop, "loop");
   add_idle_task(task_a, "a");
   add_idle_task(task_b, "b");

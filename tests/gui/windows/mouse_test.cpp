@@ -10,6 +10,8 @@
 #include "os/input_state.h"
 #include "support/sdl_events.h"
 #include "support/sdl_video.h"
+#include "support/forget_input.h"
+#include "support/kept_globals.h"
 
 namespace {
 
@@ -19,13 +21,19 @@ uint32_t fake_clock() { return fake_now; }
 class Mouse : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The pointer, the buttons and the throttle as a new program has them, whatever tests ran before.
+    kept.keep(mouse_x, mouse_y, throttle_x, throttle_y, throttle_button, throttle_time);
+    forget_input();
     ASSERT_NO_FATAL_FAILURE(start_sdl_video());
     mouse_clock_hook = fake_clock;
   }
   void TearDown() override {
     mouse_clock_hook = nullptr;
     stop_sdl_video();
+    forget_input();
+    kept.restore();
   }
+  tkeptglobals kept;
 };
 
 }  // namespace

@@ -14,15 +14,23 @@
 #include "app/config/settings_tools.h"
 #include "gui/controls/object_fixture.h"
 #include "image/records/images.h"
+#include "render/canvas/image_window.h"
 #include "render/canvas/image_window_hooks.h"
+#include "render/canvas/infobar.h"
 #include "render/canvas/quick_zoom.h"
+#include "support/kept_globals.h"
 #include "support/render_fixture.h"
 
 class ImageWindowTest : public ObjectDesktop {
  protected:
   ttempdir base;
+  // The image windows' own state that tests change: the untitled numbers, the Quick Zoom window
+  // and the pointer readout.
+  tkeptglobals kept;
 
   void SetUp() override {
+    kept.keep(untitled_count, quick_zoom_window, zoom_window_placement, infobar_pointer_x, infobar_pointer_y,
+              window_border_sizes);
     ObjectDesktop::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(start_render_store(base)) << vbuffer_swap_name;
@@ -36,6 +44,7 @@ class ImageWindowTest : public ObjectDesktop {
   void TearDown() override {
     stop_render_store();
     ObjectDesktop::TearDown();
+    kept.restore();
   }
 
   // The frame sizes the Quick Zoom tests assume, and no Quick Zoom window remembered.

@@ -1,13 +1,14 @@
 // The canvas click dispatch on a real image window (built by the image window builders, painted by
 // the canvas painter) with presses sent through the window's click dispatch: the image point at a
-// magnifying zoom, the rulers, the right press per tool, the Ctrl picker, the tools without a canvas
-// action, the web views, a busy image, and the shape tools' refusal of a layer that cannot be
-// painted.
+// magnifying zoom, the rulers, the right press per tool (also a quick one whose release came with
+// it), the Ctrl picker, the tools without a canvas action, the web views, a busy image, and the
+// shape tools' refusal of a layer that cannot be painted.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "render/canvas/image_window.h"
 #include "render/canvas/view_settings.h"
@@ -159,6 +160,34 @@ TEST_F(ClickDispatch, ARightPressOpensTheMenuExceptForStampSprayAndZoom) {
   press(view_x(20), view_y(20), SDL_BUTTON_RIGHT);
   EXPECT_EQ(image_table[image].zoom, zoom - 2);
   EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ClickDispatch, AQuickRightClickStaysARightPressWhenItsReleaseCameWithIt) {
+  // Press and release reach the program in one pass of the pump, as from a quick hand: the main
+  // loop takes the press (take_click) with the release still queued, and hands the window's
+  // dispatch the button it took. The release is taken while the dispatch runs.
+  const struct {
+    int32_t tool;
+    std::vector<std::string> hooks;
+    int32_t clone;
+  } cases[] = {{tool_brush, {"popup"}, 0}, {tool_stamp, {}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    calls.clear();
+    clone_state = 0;
+    current_tool = c.tool;
+    const int32_t x = view_x(10), y = view_y(12);
+    script_together({motion_event(x, y), button_event(SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_RIGHT),
+                     button_event(SDL_MOUSEBUTTONUP, x, y, SDL_BUTTON_RIGHT)});
+    while (!mouse_right) processmessages();
+    ASSERT_TRUE(take_click(3));
+    click_window(window, 3);
+    while (!scripted_events.empty()) processmessages();
+    EXPECT_FALSE(mouse_right) << "the release was taken";
+    EXPECT_EQ(call_names(), c.hooks);
+    EXPECT_EQ(clone_state, c.clone);
+    EXPECT_EQ(undo_history[image].step_count, 0) << "nothing painted as if by the left button";
+  }
 }
 
 TEST_F(ClickDispatch, CtrlPicksTheColourAndKeepsTheTool) {
