@@ -151,12 +151,14 @@ struct tprogramrun {
 
   // Reads the reports as they come until one satisfies done, and gives it in matched; false, with a
   // failure that tells what the program last reported (its window kept as an artefact), when the
-  // program ends first or nothing satisfies done within timeout_ms.
+  // program ends first or nothing satisfies done within timeout_ms. The newest report read is the
+  // first looked at: older ones tell of states the program has left (the main loop before a menu
+  // opened would otherwise answer a wait for the main loop after the menu's command).
   bool wait_for(const std::function<bool(const treadyreport&)>& done, const std::string& what,
                 int timeout_ms = program_wait_ms, treadyreport* matched = nullptr) {
     const auto begin = std::chrono::steady_clock::now();
     const auto end = begin + std::chrono::milliseconds(timeout_ms);
-    size_t seen = 0;
+    size_t seen = channel.reports.empty() ? 0 : channel.reports.size() - 1;
     for (;;) {
       for (; seen < channel.reports.size(); ++seen)
         if (done(channel.reports[seen])) {
