@@ -153,13 +153,14 @@ struct tprogramrun {
   // Reads the reports as they come until one satisfies done, and gives it in matched; false, with a
   // failure that tells what the program last reported (its window kept as an artefact), when the
   // program ends first or nothing satisfies done within timeout_ms. Only reports made after the
-  // program took the newest mark count: one from before the input would tell of a state the input
-  // has since changed (a "main" report of the start-up is no sign that a dialog closed).
+  // program took the newest mark count, and of those the newest read is the first looked at: older
+  // ones tell of states the program has left (the main loop before a menu opened, or a "main"
+  // report of the start-up, would otherwise answer a wait for the main loop after the command).
   bool wait_for(const std::function<bool(const treadyreport&)>& done, const std::string& what,
                 int timeout_ms = program_wait_ms, treadyreport* matched = nullptr) {
     const auto begin = std::chrono::steady_clock::now();
     const auto end = begin + std::chrono::milliseconds(timeout_ms);
-    size_t seen = 0;
+    size_t seen = channel.reports.empty() ? 0 : channel.reports.size() - 1;
     for (;;) {
       for (; seen < channel.reports.size(); ++seen)
         if (channel.reports[seen].mark >= marks && done(channel.reports[seen])) {
