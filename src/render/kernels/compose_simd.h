@@ -315,6 +315,8 @@ inline bool faded16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
     u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
   }
   const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
+  // An opaque or hidden pixel takes another rule: known before the composite is read.
+  if (_mm256_movemask_epi8(ends) != 0) return false;
   const __m256i C0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
   const __m256i C1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
   split(C0, C1, cw);
@@ -355,14 +357,21 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
   const double* complement = complement_fractions();
   tweightcache<V> cache;
   int32_t i = 0;
+  [[maybe_unused]] int32_t eight_rest = 0;  // groups left before the eight-pixel rule is tried again
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 8;
     const uint8_t* p = layer + int64_t{i} * 8;
     if constexpr (V::pixels == 8) {
-      if (i + 8 <= count && faded16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity,
-                                                        complement, cache)) {
+      // After a group the eight-pixel rule did not fit, the next few go straight to the four-pixel
+      // rules: rows of opaque layers never fit it and should not pay for trying.
+      if (eight_rest > 0) {
+        --eight_rest;
+      } else if (i + 8 <= count && faded16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr,
+                                                               opacity, complement, cache)) {
         i += 4;  // and four more by the loop
         continue;
+      } else {
+        eight_rest = 7;
       }
     }
     const __m128i P0 = tsse2::load(p), P1 = tsse2::load(p + 16);
@@ -493,6 +502,7 @@ inline bool faded_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, i
     u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
   }
   const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
+  if (_mm256_movemask_epi8(ends) != 0) return false;
   load(c, cv);
   const __m256i ct = _mm256_and_si256(_mm256_castps_si256(cv[3]), k255);
   if (_mm256_movemask_epi8(_mm256_andnot_si256(ends, _mm256_cmpeq_epi32(ct, kzero))) != -1) return false;
@@ -528,14 +538,19 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   const double* complement = complement_fractions();
   tweightcache<V> cache;
   int32_t i = 0;
+  [[maybe_unused]] int32_t eight_rest = 0;
   for (; i + 4 <= count; i += 4) {
     uint8_t* c = composite + int64_t{i} * 16;
     const uint8_t* p = layer + int64_t{i} * 16;
     if constexpr (V::pixels == 8) {
-      if (i + 8 <= count && faded_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity,
-                                                     complement, cache)) {
+      if (eight_rest > 0) {
+        --eight_rest;
+      } else if (i + 8 <= count && faded_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity,
+                                                            complement, cache)) {
         i += 4;  // and four more by the loop
         continue;
+      } else {
+        eight_rest = 7;
       }
     }
     __m128 pr, pg, pb, pw;
