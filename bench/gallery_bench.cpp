@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_store.h"
+#include "bench_photos.h"
 #include "formats/jpeg/jpeg_format.h"
 #include "gui/surface/screen.h"
 #include "image/records/images.h"
@@ -30,45 +30,17 @@
 
 namespace {
 
-int gallery_bench_files() {
-  const char* v = std::getenv("GALLERY_BENCH_FILES");
-  return v && std::atoi(v) > 0 ? std::atoi(v) : 100;
-}
+int gallery_bench_files() { return bench_photo_count("GALLERY_BENCH_FILES", 100); }
 
 const std::string& gallery_bench_base() {
-  static const std::string folder = []() -> std::string {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/gavro_gallery_XXXXXX";
-    if (!mkdtemp(name.data())) return {};
-    const std::string photos = name + "/photos";
-    for (const char* sub : {"/photos", "/vips", "/out/Images", "/out/Thumbs"})
-      std::filesystem::create_directories(name + sub);
-    // Plasma gives the smooth areas and fine detail of a photo.
-    const std::string first = photos + "/photo0000.jpg";
-    if (std::system(("convert -size 3000x2000 -seed 7 plasma:fractal -quality 90 '" + first + "'").c_str()) != 0)
-      return {};
-    for (int i = 1; i < gallery_bench_files(); ++i) {
-      char file[32];
-      std::snprintf(file, sizeof file, "/photo%04d.jpg", i);
-      std::filesystem::copy_file(first, photos + file);
-    }
-    std::atexit([] { std::filesystem::remove_all(gallery_bench_base()); });
-    return name;
-  }();
+  static const std::string folder =
+      bench_photo_folder("gallery", 3000, 2000, gallery_bench_files(), {"/vips", "/out/Images", "/out/Thumbs"});
   return folder;
 }
 
 bool gallery_bench_setup() {
   static const bool ready = [] {
-    if (gallery_bench_base().empty()) return false;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE)) return false;
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    use_screen_surface(s);
-    start_bench_store();
-    render_kernels_setup();
-    plugin_host_setup();
-    add_static(jpeg_register);
+    if (gallery_bench_base().empty() || !bench_jpeg_setup()) return false;
     photo_gallery_defaults();
     gallery_settings.Recompress = -1;
     return true;

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bench_store.h"
+#include "bench_photos.h"
 #include "formats/jpeg/jpeg_format.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
@@ -26,46 +26,17 @@
 
 namespace {
 
-int file_count() {
-  const char* v = std::getenv("THUMBS_BENCH_FILES");
-  return v && std::atoi(v) > 0 ? std::atoi(v) : 1000;
-}
+int file_count() { return bench_photo_count("THUMBS_BENCH_FILES", 1000); }
 
 // The photos and the cache, made once per run.
 const std::string& base() {
-  static const std::string folder = []() -> std::string {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/gavro_thumbs_XXXXXX";
-    if (!mkdtemp(name.data())) return {};
-    const std::string photos = name + "/photos";
-    std::filesystem::create_directories(photos);
-    std::filesystem::create_directories(name + "/vips");
-    // Plasma gives the smooth areas and fine detail of a photo.
-    const std::string first = photos + "/photo0000.jpg";
-    if (std::system(("convert -size 1600x1200 -seed 7 plasma:fractal -quality 90 '" + first + "'").c_str()) != 0)
-      return {};
-    for (int i = 1; i < file_count(); ++i) {
-      char file[32];
-      std::snprintf(file, sizeof file, "/photo%04d.jpg", i);
-      std::filesystem::copy_file(first, photos + file);
-    }
-    std::atexit([] { std::filesystem::remove_all(base()); });
-    return name;
-  }();
+  static const std::string folder = bench_photo_folder("thumbs", 1600, 1200, file_count(), {"/vips"});
   return folder;
 }
 
 bool setup() {
   static const bool ready = [] {
-    if (base().empty()) return false;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE)) return false;
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    use_screen_surface(s);
-    start_bench_store();
-    render_kernels_setup();
-    plugin_host_setup();
-    add_static(jpeg_register);
+    if (base().empty() || !bench_jpeg_setup()) return false;
     setenv("XDG_CACHE_HOME", (base() + "/cache").c_str(), 1);
     thumbs_folder = thumbs_folder_default();
     thumb_size = 128;

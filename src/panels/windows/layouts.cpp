@@ -23,6 +23,7 @@
 #include "os/settings_file.h"
 #include "os/settings_file_io.h"
 #include "os/translation.h"
+#include "plugins/files/file_paths.h"
 #include "panels/colors/color_picker.h"
 #include "panels/colors/colors_window.h"
 #include "panels/windows/navigator.h"
@@ -177,33 +178,11 @@ void restore_panel(const tlayoutrow& row) {
 }
 
 // The file selector's folder and name, put back on every way out of a command.
-struct tselectorkept {
-  string255 folder = file_selector_dir;
-  string255 name = chosen_file;
-  ~tselectorkept() {
-    file_selector_dir = folder;
-    chosen_file = name;
-  }
-};
-
 // Runs the selector on "*.lay" files in the user's folder; the chosen path ("" when cancelled),
 // ".lay" added to a name without a dot.
 std::string choose_layout_file(std::string_view title, int32_t open) {
-  new_menu();
-  add_menu_item(std::string("*.lay\t(") + std::string(tr("Layout file")), 0);
-  tmenurecord* types = get_current_menu();
-  tmenurecord* kept_types = file_types_menu;
-  file_types_menu = types;
-  chosen_file_type = 1;
-  chosen_file.clear();
-  file_selector_dir = user_folder;
-  choosefile(title, 0, open);
-  file_types_menu = kept_types;
-  free_menu(types);
-  if (chosen_file.empty()) return {};
-  std::string name(chosen_file.view());
-  if (name.find('.') == std::string::npos) name += layout_extension;
-  return std::string(file_selector_dir.view()) + "/" + name;
+  return choose_file_of_one_type(title, open, std::string("*.lay\t(") + std::string(tr("Layout file")),
+                                 user_folder.view(), layout_extension, true);
 }
 
 std::string layout_file_name(std::string_view path) {
@@ -247,7 +226,7 @@ void add_layout_name(std::string_view name) {
 }
 
 void savelayout() {
-  const tselectorkept kept;
+  const tfileselectorkept kept;
   const std::string path = choose_layout_file(tr("Save layout..."), 0);
   if (path.empty()) return;
   if (file_exists(path) && !ask_yes_no(tr("File already exists, are you sure you want to overwrite it ?"))) return;
@@ -263,7 +242,7 @@ void loadlayout(int32_t index) {
     redraw_desktop();
     return;
   }
-  const tselectorkept kept;
+  const tfileselectorkept kept;
   current_layout = index;
   if (index == 0) {
     const std::string path = choose_layout_file(tr("Load layout..."), -1);

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "gui/dialogs/file_selector.h"
+#include "gui/surface/gui_settings.h"
+
 // The folder without trailing '/' ("/" stays).
 std::string strip_trailing_slash(std::string_view folder);
 
@@ -24,3 +27,20 @@ std::string safe_slice_name(std::string_view name, int32_t slice);
 // selector here.
 extern void (*file_selector_proc)(std::string_view title, int32_t multiple, int32_t open);
 void call_file_selector(std::string_view title, int32_t multiple, int32_t open);
+
+// The selector's folder and chosen file as they were when this was made, put back when it ends.
+struct tfileselectorkept {
+  string255 folder = file_selector_dir;
+  string255 name = chosen_file;
+  ~tfileselectorkept() {
+    file_selector_dir = folder;
+    chosen_file = name;
+  }
+};
+
+// Runs call_file_selector in the folder given with one file type, its menu caption
+// ("*.wps\t(Gallery settings"); the chosen file's path, "" when cancelled. A name without a dot gets
+// the extension (".wps") when saving, and also when opening if also_when_opening. The caller keeps
+// the selector's folder and chosen file (tfileselectorkept) if they must survive.
+std::string choose_file_of_one_type(std::string_view title, int32_t open, std::string_view type_caption,
+                                    std::string_view folder, std::string_view extension, bool also_when_opening);

@@ -180,41 +180,17 @@ bool read_gallery_settings(std::string_view path, bool& batch_cut) {
 namespace {
 
 // The file selector's folder and chosen name, put back on every way out.
-struct tgalleryselectorkept {
-  string255 folder = file_selector_dir;
-  string255 name = chosen_file;
-  ~tgalleryselectorkept() {
-    file_selector_dir = folder;
-    chosen_file = name;
-  }
-};
-
 // The selector over "*.wps" files, starting in the user's folder; the chosen path, empty when
 // cancelled.
 std::string choose_settings_file(std::string_view title, int32_t open) {
-  new_menu();
-  add_menu_item(std::string("*.wps\t(") + std::string(tr("Gallery settings")), 0);
-  tmenurecord* types = get_current_menu();
-  tmenurecord* kept_types = file_types_menu;
-  file_types_menu = types;
-  chosen_file_type = 1;
-  chosen_file.clear();
-  file_selector_dir = user_folder;
-  call_file_selector(title, 0, open);
-  file_types_menu = kept_types;
-  free_menu(types);
-  if (chosen_file.empty()) return {};
-  std::string name(chosen_file.view());
-  if (!open && name.find('.') == std::string::npos) name += ".wps";
-  std::string folder(file_selector_dir.view());
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder + name;
+  return choose_file_of_one_type(title, open, std::string("*.wps\t(") + std::string(tr("Gallery settings")),
+                                 user_folder.view(), ".wps", false);
 }
 
 }  // namespace
 
 void save_photo_gallery() {
-  const tgalleryselectorkept kept;
+  const tfileselectorkept kept;
   const std::string path = choose_settings_file(tr("Save settings..."), 0);
   if (path.empty()) return;
   if (file_exists(path) && !ask_yes_no(tr("File already exists, are you sure you want to overwrite it ?"))) return;
@@ -227,7 +203,7 @@ void save_photo_gallery() {
 }
 
 void load_photo_gallery() {
-  const tgalleryselectorkept kept;
+  const tfileselectorkept kept;
   const std::string path = choose_settings_file(tr("Load settings..."), -1);
   if (path.empty()) return;
   bool batch_cut = false;

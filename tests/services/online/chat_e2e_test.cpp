@@ -18,24 +18,9 @@
 
 namespace {
 
-class ChatProgram : public ProgramTest {
+class ChatProgram : public OnlineServerSuite<ProgramTest> {
  protected:
-  static void SetUpTestSuite() {
-    folder = new ttempdir();
-    server = new tonlineserver();
-    ASSERT_TRUE(server->start(folder->path));
-  }
-  static void TearDownTestSuite() {
-    server->stop();
-    delete server;
-    delete folder;
-  }
-  static bool server_saw(const std::string& request) { return server->requests().find(request) != std::string::npos; }
-  static ttempdir* folder;
-  static tonlineserver* server;
 };
-ttempdir* ChatProgram::folder = nullptr;
-tonlineserver* ChatProgram::server = nullptr;
 
 // The keys that type a text of lower-case letters and spaces.
 std::vector<KeySym> chat_e2e_keys(const std::string& text) {

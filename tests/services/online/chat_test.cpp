@@ -14,18 +14,8 @@
 
 namespace {
 
-class ChatServer : public ::testing::Test {
+class ChatServer : public OnlineServerSuite<::testing::Test> {
  protected:
-  static void SetUpTestSuite() {
-    folder = new ttempdir();
-    server = new tonlineserver();
-    ASSERT_TRUE(server->start(folder->path));
-  }
-  static void TearDownTestSuite() {
-    server->stop();
-    delete server;
-    delete folder;
-  }
   void SetUp() override {
     online_ca_file = server->ca();
     chat_service = server->root("chat");
@@ -44,11 +34,7 @@ class ChatServer : public ::testing::Test {
     std::unique_lock<std::mutex> hold(chat_lock);
     return chat_wake.wait_for(hold, std::chrono::seconds(40), [&] { return chat_request_count.load() >= count; });
   }
-  static ttempdir* folder;
-  static tonlineserver* server;
 };
-ttempdir* ChatServer::folder = nullptr;
-tonlineserver* ChatServer::server = nullptr;
 
 TEST(ChatRequests, EncodeValuesAndReplaceSemicolons) {
   chat_service = "https://chat.invalid/";

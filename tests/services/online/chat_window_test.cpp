@@ -27,18 +27,8 @@
 
 namespace {
 
-class ChatWindow : public ObjectDesktop {
+class ChatWindow : public OnlineServerSuite<ObjectDesktop> {
  protected:
-  static void SetUpTestSuite() {
-    folder = new ttempdir();
-    server = new tonlineserver();
-    ASSERT_TRUE(server->start(folder->path));
-  }
-  static void TearDownTestSuite() {
-    server->stop();
-    delete server;
-    delete folder;
-  }
   void SetUp() override {
     ObjectDesktop::SetUp();
     if (HasFatalFailure()) return;
@@ -85,13 +75,9 @@ class ChatWindow : public ObjectDesktop {
         if ((surface_pixel(screen, x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
     return n;
   }
-  static ttempdir* folder;
-  static tonlineserver* server;
   decltype(edit_line_hook) saved_edit_line = nullptr;
   int32_t saved_shadow = 0;
 };
-ttempdir* ChatWindow::folder = nullptr;
-tonlineserver* ChatWindow::server = nullptr;
 
 TEST_F(ChatWindow, WithoutANickOnlyTheInformationMessage) {
   redraw_busy = -1;  // messages wait in the deferred queue, where the test reads them

@@ -45,3 +45,25 @@ struct tonlineserver {
     return all.str();
   }
 };
+
+// A suite's fixture with one server for all of its tests, in a folder of its own: the suite's
+// class derives from this with its own base (::testing::Test, ProgramTest, a desktop fixture).
+template <class Base>
+class OnlineServerSuite : public Base {
+ protected:
+  static void SetUpTestSuite() {
+    folder = new ttempdir();
+    server = new tonlineserver();
+    ASSERT_TRUE(server->start(folder->path));
+  }
+  static void TearDownTestSuite() {
+    server->stop();
+    delete server;
+    delete folder;
+    server = nullptr;
+    folder = nullptr;
+  }
+  static bool server_saw(const std::string& request) { return server->requests().find(request) != std::string::npos; }
+  static inline ttempdir* folder = nullptr;
+  static inline tonlineserver* server = nullptr;
+};

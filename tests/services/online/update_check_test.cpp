@@ -18,18 +18,8 @@ namespace {
 
 constexpr const char* update_none_text = "#There are no updates for your product available.";
 
-class UpdateCheckServer : public ::testing::Test {
+class UpdateCheckServer : public OnlineServerSuite<::testing::Test> {
  protected:
-  static void SetUpTestSuite() {
-    folder = new ttempdir();
-    server = new tonlineserver();
-    ASSERT_TRUE(server->start(folder->path));
-  }
-  static void TearDownTestSuite() {
-    server->stop();
-    delete server;
-    delete folder;
-  }
   void SetUp() override {
     online_ca_file = server->ca();
     redraw_busy = -1;  // messages wait in the deferred queue, where the test reads them
@@ -49,11 +39,7 @@ class UpdateCheckServer : public ::testing::Test {
   static std::string last_message() {
     return deferred_message_count > 0 ? deferred_messages[deferred_message_count].text : std::string();
   }
-  static ttempdir* folder;
-  static tonlineserver* server;
 };
-ttempdir* UpdateCheckServer::folder = nullptr;
-tonlineserver* UpdateCheckServer::server = nullptr;
 
 TEST(UpdateCheckAnswer, ReadsBuildAndDateOrNoUpdate) {
   struct tcase {
