@@ -14,13 +14,13 @@ using tsetupproc = void (*)();
 struct tstartuphooks {
   // Unit set-ups, run before the configuration is read: the layer and selection unit, image
   // commands, adjustments (two), colour management, the text tool, import and the photo gallery.
-  // Filled by the program entry's hand-over (hand_over_to_startup, menu/program_handover.cpp):
+  // Filled by the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp):
   // init_proc1 with init_proc1 (layers/window/layers_setup.h), init_proc2 with commands_setup
   // (commands/commands_setup.h), init_proc3 with the adjustments' init_proc3
   // (adjust/adjust_setup.h), init_proc4 with colour management's init_proc4
   // (color/color_setup.h), init_texttool with init_texttool (tools/text/text_tool_setup.h),
-  // import_defaults with import_defaults (services/import/import_setup.h); photo_gallery_defaults
-  // by the gallery unit (services/), not built yet.
+  // import_defaults with import_defaults (services/import/import_setup.h), photo_gallery_defaults
+  // with photo_gallery_defaults (services/gallery/gallery_settings.h).
   tsetupproc init_proc1, init_proc2, init_proc3, init_proc4;
   tsetupproc init_texttool, import_defaults, photo_gallery_defaults;
   // Hands the high-dynamic-range plug-in the procedure through which it reports a missing library.
