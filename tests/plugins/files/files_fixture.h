@@ -39,6 +39,7 @@
 // buffers_in_use(): the buffers of the tiled memory in use now (every one belongs to an image or
 // has leaked), counted as the fuzz checks count them.
 #include "store_checks.h"
+#include "support/window_texts.h"
 
 // ---- The test format plug-in ----
 
@@ -283,34 +284,7 @@ inline void write_tim_file(const std::string& path, int32_t width, int32_t heigh
   write_file_bytes(path, std::string(w.out.begin(), w.out.end()));
 }
 
-// ---- Messages ----
-
-inline std::vector<std::string> window_labels(int32_t window) {
-  std::vector<std::string> out;
-  const uint8_t* p = window_table[window].objects;
-  while (p && p[0] != ot_end) {
-    const uint8_t* payload = p + object_header_size;
-    if (p[0] == ot_label) out.emplace_back(reinterpret_cast<const char*>(payload + 5), payload[4]);
-    p += object_header_size + p[1];
-  }
-  return out;
-}
-
-// The texts of the message windows open now and of the queued messages, each with its lines joined
-// by ';'.
-inline std::vector<std::string> shown_messages() {
-  std::vector<std::string> out;
-  for (int32_t w = 1; w <= max_windows; ++w) {
-    if (!window_in_use(w)) continue;
-    const std::string title = window_table[w].title.str();
-    if (title != "Message" && title != "Information") continue;
-    std::string joined;
-    for (const std::string& line : window_labels(w)) joined += (joined.empty() ? "" : ";") + line;
-    out.push_back(joined);
-  }
-  for (int32_t i = 1; i <= deferred_message_count; ++i) out.push_back(deferred_messages[i].text);
-  return out;
-}
+// ---- Messages (window_labels and shown_messages: support/window_texts.h) ----
 
 // The labels of every window open now, joined with '|' (a question box's text among them).
 inline std::string all_labels() {

@@ -23,6 +23,7 @@
 #include "gui/text/font.h"
 #include "support/build_files.h"
 #include "support/tempdir.h"
+#include "support/window_texts.h"
 
 // What the scripted file selector answers, in turn: the folder and the name (empty: cancelled).
 struct tgalleryselectoranswer {
@@ -88,31 +89,8 @@ class GalleryDialogTest : public OverlayTest {
     OverlayTest::TearDown();
   }
 
-  // The labels of a window, in stream order.
-  static std::vector<std::string> labels_of(int32_t window) {
-    std::vector<std::string> out;
-    const uint8_t* p = window_table[window].objects;
-    while (p && p[0] != ot_end) {
-      const uint8_t* payload = p + object_header_size;
-      if (p[0] == ot_label) out.emplace_back(reinterpret_cast<const char*>(payload + 5), payload[4]);
-      p += object_header_size + p[1];
-    }
-    return out;
-  }
-  // The texts of the message windows open now and of the queued ones, lines joined by ';'.
-  static std::vector<std::string> messages() {
-    std::vector<std::string> out;
-    for (int32_t w = 1; w <= max_windows; ++w) {
-      if (!window_in_use(w)) continue;
-      const std::string title = window_table[w].title.str();
-      if (title != "Message" && title != "Information") continue;
-      std::string joined;
-      for (const std::string& line : labels_of(w)) joined += (joined.empty() ? "" : ";") + line;
-      out.push_back(joined);
-    }
-    for (int32_t i = 1; i <= deferred_message_count; ++i) out.push_back(deferred_messages[i].text);
-    return out;
-  }
+  static std::vector<std::string> labels_of(int32_t window) { return window_labels(window); }
+  static std::vector<std::string> messages() { return shown_messages(); }
   static bool message_shown(const std::string& part) {
     for (const std::string& m : messages())
       if (m.find(part) != std::string::npos) return true;
