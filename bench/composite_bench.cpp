@@ -187,7 +187,7 @@ void compose_rows(benchmark::State& state, int32_t path, int32_t depth_index, tk
   select_kernel_path(path);
   const tdepth& d = depths[depth_index];
   std::vector<uint8_t> layer(static_cast<size_t>(row_pixels) * d.bpp), composite(layer.size()), work(layer.size()),
-      mask(row_pixels);
+      target(layer.size()), mask(row_pixels);
   fill_row(d, layer.data(), row_pixels);
   fill_row(d, composite.data(), row_pixels);
   if (kind == kind_pixel_t || kind == kind_both_t) random_transparency(d, layer);
@@ -208,12 +208,17 @@ void compose_rows(benchmark::State& state, int32_t path, int32_t depth_index, tk
       case kind_masked: compose(work.data(), layer.data(), mask.data(), row_pixels, 0, true); break;
       case kind_multiply:
       case kind_screen:
+        // The blend reads the composite as it was and the result goes into a copy of it: composed
+        // into the composite itself, float values multiplied again on every pass sank into
+        // subnormal numbers and timed those instead of the row.
         std::memcpy(work.data(), layer.data(), layer.size());
         if (kernel) kernel(1, work.data(), composite.data(), 0, 0, row_pixels, kind == kind_multiply ? blend_multiply : blend_screen);
-        compose(composite.data(), work.data(), nullptr, row_pixels, 0, false);
+        std::memcpy(target.data(), composite.data(), composite.size());
+        compose(target.data(), work.data(), nullptr, row_pixels, 0, false);
         break;
     }
     benchmark::DoNotOptimize(work.data());
+    benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
   }
   state.counters["Mpix/s"] =
