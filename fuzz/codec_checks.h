@@ -11,13 +11,16 @@
 #include <string>
 
 #include "backup_checks.h"
+#include "plugins/host/memory_stream.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/sdk/plugin_sdk.h"
 
-// Reads the file at folder/name with the plug-in: the image slot when taken, 0 when refused (the
-// record keeps the error). The slot of a refused read is given back.
+// Reads the file at folder/name with item k of the plug-in, or with from_stream the bytes given
+// through the host's memory stream: the image slot when taken, minus the slot when refused (the
+// record keeps the error), 0 when the plug-in has no item k.
 inline int32_t codec_read(tplugin_registerproc registration, tpluginapi& api, const std::string& folder,
-                          const std::string& name, int32_t k = 1) {
+                          const std::string& name, int32_t k = 1, bool from_stream = false,
+                          const uint8_t* data = nullptr, size_t size = 0) {
   int32_t count = 0;
   tpluginitem* item = nullptr;
   registration(&count, &item);
@@ -32,10 +35,16 @@ inline int32_t codec_read(tplugin_registerproc registration, tpluginapi& api, co
   api.image = image;
   api.folder = folder;
   api.file_name = name;
-  api.operation = pcmd_read;
+  api.operation = from_stream ? pcmd_read_stream : pcmd_read;
+  if (from_stream) {
+    memstream_open();
+    memstream_write(data, int64_t(size));
+    memstream_seek(0);
+  }
   item->main(pcmd_prepare, item->item);
   int32_t done = 0;
   item->poll(&done, item->item);
+  if (from_stream) memstream_close();
   *item->cell = before;
   if (image_table[image].in_use && api.ok) return image;
   return -image;

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "backup_checks.h"
+#include "codec_checks.h"
 #include "formats/small/small_format.h"
-#include "plugins/host/memory_stream.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/sdk/plugin_sdk.h"
 
@@ -28,31 +28,7 @@ inline constexpr tsmallreader small_pat{pat_register, false}, small_pcd{pcd_regi
 // keeps the error).
 inline int32_t small_read_bytes(const tsmallreader& reader, tpluginapi& api, const std::string& folder,
                                 const std::string& name, const uint8_t* data, size_t size) {
-  int32_t count = 0;
-  tpluginitem* item = nullptr;
-  reader.registration(&count, &item);
-  if (count != 1 || !item) return 0;
-  tpluginapi* const before = *item->cell;
-  *item->cell = &api;
-  const int32_t image = find_free_image();
-  prepare_image_slot(image);
-  reset_api(api);
-  api.image = image;
-  api.folder = folder;
-  api.file_name = name;
-  api.operation = reader.stream ? pcmd_read_stream : pcmd_read;
-  if (reader.stream) {
-    memstream_open();
-    memstream_write(data, int64_t(size));
-    memstream_seek(0);
-  }
-  item->main(pcmd_prepare, item->item);
-  int32_t done = 0;
-  item->poll(&done, item->item);
-  if (reader.stream) memstream_close();
-  *item->cell = before;
-  if (image_table[image].in_use && api.ok) return image;
-  return -image;
+  return codec_read(reader.registration, api, folder, name, 1, reader.stream, data, size);
 }
 
 inline bool check_small_reader(const tsmallreader& reader, const uint8_t* data, size_t size) {
