@@ -15,6 +15,7 @@
 #include "app/ui/message.h"
 #include "gui/surface/colors.h"
 #include "gui/windows/redraw.h"
+#include "image/memory/vbuffer.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
@@ -155,6 +156,16 @@ struct tfill {
     }
     return n;
   }
+  // Whether bits a..b are all set.
+  static bool all_set(const uint64_t* bits, int32_t a, int32_t b) {
+    const int32_t first = a >> 6, last = b >> 6;
+    const uint64_t head = ~uint64_t{0} << (a & 63), tail = ~uint64_t{0} >> (63 - (b & 63));
+    if (first == last) return (bits[first] & head & tail) == (head & tail);
+    if ((bits[first] & head) != head || (bits[last] & tail) != tail) return false;
+    for (int32_t k = first + 1; k < last; ++k)
+      if (bits[k] != ~uint64_t{0}) return false;
+    return true;
+  }
   // Clears bits a..b, or sets them.
   static void take(uint64_t* bits, int32_t a, int32_t b, bool set = false) {
     const int32_t first = a >> 6, last = b >> 6;
@@ -258,17 +269,44 @@ bool begin_wand(int32_t image) {
   return true;
 }
 
+// The pages of the layer's pixel buffer (one byte a page, in the store's page order) whose every
+// pixel the fill writes with the plain colour: every pixel of the page taken, and the writes
+// plain copies (no selection, protected channel, locked transparency or antialiasing, which would
+// read the old pixels). Empty when the writes are not plain.
+std::vector<uint8_t> overwritten_pages(tfill& f, const tlayerrecord& l, const timagerecord& r) {
+  std::vector<uint8_t> pages;
+  const tvbufferrecord* b = l.pixels >= 1 && l.pixels <= vbuffer_handle_count ? vbuffer_table[l.pixels] : nullptr;
+  if (!f.plain_writes || f.antialias || !f.taken || r.edit_target != edit_target_layer || r.bytes_per_pixel != 4 ||
+      !b || b->row_width != int64_t{l.width} * 4 || b->page_count < 1)
+    return pages;
+  pages.assign(size_t(b->page_count), 0);
+  constexpr int32_t page_pixels = vbuffer_page_width / 4;
+  for (int32_t p = 0; p < b->page_count; ++p) {
+    const int32_t ly1 = p / b->pages_across * vbuffer_page_height, lx1 = p % b->pages_across * page_pixels;
+    const int32_t ly2 = std::min(ly1 + vbuffer_page_height, l.height) - 1, lx2 = std::min(lx1 + page_pixels, l.width) - 1;
+    // The page's pixels in scan positions; pixels off the image are never written.
+    const int32_t a = l.x + lx1 - f.x1, z = l.x + lx2 - f.x1;
+    if (a < 0 || l.x + lx2 > f.x2 || l.y + ly1 < f.y1 || l.y + ly2 > f.y2) continue;
+    bool whole = true;
+    for (int32_t y = l.y + ly1; y <= l.y + ly2 && whole; ++y)
+      whole = f.tested[size_t(y - f.y1)] && tfill::all_set(f.taken_bits(y), a, z);
+    pages[size_t(p)] = whole;
+  }
+  return pages;
+}
+
 // The fill can's step, recorded between the scan and the writes: the box of the taken pixels, or
 // the whole layer when that box is half of it or more (the store keeps a whole layer as a copy of
-// its buffer page by page, several times faster a pixel than rows) or nothing was taken.
-bool record_fill_step(const tfill& f) {
+// its buffer page by page, several times faster a pixel than rows, and hands it the pages the fill
+// overwrites whole instead of copying them) or nothing was taken.
+bool record_fill_step(tfill& f) {
   const tlayerrecord* l = image_layer(f.image, f.layer);
-  if (!l) return false;
-  int32_t x1 = l->x, y1 = l->y, x2 = l->x + l->width - 1, y2 = l->y + l->height - 1;
+  const timagerecord* r = image_record(f.image);
+  if (!l || !r) return false;
   const int64_t box = (int64_t{f.box_x2} - f.box_x1 + 1) * (int64_t{f.box_y2} - f.box_y1 + 1);
   if (f.box_x1 <= f.box_x2 && 2 * box < int64_t{l->width} * l->height)
-    x1 = f.box_x1, y1 = f.box_y1, x2 = f.box_x2, y2 = f.box_y2;
-  return undo_add_rect(f.image, f.layer, undo_kind_pixels, x1, y1, x2, y2, tr("fill"));
+    return undo_add_rect(f.image, f.layer, undo_kind_pixels, f.box_x1, f.box_y1, f.box_x2, f.box_y2, tr("fill"));
+  return undo_add_layer_overwriting(f.image, f.layer, overwritten_pages(f, *l, *r), tr("fill"));
 }
 
 }  // namespace
