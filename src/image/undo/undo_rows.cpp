@@ -174,6 +174,7 @@ bool undo_record_pixels(tundocontext& c) {
   if (const tlayerrecord* whole = covers_layer(c, target, saved)) {
     saved.pixels = undo_overwritten_pages ? vbuffer_clone_handing_over(whole->pixels, *undo_overwritten_pages)
                                           : vbuffer_clone(whole->pixels);
+    if (undo_overwritten_pages) undo_pages_taken_into = saved.pixels;
     return saved.pixels != 0 || undo_note_missing_buffer(row * height);
   }
   if (!vbuffer_alloc(saved.pixels, row * height, static_cast<int32_t>(row)))

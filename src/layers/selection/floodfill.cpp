@@ -54,6 +54,10 @@ struct tfill {
   std::vector<int32_t> seeds;        // x, y pairs
   std::vector<uint8_t> colours, selection, matching, out;
   std::vector<uint8_t> colour_row;  // the fill colour, pixel after pixel, as long as the longest span
+  // The fill can's step buffer when it took over the pages of the layer's rows of pages marked in
+  // given_rows (one byte a row of pages): those rows are written whole. 0 otherwise.
+  tvbufferhandle kept = 0;
+  std::vector<uint8_t> given_rows;
 
   uint64_t* bits(int32_t y) { return open + int64_t{y - y1} * words; }
   uint64_t* taken_bits(int32_t y) { return taken + int64_t{y - y1} * words; }
@@ -156,16 +160,6 @@ struct tfill {
     }
     return n;
   }
-  // Whether bits a..b are all set.
-  static bool all_set(const uint64_t* bits, int32_t a, int32_t b) {
-    const int32_t first = a >> 6, last = b >> 6;
-    const uint64_t head = ~uint64_t{0} << (a & 63), tail = ~uint64_t{0} >> (63 - (b & 63));
-    if (first == last) return (bits[first] & head & tail) == (head & tail);
-    if ((bits[first] & head) != head || (bits[last] & tail) != tail) return false;
-    for (int32_t k = first + 1; k < last; ++k)
-      if (bits[k] != ~uint64_t{0}) return false;
-    return true;
-  }
   // Clears bits a..b, or sets them.
   static void take(uint64_t* bits, int32_t a, int32_t b, bool set = false) {
     const int32_t first = a >> 6, last = b >> 6;
@@ -213,6 +207,7 @@ struct tfill {
   void write_taken() {
     const int32_t n = x2 - x1 + 1;
     for (int32_t y = box_y1; y <= box_y2; ++y) {
+      if (kept && given_rows[size_t((y - y1) / vbuffer_page_height)]) continue;  // written whole below
       if (!tested[size_t(y - y1)]) continue;
       const uint64_t* t = taken_bits(y);
       for (int32_t i = next_set(t, 0, n); i < n;) {
@@ -220,6 +215,29 @@ struct tfill {
         write_span(x1 + i, x1 + end - 1, y);
         i = next_set(t, end, n);
       }
+    }
+  }
+
+  // The rows of the pages the step took over (the layer is then wholly in the image: scan positions
+  // are layer columns and y - y1 layer rows), each written whole: the fill colour over its taken
+  // runs and, between them, the bytes the layer had, read from the step's buffer.
+  void write_given_rows() {
+    if (!kept) return;
+    const int32_t n = x2 - x1 + 1;
+    for (int32_t y = y1; y <= y2; ++y) {
+      if (!given_rows[size_t((y - y1) / vbuffer_page_height)]) continue;
+      const uint64_t* t = tested[size_t(y - y1)] ? taken_bits(y) : nullptr;
+      for (size_t i = colour_row.size() / 4; i < size_t(n); ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
+      out.resize(size_t(n) * 4);
+      const int64_t offset = int64_t{y - y1} * n * 4;
+      for (int32_t i = 0; i < n;) {
+        const int32_t end = t ? next_set(t, i, n) : n;  // old bytes up to the next taken run
+        if (end > i) vbuffer_read(kept, offset + int64_t{i} * 4, out.data() + size_t(i) * 4, int64_t{end - i} * 4);
+        if (end >= n) break;
+        i = next_clear(t, end, n);
+        std::memcpy(out.data() + size_t(end) * 4, colour_row.data(), size_t(i - end) * 4);
+      }
+      layer_put_row(image, layer, x1, y, x2, out.data());
     }
   }
 
@@ -269,36 +287,37 @@ bool begin_wand(int32_t image) {
   return true;
 }
 
-// The pages of the layer's pixel buffer (one byte a page, in the store's page order) whose every
-// pixel the fill writes with the plain colour: every pixel of the page taken, and the writes
-// plain copies (no selection, protected channel, locked transparency or antialiasing, which would
-// read the old pixels). Empty when the writes are not plain.
+// The pages of the layer's pixel buffer (one byte a page, in the store's page order) that the fill
+// writes whole, and in f.given_rows the rows of pages they make up: every page of each row of pages
+// where the fill takes a pixel, when its writes are plain copies (no selection, protected channel,
+// locked transparency or antialiasing, which read the old pixels) and the layer lies wholly in the
+// image. Such a row of pages is then written whole, its untaken pixels from the step's buffer, so
+// the step takes its pages over instead of copying them. Empty otherwise.
 std::vector<uint8_t> overwritten_pages(tfill& f, const tlayerrecord& l, const timagerecord& r) {
   std::vector<uint8_t> pages;
+  f.given_rows.clear();
   const tvbufferrecord* b = l.pixels >= 1 && l.pixels <= vbuffer_handle_count ? vbuffer_table[l.pixels] : nullptr;
-  if (!f.plain_writes || f.antialias || !f.taken || r.edit_target != edit_target_layer || r.bytes_per_pixel != 4 ||
-      !b || b->row_width != int64_t{l.width} * 4 || b->page_count < 1)
+  if (!f.plain_writes || f.antialias || !f.taken || f.box_x1 > f.box_x2 || r.edit_target != edit_target_layer ||
+      r.bytes_per_pixel != 4 || !b || b->row_width != int64_t{l.width} * 4 || b->page_count < 1 || l.x != f.x1 ||
+      l.y != f.y1 || l.x + l.width - 1 != f.x2 || l.y + l.height - 1 != f.y2)
     return pages;
   pages.assign(size_t(b->page_count), 0);
-  constexpr int32_t page_pixels = vbuffer_page_width / 4;
-  for (int32_t p = 0; p < b->page_count; ++p) {
-    const int32_t ly1 = p / b->pages_across * vbuffer_page_height, lx1 = p % b->pages_across * page_pixels;
-    const int32_t ly2 = std::min(ly1 + vbuffer_page_height, l.height) - 1, lx2 = std::min(lx1 + page_pixels, l.width) - 1;
-    // The page's pixels in scan positions; pixels off the image are never written.
-    const int32_t a = l.x + lx1 - f.x1, z = l.x + lx2 - f.x1;
-    if (a < 0 || l.x + lx2 > f.x2 || l.y + ly1 < f.y1 || l.y + ly2 > f.y2) continue;
-    bool whole = true;
-    for (int32_t y = l.y + ly1; y <= l.y + ly2 && whole; ++y)
-      whole = f.tested[size_t(y - f.y1)] && tfill::all_set(f.taken_bits(y), a, z);
-    pages[size_t(p)] = whole;
+  f.given_rows.assign(size_t(b->page_rows), 0);
+  for (int32_t y = f.box_y1; y <= f.box_y2; ++y) {
+    const size_t row = size_t((y - f.y1) / vbuffer_page_height);
+    if (f.given_rows[row] || !f.tested[size_t(y - f.y1)]) continue;
+    const uint64_t* t = f.taken_bits(y);
+    if (tfill::next_set(t, 0, l.width) == l.width) continue;
+    f.given_rows[row] = 1;
+    std::fill_n(pages.begin() + ptrdiff_t(row) * b->pages_across, b->pages_across, uint8_t(1));
   }
   return pages;
 }
 
 // The fill can's step, recorded between the scan and the writes: the box of the taken pixels, or
 // the whole layer when that box is half of it or more (the store keeps a whole layer as a copy of
-// its buffer page by page, several times faster a pixel than rows, and hands it the pages the fill
-// overwrites whole instead of copying them) or nothing was taken.
+// its buffer page by page, several times faster a pixel than rows, and takes the pages the fill
+// rewrites over instead of copying them) or nothing was taken.
 bool record_fill_step(tfill& f) {
   const tlayerrecord* l = image_layer(f.image, f.layer);
   const timagerecord* r = image_record(f.image);
@@ -306,7 +325,9 @@ bool record_fill_step(tfill& f) {
   const int64_t box = (int64_t{f.box_x2} - f.box_x1 + 1) * (int64_t{f.box_y2} - f.box_y1 + 1);
   if (f.box_x1 <= f.box_x2 && 2 * box < int64_t{l->width} * l->height)
     return undo_add_rect(f.image, f.layer, undo_kind_pixels, f.box_x1, f.box_y1, f.box_x2, f.box_y2, tr("fill"));
-  return undo_add_layer_overwriting(f.image, f.layer, overwritten_pages(f, *l, *r), tr("fill"));
+  const bool recorded = undo_add_layer_overwriting(f.image, f.layer, overwritten_pages(f, *l, *r), tr("fill"), f.kept);
+  if (f.given_rows.empty()) f.kept = 0;
+  return recorded;
 }
 
 }  // namespace
@@ -414,7 +435,10 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
     set_cursor(1);
     return;
   }
-  if (inside && mode == floodfill_fill_can) fill.write_taken();
+  if (inside && mode == floodfill_fill_can) {
+    fill.write_taken();
+    fill.write_given_rows();
+  }
   set_cursor(1);
   if (mode == floodfill_fill_can) {
     show_filled_box(fill);

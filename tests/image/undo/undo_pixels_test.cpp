@@ -208,9 +208,11 @@ TEST_F(UndoTest, AStepTakingOverTheOverwrittenPagesGivesBackTheWholeLayer) {
     ASSERT_NE(first, nullptr);
     const std::vector<uint8_t> pixels = read_buffer(l.pixels), mask = read_buffer(l.mask);
 
-    ASSERT_TRUE(undo_add_layer_overwriting(image, 1, given, "fill"));
+    tvbufferhandle kept = -1;
+    ASSERT_TRUE(undo_add_layer_overwriting(image, 1, given, "fill", kept));
     const tlayerrecord& saved = saved_of_newest(image);
     EXPECT_EQ(saved.pixels != 0 && page_of(saved.pixels, 1).memory.load() == first, c.moves);
+    EXPECT_EQ(kept, c.moves ? saved.pixels : 0) << "where the layer's old bytes are";
     if (!c.moves) EXPECT_EQ(read_buffer(l.pixels), pixels) << "nothing moved";
     if (c.target == edit_target_mask) {
       fill_buffer(l.mask, 7);
