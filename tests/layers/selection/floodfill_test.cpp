@@ -418,7 +418,8 @@ TEST_F(Floodfill, AFillOfMostOfALargeLayerIsTakenBackExactlyHoweverItsStepKeepsT
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
         const size_t i = size_t(y) * w + x;
-        const bool block = x >= 1 && x <= w - 2 && y >= 1 && y <= h - 2;
+        // The block has holes the fill goes round, so its rows mix painted and kept pixels.
+        const bool block = x >= 1 && x <= w - 2 && y >= 1 && y <= h - 2 && (x * 7 + y * 13) % 97 != 0;
         pixels[i * 4] = block ? 77 : uint8_t(120 + rng() % 100);
         pixels[i * 4 + 1] = block ? 77 : uint8_t(rng());
         pixels[i * 4 + 2] = block ? 77 : uint8_t(rng());
