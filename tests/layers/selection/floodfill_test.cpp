@@ -394,21 +394,25 @@ TEST_F(Floodfill, TheFillCanCompositesOnlyItsBoxAgainAndItsPixelsAloneAreTheComm
 // copies the pages it paints whole go to the step instead of being copied. The command paints
 // what its pixels alone paint on a twin image, undoing gives back the layer and its mask byte for
 // byte, and filling again paints the same bytes: plain, bounded by a soft selection, a locked
-// transparency, antialiased, the mask as edit target, a layer partly off the image.
+// transparency, antialiased, the mask as edit target, a layer partly off the image, and under a
+// memory limit that keeps sending pages to the swap file.
 TEST_F(Floodfill, AFillOfMostOfALargeLayerIsTakenBackExactlyHoweverItsStepKeepsThePages) {
   struct tcase {
     const char* name;
     int32_t layer_x;
     bool selection, lock, antialias, mask;
-    bool moves;  // the step holds the layer's own memory of a page painted whole
+    bool moves;           // the step holds the layer's own memory of a page painted whole
+    int64_t limit_pages;  // a memory limit that sends pages to the swap file throughout (where the
+                          // page is when the step takes it cannot be told beforehand), or 0
   };
   const tcase cases[] = {
-      {"plain", 0, false, false, false, false, true},
-      {"bounded by a soft selection", 0, true, false, false, false, false},
-      {"a locked transparency", 0, false, true, false, false, false},
-      {"antialiased", 0, false, false, true, false, false},
-      {"the mask as edit target", 0, false, false, false, true, false},
-      {"a layer partly off the image", -40, false, false, false, false, false},
+      {"plain", 0, false, false, false, false, true, 0},
+      {"bounded by a soft selection", 0, true, false, false, false, false, 0},
+      {"a locked transparency", 0, false, true, false, false, false, 0},
+      {"antialiased", 0, false, false, true, false, false, 0},
+      {"the mask as edit target", 0, false, false, false, true, false, 0},
+      {"a layer partly off the image", -40, false, false, false, false, false, 0},
+      {"under a memory limit of six pages", 0, false, false, false, false, false, 6},
   };
   constexpr int32_t w = 1100, h = 400;  // 3 x 4 pages of 512 x 128 pixels
   std::mt19937 rng(5353);
@@ -449,14 +453,17 @@ TEST_F(Floodfill, AFillOfMostOfALargeLayerIsTakenBackExactlyHoweverItsStepKeepsT
     const tbytes painted = layer_bytes(twin, top), painted_mask = mask_bytes(twin, top);
     EXPECT_NE(c.mask ? painted_mask : painted, c.mask ? mask : pixels) << "filled";
 
+    const int64_t limit = vbuffer_memory_limit;
+    if (c.limit_pages) vbuffer_memory_limit = c.limit_pages * vbuffer_page_size;
     const uint8_t* page = vbuffer_table[image_layer(image, top)->pixels]->page_table[4].memory;  // 512..1023, 128..255
-    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page || c.limit_pages);
     const int32_t steps = undo_history[image].step_count;
     floodfill(image, top, 300, 200, floodfill_fill_can);
     ASSERT_EQ(undo_history[image].step_count, steps + 1);
     const tlayerrecord& kept = undo_newest_step(image)->snapshot->layers[0];
     EXPECT_EQ(kept.width * kept.height, (w + std::min(c.layer_x, 0)) * h) << "the whole layer within the image";
-    EXPECT_EQ(kept.pixels != 0 && vbuffer_table[kept.pixels]->page_table[4].memory.load() == page, c.moves);
+    if (!c.limit_pages)
+      EXPECT_EQ(kept.pixels != 0 && vbuffer_table[kept.pixels]->page_table[4].memory.load() == page, c.moves);
     for (int round = 0; round < 2; ++round) {
       EXPECT_EQ(layer_bytes(image, top), painted);
       EXPECT_EQ(mask_bytes(image, top), painted_mask);
@@ -466,6 +473,7 @@ TEST_F(Floodfill, AFillOfMostOfALargeLayerIsTakenBackExactlyHoweverItsStepKeepsT
       EXPECT_EQ(undo_history[image].step_count, steps);
       if (round == 0) floodfill(image, top, 300, 200, floodfill_fill_can);
     }
+    vbuffer_memory_limit = limit;
     for (int32_t i : images) image_table[i].edit_target = edit_target_layer;
   }
 }
