@@ -63,7 +63,8 @@ struct tfill {
   uint64_t* taken_bits(int32_t y) { return taken + int64_t{y - y1} * words; }
 
   // The row's bits from its colours (the composite for the wand, else the layer) and selection bytes,
-  // 64 pixels at a time: a byte per pixel, packed eight at a time by one multiplication.
+  // 64 pixels at a time: equal colours four pixels a comparison, tolerant ones a byte per pixel
+  // packed eight at a time by one multiplication, the selection sixteen bytes a comparison.
   uint64_t* row(int32_t y) {
     uint64_t* b = bits(y);
     if (tested[size_t(y - y1)]) return b;
@@ -80,28 +81,33 @@ struct tfill {
     uint32_t s;
     std::memcpy(&s, seed, 4);
     const uint32_t mask = ignore_transparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
-    const uint8_t shut = mode == floodfill_fill_can ? 1 : 0;  // the fill can stays inside, the wand outside
+    const __m128i keep = _mm_set1_epi32(int32_t(mask)), wanted = _mm_set1_epi32(int32_t(s & mask));
+    const bool shut = mode == floodfill_fill_can;  // the fill can stays inside, the wand outside
     for (int32_t c = 0; c < chunks; ++c) {
       const uint8_t* p = colours.data() + int64_t{c} * 256;
-      alignas(8) uint8_t m[64];
+      uint64_t w = 0;
       if (tolerance == 0) {  // equal colours: the pixel's bytes against the seed's
-        for (int k = 0; k < 64; ++k) {
-          uint32_t v;
-          std::memcpy(&v, p + 4 * k, 4);
-          m[k] = ((v ^ s) & mask) == 0;
+        for (int k = 0; k < 64; k += 4) {
+          const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)), keep);
+          w |= uint64_t(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))))) << k;
         }
       } else {
+        alignas(8) uint8_t m[64];
         tolerant_matches(p, m);
+        for (int k = 0; k < 8; ++k) {
+          uint64_t eight;
+          std::memcpy(&eight, m + 8 * k, 8);
+          w |= ((eight * 0x0102040810204080ull) >> 56) << (8 * k);
+        }
       }
       if (has_selection) {
         const uint8_t* sel = selection.data() + int64_t{c} * 64;
-        for (int k = 0; k < 64; ++k) m[k] &= uint8_t((sel[k] == 0) != shut);
-      }
-      uint64_t w = 0;
-      for (int k = 0; k < 8; ++k) {
-        uint64_t eight;
-        std::memcpy(&eight, m + 8 * k, 8);
-        w |= ((eight * 0x0102040810204080ull) >> 56) << (8 * k);
+        uint64_t unselected = 0;
+        for (int k = 0; k < 64; k += 16) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + k));
+          unselected |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))) << k;
+        }
+        w &= shut ? ~unselected : unselected;
       }
       b[c] = w;
     }
