@@ -4,8 +4,9 @@
 // shrink of a whole-image selection twice (10 pixels), in megapixels a second beside memcpy of the
 // same bytes in the same run. The fill can is timed twice: its fill of the layer alone (what
 // vips_draw_flood does to its image), and its whole command, which adds the undo step (the whole
-// layer: the filled box is most of it) and the re-render of the filled box; those two are also
-// timed alone. Where libvips is found, vips_draw_flood (equal colours, on warm memory) and
+// layer: the filled box is most of it; the rows of pages the fill rewrites are taken over, the
+// others copied) and the re-render of the filled box; a whole-layer copy step and the re-render
+// are also timed alone. Where libvips is found, vips_draw_flood (equal colours, on warm memory) and
 // vips_morph (the same disc, on a 0/255 plane) run beside them on one thread. Run by hand:
 // build/bench/selection_bench.
 #include <benchmark/benchmark.h>
@@ -170,7 +171,8 @@ void BM_FillCanPixels(benchmark::State& state) {
 BENCHMARK(BM_FillCanPixels)->Arg(0)->Arg(32)->ArgName("tolerance")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two parts of the fill can's command that are not the fill: arg 0 the undo step of the whole
-// layer, arg 1 the re-render of the filled box (the field).
+// layer copied page by page (the most the command's step costs), arg 1 the re-render of the
+// filled box (the field).
 void BM_FillCanOverhead(benchmark::State& state) {
   const int32_t image = start();
   const bool render = state.range(0) != 0;

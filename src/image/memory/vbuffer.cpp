@@ -823,7 +823,46 @@ void vbuffer_free(tvbufferhandle& handle) {
   handle = 0;
 }
 
-tvbufferhandle vbuffer_clone(tvbufferhandle handle) {
+namespace {
+
+// A page of the source handed to the same page of a fresh copy: the copy's page takes its memory
+// (every line holding its bytes), its swap slot, its dirty mark and its stamp, and the source's
+// page is left as a never-written one. No byte moves and the memory in use stays the same. The
+// caller holds the lock exclusive and the page is not pinned.
+void hand_page_over(const tvbufferrecord* source, tvbufferpagerecord* from, tvbufferpagerecord* to) {
+  uint8_t* memory = from->memory.load(std::memory_order_relaxed);
+  const int32_t slot = from->swap_slot.load(std::memory_order_relaxed);
+  if (memory) vbuffer_fill_pending(source, from);
+  const int32_t dirty = from->dirty.load(std::memory_order_relaxed);
+  list_unlink(from);
+  from->memory.store(nullptr, std::memory_order_relaxed);
+  from->swap_slot.store(-1, std::memory_order_relaxed);
+  from->dirty.store(0, std::memory_order_relaxed);
+  from->pending_lines[0].store(0, std::memory_order_relaxed);
+  from->pending_lines[1].store(0, std::memory_order_relaxed);
+  // A slot the file holds for the page now holds the copy's page (vbuffer_free of either buffer
+  // releases only the slots registered to it).
+  if (slot > 0 && slot <= static_cast<int32_t>(vbuffer_swap_slots.size())) {
+    tvbufferswaprecord& s = vbuffer_swap_slots[slot - 1];
+    if (s.handle == from->handle && s.page == from->page) s = {to->handle, to->page};
+  }
+  to->swap_slot.store(slot, std::memory_order_relaxed);
+  to->dirty.store(dirty, std::memory_order_relaxed);
+  to->use_stamp.store(from->use_stamp.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  if (!memory) return;
+  to->pending_lines[0].store(0, std::memory_order_relaxed);
+  to->pending_lines[1].store(0, std::memory_order_relaxed);
+  to->memory.store(memory, std::memory_order_release);
+  list_place(to);
+}
+
+// Whether page p (0-based) goes to the copy by hand-over: asked for and not pinned.
+bool handed_over(const std::vector<uint8_t>* given, int32_t p, const tvbufferpagerecord* page) {
+  return given && size_t(p) < given->size() && (*given)[size_t(p)] != 0 &&
+         page->pins.load(std::memory_order_relaxed) == 0;
+}
+
+tvbufferhandle clone_pages(tvbufferhandle handle, const std::vector<uint8_t>* given) {
   tvbufferlock g;
   tvbufferrecord* source = vbuffer_record(handle);
   if (!source) return 0;
@@ -837,6 +876,7 @@ tvbufferhandle vbuffer_clone(tvbufferhandle handle) {
     tvbufferpagerecord* to = &target->page_table[p];
     const int32_t from_slot = from->swap_slot.load(std::memory_order_relaxed);
     if (!from->memory.load(std::memory_order_relaxed) && from_slot == -1) continue;  // never written: reads alike in the copy
+    if (handed_over(given, p, from)) continue;  // after every copy has been made
     vbuffer_fill_pending(source, from);
     vbuffer_pin_locked(from);  // the copy's page-in must not send the source page out
     bool over = false;
@@ -860,7 +900,18 @@ tvbufferhandle vbuffer_clone(tvbufferhandle handle) {
     attach_page(to, memory, -1, false, false);
     if (over) swapout_oldest_locked(true);
   }
+  // Only now, when nothing can fail any more: a failed copy must leave the source whole.
+  for (int32_t p = 0; p < source->page_count; ++p)
+    if (handed_over(given, p, &source->page_table[p])) hand_page_over(source, &source->page_table[p], &target->page_table[p]);
   return copy;
+}
+
+}  // namespace
+
+tvbufferhandle vbuffer_clone(tvbufferhandle handle) { return clone_pages(handle, nullptr); }
+
+tvbufferhandle vbuffer_clone_handing_over(tvbufferhandle handle, const std::vector<uint8_t>& given) {
+  return clone_pages(handle, &given);
 }
 
 void vbuffer_mark_oldest(tvbufferhandle handle) {

@@ -171,6 +171,12 @@ void vbuffer_free(tvbufferhandle& handle);
 // A full copy that shares nothing with the source (0 for a bad handle). The copy takes the
 // source's fill pattern, so pages the source never wrote stay never-written (and free) in the copy.
 tvbufferhandle vbuffer_clone(tvbufferhandle handle);
+// vbuffer_clone, except that the pages whose entry in `given` (one byte a page, page p at p - 1)
+// is nonzero are handed to the copy rather than copied: the copy takes their memory or swap slot,
+// and the source's pages then read as its fill pattern, as never-written pages do, until they are
+// written. For a caller about to overwrite every byte of those pages: it saves their copy. A page
+// that is pinned is copied all the same. Entries past `given` count as zero.
+tvbufferhandle vbuffer_clone_handing_over(tvbufferhandle handle, const std::vector<uint8_t>& given);
 // Stamps every page of the buffer 0, so the idle page-out takes them first.
 void vbuffer_mark_oldest(tvbufferhandle handle);
 // Pages out the least recently used page: with force any page in memory, without force only a page

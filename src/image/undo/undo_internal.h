@@ -65,6 +65,11 @@ int32_t undo_insert_layer(int32_t image, int32_t at, tlayerrecord& saved);
 // Releases and frees what the snapshot's saved layers hold, and the array.
 void undo_free_saved_layers(timagerecord& snapshot);
 
+// The pages undo_add_layer_overwriting hands to the pixel step it records (nil otherwise), and the
+// step's buffer that took them (set by the pixel kind, 0 when it kept no whole buffer).
+extern const std::vector<uint8_t>* undo_overwritten_pages;
+extern tvbufferhandle undo_pages_taken_into;
+
 // ---- Kinds shared by the whole-image kind, and the kinds of their own files ----
 
 bool undo_record_pixels(tundocontext& c);  // kind 1 (undo_rows.cpp)

@@ -169,9 +169,12 @@ bool undo_record_pixels(tundocontext& c) {
   saved.y = y1;
   saved.width = width;
   saved.height = height;
-  // A rectangle that is exactly the layer is its whole buffer: kept as a clone, page by page.
+  // A rectangle that is exactly the layer is its whole buffer: kept as a clone, page by page, the
+  // pages its caller is about to overwrite handed over rather than copied.
   if (const tlayerrecord* whole = covers_layer(c, target, saved)) {
-    saved.pixels = vbuffer_clone(whole->pixels);
+    saved.pixels = undo_overwritten_pages ? vbuffer_clone_handing_over(whole->pixels, *undo_overwritten_pages)
+                                          : vbuffer_clone(whole->pixels);
+    if (undo_overwritten_pages) undo_pages_taken_into = saved.pixels;
     return saved.pixels != 0 || undo_note_missing_buffer(row * height);
   }
   if (!vbuffer_alloc(saved.pixels, row * height, static_cast<int32_t>(row)))

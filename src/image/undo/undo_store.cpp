@@ -173,6 +173,23 @@ bool undo_add(int32_t image, int32_t layer, int32_t kind, std::string_view descr
   return undo_add_rect(image, layer, kind, 0, 0, 0, 0, description);
 }
 
+const std::vector<uint8_t>* undo_overwritten_pages = nullptr;
+tvbufferhandle undo_pages_taken_into = 0;
+
+bool undo_add_layer_overwriting(int32_t image, int32_t layer, const std::vector<uint8_t>& overwritten,
+                                std::string_view description, tvbufferhandle& kept) {
+  kept = 0;
+  const tlayerrecord* l = image_layer(image, layer);
+  if (!l) return undo_add_rect(image, layer, undo_kind_pixels, 0, 0, -1, -1, description);
+  undo_overwritten_pages = &overwritten;
+  undo_pages_taken_into = 0;
+  const bool recorded =
+      undo_add_rect(image, layer, undo_kind_pixels, l->x, l->y, l->x + l->width - 1, l->y + l->height - 1, description);
+  undo_overwritten_pages = nullptr;
+  if (recorded) kept = undo_pages_taken_into;
+  return recorded;
+}
+
 void undo_step(int32_t image, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
   timagerecord* r = image_record(image);
   if (!r || undo_history[image].step_count == 0) return;

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "image/records/images.h"
 
@@ -52,6 +53,15 @@ bool undo_add_rect(int32_t image, int32_t layer, int32_t kind, int32_t x1, int32
                    std::string_view description);
 // undo_add_rect with the rectangle 0, 0, 0, 0, for the kinds that need none.
 bool undo_add(int32_t image, int32_t layer, int32_t kind, std::string_view description);
+// A pixel step (kind 1) of the layer's whole rectangle, for a caller about to overwrite every byte
+// of some pages of the layer's pixel buffer (one byte a page, as vbuffer_clone_handing_over takes
+// them): when the step keeps the whole buffer, those pages are handed to the step instead of
+// being copied, and read as the buffer's fill pattern until the caller writes them; `kept` is then
+// the step's buffer, where the caller finds the bytes the layer had (it must not change it).
+// Otherwise (an edit target other than the layer, a layer not wholly in the image) the step is
+// undo_add_rect's and `kept` is 0.
+bool undo_add_layer_overwriting(int32_t image, int32_t layer, const std::vector<uint8_t>& overwritten,
+                                std::string_view description, tvbufferhandle& kept);
 
 // Takes back the newest step and, as its span says, the steps below it; marks the image modified
 // with a new change stamp and sets layers_changed. Returns the rectangle that needs re-rendering

@@ -15,6 +15,7 @@
 #include "app/ui/message.h"
 #include "gui/surface/colors.h"
 #include "gui/windows/redraw.h"
+#include "image/memory/vbuffer.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
@@ -53,12 +54,17 @@ struct tfill {
   std::vector<int32_t> seeds;        // x, y pairs
   std::vector<uint8_t> colours, selection, matching, out;
   std::vector<uint8_t> colour_row;  // the fill colour, pixel after pixel, as long as the longest span
+  // The fill can's step buffer when it took over the pages of the layer's rows of pages marked in
+  // given_rows (one byte a row of pages): those rows are written whole. 0 otherwise.
+  tvbufferhandle kept = 0;
+  std::vector<uint8_t> given_rows;
 
   uint64_t* bits(int32_t y) { return open + int64_t{y - y1} * words; }
   uint64_t* taken_bits(int32_t y) { return taken + int64_t{y - y1} * words; }
 
   // The row's bits from its colours (the composite for the wand, else the layer) and selection bytes,
-  // 64 pixels at a time: a byte per pixel, packed eight at a time by one multiplication.
+  // 64 pixels at a time: equal colours four pixels a comparison, tolerant ones a byte per pixel
+  // packed eight at a time by one multiplication, the selection sixteen bytes a comparison.
   uint64_t* row(int32_t y) {
     uint64_t* b = bits(y);
     if (tested[size_t(y - y1)]) return b;
@@ -75,28 +81,33 @@ struct tfill {
     uint32_t s;
     std::memcpy(&s, seed, 4);
     const uint32_t mask = ignore_transparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
-    const uint8_t shut = mode == floodfill_fill_can ? 1 : 0;  // the fill can stays inside, the wand outside
+    const __m128i keep = _mm_set1_epi32(int32_t(mask)), wanted = _mm_set1_epi32(int32_t(s & mask));
+    const bool shut = mode == floodfill_fill_can;  // the fill can stays inside, the wand outside
     for (int32_t c = 0; c < chunks; ++c) {
       const uint8_t* p = colours.data() + int64_t{c} * 256;
-      alignas(8) uint8_t m[64];
+      uint64_t w = 0;
       if (tolerance == 0) {  // equal colours: the pixel's bytes against the seed's
-        for (int k = 0; k < 64; ++k) {
-          uint32_t v;
-          std::memcpy(&v, p + 4 * k, 4);
-          m[k] = ((v ^ s) & mask) == 0;
+        for (int k = 0; k < 64; k += 4) {
+          const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)), keep);
+          w |= uint64_t(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))))) << k;
         }
       } else {
+        alignas(8) uint8_t m[64];
         tolerant_matches(p, m);
+        for (int k = 0; k < 8; ++k) {
+          uint64_t eight;
+          std::memcpy(&eight, m + 8 * k, 8);
+          w |= ((eight * 0x0102040810204080ull) >> 56) << (8 * k);
+        }
       }
       if (has_selection) {
         const uint8_t* sel = selection.data() + int64_t{c} * 64;
-        for (int k = 0; k < 64; ++k) m[k] &= uint8_t((sel[k] == 0) != shut);
-      }
-      uint64_t w = 0;
-      for (int k = 0; k < 8; ++k) {
-        uint64_t eight;
-        std::memcpy(&eight, m + 8 * k, 8);
-        w |= ((eight * 0x0102040810204080ull) >> 56) << (8 * k);
+        uint64_t unselected = 0;
+        for (int k = 0; k < 64; k += 16) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + k));
+          unselected |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))) << k;
+        }
+        w &= shut ? ~unselected : unselected;
       }
       b[c] = w;
     }
@@ -202,6 +213,7 @@ struct tfill {
   void write_taken() {
     const int32_t n = x2 - x1 + 1;
     for (int32_t y = box_y1; y <= box_y2; ++y) {
+      if (kept && given_rows[size_t((y - y1) / vbuffer_page_height)]) continue;  // written whole below
       if (!tested[size_t(y - y1)]) continue;
       const uint64_t* t = taken_bits(y);
       for (int32_t i = next_set(t, 0, n); i < n;) {
@@ -209,6 +221,29 @@ struct tfill {
         write_span(x1 + i, x1 + end - 1, y);
         i = next_set(t, end, n);
       }
+    }
+  }
+
+  // The rows of the pages the step took over (the layer is then wholly in the image: scan positions
+  // are layer columns and y - y1 layer rows), each written whole: the fill colour over its taken
+  // runs and, between them, the bytes the layer had, read from the step's buffer.
+  void write_given_rows() {
+    if (!kept) return;
+    const int32_t n = x2 - x1 + 1;
+    for (int32_t y = y1; y <= y2; ++y) {
+      if (!given_rows[size_t((y - y1) / vbuffer_page_height)]) continue;
+      const uint64_t* t = tested[size_t(y - y1)] ? taken_bits(y) : nullptr;
+      for (size_t i = colour_row.size() / 4; i < size_t(n); ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
+      out.resize(size_t(n) * 4);
+      const int64_t offset = int64_t{y - y1} * n * 4;
+      for (int32_t i = 0; i < n;) {
+        const int32_t end = t ? next_set(t, i, n) : n;  // old bytes up to the next taken run
+        if (end > i) vbuffer_read(kept, offset + int64_t{i} * 4, out.data() + size_t(i) * 4, int64_t{end - i} * 4);
+        if (end >= n) break;
+        i = next_clear(t, end, n);
+        std::memcpy(out.data() + size_t(end) * 4, colour_row.data(), size_t(i - end) * 4);
+      }
+      layer_put_row(image, layer, x1, y, x2, out.data());
     }
   }
 
@@ -258,17 +293,47 @@ bool begin_wand(int32_t image) {
   return true;
 }
 
+// The pages of the layer's pixel buffer (one byte a page, in the store's page order) that the fill
+// writes whole, and in f.given_rows the rows of pages they make up: every page of each row of pages
+// where the fill takes a pixel, when its writes are plain copies (no selection, protected channel,
+// locked transparency or antialiasing, which read the old pixels) and the layer lies wholly in the
+// image. Such a row of pages is then written whole, its untaken pixels from the step's buffer, so
+// the step takes its pages over instead of copying them. Empty otherwise.
+std::vector<uint8_t> overwritten_pages(tfill& f, const tlayerrecord& l, const timagerecord& r) {
+  std::vector<uint8_t> pages;
+  f.given_rows.clear();
+  const tvbufferrecord* b = l.pixels >= 1 && l.pixels <= vbuffer_handle_count ? vbuffer_table[l.pixels] : nullptr;
+  if (!f.plain_writes || f.antialias || !f.taken || f.box_x1 > f.box_x2 || r.edit_target != edit_target_layer ||
+      r.bytes_per_pixel != 4 || !b || b->row_width != int64_t{l.width} * 4 || b->page_count < 1 || l.x != f.x1 ||
+      l.y != f.y1 || l.x + l.width - 1 != f.x2 || l.y + l.height - 1 != f.y2)
+    return pages;
+  pages.assign(size_t(b->page_count), 0);
+  f.given_rows.assign(size_t(b->page_rows), 0);
+  for (int32_t y = f.box_y1; y <= f.box_y2; ++y) {
+    const size_t row = size_t((y - f.y1) / vbuffer_page_height);
+    if (f.given_rows[row] || !f.tested[size_t(y - f.y1)]) continue;
+    const uint64_t* t = f.taken_bits(y);
+    if (tfill::next_set(t, 0, l.width) == l.width) continue;
+    f.given_rows[row] = 1;
+    std::fill_n(pages.begin() + ptrdiff_t(row) * b->pages_across, b->pages_across, uint8_t(1));
+  }
+  return pages;
+}
+
 // The fill can's step, recorded between the scan and the writes: the box of the taken pixels, or
 // the whole layer when that box is half of it or more (the store keeps a whole layer as a copy of
-// its buffer page by page, several times faster a pixel than rows) or nothing was taken.
-bool record_fill_step(const tfill& f) {
+// its buffer page by page, several times faster a pixel than rows, and takes the pages the fill
+// rewrites over instead of copying them) or nothing was taken.
+bool record_fill_step(tfill& f) {
   const tlayerrecord* l = image_layer(f.image, f.layer);
-  if (!l) return false;
-  int32_t x1 = l->x, y1 = l->y, x2 = l->x + l->width - 1, y2 = l->y + l->height - 1;
+  const timagerecord* r = image_record(f.image);
+  if (!l || !r) return false;
   const int64_t box = (int64_t{f.box_x2} - f.box_x1 + 1) * (int64_t{f.box_y2} - f.box_y1 + 1);
   if (f.box_x1 <= f.box_x2 && 2 * box < int64_t{l->width} * l->height)
-    x1 = f.box_x1, y1 = f.box_y1, x2 = f.box_x2, y2 = f.box_y2;
-  return undo_add_rect(f.image, f.layer, undo_kind_pixels, x1, y1, x2, y2, tr("fill"));
+    return undo_add_rect(f.image, f.layer, undo_kind_pixels, f.box_x1, f.box_y1, f.box_x2, f.box_y2, tr("fill"));
+  const bool recorded = undo_add_layer_overwriting(f.image, f.layer, overwritten_pages(f, *l, *r), tr("fill"), f.kept);
+  if (f.given_rows.empty()) f.kept = 0;
+  return recorded;
 }
 
 }  // namespace
@@ -376,7 +441,10 @@ void floodfill(int32_t image, int32_t layer, int32_t x, int32_t y, int32_t mode)
     set_cursor(1);
     return;
   }
-  if (inside && mode == floodfill_fill_can) fill.write_taken();
+  if (inside && mode == floodfill_fill_can) {
+    fill.write_taken();
+    fill.write_given_rows();
+  }
   set_cursor(1);
   if (mode == floodfill_fill_can) {
     show_filled_box(fill);

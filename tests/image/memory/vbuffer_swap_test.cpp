@@ -1,7 +1,8 @@
 // Paging of the tiled memory: the memory limit, least-recently-used page-out, clean
 // pages, the oldest marks, slot reuse, and the swap file (private folder,
 // exclusive creation, removed at exit); a failed write, a full disk or a file-size limit keeps the
-// pixels, is reported once and counts no slot the file does not hold.
+// pixels, is reported once and counts no slot the file does not hold; a clone that takes pages over
+// moves their memory or swap slots.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -430,4 +431,51 @@ TEST_F(Paging, AFailedSwapReadFailsTheRequestAndKeepsTheSlot) {
   vbuffer_swap_pread = good;
   ASSERT_TRUE(vbuffer_read(h, 0, &v, 1));
   EXPECT_EQ(v, 5);
+}
+
+// A clone that takes some pages over: the copy reads every byte the source had, the given pages
+// move to it (memory, or the swap slot of a page that went out) without a copy and read as the
+// fill pattern in the source, a pinned page is copied all the same, and each buffer then lives on
+// alone: the copy keeps the moved slot after the source is freed, and freeing both leaves nothing.
+TEST_F(Paging, AHandingOverCloneMovesTheGivenPagesAndCopiesTheRest) {
+  tvbufferhandle h = 0;
+  const int32_t width = 4096, rows = 384;  // 2 x 3 = 6 pages; page 5 and 6 never written
+  ASSERT_TRUE(vbuffer_alloc(h, int64_t(width) * rows, width));
+  write_rows(h, width, 256, 44);
+  ASSERT_TRUE(vbuffer_page_out(h, 2));
+  const int32_t slot = page_of(h, 2).swap_slot;
+  ASSERT_GT(slot, 0);
+  int32_t left = 0;
+  ASSERT_NE(vbuffer_pin_pointer(h, 128 * width, &left), nullptr);  // page 3
+  const uint8_t* first = page_of(h, 1).memory;
+  const int64_t used = vbuffer_memory_used;
+  const int64_t swapped = vbuffer_swap_used();
+
+  // Given: 1 (in memory), 2 (swapped out), 3 (pinned), 5 (never written); 4 is copied.
+  tvbufferhandle c = vbuffer_clone_handing_over(h, {1, 1, 1, 0, 1});
+  ASSERT_NE(c, 0);
+  EXPECT_EQ(page_of(c, 1).memory.load(), first) << "the page's memory moved";
+  EXPECT_EQ(page_of(h, 1).memory.load(), nullptr);
+  EXPECT_EQ(page_of(c, 2).swap_slot.load(), slot) << "the swapped page's slot moved";
+  EXPECT_EQ(page_of(h, 2).swap_slot.load(), -1);
+  EXPECT_NE(page_of(c, 3).memory.load(), page_of(h, 3).memory.load()) << "a pinned page is copied";
+  EXPECT_EQ(vbuffer_memory_used, used + 2 * vbuffer_page_size) << "only pages 3 and 4 took memory";
+  EXPECT_EQ(vbuffer_swap_used(), swapped);
+  check_rows(c, width, 256, 44);
+  std::vector<uint8_t> row(width);
+  for (int32_t y : {0, 127, 128, 255, 256, 383}) {
+    ASSERT_TRUE(vbuffer_read_row(0, y, width - 1, h, row.data()));
+    for (int32_t x : {0, 2047, 2048, 4095}) {
+      const bool given = y < 128 || y >= 256;  // pages 1, 2, 5 and 6 read as the pattern
+      EXPECT_EQ(row[x], given ? 255 : test_byte(44, y, x)) << "source row " << y << " byte " << x;
+    }
+  }
+  vbuffer_unpin_pointer(h, 128 * width);
+
+  vbuffer_free(h);
+  check_rows(c, width, 256, 44);
+  EXPECT_EQ(vbuffer_swap_used(), swapped) << "the copy still holds the moved slot";
+  vbuffer_free(c);
+  EXPECT_EQ(pages_in_memory(), 0);
+  EXPECT_EQ(vbuffer_swap_used(), 0);
 }

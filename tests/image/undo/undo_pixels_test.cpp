@@ -2,8 +2,11 @@
 // clipped to the image, masks and selections kept one byte a pixel in every layout, the mask put
 // back only under the selection, the active channel and a locked transparency kept; and the
 // store's bookkeeping: spans, an empty history, the oldest mark, the recording time, a layer
-// found again by its id after the stack was reordered.
+// found again by its id after the stack was reordered; a whole-layer step that takes over the
+// pages its caller overwrites.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "image/records/rows.h"
 #include "image/undo/undo_fixture.h"
@@ -170,4 +173,69 @@ TEST_F(UndoTest, AnAddedLayerIsFoundByItsIdAfterTheStackWasReordered) {
   ASSERT_EQ(r.layer_count, 3);
   for (int32_t n = 1; n <= 3; ++n) EXPECT_NE(image_layer(image, n)->random_id, id);
   EXPECT_EQ(image_layer(image, 2)->random_id, top_name_id) << "the layer at the stored number stays";
+}
+
+// A step that takes over the pages its caller overwrites whole gives back the layer byte for byte
+// once the caller has written, at 8 and 16 bits: the given pages move to the step (the kept
+// buffer holds their memory), the others are copied. Where the step keeps no whole buffer (the
+// mask as edit target, a layer partly off the image) nothing moves: the layer reads as before.
+TEST_F(UndoTest, AStepTakingOverTheOverwrittenPagesGivesBackTheWholeLayer) {
+  struct tcase {
+    const char* name;
+    int32_t bytes_per_channel, target, layer_x;
+    bool moves;
+  };
+  const tcase cases[] = {
+      {"8-bit", 1, edit_target_layer, 0, true},
+      {"16-bit", 2, edit_target_layer, 0, true},
+      {"the mask as edit target", 1, edit_target_mask, 0, false},
+      {"a layer partly off the image", 1, edit_target_layer, -300, false},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t image = create_image_depth(900, 300, "pages", 72.0f, 0, color_model_rgb, c.bytes_per_channel);
+    ASSERT_EQ(add_layer(image, 900, 300, 1, 2, 3, 0), 1);
+    tlayerrecord& l = *image_layer(image, 1);
+    l.x = c.layer_x;
+    fill_layer_pattern(image, 1, 9);
+    give_mask(image, 1, 10);
+    image_table[image].edit_target = c.target;
+    const tvbufferrecord& b = *vbuffer_table[l.pixels];
+    ASSERT_EQ(b.page_rows, 3);
+    std::vector<uint8_t> given(size_t(b.page_count), 0);
+    given[0] = given[size_t(b.pages_across) + 1] = 1;
+    const uint8_t* first = page_of(l.pixels, 1).memory;
+    ASSERT_NE(first, nullptr);
+    const std::vector<uint8_t> pixels = read_buffer(l.pixels), mask = read_buffer(l.mask);
+
+    tvbufferhandle kept = -1;
+    ASSERT_TRUE(undo_add_layer_overwriting(image, 1, given, "fill", kept));
+    const tlayerrecord& saved = saved_of_newest(image);
+    EXPECT_EQ(saved.pixels != 0 && page_of(saved.pixels, 1).memory.load() == first, c.moves);
+    EXPECT_EQ(kept, c.moves ? saved.pixels : 0) << "where the layer's old bytes are";
+    if (!c.moves) EXPECT_EQ(read_buffer(l.pixels), pixels) << "nothing moved";
+    if (c.target == edit_target_mask) {
+      fill_buffer(l.mask, 7);
+    } else {
+      // The given pages whole, then one row across every page within the image.
+      std::vector<uint8_t> row(size_t(b.row_width));
+      for (int32_t p = 0; p < b.page_count && c.moves; ++p) {
+        if (!given[size_t(p)]) continue;
+        const int32_t x1 = p % b.pages_across * vbuffer_page_width, y1 = p / b.pages_across * vbuffer_page_height;
+        const int32_t x2 = std::min(x1 + vbuffer_page_width, b.row_width) - 1;
+        for (int32_t y = y1; y < std::min(y1 + vbuffer_page_height, 300); ++y) {
+          for (int32_t x = x1; x <= x2; ++x) row[size_t(x)] = test_byte(77, y, x);
+          ASSERT_TRUE(vbuffer_write_row(x1, y, x2, l.pixels, row.data() + x1));
+        }
+      }
+      const int32_t bpp = image_table[image].bytes_per_pixel;
+      std::fill(row.begin(), row.end(), uint8_t(5));
+      ASSERT_TRUE(vbuffer_write_row(300 * bpp, 200, b.row_width - 1, l.pixels, row.data()));
+      EXPECT_NE(read_buffer(l.pixels), pixels);
+    }
+    undo(image);
+    EXPECT_EQ(read_buffer(image_layer(image, 1)->pixels), pixels);
+    EXPECT_EQ(read_buffer(image_layer(image, 1)->mask), mask);
+    free_image(image);
+  }
 }

@@ -2,7 +2,7 @@
 // pictures of few colours, a fill whose colour lies within the tolerance ends, the selection
 // bounds the fill can, the wand stops at the layer and at selected pixels, the antialiased rule,
 // the layouts refused, every fill against the 4-connected region of matching pixels, and the fill
-// can taken back.
+// can taken back, also when its step takes over the pages it paints whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -387,5 +387,93 @@ TEST_F(Floodfill, TheFillCanCompositesOnlyItsBoxAgainAndItsPixelsAloneAreTheComm
     EXPECT_EQ(layer_bytes(alone, 2), layer_bytes(image, 2));
     EXPECT_NE(layer_bytes(alone, 2), pixels) << "filled";
     EXPECT_EQ(undo_history[alone].step_count, steps);
+  }
+}
+
+// A fill of most of a large layer keeps the whole layer as its step; when its writes are plain
+// copies the pages it paints whole go to the step instead of being copied. The command paints
+// what its pixels alone paint on a twin image, undoing gives back the layer and its mask byte for
+// byte, and filling again paints the same bytes: plain, bounded by a soft selection, a locked
+// transparency, antialiased, the mask as edit target, a layer partly off the image, and under a
+// memory limit that keeps sending pages to the swap file.
+TEST_F(Floodfill, AFillOfMostOfALargeLayerIsTakenBackExactlyHoweverItsStepKeepsThePages) {
+  struct tcase {
+    const char* name;
+    int32_t layer_x;
+    bool selection, lock, antialias, mask;
+    bool moves;           // the step holds the layer's own memory of a page painted whole
+    int64_t limit_pages;  // a memory limit that sends pages to the swap file throughout (where the
+                          // page is when the step takes it cannot be told beforehand), or 0
+  };
+  const tcase cases[] = {
+      {"plain", 0, false, false, false, false, true, 0},
+      {"bounded by a soft selection", 0, true, false, false, false, false, 0},
+      {"a locked transparency", 0, false, true, false, false, false, 0},
+      {"antialiased", 0, false, false, true, false, false, 0},
+      {"the mask as edit target", 0, false, false, false, true, false, 0},
+      {"a layer partly off the image", -40, false, false, false, false, false, 0},
+      {"under a memory limit of six pages", 0, false, false, false, false, false, 6},
+  };
+  constexpr int32_t w = 1100, h = 400;  // 3 x 4 pages of 512 x 128 pixels
+  std::mt19937 rng(5353);
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tbytes pixels(size_t(w) * h * 4), mask(size_t(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const size_t i = size_t(y) * w + x;
+        // The block has holes the fill goes round, so its rows mix painted and kept pixels.
+        const bool block = x >= 1 && x <= w - 2 && y >= 1 && y <= h - 2 && (x * 7 + y * 13) % 97 != 0;
+        pixels[i * 4] = block ? 77 : uint8_t(120 + rng() % 100);
+        pixels[i * 4 + 1] = block ? 77 : uint8_t(rng());
+        pixels[i * 4 + 2] = block ? 77 : uint8_t(rng());
+        pixels[i * 4 + 3] = block ? 40 : uint8_t(rng());
+        mask[i] = block ? 77 : uint8_t(120 + rng() % 100);
+      }
+    // The image and its twin, which the fill's pixels alone paint (no step: nothing moves).
+    int32_t images[2] = {}, top = 0;
+    for (int32_t& image : images) {
+      image = rgb_image(w, h, {90});
+      top = layer_on_top(image, w, h, c.layer_x, 0);
+      write_plane(image_layer(image, top)->pixels, pixels);
+      give_mask(image, top, mask);
+      if (c.selection) {
+        tbytes sel(size_t(w) * h, 0);
+        // Soft, so that the writes blend with the old pixels, and over page 4 whole.
+        for (int32_t y = 0; y < h; ++y) std::fill_n(sel.begin() + ptrdiff_t(y) * w, 1024, uint8_t(200));
+        set_selection(image, 0, 0, w, h, sel);
+      }
+      if (c.lock) image_layer(image, top)->locks |= layer_lock_transparency;
+      image_table[image].edit_target = c.mask ? edit_target_mask : edit_target_layer;
+    }
+    fill_antialias = c.antialias ? 1 : 0;
+    const int32_t image = images[0], twin = images[1];
+    int32_t box[4] = {0, 0, -1, -1};
+    floodfill_pixels(twin, top, 300, 200, box[0], box[1], box[2], box[3]);
+    const tbytes painted = layer_bytes(twin, top), painted_mask = mask_bytes(twin, top);
+    EXPECT_NE(c.mask ? painted_mask : painted, c.mask ? mask : pixels) << "filled";
+
+    const int64_t limit = vbuffer_memory_limit;
+    if (c.limit_pages) vbuffer_memory_limit = c.limit_pages * vbuffer_page_size;
+    const uint8_t* page = vbuffer_table[image_layer(image, top)->pixels]->page_table[4].memory;  // 512..1023, 128..255
+    ASSERT_TRUE(page || c.limit_pages);
+    const int32_t steps = undo_history[image].step_count;
+    floodfill(image, top, 300, 200, floodfill_fill_can);
+    ASSERT_EQ(undo_history[image].step_count, steps + 1);
+    const tlayerrecord& kept = undo_newest_step(image)->snapshot->layers[0];
+    EXPECT_EQ(kept.width * kept.height, (w + std::min(c.layer_x, 0)) * h) << "the whole layer within the image";
+    if (!c.limit_pages)
+      EXPECT_EQ(kept.pixels != 0 && vbuffer_table[kept.pixels]->page_table[4].memory.load() == page, c.moves);
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(layer_bytes(image, top), painted);
+      EXPECT_EQ(mask_bytes(image, top), painted_mask);
+      undo(image);
+      EXPECT_EQ(layer_bytes(image, top), pixels);
+      EXPECT_EQ(mask_bytes(image, top), mask);
+      EXPECT_EQ(undo_history[image].step_count, steps);
+      if (round == 0) floodfill(image, top, 300, 200, floodfill_fill_can);
+    }
+    vbuffer_memory_limit = limit;
+    for (int32_t i : images) image_table[i].edit_target = edit_target_layer;
   }
 }
