@@ -14,6 +14,7 @@
 
 #include "gui/surface/lookup_tables.h"
 #include "render/kernels/compose_rows.h"
+#include "render/kernels/compose_weighted.h"
 #include "render/kernels/kernel_paths.h"
 #include "render/kernels/simd_sse2.h"
 
@@ -280,13 +281,18 @@ struct tlayweights {
   }
 };
 
+// What an eight-pixel group did: laid, or left to the four-pixel rules, and then whether every pixel
+// was opaque or hidden (a run of such pixels, which the eight-pixel rules never take, likely goes on).
+enum teightgroup { eight_declined_run = -1, eight_declined = 0, eight_laid = 1 };
+
 // Eight 16-bit pixels at once on 256-bit registers (the AVX2 rows only), when every one of them
-// takes the faded rule; false, with nothing written, otherwise. Each 128-bit half splits and joins
+// takes the faded rule, or every one the weighted rule (compose_weighted.h); nothing written
+// otherwise. Each 128-bit half splits and joins
 // its pixels as split_words and join_words do, so the lanes hold pixels 0, 1, 4, 5 | 2, 3, 6, 7 and
 // the mask bytes are put in that order; every lane computes what the four-pixel group computes.
 template <class V, bool Lab, int Mode>
-inline bool faded16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
-                          tweightcache<V>& cache) {
+inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
+                               tweightcache<V>& cache) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   const __m256i P0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -316,14 +322,21 @@ inline bool faded16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   }
   const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
   // An opaque or hidden pixel takes another rule: known before the composite is read.
-  if (_mm256_movemask_epi8(ends) != 0) return false;
+  if (const int end_lanes = _mm256_movemask_epi8(ends); end_lanes != 0)
+    return end_lanes == -1 ? eight_declined_run : eight_declined;
   const __m256i C0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
   const __m256i C1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
   split(C0, C1, cw);
   const __m256i ct = _mm256_and_si256(cw[3], k255);
-  if (_mm256_movemask_epi8(_mm256_andnot_si256(ends, _mm256_cmpeq_epi32(ct, kzero))) != -1) return false;
+  const int under_opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero));
+  if (under_opaque != -1 && (under_opaque != 0 || _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, k255)) != 0))
+    return eight_declined;
   const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
   const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+  if (under_opaque == 0) {
+    weighted16_eight<Lab>(cw, pw, a_lo, a_hi, _mm256_i32gather_pd(complement, _mm256_castsi256_si128(ct), 8),
+                          _mm256_i32gather_pd(complement, _mm256_extracti128_si256(ct, 1), 8));
+  } else {
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     const __m256d c_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(cw[ch]));
@@ -335,6 +348,7 @@ inline bool faded16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
     cw[ch] = _mm256_inserti128_si256(_mm256_castsi128_si256(r_lo), r_hi, 1);
   }
   cw[3] = _mm256_andnot_si256(k255, cw[3]);
+  }
   if constexpr (Lab) {
     const __m256i low = _mm256_set1_epi32(0xFFFF);
     cw[1] = _mm256_and_si256(cw[1], low);
@@ -344,7 +358,7 @@ inline bool faded16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   const __m256i x = _mm256_unpacklo_epi16(rg, bw), y = _mm256_unpackhi_epi16(rg, bw);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), _mm256_unpacklo_epi16(x, y));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + 32), _mm256_unpackhi_epi16(x, y));
-  return true;
+  return eight_laid;
 }
 
 template <class V, bool Lab, int Mode>
@@ -362,16 +376,18 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     uint8_t* c = composite + int64_t{i} * 8;
     const uint8_t* p = layer + int64_t{i} * 8;
     if constexpr (V::pixels == 8) {
-      // After a group the eight-pixel rule did not fit, the next few go straight to the four-pixel
-      // rules: rows of opaque layers never fit it and should not pay for trying.
+      // After a group of only opaque or hidden pixels, the next few go straight to the four-pixel
+      // rules: runs of them never fit the eight-pixel rules and should not pay for trying.
       if (eight_rest > 0) {
         --eight_rest;
-      } else if (i + 8 <= count && faded16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr,
-                                                               opacity, complement, cache)) {
-        i += 4;  // and four more by the loop
-        continue;
-      } else {
-        eight_rest = 7;
+      } else if (i + 8 <= count) {
+        const teightgroup done =
+            lay16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complement, cache);
+        if (done == eight_laid) {
+          i += 4;  // and four more by the loop
+          continue;
+        }
+        if (done == eight_declined_run) eight_rest = 7;
       }
     }
     const __m128i P0 = tsse2::load(p), P1 = tsse2::load(p + 16);
@@ -464,12 +480,12 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
 }
 
 // Eight HDR pixels at once on 256-bit registers (the AVX2 rows only), when every one of them takes
-// the faded rule; false, with nothing written, otherwise. Pixels k and k + 4 share a register and
+// the faded rule, or every one the weighted rule; nothing written otherwise. Pixels k and k + 4 share a register and
 // are transposed alike, so the lanes hold the pixels in order; every lane computes what the
 // four-pixel group computes.
 template <class V, int Mode>
-inline bool faded_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
-                            tweightcache<V>& cache) {
+inline teightgroup lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
+                                 tweightcache<V>& cache) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   // The same four-by-four transpose takes pixels into channels and channels back into pixels.
@@ -502,12 +518,19 @@ inline bool faded_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, i
     u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
   }
   const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
-  if (_mm256_movemask_epi8(ends) != 0) return false;
+  if (const int end_lanes = _mm256_movemask_epi8(ends); end_lanes != 0)
+    return end_lanes == -1 ? eight_declined_run : eight_declined;
   load(c, cv);
   const __m256i ct = _mm256_and_si256(_mm256_castps_si256(cv[3]), k255);
-  if (_mm256_movemask_epi8(_mm256_andnot_si256(ends, _mm256_cmpeq_epi32(ct, kzero))) != -1) return false;
+  const int under_opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero));
+  if (under_opaque != -1 && (under_opaque != 0 || _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, k255)) != 0))
+    return eight_declined;
   const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
   const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+  if (under_opaque == 0) {
+    weighted_hdr_eight(cv, pv, a_lo, a_hi, _mm256_i32gather_pd(complement, _mm256_castsi256_si128(ct), 8),
+                       _mm256_i32gather_pd(complement, _mm256_extracti128_si256(ct, 1), 8));
+  } else {
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     const __m256d c_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(cv[ch]));
@@ -519,13 +542,14 @@ inline bool faded_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, i
     cv[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(r_lo), r_hi, 1);
   }
   cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
+  }
   transpose(cv);
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * k), _mm256_castps256_ps128(cv[k]));
     _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * (k + 4)), _mm256_extractf128_ps(cv[k], 1));
   }
-  return true;
+  return eight_laid;
 }
 
 template <class V, int Mode>
@@ -545,12 +569,14 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     if constexpr (V::pixels == 8) {
       if (eight_rest > 0) {
         --eight_rest;
-      } else if (i + 8 <= count && faded_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity,
-                                                            complement, cache)) {
-        i += 4;  // and four more by the loop
-        continue;
-      } else {
-        eight_rest = 7;
+      } else if (i + 8 <= count) {
+        const teightgroup done =
+            lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complement, cache);
+        if (done == eight_laid) {
+          i += 4;  // and four more by the loop
+          continue;
+        }
+        if (done == eight_declined_run) eight_rest = 7;
       }
     }
     __m128 pr, pg, pb, pw;

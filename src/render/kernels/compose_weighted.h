@@ -1,0 +1,130 @@
+// The weighted rule of the 16-bit and HDR compose rows (a layer pixel laid with transparency u
+// between 0 and 255 over a composite pixel of transparency ct between 0 and 255) on eight pixels at
+// once, on 256-bit registers: the AVX2 rows of compose_simd.h hand their groups here when every
+// pixel of a group takes that rule, the common case where layer and composite both have
+// transparency of their own.
+//
+// The rule, as the plain rows compute it in double per channel, is C (1 - a) b / e + P a / e with
+// a = 1 - u / 255, b = 1 - ct / 255 and e = a + b - a b: two divisions per channel. Here the pixel's
+// two colour weights low = (1 - a) b / e and up = a / e take one division, and C low + P up differs
+// from the rule's double by a few units of its last place at most: its two terms never have
+// opposite signs for floats of one sign, and 16-bit words are within 65536. So it rounds to the
+// same word, or the same float, unless it lies within a sliver of a rounding boundary; a group with
+// such a value is computed again as the rule is written. Every result is thus the plain rows', bit
+// for bit, at a sixth of the divisions.
+//
+// Include only from compose_simd.h (an instruction-set file's rows); the templates are instantiated
+// only by the AVX2 rows.
+#pragma once
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace {
+
+// The weights of four pixels from their a (1 - u / 255) and b (1 - ct / 255).
+struct tweighted4 {
+  __m256d a, b, e, low, up;
+  __m128i te;  // the transparency byte of the result: 255 - round(255 e), held to 0..255
+  tweighted4(__m256d a_, __m256d b_) : a(a_), b(b_) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    e = _mm256_sub_pd(_mm256_add_pd(a, b), _mm256_mul_pd(a, b));
+    const __m256d r = _mm256_div_pd(one, e);
+    low = _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(one, a), b), r);
+    up = _mm256_mul_pd(a, r);
+    const __m128i rounded = _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_set1_pd(255.0), e));
+    te = _mm_sub_epi32(_mm_set1_epi32(255), _mm_min_epi32(_mm_max_epi32(rounded, _mm_setzero_si128()), _mm_set1_epi32(255)));
+  }
+  // The rule as written.
+  __m256d exact(__m256d C, __m256d P) const {
+    const __m256d one = _mm256_set1_pd(1.0);
+    return _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_mul_pd(C, _mm256_sub_pd(one, a)), b), e),
+                         _mm256_div_pd(_mm256_mul_pd(P, a), e));
+  }
+  __m256d quick(__m256d C, __m256d P) const { return _mm256_add_pd(_mm256_mul_pd(C, low), _mm256_mul_pd(P, up)); }
+};
+
+// Lanes of a quick 16-bit sum within 2^-20 of a half, where rounding it might not give the rule's word.
+inline __m256d near_half(__m256d g) {
+  const __m256d off = _mm256_sub_pd(g, _mm256_round_pd(g, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+  return _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), off), _mm256_set1_pd(0.5 - 0x1p-20), _CMP_GT_OQ);
+}
+
+// Lanes of a quick HDR sum whose float might not be the rule's: within 2^12 units of the double's last
+// place of a point half-way between two floats (bits 0..28 of such a point are 0x10000000), or not a
+// float of the normal range (zero, subnormal, or infinite or NaN from an infinity or NaN that came
+// in), or from colours of opposite signs (sign bits cs and ps, one per lane in 64-bit lanes).
+inline __m256i unsure_float(__m256d g, __m256i cs, __m256i ps) {
+  const __m256i bits = _mm256_castpd_si256(g);
+  const __m256i near = _mm256_cmpeq_epi64(
+      _mm256_and_si256(_mm256_add_epi64(bits, _mm256_set1_epi64x((1 << 12) - (1 << 28))), _mm256_set1_epi64x((1 << 29) - (1 << 13))),
+      _mm256_setzero_si256());
+  const __m256i size = _mm256_and_si256(bits, _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi64(_mm256_set1_epi64x(0x3810000000000000), size),  // 2^-126
+                                          _mm256_cmpgt_epi64(size, _mm256_set1_epi64x(0x7FEFFFFFFFFFFFFF)));
+  return _mm256_or_si256(_mm256_or_si256(near, outside), _mm256_xor_si256(cs, ps));
+}
+
+// Eight 16-bit pixels as four word vectors (lanes in the order of compose_simd.h's eight-pixel rows),
+// a and b of the two halves of the lanes: the colour words w[0..2] and the t byte of w[3] become the
+// rule's, the rest of w[3] (the byte after t) stays. Words 1 and 2 are signed where Lab.
+template <bool Lab>
+inline void weighted16_eight(__m256i* cw, const __m256i* pw, __m256d a_lo, __m256d a_hi, __m256d b_lo, __m256d b_hi) {
+  const tweighted4 w[2] = {tweighted4(a_lo, b_lo), tweighted4(a_hi, b_hi)};
+  __m256d C[3][2], P[3][2], g[3][2];
+  __m256d unsure = _mm256_setzero_pd();
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch)
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+      C[ch][h] = _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(cw[ch], 1) : _mm256_castsi256_si128(cw[ch]));
+      P[ch][h] = _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(pw[ch], 1) : _mm256_castsi256_si128(pw[ch]));
+      g[ch][h] = w[h].quick(C[ch][h], P[ch][h]);
+      unsure = _mm256_or_pd(unsure, near_half(g[ch][h]));
+    }
+  if (_mm256_movemask_pd(unsure) != 0)
+    for (int ch = 0; ch < 3; ++ch)
+      for (int h = 0; h < 2; ++h) g[ch][h] = w[h].exact(C[ch][h], P[ch][h]);
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvtpd_epi32(g[ch][0])), _mm256_cvtpd_epi32(g[ch][1]), 1);
+    const bool is_signed = Lab && ch > 0;
+    v = _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(is_signed ? -32768 : 0)), _mm256_set1_epi32(is_signed ? 32767 : 65535));
+    cw[ch] = v;
+  }
+  const __m256i te = _mm256_inserti128_si256(_mm256_castsi128_si256(w[0].te), w[1].te, 1);
+  cw[3] = _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), cw[3]), te);
+}
+
+// The same for eight HDR pixels as four float vectors (red, green, blue, the word holding t; lanes in
+// pixel order): the colours and the t byte become the rule's, the word's other bytes stay.
+inline void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256d a_lo, __m256d a_hi, __m256d b_lo, __m256d b_hi) {
+  const tweighted4 w[2] = {tweighted4(a_lo, b_lo), tweighted4(a_hi, b_hi)};
+  __m256d C[3][2], P[3][2], g[3][2];
+  __m256i unsure = _mm256_setzero_si256();
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch)
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+      const __m128 cf = h ? _mm256_extractf128_ps(cv[ch], 1) : _mm256_castps256_ps128(cv[ch]);
+      const __m128 pf = h ? _mm256_extractf128_ps(pv[ch], 1) : _mm256_castps256_ps128(pv[ch]);
+      C[ch][h] = _mm256_cvtps_pd(cf);
+      P[ch][h] = _mm256_cvtps_pd(pf);
+      g[ch][h] = w[h].quick(C[ch][h], P[ch][h]);
+      // The doubles carry the floats' signs.
+      unsure = _mm256_or_si256(unsure, unsure_float(g[ch][h], _mm256_srai_epi32(_mm256_castpd_si256(C[ch][h]), 31),
+                                                    _mm256_srai_epi32(_mm256_castpd_si256(P[ch][h]), 31)));
+    }
+  // Only the high half of each 64-bit lane of the sign masks is all ones or zeros; its sign bit is
+  // what movemask reads.
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(unsure)) != 0)
+    for (int ch = 0; ch < 3; ++ch)
+      for (int h = 0; h < 2; ++h) g[ch][h] = w[h].exact(C[ch][h], P[ch][h]);
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch)
+    cv[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
+  const __m256i te = _mm256_inserti128_si256(_mm256_castsi128_si256(w[0].te), w[1].te, 1);
+  cv[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])), te));
+}
+
+}  // namespace
