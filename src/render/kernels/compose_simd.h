@@ -11,6 +11,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "gui/surface/lookup_tables.h"
 #include "render/kernels/compose_rows.h"
@@ -291,8 +292,8 @@ enum teightgroup { eight_declined_run = -1, eight_declined = 0, eight_laid = 1 }
 // its pixels as split_words and join_words do, so the lanes hold pixels 0, 1, 4, 5 | 2, 3, 6, 7 and
 // the mask bytes are put in that order; every lane computes what the four-pixel group computes.
 template <class V, bool Lab, int Mode>
-inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
-                               tweightcache<V>& cache) {
+inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
+                               tcomplements8& complements) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   const __m256i P0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -331,11 +332,12 @@ inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask
   const int under_opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero));
   if (under_opaque != -1 && (under_opaque != 0 || _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, k255)) != 0))
     return eight_declined;
-  const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
-  const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+  __m256d a_lo, a_hi;
+  complements.of(u, a_lo, a_hi);
   if (under_opaque == 0) {
-    weighted16_eight<Lab>(cw, pw, a_lo, a_hi, _mm256_i32gather_pd(complement, _mm256_castsi256_si128(ct), 8),
-                          _mm256_i32gather_pd(complement, _mm256_extracti128_si256(ct, 1), 8));
+    __m256d b_lo, b_hi;
+    unit_complements8(ct, b_lo, b_hi);
+    weighted16_eight<Lab>(cw, pw, a_lo, a_hi, b_lo, b_hi);
   } else {
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
@@ -370,6 +372,7 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
   const double* complement = complement_fractions();
   tweightcache<V> cache;
+  [[maybe_unused]] std::conditional_t<V::pixels == 8, tcomplements8, int> complements8{};
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;  // groups left before the eight-pixel rule is tried again
   for (; i + 4 <= count; i += 4) {
@@ -382,7 +385,7 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
         --eight_rest;
       } else if (i + 8 <= count) {
         const teightgroup done =
-            lay16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complement, cache);
+            lay16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complements8);
         if (done == eight_laid) {
           i += 4;  // and four more by the loop
           continue;
@@ -484,8 +487,8 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
 // are transposed alike, so the lanes hold the pixels in order; every lane computes what the
 // four-pixel group computes.
 template <class V, int Mode>
-inline teightgroup lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
-                                 tweightcache<V>& cache) {
+inline teightgroup lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
+                                 tcomplements8& complements) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   // The same four-by-four transpose takes pixels into channels and channels back into pixels.
@@ -525,23 +528,24 @@ inline teightgroup lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* ma
   const int under_opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero));
   if (under_opaque != -1 && (under_opaque != 0 || _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, k255)) != 0))
     return eight_declined;
-  const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
-  const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+  __m256d a_lo, a_hi;
+  complements.of(u, a_lo, a_hi);
   if (under_opaque == 0) {
-    weighted_hdr_eight(cv, pv, a_lo, a_hi, _mm256_i32gather_pd(complement, _mm256_castsi256_si128(ct), 8),
-                       _mm256_i32gather_pd(complement, _mm256_extracti128_si256(ct, 1), 8));
+    __m256d b_lo, b_hi;
+    unit_complements8(ct, b_lo, b_hi);
+    weighted_hdr_eight(cv, pv, a_lo, a_hi, b_lo, b_hi);
   } else {
 #pragma GCC unroll 3
-  for (int ch = 0; ch < 3; ++ch) {
-    const __m256d c_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(cv[ch]));
-    const __m256d c_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(cv[ch], 1));
-    const __m256d p_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(pv[ch]));
-    const __m256d p_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(pv[ch], 1));
-    const __m128 r_lo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
-    const __m128 r_hi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
-    cv[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(r_lo), r_hi, 1);
-  }
-  cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
+    for (int ch = 0; ch < 3; ++ch) {
+      const __m256d c_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(cv[ch]));
+      const __m256d c_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(cv[ch], 1));
+      const __m256d p_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(pv[ch]));
+      const __m256d p_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(pv[ch], 1));
+      const __m128 r_lo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
+      const __m128 r_hi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
+      cv[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(r_lo), r_hi, 1);
+    }
+    cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
   }
   transpose(cv);
 #pragma GCC unroll 4
@@ -561,6 +565,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
   const double* complement = complement_fractions();
   tweightcache<V> cache;
+  [[maybe_unused]] std::conditional_t<V::pixels == 8, tcomplements8, int> complements8{};
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;
   for (; i + 4 <= count; i += 4) {
@@ -571,7 +576,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
         --eight_rest;
       } else if (i + 8 <= count) {
         const teightgroup done =
-            lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complement, cache);
+            lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complements8);
         if (done == eight_laid) {
           i += 4;  // and four more by the loop
           continue;

@@ -22,6 +22,29 @@
 
 namespace {
 
+// 1 - u / 255 of eight transparencies (0..255) in two halves of four doubles, equal to
+// complement_fractions(): that table holds the float nearest u / 255 (made through long double, whose
+// rounding never lands on a half-way point between floats: the binary digits of u / 255 repeat u
+// every eight places), which is the float division's own correctly rounded quotient. A division of
+// eight lanes costs less than gathering eight table entries.
+inline void unit_complements8(__m256i u, __m256d& lo, __m256d& hi) {
+  const __m256 f = _mm256_div_ps(_mm256_cvtepi32_ps(u), _mm256_set1_ps(255.0f));
+  const __m256d one = _mm256_set1_pd(1.0);
+  lo = _mm256_sub_pd(one, _mm256_cvtps_pd(_mm256_castps256_ps128(f)));
+  hi = _mm256_sub_pd(one, _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)));
+}
+
+// The last eight transparencies' complements, kept: a layer's own opacity or runs of one
+// transparency give the same eight again and again.
+struct tcomplements8 {
+  __m256i u = _mm256_set1_epi32(-1);
+  __m256d lo{}, hi{};
+  void of(__m256i v, __m256d& a_lo, __m256d& a_hi) {
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, u)) != -1) u = v, unit_complements8(v, lo, hi);
+    a_lo = lo, a_hi = hi;
+  }
+};
+
 // The weights of four pixels from their a (1 - u / 255) and b (1 - ct / 255).
 struct tweighted4 {
   __m256d a, b, e, low, up;
