@@ -323,21 +323,19 @@ inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask
   }
   const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
   // An opaque or hidden pixel takes another rule: known before the composite is read.
-  if (const int end_lanes = _mm256_movemask_epi8(ends); end_lanes != 0)
-    return end_lanes == -1 ? eight_declined_run : eight_declined;
+  const int end_lanes = _mm256_movemask_epi8(ends);
+  if (end_lanes == -1) return eight_declined_run;
   const __m256i C0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
   const __m256i C1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
   split(C0, C1, cw);
   const __m256i ct = _mm256_and_si256(cw[3], k255);
-  const int under_opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero));
-  if (under_opaque != -1 && (under_opaque != 0 || _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, k255)) != 0))
-    return eight_declined;
+  const bool all_faded = end_lanes == 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
   __m256d a_lo, a_hi;
   complements.of(u, a_lo, a_hi);
-  if (under_opaque == 0) {
+  if (!all_faded) {
     __m256d b_lo, b_hi;
     unit_complements8(ct, b_lo, b_hi);
-    weighted16_eight<Lab>(cw, pw, a_lo, a_hi, b_lo, b_hi);
+    weighted16_eight<Lab>(cw, pw, u, ct, a_lo, a_hi, b_lo, b_hi);
   } else {
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
@@ -521,19 +519,17 @@ inline teightgroup lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* ma
     u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
   }
   const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
-  if (const int end_lanes = _mm256_movemask_epi8(ends); end_lanes != 0)
-    return end_lanes == -1 ? eight_declined_run : eight_declined;
+  const int end_lanes = _mm256_movemask_epi8(ends);
+  if (end_lanes == -1) return eight_declined_run;
   load(c, cv);
   const __m256i ct = _mm256_and_si256(_mm256_castps_si256(cv[3]), k255);
-  const int under_opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero));
-  if (under_opaque != -1 && (under_opaque != 0 || _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, k255)) != 0))
-    return eight_declined;
+  const bool all_faded = end_lanes == 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
   __m256d a_lo, a_hi;
   complements.of(u, a_lo, a_hi);
-  if (under_opaque == 0) {
+  if (!all_faded) {
     __m256d b_lo, b_hi;
     unit_complements8(ct, b_lo, b_hi);
-    weighted_hdr_eight(cv, pv, a_lo, a_hi, b_lo, b_hi);
+    weighted_hdr_eight(cv, pv, u, ct, a_lo, a_hi, b_lo, b_hi);
   } else {
 #pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {

@@ -76,7 +76,8 @@ inline __m256d near_half(__m256d g) {
 // Lanes of a quick HDR sum whose float might not be the rule's: within 2^12 units of the double's last
 // place of a point half-way between two floats (bits 0..28 of such a point are 0x10000000), or not a
 // float of the normal range (zero, subnormal, or infinite or NaN from an infinity or NaN that came
-// in), or from colours of opposite signs (sign bits cs and ps, one per lane in 64-bit lanes).
+// in), or from colours of opposite signs (the sign bits of cs and ps, bit 63 of each lane; only that
+// bit of the result is meant).
 inline __m256i unsure_float(__m256d g, __m256i cs, __m256i ps) {
   const __m256i bits = _mm256_castpd_si256(g);
   const __m256i near = _mm256_cmpeq_epi64(
@@ -88,66 +89,125 @@ inline __m256i unsure_float(__m256d g, __m256i cs, __m256i ps) {
   return _mm256_or_si256(_mm256_or_si256(near, outside), _mm256_xor_si256(cs, ps));
 }
 
+// How each of eight pixels is laid, from u and the composite's ct: the cases of the rule as lane
+// masks (as tlaycases in compose_simd.h, on 256-bit registers).
+struct tlaycases8 {
+  __m256i clear, active, under_clear, take_layer, faded, general;
+  tlaycases8(__m256i u, __m256i ct) {
+    const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
+    clear = _mm256_cmpeq_epi32(u, k255);
+    const __m256i opaque = _mm256_cmpeq_epi32(u, kzero);
+    under_clear = _mm256_cmpeq_epi32(ct, k255);
+    const __m256i under_opaque = _mm256_cmpeq_epi32(ct, kzero);
+    active = _mm256_andnot_si256(_mm256_or_si256(clear, opaque), _mm256_set1_epi32(-1));
+    take_layer = _mm256_or_si256(opaque, _mm256_and_si256(active, under_clear));
+    faded = _mm256_and_si256(active, under_opaque);
+    general = _mm256_andnot_si256(_mm256_or_si256(under_opaque, under_clear), active);
+  }
+  // The general lanes of half h as 64-bit lanes, beside the doubles of that half.
+  __m256i general_half(int h) const {
+    return _mm256_cvtepi32_epi64(h ? _mm256_extracti128_si256(general, 1) : _mm256_castsi256_si128(general));
+  }
+  // The transparency byte: the composite's under u 255, 0 for u 0 and over an opaque pixel, u over
+  // a fully transparent one, te (255 - round(255 e)) by the weighted rule.
+  __m256i transparency(__m256i u, __m256i ct, __m256i te) const {
+    __m256i t = _mm256_and_si256(clear, ct);
+    t = _mm256_blendv_epi8(t, u, _mm256_and_si256(active, under_clear));
+    return _mm256_blendv_epi8(t, te, general);
+  }
+};
+
 // Eight 16-bit pixels as four word vectors (lanes in the order of compose_simd.h's eight-pixel rows),
-// a and b of the two halves of the lanes: the colour words w[0..2] and the t byte of w[3] become the
-// rule's, the rest of w[3] (the byte after t) stays. Words 1 and 2 are signed where Lab.
+// a and b of the two halves of the lanes, laid by whichever rule each takes: the colour words
+// w[0..2] and the t byte of w[3] become the rule's, the rest of w[3] (the byte after t) stays. Words
+// 1 and 2 are signed where Lab.
 template <bool Lab>
-inline void weighted16_eight(__m256i* cw, const __m256i* pw, __m256d a_lo, __m256d a_hi, __m256d b_lo, __m256d b_hi) {
+inline void weighted16_eight(__m256i* cw, const __m256i* pw, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
+                             __m256d b_lo, __m256d b_hi) {
+  const tlaycases8 k(u, ct);
+  const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
   const tweighted4 w[2] = {tweighted4(a_lo, b_lo), tweighted4(a_hi, b_hi)};
-  __m256d C[3][2], P[3][2], g[3][2];
+  const __m256i general[2] = {k.general_half(0), k.general_half(1)};
+  // The doubles of channel ch, half h, widened again where needed rather than kept in registers.
+  const auto doubles = [](const __m256i* words, int ch, int h) {
+    return _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(words[ch], 1) : _mm256_castsi256_si128(words[ch]));
+  };
+  __m256d g[3][2];
   __m256d unsure = _mm256_setzero_pd();
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch)
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
-      C[ch][h] = _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(cw[ch], 1) : _mm256_castsi256_si128(cw[ch]));
-      P[ch][h] = _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(pw[ch], 1) : _mm256_castsi256_si128(pw[ch]));
-      g[ch][h] = w[h].quick(C[ch][h], P[ch][h]);
-      unsure = _mm256_or_pd(unsure, near_half(g[ch][h]));
+      g[ch][h] = w[h].quick(doubles(cw, ch, h), doubles(pw, ch, h));
+      unsure = _mm256_or_pd(unsure, _mm256_and_pd(near_half(g[ch][h]), _mm256_castsi256_pd(general[h])));
     }
   if (_mm256_movemask_pd(unsure) != 0)
     for (int ch = 0; ch < 3; ++ch)
-      for (int h = 0; h < 2; ++h) g[ch][h] = w[h].exact(C[ch][h], P[ch][h]);
+      for (int h = 0; h < 2; ++h) g[ch][h] = w[h].exact(doubles(cw, ch, h), doubles(pw, ch, h));
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
-    __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvtpd_epi32(g[ch][0])), _mm256_cvtpd_epi32(g[ch][1]), 1);
+    __m256i v = _mm256_blendv_epi8(cw[ch], pw[ch], k.take_layer);
+    if (any_faded) {
+      // (P - C) a + C, exact in double, between C and P: no clamp.
+      const auto faded = [&](int h, __m256d a) {
+        const __m256d C = doubles(cw, ch, h);
+        return _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(doubles(pw, ch, h), C), a), C));
+      };
+      const __m128i f0 = faded(0, a_lo), f1 = faded(1, a_hi);
+      v = _mm256_blendv_epi8(v, _mm256_inserti128_si256(_mm256_castsi128_si256(f0), f1, 1), k.faded);
+    }
+    __m256i r = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvtpd_epi32(g[ch][0])), _mm256_cvtpd_epi32(g[ch][1]), 1);
     const bool is_signed = Lab && ch > 0;
-    v = _mm256_min_epi32(_mm256_max_epi32(v, _mm256_set1_epi32(is_signed ? -32768 : 0)), _mm256_set1_epi32(is_signed ? 32767 : 65535));
-    cw[ch] = v;
+    r = _mm256_min_epi32(_mm256_max_epi32(r, _mm256_set1_epi32(is_signed ? -32768 : 0)), _mm256_set1_epi32(is_signed ? 32767 : 65535));
+    cw[ch] = _mm256_blendv_epi8(v, r, k.general);
   }
   const __m256i te = _mm256_inserti128_si256(_mm256_castsi128_si256(w[0].te), w[1].te, 1);
-  cw[3] = _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), cw[3]), te);
+  cw[3] = _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), cw[3]), k.transparency(u, ct, te));
 }
 
 // The same for eight HDR pixels as four float vectors (red, green, blue, the word holding t; lanes in
 // pixel order): the colours and the t byte become the rule's, the word's other bytes stay.
-inline void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256d a_lo, __m256d a_hi, __m256d b_lo, __m256d b_hi) {
+inline void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
+                               __m256d b_lo, __m256d b_hi) {
+  const tlaycases8 k(u, ct);
+  const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
   const tweighted4 w[2] = {tweighted4(a_lo, b_lo), tweighted4(a_hi, b_hi)};
-  __m256d C[3][2], P[3][2], g[3][2];
+  const __m256i general[2] = {k.general_half(0), k.general_half(1)};
+  const auto doubles = [](const __m256* floats, int ch, int h) {
+    return _mm256_cvtps_pd(h ? _mm256_extractf128_ps(floats[ch], 1) : _mm256_castps256_ps128(floats[ch]));
+  };
+  __m256d g[3][2];
   __m256i unsure = _mm256_setzero_si256();
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch)
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
-      const __m128 cf = h ? _mm256_extractf128_ps(cv[ch], 1) : _mm256_castps256_ps128(cv[ch]);
-      const __m128 pf = h ? _mm256_extractf128_ps(pv[ch], 1) : _mm256_castps256_ps128(pv[ch]);
-      C[ch][h] = _mm256_cvtps_pd(cf);
-      P[ch][h] = _mm256_cvtps_pd(pf);
-      g[ch][h] = w[h].quick(C[ch][h], P[ch][h]);
-      // The doubles carry the floats' signs.
-      unsure = _mm256_or_si256(unsure, unsure_float(g[ch][h], _mm256_srai_epi32(_mm256_castpd_si256(C[ch][h]), 31),
-                                                    _mm256_srai_epi32(_mm256_castpd_si256(P[ch][h]), 31)));
+      const __m256d C = doubles(cv, ch, h), P = doubles(pv, ch, h);
+      g[ch][h] = w[h].quick(C, P);
+      // The doubles carry the floats' signs; movemask below reads bit 63 of each lane only.
+      const __m256i lane = unsure_float(g[ch][h], _mm256_castpd_si256(C), _mm256_castpd_si256(P));
+      unsure = _mm256_or_si256(unsure, _mm256_and_si256(lane, general[h]));
     }
-  // Only the high half of each 64-bit lane of the sign masks is all ones or zeros; its sign bit is
-  // what movemask reads.
   if (_mm256_movemask_pd(_mm256_castsi256_pd(unsure)) != 0)
     for (int ch = 0; ch < 3; ++ch)
-      for (int h = 0; h < 2; ++h) g[ch][h] = w[h].exact(C[ch][h], P[ch][h]);
+      for (int h = 0; h < 2; ++h) g[ch][h] = w[h].exact(doubles(cv, ch, h), doubles(pv, ch, h));
 #pragma GCC unroll 3
-  for (int ch = 0; ch < 3; ++ch)
-    cv[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
+  for (int ch = 0; ch < 3; ++ch) {
+    __m256 v = _mm256_blendv_ps(cv[ch], pv[ch], _mm256_castsi256_ps(k.take_layer));
+    if (any_faded) {
+      const auto faded = [&](int h, __m256d a) {
+        const __m256d C = doubles(cv, ch, h);
+        return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(doubles(pv, ch, h), C), a), C));
+      };
+      const __m128 f0 = faded(0, a_lo), f1 = faded(1, a_hi);
+      v = _mm256_blendv_ps(v, _mm256_insertf128_ps(_mm256_castps128_ps256(f0), f1, 1), _mm256_castsi256_ps(k.faded));
+    }
+    const __m256 r = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
+    cv[ch] = _mm256_blendv_ps(v, r, _mm256_castsi256_ps(k.general));
+  }
   const __m256i te = _mm256_inserti128_si256(_mm256_castsi128_si256(w[0].te), w[1].te, 1);
-  cv[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])), te));
+  cv[3] = _mm256_castsi256_ps(
+      _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])), k.transparency(u, ct, te)));
 }
 
 }  // namespace
