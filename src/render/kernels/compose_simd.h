@@ -565,6 +565,25 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;
   for (; i + 4 <= count; i += 4) {
+    if constexpr (V::pixels == 8 && Mode == compose_plain) {
+      // A run of opaque layer pixels (every t byte 0) is copied four pixels a step, the bytes after
+      // each t kept from the composite, without moving pixels into channels.
+      const __m256i t_bytes = _mm256_setr_epi32(0, 0, 0, 0xFF, 0, 0, 0, 0xFF);
+      const __m256i from_composite = _mm256_setr_epi32(0, 0, 0, static_cast<int32_t>(0xFFFFFF00u), 0, 0, 0,
+                                                       static_cast<int32_t>(0xFFFFFF00u));
+      for (; i + 4 <= count; i += 4) {
+        uint8_t* c = composite + int64_t{i} * 16;
+        const uint8_t* p = layer + int64_t{i} * 16;
+        const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        if (!_mm256_testz_si256(_mm256_or_si256(p0, p1), t_bytes)) break;
+        const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+        const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), _mm256_blendv_epi8(p0, c0, from_composite));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + 32), _mm256_blendv_epi8(p1, c1, from_composite));
+      }
+      if (i + 4 > count) break;
+    }
     uint8_t* c = composite + int64_t{i} * 16;
     const uint8_t* p = layer + int64_t{i} * 16;
     if constexpr (V::pixels == 8) {
