@@ -293,7 +293,7 @@ enum teightgroup { eight_declined_run = -1, eight_declined = 0, eight_laid = 1 }
 // the mask bytes are put in that order; every lane computes what the four-pixel group computes.
 template <class V, bool Lab, int Mode>
 inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
-                               tcomplements8& complements) {
+                               tcomplements8<V>& complements) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   const __m256i P0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -334,8 +334,8 @@ inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask
   complements.of(u, a_lo, a_hi);
   if (!all_faded) {
     __m256d b_lo, b_hi;
-    unit_complements8(ct, b_lo, b_hi);
-    weighted16_eight<Lab>(cw, pw, u, ct, a_lo, a_hi, b_lo, b_hi);
+    unit_complements8<V>(ct, b_lo, b_hi);
+    weighted16_eight<V, Lab>(cw, pw, u, ct, a_lo, a_hi, b_lo, b_hi);
   } else {
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
@@ -370,7 +370,7 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
   const double* complement = complement_fractions();
   tweightcache<V> cache;
-  [[maybe_unused]] std::conditional_t<V::pixels == 8, tcomplements8, int> complements8{};
+  [[maybe_unused]] std::conditional_t<V::pixels == 8, tcomplements8<V>, int> complements8{};
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;  // groups left before the eight-pixel rule is tried again
   for (; i + 4 <= count; i += 4) {
@@ -486,7 +486,7 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
 // four-pixel group computes.
 template <class V, int Mode>
 inline teightgroup lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
-                                 tcomplements8& complements) {
+                                 tcomplements8<V>& complements) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   // The same four-by-four transpose takes pixels into channels and channels back into pixels.
@@ -528,8 +528,8 @@ inline teightgroup lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* ma
   complements.of(u, a_lo, a_hi);
   if (!all_faded) {
     __m256d b_lo, b_hi;
-    unit_complements8(ct, b_lo, b_hi);
-    weighted_hdr_eight(cv, pv, u, ct, a_lo, a_hi, b_lo, b_hi);
+    unit_complements8<V>(ct, b_lo, b_hi);
+    weighted_hdr_eight<V>(cv, pv, u, ct, a_lo, a_hi, b_lo, b_hi);
   } else {
 #pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {
@@ -561,7 +561,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
   const double* complement = complement_fractions();
   tweightcache<V> cache;
-  [[maybe_unused]] std::conditional_t<V::pixels == 8, tcomplements8, int> complements8{};
+  [[maybe_unused]] std::conditional_t<V::pixels == 8, tcomplements8<V>, int> complements8{};
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;
   for (; i + 4 <= count; i += 4) {

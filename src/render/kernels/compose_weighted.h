@@ -19,6 +19,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -27,6 +28,7 @@ namespace {
 // rounding never lands on a half-way point between floats: the binary digits of u / 255 repeat u
 // every eight places), which is the float division's own correctly rounded quotient. A division of
 // eight lanes costs less than gathering eight table entries.
+template <class V>
 inline void unit_complements8(__m256i u, __m256d& lo, __m256d& hi) {
   const __m256 f = _mm256_div_ps(_mm256_cvtepi32_ps(u), _mm256_set1_ps(255.0f));
   const __m256d one = _mm256_set1_pd(1.0);
@@ -36,16 +38,18 @@ inline void unit_complements8(__m256i u, __m256d& lo, __m256d& hi) {
 
 // The last eight transparencies' complements, kept: a layer's own opacity or runs of one
 // transparency give the same eight again and again.
+template <class V>
 struct tcomplements8 {
   __m256i u = _mm256_set1_epi32(-1);
   __m256d lo{}, hi{};
   void of(__m256i v, __m256d& a_lo, __m256d& a_hi) {
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, u)) != -1) u = v, unit_complements8(v, lo, hi);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, u)) != -1) u = v, unit_complements8<V>(v, lo, hi);
     a_lo = lo, a_hi = hi;
   }
 };
 
 // The weights of four pixels from their a (1 - u / 255) and b (1 - ct / 255).
+template <class V>
 struct tweighted4 {
   __m256d a, b, e, low, up;
   __m128i te;  // the transparency byte of the result: 255 - round(255 e), held to 0..255
@@ -68,6 +72,7 @@ struct tweighted4 {
 };
 
 // Lanes of a quick 16-bit sum within 2^-20 of a half, where rounding it might not give the rule's word.
+template <class V>
 inline __m256d near_half(__m256d g) {
   const __m256d off = _mm256_sub_pd(g, _mm256_round_pd(g, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
   return _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), off), _mm256_set1_pd(0.5 - 0x1p-20), _CMP_GT_OQ);
@@ -78,6 +83,7 @@ inline __m256d near_half(__m256d g) {
 // float of the normal range (zero, subnormal, or infinite or NaN from an infinity or NaN that came
 // in), or from colours of opposite signs (the sign bits of cs and ps, bit 63 of each lane; only that
 // bit of the result is meant).
+template <class V>
 inline __m256i unsure_float(__m256d g, __m256i cs, __m256i ps) {
   const __m256i bits = _mm256_castpd_si256(g);
   const __m256i near = _mm256_cmpeq_epi64(
@@ -91,6 +97,7 @@ inline __m256i unsure_float(__m256d g, __m256i cs, __m256i ps) {
 
 // How each of eight pixels is laid, from u and the composite's ct: the cases of the rule as lane
 // masks (as tlaycases in compose_simd.h, on 256-bit registers).
+template <class V>
 struct tlaycases8 {
   __m256i clear, active, under_clear, take_layer, faded, general;
   tlaycases8(__m256i u, __m256i ct) {
@@ -117,21 +124,28 @@ struct tlaycases8 {
   }
 };
 
+// Half h of channel ch (words, or floats) as four doubles: widened again where needed rather than kept
+// in registers, of which the rule would need more than there are.
+template <class V, class T>
+inline __m256d widened_half(const T* v, int ch, int h) {
+  if constexpr (std::is_same_v<T, __m256>)
+    return _mm256_cvtps_pd(h ? _mm256_extractf128_ps(v[ch], 1) : _mm256_castps256_ps128(v[ch]));
+  else
+    return _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(v[ch], 1) : _mm256_castsi256_si128(v[ch]));
+}
+
 // Eight 16-bit pixels as four word vectors (lanes in the order of compose_simd.h's eight-pixel rows),
 // a and b of the two halves of the lanes, laid by whichever rule each takes: the colour words
 // w[0..2] and the t byte of w[3] become the rule's, the rest of w[3] (the byte after t) stays. Words
 // 1 and 2 are signed where Lab.
-template <bool Lab>
+template <class V, bool Lab>
 inline void weighted16_eight(__m256i* cw, const __m256i* pw, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
                              __m256d b_lo, __m256d b_hi) {
-  const tlaycases8 k(u, ct);
+  const tlaycases8<V> k(u, ct);
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
-  const tweighted4 w[2] = {tweighted4(a_lo, b_lo), tweighted4(a_hi, b_hi)};
+  const tweighted4<V> w[2] = {tweighted4<V>(a_lo, b_lo), tweighted4<V>(a_hi, b_hi)};
   const __m256i general[2] = {k.general_half(0), k.general_half(1)};
-  // The doubles of channel ch, half h, widened again where needed rather than kept in registers.
-  const auto doubles = [](const __m256i* words, int ch, int h) {
-    return _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(words[ch], 1) : _mm256_castsi256_si128(words[ch]));
-  };
+  const auto doubles = widened_half<V, __m256i>;
   __m256d g[3][2];
   __m256d unsure = _mm256_setzero_pd();
 #pragma GCC unroll 3
@@ -139,7 +153,7 @@ inline void weighted16_eight(__m256i* cw, const __m256i* pw, __m256i u, __m256i 
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
       g[ch][h] = w[h].quick(doubles(cw, ch, h), doubles(pw, ch, h));
-      unsure = _mm256_or_pd(unsure, _mm256_and_pd(near_half(g[ch][h]), _mm256_castsi256_pd(general[h])));
+      unsure = _mm256_or_pd(unsure, _mm256_and_pd(near_half<V>(g[ch][h]), _mm256_castsi256_pd(general[h])));
     }
   if (_mm256_movemask_pd(unsure) != 0)
     for (int ch = 0; ch < 3; ++ch)
@@ -167,15 +181,14 @@ inline void weighted16_eight(__m256i* cw, const __m256i* pw, __m256i u, __m256i 
 
 // The same for eight HDR pixels as four float vectors (red, green, blue, the word holding t; lanes in
 // pixel order): the colours and the t byte become the rule's, the word's other bytes stay.
+template <class V>
 inline void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
                                __m256d b_lo, __m256d b_hi) {
-  const tlaycases8 k(u, ct);
+  const tlaycases8<V> k(u, ct);
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
-  const tweighted4 w[2] = {tweighted4(a_lo, b_lo), tweighted4(a_hi, b_hi)};
+  const tweighted4<V> w[2] = {tweighted4<V>(a_lo, b_lo), tweighted4<V>(a_hi, b_hi)};
   const __m256i general[2] = {k.general_half(0), k.general_half(1)};
-  const auto doubles = [](const __m256* floats, int ch, int h) {
-    return _mm256_cvtps_pd(h ? _mm256_extractf128_ps(floats[ch], 1) : _mm256_castps256_ps128(floats[ch]));
-  };
+  const auto doubles = widened_half<V, __m256>;
   __m256d g[3][2];
   __m256i unsure = _mm256_setzero_si256();
 #pragma GCC unroll 3
@@ -185,7 +198,7 @@ inline void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i 
       const __m256d C = doubles(cv, ch, h), P = doubles(pv, ch, h);
       g[ch][h] = w[h].quick(C, P);
       // The doubles carry the floats' signs; movemask below reads bit 63 of each lane only.
-      const __m256i lane = unsure_float(g[ch][h], _mm256_castpd_si256(C), _mm256_castpd_si256(P));
+      const __m256i lane = unsure_float<V>(g[ch][h], _mm256_castpd_si256(C), _mm256_castpd_si256(P));
       unsure = _mm256_or_si256(unsure, _mm256_and_si256(lane, general[h]));
     }
   if (_mm256_movemask_pd(_mm256_castsi256_pd(unsure)) != 0)
