@@ -2,7 +2,8 @@
 // arithmetic the other vector rows share. Every value equals the plain rows' (compose_rows.cpp): the
 // table entries those read are computed here exactly (round(a b / 255) never meets a half), the over
 // weights come from over_table itself, and the 16-bit rule runs the same double operations in the
-// same order (HDR: the float rule in the same double operations). Pixels past the last whole vector
+// same order (HDR: the float rule in the same double operations; on AVX2 the weighted rule as
+// compose_weighted.h computes it, to the same words and floats). Pixels past the last whole vector
 // go to the plain row.
 //
 // Include only from an instruction-set file, after everything else it includes: all of it has
@@ -282,17 +283,14 @@ struct tlayweights {
   }
 };
 
-// What an eight-pixel group did: laid, or left to the four-pixel rules, and then whether every pixel
-// was opaque or hidden (a run of such pixels, which the eight-pixel rules never take, likely goes on).
-enum teightgroup { eight_declined_run = -1, eight_declined = 0, eight_laid = 1 };
-
-// Eight 16-bit pixels at once on 256-bit registers (the AVX2 rows only), when every one of them
-// takes the faded rule, or every one the weighted rule (compose_weighted.h); nothing written
-// otherwise. Each 128-bit half splits and joins
-// its pixels as split_words and join_words do, so the lanes hold pixels 0, 1, 4, 5 | 2, 3, 6, 7 and
-// the mask bytes are put in that order; every lane computes what the four-pixel group computes.
+// Eight 16-bit pixels at once on 256-bit registers (the AVX2 rows only): all by the faded rule where
+// every one takes it, else each by its own rule (compose_weighted.h). False, with nothing written,
+// where every pixel is opaque or hidden: the four-pixel rules copy or skip those whole. Each 128-bit
+// half splits and joins its pixels as split_words and join_words do, so the lanes hold pixels
+// 0, 1, 4, 5 | 2, 3, 6, 7 and the mask bytes are put in that order; every lane computes what the
+// four-pixel group computes.
 template <class V, bool Lab, int Mode>
-inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
+inline bool lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
                                tcomplements8<V>& complements) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
@@ -322,9 +320,9 @@ inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask
     u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
   }
   const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
-  // An opaque or hidden pixel takes another rule: known before the composite is read.
+  // Known before the composite is read.
   const int end_lanes = _mm256_movemask_epi8(ends);
-  if (end_lanes == -1) return eight_declined_run;
+  if (end_lanes == -1) return false;
   const __m256i C0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
   const __m256i C1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
   split(C0, C1, cw);
@@ -338,16 +336,16 @@ inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask
     weighted16_eight<V, Lab>(cw, pw, u, ct, a_lo, a_hi, b_lo, b_hi);
   } else {
 #pragma GCC unroll 3
-  for (int ch = 0; ch < 3; ++ch) {
-    const __m256d c_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(cw[ch]));
-    const __m256d c_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(cw[ch], 1));
-    const __m256d p_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(pw[ch]));
-    const __m256d p_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(pw[ch], 1));
-    const __m128i r_lo = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
-    const __m128i r_hi = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
-    cw[ch] = _mm256_inserti128_si256(_mm256_castsi128_si256(r_lo), r_hi, 1);
-  }
-  cw[3] = _mm256_andnot_si256(k255, cw[3]);
+    for (int ch = 0; ch < 3; ++ch) {
+      const __m256d c_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(cw[ch]));
+      const __m256d c_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(cw[ch], 1));
+      const __m256d p_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(pw[ch]));
+      const __m256d p_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(pw[ch], 1));
+      const __m128i r_lo = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
+      const __m128i r_hi = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
+      cw[ch] = _mm256_inserti128_si256(_mm256_castsi128_si256(r_lo), r_hi, 1);
+    }
+    cw[3] = _mm256_andnot_si256(k255, cw[3]);
   }
   if constexpr (Lab) {
     const __m256i low = _mm256_set1_epi32(0xFFFF);
@@ -358,7 +356,7 @@ inline teightgroup lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask
   const __m256i x = _mm256_unpacklo_epi16(rg, bw), y = _mm256_unpackhi_epi16(rg, bw);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), _mm256_unpacklo_epi16(x, y));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + 32), _mm256_unpackhi_epi16(x, y));
-  return eight_laid;
+  return true;
 }
 
 template <class V, bool Lab, int Mode>
@@ -382,13 +380,11 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
       if (eight_rest > 0) {
         --eight_rest;
       } else if (i + 8 <= count) {
-        const teightgroup done =
-            lay16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complements8);
-        if (done == eight_laid) {
+        if (lay16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complements8)) {
           i += 4;  // and four more by the loop
           continue;
         }
-        if (done == eight_declined_run) eight_rest = 7;
+        eight_rest = 7;
       }
     }
     const __m128i P0 = tsse2::load(p), P1 = tsse2::load(p + 16);
@@ -480,12 +476,11 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
   _mm_storeu_ps(reinterpret_cast<float*>(p + 48), w);
 }
 
-// Eight HDR pixels at once on 256-bit registers (the AVX2 rows only), when every one of them takes
-// the faded rule, or every one the weighted rule; nothing written otherwise. Pixels k and k + 4 share a register and
-// are transposed alike, so the lanes hold the pixels in order; every lane computes what the
-// four-pixel group computes.
+// Eight HDR pixels at once on 256-bit registers (the AVX2 rows only), as lay16_eight lays 16-bit
+// ones. Pixels k and k + 4 share a register and are transposed alike, so the lanes hold the pixels in
+// order; every lane computes what the four-pixel group computes.
 template <class V, int Mode>
-inline teightgroup lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
+inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
                                  tcomplements8<V>& complements) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
@@ -520,7 +515,7 @@ inline teightgroup lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* ma
   }
   const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
   const int end_lanes = _mm256_movemask_epi8(ends);
-  if (end_lanes == -1) return eight_declined_run;
+  if (end_lanes == -1) return false;
   load(c, cv);
   const __m256i ct = _mm256_and_si256(_mm256_castps_si256(cv[3]), k255);
   const bool all_faded = end_lanes == 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
@@ -549,7 +544,7 @@ inline teightgroup lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* ma
     _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * k), _mm256_castps256_ps128(cv[k]));
     _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * (k + 4)), _mm256_extractf128_ps(cv[k], 1));
   }
-  return eight_laid;
+  return true;
 }
 
 template <class V, int Mode>
@@ -590,13 +585,11 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
       if (eight_rest > 0) {
         --eight_rest;
       } else if (i + 8 <= count) {
-        const teightgroup done =
-            lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complements8);
-        if (done == eight_laid) {
+        if (lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complements8)) {
           i += 4;  // and four more by the loop
           continue;
         }
-        if (done == eight_declined_run) eight_rest = 7;
+        eight_rest = 7;
       }
     }
     __m128 pr, pg, pb, pw;

@@ -1,8 +1,8 @@
 // The weighted rule of the 16-bit and HDR compose rows (a layer pixel laid with transparency u
 // between 0 and 255 over a composite pixel of transparency ct between 0 and 255) on eight pixels at
-// once, on 256-bit registers: the AVX2 rows of compose_simd.h hand their groups here when every
-// pixel of a group takes that rule, the common case where layer and composite both have
-// transparency of their own.
+// once, on 256-bit registers, beside the other rules by lane masks: the AVX2 rows of compose_simd.h
+// hand here every group of eight that is not all laid by the faded rule, the common case being a
+// layer and a composite that both have transparency of their own.
 //
 // The rule, as the plain rows compute it in double per channel, is C (1 - a) b / e + P a / e with
 // a = 1 - u / 255, b = 1 - ct / 255 and e = a + b - a b: two divisions per channel. Here the pixel's
@@ -19,7 +19,6 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <type_traits>
 
 namespace {
 
@@ -126,12 +125,13 @@ struct tlaycases8 {
 
 // Half h of channel ch (words, or floats) as four doubles: widened again where needed rather than kept
 // in registers, of which the rule would need more than there are.
-template <class V, class T>
-inline __m256d widened_half(const T* v, int ch, int h) {
-  if constexpr (std::is_same_v<T, __m256>)
-    return _mm256_cvtps_pd(h ? _mm256_extractf128_ps(v[ch], 1) : _mm256_castps256_ps128(v[ch]));
-  else
-    return _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(v[ch], 1) : _mm256_castsi256_si128(v[ch]));
+template <class V>
+inline __m256d widened_words(const __m256i* v, int ch, int h) {
+  return _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(v[ch], 1) : _mm256_castsi256_si128(v[ch]));
+}
+template <class V>
+inline __m256d widened_floats(const __m256* v, int ch, int h) {
+  return _mm256_cvtps_pd(h ? _mm256_extractf128_ps(v[ch], 1) : _mm256_castps256_ps128(v[ch]));
 }
 
 // Eight 16-bit pixels as four word vectors (lanes in the order of compose_simd.h's eight-pixel rows),
@@ -145,7 +145,7 @@ inline void weighted16_eight(__m256i* cw, const __m256i* pw, __m256i u, __m256i 
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
   const tweighted4<V> w[2] = {tweighted4<V>(a_lo, b_lo), tweighted4<V>(a_hi, b_hi)};
   const __m256i general[2] = {k.general_half(0), k.general_half(1)};
-  const auto doubles = widened_half<V, __m256i>;
+  const auto doubles = widened_words<V>;
   __m256d g[3][2];
   __m256d unsure = _mm256_setzero_pd();
 #pragma GCC unroll 3
@@ -188,7 +188,7 @@ inline void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i 
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
   const tweighted4<V> w[2] = {tweighted4<V>(a_lo, b_lo), tweighted4<V>(a_hi, b_hi)};
   const __m256i general[2] = {k.general_half(0), k.general_half(1)};
-  const auto doubles = widened_half<V, __m256>;
+  const auto doubles = widened_floats<V>;
   __m256d g[3][2];
   __m256i unsure = _mm256_setzero_si256();
 #pragma GCC unroll 3
