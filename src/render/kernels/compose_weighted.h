@@ -35,15 +35,23 @@ inline void unit_complements8(__m256i u, __m256d& lo, __m256d& hi) {
   hi = _mm256_sub_pd(one, _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)));
 }
 
-// The last eight transparencies' complements, kept: a layer's own opacity or runs of one
-// transparency give the same eight again and again.
+// The complements of the last four transparencies met, kept: a layer's own opacity, runs of one
+// transparency and a mask's slow ramps give the same four again and again, each half of a group on
+// its own (the halves of eight pixels of one mask step often differ, those of the next group do not).
 template <class V>
 struct tcomplements8 {
-  __m256i u = _mm256_set1_epi32(-1);
-  __m256d lo{}, hi{};
-  void of(__m256i v, __m256d& a_lo, __m256d& a_hi) {
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, u)) != -1) u = v, unit_complements8<V>(v, lo, hi);
-    a_lo = lo, a_hi = hi;
+  __m128i key = _mm_set1_epi32(-1);
+  __m256d value{};
+  __m256d half(__m128i u) {
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(u, key)) != 0xFFFF) {
+      key = u;
+      value = _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_cvtps_pd(_mm_div_ps(_mm_cvtepi32_ps(u), _mm_set1_ps(255.0f))));
+    }
+    return value;
+  }
+  void of(__m256i u, __m256d& a_lo, __m256d& a_hi) {
+    a_lo = half(_mm256_castsi256_si128(u));
+    a_hi = half(_mm256_extracti128_si256(u, 1));
   }
 };
 
