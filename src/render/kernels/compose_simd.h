@@ -327,7 +327,9 @@ inline bool lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32
   const __m256i C1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
   split(C0, C1, cw);
   const __m256i ct = _mm256_and_si256(cw[3], k255);
-  const bool all_faded = end_lanes == 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
+  // Over opaque pixels only, the faded rule serves every pixel; opaque and hidden layer pixels then
+  // take the layer's or keep the composite's colour, and every t is 0.
+  const bool all_faded = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
   __m256d a_lo, a_hi;
   complements.of(u, a_lo, a_hi);
   if (!all_faded) {
@@ -343,7 +345,10 @@ inline bool lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32
       const __m256d p_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(pw[ch], 1));
       const __m128i r_lo = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
       const __m128i r_hi = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
-      cw[ch] = _mm256_inserti128_si256(_mm256_castsi128_si256(r_lo), r_hi, 1);
+      __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(r_lo), r_hi, 1);
+      if (end_lanes != 0)
+        v = _mm256_blendv_epi8(_mm256_blendv_epi8(v, pw[ch], _mm256_cmpeq_epi32(u, kzero)), cw[ch], _mm256_cmpeq_epi32(u, k255));
+      cw[ch] = v;
     }
     cw[3] = _mm256_andnot_si256(k255, cw[3]);
   }
@@ -518,7 +523,9 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   if (end_lanes == -1) return false;
   load(c, cv);
   const __m256i ct = _mm256_and_si256(_mm256_castps_si256(cv[3]), k255);
-  const bool all_faded = end_lanes == 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
+  // Over opaque pixels only, the faded rule serves every pixel; opaque and hidden layer pixels then
+  // take the layer's or keep the composite's colour, and every t is 0.
+  const bool all_faded = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
   __m256d a_lo, a_hi;
   complements.of(u, a_lo, a_hi);
   if (!all_faded) {
@@ -534,7 +541,11 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
       const __m256d p_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(pv[ch], 1));
       const __m128 r_lo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
       const __m128 r_hi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
-      cv[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(r_lo), r_hi, 1);
+      __m256 v = _mm256_insertf128_ps(_mm256_castps128_ps256(r_lo), r_hi, 1);
+      if (end_lanes != 0)
+        v = _mm256_blendv_ps(_mm256_blendv_ps(v, pv[ch], _mm256_castsi256_ps(_mm256_cmpeq_epi32(u, kzero))), cv[ch],
+                             _mm256_castsi256_ps(_mm256_cmpeq_epi32(u, k255)));
+      cv[ch] = v;
     }
     cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
   }

@@ -147,7 +147,7 @@ inline __m256d widened_floats(const __m256* v, int ch, int h) {
 // w[0..2] and the t byte of w[3] become the rule's, the rest of w[3] (the byte after t) stays. Words
 // 1 and 2 are signed where Lab.
 template <class V, bool Lab>
-inline void weighted16_eight(__m256i* cw, const __m256i* pw, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
+[[gnu::noinline]] void weighted16_eight(__m256i* cw, const __m256i* pw, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
                              __m256d b_lo, __m256d b_hi) {
   const tlaycases8<V> k(u, ct);
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
@@ -190,7 +190,7 @@ inline void weighted16_eight(__m256i* cw, const __m256i* pw, __m256i u, __m256i 
 // The same for eight HDR pixels as four float vectors (red, green, blue, the word holding t; lanes in
 // pixel order): the colours and the t byte become the rule's, the word's other bytes stay.
 template <class V>
-inline void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
+[[gnu::noinline]] void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
                                __m256d b_lo, __m256d b_hi) {
   const tlaycases8<V> k(u, ct);
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
