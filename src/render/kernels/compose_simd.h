@@ -290,8 +290,8 @@ struct tlayweights {
 // 0, 1, 4, 5 | 2, 3, 6, 7 and the mask bytes are put in that order; every lane computes what the
 // four-pixel group computes.
 template <class V, bool Lab, int Mode>
-inline bool lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
-                               tcomplements8<V>& complements) {
+inline bool lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
+                        tweightcache<V>& cache) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   const __m256i P0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -330,8 +330,8 @@ inline bool lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32
   // Over opaque pixels only, the faded rule serves every pixel; opaque and hidden layer pixels then
   // take the layer's or keep the composite's colour, and every t is 0.
   const bool all_faded = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
-  __m256d a_lo, a_hi;
-  complements.of(u, a_lo, a_hi);
+  const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
+  const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
   if (!all_faded) {
     __m256d b_lo, b_hi;
     unit_complements8<V>(ct, b_lo, b_hi);
@@ -373,7 +373,6 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
   const double* complement = complement_fractions();
   tweightcache<V> cache;
-  [[maybe_unused]] std::conditional_t<V::pixels == 8, tcomplements8<V>, int> complements8{};
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;  // groups left before the eight-pixel rule is tried again
   for (; i + 4 <= count; i += 4) {
@@ -385,7 +384,8 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
       if (eight_rest > 0) {
         --eight_rest;
       } else if (i + 8 <= count) {
-        if (lay16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complements8)) {
+        if (lay16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complement,
+                                      cache)) {
           i += 4;  // and four more by the loop
           continue;
         }
