@@ -28,6 +28,8 @@ inline void blend_dispatch(const tblendtable& table, uint8_t* layer, const uint8
 // The plain rows of blendrow_rgb8, the reference of the vector paths (kernel_paths.h), which take
 // their place where they have a version.
 const tblendtable& blend_table_rgb8_scalar();
+// The same of blendrow_hdr.
+const tblendtable& blend_table_hdr_scalar();
 
 // Pixel k takes the whole composite pixel, transparency included, when x + k + y is odd, so the
 // pattern shifts by one from row to row.

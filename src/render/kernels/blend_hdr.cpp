@@ -7,6 +7,7 @@
 
 #include "render/kernels/blend_frame.h"
 #include "render/kernels/blend_kernels.h"
+#include "render/kernels/kernel_paths.h"
 
 namespace {
 
@@ -94,7 +95,9 @@ constexpr tblendtable hdr_table = make_hdr_table(std::make_index_sequence<std::s
 
 }  // namespace
 
+const tblendtable& blend_table_hdr_scalar() { return hdr_table; }
+
 void blendrow_hdr(int32_t, uint8_t* layer, const uint8_t* composite, int32_t x, int32_t y,
                   int32_t count, int32_t code) {
-  blend_dispatch(hdr_table, layer, composite, x, y, count, code);
+  blend_dispatch(kernel_rows().blend_hdr, layer, composite, x, y, count, code);
 }

@@ -2,7 +2,8 @@
 // arithmetic the other vector rows share. Every value equals the plain rows' (compose_rows.cpp): the
 // table entries those read are computed here exactly (round(a b / 255) never meets a half), the over
 // weights come from over_table itself, and the 16-bit rule runs the same double operations in the
-// same order (HDR: the float rule in the same double operations). Pixels past the last whole vector
+// same order (HDR: the float rule in the same double operations; on AVX2 the weighted rule as
+// compose_weighted.h computes it, to the same words and floats). Pixels past the last whole vector
 // go to the plain row.
 //
 // Include only from an instruction-set file, after everything else it includes: all of it has
@@ -11,9 +12,11 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "gui/surface/lookup_tables.h"
 #include "render/kernels/compose_rows.h"
+#include "render/kernels/compose_weighted.h"
 #include "render/kernels/kernel_paths.h"
 #include "render/kernels/simd_sse2.h"
 
@@ -280,13 +283,15 @@ struct tlayweights {
   }
 };
 
-// Eight 16-bit pixels at once on 256-bit registers (the AVX2 rows only), when every one of them
-// takes the faded rule; false, with nothing written, otherwise. Each 128-bit half splits and joins
-// its pixels as split_words and join_words do, so the lanes hold pixels 0, 1, 4, 5 | 2, 3, 6, 7 and
-// the mask bytes are put in that order; every lane computes what the four-pixel group computes.
+// Eight 16-bit pixels at once on 256-bit registers (the AVX2 rows only): all by the faded rule where
+// every one takes it, else each by its own rule (compose_weighted.h). False, with nothing written,
+// where every pixel is opaque or hidden: the four-pixel rules copy or skip those whole. Each 128-bit
+// half splits and joins its pixels as split_words and join_words do, so the lanes hold pixels
+// 0, 1, 4, 5 | 2, 3, 6, 7 and the mask bytes are put in that order; every lane computes what the
+// four-pixel group computes.
 template <class V, bool Lab, int Mode>
-inline bool faded16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
-                          tweightcache<V>& cache) {
+inline bool lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
+                        tweightcache<V>& cache) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   const __m256i P0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -315,26 +320,38 @@ inline bool faded16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
     u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
   }
   const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
-  // An opaque or hidden pixel takes another rule: known before the composite is read.
-  if (_mm256_movemask_epi8(ends) != 0) return false;
+  // Known before the composite is read.
+  const int end_lanes = _mm256_movemask_epi8(ends);
+  if (end_lanes == -1) return false;
   const __m256i C0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
   const __m256i C1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
   split(C0, C1, cw);
   const __m256i ct = _mm256_and_si256(cw[3], k255);
-  if (_mm256_movemask_epi8(_mm256_andnot_si256(ends, _mm256_cmpeq_epi32(ct, kzero))) != -1) return false;
+  // Over opaque pixels only, the faded rule serves every pixel; opaque and hidden layer pixels then
+  // take the layer's or keep the composite's colour, and every t is 0.
+  const bool all_faded = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
   const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
   const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+  if (!all_faded) {
+    __m256d b_lo, b_hi;
+    unit_complements8<V>(ct, b_lo, b_hi);
+    weighted16_eight<V, Lab>(cw, pw, u, ct, a_lo, a_hi, b_lo, b_hi);
+  } else {
 #pragma GCC unroll 3
-  for (int ch = 0; ch < 3; ++ch) {
-    const __m256d c_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(cw[ch]));
-    const __m256d c_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(cw[ch], 1));
-    const __m256d p_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(pw[ch]));
-    const __m256d p_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(pw[ch], 1));
-    const __m128i r_lo = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
-    const __m128i r_hi = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
-    cw[ch] = _mm256_inserti128_si256(_mm256_castsi128_si256(r_lo), r_hi, 1);
+    for (int ch = 0; ch < 3; ++ch) {
+      const __m256d c_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(cw[ch]));
+      const __m256d c_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(cw[ch], 1));
+      const __m256d p_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(pw[ch]));
+      const __m256d p_hi = _mm256_cvtepi32_pd(_mm256_extracti128_si256(pw[ch], 1));
+      const __m128i r_lo = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
+      const __m128i r_hi = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
+      __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(r_lo), r_hi, 1);
+      if (end_lanes != 0)
+        v = _mm256_blendv_epi8(_mm256_blendv_epi8(v, pw[ch], _mm256_cmpeq_epi32(u, kzero)), cw[ch], _mm256_cmpeq_epi32(u, k255));
+      cw[ch] = v;
+    }
+    cw[3] = _mm256_andnot_si256(k255, cw[3]);
   }
-  cw[3] = _mm256_andnot_si256(k255, cw[3]);
   if constexpr (Lab) {
     const __m256i low = _mm256_set1_epi32(0xFFFF);
     cw[1] = _mm256_and_si256(cw[1], low);
@@ -362,15 +379,16 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
     uint8_t* c = composite + int64_t{i} * 8;
     const uint8_t* p = layer + int64_t{i} * 8;
     if constexpr (V::pixels == 8) {
-      // After a group the eight-pixel rule did not fit, the next few go straight to the four-pixel
-      // rules: rows of opaque layers never fit it and should not pay for trying.
+      // After a group of only opaque or hidden pixels, the next few go straight to the four-pixel
+      // rules: runs of them never fit the eight-pixel rules and should not pay for trying.
       if (eight_rest > 0) {
         --eight_rest;
-      } else if (i + 8 <= count && faded16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr,
-                                                               opacity, complement, cache)) {
-        i += 4;  // and four more by the loop
-        continue;
-      } else {
+      } else if (i + 8 <= count) {
+        if (lay16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complement,
+                                      cache)) {
+          i += 4;  // and four more by the loop
+          continue;
+        }
         eight_rest = 7;
       }
     }
@@ -463,13 +481,12 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
   _mm_storeu_ps(reinterpret_cast<float*>(p + 48), w);
 }
 
-// Eight HDR pixels at once on 256-bit registers (the AVX2 rows only), when every one of them takes
-// the faded rule; false, with nothing written, otherwise. Pixels k and k + 4 share a register and
-// are transposed alike, so the lanes hold the pixels in order; every lane computes what the
-// four-pixel group computes.
+// Eight HDR pixels at once on 256-bit registers (the AVX2 rows only), as lay16_eight lays 16-bit
+// ones. Pixels k and k + 4 share a register and are transposed alike, so the lanes hold the pixels in
+// order; every lane computes what the four-pixel group computes.
 template <class V, int Mode>
-inline bool faded_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
-                            tweightcache<V>& cache) {
+inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
+                                 tcomplements8<V>& complements) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   // The same four-by-four transpose takes pixels into channels and channels back into pixels.
@@ -502,23 +519,36 @@ inline bool faded_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, i
     u = _mm256_sub_epi32(k255, K::mul255_32(_mm256_sub_epi32(k255, t), _mm256_set1_epi32(opacity)));
   }
   const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi32(u, kzero), _mm256_cmpeq_epi32(u, k255));
-  if (_mm256_movemask_epi8(ends) != 0) return false;
+  const int end_lanes = _mm256_movemask_epi8(ends);
+  if (end_lanes == -1) return false;
   load(c, cv);
   const __m256i ct = _mm256_and_si256(_mm256_castps_si256(cv[3]), k255);
-  if (_mm256_movemask_epi8(_mm256_andnot_si256(ends, _mm256_cmpeq_epi32(ct, kzero))) != -1) return false;
-  const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
-  const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+  // Over opaque pixels only, the faded rule serves every pixel; opaque and hidden layer pixels then
+  // take the layer's or keep the composite's colour, and every t is 0.
+  const bool all_faded = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
+  __m256d a_lo, a_hi;
+  complements.of(u, a_lo, a_hi);
+  if (!all_faded) {
+    __m256d b_lo, b_hi;
+    unit_complements8<V>(ct, b_lo, b_hi);
+    weighted_hdr_eight<V>(cv, pv, u, ct, a_lo, a_hi, b_lo, b_hi);
+  } else {
 #pragma GCC unroll 3
-  for (int ch = 0; ch < 3; ++ch) {
-    const __m256d c_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(cv[ch]));
-    const __m256d c_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(cv[ch], 1));
-    const __m256d p_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(pv[ch]));
-    const __m256d p_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(pv[ch], 1));
-    const __m128 r_lo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
-    const __m128 r_hi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
-    cv[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(r_lo), r_hi, 1);
+    for (int ch = 0; ch < 3; ++ch) {
+      const __m256d c_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(cv[ch]));
+      const __m256d c_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(cv[ch], 1));
+      const __m256d p_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(pv[ch]));
+      const __m256d p_hi = _mm256_cvtps_pd(_mm256_extractf128_ps(pv[ch], 1));
+      const __m128 r_lo = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_lo, c_lo), a_lo), c_lo));
+      const __m128 r_hi = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(p_hi, c_hi), a_hi), c_hi));
+      __m256 v = _mm256_insertf128_ps(_mm256_castps128_ps256(r_lo), r_hi, 1);
+      if (end_lanes != 0)
+        v = _mm256_blendv_ps(_mm256_blendv_ps(v, pv[ch], _mm256_castsi256_ps(_mm256_cmpeq_epi32(u, kzero))), cv[ch],
+                             _mm256_castsi256_ps(_mm256_cmpeq_epi32(u, k255)));
+      cv[ch] = v;
+    }
+    cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
   }
-  cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
   transpose(cv);
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
@@ -537,19 +567,39 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
   const double* complement = complement_fractions();
   tweightcache<V> cache;
+  [[maybe_unused]] std::conditional_t<V::pixels == 8, tcomplements8<V>, int> complements8{};
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;
   for (; i + 4 <= count; i += 4) {
+    if constexpr (V::pixels == 8 && Mode == compose_plain) {
+      // A run of opaque layer pixels (every t byte 0) is copied four pixels a step, the bytes after
+      // each t kept from the composite, without moving pixels into channels.
+      const __m256i t_bytes = _mm256_setr_epi32(0, 0, 0, 0xFF, 0, 0, 0, 0xFF);
+      const __m256i from_composite = _mm256_setr_epi32(0, 0, 0, static_cast<int32_t>(0xFFFFFF00u), 0, 0, 0,
+                                                       static_cast<int32_t>(0xFFFFFF00u));
+      for (; i + 4 <= count; i += 4) {
+        uint8_t* c = composite + int64_t{i} * 16;
+        const uint8_t* p = layer + int64_t{i} * 16;
+        const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        if (!_mm256_testz_si256(_mm256_or_si256(p0, p1), t_bytes)) break;
+        const __m256i c0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+        const __m256i c1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), _mm256_blendv_epi8(p0, c0, from_composite));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(c + 32), _mm256_blendv_epi8(p1, c1, from_composite));
+      }
+      if (i + 4 > count) break;
+    }
     uint8_t* c = composite + int64_t{i} * 16;
     const uint8_t* p = layer + int64_t{i} * 16;
     if constexpr (V::pixels == 8) {
       if (eight_rest > 0) {
         --eight_rest;
-      } else if (i + 8 <= count && faded_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity,
-                                                            complement, cache)) {
-        i += 4;  // and four more by the loop
-        continue;
-      } else {
+      } else if (i + 8 <= count) {
+        if (lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complements8)) {
+          i += 4;  // and four more by the loop
+          continue;
+        }
         eight_rest = 7;
       }
     }

@@ -3,6 +3,7 @@
 //
 // Include only from an instruction-set file, after everything else (see compose_simd.h).
 #pragma once
+#include "render/kernels/blend_hdr_simd.h"
 #include "render/kernels/blend_simd.h"
 #include "render/kernels/compose_simd.h"
 #include "render/kernels/display_simd.h"
@@ -19,6 +20,7 @@ constexpr tkernelrows vector_column() {
       .compose_lab16 = compose_vector_row<V, true, 8>,
       .compose_hdr = compose_vector_row<V, false, 16>,
       .blend_rgb8 = blend_rgb8_vector_table<V>(),
+      .blend_hdr = blend_hdr_vector_table<V>(),
       .display_hdr = hdr_display<V>,
       .display_rgb16 = rgb16_display,
       .display_fast = fast_display<V>,

@@ -22,6 +22,7 @@ void overlay(tkernelrows& into, const tkernelrows& from) {
   take(into.compose_lab16, from.compose_lab16);
   take(into.compose_hdr, from.compose_hdr);
   for (size_t code = 0; code < into.blend_rgb8.size(); ++code) take(into.blend_rgb8[code], from.blend_rgb8[code]);
+  for (size_t code = 0; code < into.blend_hdr.size(); ++code) take(into.blend_hdr[code], from.blend_hdr[code]);
   take(into.display_hdr, from.display_hdr);
   take(into.display_rgb16, from.display_rgb16);
   take(into.count_hdr, from.count_hdr);
@@ -44,6 +45,7 @@ const tkernelrows& scalar_kernel_rows() {
     r.compose_lab16 = compose_row_scalar(color_model_lab, 2);
     r.compose_hdr = compose_row_scalar(color_model_hdr, 4);
     r.blend_rgb8 = blend_table_rgb8_scalar();
+    r.blend_hdr = blend_table_hdr_scalar();
     r.display_hdr = display_convert_scalar(color_model_hdr, 4);
     r.display_rgb16 = display_convert_scalar(color_model_rgb, 2);
     r.count_hdr = count_hdr_scalar;

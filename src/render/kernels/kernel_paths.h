@@ -25,6 +25,7 @@ struct tkernelrows {
   tcomposecore compose_lab16;
   tcomposecore compose_hdr;
   tblendtable blend_rgb8;
+  tblendtable blend_hdr;
   tdisplayconvert display_hdr;
   tdisplayconvert display_rgb16;
   tfastdisplayrow display_fast;

@@ -59,6 +59,16 @@ struct tavx2 {
   static tf minf(tf a, tf b) { return _mm256_min_ps(a, b); }
   static ti bits(tf v) { return _mm256_castps_si256(v); }
   static ti round_int(tf v) { return _mm256_cvtps_epi32(v); }
+  static tf loadf(const void* p) { return _mm256_loadu_ps(static_cast<const float*>(p)); }
+  static void storef(void* p, tf v) { _mm256_storeu_ps(static_cast<float*>(p), v); }
+  static tf addf(tf a, tf b) { return _mm256_add_ps(a, b); }
+  static tf subf(tf a, tf b) { return _mm256_sub_ps(a, b); }
+  static tf divf(tf a, tf b) { return _mm256_div_ps(a, b); }
+  static tf fromi(ti v) { return _mm256_castsi256_ps(v); }
+  static ti ltf(tf a, tf b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LT_OQ)); }
+  static ti eqf(tf a, tf b) { return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_EQ_OQ)); }
+  static tf selectf(ti m, tf a, tf b) { return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(m)); }
+  template <int K> static tf spreadf(tf v) { return _mm256_shuffle_ps(v, v, K * 0x55); }
   // The red, green and blue floats of pixels 16-byte HDR pixels, one vector each: pixels k and k + 4
   // share a vector, whose halves are then transposed alike.
   static void load_hdr(const uint8_t* p, tf& r, tf& g, tf& b) {

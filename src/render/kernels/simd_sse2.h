@@ -71,6 +71,17 @@ struct tsse2 {
   static tf minf(tf a, tf b) { return _mm_min_ps(a, b); }
   static ti bits(tf v) { return _mm_castps_si128(v); }
   static ti round_int(tf v) { return _mm_cvtps_epi32(v); }  // to nearest, ties to even
+  static void storef(void* p, tf v) { _mm_storeu_ps(static_cast<float*>(p), v); }
+  static tf addf(tf a, tf b) { return _mm_add_ps(a, b); }
+  static tf subf(tf a, tf b) { return _mm_sub_ps(a, b); }
+  static tf divf(tf a, tf b) { return _mm_div_ps(a, b); }
+  static tf fromi(ti v) { return _mm_castsi128_ps(v); }
+  // Lane masks of comparisons (false where either is NaN), and a lane-wise choice by mask.
+  static ti ltf(tf a, tf b) { return _mm_castps_si128(_mm_cmplt_ps(a, b)); }
+  static ti eqf(tf a, tf b) { return _mm_castps_si128(_mm_cmpeq_ps(a, b)); }
+  static tf selectf(ti m, tf a, tf b) { return fromi(select(m, bits(a), bits(b))); }
+  // Lane K of each group of four floats, in all four.
+  template <int K> static tf spreadf(tf v) { return _mm_shuffle_ps(v, v, K * 0x55); }
   // The red, green and blue floats of pixels 16-byte HDR pixels, one vector each.
   static void load_hdr(const uint8_t* p, tf& r, tf& g, tf& b) {
     const tf a0 = loadf(p), a1 = loadf(p + 16), a2 = loadf(p + 32), a3 = loadf(p + 48);

@@ -1,0 +1,234 @@
+// The weighted rule of the 16-bit and HDR compose rows (a layer pixel laid with transparency u
+// between 0 and 255 over a composite pixel of transparency ct between 0 and 255) on eight pixels at
+// once, on 256-bit registers, beside the other rules by lane masks: the AVX2 rows of compose_simd.h
+// hand here every group of eight that is not all laid by the faded rule, the common case being a
+// layer and a composite that both have transparency of their own.
+//
+// The rule, as the plain rows compute it in double per channel, is C (1 - a) b / e + P a / e with
+// a = 1 - u / 255, b = 1 - ct / 255 and e = a + b - a b: two divisions per channel. Here the pixel's
+// two colour weights low = (1 - a) b / e and up = a / e take one division, and C low + P up differs
+// from the rule's double by a few units of its last place at most: its two terms never have
+// opposite signs for floats of one sign, and 16-bit words are within 65536. So it rounds to the
+// same word, or the same float, unless it lies within a sliver of a rounding boundary; a group with
+// such a value is computed again as the rule is written. Every result is thus the plain rows', bit
+// for bit, at a sixth of the divisions.
+//
+// Include only from compose_simd.h (an instruction-set file's rows); the templates are instantiated
+// only by the AVX2 rows.
+#pragma once
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace {
+
+// 1 - u / 255 of eight transparencies (0..255) in two halves of four doubles, equal to
+// complement_fractions(): that table holds the float nearest u / 255 (made through long double, whose
+// rounding never lands on a half-way point between floats: the binary digits of u / 255 repeat u
+// every eight places), which is the float division's own correctly rounded quotient. A division of
+// eight lanes costs less than gathering eight table entries.
+template <class V>
+inline void unit_complements8(__m256i u, __m256d& lo, __m256d& hi) {
+  const __m256 f = _mm256_div_ps(_mm256_cvtepi32_ps(u), _mm256_set1_ps(255.0f));
+  const __m256d one = _mm256_set1_pd(1.0);
+  lo = _mm256_sub_pd(one, _mm256_cvtps_pd(_mm256_castps256_ps128(f)));
+  hi = _mm256_sub_pd(one, _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)));
+}
+
+// The complements of the last four transparencies met, kept: a layer's own opacity, runs of one
+// transparency and a mask's slow ramps give the same four again and again, each half of a group on
+// its own (the halves of eight pixels of one mask step often differ, those of the next group do not).
+template <class V>
+struct tcomplements8 {
+  __m128i key = _mm_set1_epi32(-1);
+  __m256d value{};
+  __m256d half(__m128i u) {
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(u, key)) != 0xFFFF) {
+      key = u;
+      value = _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_cvtps_pd(_mm_div_ps(_mm_cvtepi32_ps(u), _mm_set1_ps(255.0f))));
+    }
+    return value;
+  }
+  void of(__m256i u, __m256d& a_lo, __m256d& a_hi) {
+    a_lo = half(_mm256_castsi256_si128(u));
+    a_hi = half(_mm256_extracti128_si256(u, 1));
+  }
+};
+
+// The weights of four pixels from their a (1 - u / 255) and b (1 - ct / 255).
+template <class V>
+struct tweighted4 {
+  __m256d a, b, e, low, up;
+  __m128i te;  // the transparency byte of the result: 255 - round(255 e), held to 0..255
+  tweighted4(__m256d a_, __m256d b_) : a(a_), b(b_) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    e = _mm256_sub_pd(_mm256_add_pd(a, b), _mm256_mul_pd(a, b));
+    const __m256d r = _mm256_div_pd(one, e);
+    low = _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(one, a), b), r);
+    up = _mm256_mul_pd(a, r);
+    const __m128i rounded = _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_set1_pd(255.0), e));
+    te = _mm_sub_epi32(_mm_set1_epi32(255), _mm_min_epi32(_mm_max_epi32(rounded, _mm_setzero_si128()), _mm_set1_epi32(255)));
+  }
+  // The rule as written.
+  __m256d exact(__m256d C, __m256d P) const {
+    const __m256d one = _mm256_set1_pd(1.0);
+    return _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(_mm256_mul_pd(C, _mm256_sub_pd(one, a)), b), e),
+                         _mm256_div_pd(_mm256_mul_pd(P, a), e));
+  }
+  __m256d quick(__m256d C, __m256d P) const { return _mm256_add_pd(_mm256_mul_pd(C, low), _mm256_mul_pd(P, up)); }
+};
+
+// Lanes of a quick 16-bit sum within 2^-20 of a half, where rounding it might not give the rule's word.
+template <class V>
+inline __m256d near_half(__m256d g) {
+  const __m256d off = _mm256_sub_pd(g, _mm256_round_pd(g, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+  return _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), off), _mm256_set1_pd(0.5 - 0x1p-20), _CMP_GT_OQ);
+}
+
+// Lanes of a quick HDR sum whose float might not be the rule's: within 2^12 units of the double's last
+// place of a point half-way between two floats (bits 0..28 of such a point are 0x10000000), or not a
+// float of the normal range (zero, subnormal, or infinite or NaN from an infinity or NaN that came
+// in), or from colours of opposite signs (the sign bits of cs and ps, bit 63 of each lane; only that
+// bit of the result is meant).
+template <class V>
+inline __m256i unsure_float(__m256d g, __m256i cs, __m256i ps) {
+  const __m256i bits = _mm256_castpd_si256(g);
+  const __m256i near = _mm256_cmpeq_epi64(
+      _mm256_and_si256(_mm256_add_epi64(bits, _mm256_set1_epi64x((1 << 12) - (1 << 28))), _mm256_set1_epi64x((1 << 29) - (1 << 13))),
+      _mm256_setzero_si256());
+  const __m256i size = _mm256_and_si256(bits, _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi64(_mm256_set1_epi64x(0x3810000000000000), size),  // 2^-126
+                                          _mm256_cmpgt_epi64(size, _mm256_set1_epi64x(0x7FEFFFFFFFFFFFFF)));
+  return _mm256_or_si256(_mm256_or_si256(near, outside), _mm256_xor_si256(cs, ps));
+}
+
+// How each of eight pixels is laid, from u and the composite's ct: the cases of the rule as lane
+// masks (as tlaycases in compose_simd.h, on 256-bit registers).
+template <class V>
+struct tlaycases8 {
+  __m256i clear, active, under_clear, take_layer, faded, general;
+  tlaycases8(__m256i u, __m256i ct) {
+    const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
+    clear = _mm256_cmpeq_epi32(u, k255);
+    const __m256i opaque = _mm256_cmpeq_epi32(u, kzero);
+    under_clear = _mm256_cmpeq_epi32(ct, k255);
+    const __m256i under_opaque = _mm256_cmpeq_epi32(ct, kzero);
+    active = _mm256_andnot_si256(_mm256_or_si256(clear, opaque), _mm256_set1_epi32(-1));
+    take_layer = _mm256_or_si256(opaque, _mm256_and_si256(active, under_clear));
+    faded = _mm256_and_si256(active, under_opaque);
+    general = _mm256_andnot_si256(_mm256_or_si256(under_opaque, under_clear), active);
+  }
+  // The general lanes of half h as 64-bit lanes, beside the doubles of that half.
+  __m256i general_half(int h) const {
+    return _mm256_cvtepi32_epi64(h ? _mm256_extracti128_si256(general, 1) : _mm256_castsi256_si128(general));
+  }
+  // The transparency byte: the composite's under u 255, 0 for u 0 and over an opaque pixel, u over
+  // a fully transparent one, te (255 - round(255 e)) by the weighted rule.
+  __m256i transparency(__m256i u, __m256i ct, __m256i te) const {
+    __m256i t = _mm256_and_si256(clear, ct);
+    t = _mm256_blendv_epi8(t, u, _mm256_and_si256(active, under_clear));
+    return _mm256_blendv_epi8(t, te, general);
+  }
+};
+
+// Half h of channel ch (words, or floats) as four doubles: widened again where needed rather than kept
+// in registers, of which the rule would need more than there are.
+template <class V>
+inline __m256d widened_words(const __m256i* v, int ch, int h) {
+  return _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(v[ch], 1) : _mm256_castsi256_si128(v[ch]));
+}
+template <class V>
+inline __m256d widened_floats(const __m256* v, int ch, int h) {
+  return _mm256_cvtps_pd(h ? _mm256_extractf128_ps(v[ch], 1) : _mm256_castps256_ps128(v[ch]));
+}
+
+// Eight 16-bit pixels as four word vectors (lanes in the order of compose_simd.h's eight-pixel rows),
+// a and b of the two halves of the lanes, laid by whichever rule each takes: the colour words
+// w[0..2] and the t byte of w[3] become the rule's, the rest of w[3] (the byte after t) stays. Words
+// 1 and 2 are signed where Lab.
+template <class V, bool Lab>
+[[gnu::noinline]] void weighted16_eight(__m256i* cw, const __m256i* pw, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
+                             __m256d b_lo, __m256d b_hi) {
+  const tlaycases8<V> k(u, ct);
+  const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
+  const tweighted4<V> w[2] = {tweighted4<V>(a_lo, b_lo), tweighted4<V>(a_hi, b_hi)};
+  const __m256i general[2] = {k.general_half(0), k.general_half(1)};
+  const auto doubles = widened_words<V>;
+  __m256d g[3][2];
+  __m256d unsure = _mm256_setzero_pd();
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch)
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+      g[ch][h] = w[h].quick(doubles(cw, ch, h), doubles(pw, ch, h));
+      unsure = _mm256_or_pd(unsure, _mm256_and_pd(near_half<V>(g[ch][h]), _mm256_castsi256_pd(general[h])));
+    }
+  if (_mm256_movemask_pd(unsure) != 0)
+    for (int ch = 0; ch < 3; ++ch)
+      for (int h = 0; h < 2; ++h) g[ch][h] = w[h].exact(doubles(cw, ch, h), doubles(pw, ch, h));
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    __m256i v = _mm256_blendv_epi8(cw[ch], pw[ch], k.take_layer);
+    if (any_faded) {
+      // (P - C) a + C, exact in double, between C and P: no clamp.
+      const auto faded = [&](int h, __m256d a) {
+        const __m256d C = doubles(cw, ch, h);
+        return _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(doubles(pw, ch, h), C), a), C));
+      };
+      const __m128i f0 = faded(0, a_lo), f1 = faded(1, a_hi);
+      v = _mm256_blendv_epi8(v, _mm256_inserti128_si256(_mm256_castsi128_si256(f0), f1, 1), k.faded);
+    }
+    __m256i r = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvtpd_epi32(g[ch][0])), _mm256_cvtpd_epi32(g[ch][1]), 1);
+    const bool is_signed = Lab && ch > 0;
+    r = _mm256_min_epi32(_mm256_max_epi32(r, _mm256_set1_epi32(is_signed ? -32768 : 0)), _mm256_set1_epi32(is_signed ? 32767 : 65535));
+    cw[ch] = _mm256_blendv_epi8(v, r, k.general);
+  }
+  const __m256i te = _mm256_inserti128_si256(_mm256_castsi128_si256(w[0].te), w[1].te, 1);
+  cw[3] = _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), cw[3]), k.transparency(u, ct, te));
+}
+
+// The same for eight HDR pixels as four float vectors (red, green, blue, the word holding t; lanes in
+// pixel order): the colours and the t byte become the rule's, the word's other bytes stay.
+template <class V>
+[[gnu::noinline]] void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
+                               __m256d b_lo, __m256d b_hi) {
+  const tlaycases8<V> k(u, ct);
+  const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
+  const tweighted4<V> w[2] = {tweighted4<V>(a_lo, b_lo), tweighted4<V>(a_hi, b_hi)};
+  const __m256i general[2] = {k.general_half(0), k.general_half(1)};
+  const auto doubles = widened_floats<V>;
+  __m256d g[3][2];
+  __m256i unsure = _mm256_setzero_si256();
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch)
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h) {
+      const __m256d C = doubles(cv, ch, h), P = doubles(pv, ch, h);
+      g[ch][h] = w[h].quick(C, P);
+      // The doubles carry the floats' signs; movemask below reads bit 63 of each lane only.
+      const __m256i lane = unsure_float<V>(g[ch][h], _mm256_castpd_si256(C), _mm256_castpd_si256(P));
+      unsure = _mm256_or_si256(unsure, _mm256_and_si256(lane, general[h]));
+    }
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(unsure)) != 0)
+    for (int ch = 0; ch < 3; ++ch)
+      for (int h = 0; h < 2; ++h) g[ch][h] = w[h].exact(doubles(cv, ch, h), doubles(pv, ch, h));
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    __m256 v = _mm256_blendv_ps(cv[ch], pv[ch], _mm256_castsi256_ps(k.take_layer));
+    if (any_faded) {
+      const auto faded = [&](int h, __m256d a) {
+        const __m256d C = doubles(cv, ch, h);
+        return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(doubles(pv, ch, h), C), a), C));
+      };
+      const __m128 f0 = faded(0, a_lo), f1 = faded(1, a_hi);
+      v = _mm256_blendv_ps(v, _mm256_insertf128_ps(_mm256_castps128_ps256(f0), f1, 1), _mm256_castsi256_ps(k.faded));
+    }
+    const __m256 r = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
+    cv[ch] = _mm256_blendv_ps(v, r, _mm256_castsi256_ps(k.general));
+  }
+  const __m256i te = _mm256_inserti128_si256(_mm256_castsi128_si256(w[0].te), w[1].te, 1);
+  cv[3] = _mm256_castsi256_ps(
+      _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])), k.transparency(u, ct, te)));
+}
+
+}  // namespace
