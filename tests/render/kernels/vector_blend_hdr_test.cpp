@@ -34,11 +34,8 @@ const float vbh_awkward[] = {0.0f,        -0.0f,      1.0f,         -1.0f,      
 void vbh_put(tbytes& row, size_t pixel, int ch, float v) { std::memcpy(&row[16 * pixel + 4 * ch], &v, 4); }
 
 std::string vbh_compare(tblendrowproc want_row, tblendrowproc got_row, const tbytes& layer, const tbytes& composite,
-                        int32_t x, int32_t y, int32_t count, size_t at = 0) {
-  tplaced want(layer, at), got(layer, at), c(composite, (at * 7) % 32);
-  want_row(want.data(), c.data(), x, y, count);
-  got_row(got.data(), c.data(), x, y, count);
-  return first_difference(want.block, got.block, 16);
+                          int32_t x, int32_t y, int32_t count, size_t at = 0) {
+  return compare_blend_rows(want_row, got_row, layer, composite, x, y, count, at, 16);
 }
 
 // Pixel k pairs awkward value k mod n in the layer with k / n in the composite in red, the other way

@@ -166,10 +166,7 @@ const int32_t vector_codes[] = {blend_multiply, blend_screen, blend_overlay, ble
 
 std::string compare_blend(tblendrowproc want_row, tblendrowproc got_row, const tbytes& layer, const tbytes& composite,
                           int32_t x, int32_t y, int32_t count, size_t at = 0) {
-  tplaced want(layer, at), got(layer, at), c(composite, (at * 7) % 32);
-  want_row(want.data(), c.data(), x, y, count);
-  got_row(got.data(), c.data(), x, y, count);
-  return first_difference(want.block, got.block, 4);
+  return compare_blend_rows(want_row, got_row, layer, composite, x, y, count, at, 4);
 }
 
 // Pixel k pairs layer value k mod 256 with composite value k / 256 in red (the other way round in

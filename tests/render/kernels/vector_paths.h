@@ -63,6 +63,17 @@ inline std::string first_difference(const std::vector<uint8_t>& want, const std:
   return s;
 }
 
+// Two blend rows run on copies of one layer placed at byte `at` over one composite (placed at another
+// offset): empty when they leave the same layer bytes, else the first differing pixel of stride bytes.
+inline std::string compare_blend_rows(tblendrowproc want_row, tblendrowproc got_row, const tbytes& layer,
+                                      const tbytes& composite, int32_t x, int32_t y, int32_t count, size_t at,
+                                      int stride) {
+  tplaced want(layer, at), got(layer, at), c(composite, (at * 7) % 32);
+  want_row(want.data(), c.data(), x, y, count);
+  got_row(got.data(), c.data(), x, y, count);
+  return first_difference(want.block, got.block, stride);
+}
+
 // The row lengths the rows are tried on: every length to 67 (every tail after whole vectors, several
 // vectors) and a row of 4000.
 inline std::vector<int32_t> row_lengths() {
