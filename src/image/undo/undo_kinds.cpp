@@ -265,10 +265,19 @@ bool record_html(tundocontext& c) {
   return true;
 }
 
+// The image window's HTML tab points its scroll bars into the image's record, so the record stays
+// where it is and takes the saved lines and positions; only an image without one takes the copy.
 void restore_html(tundocontext& c) {
-  free_html_text(c.record.html_view);
-  c.record.html_view = c.snapshot.html_view;
+  thtmltextrecord* saved = c.snapshot.html_view;
   c.snapshot.html_view = nullptr;
+  thtmltextrecord* now = c.record.html_view;
+  if (!now) {
+    c.record.html_view = saved;
+    return;
+  }
+  mem_free(now->lines);
+  *now = saved ? *saved : thtmltextrecord{};
+  mem_free(saved);  // its lines now belong to the image's record
 }
 
 // ---- 21: the selection box moved (the caller writes the distance into the snapshot) ----

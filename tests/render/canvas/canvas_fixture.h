@@ -27,6 +27,7 @@
 #include "render/canvas/canvas_paint.h"
 #include "render/canvas/view_coords.h"
 #include "render/canvas/view_settings.h"
+#include "support/forget_input.h"
 #include "support/render_fixture.h"
 #include "render/compositor/render_road.h"
 #include "support/desktop_fixture.h"
@@ -82,7 +83,9 @@ class CanvasTest : public RenderTest {
     scrollbar_v_top = nullptr;
   }
   void TearDown() override {
+    // Keys, buttons and clicks a test left unread would be the next test's input in this process.
     clear_window_table();
+    forget_input();
     free_dither_tables();
     if (screen) SDL_FreeSurface(screen);
     stop_sdl_video();

@@ -153,6 +153,28 @@ TEST_F(HtmlLoop, TypingThenEscapeKeepsTheEditAsOneStep) {
   EXPECT_EQ(rec().html_view->selected_line, 0);
 }
 
+// The tab's scroll bars hold the addresses of the record's positions: an undone edit (Cancel, and the
+// Undo command after a kept one) gives the text back in the same record.
+TEST_F(HtmlLoop, UndoGivesTheTextBackInTheRecordTheScrollBarsPointInto) {
+  const thtmltextrecord* shown = rec().html_view;
+  script_key(SDLK_END);
+  script_typing("xy");
+  script_key(SDLK_ESCAPE);
+  clickedimage_html(10, 2);
+  ASSERT_EQ(line(1), "<html>xy");
+  image_undo(image);
+  EXPECT_EQ(rec().html_view, shown);
+  EXPECT_EQ(line(1), "<html>");
+  script_key(SDLK_END);
+  script_typing("z");
+  int32_t cx = 0, cy = 0;
+  cancel_point(cx, cy);
+  script_click(cx, cy);
+  clickedimage_html(10, 20);
+  EXPECT_EQ(rec().html_view, shown);
+  EXPECT_EQ(line(2), "<body>");
+}
+
 TEST_F(HtmlLoop, AnUnchangedEditTakesBackItsOwnStep) {
   const int32_t steps = undo_history[image].step_count;
   script_key(SDLK_RIGHT);
