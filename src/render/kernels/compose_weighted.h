@@ -171,25 +171,23 @@ template <class V, bool Lab>
 inline bool weighted16_by_table(__m256i* cw, const __m256i* pw, __m256i u, __m256i ct, const int32_t* upper) {
   const __m256i W = _mm256_i32gather_epi32(upper, _mm256_or_si256(_mm256_slli_epi32(ct, 8), u), 4);
   const __m256i W_odd = _mm256_srli_epi64(W, 32);
-  // (P - C) W + 2^29 in two's complement, shifted up by 2: its high half is floor(F - C + 1/2) and its
-  // low half the fraction of F + 1/2 in units of 2^-32.
-  const __m256i half = _mm256_set1_epi64x(int64_t{1} << 29);
-  const __m256i window = _mm256_set1_epi32(1 << 20);  // 2^-12
-  // The least, over the channels, of that fraction plus the window (unsigned, modulo 2^32): below
-  // twice the window where some F lies within the window of one half.
+  // 4 (P - C) W + 2^31 + 2^20 in two's complement: its high half is floor(F - C + 1/2 + 2^-12) and its
+  // low half the fraction of F + 1/2 + 2^-12 in units of 2^-32, below 2^21 (unsigned) just where F lies
+  // within 2^-12 of one half; elsewhere the 2^-12 moves no carry into the high half.
+  const __m256i offset = _mm256_set1_epi64x((int64_t{1} << 31) + (int64_t{1} << 20));
+  // The least such fraction over the channels.
   __m256i nearest = _mm256_set1_epi32(-1);
   __m256i r[3];
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
-    const __m256i d = _mm256_sub_epi32(pw[ch], cw[ch]);
-    const __m256i even = _mm256_slli_epi64(_mm256_add_epi64(_mm256_mul_epi32(d, W), half), 2);
-    const __m256i odd = _mm256_slli_epi64(_mm256_add_epi64(_mm256_mul_epi32(_mm256_srli_epi64(d, 32), W_odd), half), 2);
+    const __m256i d = _mm256_slli_epi32(_mm256_sub_epi32(pw[ch], cw[ch]), 2);
+    const __m256i even = _mm256_add_epi64(_mm256_mul_epi32(d, W), offset);
+    const __m256i odd = _mm256_add_epi64(_mm256_mul_epi32(_mm256_srli_epi64(d, 32), W_odd), offset);
     const __m256i whole = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
-    const __m256i off = _mm256_add_epi32(_mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA), window);
-    nearest = _mm256_min_epu32(nearest, off);
+    nearest = _mm256_min_epu32(nearest, _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA));
     r[ch] = _mm256_add_epi32(cw[ch], whole);
   }
-  const __m256i unsure = _mm256_cmpeq_epi32(_mm256_min_epu32(nearest, _mm256_set1_epi32((2 << 20) - 1)), nearest);
+  const __m256i unsure = _mm256_cmpeq_epi32(_mm256_min_epu32(nearest, _mm256_set1_epi32((1 << 21) - 1)), nearest);
   if (!_mm256_testz_si256(unsure, unsure)) return false;
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) cw[ch] = r[ch];
