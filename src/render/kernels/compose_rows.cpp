@@ -6,6 +6,7 @@
 #include "render/kernels/compose_rows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -333,6 +334,23 @@ const uint32_t* packed_over_table() {
         t[lower * 256 + upper] = static_cast<uint32_t>(o.lower_weight & 255) |
                                  static_cast<uint32_t>(o.upper_weight & 255) << 8 |
                                  static_cast<uint32_t>(o.transparency & 255) << 16;
+      }
+    return t;
+  }();
+  return table;
+}
+
+const int32_t* upper_weight_table() {
+  static const int32_t* table = [] {
+    auto* t = new int32_t[256 * 256];
+    for (int ct = 0; ct < 256; ++ct)
+      for (int u = 0; u < 256; ++u) {
+        // a and b have at most 32 significant bits (1 minus a float of 24 at exponent -9 or more), so
+        // a b and e are exact in long double and the one division is correctly rounded there.
+        const long double a = 1.0L - static_cast<long double>(unit_fraction_table[u]);
+        const long double b = 1.0L - static_cast<long double>(unit_fraction_table[ct]);
+        const long double e = a + b - a * b;
+        t[ct * 256 + u] = e == 0 ? 0 : static_cast<int32_t>(std::llroundl(a / e * 0x1p30L));
       }
     return t;
   }();

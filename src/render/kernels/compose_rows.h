@@ -37,6 +37,13 @@ tcomposecore compose_row_scalar(int32_t model, int32_t bytes_per_channel);
 // first use.
 const uint32_t* packed_over_table();
 
+// The layer's weight a / e of the 16-bit and HDR rule (a = 1 - u / 255, b = 1 - ct / 255, e = a + b
+// - a b, from unit_fraction_table as the plain rows take them) for every layer transparency u and
+// composite transparency ct, at entry ct x 256 + u, in 0.30 fixed point rounded to nearest: 2^30 for
+// u 0 or ct 255 (the layer's colour), 0 for u 255 (the composite's), a itself for ct 0. Within
+// 2^-31 + 2^-62 of the real quotient. Made on first use.
+const int32_t* upper_weight_table();
+
 // The members as the compositor and the layer merge call them: the layer's transparency and mask
 // flags come from its record (the mask counts when the layer has one and it is enabled); x1 and y
 // are not used. Nothing happens for an image or layer that does not exist.

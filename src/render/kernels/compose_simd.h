@@ -291,7 +291,7 @@ struct tlayweights {
 // four-pixel group computes.
 template <class V, bool Lab, int Mode>
 inline bool lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* complement,
-                        tweightcache<V>& cache) {
+                        const int32_t* upper, tweightcache<V>& cache) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   const __m256i P0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -330,13 +330,17 @@ inline bool lay16_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32
   // Over opaque pixels only, the faded rule serves every pixel; opaque and hidden layer pixels then
   // take the layer's or keep the composite's colour, and every t is 0.
   const bool all_faded = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
-  const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
-  const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
   if (!all_faded) {
-    __m256d b_lo, b_hi;
-    unit_complements8<V>(ct, b_lo, b_hi);
-    weighted16_eight<V, Lab>(cw, pw, u, ct, a_lo, a_hi, b_lo, b_hi);
+    if (!weighted16_by_table<V, Lab>(cw, pw, u, ct, upper)) {
+      const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
+      const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
+      __m256d b_lo, b_hi;
+      unit_complements8<V>(ct, b_lo, b_hi);
+      weighted16_eight<V, Lab>(cw, pw, u, ct, a_lo, a_hi, b_lo, b_hi);
+    }
   } else {
+    const __m256d a_lo = cache.weight_a(complement, _mm256_castsi256_si128(u));
+    const __m256d a_hi = cache.weight_a(complement, _mm256_extracti128_si256(u, 1));
 #pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {
       const __m256d c_lo = _mm256_cvtepi32_pd(_mm256_castsi256_si128(cw[ch]));
@@ -372,6 +376,7 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
   const __m128i from_layer = _mm_set_epi32(0x00FFFFFF, -1, 0x00FFFFFF, -1);
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
   const double* complement = complement_fractions();
+  [[maybe_unused]] const int32_t* upper = V::pixels == 8 ? upper_weight_table() : nullptr;
   tweightcache<V> cache;
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;  // groups left before the eight-pixel rule is tried again
@@ -385,7 +390,7 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
         --eight_rest;
       } else if (i + 8 <= count) {
         if (lay16_eight<V, Lab, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complement,
-                                      cache)) {
+                                      upper, cache)) {
           i += 4;  // and four more by the loop
           continue;
         }

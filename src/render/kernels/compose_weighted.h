@@ -142,6 +142,59 @@ inline __m256d widened_floats(const __m256* v, int ch, int h) {
   return _mm256_cvtps_pd(h ? _mm256_extractf128_ps(v[ch], 1) : _mm256_castps256_ps128(v[ch]));
 }
 
+// round(u ct / 255) of eight lanes, the t byte of every case of the rule (see weighted16_by_table).
+template <class V>
+inline __m256i laid_transparency8(__m256i u, __m256i ct) {
+  // round(x / 255) of x = u ct <= 65025, exact as in tsimd8::div255_32.
+  const __m256i x = _mm256_add_epi32(_mm256_mullo_epi16(u, ct), _mm256_set1_epi32(128));
+  return _mm256_srli_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 8)), 8);
+}
+
+// Eight 16-bit pixels by the layer's weight alone, every case of the rule at once: the word is
+// C + (P - C) w with w = a / e, since (1 - a) b / e + a / e = 1, and w from upper_weight_table() in
+// 0.30 fixed point (W) makes it F = C + (P - C) W / 2^30, exact in 64-bit integers. The table's 2^30 and
+// 0 give the layer's and the composite's words exactly, and for an opaque composite pixel W
+// approximates a, the faded rule's weight. The t byte needs no table: 255 e = 255 - 255 (u / 255)
+// (ct / 255) to within 2^-14 (two floats within 2^-24 relative each), and u ct / 255 lies at least
+// 1/510 from a half, so 255 - round(255 e) is round(u ct / 255) for every pair, the ends included.
+//
+// Why F rounds as the rule does. Let V = C + (P - C) w in real numbers, a and b being the rule's own
+// doubles (exact: 1 minus a float of at most 24 bits at exponent -9 or above needs 32 bits). The
+// rule's double R: its e is a + b - a b in three roundings without cancellation beyond a factor 2
+// (e >= max(a, b)), so within 2^-50 relative, and its six further roundings of values below 65536
+// each add at most 2^-37; |R - V| < 65535 2^-50 + 6 2^-37 < 2^-32. (The faded rule's R is V
+// exactly.) The table: |W / 2^30 - w| <= 2^-31 + 2^-62, so |F - V| <= 65535 (2^-31 + 2^-62) < 2^-15.
+// Hence |F - R| < 2^-14: where F's fraction lies more than 2^-12 from one half, R lies on the same
+// side of the same half, is no tie, and rounds to F's nearest integer. Other lanes, about one in
+// 2^11 words, make this return false with nothing written, and the group takes the rule as written.
+template <class V, bool Lab>
+inline bool weighted16_by_table(__m256i* cw, const __m256i* pw, __m256i u, __m256i ct, const int32_t* upper) {
+  const __m256i W = _mm256_i32gather_epi32(upper, _mm256_or_si256(_mm256_slli_epi32(ct, 8), u), 4);
+  const __m256i W_odd = _mm256_srli_epi64(W, 32);
+  // 4 (P - C) W + 2^31 + 2^20 in two's complement: its high half is floor(F - C + 1/2 + 2^-12) and its
+  // low half the fraction of F + 1/2 + 2^-12 in units of 2^-32, below 2^21 (unsigned) just where F lies
+  // within 2^-12 of one half; elsewhere the 2^-12 moves no carry into the high half.
+  const __m256i offset = _mm256_set1_epi64x((int64_t{1} << 31) + (int64_t{1} << 20));
+  // The least such fraction over the channels.
+  __m256i nearest = _mm256_set1_epi32(-1);
+  __m256i r[3];
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    const __m256i d = _mm256_slli_epi32(_mm256_sub_epi32(pw[ch], cw[ch]), 2);
+    const __m256i even = _mm256_add_epi64(_mm256_mul_epi32(d, W), offset);
+    const __m256i odd = _mm256_add_epi64(_mm256_mul_epi32(_mm256_srli_epi64(d, 32), W_odd), offset);
+    const __m256i whole = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+    nearest = _mm256_min_epu32(nearest, _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA));
+    r[ch] = _mm256_add_epi32(cw[ch], whole);
+  }
+  const __m256i unsure = _mm256_cmpeq_epi32(_mm256_min_epu32(nearest, _mm256_set1_epi32((1 << 21) - 1)), nearest);
+  if (!_mm256_testz_si256(unsure, unsure)) return false;
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) cw[ch] = r[ch];
+  cw[3] = _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), cw[3]), laid_transparency8<V>(u, ct));
+  return true;
+}
+
 // Eight 16-bit pixels as four word vectors (lanes in the order of compose_simd.h's eight-pixel rows),
 // a and b of the two halves of the lanes, laid by whichever rule each takes: the colour words
 // w[0..2] and the t byte of w[3] become the rule's, the rest of w[3] (the byte after t) stays. Words
