@@ -16,6 +16,7 @@
 #include "gui/surface/colors.h"
 #include "gui/windows/redraw.h"
 #include "image/memory/vbuffer.h"
+#include "image/memory/vbuffer_produce.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
@@ -46,6 +47,7 @@ struct tfill {
   int32_t tolerance = 0;
   bool ignore_transparency = false, has_selection = false, antialias = false;
   bool plain_writes = false;  // the layer row writer only copies: no selection, channel or lock
+  bool direct_reads = false;  // the fill can's layer rows are its buffer's plain pixels (match_in_place)
   int64_t words = 0;                 // words of bits a row
   uint64_t* open = nullptr;          // the rows' bits, row after row (made as rows are reached)
   uint64_t* taken = nullptr;         // the fill can's: the same of the pixels the runs took
@@ -64,55 +66,103 @@ struct tfill {
 
   // The row's bits from its colours (the composite for the wand, else the layer) and selection bytes,
   // 64 pixels at a time: equal colours four pixels a comparison, tolerant ones a byte per pixel
-  // packed eight at a time by one multiplication, the selection sixteen bytes a comparison.
+  // packed eight at a time by one multiplication, the selection sixteen bytes a comparison. The
+  // fill can reads the layer's pages in place where its row is plain pixels: the colours of a
+  // whole field would otherwise be copied once more on their way to the comparison.
   uint64_t* row(int32_t y) {
     uint64_t* b = bits(y);
     if (tested[size_t(y - y1)]) return b;
     tested[size_t(y - y1)] = 1;
     if (taken) std::fill(taken_bits(y), taken_bits(y) + words, 0);
     const int32_t n = x2 - x1 + 1, chunks = int32_t(words);
-    colours.resize(size_t(chunks) * 64 * 4);
-    if (mode == floodfill_magic_wand) composite_get_row(image, x1, y, x2, colours.data());
-    else layer_get_row(image, layer, x1, y, x2, colours.data());
+    if (!(direct_reads && match_in_place(y, b))) {
+      colours.resize(size_t(chunks) * 64 * 4);
+      if (mode == floodfill_magic_wand) composite_get_row(image, x1, y, x2, colours.data());
+      else layer_get_row(image, layer, x1, y, x2, colours.data());
+      for (int32_t c = 0; c < chunks; ++c) b[c] = chunk_matches(colours.data() + int64_t{c} * 256);
+    }
     if (has_selection) {
       selection.resize(size_t(chunks) * 64);
       selection_get_row(image, x1, y, x2, selection.data());
-    }
-    uint32_t s;
-    std::memcpy(&s, seed, 4);
-    const uint32_t mask = ignore_transparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
-    const __m128i keep = _mm_set1_epi32(int32_t(mask)), wanted = _mm_set1_epi32(int32_t(s & mask));
-    const bool shut = mode == floodfill_fill_can;  // the fill can stays inside, the wand outside
-    for (int32_t c = 0; c < chunks; ++c) {
-      const uint8_t* p = colours.data() + int64_t{c} * 256;
-      uint64_t w = 0;
-      if (tolerance == 0) {  // equal colours: the pixel's bytes against the seed's
-        for (int k = 0; k < 64; k += 4) {
-          const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)), keep);
-          w |= uint64_t(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))))) << k;
-        }
-      } else {
-        alignas(8) uint8_t m[64];
-        tolerant_matches(p, m);
-        for (int k = 0; k < 8; ++k) {
-          uint64_t eight;
-          std::memcpy(&eight, m + 8 * k, 8);
-          w |= ((eight * 0x0102040810204080ull) >> 56) << (8 * k);
-        }
-      }
-      if (has_selection) {
+      const bool shut = mode == floodfill_fill_can;  // the fill can stays inside, the wand outside
+      for (int32_t c = 0; c < chunks; ++c) {
         const uint8_t* sel = selection.data() + int64_t{c} * 64;
         uint64_t unselected = 0;
         for (int k = 0; k < 64; k += 16) {
           const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + k));
           unselected |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))) << k;
         }
-        w &= shut ? ~unselected : unselected;
+        b[c] &= shut ? ~unselected : unselected;
       }
-      b[c] = w;
     }
     if (n % 64) b[chunks - 1] &= ~uint64_t{0} >> (64 - n % 64);  // nothing past the last column
     return b;
+  }
+
+  // The match bits of the 64 pixels at p.
+  uint64_t chunk_matches(const uint8_t* p) const {
+    uint64_t w = 0;
+    if (tolerance == 0) {  // equal colours: the pixel's bytes against the seed's
+      uint32_t s;
+      std::memcpy(&s, seed, 4);
+      const uint32_t mask = ignore_transparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
+      const __m128i keep = _mm_set1_epi32(int32_t(mask)), wanted = _mm_set1_epi32(int32_t(s & mask));
+      for (int k = 0; k < 64; k += 4) {
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)), keep);
+        w |= uint64_t(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))))) << k;
+      }
+      return w;
+    }
+    alignas(8) uint8_t m[64];
+    tolerant_matches(p, m);
+    for (int k = 0; k < 8; ++k) {
+      uint64_t eight;
+      std::memcpy(&eight, m + 8 * k, 8);
+      w |= ((eight * 0x0102040810204080ull) >> 56) << (8 * k);
+    }
+    return w;
+  }
+
+  // The layer row's match bits made from the pieces of its pages as the store hands them over:
+  // whole chunks of 64 pixels straight from a piece, a chunk cut by a piece's end through a small
+  // staging copy. False when the store could not give the row (the copying path then tries).
+  struct tchunkfeed {
+    const tfill* fill = nullptr;
+    uint64_t* bits = nullptr;
+    int32_t chunk = 0, staged = 0;
+    alignas(16) uint8_t staging[256];
+  };
+  static void feed_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source, uint8_t*) {
+    tchunkfeed& f = *reinterpret_cast<tchunkfeed*>(argument);
+    *done += length;
+    if (f.staged > 0) {
+      const int32_t part = std::min(256 - f.staged, length);
+      std::memcpy(f.staging + f.staged, source, size_t(part));
+      f.staged += part, source += part, length -= part;
+      if (f.staged < 256) return;
+      f.bits[f.chunk++] = f.fill->chunk_matches(f.staging);
+      f.staged = 0;
+    }
+    for (; length >= 256; source += 256, length -= 256) f.bits[f.chunk++] = f.fill->chunk_matches(source);
+    std::memcpy(f.staging, source, size_t(length));
+    f.staged = length;
+  }
+  bool match_in_place(int32_t y, uint64_t* b) {
+    const tlayerrecord* l = image_layer(image, layer);
+    if (!l) return false;
+    tchunkfeed feed;
+    feed.fill = this;
+    feed.bits = b;
+    const int32_t first = (x1 - l->x) * 4, last = (x2 - l->x) * 4 + 3;
+    if (!vbuffer_convert_row(reinterpret_cast<intptr_t>(&feed), first, y - l->y, last, l->pixels, feed.staging,
+                             feed_piece, 0) ||
+        feed.chunk + (feed.staged > 0) != words)
+      return false;
+    if (feed.staged > 0) {
+      std::memset(feed.staging + feed.staged, 0, size_t(256 - feed.staged));
+      b[feed.chunk] = chunk_matches(feed.staging);
+    }
+    return true;
   }
 
   // m[k] = 1 where pixel k of the 64 at p lies within the tolerance: the summed distance of the
@@ -225,25 +275,48 @@ struct tfill {
   }
 
   // The rows of the pages the step took over (the layer is then wholly in the image: scan positions
-  // are layer columns and y - y1 layer rows), each written whole: the fill colour over its taken
-  // runs and, between them, the bytes the layer had, read from the step's buffer.
+  // are layer columns and y - y1 layer rows), each made whole in the layer's fresh pages: the fill
+  // colour over its taken runs and, between them, the bytes the layer had, read from the step's
+  // buffer into the row buffer first. The pages are written in place, not from a whole row copy.
+  struct tgivenrow {
+    const uint64_t* taken;  // nil: no pixel of the row was taken
+    const uint8_t* colour_row;
+    int32_t pixels;
+  };
+  static void produce_given_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source,
+                                  uint8_t* destination) {
+    const tgivenrow& g = *reinterpret_cast<const tgivenrow*>(argument);
+    const int32_t first = *done / 4, end = (*done + length) / 4;
+    *done += length;
+    for (int32_t i = first; i < end;) {
+      const int32_t old_end = g.taken ? std::min(next_set(g.taken, i, g.pixels), end) : end;
+      std::memcpy(destination + size_t(i - first) * 4, source + size_t(i - first) * 4, size_t(old_end - i) * 4);
+      if (old_end >= end) break;
+      const int32_t taken_end = std::min(next_clear(g.taken, old_end, g.pixels), end);
+      std::memcpy(destination + size_t(old_end - first) * 4, g.colour_row, size_t(taken_end - old_end) * 4);
+      i = taken_end;
+    }
+  }
   void write_given_rows() {
     if (!kept) return;
     const int32_t n = x2 - x1 + 1;
+    const tlayerrecord* l = image_layer(image, layer);
+    if (!l) return;
+    for (size_t i = colour_row.size() / 4; i < size_t(n); ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
+    out.resize(size_t(n) * 4);
     for (int32_t y = y1; y <= y2; ++y) {
       if (!given_rows[size_t((y - y1) / vbuffer_page_height)]) continue;
       const uint64_t* t = tested[size_t(y - y1)] ? taken_bits(y) : nullptr;
-      for (size_t i = colour_row.size() / 4; i < size_t(n); ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
-      out.resize(size_t(n) * 4);
       const int64_t offset = int64_t{y - y1} * n * 4;
       for (int32_t i = 0; i < n;) {
         const int32_t end = t ? next_set(t, i, n) : n;  // old bytes up to the next taken run
         if (end > i) vbuffer_read(kept, offset + int64_t{i} * 4, out.data() + size_t(i) * 4, int64_t{end - i} * 4);
         if (end >= n) break;
         i = next_clear(t, end, n);
-        std::memcpy(out.data() + size_t(end) * 4, colour_row.data(), size_t(i - end) * 4);
       }
-      layer_put_row(image, layer, x1, y, x2, out.data());
+      tgivenrow given{t, colour_row.data(), n};
+      vbuffer_produce_row(reinterpret_cast<intptr_t>(&given), 0, y - y1, n * 4 - 1, l->pixels, out.data(),
+                          produce_given_piece, 0);
     }
   }
 
@@ -390,6 +463,7 @@ bool set_up_fill(tfill& fill, int32_t image, int32_t layer, int32_t x, int32_t y
   fill.has_selection = r->has_selection && r->selection_mask;
   fill.plain_writes = !r->has_selection && !(r->active_channel >= 1 && r->active_channel <= 3) &&
                       !(l->locks & layer_lock_transparency);
+  fill.direct_reads = mode == floodfill_fill_can && r->edit_target == edit_target_layer && r->bytes_per_pixel == 4;
   inside = x >= fill.x1 && x <= fill.x2 && y >= fill.y1 && y <= fill.y2;
   if (inside) {
     fill.words = (int64_t{fill.x2 - fill.x1} + 64) / 64;
