@@ -4,8 +4,10 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "app/config/active_colors.h"
@@ -28,6 +30,7 @@
 #include "os/hooks.h"
 #include "os/translation.h"
 #include "render/canvas/image_window_hooks.h"
+#include "render/compositor/render_crew.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 
@@ -48,6 +51,8 @@ struct tfill {
   bool ignore_transparency = false, has_selection = false, antialias = false;
   bool plain_writes = false;  // the layer row writer only copies: no selection, channel or lock
   bool direct_reads = false;  // the fill can's layer rows are its buffer's plain pixels (match_in_place)
+  bool shared_rows = false;   // rows may be made on several threads (make_rows_around)
+  int32_t rows_made = 0;
   int64_t words = 0;                 // words of bits a row
   uint64_t* open = nullptr;          // the rows' bits, row after row (made as rows are reached)
   uint64_t* taken = nullptr;         // the fill can's: the same of the pixels the runs took
@@ -72,14 +77,44 @@ struct tfill {
   uint64_t* row(int32_t y) {
     uint64_t* b = bits(y);
     if (tested[size_t(y - y1)]) return b;
+    if (shared_rows && ++rows_made > shared_rows_after) make_rows_around(y);
+    else make_row(y, colours);
+    return b;
+  }
+
+  // Once a fill has reached many rows it is likely to reach the rows next to them too: the rows not
+  // made yet of the block of four rows of pages around y are made on the render's threads, a row
+  // at a time each (a smaller block pays the threads' wake-up too often). Every row's bits depend
+  // only on its own pixels, so the bits are those that one thread would make.
+  static constexpr int32_t shared_rows_after = 256;
+  void make_rows_around(int32_t y) {
+    constexpr int32_t block = 4 * vbuffer_page_height;
+    const int32_t first = y1 + (y - y1) / block * block, last = std::min(y2, first + block - 1);
+    std::vector<int32_t> rows;
+    for (int32_t k = first; k <= last; ++k)
+      if (!tested[size_t(k - y1)]) rows.push_back(k);
+    const int32_t wanted = int32_t(std::min<size_t>(std::thread::hardware_concurrency(), rows.size() / 8));
+    tvbufferlock hold;  // let go of while the threads read (see write_given_rows)
+    const int32_t threads = wanted > 1 && vbuffer_suspend_exclusive() ? std::min(wanted, 16) : 1;
+    std::atomic<size_t> next{0};
+    run_on_crew(threads, [&](int32_t) {
+      std::vector<uint8_t> scratch;
+      for (size_t k = next++; k < rows.size(); k = next++) make_row(rows[k], scratch);
+    });
+    if (threads > 1) vbuffer_resume_exclusive();
+  }
+
+  // Row y's bits (scratch: a buffer for its colours when they are copied).
+  void make_row(int32_t y, std::vector<uint8_t>& scratch) {
+    uint64_t* b = bits(y);
     tested[size_t(y - y1)] = 1;
     if (taken) std::fill(taken_bits(y), taken_bits(y) + words, 0);
     const int32_t n = x2 - x1 + 1, chunks = int32_t(words);
     if (!(direct_reads && match_in_place(y, b))) {
-      colours.resize(size_t(chunks) * 64 * 4);
-      if (mode == floodfill_magic_wand) composite_get_row(image, x1, y, x2, colours.data());
-      else layer_get_row(image, layer, x1, y, x2, colours.data());
-      for (int32_t c = 0; c < chunks; ++c) b[c] = chunk_matches(colours.data() + int64_t{c} * 256);
+      scratch.resize(size_t(chunks) * 64 * 4);
+      if (mode == floodfill_magic_wand) composite_get_row(image, x1, y, x2, scratch.data());
+      else layer_get_row(image, layer, x1, y, x2, scratch.data());
+      for (int32_t c = 0; c < chunks; ++c) b[c] = chunk_matches(scratch.data() + int64_t{c} * 256);
     }
     if (has_selection) {
       selection.resize(size_t(chunks) * 64);
@@ -96,7 +131,6 @@ struct tfill {
       }
     }
     if (n % 64) b[chunks - 1] &= ~uint64_t{0} >> (64 - n % 64);  // nothing past the last column
-    return b;
   }
 
   // The match bits of the 64 pixels at p.
@@ -297,27 +331,48 @@ struct tfill {
       i = taken_end;
     }
   }
+  // Row y of them (row: the caller's row buffer, a row long).
+  void write_given_row(int32_t y, tvbufferhandle pixels, uint8_t* row) const {
+    const int32_t n = x2 - x1 + 1;
+    const uint64_t* t = tested[size_t(y - y1)] ? taken + int64_t{y - y1} * words : nullptr;
+    const int64_t offset = int64_t{y - y1} * n * 4;
+    for (int32_t i = 0; i < n;) {
+      const int32_t end = t ? next_set(t, i, n) : n;  // old bytes up to the next taken run
+      if (end > i) vbuffer_read(kept, offset + int64_t{i} * 4, row + size_t(i) * 4, int64_t{end - i} * 4);
+      if (end >= n) break;
+      i = next_clear(t, end, n);
+    }
+    tgivenrow given{t, colour_row.data(), n};
+    vbuffer_produce_row(reinterpret_cast<intptr_t>(&given), 0, y - y1, n * 4 - 1, pixels, row, produce_given_piece, 0);
+  }
+  // The rows go to the render's threads a row of pages at a time, so no two threads ever write
+  // into one page: every byte of them is written once, whatever thread writes it, so the layer is
+  // the same as when one thread writes them in order.
   void write_given_rows() {
     if (!kept) return;
     const int32_t n = x2 - x1 + 1;
     const tlayerrecord* l = image_layer(image, layer);
     if (!l) return;
     for (size_t i = colour_row.size() / 4; i < size_t(n); ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
-    out.resize(size_t(n) * 4);
-    for (int32_t y = y1; y <= y2; ++y) {
-      if (!given_rows[size_t((y - y1) / vbuffer_page_height)]) continue;
-      const uint64_t* t = tested[size_t(y - y1)] ? taken_bits(y) : nullptr;
-      const int64_t offset = int64_t{y - y1} * n * 4;
-      for (int32_t i = 0; i < n;) {
-        const int32_t end = t ? next_set(t, i, n) : n;  // old bytes up to the next taken run
-        if (end > i) vbuffer_read(kept, offset + int64_t{i} * 4, out.data() + size_t(i) * 4, int64_t{end - i} * 4);
-        if (end >= n) break;
-        i = next_clear(t, end, n);
+    std::vector<int32_t> bands;
+    for (size_t k = 0; k < given_rows.size(); ++k)
+      if (given_rows[k]) bands.push_back(int32_t(k));
+    const int32_t wanted = int32_t(std::min<size_t>(std::thread::hardware_concurrency(), bands.size()));
+    // Held so that it can be let go of while the threads write (they take it shared); a caller that
+    // holds it already keeps its hold, and the rows are then written here.
+    tvbufferlock hold;
+    const int32_t threads = wanted > 1 && vbuffer_suspend_exclusive() ? std::min(wanted, 16) : 1;
+    std::atomic<size_t> next{0};
+    const tvbufferhandle pixels = l->pixels;
+    run_on_crew(threads, [&](int32_t) {
+      std::vector<uint8_t> row(size_t(n) * 4);
+      for (size_t k = next++; k < bands.size(); k = next++) {
+        const int32_t first = y1 + bands[k] * vbuffer_page_height;
+        for (int32_t y = first; y <= std::min(y2, first + vbuffer_page_height - 1); ++y)
+          write_given_row(y, pixels, row.data());
       }
-      tgivenrow given{t, colour_row.data(), n};
-      vbuffer_produce_row(reinterpret_cast<intptr_t>(&given), 0, y - y1, n * 4 - 1, l->pixels, out.data(),
-                          produce_given_piece, 0);
-    }
+    });
+    if (threads > 1) vbuffer_resume_exclusive();
   }
 
   // A seed for every run of open pixels of row y that touches columns a..b (scan positions).
@@ -464,6 +519,8 @@ bool set_up_fill(tfill& fill, int32_t image, int32_t layer, int32_t x, int32_t y
   fill.plain_writes = !r->has_selection && !(r->active_channel >= 1 && r->active_channel <= 3) &&
                       !(l->locks & layer_lock_transparency);
   fill.direct_reads = mode == floodfill_fill_can && r->edit_target == edit_target_layer && r->bytes_per_pixel == 4;
+  // A selection's bytes go through the fill's one selection buffer: such fills make rows on one thread.
+  fill.shared_rows = fill.direct_reads && !fill.has_selection;
   inside = x >= fill.x1 && x <= fill.x2 && y >= fill.y1 && y <= fill.y2;
   if (inside) {
     fill.words = (int64_t{fill.x2 - fill.x1} + 64) / 64;
