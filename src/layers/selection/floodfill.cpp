@@ -2,6 +2,7 @@
 #include "layers/selection/floodfill.h"
 
 #include <emmintrin.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +38,16 @@
 namespace {
 
 constexpr int32_t busy_cursor = 3;
+
+// Threads for n pieces of work: no more than the processors the program may run on (a program held
+// to fewer than the machine has only pays for the threads' switching), nor than n.
+int32_t fill_threads(size_t n) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const size_t usable = sched_getaffinity(0, sizeof set, &set) == 0 ? size_t(CPU_COUNT(&set))
+                                                                      : size_t(std::thread::hardware_concurrency());
+  return int32_t(std::clamp<size_t>(std::min(usable, n), 1, 16));
+}
 
 // The scan covers the layer's rectangle within the image. Each row of it gets, when a run first
 // reaches it, one bit per pixel: the pixel matches (its colour lies within the tolerance of the
@@ -93,9 +104,9 @@ struct tfill {
     std::vector<int32_t> rows;
     for (int32_t k = first; k <= last; ++k)
       if (!tested[size_t(k - y1)]) rows.push_back(k);
-    const int32_t wanted = int32_t(std::min<size_t>(std::thread::hardware_concurrency(), rows.size() / 8));
+    const int32_t wanted = fill_threads(rows.size() / 8);
     tvbufferlock hold;  // let go of while the threads read (see write_given_rows)
-    const int32_t threads = wanted > 1 && vbuffer_suspend_exclusive() ? std::min(wanted, 16) : 1;
+    const int32_t threads = wanted > 1 && vbuffer_suspend_exclusive() ? wanted : 1;
     std::atomic<size_t> next{0};
     run_on_crew(threads, [&](int32_t) {
       std::vector<uint8_t> scratch;
@@ -357,11 +368,11 @@ struct tfill {
     std::vector<int32_t> bands;
     for (size_t k = 0; k < given_rows.size(); ++k)
       if (given_rows[k]) bands.push_back(int32_t(k));
-    const int32_t wanted = int32_t(std::min<size_t>(std::thread::hardware_concurrency(), bands.size()));
+    const int32_t wanted = fill_threads(bands.size());
     // Held so that it can be let go of while the threads write (they take it shared); a caller that
     // holds it already keeps its hold, and the rows are then written here.
     tvbufferlock hold;
-    const int32_t threads = wanted > 1 && vbuffer_suspend_exclusive() ? std::min(wanted, 16) : 1;
+    const int32_t threads = wanted > 1 && vbuffer_suspend_exclusive() ? wanted : 1;
     std::atomic<size_t> next{0};
     const tvbufferhandle pixels = l->pixels;
     run_on_crew(threads, [&](int32_t) {
