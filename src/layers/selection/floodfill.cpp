@@ -104,15 +104,18 @@ struct tfill {
     std::vector<int32_t> rows;
     for (int32_t k = first; k <= last; ++k)
       if (!tested[size_t(k - y1)]) rows.push_back(k);
-    const int32_t wanted = fill_threads(rows.size() / 8);
+    const int32_t threads = fill_threads(rows.size() / 8);
     tvbufferlock hold;  // let go of while the threads read (see write_given_rows)
-    const int32_t threads = wanted > 1 && vbuffer_suspend_exclusive() ? wanted : 1;
+    if (threads <= 1 || !vbuffer_suspend_exclusive()) {
+      make_row(y, colours);  // alone, rows ahead would only be made sooner, and some for nothing
+      return;
+    }
     std::atomic<size_t> next{0};
     run_on_crew(threads, [&](int32_t) {
       std::vector<uint8_t> scratch;
       for (size_t k = next++; k < rows.size(); k = next++) make_row(rows[k], scratch);
     });
-    if (threads > 1) vbuffer_resume_exclusive();
+    vbuffer_resume_exclusive();
   }
 
   // Row y's bits (scratch: a buffer for its colours when they are copied).
