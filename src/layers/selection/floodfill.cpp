@@ -2,10 +2,13 @@
 #include "layers/selection/floodfill.h"
 
 #include <emmintrin.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "app/config/active_colors.h"
@@ -16,6 +19,7 @@
 #include "gui/surface/colors.h"
 #include "gui/windows/redraw.h"
 #include "image/memory/vbuffer.h"
+#include "image/memory/vbuffer_produce.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
@@ -27,12 +31,23 @@
 #include "os/hooks.h"
 #include "os/translation.h"
 #include "render/canvas/image_window_hooks.h"
+#include "render/compositor/render_crew.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 
 namespace {
 
 constexpr int32_t busy_cursor = 3;
+
+// Threads for n pieces of work: no more than the processors the program may run on (a program held
+// to fewer than the machine has only pays for the threads' switching), nor than n.
+int32_t fill_threads(size_t n) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const size_t usable = sched_getaffinity(0, sizeof set, &set) == 0 ? size_t(CPU_COUNT(&set))
+                                                                      : size_t(std::thread::hardware_concurrency());
+  return int32_t(std::clamp<size_t>(std::min(usable, n), 1, 16));
+}
 
 // The scan covers the layer's rectangle within the image. Each row of it gets, when a run first
 // reaches it, one bit per pixel: the pixel matches (its colour lies within the tolerance of the
@@ -46,6 +61,9 @@ struct tfill {
   int32_t tolerance = 0;
   bool ignore_transparency = false, has_selection = false, antialias = false;
   bool plain_writes = false;  // the layer row writer only copies: no selection, channel or lock
+  bool direct_reads = false;  // the fill can's layer rows are its buffer's plain pixels (match_in_place)
+  bool shared_rows = false;   // rows may be made on several threads (make_rows_around)
+  int32_t rows_made = 0;
   int64_t words = 0;                 // words of bits a row
   uint64_t* open = nullptr;          // the rows' bits, row after row (made as rows are reached)
   uint64_t* taken = nullptr;         // the fill can's: the same of the pixels the runs took
@@ -64,55 +82,135 @@ struct tfill {
 
   // The row's bits from its colours (the composite for the wand, else the layer) and selection bytes,
   // 64 pixels at a time: equal colours four pixels a comparison, tolerant ones a byte per pixel
-  // packed eight at a time by one multiplication, the selection sixteen bytes a comparison.
+  // packed eight at a time by one multiplication, the selection sixteen bytes a comparison. The
+  // fill can reads the layer's pages in place where its row is plain pixels: the colours of a
+  // whole field would otherwise be copied once more on their way to the comparison.
   uint64_t* row(int32_t y) {
     uint64_t* b = bits(y);
     if (tested[size_t(y - y1)]) return b;
+    if (shared_rows && ++rows_made > shared_rows_after) make_rows_around(y);
+    else make_row(y, colours);
+    return b;
+  }
+
+  // Once a fill has reached many rows it is likely to reach the rows next to them too: the rows not
+  // made yet of the block of four rows of pages around y are made on the render's threads, a row
+  // at a time each (a smaller block pays the threads' wake-up too often). Every row's bits depend
+  // only on its own pixels, so the bits are those that one thread would make.
+  static constexpr int32_t shared_rows_after = 256;
+  void make_rows_around(int32_t y) {
+    constexpr int32_t block = 4 * vbuffer_page_height;
+    const int32_t first = y1 + (y - y1) / block * block, last = std::min(y2, first + block - 1);
+    std::vector<int32_t> rows;
+    for (int32_t k = first; k <= last; ++k)
+      if (!tested[size_t(k - y1)]) rows.push_back(k);
+    const int32_t threads = fill_threads(rows.size() / 8);
+    tvbufferlock hold;  // let go of while the threads read (see write_given_rows)
+    if (threads <= 1 || !vbuffer_suspend_exclusive()) {
+      make_row(y, colours);  // alone, rows ahead would only be made sooner, and some for nothing
+      return;
+    }
+    std::atomic<size_t> next{0};
+    run_on_crew(threads, [&](int32_t) {
+      std::vector<uint8_t> scratch;
+      for (size_t k = next++; k < rows.size(); k = next++) make_row(rows[k], scratch);
+    });
+    vbuffer_resume_exclusive();
+  }
+
+  // Row y's bits (scratch: a buffer for its colours when they are copied).
+  void make_row(int32_t y, std::vector<uint8_t>& scratch) {
+    uint64_t* b = bits(y);
     tested[size_t(y - y1)] = 1;
     if (taken) std::fill(taken_bits(y), taken_bits(y) + words, 0);
     const int32_t n = x2 - x1 + 1, chunks = int32_t(words);
-    colours.resize(size_t(chunks) * 64 * 4);
-    if (mode == floodfill_magic_wand) composite_get_row(image, x1, y, x2, colours.data());
-    else layer_get_row(image, layer, x1, y, x2, colours.data());
+    if (!(direct_reads && match_in_place(y, b))) {
+      scratch.resize(size_t(chunks) * 64 * 4);
+      if (mode == floodfill_magic_wand) composite_get_row(image, x1, y, x2, scratch.data());
+      else layer_get_row(image, layer, x1, y, x2, scratch.data());
+      for (int32_t c = 0; c < chunks; ++c) b[c] = chunk_matches(scratch.data() + int64_t{c} * 256);
+    }
     if (has_selection) {
       selection.resize(size_t(chunks) * 64);
       selection_get_row(image, x1, y, x2, selection.data());
-    }
-    uint32_t s;
-    std::memcpy(&s, seed, 4);
-    const uint32_t mask = ignore_transparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
-    const __m128i keep = _mm_set1_epi32(int32_t(mask)), wanted = _mm_set1_epi32(int32_t(s & mask));
-    const bool shut = mode == floodfill_fill_can;  // the fill can stays inside, the wand outside
-    for (int32_t c = 0; c < chunks; ++c) {
-      const uint8_t* p = colours.data() + int64_t{c} * 256;
-      uint64_t w = 0;
-      if (tolerance == 0) {  // equal colours: the pixel's bytes against the seed's
-        for (int k = 0; k < 64; k += 4) {
-          const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)), keep);
-          w |= uint64_t(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))))) << k;
-        }
-      } else {
-        alignas(8) uint8_t m[64];
-        tolerant_matches(p, m);
-        for (int k = 0; k < 8; ++k) {
-          uint64_t eight;
-          std::memcpy(&eight, m + 8 * k, 8);
-          w |= ((eight * 0x0102040810204080ull) >> 56) << (8 * k);
-        }
-      }
-      if (has_selection) {
+      const bool shut = mode == floodfill_fill_can;  // the fill can stays inside, the wand outside
+      for (int32_t c = 0; c < chunks; ++c) {
         const uint8_t* sel = selection.data() + int64_t{c} * 64;
         uint64_t unselected = 0;
         for (int k = 0; k < 64; k += 16) {
           const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + k));
           unselected |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))) << k;
         }
-        w &= shut ? ~unselected : unselected;
+        b[c] &= shut ? ~unselected : unselected;
       }
-      b[c] = w;
     }
     if (n % 64) b[chunks - 1] &= ~uint64_t{0} >> (64 - n % 64);  // nothing past the last column
-    return b;
+  }
+
+  // The match bits of the 64 pixels at p.
+  uint64_t chunk_matches(const uint8_t* p) const {
+    uint64_t w = 0;
+    if (tolerance == 0) {  // equal colours: the pixel's bytes against the seed's
+      uint32_t s;
+      std::memcpy(&s, seed, 4);
+      const uint32_t mask = ignore_transparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
+      const __m128i keep = _mm_set1_epi32(int32_t(mask)), wanted = _mm_set1_epi32(int32_t(s & mask));
+      for (int k = 0; k < 64; k += 4) {
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)), keep);
+        w |= uint64_t(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))))) << k;
+      }
+      return w;
+    }
+    alignas(8) uint8_t m[64];
+    tolerant_matches(p, m);
+    for (int k = 0; k < 8; ++k) {
+      uint64_t eight;
+      std::memcpy(&eight, m + 8 * k, 8);
+      w |= ((eight * 0x0102040810204080ull) >> 56) << (8 * k);
+    }
+    return w;
+  }
+
+  // The layer row's match bits made from the pieces of its pages as the store hands them over:
+  // whole chunks of 64 pixels straight from a piece, a chunk cut by a piece's end through a small
+  // staging copy. False when the store could not give the row (the copying path then tries).
+  struct tchunkfeed {
+    const tfill* fill = nullptr;
+    uint64_t* bits = nullptr;
+    int32_t chunk = 0, staged = 0;
+    alignas(16) uint8_t staging[256];
+  };
+  static void feed_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source, uint8_t*) {
+    tchunkfeed& f = *reinterpret_cast<tchunkfeed*>(argument);
+    *done += length;
+    if (f.staged > 0) {
+      const int32_t part = std::min(256 - f.staged, length);
+      std::memcpy(f.staging + f.staged, source, size_t(part));
+      f.staged += part, source += part, length -= part;
+      if (f.staged < 256) return;
+      f.bits[f.chunk++] = f.fill->chunk_matches(f.staging);
+      f.staged = 0;
+    }
+    for (; length >= 256; source += 256, length -= 256) f.bits[f.chunk++] = f.fill->chunk_matches(source);
+    std::memcpy(f.staging, source, size_t(length));
+    f.staged = length;
+  }
+  bool match_in_place(int32_t y, uint64_t* b) {
+    const tlayerrecord* l = image_layer(image, layer);
+    if (!l) return false;
+    tchunkfeed feed;
+    feed.fill = this;
+    feed.bits = b;
+    const int32_t first = (x1 - l->x) * 4, last = (x2 - l->x) * 4 + 3;
+    if (!vbuffer_convert_row(reinterpret_cast<intptr_t>(&feed), first, y - l->y, last, l->pixels, feed.staging,
+                             feed_piece, 0) ||
+        feed.chunk + (feed.staged > 0) != words)
+      return false;
+    if (feed.staged > 0) {
+      std::memset(feed.staging + feed.staged, 0, size_t(256 - feed.staged));
+      b[feed.chunk] = chunk_matches(feed.staging);
+    }
+    return true;
   }
 
   // m[k] = 1 where pixel k of the 64 at p lies within the tolerance: the summed distance of the
@@ -225,26 +323,70 @@ struct tfill {
   }
 
   // The rows of the pages the step took over (the layer is then wholly in the image: scan positions
-  // are layer columns and y - y1 layer rows), each written whole: the fill colour over its taken
-  // runs and, between them, the bytes the layer had, read from the step's buffer.
+  // are layer columns and y - y1 layer rows), each made whole in the layer's fresh pages: the fill
+  // colour over its taken runs and, between them, the bytes the layer had, read from the step's
+  // buffer into the row buffer first. The pages are written in place, not from a whole row copy.
+  struct tgivenrow {
+    const uint64_t* taken;  // nil: no pixel of the row was taken
+    const uint8_t* colour_row;
+    int32_t pixels;
+  };
+  static void produce_given_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source,
+                                  uint8_t* destination) {
+    const tgivenrow& g = *reinterpret_cast<const tgivenrow*>(argument);
+    const int32_t first = *done / 4, end = (*done + length) / 4;
+    *done += length;
+    for (int32_t i = first; i < end;) {
+      const int32_t old_end = g.taken ? std::min(next_set(g.taken, i, g.pixels), end) : end;
+      std::memcpy(destination + size_t(i - first) * 4, source + size_t(i - first) * 4, size_t(old_end - i) * 4);
+      if (old_end >= end) break;
+      const int32_t taken_end = std::min(next_clear(g.taken, old_end, g.pixels), end);
+      std::memcpy(destination + size_t(old_end - first) * 4, g.colour_row, size_t(taken_end - old_end) * 4);
+      i = taken_end;
+    }
+  }
+  // Row y of them (row: the caller's row buffer, a row long).
+  void write_given_row(int32_t y, tvbufferhandle pixels, uint8_t* row) const {
+    const int32_t n = x2 - x1 + 1;
+    const uint64_t* t = tested[size_t(y - y1)] ? taken + int64_t{y - y1} * words : nullptr;
+    const int64_t offset = int64_t{y - y1} * n * 4;
+    for (int32_t i = 0; i < n;) {
+      const int32_t end = t ? next_set(t, i, n) : n;  // old bytes up to the next taken run
+      if (end > i) vbuffer_read(kept, offset + int64_t{i} * 4, row + size_t(i) * 4, int64_t{end - i} * 4);
+      if (end >= n) break;
+      i = next_clear(t, end, n);
+    }
+    tgivenrow given{t, colour_row.data(), n};
+    vbuffer_produce_row(reinterpret_cast<intptr_t>(&given), 0, y - y1, n * 4 - 1, pixels, row, produce_given_piece, 0);
+  }
+  // The rows go to the render's threads a row of pages at a time, so no two threads ever write
+  // into one page: every byte of them is written once, whatever thread writes it, so the layer is
+  // the same as when one thread writes them in order.
   void write_given_rows() {
     if (!kept) return;
     const int32_t n = x2 - x1 + 1;
-    for (int32_t y = y1; y <= y2; ++y) {
-      if (!given_rows[size_t((y - y1) / vbuffer_page_height)]) continue;
-      const uint64_t* t = tested[size_t(y - y1)] ? taken_bits(y) : nullptr;
-      for (size_t i = colour_row.size() / 4; i < size_t(n); ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
-      out.resize(size_t(n) * 4);
-      const int64_t offset = int64_t{y - y1} * n * 4;
-      for (int32_t i = 0; i < n;) {
-        const int32_t end = t ? next_set(t, i, n) : n;  // old bytes up to the next taken run
-        if (end > i) vbuffer_read(kept, offset + int64_t{i} * 4, out.data() + size_t(i) * 4, int64_t{end - i} * 4);
-        if (end >= n) break;
-        i = next_clear(t, end, n);
-        std::memcpy(out.data() + size_t(end) * 4, colour_row.data(), size_t(i - end) * 4);
+    const tlayerrecord* l = image_layer(image, layer);
+    if (!l) return;
+    for (size_t i = colour_row.size() / 4; i < size_t(n); ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
+    std::vector<int32_t> bands;
+    for (size_t k = 0; k < given_rows.size(); ++k)
+      if (given_rows[k]) bands.push_back(int32_t(k));
+    const int32_t wanted = fill_threads(bands.size());
+    // Held so that it can be let go of while the threads write (they take it shared); a caller that
+    // holds it already keeps its hold, and the rows are then written here.
+    tvbufferlock hold;
+    const int32_t threads = wanted > 1 && vbuffer_suspend_exclusive() ? wanted : 1;
+    std::atomic<size_t> next{0};
+    const tvbufferhandle pixels = l->pixels;
+    run_on_crew(threads, [&](int32_t) {
+      std::vector<uint8_t> row(size_t(n) * 4);
+      for (size_t k = next++; k < bands.size(); k = next++) {
+        const int32_t first = y1 + bands[k] * vbuffer_page_height;
+        for (int32_t y = first; y <= std::min(y2, first + vbuffer_page_height - 1); ++y)
+          write_given_row(y, pixels, row.data());
       }
-      layer_put_row(image, layer, x1, y, x2, out.data());
-    }
+    });
+    if (threads > 1) vbuffer_resume_exclusive();
   }
 
   // A seed for every run of open pixels of row y that touches columns a..b (scan positions).
@@ -390,6 +532,9 @@ bool set_up_fill(tfill& fill, int32_t image, int32_t layer, int32_t x, int32_t y
   fill.has_selection = r->has_selection && r->selection_mask;
   fill.plain_writes = !r->has_selection && !(r->active_channel >= 1 && r->active_channel <= 3) &&
                       !(l->locks & layer_lock_transparency);
+  fill.direct_reads = mode == floodfill_fill_can && r->edit_target == edit_target_layer && r->bytes_per_pixel == 4;
+  // A selection's bytes go through the fill's one selection buffer: such fills make rows on one thread.
+  fill.shared_rows = fill.direct_reads && !fill.has_selection;
   inside = x >= fill.x1 && x <= fill.x2 && y >= fill.y1 && y <= fill.y2;
   if (inside) {
     fill.words = (int64_t{fill.x2 - fill.x1} + 64) / 64;

@@ -2,7 +2,8 @@
 // pictures of few colours, a fill whose colour lies within the tolerance ends, the selection
 // bounds the fill can, the wand stops at the layer and at selected pixels, the antialiased rule,
 // the layouts refused, every fill against the 4-connected region of matching pixels, and the fill
-// can taken back, also when its step takes over the pages it paints whole.
+// can taken back, also when its step takes over the pages it paints whole and when it reaches many
+// rows of a tall layer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -475,5 +476,71 @@ TEST_F(Floodfill, AFillOfMostOfALargeLayerIsTakenBackExactlyHoweverItsStepKeepsT
     }
     vbuffer_memory_limit = limit;
     for (int32_t i : images) image_table[i].edit_target = edit_target_layer;
+  }
+}
+
+// Fills that reach many rows of a tall layer (their rows' bits are then made ahead, block by
+// block, on several threads, and the rows of the pages the step takes over are written on several
+// threads): a winding corridor with holes and with near colours at tolerances 0 and 30, on a
+// layer at the image's corner, inside it (rows of pages not on the image's) and partly off it
+// (rows read from inside a page), are painted exactly as the 4-connected region of matching pixels,
+// and undoing gives back the layer.
+TEST_F(Floodfill, FillsOfManyRowsOfATallLayerPaintTheFourConnectedRegionAndAreTakenBack) {
+  struct tcase {
+    const char* name;
+    int32_t tolerance, layer_x, layer_y;
+  };
+  const tcase cases[] = {
+      {"equal colours, the layer at the corner", 0, 0, 0},
+      {"near colours within 30", 30, 0, 0},
+      {"a layer inside the image", 0, 5, 37},
+      {"a layer partly off the image", 30, -13, -50},
+  };
+  constexpr int32_t w = 700, h = 1400, lw = 690, lh = 1390;
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(9191);
+    tool_fuzziness = c.tolerance;
+    tbytes pixels(size_t(lw) * lh * 4);
+    for (int32_t y = 0; y < lh; ++y)
+      for (int32_t x = 0; x < lw; ++x) {
+        uint8_t* p = &pixels[(size_t(y) * lw + x) * 4];
+        // Walls every 45 rows, open at alternate ends, so the region winds down the layer.
+        const bool wall = y % 45 == 44 && ((y / 45) % 2 ? x > 20 : x < lw - 21);
+        const bool hole = (x * 31 + y * 17) % 89 == 0;
+        // Near colours differ from the seed's by up to 38 summed: some lie beyond 30.
+        const uint8_t near = c.tolerance ? uint8_t(rng() % 20) : 0;
+        if (wall || hole) p[0] = 200, p[1] = 10, p[2] = 10, p[3] = 0;
+        else p[0] = uint8_t(77 + near), p[1] = 77, p[2] = uint8_t(77 + near), p[3] = 40;
+      }
+    const int32_t image = rgb_image(w, h, {90});
+    const int32_t top = layer_on_top(image, lw, lh, c.layer_x, c.layer_y);
+    write_plane(image_layer(image, top)->pixels, pixels);
+    const int32_t x = 300, y = 600;  // on the field in every case
+    const uint8_t* seed = &pixels[(size_t(y - c.layer_y) * lw + (x - c.layer_x)) * 4];
+    ASSERT_EQ(seed[1], 77);
+    const auto in = [&](int32_t px, int32_t py) {
+      const uint8_t* p = &pixels[(size_t(py - c.layer_y) * lw + (px - c.layer_x)) * 4];
+      const int32_t d = std::abs(p[0] - seed[0]) + std::abs(p[1] - seed[1]) + std::abs(p[2] - seed[2]) +
+                        std::abs(p[3] - seed[3]);
+      return d <= c.tolerance;
+    };
+    const tbytes region = region_of(w, h, std::max(c.layer_x, 0), std::max(c.layer_y, 0),
+                                    std::min(c.layer_x + lw - 1, w - 1), std::min(c.layer_y + lh - 1, h - 1), x, y, in);
+    tbytes expected = pixels;
+    int64_t painted = 0;
+    for (int32_t py = 0; py < lh; ++py)
+      for (int32_t px = 0; px < lw; ++px) {
+        const int32_t ix = c.layer_x + px, iy = c.layer_y + py;
+        if (ix < 0 || iy < 0 || ix >= w || iy >= h || !region[size_t(iy) * w + ix]) continue;
+        const uint8_t colour[4] = {10, 200, 30, 0};
+        std::memcpy(&expected[(size_t(py) * lw + px) * 4], colour, 4);
+        ++painted;
+      }
+    EXPECT_GT(painted, int64_t{lw} * lh / 4) << "the region winds through most of the layer";
+    floodfill(image, top, x, y, floodfill_fill_can);
+    EXPECT_EQ(layer_bytes(image, top), expected);
+    undo(image);
+    EXPECT_EQ(layer_bytes(image, top), pixels);
   }
 }
