@@ -36,6 +36,8 @@ class SoftwareDesktop : public ::testing::Test {
     kept_desktop.keep(active_window, current_workspace, last_window_slot, place_fit_once, place_scale_x, place_scale_y,
                       maximize_right_limit, desktop_area, maximize_area, mouse_x, mouse_y, modifier_word,
                       key_released);
+    // The screen the test makes is freed at its end: the program's pointers to it go back with it.
+    kept_desktop.keep(primary_surface, screen_surface, screen_max_x, screen_max_y, screen_pixels);
     ASSERT_NO_FATAL_FAILURE(start_sdl_video());
     screen = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_w, screen_h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
