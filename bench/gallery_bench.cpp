@@ -24,6 +24,7 @@
 #include "plugins/files/image_slot.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
+#include "render/compositor/compositor.h"
 #include "render/compositor/compositor_setup.h"
 #include "services/gallery/gallery_run.h"
 #include "services/gallery/gallery_settings.h"
@@ -70,7 +71,7 @@ void BM_GalleryImages(benchmark::State& state) {
       const int32_t image = image_open_path(photos, name);
       if (!image) return state.SkipWithError("cannot open a photo");
       open += gallery_bench_since(t);
-      gallery_render_image(image);
+      render_whole_image_now(image);
       render += gallery_bench_since(t);
       std::vector<uint8_t> pixels;
       int32_t tw = 0, th = 0;

@@ -321,28 +321,32 @@ bool vbuffer_read_row(int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle, 
   return read_bytes(record, y, x1, static_cast<uint8_t*>(destination), int64_t(x2) - x1 + 1);
 }
 
-bool vbuffer_modify_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
-                        const void* buffer, tvbufferspanproc procedure, intptr_t extra) {
+namespace {
+
+// The procedure over each piece of the row in the pages, as the use says (a modifier reads what it
+// changes; a producer writes every byte of its pieces).
+bool span_row(trowuse use, intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
+              const void* buffer, tvbufferspanproc procedure, intptr_t extra) {
   tvbuffersharedlock g;
   tvbufferrecord* record = vbuffer_record(handle);
   if (!record || !procedure) return false;
   const uint8_t* source = static_cast<const uint8_t*>(buffer);
   int32_t done = 0;
-  return along_row(record, y, x1, int64_t(x2) - x1 + 1, trowuse::modify, [&](uint8_t* memory, int64_t n, bool exists) {
+  return along_row(record, y, x1, int64_t(x2) - x1 + 1, use, [&](uint8_t* memory, int64_t n, bool exists) {
     if (exists) procedure(argument, &done, static_cast<int32_t>(n), extra, source + done, memory);
   });
 }
 
+}  // namespace
+
+bool vbuffer_modify_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
+                        const void* buffer, tvbufferspanproc procedure, intptr_t extra) {
+  return span_row(trowuse::modify, argument, x1, y, x2, handle, buffer, procedure, extra);
+}
+
 bool vbuffer_produce_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
                          const void* buffer, tvbufferspanproc procedure, intptr_t extra) {
-  tvbuffersharedlock g;
-  tvbufferrecord* record = vbuffer_record(handle);
-  if (!record || !procedure) return false;
-  const uint8_t* source = static_cast<const uint8_t*>(buffer);
-  int32_t done = 0;
-  return along_row(record, y, x1, int64_t(x2) - x1 + 1, trowuse::overwrite, [&](uint8_t* memory, int64_t n, bool exists) {
-    if (exists) procedure(argument, &done, static_cast<int32_t>(n), extra, source + done, memory);
-  });
+  return span_row(trowuse::overwrite, argument, x1, y, x2, handle, buffer, procedure, extra);
 }
 
 bool vbuffer_convert_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,

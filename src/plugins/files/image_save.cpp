@@ -101,18 +101,7 @@ bool write_image(int32_t image, int32_t format, const std::string& folder, const
   tsafewrite staged;
   if (!begin_safe_write(folder, staged, true)) return false;
   if (renamed) set_image_name(r, name);
-  const tpluginformat& f = *plugin_formats[format];
-  reset_plugin_api();
-  plugin_api.image = image;
-  plugin_api.folder = staged.stage;
-  plugin_api.file_name = name;
-  plugin_api.operation = pcmd_write;
-  plugin_api.x1 = 0;
-  plugin_api.y1 = 0;
-  plugin_api.x2 = r.width - 1;
-  plugin_api.y2 = r.height - 1;
-  plugin_subfunction = f.item;
-  const bool written = runfilter(f.id.view(), f.name.view(), (f.flags & ff_save_options) ? -1 : 0);
+  const bool written = runfilter_write(image, *plugin_formats[format], staged.stage, name, r.width, r.height);
   // A cancelled options window writes nothing and says nothing; a failed plug-in has said why.
   const bool kept = written && commit_safe_write(staged, name, true);
   if (!kept) {

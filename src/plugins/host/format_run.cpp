@@ -29,6 +29,7 @@
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/memory_stream.h"
 #include "plugins/host/plugin_call.h"
+#include "plugins/host/plugin_tables.h"
 
 int32_t effect_window = 0;
 int32_t batch_saving = 0;
@@ -294,6 +295,21 @@ bool edit_option_items(std::string_view title, toptionitem* items, int32_t count
   }
   run_options_window(effect_window);
   return request.written;
+}
+
+bool runfilter_write(int32_t image, const tpluginformat& format, std::string_view folder, std::string_view file_name,
+                     int32_t width, int32_t height) {
+  reset_plugin_api();
+  plugin_api.image = image;
+  plugin_api.folder = folder;
+  plugin_api.file_name = file_name;
+  plugin_api.operation = pcmd_write;
+  plugin_api.x1 = 0;
+  plugin_api.y1 = 0;
+  plugin_api.x2 = width - 1;
+  plugin_api.y2 = height - 1;
+  plugin_subfunction = format.item;
+  return runfilter(format.id.view(), format.name.view(), (format.flags & ff_save_options) ? -1 : 0);
 }
 
 void runfilter_ok() {

@@ -15,6 +15,7 @@
 #include "os/shortstr.h"
 
 struct toptionitem;
+struct tpluginformat;
 
 // The open effect or options window, 0 when none.
 extern int32_t effect_window;
@@ -44,6 +45,11 @@ extern void (*color_palette_hook)(const uint8_t*& palette, int32_t& count);
 // installed correctly." is shown and nothing is written. True when the plug-in ran and reported no
 // failure; false when it failed, nothing was written or the window was cancelled.
 bool runfilter(std::string_view name, std::string_view title, int32_t mode);
+// The write of a whole image: resets plugin_api, names the image, folder and file name, the
+// rectangle of the whole image and the format's item, and runs its plug-in through runfilter (the
+// options window where the format has save options).
+bool runfilter_write(int32_t image, const tpluginformat& format, std::string_view folder, std::string_view file_name,
+                     int32_t width, int32_t height);
 // Shows a copy of the items in the options window without any plug-in run: OK writes the edited
 // values back into them (true), Cancel leaves them as they were (false). The Web tools window edits
 // a web format's items with it.

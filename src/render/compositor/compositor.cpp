@@ -333,3 +333,14 @@ void render_image(int32_t image) {
   else if (whole)
     r->flags &= ~1;
 }
+
+void render_whole_image_now(int32_t image) {
+  const timagerecord* r = image_record(image);
+  if (!r) return;
+  invalidate_image_rect(image, 0, 0, r->width - 1, r->height - 1, r->height);
+  const int32_t saved_full = render_full;
+  render_full = 0;
+  if (render_band_valid == -1) render_image(image);
+  rows_per_step = 256;
+  render_full = saved_full;
+}

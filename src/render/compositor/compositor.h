@@ -16,6 +16,9 @@
 // window and reports that the layers changed. Nothing for an image that is not in use or has
 // nothing pending.
 void render_image(int32_t image);
+// The whole image in one pass, without its window redrawn (a quiet open leaves the composite
+// unrendered): rows_per_step is put back to 256 and render_full to what it was.
+void render_whole_image_now(int32_t image);
 
 // How many threads a step of a large render shares its rows among: 0 (the start value) as many as
 // the machine runs at once, 1 every row on the calling thread. The result is the same either way.

@@ -24,7 +24,6 @@
 #include "plugins/host/plugin_tables.h"
 #include "plugins/sdk/plugin_records.h"
 #include "render/compositor/compositor.h"
-#include "render/compositor/render_state.h"
 #include "services/gallery/gallery_run.h"
 #include "services/gallery/gallery_settings.h"
 
@@ -65,16 +64,6 @@ std::vector<std::string> gallery_images_files(const std::string& folder) {
 
 }  // namespace
 
-// One pass of the compositor over the whole image: a quiet open leaves the composite unrendered.
-void gallery_render_image(int32_t image) {
-  timagerecord& r = image_table[image];
-  invalidate_image_rect(image, 0, 0, r.width - 1, r.height - 1, r.height);
-  const int32_t saved_full = render_full;
-  render_full = 0;
-  if (render_band_valid == -1) render_image(image);
-  rows_per_step = 256;
-  render_full = saved_full;
-}
 
 // The gallery's JPEG quality and encoding in place of the JPEG writer's defaults.
 static void gallery_images_jpeg_options(std::string_view title, toptionitem* items, int32_t count) {
@@ -91,20 +80,9 @@ bool gallery_save_jpeg(int32_t image, const std::string& folder, const std::stri
   if (!format || !r) return false;
   tsafewrite staged;
   if (!begin_safe_write(folder, staged, false)) return false;
-  const tpluginformat& f = *plugin_formats[format];
-  reset_plugin_api();
-  plugin_api.image = image;
-  plugin_api.folder = staged.stage;
-  plugin_api.file_name = name;
-  plugin_api.operation = pcmd_write;
-  plugin_api.x1 = 0;
-  plugin_api.y1 = 0;
-  plugin_api.x2 = r->width - 1;
-  plugin_api.y2 = r->height - 1;
-  plugin_subfunction = f.item;
   batch_saving = -1;
   batch_saving_options = gallery_images_jpeg_options;
-  const bool written = runfilter(f.id.view(), f.name.view(), (f.flags & ff_save_options) ? -1 : 0);
+  const bool written = runfilter_write(image, *plugin_formats[format], staged.stage, name, r->width, r->height);
   batch_saving_options = nullptr;
   batch_saving = 0;
   if (written && commit_safe_write(staged, name, false)) return true;
@@ -282,7 +260,7 @@ void process_images(const std::string& folder, const std::string& output) {
     }
     timagerecord& r = image_table[image];
     if (r.has_selection) r.has_selection = 0;
-    gallery_render_image(image);
+    render_whole_image_now(image);
     bool ok = true;
     if (!copy && !gallery_write_full_size(image, images, out_name)) {
       batch_log_set(gallery_images_line(true, name, 185, "Failed to save", true));

@@ -76,11 +76,10 @@ void gallery_thumbnail_size(int32_t width, int32_t height, int32_t& thumb_width,
 // composite cannot be read.
 bool make_gallery_thumbnail(int32_t image, std::vector<uint8_t>& pixels, int32_t& thumb_width, int32_t& thumb_height);
 
-// The steps of one image, in the order process_images takes them (the benchmark times each):
-// a layered image flattened by one pass of the compositor; the full-size JPEG (an 8-bit RGB copy
-// for other layouts); a new 8-bit RGB image from 4-byte rows; an 8-bit RGB image written as
+// The steps of one image, in the order process_images takes them after its one pass of the
+// compositor (render_whole_image_now; the benchmark times each): the full-size JPEG (an 8-bit RGB
+// copy for other layouts); a new 8-bit RGB image from 4-byte rows; an 8-bit RGB image written as
 // folder/name through the JPEG format with ThumbQuality and Encoding, staged beside the target.
-void gallery_render_image(int32_t image);
 bool gallery_write_full_size(int32_t image, const std::string& folder, const std::string& name);
 int32_t gallery_rgb_image(int32_t width, int32_t height, const uint8_t* rows);
 bool gallery_save_jpeg(int32_t image, const std::string& folder, const std::string& name);

@@ -14,7 +14,6 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "render/compositor/compositor.h"
-#include "render/compositor/render_state.h"
 
 namespace {
 
@@ -31,12 +30,7 @@ void store_pixel(timagebuffer* picture, int32_t x, int32_t y, int32_t pixel) {
 void render_whole_image(int32_t image) {
   timagerecord& r = image_table[image];
   r.color_management = 0;
-  invalidate_image_rect(image, 0, 0, r.width - 1, r.height - 1, r.height);
-  const int32_t saved_full = render_full;
-  render_full = 0;
-  if (render_band_valid == -1) render_image(image);
-  rows_per_step = 256;
-  render_full = saved_full;
+  render_whole_image_now(image);
 }
 
 void thumbnail_scale(int32_t width, int32_t height, int32_t size, double& f, int32_t& thumb_width,
