@@ -21,6 +21,15 @@ inline std::vector<std::string> window_labels(int32_t window) {
   return out;
 }
 
+// The labels of every window open now but `except`, each followed by the separator.
+inline std::string labels_of_every_window(const std::string& separator, int32_t except = 0) {
+  std::string text;
+  for (int32_t w = 1; w <= max_windows; ++w)
+    if (window_in_use(w) && w != except)
+      for (const std::string& label : window_labels(w)) text += label + separator;
+  return text;
+}
+
 // The texts of the message windows open now and of the queued messages, each with its lines joined
 // by ';'.
 inline std::vector<std::string> shown_messages() {

@@ -287,13 +287,7 @@ inline void write_tim_file(const std::string& path, int32_t width, int32_t heigh
 // ---- Messages (window_labels and shown_messages: support/window_texts.h) ----
 
 // The labels of every window open now, joined with '|' (a question box's text among them).
-inline std::string all_labels() {
-  std::string out;
-  for (int32_t w = 1; w <= max_windows; ++w)
-    if (window_in_use(w))
-      for (const std::string& l : window_labels(w)) out += l + "|";
-  return out;
-}
+inline std::string all_labels() { return labels_of_every_window("|"); }
 
 inline bool message_shown(const std::string& part) {
   for (const std::string& m : shown_messages())

@@ -21,6 +21,7 @@
 #include "support/build_files.h"
 #include "support/tempdir.h"
 #include "support/window_objects.h"
+#include "support/window_texts.h"
 
 namespace {
 
@@ -59,13 +60,7 @@ class Assistant : public ObjectDesktop {
     write_file_bytes(dir.file("gavro.hlp"), help_file_of(topics));
   }
   void paint() { render_help_page(px1, py1, px2, py2); }
-  static std::string all_labels() {
-    std::string text;
-    for (int32_t w = 1; w <= max_windows; ++w)
-      if (window_in_use(w) && w != assistant_window)
-        for (const tobject& o : objects_of_type(w, ot_label)) text += label_text(o) + " ";
-    return text;
-  }
+  static std::string all_labels() { return labels_of_every_window(" ", assistant_window); }
   static void click_middle(const thelplink& l) { help_click((l.x1 + l.x2) / 2, (l.y1 + l.y2) / 2); }
 };
 

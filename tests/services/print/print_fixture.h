@@ -18,6 +18,7 @@
 #include "services/print/print_state.h"
 #include "support/tempdir.h"
 #include "support/window_objects.h"
+#include "support/window_texts.h"
 
 inline std::string print_test_run(const std::string& command) {
   std::string out;
@@ -52,13 +53,7 @@ class PrintTest : public OverlayTest {
   }
 
   // The text of every label of every window, joined.
-  static std::string all_labels() {
-    std::string text;
-    for (int32_t w = 1; w <= max_windows; ++w)
-      if (window_in_use(w))
-        for (const tobject& o : objects_of_type(w, ot_label)) text += label_text(o) + " ";
-    return text;
-  }
+  static std::string all_labels() { return labels_of_every_window(" "); }
   static int32_t window_titled(const std::string& title) {
     for (int32_t w = 1; w <= max_windows; ++w)
       if (window_in_use(w) && window_table[w].title.view() == title) return w;

@@ -19,6 +19,7 @@
 #include "services/web/web_fixture.h"
 #include "support/tempdir.h"
 #include "support/window_objects.h"
+#include "support/window_texts.h"
 
 namespace {
 
@@ -57,13 +58,7 @@ class Wallpaper : public WebTest {
     WebTest::TearDown();
   }
   // The labels of every window, joined.
-  static std::string all_labels() {
-    std::string text;
-    for (int32_t w = 1; w <= max_windows; ++w)
-      if (window_in_use(w))
-        for (const tobject& o : objects_of_type(w, ot_label)) text += label_text(o) + " ";
-    return text;
-  }
+  static std::string all_labels() { return labels_of_every_window(" "); }
   // A fake desktop tool on PATH that writes its arguments, one a line, to name.txt.
   void fake_tool(const std::string& name, const std::string& answer) {
     const std::string script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
