@@ -29,10 +29,11 @@ void overlay(tkernelrows& into, const tkernelrows& from) {
   take(into.display_fast, from.display_fast);
 }
 
-const tkernelrows* const columns[kernel_path_count] = {nullptr, &sse2_kernel_rows, &avx2_kernel_rows};
+const tkernelrows* const columns[kernel_path_count] = {nullptr, &sse2_kernel_rows, &avx2_kernel_rows,
+                                                      &avx512_kernel_rows};
 
 // The processor's choice is made before main, so no caller ever sees an empty set.
-[[maybe_unused]] const int32_t chosen_at_start = select_kernel_path(kernel_path_avx2);
+[[maybe_unused]] const int32_t chosen_at_start = select_kernel_path(kernel_path_avx512);
 
 }  // namespace
 
@@ -56,15 +57,18 @@ const tkernelrows& scalar_kernel_rows() {
 }
 
 const char* kernel_path_name(int32_t path) {
-  static const char* const names[kernel_path_count] = {"scalar", "sse2", "avx2"};
-  return names[std::clamp(path, static_cast<int32_t>(kernel_path_scalar), static_cast<int32_t>(kernel_path_avx2))];
+  static const char* const names[kernel_path_count] = {"scalar", "sse2", "avx2", "avx512"};
+  return names[std::clamp(path, static_cast<int32_t>(kernel_path_scalar), static_cast<int32_t>(kernel_path_avx512))];
 }
 
 int32_t best_kernel_path() {
   static const int32_t best = [] {
     __builtin_cpu_init();
-    // SSE2 is part of x86-64 itself; AVX2 needs the processor and the system's saving of its registers,
-    // which the compiler's check includes.
+    // SSE2 is part of x86-64 itself; AVX2 and AVX-512 need the processor and the system's saving of
+    // their registers, which the compiler's check includes.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2"))
+      return kernel_path_avx512;
     return __builtin_cpu_supports("avx2") ? kernel_path_avx2 : kernel_path_sse2;
   }();
   return best;
@@ -82,6 +86,6 @@ int32_t select_kernel_path(int32_t path) {
 }
 
 const tkernelrows& kernel_rows() {
-  if (active_path < 0) select_kernel_path(kernel_path_avx2);
+  if (active_path < 0) select_kernel_path(kernel_path_avx512);
   return active_rows;
 }

@@ -1,5 +1,5 @@
 // The instruction-set paths of the hot rows: one table with a column per path (plain C++, SSE2, the
-// x86-64 baseline, and AVX2 where the processor has it) and a row per kernel. The rows in use are
+// x86-64 baseline, AVX2 and AVX-512 where the processor has them) and a row per kernel. The rows in use are
 // taken from the best path the processor runs, each row falling back to the path below where a path
 // has no version of it, down to the plain rows, which are the reference every other path equals byte
 // for byte. Tests and benchmarks force a path to compare them.
@@ -14,7 +14,8 @@ enum : int32_t {
   kernel_path_scalar = 0,
   kernel_path_sse2 = 1,
   kernel_path_avx2 = 2,
-  kernel_path_count = 3,
+  kernel_path_avx512 = 3,  // AVX-512 F, BW, DQ and VL
+  kernel_path_count = 4,
 };
 
 // The rows that have versions per path. A null entry: this path has none (the path below serves).
@@ -35,10 +36,11 @@ struct tkernelrows {
 // The paths' own columns (null entries where a path has no version).
 extern const tkernelrows sse2_kernel_rows;
 extern const tkernelrows avx2_kernel_rows;
+extern const tkernelrows avx512_kernel_rows;
 // The plain column: every entry set.
 const tkernelrows& scalar_kernel_rows();
 
-// "scalar", "sse2" or "avx2": the name of a path in test and benchmark names.
+// "scalar", "sse2", "avx2" or "avx512": the name of a path in test and benchmark names.
 const char* kernel_path_name(int32_t path);
 
 // The best path this processor runs (cpuid).

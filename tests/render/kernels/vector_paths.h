@@ -1,5 +1,6 @@
 // Shared by the tests of the vector rows: a fixture run once per vector path (skipped where the
-// processor lacks it) that hands out that path's column and the plain one, buffers placed at any
+// processor lacks it) that hands out that path's rows (its column over the paths below) and the
+// plain ones, buffers placed at any
 // byte offset with guard bytes behind them, and a comparison that names the first differing pixel.
 #pragma once
 #include <gtest/gtest.h>
@@ -20,12 +21,15 @@ class VectorPath : public ::testing::TestWithParam<int32_t> {
  protected:
   const tkernelrows* vector = nullptr;
   const tkernelrows* plain = nullptr;
+  tkernelrows rows{};
 
   void SetUp() override {
     init_lookup_tables();
     init_color_tables();
     if (best_kernel_path() < GetParam()) GTEST_SKIP() << "this processor has no such instruction set";
-    vector = GetParam() == kernel_path_sse2 ? &sse2_kernel_rows : &avx2_kernel_rows;
+    select_kernel_path(GetParam());
+    rows = kernel_rows();
+    vector = &rows;
     plain = &scalar_kernel_rows();
   }
   void TearDown() override { select_kernel_path(best_kernel_path()); }
@@ -36,7 +40,8 @@ inline std::string path_name(const ::testing::TestParamInfo<int32_t>& info) {
 }
 
 #define GAVRO_VECTOR_PATHS(suite) \
-  INSTANTIATE_TEST_SUITE_P(Paths, suite, ::testing::Values(kernel_path_sse2, kernel_path_avx2), path_name)
+  INSTANTIATE_TEST_SUITE_P(Paths, suite, ::testing::Values(kernel_path_sse2, kernel_path_avx2, kernel_path_avx512), \
+                           path_name)
 
 // A copy of bytes starting offset bytes into its own block, with 64 guard bytes after it.
 struct tplaced {
