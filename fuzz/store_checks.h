@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "gui/surface/lookup_tables.h"
 #include "image/documents/image_setup.h"
 #include "image/memory/vbuffer.h"
@@ -28,6 +30,7 @@ inline void start_fuzz_store() {
   std::atexit([] {
     vbuffer_done();
     remove_private_temp_folder();
+    rmdir(folder.c_str());  // the folder made above, empty once the store's own folder is gone
   });
 }
 
