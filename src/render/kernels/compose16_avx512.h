@@ -75,11 +75,11 @@ inline __m512i wide16_mul255(__m512i a, __m512i b) {
 // What a row keeps from step to step.
 struct twide16row {
   const int32_t* weights;
-  __m512i key;             // the table indices of the weights held (-1: none yet)
-  __m512i w_even, w_odd;   // W of the even lanes, and of the odd lanes moved down to them
-  __m512i t, u;            // the last layer transparencies and what they were laid with (faded rows)
-  __m512i opacity;         // 255 - the layer's transparency
-  const uint8_t* mask;     // the row's mask (masked rows)
+  __m512i key;            // the table indices of the weights held (-1: none yet)
+  __m512i w_even, w_odd;  // W of the even lanes, and of the odd lanes moved down to them
+  __m512i t, u;           // the last layer transparencies and what they were laid with (faded rows)
+  __m512i opacity;        // 255 - the layer's transparency
+  const uint8_t* mask;    // the row's mask (masked rows)
   int32_t layer_transparency;
   bool use_mask;
 };
@@ -156,7 +156,8 @@ template <bool Lab, bool Opaque>
   }
   const __m512i out01 = _mm512_mask_blend_epi16(0xAAAAAAAA, r0, _mm512_slli_epi32(r1, 16));
   const __m512i out23 = _mm512_mask_blend_epi16(0x55555555, tword, r2);
-  R0 = _mm512_permutex2var_epi32(out01, _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23), out23);
+  R0 = _mm512_permutex2var_epi32(out01, _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23),
+                                 out23);
   R1 = _mm512_permutex2var_epi32(out01, _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31),
                                  out23);
 }
@@ -165,7 +166,8 @@ template <bool Lab, bool Opaque>
 // written). Returns the pixels left for the plain row (their composite untouched); copied is set
 // where every pixel was an opaque copy.
 template <bool Lab, int Mode, bool Tail>
-[[gnu::always_inline]] inline __mmask16 wide16_step(uint8_t* c, const uint8_t* p, int32_t i, __mmask16 valid, twide16row& s, bool& copied) {
+[[gnu::always_inline]] inline __mmask16 wide16_step(uint8_t* c, const uint8_t* p, int32_t i, __mmask16 valid,
+                                                    twide16row& s, bool& copied) {
   const __m512i k255 = _mm512_set1_epi32(255);
   const __mmask8 valid_lo = static_cast<__mmask8>(valid), valid_hi = static_cast<__mmask8>(valid >> 8);
   const __m512i even_dwords = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
@@ -179,7 +181,8 @@ template <bool Lab, int Mode, bool Tail>
   const __m512i t = _mm512_and_si512(_mm512_srli_epi32(pw23, 16), k255);
   __m512i u;
   if constexpr (Mode == wide16_masked) {
-    const __m128i bytes = Tail ? _mm_maskz_loadu_epi8(valid, s.mask + i) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.mask + i));
+    const __m128i bytes =
+        Tail ? _mm_maskz_loadu_epi8(valid, s.mask + i) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.mask + i));
     const __m512i shown = wide16_mul255(_mm512_sub_epi32(k255, t), _mm512_cvtepu8_epi32(bytes));
     u = _mm512_sub_epi32(k255, wide16_mul255(shown, s.opacity));
   } else if constexpr (Mode == wide16_plain) {
@@ -210,7 +213,8 @@ template <bool Lab, int Mode, bool Tail>
   const __m512i ct = _mm512_and_si512(_mm512_srli_epi32(cw23, 16), k255);
   __m512i R0, R1;
   __mmask16 unsure;
-  if (_mm512_test_epi32_mask(ct, ct) == 0) wide16_lay<Lab, true>(cw01, cw23, pw01, pw23, u, ct, valid, s, R0, R1, unsure);
+  if (_mm512_test_epi32_mask(ct, ct) == 0)
+    wide16_lay<Lab, true>(cw01, cw23, pw01, pw23, u, ct, valid, s, R0, R1, unsure);
   else wide16_lay<Lab, false>(cw01, cw23, pw01, pw23, u, ct, valid, s, R0, R1, unsure);
   if (!Tail && unsure == 0) {
     _mm512_storeu_si512(c, R0);
@@ -231,7 +235,8 @@ template <bool Lab>
   const tcomposecore row = Lab ? scalar_kernel_rows().compose_lab16 : scalar_kernel_rows().compose_rgb16;
   for (; pixels != 0; pixels &= pixels - 1) {
     const int32_t k = i + __builtin_ctz(pixels);
-    row(composite + int64_t{k} * 8, layer + int64_t{k} * 8, use_mask ? mask + k : mask, 1, layer_transparency, use_mask);
+    row(composite + int64_t{k} * 8, layer + int64_t{k} * 8, use_mask ? mask + k : mask, 1, layer_transparency,
+        use_mask);
   }
 }
 
@@ -260,20 +265,22 @@ void wide16_body(uint8_t* composite, const uint8_t* layer, int32_t count, twide1
       }
       if (i + 16 > count) break;
     }
-    const __mmask16 left = wide16_step<Lab, Mode, false>(composite + int64_t{i} * 8, layer + int64_t{i} * 8, i, 0xFFFF, s, copied);
+    const __mmask16 left =
+        wide16_step<Lab, Mode, false>(composite + int64_t{i} * 8, layer + int64_t{i} * 8, i, 0xFFFF, s, copied);
     if (left != 0) wide16_plain_pixels<Lab>(composite, layer, s.mask, i, left, s.layer_transparency, s.use_mask);
     in_run = copied;
   }
   if (i < count) {
     const __mmask16 valid = static_cast<__mmask16>((1u << (count - i)) - 1);
-    const __mmask16 left = wide16_step<Lab, Mode, true>(composite + int64_t{i} * 8, layer + int64_t{i} * 8, i, valid, s, copied);
+    const __mmask16 left =
+        wide16_step<Lab, Mode, true>(composite + int64_t{i} * 8, layer + int64_t{i} * 8, i, valid, s, copied);
     if (left != 0) wide16_plain_pixels<Lab>(composite, layer, s.mask, i, left, s.layer_transparency, s.use_mask);
   }
 }
 
 template <bool Lab>
-void wide16_row(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t layer_transparency,
-                bool use_mask) {
+void wide16_row(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count,
+                int32_t layer_transparency, bool use_mask) {
   const int32_t lt = layer_transparency < 0 ? 0 : layer_transparency > 255 ? 255 : layer_transparency;
   if (count <= 0 || lt == 255) return;
   twide16row s;

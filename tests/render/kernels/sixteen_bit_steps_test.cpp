@@ -55,7 +55,8 @@ void sbs_put(tbytes& row, size_t k, const sbs_pixel& px, uint8_t spare) {
 sbs_pixel sbs_random(bool lab, int32_t t, std::mt19937& rng) {
   sbs_pixel px{{0, 0, 0}, t};
   for (int ch = 0; ch < 3; ++ch)
-    px.w[ch] = sbs_low(lab, ch) + static_cast<int32_t>(rng() % static_cast<uint32_t>(sbs_high(lab, ch) - sbs_low(lab, ch) + 1));
+    px.w[ch] = sbs_low(lab, ch) +
+               static_cast<int32_t>(rng() % static_cast<uint32_t>(sbs_high(lab, ch) - sbs_low(lab, ch) + 1));
   return px;
 }
 
@@ -108,15 +109,24 @@ TEST_P(SixteenBitSteps, FadedWordsNearestAHalf) {
       tbytes c(composite.begin() + 8 * k, composite.begin() + 8 * (k + 12));
       tbytes l(layer.begin() + 8 * k, layer.begin() + 8 * (k + 12));
       for (size_t j = 0; j < 12; ++j) l[8 * j + 6] = 0;
-      ASSERT_EQ(compare(lab, c, l, shown, us[k], false), "") << (lab ? "lab" : "rgb") << ", layer transparency " << us[k];
+      ASSERT_EQ(compare(lab, c, l, shown, us[k], false), "")
+          << (lab ? "lab" : "rgb") << ", layer transparency " << us[k];
     }
   }
 }
 
 // Pixels by the rule they take, as a layer pixel over a composite pixel (layer transparency 0, no
 // mask: u is the layer pixel's own t).
-enum sbs_kind { sbs_opaque, sbs_hidden, sbs_faded, sbs_over_clear, sbs_weighted, sbs_near_half, sbs_opaque_over_clear,
-                sbs_kinds };
+enum sbs_kind {
+  sbs_opaque,
+  sbs_hidden,
+  sbs_faded,
+  sbs_over_clear,
+  sbs_weighted,
+  sbs_near_half,
+  sbs_opaque_over_clear,
+  sbs_kinds
+};
 
 // Weighted pixels whose word in one channel lies within 2^-16 of a half by the rule as the plain
 // row computes it (so near that a wide row lays them by the plain row), or between 2^-14 and 2^-12
@@ -184,7 +194,8 @@ TEST_P(SixteenBitSteps, StepsSwitchingRulesAtEveryLane) {
       const int32_t n = 1 + static_cast<int32_t>(rng() % 70);
       tbytes composite(static_cast<size_t>(n) * 8), layer(composite.size()), mask(static_cast<size_t>(n));
       for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
-        const sbs_pair px = sbs_make(static_cast<sbs_kind>(rng() % 3 == 0 ? sbs_near_half : rng() % sbs_kinds), lab, near, rng);
+        const sbs_pair px =
+            sbs_make(static_cast<sbs_kind>(rng() % 3 == 0 ? sbs_near_half : rng() % sbs_kinds), lab, near, rng);
         sbs_put(composite, k, px.composite, static_cast<uint8_t>(rng()));
         sbs_put(layer, k, px.layer, static_cast<uint8_t>(rng()));
         mask[k] = static_cast<uint8_t>(rng());
