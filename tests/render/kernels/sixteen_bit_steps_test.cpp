@@ -77,7 +77,7 @@ TEST_P(SixteenBitSteps, FadedWordsNearestAHalf) {
     for (int32_t d = -65535; d <= 65535; ++d) {
       const double v = d * f;  // exact: f has at most 31 significant bits
       const double gap = v - std::floor(v) - 0.5;
-      // A tie would need the nearest-even rule where the rows round half away; there is none.
+      // No value is a half: the wide rows round halves up, the plain rows to even.
       ASSERT_NE(gap, 0.0) << "u " << u << ", difference " << d;
       if (gap < 0 && -gap < below_gap) below_gap = -gap, below = d;
       if (gap > 0 && gap < above_gap) above_gap = gap, above = d;
