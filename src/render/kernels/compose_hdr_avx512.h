@@ -34,28 +34,25 @@ namespace {
 // float division is correctly rounded, so it gives that float without waiting for the tables.
 inline double hdr512_complement(int32_t u) { return 1.0 - static_cast<double>(static_cast<float>(u) / 255.0f); }
 
-// low = (1 - a) b / e and up = a / e for every pair, at [ct * 256 + u], computed in the order of
-// tweighted4 (compose_weighted.h): e = (a + b) - a b, r = 1 / e, low = ((1 - a) b) r, up = a r. The
-// error bound behind the boundary test of unsure_float rests on exactly these doubles. Pairs with u
-// or ct 0 or 255 are never read for a result (u 255 with ct 255 even divides by zero).
-struct thdr512weights {
-  std::vector<double> low, up;
-};
-
-inline const thdr512weights& hdr512_weights() {
-  static const thdr512weights table = [] {
-    thdr512weights w{std::vector<double>(65536), std::vector<double>(65536)};
+// low = (1 - a) b / e and up = a / e for every pair, side by side at [2 (ct * 256 + u)] (one cache
+// line serves both reads of a pixel), computed in the order of tweighted4 (compose_weighted.h):
+// e = (a + b) - a b, r = 1 / e, low = ((1 - a) b) r, up = a r. The error bound behind the boundary
+// test of unsure_float rests on exactly these doubles. Pairs with u or ct 0 or 255 are never read for
+// a result (u 255 with ct 255 even divides by zero).
+inline const double* hdr512_weights() {
+  static const std::vector<double> table = [] {
+    std::vector<double> w(2 * 65536);
     for (int32_t ct = 0; ct < 256; ++ct)
       for (int32_t u = 0; u < 256; ++u) {
         const double a = hdr512_complement(u), b = hdr512_complement(ct);
         const double e = a + b - a * b;
         const double r = 1.0 / e;
-        w.low[static_cast<size_t>(ct << 8 | u)] = (1.0 - a) * b * r;
-        w.up[static_cast<size_t>(ct << 8 | u)] = a * r;
+        w[static_cast<size_t>(2 * (ct << 8 | u))] = (1.0 - a) * b * r;
+        w[static_cast<size_t>(2 * (ct << 8 | u) + 1)] = a * r;
       }
     return w;
   }();
-  return table;
+  return table.data();
 }
 
 // ---- Sixteen pixels ----
@@ -116,10 +113,8 @@ constexpr __mmask64 hdr512_layer_bytes = 0x1FFF1FFF1FFF1FFFull;
 struct thdr512row {
   __m512i u;
   __m512d a_lo, a_hi;
-  const double* low;
-  const double* up;
-  thdr512row(const thdr512weights& w)
-      : u(_mm512_set1_epi32(-1)), a_lo(_mm512_setzero_pd()), a_hi(_mm512_setzero_pd()), low(w.low.data()), up(w.up.data()) {}
+  const double* weights;
+  explicit thdr512row(const double* w) : u(_mm512_set1_epi32(-1)), a_lo(_mm512_setzero_pd()), a_hi(_mm512_setzero_pd()), weights(w) {}
   void weights_a(__m512i v) {
     if (_mm512_cmpneq_epi32_mask(v, u) == 0) return;
     u = v;
@@ -166,7 +161,7 @@ template <int H>
   }
   if (general) {
     const __m256i at = H ? _mm512_extracti64x4_epi64(index, 1) : _mm512_castsi512_si256(index);
-    const __m512d low = _mm512_i32gather_pd(at, row.low, 8), up = _mm512_i32gather_pd(at, row.up, 8);
+    const __m512d low = _mm512_i32gather_pd(at, row.weights, 8), up = _mm512_i32gather_pd(at, row.weights + 1, 8);
     thdr512unsure unsure;
     __m512i signs = _mm512_setzero_si512();
 #pragma GCC unroll 3
@@ -253,7 +248,7 @@ template <int Mode>
   const __mmask16 take_layer = opaque | (active & under_clear);
   // The colours of faded and weighted lanes, eight pixels at a time.
   if (faded) row.weights_a(u);
-  const __m512i index = _mm512_or_si512(_mm512_slli_epi32(ct, 8), u);
+  const __m512i index = _mm512_slli_epi32(_mm512_or_si512(_mm512_slli_epi32(ct, 8), u), 1);
   __m256 laid[2][3];
   hdr512_mixed_half<0>(cv, pv, u, ct, index, static_cast<__mmask8>(faded), static_cast<__mmask8>(general), row, laid[0]);
   hdr512_mixed_half<1>(cv, pv, u, ct, index, static_cast<__mmask8>(faded >> 8), static_cast<__mmask8>(general >> 8), row,
