@@ -1,15 +1,328 @@
 // The HDR compose and blend rows on 512-bit registers.
 //
+// The compose row lays sixteen pixels a step (four registers of four pixels, transposed within each
+// 128-bit lane into red, green, blue and the word holding t; each channel then widened to two
+// registers of eight doubles), each pixel by its own case of the plain row's rule (lay_hdr in
+// compose_rows.cpp), chosen by lane masks: u 0 takes the layer's colours, u 255 keeps the
+// composite's, an opaque composite pixel takes the faded rule (P - C) a + C, a fully transparent
+// one the layer's colours with t = u, and the rest the weighted rule. The weighted rule is computed
+// as compose_weighted.h does on AVX2 (C low + P up, the two weights of the pixel, and the rule as
+// written wherever that sum lies within a sliver of a rounding boundary), but the weights come from
+// a table of every (u, ct) pair, filled once with the very operations the AVX2 rows run, instead of
+// a division per pixel. Every float and every t byte is therefore the plain row's.
+//
 // Include only from kernels_avx512.cpp, after its instruction-set switch: all of it has internal
 // linkage and takes that file's instruction set.
 #pragma once
 #include <immintrin.h>
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "render/kernels/blend_hdr_avx512.h"
+#include "render/kernels/compose_rows.h"
 #include "render/kernels/kernel_paths.h"
 
 namespace {
 
-// The column's HDR entries (none yet: the AVX2 rows serve).
-constexpr void add_hdr_avx512(tkernelrows&) {}
+// ---- The weights of the weighted rule ----
+
+// 1 - u / 255 in double, u / 255 being the float nearest it, as unit_fraction_table holds it: the
+// float division is correctly rounded, so it gives that float without waiting for the tables.
+inline double hdr512_complement(int32_t u) { return 1.0 - static_cast<double>(static_cast<float>(u) / 255.0f); }
+
+// low = (1 - a) b / e and up = a / e for every pair, side by side at [2 (ct * 256 + u)] (one cache
+// line serves both reads of a pixel), computed in the order of tweighted4 (compose_weighted.h):
+// e = (a + b) - a b, r = 1 / e, low = ((1 - a) b) r, up = a r. The error bound behind the boundary
+// test of unsure_float rests on exactly these doubles. Pairs with u or ct 0 or 255 are never read for
+// a result (u 255 with ct 255 even divides by zero).
+inline const double* hdr512_weights() {
+  static const std::vector<double> table = [] {
+    std::vector<double> w(2 * 65536);
+    for (int32_t ct = 0; ct < 256; ++ct)
+      for (int32_t u = 0; u < 256; ++u) {
+        const double a = hdr512_complement(u), b = hdr512_complement(ct);
+        const double e = a + b - a * b;
+        const double r = 1.0 / e;
+        w[static_cast<size_t>(2 * (ct << 8 | u))] = (1.0 - a) * b * r;
+        w[static_cast<size_t>(2 * (ct << 8 | u) + 1)] = a * r;
+      }
+    return w;
+  }();
+  return table.data();
+}
+
+// ---- Sixteen pixels ----
+
+enum thdr512mode { hdr512_masked, hdr512_plain, hdr512_faded };
+
+// round(a b / 255) of lanes 0..255 (the product fits the low word; x / 255 is never a half).
+inline __m512i hdr512_mul255(__m512i a, __m512i b) {
+  const __m512i x = _mm512_add_epi32(_mm512_mullo_epi16(a, b), _mm512_set1_epi32(128));
+  return _mm512_srli_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 8)), 8);
+}
+
+// Four registers of four pixels into red, green, blue and the t word, and back: a four-by-four
+// transpose within each 128-bit lane, its own inverse. Element 4 L + k of a channel then holds pixel
+// 4 k + L.
+inline void hdr512_transpose(__m512* v) {
+  const __m512 t0 = _mm512_unpacklo_ps(v[0], v[1]), t1 = _mm512_unpackhi_ps(v[0], v[1]);
+  const __m512 t2 = _mm512_unpacklo_ps(v[2], v[3]), t3 = _mm512_unpackhi_ps(v[2], v[3]);
+  v[0] = _mm512_shuffle_ps(t0, t2, 0x44);
+  v[1] = _mm512_shuffle_ps(t0, t2, 0xEE);
+  v[2] = _mm512_shuffle_ps(t1, t3, 0x44);
+  v[3] = _mm512_shuffle_ps(t1, t3, 0xEE);
+}
+
+inline void hdr512_load(const uint8_t* p, __m512* v) {
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) v[k] = _mm512_loadu_ps(reinterpret_cast<const float*>(p + 64 * k));
+  hdr512_transpose(v);
+}
+
+// Sixteen mask bytes in the lanes' order of pixels.
+inline __m512i hdr512_mask_bytes(const uint8_t* m) {
+  const __m128i order = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  return _mm512_cvtepu8_epi32(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m)), order));
+}
+
+// The low and high eight lanes of floats as doubles.
+inline __m512d hdr512_low(__m512 v) { return _mm512_cvtps_pd(_mm512_castps512_ps256(v)); }
+inline __m512d hdr512_high(__m512 v) { return _mm512_cvtps_pd(_mm512_extractf32x8_ps(v, 1)); }
+inline __m512 hdr512_floats(__m512d lo, __m512d hi) {
+  return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(lo)), _mm512_cvtpd_ps(hi), 1);
+}
+
+// 1 - v / 255 of sixteen lanes (0..255) in two halves, as hdr512_complement gives it.
+inline void hdr512_complements(__m512i v, __m512d& lo, __m512d& hi) {
+  const __m512 f = _mm512_div_ps(_mm512_cvtepi32_ps(v), _mm512_set1_ps(255.0f));
+  const __m512d one = _mm512_set1_pd(1.0);
+  lo = _mm512_sub_pd(one, hdr512_low(f));
+  hi = _mm512_sub_pd(one, hdr512_high(f));
+}
+
+// Bytes 0..12 of each pixel: the colours and t, not the three bytes after t.
+constexpr __mmask64 hdr512_layer_bytes = 0x1FFF1FFF1FFF1FFFull;
+
+// What a row keeps from step to step: the layer's weights a of the last transparencies met (a layer's
+// own opacity and runs of one transparency give the same ones again) and the weight table.
+// (Constructors written out: an implicit one would not take the instruction set of this file.)
+struct thdr512row {
+  __m512i u;
+  __m512d a_lo, a_hi;
+  const double* weights;
+  explicit thdr512row(const double* w) : u(_mm512_set1_epi32(-1)), a_lo(_mm512_setzero_pd()), a_hi(_mm512_setzero_pd()), weights(w) {}
+  void weights_a(__m512i v) {
+    if (_mm512_cmpneq_epi32_mask(v, u) == 0) return;
+    u = v;
+    hdr512_complements(v, a_lo, a_hi);
+  }
+};
+
+// Lanes of the weighted rule's quick sums (eight doubles) whose float may not be the rule's, by the
+// test of unsure_float: near is 0 in a lane within 2^12 units of a point half-way between floats, and
+// outside above 0x47DFFFFFFFFFFFFF where the magnitude lies outside the normal floats (below 2^-126,
+// infinite or NaN). Each keeps its extreme over the three channels.
+struct thdr512unsure {
+  __m512i near, outside;
+  thdr512unsure() : near(_mm512_set1_epi64(-1)), outside(_mm512_setzero_si512()) {}
+  void add(__m512d g) {
+    const __m512i bits = _mm512_castpd_si512(g);
+    const __m512i n = _mm512_and_si512(_mm512_add_epi64(bits, _mm512_set1_epi64((1 << 12) - (1 << 28))),
+                                       _mm512_set1_epi64((1 << 29) - (1 << 13)));
+    near = _mm512_min_epu64(near, n);
+    const __m512i size = _mm512_and_si512(bits, _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF));
+    outside = _mm512_max_epu64(outside, _mm512_sub_epi64(size, _mm512_set1_epi64(0x3810000000000000)));
+  }
+  __mmask8 lanes() const {
+    return static_cast<__mmask8>(_mm512_testn_epi64_mask(near, near) |
+                                 _mm512_cmpgt_epu64_mask(outside, _mm512_set1_epi64(0x47DFFFFFFFFFFFFF)));
+  }
+};
+
+// Half H (pixels of lanes 8 H .. 8 H + 7) of the faded and weighted lanes, as floats into out.
+template <int H>
+[[gnu::always_inline]] inline void hdr512_mixed_half(const __m512* cv, const __m512* pv, __m512i u, __m512i ct, __m512i index,
+                                                     __mmask8 faded, __mmask8 general, const thdr512row& row, __m256* out) {
+  if (!(faded | general)) {
+#pragma GCC unroll 3
+    for (int ch = 0; ch < 3; ++ch) out[ch] = _mm256_setzero_ps();
+    return;
+  }
+  __m512d C[3], P[3], g[3];
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    C[ch] = H ? hdr512_high(cv[ch]) : hdr512_low(cv[ch]);
+    P[ch] = H ? hdr512_high(pv[ch]) : hdr512_low(pv[ch]);
+    g[ch] = C[ch];  // replaced wherever read
+  }
+  if (general) {
+    const __m256i at = H ? _mm512_extracti64x4_epi64(index, 1) : _mm512_castsi512_si256(index);
+    const __m512d low = _mm512_i32gather_pd(at, row.weights, 8), up = _mm512_i32gather_pd(at, row.weights + 1, 8);
+    thdr512unsure unsure;
+    __m512i signs = _mm512_setzero_si512();
+#pragma GCC unroll 3
+    for (int ch = 0; ch < 3; ++ch) {
+      g[ch] = _mm512_add_pd(_mm512_mul_pd(C[ch], low), _mm512_mul_pd(P[ch], up));
+      unsure.add(g[ch]);
+      // Colours of opposite signs: the sign bit of signs | (C ^ P).
+      signs = _mm512_ternarylogic_epi64(signs, _mm512_castpd_si512(C[ch]), _mm512_castpd_si512(P[ch]), 0xF6);
+    }
+    if ((unsure.lanes() | _mm512_movepi64_mask(signs)) & general) {
+      // The rule as written, C (1 - a) b / e + P a / e, for every weighted lane of the half.
+      __m512d a[2], b[2];
+      hdr512_complements(u, a[0], a[1]);
+      hdr512_complements(ct, b[0], b[1]);
+      const __m512d one = _mm512_set1_pd(1.0);
+      const __m512d e = _mm512_sub_pd(_mm512_add_pd(a[H], b[H]), _mm512_mul_pd(a[H], b[H]));
+      for (int ch = 0; ch < 3; ++ch)
+        g[ch] = _mm512_add_pd(_mm512_div_pd(_mm512_mul_pd(_mm512_mul_pd(C[ch], _mm512_sub_pd(one, a[H])), b[H]), e),
+                              _mm512_div_pd(_mm512_mul_pd(P[ch], a[H]), e));
+    }
+  }
+  const __m512d a = H ? row.a_hi : row.a_lo;
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    __m512d r = g[ch];
+    if (faded) {
+      const __m512d f = _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(P[ch], C[ch]), a), C[ch]);
+      r = general ? _mm512_mask_blend_pd(general, f, g[ch]) : f;
+    }
+    out[ch] = _mm512_cvtpd_ps(r);
+  }
+}
+
+template <int Mode>
+[[gnu::always_inline]] inline void hdr512_lay16(uint8_t* c, const uint8_t* p, const uint8_t* m, __m512i opacity, thdr512row& row) {
+  const __m512i k255 = _mm512_set1_epi32(255);
+  __m512 pv[4];
+  hdr512_load(p, pv);
+  const __m512i t = _mm512_and_si512(_mm512_castps_si512(pv[3]), k255);
+  __m512i u;
+  if constexpr (Mode == hdr512_masked) {
+    const __m512i shown = hdr512_mul255(_mm512_sub_epi32(k255, t), hdr512_mask_bytes(m));
+    u = _mm512_sub_epi32(k255, hdr512_mul255(shown, opacity));
+  } else if constexpr (Mode == hdr512_plain) {
+    u = t;
+  } else {
+    u = _mm512_sub_epi32(k255, hdr512_mul255(_mm512_sub_epi32(k255, t), opacity));
+  }
+  const __mmask16 clear = _mm512_cmpeq_epi32_mask(u, k255), opaque = _mm512_testn_epi32_mask(u, u);
+  if (clear == 0xFFFF) return;
+  if (opaque == 0xFFFF) {
+    // u 0 only where t is 0: the layer's bytes up to t, as they are.
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) _mm512_mask_storeu_epi8(c + 64 * k, hdr512_layer_bytes, _mm512_loadu_si512(p + 64 * k));
+    return;
+  }
+  __m512 cv[4];
+  hdr512_load(c, cv);
+  const __m512i ct = _mm512_and_si512(_mm512_castps_si512(cv[3]), k255);
+  const __mmask16 under_opaque = _mm512_testn_epi32_mask(ct, ct);
+  if (under_opaque == 0xFFFF) {
+    // Over opaque pixels only (a layer laid at its opacity or through its mask over the background,
+    // the common case): the faded rule, the layer's colours where u is 0 and the composite's where
+    // it is 255; every t stays 0, so the t words stay whole.
+    row.weights_a(u);
+    const __mmask16 ends = clear | opaque;
+#pragma GCC unroll 3
+    for (int ch = 0; ch < 3; ++ch) {
+      const __m512d c_lo = hdr512_low(cv[ch]), c_hi = hdr512_high(cv[ch]);
+      const __m512d f_lo = _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(hdr512_low(pv[ch]), c_lo), row.a_lo), c_lo);
+      const __m512d f_hi = _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(hdr512_high(pv[ch]), c_hi), row.a_hi), c_hi);
+      const __m512 f = hdr512_floats(f_lo, f_hi);
+      cv[ch] = ends ? _mm512_mask_blend_ps(opaque, _mm512_mask_blend_ps(clear, f, cv[ch]), pv[ch]) : f;
+    }
+    hdr512_transpose(cv);
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) _mm512_storeu_ps(reinterpret_cast<float*>(c + 64 * k), cv[k]);
+    return;
+  }
+  const __mmask16 under_clear = _mm512_cmpeq_epi32_mask(ct, k255);
+  const __mmask16 active = static_cast<__mmask16>(~(clear | opaque));
+  const __mmask16 faded = active & under_opaque;
+  const __mmask16 general = active & static_cast<__mmask16>(~(under_opaque | under_clear));
+  const __mmask16 take_layer = opaque | (active & under_clear);
+  // The colours of faded and weighted lanes, eight pixels at a time.
+  if (faded) row.weights_a(u);
+  const __m512i index = _mm512_slli_epi32(_mm512_or_si512(_mm512_slli_epi32(ct, 8), u), 1);
+  __m256 laid[2][3];
+  hdr512_mixed_half<0>(cv, pv, u, ct, index, static_cast<__mmask8>(faded), static_cast<__mmask8>(general), row, laid[0]);
+  hdr512_mixed_half<1>(cv, pv, u, ct, index, static_cast<__mmask8>(faded >> 8), static_cast<__mmask8>(general >> 8), row,
+                       laid[1]);
+  const __mmask16 computed = faded | general;
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    const __m512 v = _mm512_mask_blend_ps(take_layer, cv[ch], pv[ch]);
+    cv[ch] = _mm512_mask_blend_ps(computed, v, _mm512_insertf32x8(_mm512_castps256_ps512(laid[0][ch]), laid[1][ch], 1));
+  }
+  // The t byte: the composite's under u 255, u over a fully transparent pixel, round(u ct / 255)
+  // (which is 255 - round(255 e)) by the weighted rule, else 0.
+  __m512i t_out = _mm512_maskz_mov_epi32(clear, ct);
+  t_out = _mm512_mask_mov_epi32(t_out, active & under_clear, u);
+  t_out = _mm512_mask_mov_epi32(t_out, general, hdr512_mul255(u, ct));
+  cv[3] = _mm512_castsi512_ps(_mm512_or_si512(_mm512_andnot_si512(k255, _mm512_castps_si512(cv[3])), t_out));
+  hdr512_transpose(cv);
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) _mm512_storeu_ps(reinterpret_cast<float*>(c + 64 * k), cv[k]);
+}
+
+template <int Mode>
+void hdr512_compose_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
+  thdr512row row(hdr512_weights());
+  const __m512i op = _mm512_set1_epi32(opacity);
+  int32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    if constexpr (Mode == hdr512_plain) {
+      // A run of opaque layer pixels (every t byte 0) is copied sixteen pixels a step, the bytes
+      // after each t kept, without moving pixels into channels.
+      const __m512i t_bytes = _mm512_set4_epi32(0xFF, 0, 0, 0);
+      for (; i + 16 <= count; i += 16) {
+        const uint8_t* p = layer + int64_t{i} * 16;
+        const __m512i p0 = _mm512_loadu_si512(p), p1 = _mm512_loadu_si512(p + 64);
+        const __m512i p2 = _mm512_loadu_si512(p + 128), p3 = _mm512_loadu_si512(p + 192);
+        const __m512i any = _mm512_or_si512(_mm512_or_si512(p0, p1), _mm512_or_si512(p2, p3));
+        if (_mm512_test_epi32_mask(any, t_bytes) != 0) break;
+        uint8_t* c = composite + int64_t{i} * 16;
+        _mm512_storeu_si512(c, _mm512_mask_blend_epi8(hdr512_layer_bytes, _mm512_loadu_si512(c), p0));
+        _mm512_storeu_si512(c + 64, _mm512_mask_blend_epi8(hdr512_layer_bytes, _mm512_loadu_si512(c + 64), p1));
+        _mm512_storeu_si512(c + 128, _mm512_mask_blend_epi8(hdr512_layer_bytes, _mm512_loadu_si512(c + 128), p2));
+        _mm512_storeu_si512(c + 192, _mm512_mask_blend_epi8(hdr512_layer_bytes, _mm512_loadu_si512(c + 192), p3));
+      }
+      if (i + 16 > count) break;
+    }
+    hdr512_lay16<Mode>(composite + int64_t{i} * 16, layer + int64_t{i} * 16, Mode == hdr512_masked ? mask + i : nullptr, op,
+                       row);
+  }
+  if (i == count) return;
+  // The last pixels in a step of their own, padded with pixels that every mode leaves alone (layer t
+  // 255, mask 0).
+  alignas(64) uint8_t c_pad[256] = {}, p_pad[256] = {}, m_pad[16] = {};
+  const size_t left = static_cast<size_t>(count - i);
+  for (size_t k = left; k < 16; ++k) p_pad[16 * k + 12] = 255;
+  std::memcpy(c_pad, composite + int64_t{i} * 16, 16 * left);
+  std::memcpy(p_pad, layer + int64_t{i} * 16, 16 * left);
+  if (Mode == hdr512_masked) std::memcpy(m_pad, mask + i, left);
+  hdr512_lay16<Mode>(c_pad, p_pad, m_pad, op, row);
+  std::memcpy(composite + int64_t{i} * 16, c_pad, 16 * left);
+}
+
+void hdr512_compose_row(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count,
+                        int32_t layer_transparency, bool use_mask) {
+  const int32_t lt = layer_transparency < 0 ? 0 : layer_transparency > 255 ? 255 : layer_transparency;
+  if (count <= 0 || lt == 255) return;
+  if (use_mask) hdr512_compose_body<hdr512_masked>(composite, layer, mask, count, 255 - lt);
+  else if (lt == 0) hdr512_compose_body<hdr512_plain>(composite, layer, mask, count, 255);
+  else hdr512_compose_body<hdr512_faded>(composite, layer, mask, count, 255 - lt);
+}
+
+// The column's HDR entries.
+constexpr void add_hdr_avx512(tkernelrows& rows) {
+  rows.compose_hdr = hdr512_compose_row;
+  hdr512_add_blend_rows(rows.blend_hdr, std::make_index_sequence<std::size(hdr512_blend_codes)>{});
+}
 
 }  // namespace

@@ -1,0 +1,197 @@
+// The HDR compose rows of each vector path against the plain rows where the wider rows have edges of
+// their own: steps of 8 and 16 pixels that mix every case of the rule (u 0, u 255, an opaque, a fully
+// transparent and a partly transparent composite pixel) with colours of every awkward kind, weighted
+// sums that lie just inside and just outside the sliver around a rounding boundary where the rows
+// recompute the rule as written, and rows of every length from 1 to 67 and of 4000 pixels at every
+// byte offset whose pixels mostly take the weighted rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vector_paths.h"
+
+namespace {
+
+class HdrSteps : public VectorPath {};
+GAVRO_VECTOR_PATHS(HdrSteps);
+
+struct hs_setting {
+  const char* name;
+  int32_t layer_t;
+  bool mask;
+};
+const hs_setting hs_settings[] = {{"plain", 0, false}, {"layer t 1", 1, false}, {"layer t 200", 200, false},
+                                  {"mask", 0, true},   {"mask, layer t 60", 60, true}};
+
+const float hs_inf = std::numeric_limits<float>::infinity();
+const float hs_awkward[] = {0.0f,    -0.0f,   1e-45f,  -1e-45f, 1e-40f, 1.17549435e-38f, -1.17549435e-38f,
+                            1e-37f,  0.5f,    -0.25f,  1.0f,    3.0f,   65504.0f,        3.4028235e38f,
+                            -3.4028235e38f, hs_inf, -hs_inf, std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN()};
+
+void hs_put(tbytes& row, size_t k, int ch, float v) { std::memcpy(&row[16 * k + 4 * ch], &v, 4); }
+
+// A transparency byte of one of the rule's cases: 0, 255, next to them, or between.
+uint8_t hs_case_t(std::mt19937& rng) {
+  const uint8_t ends[] = {0, 255, 1, 254};
+  return rng() % 2 ? ends[rng() % 4] : static_cast<uint8_t>(1 + rng() % 254);
+}
+
+// Random pixels of n: colours of pictures (0..4) or, one in `awkward_in`, an awkward float; the t byte
+// of every case; random bytes after t.
+tbytes hs_pixels(size_t n, std::mt19937& rng, uint32_t awkward_in, bool every_case) {
+  tbytes row = random_bytes(n * 16, rng);
+  for (size_t k = 0; k < n; ++k) {
+    for (int ch = 0; ch < 3; ++ch)
+      hs_put(row, k, ch, rng() % awkward_in == 0 ? hs_awkward[rng() % std::size(hs_awkward)]
+                                                 : static_cast<float>(rng() % 40000) / 10000.0f);
+    row[16 * k + 12] = every_case ? hs_case_t(rng) : static_cast<uint8_t>(1 + rng() % 254);
+  }
+  return row;
+}
+
+std::string hs_compare(tcomposecore want_row, tcomposecore got_row, const tbytes& composite, const tbytes& layer,
+                       const tbytes& mask, int32_t count, const hs_setting& s, size_t at = 0) {
+  tplaced want(composite, at), got(composite, at), l(layer, (at * 5) % 32), m(mask, (at * 11) % 32);
+  want_row(want.data(), l.data(), m.data(), count, s.layer_t, s.mask);
+  got_row(got.data(), l.data(), m.data(), count, s.layer_t, s.mask);
+  return first_difference(want.block, got.block, 16);
+}
+
+// Every step mixes the cases, and awkward colours (zeros of both signs, subnormals, the largest
+// floats, infinities, NaN, negative values) meet each of them.
+TEST_P(HdrSteps, EveryCaseAndAwkwardColoursMixedWithinOneStep) {
+  std::mt19937 rng(5150 + GetParam());
+  constexpr size_t n = 4096;
+  for (int round = 0; round < 8; ++round)
+    for (const hs_setting& s : hs_settings) {
+      const tbytes composite = hs_pixels(n, rng, round % 2 ? 3 : 40, true);
+      const tbytes layer = hs_pixels(n, rng, round % 2 ? 40 : 3, true);
+      tbytes mask = random_bytes(n, rng);
+      for (auto& m : mask) m = rng() % 4 == 0 ? static_cast<uint8_t>((rng() % 2) * 255) : m;
+      ASSERT_EQ(hs_compare(plain->compose_hdr, vector->compose_hdr, composite, layer, mask, n, s), "")
+          << s.name << ", round " << round;
+    }
+}
+
+// The weighted rule by the pixel's two weights, as the vector rows sum it, and the bits of that sum.
+double hs_quick(float C, float P, int u, int ct) {
+  const double a = 1.0 - static_cast<double>(unit_fraction_table[u]);
+  const double b = 1.0 - static_cast<double>(unit_fraction_table[ct]);
+  const double e = a + b - a * b;
+  const double r = 1.0 / e;
+  return C * ((1 - a) * b * r) + P * (a * r);
+}
+
+// How far (in units of the double's last place) the sum lies from the nearest point half-way
+// between two floats of the normal range.
+int64_t hs_from_half(double g) {
+  uint64_t bits;
+  std::memcpy(&bits, &g, 8);
+  const int64_t low = static_cast<int64_t>(bits & ((uint64_t{1} << 29) - 1));
+  return std::llabs(low - (int64_t{1} << 28));
+}
+
+// Red channels whose weighted sum lies within 2^14 units of a half-way point, found by search: a
+// quarter of them within the 2^12 the rows treat as unsure and recompute, the rest just outside it,
+// where the sum alone must round as the rule does. Every pixel takes the weighted rule (except under
+// the settings that fade the layer or mask it, which change u).
+TEST_P(HdrSteps, WeightedSumsAroundTheUnsureSliver) {
+  std::mt19937 rng(9001);
+  constexpr size_t n = 2048;
+  tbytes composite(n * 16), layer(n * 16);
+  const tbytes mask(n, 255);
+  size_t inside = 0, outside = 0;
+  for (size_t k = 0; k < n; ++k) {
+    // Red near a half-way point, found with the pair of transparencies (some pairs give sums with
+    // no low bits at all); green and blue random.
+    int u, ct;
+    for (;;) {
+      u = 1 + static_cast<int>(rng() % 254), ct = 1 + static_cast<int>(rng() % 254);
+      const float C = static_cast<float>(rng() % 0x400000) * 0x1p-20f, P = static_cast<float>(rng() % 0x400000) * 0x1p-20f;
+      const int64_t d = hs_from_half(hs_quick(C, P, u, ct));
+      if (d >= (1 << 14)) continue;
+      (d < (1 << 12) ? inside : outside) += 1;
+      hs_put(composite, k, 0, C);
+      hs_put(layer, k, 0, P);
+      break;
+    }
+    for (int ch = 1; ch < 3; ++ch) {
+      hs_put(composite, k, ch, static_cast<float>(rng() % 0x400000) * 0x1p-20f);
+      hs_put(layer, k, ch, static_cast<float>(rng() % 0x400000) * 0x1p-20f);
+    }
+    composite[16 * k + 12] = static_cast<uint8_t>(ct);
+    layer[16 * k + 12] = static_cast<uint8_t>(u);
+  }
+  EXPECT_GT(inside, 350u);
+  EXPECT_GT(outside, 1100u);
+  for (const hs_setting& s : hs_settings)
+    ASSERT_EQ(hs_compare(plain->compose_hdr, vector->compose_hdr, composite, layer, mask, n, s), "") << s.name;
+}
+
+// Channels whose weighted sum by the two weights rounds to another float than the rule as written
+// (found by a search over some 10^10 channels of pictures' floats): the rows must notice each and
+// recompute it, wherever it stands in a step.
+struct hs_away {
+  int u, ct;
+  float C, P;
+};
+const hs_away hs_aways[] = {{86, 64, 0x1.1dee9p+0f, 0x1.d3429p+0f},     {40, 211, 0x1.19bab8p+1f, 0x1.f404p+0f},
+                            {31, 241, 0x1.c71ed8p+1f, 0x1.23c6c8p+1f},  {17, 75, 0x1.1deccp-1f, 0x1.a2757p+1f},
+                            {56, 234, 0x1.44a4d8p+1f, 0x1.fea558p+1f},  {1, 225, 0x1.23df98p+1f, 0x1.247fe8p+1f}};
+
+TEST_P(HdrSteps, SumsThatRoundAwayFromTheRuleTakeTheRule) {
+  for (const hs_away& w : hs_aways) {
+    const double a = 1.0 - static_cast<double>(unit_fraction_table[w.u]);
+    const double b = 1.0 - static_cast<double>(unit_fraction_table[w.ct]);
+    const double rule = w.C * (1 - a) * b / (a + b - a * b) + w.P * a / (a + b - a * b);
+    ASSERT_NE(static_cast<float>(rule), static_cast<float>(hs_quick(w.C, w.P, w.u, w.ct))) << w.u << " " << w.ct;
+  }
+  std::mt19937 rng(4711);
+  for (size_t at = 0; at < 37; ++at) {
+    // 37 pixels of pictures' floats, the six in channel at % 3 of pixels at, at + 6, ... (wrapping),
+    // their neighbours of every case.
+    constexpr size_t n = 37;
+    tbytes composite = hs_pixels(n, rng, 1000, true), layer = hs_pixels(n, rng, 1000, true);
+    for (size_t j = 0; j < std::size(hs_aways); ++j) {
+      const size_t k = (at + 6 * j) % n;
+      const int ch = static_cast<int>(at % 3);
+      hs_put(composite, k, ch, hs_aways[j].C);
+      hs_put(layer, k, ch, hs_aways[j].P);
+      composite[16 * k + 12] = static_cast<uint8_t>(hs_aways[j].ct);
+      layer[16 * k + 12] = static_cast<uint8_t>(hs_aways[j].u);
+    }
+    const tbytes mask(n, 255);
+    tbytes want = composite, got = composite;
+    plain->compose_hdr(want.data(), layer.data(), mask.data(), n, 0, false);
+    vector->compose_hdr(got.data(), layer.data(), mask.data(), n, 0, false);
+    ASSERT_EQ(first_difference(want, got, 16), "") << "from pixel " << at;
+  }
+}
+
+// Rows of every length at every offset, their pixels mostly partly transparent over partly
+// transparent ones (the weighted rule in the last, padded step too), some of every case.
+TEST_P(HdrSteps, WeightedRowsOfEveryLengthAtEveryAlignment) {
+  std::mt19937 rng(6116);
+  for (const hs_setting& s : hs_settings)
+    for (int32_t n : row_lengths())
+      for (size_t at = 0; at < 32; ++at) {
+        tbytes composite = hs_pixels(static_cast<size_t>(n), rng, 16, false);
+        tbytes layer = hs_pixels(static_cast<size_t>(n), rng, 16, false);
+        for (int32_t k = 0; k < n; ++k)
+          if (rng() % 8 == 0) (rng() % 2 ? composite : layer)[16 * static_cast<size_t>(k) + 12] = hs_case_t(rng);
+        const tbytes mask = random_bytes(static_cast<size_t>(n), rng);
+        ASSERT_EQ(hs_compare(plain->compose_hdr, vector->compose_hdr, composite, layer, mask, n, s, at), "")
+            << s.name << ", " << n << " pixels at offset " << at;
+      }
+}
+
+}  // namespace
