@@ -3,7 +3,8 @@
 // bounds the fill can, the wand stops at the layer and at selected pixels, the antialiased rule,
 // the layouts refused, every fill against the 4-connected region of matching pixels, and the fill
 // can taken back, also when its step takes over the pages it paints whole and when it reaches many
-// rows of a tall layer.
+// rows of a tall layer; the runs written in the layer's pages wherever they are, and equal colours
+// found alike on every instruction path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "app/config/settings_tools.h"
 #include "image/undo/undo_store.h"
 #include "layers/selection/floodfill.h"
+#include "render/kernels/kernel_paths.h"
 #include "selection_fixture.h"
 
 namespace {
@@ -638,4 +640,40 @@ TEST_F(Floodfill, TheFilledRunsAreWrittenInTheLayersPagesWhereverThosePagesAre) 
       free_image(image);
     }
   }
+}
+
+// Equal colours are found alike on every instruction path the processor runs: a field with pixels
+// one step off in each channel in turn (at every place of a 64-pixel chunk), the transparency
+// counted or not, is filled exactly as the 4-connected region of pixels equal to the seed.
+TEST_F(Floodfill, EqualColoursAreFoundAlikeOnEveryInstructionPath) {
+  constexpr int32_t w = 300, h = 60;
+  const uint8_t field[4] = {77, 77, 77, 40}, colour[4] = {10, 200, 30, 0};
+  tbytes pixels(size_t(w) * h * 4);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = &pixels[(size_t(y) * w + x) * 4];
+      std::memcpy(p, field, 4);
+      if ((x * 7 + y * 3) % 11 == 0) ++p[(x + y) % 4];  // one channel off by one
+    }
+  for (const int32_t path : {int32_t(kernel_path_sse2), int32_t(kernel_path_avx2), int32_t(kernel_path_avx512)}) {
+    if (select_kernel_path(path) != path) continue;  // not on this processor
+    for (const int32_t ignore : {0, 1}) {
+      SCOPED_TRACE(std::string(kernel_path_name(path)) + (ignore ? ", transparency ignored" : ""));
+      fill_ignore_transparency = ignore;
+      const auto in = [&](int32_t px, int32_t py) {
+        const uint8_t* p = &pixels[(size_t(py) * w + px) * 4];
+        return std::memcmp(p, field, ignore ? 3 : 4) == 0;
+      };
+      const tbytes region = region_of(w, h, 0, 0, w - 1, h - 1, 1, 0, in);
+      tbytes expected = pixels;
+      for (size_t i = 0; i < region.size(); ++i)
+        if (region[i]) std::memcpy(&expected[i * 4], colour, 4);
+      const int32_t image = rgb_image(w, h, {0});
+      write_plane(image_layer(image, 1)->pixels, pixels);
+      floodfill(image, 1, 1, 0, floodfill_fill_can);
+      EXPECT_EQ(layer_bytes(image, 1), expected);
+      free_image(image);
+    }
+  }
+  select_kernel_path(best_kernel_path());
 }
