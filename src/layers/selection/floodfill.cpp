@@ -136,9 +136,11 @@ struct tfill {
   }
 
   // Once a fill has reached many rows it is likely to reach the rows next to them too: the rows not
-  // made yet of the block of four rows of pages around y are made on the render's threads, a row
-  // at a time each (a smaller block pays the threads' wake-up too often). Every row's bits depend
-  // only on its own pixels, so the bits are those that one thread would make.
+  // made yet of the block of four rows of pages around y are made on the render's threads, each
+  // thread an equal run of them (a smaller block pays the threads' wake-up too often). Runs, not
+  // rows in turn: threads on neighbouring rows would pin and unpin the same pages, passing the
+  // pages' pin words between processors at every row. Every row's bits depend only on its own
+  // pixels, so the bits are those that one thread would make.
   static constexpr int32_t shared_rows_after = 256;
   void make_rows_around(int32_t y) {
     constexpr int32_t block = 4 * vbuffer_page_height;
@@ -152,10 +154,12 @@ struct tfill {
       make_row(y, colours);  // alone, rows ahead would only be made sooner, and some for nothing
       return;
     }
-    std::atomic<size_t> next{0};
-    run_on_crew(threads, [&](int32_t) {
+    run_on_crew(threads, [&](int32_t part) {
+      tvbuffersharedlock store;  // held once for the thread's rows (see render_rows_shared)
       std::vector<uint8_t> scratch;
-      for (size_t k = next++; k < rows.size(); k = next++) make_row(rows[k], scratch);
+      const size_t begin = rows.size() * size_t(part) / size_t(threads);
+      const size_t end = rows.size() * size_t(part + 1) / size_t(threads);
+      for (size_t k = begin; k < end; ++k) make_row(rows[k], scratch);
     });
     vbuffer_resume_exclusive();
   }
@@ -464,6 +468,7 @@ struct tfill {
     std::atomic<size_t> next{0};
     const tvbufferhandle pixels = l->pixels;
     run_on_crew(threads, [&](int32_t) {
+      tvbuffersharedlock store;  // held once for the thread's rows (see render_rows_shared)
       std::vector<uint8_t> row(size_t(n) * 4);
       for (size_t k = next++; k < bands.size(); k = next++) {
         const int32_t first = y1 + bands[k] * vbuffer_page_height;

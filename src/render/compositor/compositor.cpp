@@ -172,6 +172,9 @@ void render_rows_shared(const tcall& c, const tdisplayprep& prep, const tdisplay
   }
   const int32_t order = display.order;
   auto run = [&](int32_t k) {
+    // One shared hold of the store for the thread's rows: every row call inside only counts it,
+    // instead of taking the lock's shared word, which the threads would pass between processors.
+    tvbuffersharedlock store;
     tpart& part = parts[static_cast<size_t>(k)];
     const int32_t first = y0 + static_cast<int32_t>(int64_t{steps} * k / threads);
     const int32_t end = y0 + static_cast<int32_t>(int64_t{steps} * (k + 1) / threads);
