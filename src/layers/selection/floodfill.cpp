@@ -79,16 +79,6 @@ tequalmatches equal_matches_for_path() {
                                     : equal_matches_sse2;
 }
 
-// n copies of the pixel from p, sixteen bytes a store.
-void fill_pixels(uint8_t* p, const uint8_t pixel[4], int32_t n) {
-  int32_t word;
-  std::memcpy(&word, pixel, 4);
-  const __m128i four = _mm_set1_epi32(word);
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + size_t(i) * 4), four);
-  for (; i < n; ++i) std::memcpy(p + size_t(i) * 4, &word, 4);
-}
-
 // The scan covers the layer's rectangle within the image. Each row of it gets, when a run first
 // reaches it, one bit per pixel: the pixel matches (its colour lies within the tolerance of the
 // seed, and the selection lets it in) and no run took it yet. A run takes its pixels by clearing
@@ -103,7 +93,6 @@ struct tfill {
   bool plain_writes = false;  // the layer row writer only copies: no selection, channel or lock
   bool direct_reads = false;  // the fill can's layer rows are its buffer's plain pixels (match_in_place)
   bool shared_rows = false;   // rows may be made on several threads (make_rows_around)
-  bool direct_writes = false; // the fill can's taken runs go straight into the layer's pages (write_taken)
   int32_t rows_made = 0;
   int64_t words = 0;                 // words of bits a row
   uint64_t* open = nullptr;          // the rows' bits, row after row (made as rows are reached)
@@ -305,15 +294,6 @@ struct tfill {
     }
     return n;
   }
-  // The last set bit at or before i (-1 when none).
-  static int32_t previous_set(const uint64_t* b, int32_t i) {
-    while (i >= 0) {
-      const uint64_t w = b[i >> 6] << (63 - (i & 63));
-      if (w) return i - __builtin_clzll(w);
-      i = (i & ~63) - 1;
-    }
-    return -1;
-  }
   // Clears bits a..b, or sets them.
   static void take(uint64_t* bits, int32_t a, int32_t b, bool set = false) {
     const int32_t first = a >> 6, last = b >> 6;
@@ -355,54 +335,14 @@ struct tfill {
     layer_put_row(image, layer, xa, y, xb, out.data());
   }
 
-  // The fill colour over the taken runs of a piece of a row's pages (the row's taken bits from
-  // scan position first at the piece's start); the pixels between them are left alone.
-  struct ttakenrow {
-    const uint64_t* taken;
-    const uint8_t* colour;
-    int32_t first, pixels;
-  };
-  static void paint_taken_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t*,
-                                uint8_t* destination) {
-    const ttakenrow& t = *reinterpret_cast<const ttakenrow*>(argument);
-    const int32_t start = t.first + *done / 4, end = start + length / 4;
-    *done += length;
-    for (int32_t i = next_set(t.taken, start, end); i < end;) {
-      const int32_t run_end = std::min(next_clear(t.taken, i, t.pixels), end);
-      fill_pixels(destination + size_t(i - start) * 4, t.colour, run_end - i);
-      i = next_set(t.taken, run_end, end);
-    }
-  }
-  // Row y's taken runs written in the layer's pages from its first taken pixel to its last in one
-  // pass, with no row copy in between: a row of one run overwrites its pieces (a line it covers
-  // whole is never given the pattern first), a row of several keeps the bytes between its runs.
-  void write_taken_in_place(int32_t y, const tlayerrecord& l) const {
-    const int32_t n = x2 - x1 + 1;
-    const uint64_t* t = taken + int64_t{y - y1} * words;
-    const int32_t first = next_set(t, 0, n);
-    if (first >= n) return;
-    const int32_t last = previous_set(t, n - 1);
-    const ttakenrow row{t, colour, first, n};
-    const int32_t a = (x1 + first - l.x) * 4, b = (x1 + last - l.x) * 4 + 3;
-    if (next_clear(t, first, n) > last)
-      vbuffer_produce_row(reinterpret_cast<intptr_t>(&row), a, y - l.y, b, l.pixels, colour, paint_taken_piece, 0);
-    else
-      vbuffer_modify_row(reinterpret_cast<intptr_t>(&row), a, y - l.y, b, l.pixels, colour, paint_taken_piece, 0);
-  }
-
   // The fill can's taken pixels, written once the scan is over (so that its step may keep just
   // their box) row by row, a run of taken bits at a time. The result is the same as writing each run
   // as it is taken: a row's bits are made before any of its pixels is taken and runs never overlap.
   void write_taken() {
     const int32_t n = x2 - x1 + 1;
-    const tlayerrecord* l = direct_writes ? image_layer(image, layer) : nullptr;
     for (int32_t y = box_y1; y <= box_y2; ++y) {
       if (kept && given_rows[size_t((y - y1) / vbuffer_page_height)]) continue;  // written whole below
       if (!tested[size_t(y - y1)]) continue;
-      if (l) {
-        write_taken_in_place(y, *l);
-        continue;
-      }
       const uint64_t* t = taken_bits(y);
       for (int32_t i = next_set(t, 0, n); i < n;) {
         const int32_t end = next_clear(t, i, n);
@@ -418,7 +358,7 @@ struct tfill {
   // buffer into the row buffer first. The pages are written in place, not from a whole row copy.
   struct tgivenrow {
     const uint64_t* taken;  // nil: no pixel of the row was taken
-    const uint8_t* colour;
+    const uint8_t* colour_row;
     int32_t pixels;
   };
   static void produce_given_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t, const uint8_t* source,
@@ -431,7 +371,7 @@ struct tfill {
       std::memcpy(destination + size_t(i - first) * 4, source + size_t(i - first) * 4, size_t(old_end - i) * 4);
       if (old_end >= end) break;
       const int32_t taken_end = std::min(next_clear(g.taken, old_end, g.pixels), end);
-      fill_pixels(destination + size_t(old_end - first) * 4, g.colour, taken_end - old_end);
+      std::memcpy(destination + size_t(old_end - first) * 4, g.colour_row, size_t(taken_end - old_end) * 4);
       i = taken_end;
     }
   }
@@ -446,7 +386,7 @@ struct tfill {
       if (end >= n) break;
       i = next_clear(t, end, n);
     }
-    tgivenrow given{t, colour, n};
+    tgivenrow given{t, colour_row.data(), n};
     vbuffer_produce_row(reinterpret_cast<intptr_t>(&given), 0, y - y1, n * 4 - 1, pixels, row, produce_given_piece, 0);
   }
   // The rows go to the render's threads a row of pages at a time, so no two threads ever write
@@ -457,6 +397,7 @@ struct tfill {
     const int32_t n = x2 - x1 + 1;
     const tlayerrecord* l = image_layer(image, layer);
     if (!l) return;
+    for (size_t i = colour_row.size() / 4; i < size_t(n); ++i) colour_row.insert(colour_row.end(), colour, colour + 4);
     std::vector<int32_t> bands;
     for (size_t k = 0; k < given_rows.size(); ++k)
       if (given_rows[k]) bands.push_back(int32_t(k));
@@ -625,7 +566,6 @@ bool set_up_fill(tfill& fill, int32_t image, int32_t layer, int32_t x, int32_t y
   fill.direct_reads = mode == floodfill_fill_can && r->edit_target == edit_target_layer && r->bytes_per_pixel == 4;
   // A selection's bytes go through the fill's one selection buffer: such fills make rows on one thread.
   fill.shared_rows = fill.direct_reads && !fill.has_selection;
-  fill.direct_writes = fill.direct_reads && fill.plain_writes && !fill.antialias;
   inside = x >= fill.x1 && x <= fill.x2 && y >= fill.y1 && y <= fill.y2;
   if (inside) {
     fill.words = (int64_t{fill.x2 - fill.x1} + 64) / 64;

@@ -3,7 +3,7 @@
 // bounds the fill can, the wand stops at the layer and at selected pixels, the antialiased rule,
 // the layouts refused, every fill against the 4-connected region of matching pixels, and the fill
 // can taken back, also when its step takes over the pages it paints whole and when it reaches many
-// rows of a tall layer; the runs written in the layer's pages wherever they are, and equal colours
+// rows of a tall layer; the runs landing in the layer's pages wherever they are, and equal colours
 // found alike on every instruction path.
 #include <gtest/gtest.h>
 
@@ -547,13 +547,13 @@ TEST_F(Floodfill, FillsOfManyRowsOfATallLayerPaintTheFourConnectedRegionAndAreTa
   }
 }
 
-// The fill's runs go straight into the layer's pages, wherever those are: rows of one run and rows
-// of several (the walls and holes between them keep their bytes), a layer partly off the image,
-// pages sent to the swap file by a memory limit of six pages, a page pinned meanwhile, and pages
-// never written, whose field reads as their fill pattern and whose untaken lines keep reading so.
-// The fill's pixels alone and the whole command both paint exactly the 4-connected region, and
-// undoing the command gives the layer back.
-TEST_F(Floodfill, TheFilledRunsAreWrittenInTheLayersPagesWhereverThosePagesAre) {
+// The fill's runs land in the layer's pages wherever those are: rows of one run and rows of
+// several (the walls and holes between them keep their bytes), a layer partly off the image, pages
+// sent to the swap file by a memory limit of six pages, a page pinned meanwhile, and pages never
+// written, whose field reads as their fill pattern and whose untaken lines keep reading so. The
+// fill's pixels alone and the whole command both paint exactly the 4-connected region, and undoing
+// the command gives the layer back.
+TEST_F(Floodfill, TheFilledRunsLandInTheLayersPagesWhereverThosePagesAre) {
   struct tcase {
     const char* name;
     int32_t layer_x, layer_y;
