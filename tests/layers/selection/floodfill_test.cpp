@@ -606,8 +606,11 @@ TEST_F(Floodfill, TheFilledRunsLandInTheLayersPagesWhereverThosePagesAre) {
         tvbufferrecord* b = vbuffer_table[plane];
         for (int k = 0; k < 4; ++k) std::memcpy(b->fill_pattern + 4 * k, field, 4);
         b->pattern_size = 4;
-        for (size_t i = 0; i < walled.size(); ++i)
-          if (walled[i]) ASSERT_TRUE(vbuffer_write(wall, 4, plane, int64_t(i) * 4));
+        for (size_t i = 0; i < walled.size(); ++i) {
+          if (walled[i]) {
+            ASSERT_TRUE(vbuffer_write(wall, 4, plane, int64_t(i) * 4));
+          }
+        }
       } else {
         write_plane(plane, pixels);
       }
@@ -622,7 +625,9 @@ TEST_F(Floodfill, TheFilledRunsLandInTheLayersPagesWhereverThosePagesAre) {
       }
       int32_t left = 0;
       const int64_t pinned_at = int64_t{200} * w * 4 + 600 * 4;  // page 3 across, 2 down
-      if (c.pin) ASSERT_NE(vbuffer_pin_pointer(plane, pinned_at, &left), nullptr);
+      if (c.pin) {
+        ASSERT_NE(vbuffer_pin_pointer(plane, pinned_at, &left), nullptr);
+      }
       if (whole_command) {
         floodfill(image, top, x, y, floodfill_fill_can);
       } else {
@@ -630,7 +635,9 @@ TEST_F(Floodfill, TheFilledRunsLandInTheLayersPagesWhereverThosePagesAre) {
         floodfill_pixels(image, top, x, y, box[0], box[1], box[2], box[3]);
       }
       if (c.pin) vbuffer_unpin_pointer(plane, pinned_at);
-      if (c.limit_pages) EXPECT_LE(vbuffer_memory_used, c.limit_pages * vbuffer_page_size);
+      if (c.limit_pages) {
+        EXPECT_LE(vbuffer_memory_used, c.limit_pages * vbuffer_page_size);
+      }
       EXPECT_EQ(layer_bytes(image, top), expected);
       if (whole_command) {
         undo(image);

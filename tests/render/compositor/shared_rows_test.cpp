@@ -157,8 +157,11 @@ TEST_F(SharedRowsImage, TheRenderTakesNoMoreThreadsThanTheProcessorsItMayRunOn) 
     const tsharedrender held = render_on(image, 0);
     ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
     EXPECT_TRUE(held == one) << n << " processors";
-    if (n == 1) EXPECT_EQ(render_shared_steps, before) << "one processor";
-    else EXPECT_GT(render_shared_steps, before) << "two processors";
+    if (n == 1) {
+      EXPECT_EQ(render_shared_steps, before) << "one processor";
+    } else {
+      EXPECT_GT(render_shared_steps, before) << "two processors";
+    }
   }
   free_image(image);
 }
