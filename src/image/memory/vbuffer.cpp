@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "image/memory/image_hooks.h"
+#include "image/memory/page_memory.h"
 #include "image/memory/vbuffer_internal.h"
 #include "os/memory.h"
 #include "os/run_error.h"
@@ -190,9 +191,7 @@ uint8_t* new_page_memory() {
     spare_pages.pop_back();
     return p;
   }
-  uint8_t* p = nullptr;
-  mem_alloc(p, vbuffer_page_size);
-  return p;
+  return page_memory_take();
 }
 
 // Memory of a page that is still counted in vbuffer_memory_used: kept spare while that fits.
@@ -203,12 +202,12 @@ void release_page_memory(uint8_t*& memory) {
     spare_pages.push_back(memory);
     memory = nullptr;
   } else {
-    mem_free(memory);
+    page_memory_give(memory);
   }
 }
 
 void free_spare_pages() {
-  for (uint8_t* p : spare_pages) mem_free(p);
+  for (uint8_t* p : spare_pages) page_memory_give(p);
   spare_pages.clear();
 }
 
@@ -422,7 +421,7 @@ void release_all() {
     if (r->page_table) {
       for (int32_t p = 0; p < r->page_count; ++p) {
         uint8_t* memory = r->page_table[p].memory.load(std::memory_order_relaxed);
-        mem_free(memory);
+        page_memory_give(memory);
       }
       std::free(r->page_table);
     }
@@ -629,7 +628,7 @@ bool vbuffer_make_resident_lines(tvbufferrecord* record, tvbufferpagerecord* pag
   if (slot != -1) {
     if (vbuffer_swap_file < 0 ||
         vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size, slot_offset(slot)) != vbuffer_page_size) {
-      mem_free(memory);
+      page_memory_give(memory);
       vbuffer_note_failure(false);
       return false;
     }
@@ -891,7 +890,7 @@ tvbufferhandle clone_pages(tvbufferhandle handle, const std::vector<uint8_t>* gi
     }
     vbuffer_unpin_locked(from);
     if (!ok) {
-      mem_free(memory);
+      page_memory_give(memory);
       vbuffer_note_failure(false);
       vbuffer_free(copy);
       return 0;

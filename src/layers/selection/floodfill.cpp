@@ -1,8 +1,7 @@
 // The fill can and the magic wand (see floodfill.h).
 #include "layers/selection/floodfill.h"
 
-#include <emmintrin.h>
-#include <sched.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +33,7 @@
 #include "render/compositor/render_crew.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
+#include "render/kernels/kernel_paths.h"
 
 namespace {
 
@@ -41,12 +41,42 @@ constexpr int32_t busy_cursor = 3;
 
 // Threads for n pieces of work: no more than the processors the program may run on (a program held
 // to fewer than the machine has only pays for the threads' switching), nor than n.
-int32_t fill_threads(size_t n) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  const size_t usable = sched_getaffinity(0, sizeof set, &set) == 0 ? size_t(CPU_COUNT(&set))
-                                                                      : size_t(std::thread::hardware_concurrency());
-  return int32_t(std::clamp<size_t>(std::min(usable, n), 1, 16));
+int32_t fill_threads(size_t n) { return int32_t(std::clamp<size_t>(std::min(size_t(crew_processors()), n), 1, 16)); }
+
+// The match bits of 64 pixels of equal colour: the pixel's kept bytes (keep) equal to the seed's
+// (wanted). The same bits four, eight or sixteen pixels a comparison, as the processor's path has
+// the registers (kernel_paths.h): the scan of a large field is mostly this comparison.
+using tequalmatches = uint64_t (*)(const uint8_t* p, uint32_t keep, uint32_t wanted);
+uint64_t equal_matches_sse2(const uint8_t* p, uint32_t keep, uint32_t wanted) {
+  const __m128i k = _mm_set1_epi32(int32_t(keep)), w = _mm_set1_epi32(int32_t(wanted));
+  uint64_t bits = 0;
+  for (int i = 0; i < 64; i += 4) {
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * i)), k);
+    bits |= uint64_t(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, w))))) << i;
+  }
+  return bits;
+}
+__attribute__((target("avx2"))) uint64_t equal_matches_avx2(const uint8_t* p, uint32_t keep, uint32_t wanted) {
+  const __m256i k = _mm256_set1_epi32(int32_t(keep)), w = _mm256_set1_epi32(int32_t(wanted));
+  uint64_t bits = 0;
+  for (int i = 0; i < 64; i += 8) {
+    const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * i)), k);
+    bits |= uint64_t(uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, w))))) << i;
+  }
+  return bits;
+}
+__attribute__((target("avx512f"))) uint64_t equal_matches_avx512(const uint8_t* p, uint32_t keep, uint32_t wanted) {
+  const __m512i k = _mm512_set1_epi32(int32_t(keep)), w = _mm512_set1_epi32(int32_t(wanted));
+  uint64_t bits = 0;
+  for (int i = 0; i < 64; i += 16)
+    bits |= uint64_t(_mm512_cmpeq_epi32_mask(_mm512_and_si512(_mm512_loadu_si512(p + 4 * i), k), w)) << i;
+  return bits;
+}
+tequalmatches equal_matches_for_path() {
+  const int32_t path = kernel_path();
+  return path >= kernel_path_avx512 ? equal_matches_avx512
+         : path >= kernel_path_avx2 ? equal_matches_avx2
+                                    : equal_matches_sse2;
 }
 
 // The scan covers the layer's rectangle within the image. Each row of it gets, when a run first
@@ -72,6 +102,7 @@ struct tfill {
   std::vector<int32_t> seeds;        // x, y pairs
   std::vector<uint8_t> colours, selection, matching, out;
   std::vector<uint8_t> colour_row;  // the fill colour, pixel after pixel, as long as the longest span
+  tequalmatches equal_matches = equal_matches_for_path();
   // The fill can's step buffer when it took over the pages of the layer's rows of pages marked in
   // given_rows (one byte a row of pages): those rows are written whole. 0 otherwise.
   tvbufferhandle kept = 0;
@@ -94,9 +125,11 @@ struct tfill {
   }
 
   // Once a fill has reached many rows it is likely to reach the rows next to them too: the rows not
-  // made yet of the block of four rows of pages around y are made on the render's threads, a row
-  // at a time each (a smaller block pays the threads' wake-up too often). Every row's bits depend
-  // only on its own pixels, so the bits are those that one thread would make.
+  // made yet of the block of four rows of pages around y are made on the render's threads, each
+  // thread an equal run of them (a smaller block pays the threads' wake-up too often). Runs, not
+  // rows in turn: threads on neighbouring rows would pin and unpin the same pages, passing the
+  // pages' pin words between processors at every row. Every row's bits depend only on its own
+  // pixels, so the bits are those that one thread would make.
   static constexpr int32_t shared_rows_after = 256;
   void make_rows_around(int32_t y) {
     constexpr int32_t block = 4 * vbuffer_page_height;
@@ -110,10 +143,12 @@ struct tfill {
       make_row(y, colours);  // alone, rows ahead would only be made sooner, and some for nothing
       return;
     }
-    std::atomic<size_t> next{0};
-    run_on_crew(threads, [&](int32_t) {
+    run_on_crew(threads, [&](int32_t part) {
+      tvbuffersharedlock store;  // held once for the thread's rows (see render_rows_shared)
       std::vector<uint8_t> scratch;
-      for (size_t k = next++; k < rows.size(); k = next++) make_row(rows[k], scratch);
+      const size_t begin = rows.size() * size_t(part) / size_t(threads);
+      const size_t end = rows.size() * size_t(part + 1) / size_t(threads);
+      for (size_t k = begin; k < end; ++k) make_row(rows[k], scratch);
     });
     vbuffer_resume_exclusive();
   }
@@ -154,12 +189,7 @@ struct tfill {
       uint32_t s;
       std::memcpy(&s, seed, 4);
       const uint32_t mask = ignore_transparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
-      const __m128i keep = _mm_set1_epi32(int32_t(mask)), wanted = _mm_set1_epi32(int32_t(s & mask));
-      for (int k = 0; k < 64; k += 4) {
-        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)), keep);
-        w |= uint64_t(uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, wanted))))) << k;
-      }
-      return w;
+      return equal_matches(p, mask, s & mask);
     }
     alignas(8) uint8_t m[64];
     tolerant_matches(p, m);
@@ -379,6 +409,7 @@ struct tfill {
     std::atomic<size_t> next{0};
     const tvbufferhandle pixels = l->pixels;
     run_on_crew(threads, [&](int32_t) {
+      tvbuffersharedlock store;  // held once for the thread's rows (see render_rows_shared)
       std::vector<uint8_t> row(size_t(n) * 4);
       for (size_t k = next++; k < bands.size(); k = next++) {
         const int32_t first = y1 + bands[k] * vbuffer_page_height;

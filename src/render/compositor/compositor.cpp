@@ -135,8 +135,7 @@ void own_rows(tcall& c) {
 // mode (code of another library), or the display goes through a colour transform or the selection
 // tint; and only when the step holds enough pixels to pay for the threads.
 int32_t step_threads(const tcall& c, int32_t steps, bool shared_display) {
-  const int32_t wanted = render_thread_count > 0 ? render_thread_count
-                                                 : static_cast<int32_t>(std::thread::hardware_concurrency());
+  const int32_t wanted = render_thread_count > 0 ? render_thread_count : crew_processors();
   if (wanted <= 1 || shared_display || int64_t{steps} * c.count < 65536) return 1;
   for (int32_t l = 1; l <= c.r->layer_count; ++l) {
     const tlayerrecord& layer = c.r->layers[l - 1];
@@ -173,6 +172,9 @@ void render_rows_shared(const tcall& c, const tdisplayprep& prep, const tdisplay
   }
   const int32_t order = display.order;
   auto run = [&](int32_t k) {
+    // One shared hold of the store for the thread's rows: every row call inside only counts it,
+    // instead of taking the lock's shared word, which the threads would pass between processors.
+    tvbuffersharedlock store;
     tpart& part = parts[static_cast<size_t>(k)];
     const int32_t first = y0 + static_cast<int32_t>(int64_t{steps} * k / threads);
     const int32_t end = y0 + static_cast<int32_t>(int64_t{steps} * (k + 1) / threads);

@@ -2,6 +2,9 @@
 // out one by one under the crew's lock, the calling thread taking its share like the others.
 #include "render/compositor/render_crew.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -93,4 +96,11 @@ void run_on_crew(int32_t count, const std::function<void(int32_t)>& job) {
   c.finished.wait(g, [&] { return c.left == 0; });
   c.job = nullptr;
   c.count = c.next = 0;
+}
+
+int32_t crew_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
 }

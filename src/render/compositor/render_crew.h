@@ -9,3 +9,6 @@
 // on first need, kept for the process's life); returns once every job has ended. A call made while
 // another runs (from another thread or from inside a job) starts threads of its own as before.
 void run_on_crew(int32_t count, const std::function<void(int32_t)>& job);
+// The processors the program may run on (its affinity; the machine's count when that cannot be
+// read): more threads than these only take turns on them, paying their switches.
+int32_t crew_processors();

@@ -3,7 +3,8 @@
 // bounds the fill can, the wand stops at the layer and at selected pixels, the antialiased rule,
 // the layouts refused, every fill against the 4-connected region of matching pixels, and the fill
 // can taken back, also when its step takes over the pages it paints whole and when it reaches many
-// rows of a tall layer.
+// rows of a tall layer; the runs landing in the layer's pages wherever they are, and equal colours
+// found alike on every instruction path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "app/config/settings_tools.h"
 #include "image/undo/undo_store.h"
 #include "layers/selection/floodfill.h"
+#include "render/kernels/kernel_paths.h"
 #include "selection_fixture.h"
 
 namespace {
@@ -543,4 +545,142 @@ TEST_F(Floodfill, FillsOfManyRowsOfATallLayerPaintTheFourConnectedRegionAndAreTa
     undo(image);
     EXPECT_EQ(layer_bytes(image, top), pixels);
   }
+}
+
+// The fill's runs land in the layer's pages wherever those are: rows of one run and rows of
+// several (the walls and holes between them keep their bytes), a layer partly off the image, pages
+// sent to the swap file by a memory limit of six pages, a page pinned meanwhile, and pages never
+// written, whose field reads as their fill pattern and whose untaken lines keep reading so. The
+// fill's pixels alone and the whole command both paint exactly the 4-connected region, and undoing
+// the command gives the layer back.
+TEST_F(Floodfill, TheFilledRunsLandInTheLayersPagesWhereverThosePagesAre) {
+  struct tcase {
+    const char* name;
+    int32_t layer_x, layer_y;
+    int64_t limit_pages;
+    bool pin, unwritten;
+  };
+  const tcase cases[] = {
+      {"pages in memory", 0, 0, 0, false, false},
+      {"a layer partly off the image", -30, -20, 0, false, false},
+      {"pages in the swap file under a limit of six pages", 0, 0, 6, false, false},
+      {"a page pinned meanwhile", 0, 0, 0, true, false},
+      {"never-written pages", 0, 0, 0, false, true},
+      {"never-written pages partly off the image", -30, -20, 0, false, true},
+  };
+  constexpr int32_t w = 1100, h = 400;  // 3 x 4 pages of 512 x 128 pixels
+  const uint8_t field[4] = {77, 77, 77, 40}, wall[4] = {200, 10, 10, 0}, colour[4] = {10, 200, 30, 0};
+  tbytes pixels(size_t(w) * h * 4);
+  std::vector<uint8_t> walled(size_t(w) * h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      // Two walls down most of the rows (rows of three runs), holes, and a band of rows with no
+      // wall at all (rows of one run that cover whole lines of their pages).
+      const bool band = y >= 256 && y < 384;
+      const bool is_wall = !band && ((x == 300 && y < 330) || (x == 701 && y > 40) || (x * 7 + y * 13) % 97 == 0);
+      walled[size_t(y) * w + x] = is_wall;
+      std::memcpy(&pixels[(size_t(y) * w + x) * 4], is_wall ? wall : field, 4);
+    }
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t x = 100 + std::max(c.layer_x, 0), y = 100 + std::max(c.layer_y, 0);
+    const auto in = [&](int32_t px, int32_t py) { return !walled[size_t(py - c.layer_y) * w + (px - c.layer_x)]; };
+    const int32_t iw = w + 20, ih = h + 10;
+    const tbytes region = region_of(iw, ih, std::max(c.layer_x, 0), std::max(c.layer_y, 0),
+                                    std::min(c.layer_x + w - 1, iw - 1), std::min(c.layer_y + h - 1, ih - 1), x, y, in);
+    tbytes expected = pixels;
+    for (int32_t py = 0; py < h; ++py)
+      for (int32_t px = 0; px < w; ++px) {
+        const int32_t ix = c.layer_x + px, iy = c.layer_y + py;
+        if (ix >= 0 && iy >= 0 && ix < iw && iy < ih && region[size_t(iy) * iw + ix])
+          std::memcpy(&expected[(size_t(py) * w + px) * 4], colour, 4);
+      }
+    ASSERT_NE(expected, pixels);
+    for (const bool whole_command : {false, true}) {
+      SCOPED_TRACE(whole_command ? "the command" : "the pixels alone");
+      const int32_t image = rgb_image(iw, ih, {90});
+      const int32_t top = layer_on_top(image, w, h, c.layer_x, c.layer_y);
+      const tvbufferhandle plane = image_layer(image, top)->pixels;
+      if (c.unwritten) {
+        // Only the walls are written: the field is the pattern of pages or lines never written.
+        tvbufferrecord* b = vbuffer_table[plane];
+        for (int k = 0; k < 4; ++k) std::memcpy(b->fill_pattern + 4 * k, field, 4);
+        b->pattern_size = 4;
+        for (size_t i = 0; i < walled.size(); ++i) {
+          if (walled[i]) {
+            ASSERT_TRUE(vbuffer_write(wall, 4, plane, int64_t(i) * 4));
+          }
+        }
+      } else {
+        write_plane(plane, pixels);
+      }
+      ASSERT_EQ(layer_bytes(image, top), pixels);
+      const int64_t limit = vbuffer_memory_limit;
+      if (c.limit_pages) {
+        // A lowered limit holds from the next page-in: the pages beyond it go out now.
+        vbuffer_memory_limit = c.limit_pages * vbuffer_page_size;
+        while (vbuffer_memory_used > vbuffer_memory_limit && vbuffer_swapout_oldest(true)) {
+        }
+        ASSERT_LE(vbuffer_memory_used, vbuffer_memory_limit);
+      }
+      int32_t left = 0;
+      const int64_t pinned_at = int64_t{200} * w * 4 + 600 * 4;  // page 3 across, 2 down
+      if (c.pin) {
+        ASSERT_NE(vbuffer_pin_pointer(plane, pinned_at, &left), nullptr);
+      }
+      if (whole_command) {
+        floodfill(image, top, x, y, floodfill_fill_can);
+      } else {
+        int32_t box[4] = {0, 0, -1, -1};
+        floodfill_pixels(image, top, x, y, box[0], box[1], box[2], box[3]);
+      }
+      if (c.pin) vbuffer_unpin_pointer(plane, pinned_at);
+      if (c.limit_pages) {
+        EXPECT_LE(vbuffer_memory_used, c.limit_pages * vbuffer_page_size);
+      }
+      EXPECT_EQ(layer_bytes(image, top), expected);
+      if (whole_command) {
+        undo(image);
+        EXPECT_EQ(layer_bytes(image, top), pixels);
+      }
+      vbuffer_memory_limit = limit;
+      free_image(image);
+    }
+  }
+}
+
+// Equal colours are found alike on every instruction path the processor runs: a field with pixels
+// one step off in each channel in turn (at every place of a 64-pixel chunk), the transparency
+// counted or not, is filled exactly as the 4-connected region of pixels equal to the seed.
+TEST_F(Floodfill, EqualColoursAreFoundAlikeOnEveryInstructionPath) {
+  constexpr int32_t w = 300, h = 60;
+  const uint8_t field[4] = {77, 77, 77, 40}, colour[4] = {10, 200, 30, 0};
+  tbytes pixels(size_t(w) * h * 4);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = &pixels[(size_t(y) * w + x) * 4];
+      std::memcpy(p, field, 4);
+      if ((x * 7 + y * 3) % 11 == 0) ++p[(x + y) % 4];  // one channel off by one
+    }
+  for (const int32_t path : {int32_t(kernel_path_sse2), int32_t(kernel_path_avx2), int32_t(kernel_path_avx512)}) {
+    if (select_kernel_path(path) != path) continue;  // not on this processor
+    for (const int32_t ignore : {0, 1}) {
+      SCOPED_TRACE(std::string(kernel_path_name(path)) + (ignore ? ", transparency ignored" : ""));
+      fill_ignore_transparency = ignore;
+      const auto in = [&](int32_t px, int32_t py) {
+        const uint8_t* p = &pixels[(size_t(py) * w + px) * 4];
+        return std::memcmp(p, field, ignore ? 3 : 4) == 0;
+      };
+      const tbytes region = region_of(w, h, 0, 0, w - 1, h - 1, 1, 0, in);
+      tbytes expected = pixels;
+      for (size_t i = 0; i < region.size(); ++i)
+        if (region[i]) std::memcpy(&expected[i * 4], colour, 4);
+      const int32_t image = rgb_image(w, h, {0});
+      write_plane(image_layer(image, 1)->pixels, pixels);
+      floodfill(image, 1, 1, 0, floodfill_fill_can);
+      EXPECT_EQ(layer_bytes(image, 1), expected);
+      free_image(image);
+    }
+  }
+  select_kernel_path(best_kernel_path());
 }

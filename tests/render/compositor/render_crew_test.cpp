@@ -1,7 +1,9 @@
 // The render's parked threads: every job of a run is done once and the run returns only when all
 // are; runs follow each other on the same threads, and a run asked for while the crew is busy (from
-// another thread, or from inside one of its own jobs) still gets all its jobs done.
+// another thread, or from inside one of its own jobs) still gets all its jobs done. The processors
+// the threads are counted against are those the program may run on.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <thread>
@@ -40,6 +42,27 @@ TEST(RenderCrew, RunsFromTwoThreadsAtOnceAndFromInsideAJobAllFinish) {
   many();
   other.join();
   EXPECT_EQ(nested_ok.load(), 60) << "every nested run did each of its jobs once";
+}
+
+// Held to one processor, then to two, the count follows; given back its processors, it is their number.
+TEST(RenderCrew, TheProcessorsCountedAreThoseTheProgramMayRunOn) {
+  cpu_set_t saved;
+  CPU_ZERO(&saved);
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  std::vector<int> cpus;
+  for (int k = 0; k < CPU_SETSIZE; ++k)
+    if (CPU_ISSET(k, &saved)) cpus.push_back(k);
+  EXPECT_EQ(crew_processors(), static_cast<int32_t>(cpus.size()));
+  for (const size_t n : {size_t{1}, size_t{2}}) {
+    if (cpus.size() < n) continue;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (size_t k = 0; k < n; ++k) CPU_SET(cpus[k], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    EXPECT_EQ(crew_processors(), static_cast<int32_t>(n));
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(crew_processors(), static_cast<int32_t>(cpus.size()));
 }
 
 }  // namespace
