@@ -48,20 +48,7 @@ enum twide16mode { wide16_masked, wide16_plain, wide16_faded };
 // W of every composite transparency ct and laid transparency u, at entry ct x 256 + u (see above).
 // Made on first use.
 inline const int32_t* wide16_weights() {
-  static const int32_t* table = [] {
-    auto* t = new int32_t[256 * 256];
-    for (int ct = 0; ct < 256; ++ct)
-      for (int u = 0; u < 256; ++u) {
-        // a and b have at most 32 significant bits: a b and e are exact in long double, and for ct 0
-        // (e = 1) a / e is a itself, an integer once scaled.
-        const long double a = 1.0L - static_cast<long double>(unit_fraction_table[u]);
-        const long double b = 1.0L - static_cast<long double>(unit_fraction_table[ct]);
-        const long double e = a + b - a * b;
-        const long long w = e == 0 ? 0 : __builtin_llroundl(a / e * 0x1p31L);
-        t[ct * 256 + u] = static_cast<int32_t>(w > 0x7FFFFFFF ? 0x7FFFFFFF : w);
-      }
-    return t;
-  }();
+  static const int32_t* table = make_pair_weights(31);
   return table;
 }
 

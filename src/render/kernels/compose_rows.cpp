@@ -340,20 +340,23 @@ const uint32_t* packed_over_table() {
   return table;
 }
 
+int32_t* make_pair_weights(int32_t bits) {
+  auto* t = new int32_t[256 * 256];
+  for (int ct = 0; ct < 256; ++ct)
+    for (int u = 0; u < 256; ++u) {
+      // a and b have at most 32 significant bits (1 minus a float of 24 at exponent -9 or more), so
+      // a b is exact in long double, e takes one rounding at most, and the division one more.
+      const long double a = 1.0L - static_cast<long double>(unit_fraction_table[u]);
+      const long double b = 1.0L - static_cast<long double>(unit_fraction_table[ct]);
+      const long double e = a + b - a * b;
+      const long long w = e == 0 ? 0 : std::llroundl(std::ldexp(a / e, bits));
+      t[ct * 256 + u] = static_cast<int32_t>(std::min<long long>(w, 0x7FFFFFFF));
+    }
+  return t;
+}
+
 const int32_t* upper_weight_table() {
-  static const int32_t* table = [] {
-    auto* t = new int32_t[256 * 256];
-    for (int ct = 0; ct < 256; ++ct)
-      for (int u = 0; u < 256; ++u) {
-        // a and b have at most 32 significant bits (1 minus a float of 24 at exponent -9 or more), so
-        // a b and e are exact in long double and the one division is correctly rounded there.
-        const long double a = 1.0L - static_cast<long double>(unit_fraction_table[u]);
-        const long double b = 1.0L - static_cast<long double>(unit_fraction_table[ct]);
-        const long double e = a + b - a * b;
-        t[ct * 256 + u] = e == 0 ? 0 : static_cast<int32_t>(std::llroundl(a / e * 0x1p30L));
-      }
-    return t;
-  }();
+  static const int32_t* table = make_pair_weights(30);
   return table;
 }
 

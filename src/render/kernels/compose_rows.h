@@ -43,6 +43,9 @@ const uint32_t* packed_over_table();
 // u 0 or ct 255 (the layer's colour), 0 for u 255 (the composite's), a itself for ct 0. Within
 // 2^-31 + 2^-62 of the real quotient. Made on first use.
 const int32_t* upper_weight_table();
+// The same weights in 0.bits fixed point (bits 30 or 31), held to 2^31 - 1, in a new table of
+// 65536 entries that the caller keeps.
+int32_t* make_pair_weights(int32_t bits);
 
 // The members as the compositor and the layer merge call them: the layer's transparency and mask
 // flags come from its record (the mask counts when the layer has one and it is enabled); x1 and y

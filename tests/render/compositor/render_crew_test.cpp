@@ -3,13 +3,13 @@
 // another thread, or from inside one of its own jobs) still gets all its jobs done. The processors
 // the threads are counted against are those the program may run on.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "render/compositor/render_crew.h"
+#include "support/processors.h"
 
 namespace {
 
@@ -46,23 +46,16 @@ TEST(RenderCrew, RunsFromTwoThreadsAtOnceAndFromInsideAJobAllFinish) {
 
 // Held to one processor, then to two, the count follows; given back its processors, it is their number.
 TEST(RenderCrew, TheProcessorsCountedAreThoseTheProgramMayRunOn) {
-  cpu_set_t saved;
-  CPU_ZERO(&saved);
-  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-  std::vector<int> cpus;
-  for (int k = 0; k < CPU_SETSIZE; ++k)
-    if (CPU_ISSET(k, &saved)) cpus.push_back(k);
-  EXPECT_EQ(crew_processors(), static_cast<int32_t>(cpus.size()));
+  theldprocessors processors;
+  ASSERT_TRUE(processors.read);
+  EXPECT_EQ(crew_processors(), static_cast<int32_t>(processors.cpus.size()));
   for (const size_t n : {size_t{1}, size_t{2}}) {
-    if (cpus.size() < n) continue;
-    cpu_set_t some;
-    CPU_ZERO(&some);
-    for (size_t k = 0; k < n; ++k) CPU_SET(cpus[k], &some);
-    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    if (processors.cpus.size() < n) continue;
+    ASSERT_TRUE(processors.hold(n));
     EXPECT_EQ(crew_processors(), static_cast<int32_t>(n));
   }
-  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
-  EXPECT_EQ(crew_processors(), static_cast<int32_t>(cpus.size()));
+  ASSERT_TRUE(processors.restore());
+  EXPECT_EQ(crew_processors(), static_cast<int32_t>(processors.cpus.size()));
 }
 
 }  // namespace

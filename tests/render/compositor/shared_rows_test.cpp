@@ -5,7 +5,6 @@
 // one thread (a plug-in blend mode, the selection as edit target) do, and so does a render held to
 // one processor.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <cstring>
 #include <random>
@@ -15,6 +14,7 @@
 #include "image/records/blend_codes.h"
 #include "render/compositor/compositor.h"
 #include "render/compositor/render_road.h"
+#include "support/processors.h"
 #include "support/render_fixture.h"
 
 namespace {
@@ -139,23 +139,16 @@ TEST_F(SharedRowsImage, APluginBlendModeOrTheSelectionAsTargetKeepsTheRenderOnOn
 // With the thread count left to the render, a program held to one processor renders on one thread
 // (more would only take turns on it), and on two it shares its steps; the bytes are the same.
 TEST_F(SharedRowsImage, TheRenderTakesNoMoreThreadsThanTheProcessorsItMayRunOn) {
-  cpu_set_t saved;
-  CPU_ZERO(&saved);
-  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
-  std::vector<int> cpus;
-  for (int k = 0; k < CPU_SETSIZE; ++k)
-    if (CPU_ISSET(k, &saved)) cpus.push_back(k);
+  theldprocessors processors;
+  ASSERT_TRUE(processors.read);
   const int32_t image = layered_image(test_layouts[0], 11);
   const tsharedrender one = render_on(image, 1);
   for (const size_t n : {size_t{1}, size_t{2}}) {
-    if (cpus.size() < n) continue;
-    cpu_set_t some;
-    CPU_ZERO(&some);
-    for (size_t k = 0; k < n; ++k) CPU_SET(cpus[k], &some);
-    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    if (processors.cpus.size() < n) continue;
+    ASSERT_TRUE(processors.hold(n));
     const int64_t before = render_shared_steps;
     const tsharedrender held = render_on(image, 0);
-    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    ASSERT_TRUE(processors.restore());
     EXPECT_TRUE(held == one) << n << " processors";
     if (n == 1) {
       EXPECT_EQ(render_shared_steps, before) << "one processor";
