@@ -648,10 +648,11 @@ void vbuffer_defaults() { max_memory_use = 64; }
 
 namespace {
 
-// Page memory that goes back to the heap stays there for the next page instead of returning to
-// the system: a new page then costs a copy, not the system's faults on fresh memory (an undo step
-// or a clone asks for a whole layer of pages at once). Pages come from the heap rather than from
-// mappings of their own, and the heap keeps up to the memory limit free before it shrinks.
+// Page memory that goes back to the heap (pages are heap blocks where no slab can be mapped, see
+// page_memory.h) stays there for the next page instead of returning to the system: a new page then
+// costs a copy, not the system's faults on fresh memory (an undo step or a clone asks for a whole
+// layer of pages at once). Such pages come from the heap rather than from mappings of their own,
+// and the heap keeps up to the memory limit free before it shrinks.
 void keep_page_memory_for_reuse() {
   mallopt(M_MMAP_THRESHOLD, 2 * vbuffer_page_size);
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<int64_t>(vbuffer_memory_limit.load(), INT_MAX)));
