@@ -38,6 +38,7 @@
 #include "gui/surface/lookup_tables.h"
 #include "render/kernels/compose_rows.h"
 #include "render/kernels/kernel_paths.h"
+#include "render/kernels/simd_avx512.h"
 
 namespace {
 
@@ -50,13 +51,6 @@ enum twide16mode { wide16_masked, wide16_plain, wide16_faded };
 inline const int32_t* wide16_weights() {
   static const int32_t* table = make_pair_weights(31);
   return table;
-}
-
-// round(a b / 255) of values 0..255 in 32-bit lanes: the product fits the lane's low word, and
-// round(x / 255) of x <= 65025 is never a half.
-inline __m512i wide16_mul255(__m512i a, __m512i b) {
-  const __m512i x = _mm512_add_epi32(_mm512_mullo_epi16(a, b), _mm512_set1_epi32(128));
-  return _mm512_srli_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 8)), 8);
 }
 
 // What a row keeps from step to step.
@@ -136,7 +130,7 @@ template <bool Lab, bool Opaque>
     unsure = (_mm512_mask_cmplt_epu32_mask(0x5555, near_even, limit) |
               static_cast<__mmask16>(_mm512_mask_cmplt_epu32_mask(0x5555, near_odd, limit) << 1)) &
              valid;
-    // round(u ct / 255) (as wide16_mul255) in bits 16..23 of each lane; the bits below go with word 2.
+    // round(u ct / 255) (as mul255_512) in bits 16..23 of each lane; the bits below go with word 2.
     const __m512i x = _mm512_add_epi32(_mm512_mullo_epi16(u, ct), _mm512_set1_epi32(128));
     const __m512i t_high = _mm512_slli_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 8)), 8);
     tword = _mm512_ternarylogic_epi32(spare, cw23, t_high, 0xCA);  // spare ? cw23 : t_high
@@ -170,15 +164,15 @@ template <bool Lab, int Mode, bool Tail>
   if constexpr (Mode == wide16_masked) {
     const __m128i bytes =
         Tail ? _mm_maskz_loadu_epi8(valid, s.mask + i) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.mask + i));
-    const __m512i shown = wide16_mul255(_mm512_sub_epi32(k255, t), _mm512_cvtepu8_epi32(bytes));
-    u = _mm512_sub_epi32(k255, wide16_mul255(shown, s.opacity));
+    const __m512i shown = mul255_512(_mm512_sub_epi32(k255, t), _mm512_cvtepu8_epi32(bytes));
+    u = _mm512_sub_epi32(k255, mul255_512(shown, s.opacity));
   } else if constexpr (Mode == wide16_plain) {
     u = t;
   } else {
     // Mostly the same transparencies again (an opaque layer at its opacity).
     if (_mm512_cmpneq_epi32_mask(t, s.t) != 0) {
       s.t = t;
-      s.u = _mm512_sub_epi32(k255, wide16_mul255(_mm512_sub_epi32(k255, t), s.opacity));
+      s.u = _mm512_sub_epi32(k255, mul255_512(_mm512_sub_epi32(k255, t), s.opacity));
     }
     u = s.u;
   }

@@ -25,6 +25,7 @@
 #include "render/kernels/blend_hdr_avx512.h"
 #include "render/kernels/compose_rows.h"
 #include "render/kernels/kernel_paths.h"
+#include "render/kernels/simd_avx512.h"
 
 namespace {
 
@@ -58,12 +59,6 @@ inline const double* hdr512_weights() {
 // ---- Sixteen pixels ----
 
 enum thdr512mode { hdr512_masked, hdr512_plain, hdr512_faded };
-
-// round(a b / 255) of lanes 0..255 (the product fits the low word; x / 255 is never a half).
-inline __m512i hdr512_mul255(__m512i a, __m512i b) {
-  const __m512i x = _mm512_add_epi32(_mm512_mullo_epi16(a, b), _mm512_set1_epi32(128));
-  return _mm512_srli_epi32(_mm512_add_epi32(x, _mm512_srli_epi32(x, 8)), 8);
-}
 
 // Four registers of four pixels into red, green, blue and the t word, and back: a four-by-four
 // transpose within each 128-bit lane, its own inverse. Element 4 L + k of a channel then holds pixel
@@ -203,12 +198,12 @@ template <int Mode>
   const __m512i t = _mm512_and_si512(_mm512_castps_si512(pv[3]), k255);
   __m512i u;
   if constexpr (Mode == hdr512_masked) {
-    const __m512i shown = hdr512_mul255(_mm512_sub_epi32(k255, t), hdr512_mask_bytes(m));
-    u = _mm512_sub_epi32(k255, hdr512_mul255(shown, opacity));
+    const __m512i shown = mul255_512(_mm512_sub_epi32(k255, t), hdr512_mask_bytes(m));
+    u = _mm512_sub_epi32(k255, mul255_512(shown, opacity));
   } else if constexpr (Mode == hdr512_plain) {
     u = t;
   } else {
-    u = _mm512_sub_epi32(k255, hdr512_mul255(_mm512_sub_epi32(k255, t), opacity));
+    u = _mm512_sub_epi32(k255, mul255_512(_mm512_sub_epi32(k255, t), opacity));
   }
   const __mmask16 clear = _mm512_cmpeq_epi32_mask(u, k255), opaque = _mm512_testn_epi32_mask(u, u);
   if (clear == 0xFFFF) return;
@@ -263,7 +258,7 @@ template <int Mode>
   // (which is 255 - round(255 e)) by the weighted rule, else 0.
   __m512i t_out = _mm512_maskz_mov_epi32(clear, ct);
   t_out = _mm512_mask_mov_epi32(t_out, active & under_clear, u);
-  t_out = _mm512_mask_mov_epi32(t_out, general, hdr512_mul255(u, ct));
+  t_out = _mm512_mask_mov_epi32(t_out, general, mul255_512(u, ct));
   cv[3] = _mm512_castsi512_ps(_mm512_or_si512(_mm512_andnot_si512(k255, _mm512_castps_si512(cv[3])), t_out));
   hdr512_transpose(cv);
 #pragma GCC unroll 4
