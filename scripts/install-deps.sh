@@ -28,6 +28,8 @@ PACKAGES=(
   # independent readers and writers of JPEG, PNG, TIFF, BMP, GIF, PCX and Targa that the format
   # tests check against, and reference results of the selection and fill tests (convert)
   imagemagick libimage-exiftool-perl netpbm
+  # ImageMagick's coders of OpenEXR and other formats (a recommendation only, so not there by itself)
+  libmagickcore-6.q16-6-extra
   # X cursors (xcursorgen), window dumps (xwd) and the rendering of PostScript files (gs) that the
   # portable bitmap family's tests make and check
   x11-apps ghostscript

@@ -9,7 +9,8 @@
 // as compose_weighted.h does on AVX2 (C low + P up, the two weights of the pixel, and the rule as
 // written wherever that sum lies within a sliver of a rounding boundary), but the weights come from
 // a table of every (u, ct) pair, filled once with the very operations the AVX2 rows run, instead of
-// a division per pixel. Every float and every t byte is therefore the plain row's.
+// a division per pixel, and the sum is fused (one rounding fewer, so never further from the rule).
+// Every float and every t byte is therefore the plain row's.
 //
 // Include only from kernels_avx512.cpp, after its instruction-set switch: all of it has internal
 // linkage and takes that file's instruction set.
@@ -117,77 +118,113 @@ struct thdr512row {
   }
 };
 
-// Lanes of the weighted rule's quick sums (eight doubles) whose float may not be the rule's, by the
-// test of unsure_float: near is 0 in a lane within 2^12 units of a point half-way between floats, and
-// outside above 0x47DFFFFFFFFFFFFF where the magnitude lies outside the normal floats (below 2^-126,
-// infinite or NaN). Each keeps its extreme over the three channels.
-struct thdr512unsure {
-  __m512i near, outside;
-  thdr512unsure() : near(_mm512_set1_epi64(-1)), outside(_mm512_setzero_si512()) {}
-  void add(__m512d g) {
-    const __m512i bits = _mm512_castpd_si512(g);
-    const __m512i n = _mm512_and_si512(_mm512_add_epi64(bits, _mm512_set1_epi64((1 << 12) - (1 << 28))),
-                                       _mm512_set1_epi64((1 << 29) - (1 << 13)));
-    near = _mm512_min_epu64(near, n);
-    const __m512i size = _mm512_and_si512(bits, _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF));
-    outside = _mm512_max_epu64(outside, _mm512_sub_epi64(size, _mm512_set1_epi64(0x3810000000000000)));
-  }
-  __mmask8 lanes() const {
-    return static_cast<__mmask8>(_mm512_testn_epi64_mask(near, near) |
-                                 _mm512_cmpgt_epu64_mask(outside, _mm512_set1_epi64(0x47DFFFFFFFFFFFFF)));
-  }
-};
+// The weights (low, up) of eight lanes from the table, by the lanes' offsets in it: each lane's pair
+// in one 128-bit load, lanes 2 m and 2 m + 1 in 128-bit lane m of two registers, then split. A gather
+// of the same doubles costs several times as much on the processors that have these registers.
+[[gnu::always_inline]] inline void hdr512_fetch_weights(const double* w, const int32_t* at, __m512d& low, __m512d& up) {
+  __m512d even = _mm512_castpd128_pd512(_mm_loadu_pd(w + at[0]));
+  __m512d odd = _mm512_castpd128_pd512(_mm_loadu_pd(w + at[1]));
+  even = _mm512_insertf64x2(even, _mm_loadu_pd(w + at[2]), 1);
+  odd = _mm512_insertf64x2(odd, _mm_loadu_pd(w + at[3]), 1);
+  even = _mm512_insertf64x2(even, _mm_loadu_pd(w + at[4]), 2);
+  odd = _mm512_insertf64x2(odd, _mm_loadu_pd(w + at[5]), 2);
+  even = _mm512_insertf64x2(even, _mm_loadu_pd(w + at[6]), 3);
+  odd = _mm512_insertf64x2(odd, _mm_loadu_pd(w + at[7]), 3);
+  low = _mm512_unpacklo_pd(even, odd);
+  up = _mm512_unpackhi_pd(even, odd);
+}
 
-// Half H (pixels of lanes 8 H .. 8 H + 7) of the faded and weighted lanes, as floats into out.
-template <int H>
-[[gnu::always_inline]] inline void hdr512_mixed_half(const __m512* cv, const __m512* pv, __m512i u, __m512i ct, __m512i index,
-                                                     __mmask8 faded, __mmask8 general, const thdr512row& row, __m256* out) {
-  if (!(faded | general)) {
-#pragma GCC unroll 3
-    for (int ch = 0; ch < 3; ++ch) out[ch] = _mm256_setzero_ps();
-    return;
-  }
-  __m512d C[3], P[3], g[3];
+// Lanes of the weighted rule's quick sums whose float may not be the rule's, by the test of
+// unsure_float (compose_weighted.h), taken in two parts over the sixteen lanes of a step. On the
+// doubles: a lane within 2^12 units of a point half-way between floats, read from the low 32 bits
+// of each double (bits 0..28 of such a point are 0x10000000), which for both halves fit one
+// register. On the floats: a magnitude of FLT_MIN or less, infinite or NaN, which covers every
+// double outside the normal floats (a double just below FLT_MIN may round up to it), and colours of
+// opposite signs.
+inline __m512i hdr512_near_key(__m512d lo, __m512d hi) {
+  const __m512i low_words = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const __m512i words = _mm512_permutex2var_epi32(_mm512_castpd_si512(lo), low_words, _mm512_castpd_si512(hi));
+  return _mm512_and_si512(_mm512_add_epi32(words, _mm512_set1_epi32((1 << 12) - (1 << 28))),
+                          _mm512_set1_epi32((1 << 29) - (1 << 13)));
+}
+
+// Lanes whose float is 0, subnormal, FLT_MIN, infinite or NaN: twice the magnitude's bits less
+// 0x01000001 wraps above every normal float's but FLT_MIN's.
+inline __m512i hdr512_outside_key(__m512 f) {
+  return _mm512_sub_epi32(_mm512_slli_epi32(_mm512_castps_si512(f), 1), _mm512_set1_epi32(0x01000001));
+}
+
+// The colours of the faded and weighted lanes of sixteen pixels, as floats into laid. The channels go
+// to memory first and widen to doubles straight from there, which spares the shuffle unit.
+[[gnu::always_inline]] inline void hdr512_mixed(const __m512* cv, const __m512* pv, __m512i u, __m512i ct, __mmask16 faded,
+                                                __mmask16 general, const thdr512row& row, __m512* laid) {
+  alignas(64) float lanes[6][16];
+  alignas(64) int32_t index[16];
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
-    C[ch] = H ? hdr512_high(cv[ch]) : hdr512_low(cv[ch]);
-    P[ch] = H ? hdr512_high(pv[ch]) : hdr512_low(pv[ch]);
-    g[ch] = C[ch];  // replaced wherever read
+    _mm512_store_ps(lanes[ch], cv[ch]);
+    _mm512_store_ps(lanes[3 + ch], pv[ch]);
   }
-  if (general) {
-    const __m256i at = H ? _mm512_extracti64x4_epi64(index, 1) : _mm512_castsi512_si256(index);
-    const __m512d low = _mm512_i32gather_pd(at, row.weights, 8), up = _mm512_i32gather_pd(at, row.weights + 1, 8);
-    thdr512unsure unsure;
-    __m512i signs = _mm512_setzero_si512();
+  _mm512_store_si512(index, _mm512_slli_epi32(_mm512_or_si512(_mm512_slli_epi32(ct, 8), u), 1));
+  // Read back lane by lane and half by half: taking them out of the registers costs a shuffle each.
+  asm("" : "+m"(lanes), "+m"(index));
+  const auto widen = [&](int k, int h) { return _mm512_cvtps_pd(_mm256_load_ps(lanes[k] + 8 * h)); };
+  __m512d g[2][3];
+#pragma GCC unroll 2
+  for (int h = 0; h < 2; ++h) {
+    const __mmask8 faded_h = static_cast<__mmask8>(faded >> 8 * h), general_h = static_cast<__mmask8>(general >> 8 * h);
 #pragma GCC unroll 3
-    for (int ch = 0; ch < 3; ++ch) {
-      g[ch] = _mm512_add_pd(_mm512_mul_pd(C[ch], low), _mm512_mul_pd(P[ch], up));
-      unsure.add(g[ch]);
-      // Colours of opposite signs: the sign bit of signs | (C ^ P).
-      signs = _mm512_ternarylogic_epi64(signs, _mm512_castpd_si512(C[ch]), _mm512_castpd_si512(P[ch]), 0xF6);
-    }
-    if ((unsure.lanes() | _mm512_movepi64_mask(signs)) & general) {
-      // The rule as written, C (1 - a) b / e + P a / e, for every weighted lane of the half.
-      __m512d a[2], b[2];
-      hdr512_complements(u, a[0], a[1]);
-      hdr512_complements(ct, b[0], b[1]);
-      const __m512d one = _mm512_set1_pd(1.0);
-      const __m512d e = _mm512_sub_pd(_mm512_add_pd(a[H], b[H]), _mm512_mul_pd(a[H], b[H]));
+    for (int ch = 0; ch < 3; ++ch) g[h][ch] = _mm512_setzero_pd();
+    if (!(faded_h | general_h)) continue;
+    if (general_h) {
+      __m512d low, up;
+      hdr512_fetch_weights(row.weights, index + 8 * h, low, up);
+#pragma GCC unroll 3
       for (int ch = 0; ch < 3; ++ch)
-        g[ch] = _mm512_add_pd(_mm512_div_pd(_mm512_mul_pd(_mm512_mul_pd(C[ch], _mm512_sub_pd(one, a[H])), b[H]), e),
-                              _mm512_div_pd(_mm512_mul_pd(P[ch], a[H]), e));
+        // Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
+        g[h][ch] = _mm512_fmadd_pd(widen(ch, h), low, _mm512_mul_pd(widen(3 + ch, h), up));
     }
-  }
-  const __m512d a = H ? row.a_hi : row.a_lo;
+    if (faded_h) {
+      const __m512d a = h ? row.a_hi : row.a_lo;
 #pragma GCC unroll 3
-  for (int ch = 0; ch < 3; ++ch) {
-    __m512d r = g[ch];
-    if (faded) {
-      const __m512d f = _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(P[ch], C[ch]), a), C[ch]);
-      r = general ? _mm512_mask_blend_pd(general, f, g[ch]) : f;
+      for (int ch = 0; ch < 3; ++ch) {
+        const __m512d C = widen(ch, h);
+        const __m512d f = _mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(widen(3 + ch, h), C), a), C);
+        g[h][ch] = _mm512_mask_blend_pd(faded_h, g[h][ch], f);
+      }
     }
-    out[ch] = _mm512_cvtpd_ps(r);
   }
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) laid[ch] = hdr512_floats(g[0][ch], g[1][ch]);
+  if (!general) return;
+  const __m512i near = _mm512_min_epu32(_mm512_min_epu32(hdr512_near_key(g[0][0], g[1][0]), hdr512_near_key(g[0][1], g[1][1])),
+                                        hdr512_near_key(g[0][2], g[1][2]));
+  const __m512i outside = _mm512_max_epu32(_mm512_max_epu32(hdr512_outside_key(laid[0]), hdr512_outside_key(laid[1])),
+                                           hdr512_outside_key(laid[2]));
+  __m512i signs = _mm512_setzero_si512();
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch)
+    signs = _mm512_ternarylogic_epi32(signs, _mm512_castps_si512(cv[ch]), _mm512_castps_si512(pv[ch]), 0xF6);
+  const __mmask16 unsure = _kor_mask16(_kor_mask16(_mm512_testn_epi32_mask(near, near),
+                                                  _mm512_cmpgt_epu32_mask(outside, _mm512_set1_epi32(0xFDFFFFFD))),
+                                      _mm512_movepi32_mask(signs));
+  if (_kortestz_mask16_u8(_kand_mask16(unsure, general), _kand_mask16(unsure, general))) return;
+  // The rule as written, C (1 - a) b / e + P a / e, for every weighted lane of the step.
+  __m512d a[2], b[2];
+  hdr512_complements(u, a[0], a[1]);
+  hdr512_complements(ct, b[0], b[1]);
+  const __m512d one = _mm512_set1_pd(1.0);
+  for (int h = 0; h < 2; ++h) {
+    const __mmask8 general_h = static_cast<__mmask8>(general >> 8 * h);
+    const __m512d e = _mm512_sub_pd(_mm512_add_pd(a[h], b[h]), _mm512_mul_pd(a[h], b[h]));
+    for (int ch = 0; ch < 3; ++ch) {
+      const __m512d C = widen(ch, h), P = widen(3 + ch, h);
+      const __m512d x = _mm512_add_pd(_mm512_div_pd(_mm512_mul_pd(_mm512_mul_pd(C, _mm512_sub_pd(one, a[h])), b[h]), e),
+                                      _mm512_div_pd(_mm512_mul_pd(P, a[h]), e));
+      g[h][ch] = _mm512_mask_blend_pd(general_h, g[h][ch], x);
+    }
+  }
+  for (int ch = 0; ch < 3; ++ch) laid[ch] = hdr512_floats(g[0][ch], g[1][ch]);
 }
 
 template <int Mode>
@@ -241,18 +278,15 @@ template <int Mode>
   const __mmask16 faded = active & under_opaque;
   const __mmask16 general = active & static_cast<__mmask16>(~(under_opaque | under_clear));
   const __mmask16 take_layer = opaque | (active & under_clear);
-  // The colours of faded and weighted lanes, eight pixels at a time.
+  // The colours of faded and weighted lanes.
   if (faded) row.weights_a(u);
-  const __m512i index = _mm512_slli_epi32(_mm512_or_si512(_mm512_slli_epi32(ct, 8), u), 1);
-  __m256 laid[2][3];
-  hdr512_mixed_half<0>(cv, pv, u, ct, index, static_cast<__mmask8>(faded), static_cast<__mmask8>(general), row, laid[0]);
-  hdr512_mixed_half<1>(cv, pv, u, ct, index, static_cast<__mmask8>(faded >> 8), static_cast<__mmask8>(general >> 8), row,
-                       laid[1]);
+  __m512 laid[3];
+  hdr512_mixed(cv, pv, u, ct, faded, general, row, laid);
   const __mmask16 computed = faded | general;
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     const __m512 v = _mm512_mask_blend_ps(take_layer, cv[ch], pv[ch]);
-    cv[ch] = _mm512_mask_blend_ps(computed, v, _mm512_insertf32x8(_mm512_castps256_ps512(laid[0][ch]), laid[1][ch], 1));
+    cv[ch] = _mm512_mask_blend_ps(computed, v, laid[ch]);
   }
   // The t byte: the composite's under u 255, u over a fully transparent pixel, round(u ct / 255)
   // (which is 255 - round(255 e)) by the weighted rule, else 0.

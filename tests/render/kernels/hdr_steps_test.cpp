@@ -82,13 +82,14 @@ TEST_P(HdrSteps, EveryCaseAndAwkwardColoursMixedWithinOneStep) {
     }
 }
 
-// The weighted rule by the pixel's two weights, as the vector rows sum it, and the bits of that sum.
-double hs_quick(float C, float P, int u, int ct) {
+// The weighted rule by the pixel's two weights, as the vector rows sum it (the widest with one
+// rounding fewer), and the bits of that sum.
+double hs_quick(float C, float P, int u, int ct, bool fused = false) {
   const double a = 1.0 - static_cast<double>(unit_fraction_table[u]);
   const double b = 1.0 - static_cast<double>(unit_fraction_table[ct]);
   const double e = a + b - a * b;
   const double r = 1.0 / e;
-  return C * ((1 - a) * b * r) + P * (a * r);
+  return fused ? std::fma(static_cast<double>(C), (1 - a) * b * r, P * (a * r)) : C * ((1 - a) * b * r) + P * (a * r);
 }
 
 // How far (in units of the double's last place) the sum lies from the nearest point half-way
@@ -137,16 +138,24 @@ TEST_P(HdrSteps, WeightedSumsAroundTheUnsureSliver) {
     ASSERT_EQ(hs_compare(plain->compose_hdr, vector->compose_hdr, composite, layer, mask, n, s), "") << s.name;
 }
 
-// Channels whose weighted sum by the two weights rounds to another float than the rule as written
-// (found by a search over some 10^10 channels of pictures' floats): the rows must notice each and
-// recompute it, wherever it stands in a step.
+// Channels whose weighted sum by the two weights rounds to another float than the rule as written,
+// found by searches: over some 10^10 channels of pictures' floats; over subnormal colours whose sum
+// lies near a point half-way between two subnormal floats (where the floats have fewer bits than the
+// normal ones); one whose sum rounds to the largest subnormal float where the rule gives FLT_MIN; and
+// colours of opposite signs whose sum nearly cancels. The rows must notice each and recompute it,
+// wherever it stands in a step, whether they sum with one rounding or two.
 struct hs_away {
   int u, ct;
   float C, P;
 };
-const hs_away hs_aways[] = {{86, 64, 0x1.1dee9p+0f, 0x1.d3429p+0f},     {40, 211, 0x1.19bab8p+1f, 0x1.f404p+0f},
-                            {31, 241, 0x1.c71ed8p+1f, 0x1.23c6c8p+1f},  {17, 75, 0x1.1deccp-1f, 0x1.a2757p+1f},
-                            {56, 234, 0x1.44a4d8p+1f, 0x1.fea558p+1f},  {1, 225, 0x1.23df98p+1f, 0x1.247fe8p+1f}};
+const hs_away hs_aways[] = {{86, 64, 0x1.1dee9p+0f, 0x1.d3429p+0f},      {40, 211, 0x1.19bab8p+1f, 0x1.f404p+0f},
+                            {31, 241, 0x1.c71ed8p+1f, 0x1.23c6c8p+1f},   {17, 75, 0x1.1deccp-1f, 0x1.a2757p+1f},
+                            {56, 234, 0x1.44a4d8p+1f, 0x1.fea558p+1f},   {1, 225, 0x1.23df98p+1f, 0x1.247fe8p+1f},
+                            {211, 69, 0x1.a832a8p-128f, 0x1.9f88b8p-128f}, {211, 69, 0x1.a842a8p-128f, 0x1.b0ec98p-128f},
+                            {211, 69, 0x1.a85018p-128f, 0x1.9fa628p-128f}, {211, 69, 0x1.a85668p-128f, 0x1.b10058p-128f},
+                            {75, 187, 0x1.ffffecp-127f, 0x1p-126f},      {25, 226, 0x1.befe52p+0f, -0x1.61a1b2p-6f},
+                            {75, 237, 0x1.eccf2p+0f, -0x1.cfd2p-5f},     {107, 191, 0x1.24df1cp-1f, -0x1.a92316p-4f},
+                            {5, 249, 0x1.8cc4d4p+0f, -0x1.7e644ep-11f}};
 
 TEST_P(HdrSteps, SumsThatRoundAwayFromTheRuleTakeTheRule) {
   for (const hs_away& w : hs_aways) {
@@ -154,6 +163,7 @@ TEST_P(HdrSteps, SumsThatRoundAwayFromTheRuleTakeTheRule) {
     const double b = 1.0 - static_cast<double>(unit_fraction_table[w.ct]);
     const double rule = w.C * (1 - a) * b / (a + b - a * b) + w.P * a / (a + b - a * b);
     ASSERT_NE(static_cast<float>(rule), static_cast<float>(hs_quick(w.C, w.P, w.u, w.ct))) << w.u << " " << w.ct;
+    ASSERT_NE(static_cast<float>(rule), static_cast<float>(hs_quick(w.C, w.P, w.u, w.ct, true))) << w.u << " " << w.ct;
   }
   std::mt19937 rng(4711);
   for (size_t at = 0; at < 37; ++at) {
