@@ -2,7 +2,6 @@
 // order, the image record's set-up and the loop over the strips. Every count, array, map and
 // profile the directory names is checked against the file's length before anything is allocated
 // for it, and sides outside 1..16000 are refused before the image is made.
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +12,6 @@
 #include "image/memory/vbuffer.h"
 #include "image/memory/vbuffer_produce.h"
 #include "os/checked.h"
-#include "os/mapped_file.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 namespace {
@@ -34,10 +32,6 @@ struct ttiffreader {
   int32_t layer = 0;
   tvbufferhandle mask = 0;
   uint32_t row = 0;  // the row counter
-  // The file mapped (private, so the predictor may undo its differences in place) while
-  // uncompressed strips are read from it; nil when it could not be mapped (rows are then read).
-  uint8_t* mapped = nullptr;
-  tmappedfile mapping;
   // The layer's pixels, written straight in the pages by the decoder; 0 when rows must go through
   // the host's row writer (a layout decoded along whole rows, or a record that asks more of it).
   tvbufferhandle pages = 0;
@@ -312,30 +306,10 @@ tvbufferhandle direct_pages(const ttiffreader& t, const timagerecord& r, const t
   return b && b->row_width == int64_t(t.width) * bpp ? l.pixels : 0;
 }
 
-// Uncompressed rows of a strip from the mapped file, decoded where they lie; a row too near the
-// file's end for the decoders' reads a few bytes past it is copied into the strip row first. False
-// when the file ends early.
-bool read_mapped_rows(ttiffreader& t, uint32_t offset, uint32_t rows) {
-  const int64_t row_bytes = t.rows.row_bytes;
-  constexpr int64_t reach = 16;  // bytes past a row's end that a decoder may read
-  int64_t at = offset;
-  for (uint32_t k = 0; k < rows; ++k, at += row_bytes) {
-    if (at + row_bytes > t.file_size) return false;
-    if (at + row_bytes + reach <= t.file_size) {
-      t.rows.in = t.mapped + at;
-    } else {
-      std::memcpy(t.rows.strip_row.data(), t.mapped + at, size_t(row_bytes));
-      t.rows.in = nullptr;
-    }
-    row_sink(&t, t.rows);
-  }
-  t.rows.in = nullptr;
-  return true;
-}
-
 // Uncompressed rows of a strip, read in blocks of about 256 KB (one call to the system each, where a
 // row at a time would take two; small enough to stay in the processor's cache until decoded) and
-// decoded where they lie. False when the file ends early.
+// decoded where they lie. (Decoding from a mapping of the file instead measured three times slower:
+// every page of it costs a fault.) False when the file ends early.
 bool read_plain_rows(ttiffreader& t, uint32_t rows) {
   const int64_t row_bytes = t.rows.row_bytes;
   const int64_t per_block = std::max<int64_t>(1, (int64_t{1} << 18) / row_bytes);
@@ -358,14 +332,6 @@ bool read_plain_rows(ttiffreader& t, uint32_t rows) {
 }
 
 bool read_strips(ttiffreader& t) {
-  // Uncompressed strips are decoded from the file's mapping, which saves the system's copy into a
-  // buffer of ours; the system reads ahead as the rows go by. Unmapped when the read ends.
-  if (t.compression == 1 && t.file_size > 0) {
-    if (map_file_private(fileno(t.file), t.file_size, t.mapping)) {
-      madvise(t.mapping.data, size_t(t.file_size), MADV_SEQUENTIAL);
-      t.mapped = t.mapping.data;
-    }
-  }
   for (uint32_t offset : t.offsets) {
     if (t.row >= t.height) break;
     if (offset > uint64_t(t.file_size) || std::fseek(t.file, long(offset), SEEK_SET) != 0)
@@ -375,7 +341,7 @@ bool read_strips(ttiffreader& t) {
       tiff_lzw_strip(t.file, t.rows, row_sink, &t);
     } else if (t.compression == 32773) {
       tiff_packbits_strip(t.file, t.rows, rows, row_sink, &t);
-    } else if (t.mapped ? !read_mapped_rows(t, offset, rows) : !read_plain_rows(t, rows)) {
+    } else if (!read_plain_rows(t, rows)) {
       return fail(t, tiff_data_text);
     }
   }
@@ -430,10 +396,7 @@ void tiff_read(tpluginapi* api) {
   }
   if (std::fseek(t.file, 0, SEEK_END) == 0) t.file_size = std::ftell(t.file);
   std::rewind(t.file);
-  bool read = read_file(t, *r);
-  // A file cut short by another program while it was mapped read zeros where its end had been.
-  if (!unmap_file(t.mapping) && read) read = fail(t, tiff_data_text);
-  t.mapped = nullptr;
+  const bool read = read_file(t, *r);
   // A read that ends early leaves the slot unmarked, so the host gives it back whole.
   r->in_use = read && plugin_load(api->ok) ? -1 : 0;
   std::fclose(t.file);
