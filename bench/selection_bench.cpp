@@ -116,6 +116,14 @@ void BM_Floodfill(benchmark::State& state) {
   const int32_t image = start(tolerance > 0);
   const int32_t mode = int32_t(state.range(0));
   floodfill_settings(tolerance);
+  // One fill and its undo before timing, as vips_draw_flood's image is made before its timing: the
+  // first fill takes fresh memory from the system for its undo step and its bit rows (on these
+  // machines well over 0.5 s, which the benchmark would then report as the figure).
+  {
+    floodfill(image, 1, width / 2, height / 2, mode);
+    int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    undo_step(image, x1, y1, x2, y2);
+  }
   for (auto _ : state) {
     floodfill(image, 1, width / 2, height / 2, mode);
     state.PauseTiming();
