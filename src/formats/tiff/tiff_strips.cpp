@@ -36,7 +36,7 @@ tlzwwindow& lzw_window() {
 
 // Copies a string of n bytes that ends at or before to, in 16-byte blocks (each read whole before
 // it is written; what a block puts past the string's end is overwritten by the next one).
-inline void lzw_copy(uint8_t* to, const uint8_t* from, uint32_t n) {
+__attribute__((always_inline)) inline void lzw_copy(uint8_t* to, const uint8_t* from, uint32_t n) {
   std::memmove(to, from, 16);
   for (uint32_t k = 16; k < n; k += 16) std::memmove(to + k, from + k, 16);
 }
@@ -44,24 +44,34 @@ inline void lzw_copy(uint8_t* to, const uint8_t* from, uint32_t n) {
 // The input of one strip, most significant bit first: blocks of the file (from 4 KB, doubling up
 // to 64 KB, so a small strip reads little past its end), taken 64 bits at a time into an
 // accumulator whose unread bits are left-aligned; the bits below them are zero or the input's next
-// bits, so loading the same bytes again changes nothing.
+// bits, so loading the same bytes again changes nothing. A local record whose procedures are all
+// inlined, so its fields stay in registers.
+constexpr size_t lzw_block = 65536;
+
 struct tlzwinput {
   std::FILE* file;
+  uint8_t* buffer;  // lzw_block + 8 bytes
   size_t block = 4096;
   size_t position = 0, size = 0;
   uint64_t bits = 0;
   int32_t count = 0;  // unread bits
-  uint8_t buffer[65536 + 8];
 
+  __attribute__((always_inline)) void load() {
+    uint64_t next;
+    std::memcpy(&next, buffer + position, 8);
+    bits |= __builtin_bswap64(next) >> count;
+    position += size_t(63 - count) >> 3;
+    count |= 56;
+  }
   // Keeps the unread bytes and reads the next block behind them, then fills the accumulator as far
   // as the bytes go.
-  void refill() {
+  __attribute__((always_inline)) void refill() {
     if (size - position < 8) {
       std::memmove(buffer, buffer + position, size - position);
       size -= position;
       position = 0;
       size += std::fread(buffer + size, 1, block, file);
-      block = std::min<size_t>(block * 2, 65536);
+      block = std::min(block * 2, lzw_block);
     }
     if (size - position >= 8) {
       load();
@@ -69,16 +79,9 @@ struct tlzwinput {
     }
     for (; count < 56 && position < size; count += 8) bits |= uint64_t(buffer[position++]) << (56 - count);
   }
-  void load() {
-    uint64_t next;
-    std::memcpy(&next, buffer + position, 8);
-    bits |= __builtin_bswap64(next) >> count;
-    position += size_t(63 - count) >> 3;
-    count |= 56;
-  }
   // The next code of the width; -1 at the end of the file.
-  int32_t code(int32_t width) {
-    if (size - position >= 8) {
+  __attribute__((always_inline)) int32_t code(int32_t width) {
+    if (__builtin_expect(size - position >= 8, 1)) {
       load();
     } else if (count < width) {
       refill();
@@ -95,18 +98,18 @@ struct tlzwinput {
 
 int64_t tiff_lzw_strip(std::FILE* file, ttiffrows& rows, ttiffsink sink, void* context) {
   tlzwwindow& w = lzw_window();
-  thread_local tlzwinput in;
-  in.file = file, in.block = 4096, in.position = in.size = 0, in.bits = 0, in.count = 0;
+  thread_local std::vector<uint8_t> input(lzw_block + 8);
+  tlzwinput in{file, input.data()};
   const size_t row_bytes = size_t(rows.row_bytes);
   uint8_t* bytes = w.bytes.data();
   size_t row = lzw_front, end = lzw_front;  // the unfinished row's start; the output's end
   // The output's end at which the loop stops to hand over rows or to make room.
   size_t check = 0;
-  const auto set_check = [&] { check = std::min(row + row_bytes, w.bytes.size() - lzw_room); };
+  const auto set_check = [&]() __attribute__((always_inline)) { check = std::min(row + row_bytes, w.bytes.size() - lzw_room); };
   set_check();
   int64_t done = 0;
   // Hands over the rows completed and keeps the room past the end.
-  const auto rows_done = [&] {
+  const auto rows_done = [&]() __attribute__((always_inline)) {
     for (; end - row >= row_bytes; row += row_bytes, ++done) {
       std::memcpy(rows.strip_row.data(), bytes + row, row_bytes);
       rows.fill = int64_t(row_bytes);
@@ -120,7 +123,7 @@ int64_t tiff_lzw_strip(std::FILE* file, ttiffrows& rows, ttiffsink sink, void* c
     set_check();
   };
   // After a reset: the unfinished row moves to the front when enough done rows lie before it.
-  const auto reset = [&] {
+  const auto reset = [&]() __attribute__((always_inline)) {
     if (row - lzw_front >= std::max(lzw_compact, 2 * row_bytes)) {
       std::memmove(bytes + lzw_front, bytes + row, end - row);
       end -= row - lzw_front;
