@@ -118,6 +118,28 @@ __attribute__((target("ssse3"))) uint32_t colour8_shuffled(const uint8_t* in, ui
   return x;
 }
 
+// The same for differenced rows, undoing the predictor on the way: the four pixels' sums within
+// the step in two shifted adds, plus the last pixel of the step before (every byte modulo 256, the
+// fourth staying 0). The file row is left as it is.
+__attribute__((target("ssse3"))) void colour8_summed(const uint8_t* in, uint8_t* out, uint32_t width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  __m128i before = _mm_setzero_si128();
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * size_t(x))), spread);
+    v = _mm_add_epi8(v, _mm_slli_si128(v, 4));
+    v = _mm_add_epi8(v, _mm_slli_si128(v, 8));
+    v = _mm_add_epi8(v, before);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(x)), v);
+    before = _mm_shuffle_epi32(v, 0xFF);
+  }
+  for (; x < width; ++x) {
+    for (uint32_t c = 0; c < 3; ++c)
+      out[4 * size_t(x) + c] = uint8_t(in[3 * size_t(x) + c] + (x ? out[4 * size_t(x) - 4 + c] : 0));
+    out[4 * size_t(x) + 3] = 0;
+  }
+}
+
 const bool decode_shuffles = __builtin_cpu_supports("ssse3");
 
 // RGB, and CIE L*a*b* whose a and b stay signed as the file stores them. Each pixel is moved as
@@ -125,6 +147,7 @@ const bool decode_shuffles = __builtin_cpu_supports("ssse3");
 void colour8(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
   uint8_t* out = image_out(rows);
+  if (rows.differenced && rows.bytes_per_pixel == 4 && decode_shuffles) return colour8_summed(in, out, rows.width);
   if (rows.differenced) undo_predictor8<3>(in, rows.width);
   if (rows.bytes_per_pixel != 4) {
     for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 3)
