@@ -30,6 +30,7 @@ tlzwwindow& lzw_window() {
   if (w.bytes.empty()) {
     w.bytes.resize(lzw_compact + lzw_room);
     for (uint32_t i = 0; i < 256; ++i) w.bytes[i] = uint8_t(i), w.offset[i] = i, w.length[i] = 1;
+    w.length[256] = w.length[257] = 0;  // Clear and End have no string
   }
   return w;
 }
@@ -153,8 +154,8 @@ int64_t tiff_lzw_strip(std::FILE* file, ttiffrows& rows, ttiffsink sink, void* c
     if (end >= check) rows_done();
     for (;;) {
       code = in.code(width);
-      if (uint32_t(code) < 256 || (code > 257 && code <= last)) {
-        const uint32_t n = w.length[code];
+      uint32_t n;
+      if (uint32_t(code) <= uint32_t(last) && (n = w.length[code]) != 0) {
         lzw_copy(bytes + end, bytes + w.offset[code], n);
         ++last;
         w.offset[last] = uint32_t(previous), w.length[last] = previous_length + 1;
