@@ -20,7 +20,7 @@ struct tlzwwindow {
   uint32_t length[4096];
 };
 
-constexpr size_t lzw_front = 256;           // the one-byte strings
+constexpr size_t lzw_front = 256;                // the one-byte strings
 constexpr size_t lzw_compact = size_t{1} << 18;  // bytes of done rows worth moving the unfinished one for
 // Room kept past the end of the output: the longest string (3838 bytes) and a 16-byte block more.
 constexpr size_t lzw_room = 4096;
@@ -106,7 +106,9 @@ int64_t tiff_lzw_strip(std::FILE* file, ttiffrows& rows, ttiffsink sink, void* c
   size_t row = lzw_front, end = lzw_front;  // the unfinished row's start; the output's end
   // The output's end at which the loop stops to hand over rows or to make room.
   size_t check = 0;
-  const auto set_check = [&]() __attribute__((always_inline)) { check = std::min(row + row_bytes, w.bytes.size() - lzw_room); };
+  const auto set_check = [&]() __attribute__((always_inline)) {
+    check = std::min(row + row_bytes, w.bytes.size() - lzw_room);
+  };
   set_check();
   int64_t done = 0;
   // Hands over the rows completed and keeps the room past the end.
