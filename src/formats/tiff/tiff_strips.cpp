@@ -25,6 +25,8 @@ constexpr size_t lzw_compact = size_t{1} << 18;  // bytes of done rows worth mov
 // Room kept past the end of the output: the longest string (3838 bytes) and a 16-byte block more.
 constexpr size_t lzw_room = 4096;
 
+// One window for each thread that reads (the thumbnail loader reads on its own). Its tables lie in
+// the thread's own storage: reached through a pointer instead, the loop measured slower.
 tlzwwindow& lzw_window() {
   thread_local tlzwwindow w;
   if (w.bytes.empty()) {
