@@ -1,9 +1,10 @@
 // The conversion of one TIFF file row into the image's pixel layout: one row decoder per sample
 // layout, chosen once per image, each undoing the horizontal predictor where the layout takes it,
 // with the palette, YCbCr and float conversions.
-#include <tmmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -118,6 +119,61 @@ __attribute__((target("ssse3"))) uint32_t colour8_shuffled(const uint8_t* in, ui
   return x;
 }
 
+// The same for differenced rows, undoing the predictor on the way: the four pixels' sums within
+// the step in two shifted adds, plus the last pixel of the step before (every byte modulo 256, the
+// fourth staying 0). Starts at pixel x, after a pixel whose sums are before; the file row is left
+// as it is.
+__attribute__((target("ssse3"))) void colour8_summed(const uint8_t* in, uint8_t* out, uint32_t width, uint32_t x,
+                                                     uint32_t before) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  __m128i last = _mm_set1_epi32(int32_t(before));
+  for (; x + 4 <= width; x += 4) {
+    __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * size_t(x))), spread);
+    v = _mm_add_epi8(v, _mm_slli_si128(v, 4));
+    v = _mm_add_epi8(v, _mm_slli_si128(v, 8));
+    v = _mm_add_epi8(v, last);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(x)), v);
+    last = _mm_shuffle_epi32(v, 0xFF);
+  }
+  for (; x < width; ++x) {
+    for (uint32_t c = 0; c < 3; ++c)
+      out[4 * size_t(x) + c] = uint8_t(in[3 * size_t(x) + c] + (x ? out[4 * size_t(x) - 4 + c] : 0));
+    out[4 * size_t(x) + 3] = 0;
+  }
+}
+
+// Byte i of sixteen four-byte pixels: byte i / 4 * 3 + i % 4 of the file row (the fourth is cleared).
+constexpr std::array<uint8_t, 64> spread16 = [] {
+  std::array<uint8_t, 64> order{};
+  for (int i = 0; i < 64; ++i) order[size_t(i)] = uint8_t(i / 4 * 3 + (i % 4 == 3 ? 0 : i % 4));
+  return order;
+}();
+
+// Sixteen pixels a step where the processor has 512-bit byte permutes: their sums in four shifted
+// adds across the register. Returns the pixels done (a multiple of 16) and the last one's sums.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) uint32_t colour8_summed16(const uint8_t* in, uint8_t* out,
+                                                                                 uint32_t width, uint32_t& before) {
+  const __m512i spread = _mm512_loadu_si512(spread16.data()), zero = _mm512_setzero_si512();
+  const __m512i fifteen = _mm512_set1_epi32(15);
+  __m512i last = zero;
+  uint32_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const __m512i bytes = _mm512_maskz_loadu_epi8(0x0000FFFFFFFFFFFFull, in + 3 * size_t(x));
+    __m512i v = _mm512_maskz_permutexvar_epi8(0x7777777777777777ull, spread, bytes);
+    v = _mm512_add_epi8(v, _mm512_alignr_epi32(v, zero, 15));
+    v = _mm512_add_epi8(v, _mm512_alignr_epi32(v, zero, 14));
+    v = _mm512_add_epi8(v, _mm512_alignr_epi32(v, zero, 12));
+    v = _mm512_add_epi8(v, _mm512_alignr_epi32(v, zero, 8));
+    v = _mm512_add_epi8(v, last);
+    _mm512_storeu_si512(out + 4 * size_t(x), v);
+    last = _mm512_permutexvar_epi32(fifteen, v);
+  }
+  before = uint32_t(_mm_cvtsi128_si32(_mm512_castsi512_si128(last)));
+  return x;
+}
+
+const bool decode_permutes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vbmi");
 const bool decode_shuffles = __builtin_cpu_supports("ssse3");
 
 // RGB, and CIE L*a*b* whose a and b stay signed as the file stores them. Each pixel is moved as
@@ -125,6 +181,11 @@ const bool decode_shuffles = __builtin_cpu_supports("ssse3");
 void colour8(ttiffrows& rows) {
   uint8_t* in = file_row(rows);
   uint8_t* out = image_out(rows);
+  if (rows.differenced && rows.bytes_per_pixel == 4 && decode_shuffles) {
+    uint32_t before = 0;
+    const uint32_t x = decode_permutes ? colour8_summed16(in, out, rows.width, before) : 0;
+    return colour8_summed(in, out, rows.width, x, before);
+  }
   if (rows.differenced) undo_predictor8<3>(in, rows.width);
   if (rows.bytes_per_pixel != 4) {
     for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel, in += 3)

@@ -7,156 +7,195 @@
 
 namespace {
 
-// The LZW string table: every string lies whole in one arena, so a code's string is written with
-// one copy. A new string is its prefix's string and one byte; when the prefix is the arena's last
-// string, the byte is appended behind it and the two share their bytes (runs of one colour add
-// nothing else). The arena only grows until Clear, so strings never move within a table's life.
-// Its size is bounded by the sum of the 3838 strings' lengths (about 7.4 MB for a run of one byte
-// value, a few KB for a photograph).
-struct tlzwtable {
+// Every byte decoded since the table's last reset lies in one window, behind the 256 one-byte
+// strings. A new string is its prefix's string where that was written followed by the first byte
+// written after it, so every string in the table is a run of the window's bytes: an entry is a
+// place and a length, adding one takes two stores, and a code's string is copied from where it was
+// written before. At a reset, once enough rows are done, the unfinished row moves back to the front.
+// Between resets the window grows by at most the sum of the strings' lengths (about 7.4 MB for a
+// run of one byte value, a few tens of KB for a photograph).
+struct tlzwwindow {
+  std::vector<uint8_t> bytes;
   uint32_t offset[4096];
-  uint16_t length[4096];
-  int32_t last;  // the last filled code; 257 after a reset
-  std::vector<uint8_t> arena;
-  size_t end;  // bytes of the arena in use
+  uint32_t length[4096];
 };
 
-void lzw_reset(tlzwtable& t) {
-  if (t.arena.size() < 256) {
-    t.arena.resize(65536);
-    for (int32_t i = 0; i < 256; ++i) t.arena[size_t(i)] = uint8_t(i);
-    for (int32_t i = 0; i < 256; ++i) t.offset[i] = uint32_t(i), t.length[i] = 1;
+constexpr size_t lzw_front = 256;                // the one-byte strings
+constexpr size_t lzw_compact = size_t{1} << 18;  // bytes of done rows worth moving the unfinished one for
+// Room kept past the end of the output: the longest string (3838 bytes) and a 16-byte block more.
+constexpr size_t lzw_room = 4096;
+
+// One window for each thread that reads (the thumbnail loader reads on its own). Its tables lie in
+// the thread's own storage: reached through a pointer instead, the loop measured slower.
+tlzwwindow& lzw_window() {
+  thread_local tlzwwindow w;
+  if (w.bytes.empty()) {
+    w.bytes.resize(lzw_compact + lzw_room);
+    for (uint32_t i = 0; i < 256; ++i) w.bytes[i] = uint8_t(i), w.offset[i] = i, w.length[i] = 1;
+    w.length[256] = w.length[257] = 0;  // Clear and End have no string
   }
-  t.end = 256;
-  t.last = 257;
+  return w;
 }
 
-// Adds the string of old followed by byte as the next code.
-void lzw_add(tlzwtable& t, int32_t old, uint8_t byte) {
-  const int32_t next = ++t.last;
-  const uint32_t n = t.length[old];
-  // The arena keeps 16 spare bytes past its end, so short strings move as one 16-byte block (read
-  // whole before it is written, as the two may overlap).
-  if (t.end + n + 1 + 16 > t.arena.size()) t.arena.resize(std::max(t.arena.size() * 2, t.end + n + 1 + 16));
-  if (t.offset[old] + n == t.end) {
-    t.offset[next] = t.offset[old];
-  } else {
-    if (n <= 16) {
-      std::memmove(&t.arena[t.end], &t.arena[t.offset[old]], 16);
-    } else {
-      std::memcpy(&t.arena[t.end], &t.arena[t.offset[old]], n);
-    }
-    t.offset[next] = uint32_t(t.end);
-    t.end += n;
-  }
-  t.arena[t.end++] = byte;
-  t.length[next] = uint16_t(n + 1);
+// Copies a string of n bytes that ends at or before to, in 16-byte blocks (each read whole before
+// it is written; what a block puts past the string's end is overwritten by the next one).
+__attribute__((always_inline)) inline void lzw_copy(uint8_t* to, const uint8_t* from, uint32_t n) {
+  std::memmove(to, from, 16);
+  for (uint32_t k = 16; k < n; k += 16) std::memmove(to + k, from + k, 16);
 }
 
-// The input of one strip: 4096-byte blocks of the file, read most significant bit first into a
-// 64-bit accumulator.
+// The input of one strip, most significant bit first: blocks of the file (from 4 KB, doubling up
+// to 64 KB, so a small strip reads little past its end), taken 64 bits at a time into an
+// accumulator whose unread bits are left-aligned; the bits below them are zero or the input's next
+// bits, so loading the same bytes again changes nothing. A local record whose procedures are all
+// inlined, so its fields stay in registers.
+constexpr size_t lzw_block = 65536;
+
 struct tlzwinput {
   std::FILE* file;
-  uint8_t block[4096];
-  size_t size = 0, position = 0;
-  uint64_t bits = 0;  // unread bits, right-aligned
-  int32_t count = 0;  // how many
-};
+  uint8_t* buffer;  // lzw_block + 8 bytes
+  size_t block = 4096;
+  size_t position = 0, size = 0;
+  uint64_t bits = 0;
+  int32_t count = 0;  // unread bits
 
-// The next code of the width; -1 at the end of the file.
-inline int32_t lzw_code(tlzwinput& in, int32_t width) {
-  if (in.count < width) {
-    while (in.count <= 56) {
-      if (in.position >= in.size) {
-        in.size = std::fread(in.block, 1, sizeof in.block, in.file);
-        in.position = 0;
-        if (in.size == 0) break;
-      }
-      in.bits = (in.bits << 8) | in.block[in.position++];
-      in.count += 8;
-    }
-    if (in.count < width) return -1;
+  __attribute__((always_inline)) void load() {
+    uint64_t next;
+    std::memcpy(&next, buffer + position, 8);
+    bits |= __builtin_bswap64(next) >> count;
+    position += size_t(63 - count) >> 3;
+    count |= 56;
   }
-  in.count -= width;
-  return int32_t((in.bits >> in.count) & ((1u << width) - 1));
-}
-
-// Puts a code's string into the rows, handing each completed row to the sink.
-struct tlzwoutput {
-  ttiffrows& rows;
-  ttiffsink sink;
-  void* context;
-  int64_t done = 0;
-  void put(const uint8_t* bytes, size_t n) {
-    // Most strings are short and stay inside the row: one 16-byte block (the row buffer has room
-    // past its end; what lies past the string is overwritten by the next one).
-    if (n <= 16 && rows.fill + int64_t(n) < rows.row_bytes) {
-      std::memcpy(&rows.strip_row[size_t(rows.fill)], bytes, 16);
-      rows.fill += int64_t(n);
+  // Keeps the unread bytes and reads the next block behind them, then fills the accumulator as far
+  // as the bytes go.
+  __attribute__((always_inline)) void refill() {
+    if (size - position < 8) {
+      std::memmove(buffer, buffer + position, size - position);
+      size -= position;
+      position = 0;
+      size += std::fread(buffer + size, 1, block, file);
+      block = std::min(block * 2, lzw_block);
+    }
+    if (size - position >= 8) {
+      load();
       return;
     }
-    while (n) {
-      const size_t k = std::min(n, size_t(rows.row_bytes - rows.fill));
-      std::memcpy(&rows.strip_row[size_t(rows.fill)], bytes, k);
-      rows.fill += int64_t(k);
-      bytes += k, n -= k;
-      if (rows.fill == rows.row_bytes) {
-        sink(context, rows);
-        rows.fill = 0;
-        ++done;
-      }
-    }
+    for (; count < 56 && position < size; count += 8) bits |= uint64_t(buffer[position++]) << (56 - count);
   }
-  void put(const tlzwtable& t, int32_t code) { put(&t.arena[t.offset[code]], t.length[code]); }
+  // The next code of the width; -1 at the end of the file.
+  __attribute__((always_inline)) int32_t code(int32_t width) {
+    if (__builtin_expect(size - position >= 8, 1)) {
+      load();
+    } else if (count < width) {
+      refill();
+      if (count < width) return -1;
+    }
+    const int32_t c = int32_t(bits >> (64 - width));
+    bits <<= width;
+    count -= width;
+    return c;
+  }
 };
 
 }  // namespace
 
 int64_t tiff_lzw_strip(std::FILE* file, ttiffrows& rows, ttiffsink sink, void* context) {
-  static tlzwtable table;
-  tlzwinput in{};
-  in.file = file;
-  tlzwoutput out{rows, sink, context};
-  rows.fill = 0;
-  lzw_reset(table);
-  int32_t width = 9, old = -1;
+  tlzwwindow& w = lzw_window();
+  thread_local std::vector<uint8_t> input(lzw_block + 8);
+  tlzwinput in{file, input.data()};
+  const size_t row_bytes = size_t(rows.row_bytes);
+  uint8_t* bytes = w.bytes.data();
+  size_t row = lzw_front, end = lzw_front;  // the unfinished row's start; the output's end
+  // The output's end at which the loop stops to hand over rows or to make room.
+  size_t check = 0;
+  const auto set_check = [&]() __attribute__((always_inline)) {
+    check = std::min(row + row_bytes, w.bytes.size() - lzw_room);
+  };
+  set_check();
+  int64_t done = 0;
+  // Hands over the rows completed and keeps the room past the end.
+  const auto rows_done = [&]() __attribute__((always_inline)) {
+    for (; end - row >= row_bytes; row += row_bytes, ++done) {
+      std::memcpy(rows.strip_row.data(), bytes + row, row_bytes);
+      rows.fill = int64_t(row_bytes);
+      sink(context, rows);
+      rows.fill = 0;
+    }
+    if (w.bytes.size() - lzw_room < end) {
+      w.bytes.resize(w.bytes.size() * 2);
+      bytes = w.bytes.data();
+    }
+    set_check();
+  };
+  // After a reset: the unfinished row moves to the front when enough done rows lie before it.
+  const auto reset = [&]() __attribute__((always_inline)) {
+    if (row - lzw_front >= std::max(lzw_compact, 2 * row_bytes)) {
+      std::memmove(bytes + lzw_front, bytes + row, end - row);
+      end -= row - lzw_front;
+      row = lzw_front;
+      set_check();
+    }
+  };
+  int32_t width = 9;
+  // The last code in the table, and the one at which the width grows (or the table is reset).
+  int32_t last = 257, grow = 510;
+  // Where the previous code's string was written, and its length.
+  size_t previous = 0;
+  uint32_t previous_length = 0;
+  int32_t code = in.code(width);
   for (;;) {
-    int32_t code = lzw_code(in, width);
-    if (code < 0 || code == 257) break;
+    // The first code of the strip or after a reset: Clear, or a byte.
     if (code == 256) {
-      width = 9;
-      lzw_reset(table);
-      code = lzw_code(in, width);
-      if (code < 0 || code == 257) break;
-      if (code > 255) break;  // the table holds nothing else yet
-      out.put(table, code);
-      old = code;
-      continue;
+      reset();
+      width = 9, last = 257, grow = 510;
+      code = in.code(width);
+      if (code < 0 || code > 255) break;  // the table holds nothing else yet
+    } else if (code < 0 || code > 255) {
+      break;  // End, or data that did not start with Clear or a byte
     }
-    if (old < 0 && code > 255) break;  // data that did not start with Clear or a byte
-    if (old < 0) {
-      out.put(table, code);
-      old = code;
-      continue;
+    previous = end, previous_length = 1;
+    bytes[end++] = uint8_t(code);
+    if (end >= check) rows_done();
+    for (;;) {
+      code = in.code(width);
+      uint32_t n;
+      if (uint32_t(code) <= uint32_t(last) && (n = w.length[code]) != 0) {
+        lzw_copy(bytes + end, bytes + w.offset[code], n);
+        ++last;
+        w.offset[last] = uint32_t(previous), w.length[last] = previous_length + 1;
+        previous = end, previous_length = n;
+        end += n;
+      } else if (code == last + 1) {
+        // The code about to be added, used before it is in the table: the previous string and
+        // its own first byte, which lie whole behind the output.
+        lzw_copy(bytes + end, bytes + previous, previous_length);
+        bytes[end + previous_length] = bytes[previous];
+        ++last;
+        w.offset[last] = uint32_t(previous), w.length[last] = previous_length + 1;
+        previous = end, previous_length += 1;
+        end += previous_length;
+      } else {
+        break;  // Clear, End, the end of the data or a code beyond the table
+      }
+      if (end >= check) rows_done();
+      if (last == grow) {
+        if (last < 4094) {
+          ++width, grow = 2 * grow + 2;
+        } else {
+          reset();
+          width = 9, last = 257, grow = 510;
+          code = in.code(width);
+          break;
+        }
+      }
     }
-    if (code > table.last) {
-      // Only the code about to be added can be used before it is in the table: the previous
-      // string and its own first byte.
-      if (code != table.last + 1 || code > 4095) break;
-      lzw_add(table, old, table.arena[table.offset[old]]);
-    } else if (table.last < 4095) {
-      lzw_add(table, old, table.arena[table.offset[code]]);
-    }
-    out.put(table, code);
-    old = code;
-    if (table.last == 510 || table.last == 1022 || table.last == 2046) ++width;
-    if (table.last == 4094) {
-      width = 9;
-      lzw_reset(table);
-      old = -1;
-    }
+    // Clear, the first code after the table filled up, or one that ends the strip (none of them a
+    // byte), taken at the top.
   }
-  return out.done;
+  // The unfinished row stays in the row buffer, as rows are filled there.
+  rows.fill = int64_t(end - row);
+  std::memcpy(rows.strip_row.data(), bytes + row, end - row);
+  return done;
 }
 
 int64_t tiff_packbits_strip(std::FILE* file, ttiffrows& rows, int64_t max_rows, ttiffsink sink, void* context) {

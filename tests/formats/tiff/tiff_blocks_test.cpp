@@ -3,7 +3,8 @@
 // reader; the same pixels in one strip of every row (ImageMagick's file), read by ours; a file
 // cut inside a strip, which gives the data message and no image; and rows longer than a page of the
 // layer holds across, which the reader decodes straight into the pages and the writer encodes
-// straight from them, piece by piece, in every layout they take so.
+// straight from them, piece by piece, in every layout they take so; and LZW strips that decode to
+// more bytes than the decoder's window first holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +97,41 @@ TEST_F(TiffBlocks, RowsWiderThanAPageLineReadWholeInEveryLayout) {
     // Written back, the rows are encoded from the pages piece by piece too.
     ASSERT_TRUE(write(image, "back.tif")) << error();
     EXPECT_EQ(bytes_of(run_command("convert " + quoted(path("back.tif")) + " " + c.raw + " 2>/dev/null").out), samples);
+    release_image_slot(image);
+  }
+}
+
+// One LZW strip each, read as ImageMagick reads it: one colour, whose strings grow to thousands of
+// bytes, so the window of decoded bytes grows several times before the table fills up and is
+// cleared; and noise with the predictor, whose table is cleared every few thousand bytes, so the
+// unfinished row moves back to the window's front many times. Rows of an odd length end inside
+// strings.
+TEST_F(TiffBlocks, LzwStripsLongerThanTheDecodersWindowReadWhole) {
+  struct tcase {
+    const char* picture;
+    const char* arguments;
+    int32_t width, height;
+  };
+  const tcase cases[] = {
+      {"xc:'#336699'", "", 1999, 1300},
+      {"xc: -seed 5 +noise Random", "-define tiff:predictor=2", 1001, 700},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    run_command(std::string("convert -size ") + size + " " + c.picture + " -depth 8 -compress LZW " + c.arguments +
+                " -define tiff:rows-per-strip=" + std::to_string(c.height) + " " + quoted(path("long.tif")) +
+                " 2>/dev/null");
+    ASSERT_EQ(run_command("exiftool -s3 -n -RowsPerStrip -Compression " + quoted(path("long.tif"))).out,
+              std::to_string(c.height) + "\n5\n");
+    const std::vector<uint8_t> samples =
+        bytes_of(run_command("convert " + quoted(path("long.tif")) + " -depth 8 rgb:- 2>/dev/null").out);
+    ASSERT_EQ(samples.size(), size_t(c.width) * size_t(c.height) * 3);
+    std::vector<uint8_t> expected(samples.size() / 3 * 4, 0);
+    for (size_t i = 0; i < samples.size() / 3; ++i) std::copy_n(&samples[i * 3], 3, &expected[i * 4]);
+    const int32_t image = read("long.tif");
+    ASSERT_NE(image, 0) << error();
+    EXPECT_TRUE(layer_bytes(image) == expected) << "the layer differs from ImageMagick's samples";
     release_image_slot(image);
   }
 }
