@@ -516,8 +516,10 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   __m256i u;
   if constexpr (Mode == compose_masked) {
     const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
-    const __m256i shown = K::mul255_32(_mm256_sub_epi32(k255, t), m);
-    u = _mm256_sub_epi32(k255, K::mul255_32(shown, _mm256_set1_epi32(opacity)));
+    // Opaque layer pixels and a layer without transparency of its own show through the mask alone:
+    // round(255 s / 255) is s.
+    const __m256i shown = _mm256_testz_si256(t, t) ? m : K::mul255_32(_mm256_sub_epi32(k255, t), m);
+    u = _mm256_sub_epi32(k255, opacity == 255 ? shown : K::mul255_32(shown, _mm256_set1_epi32(opacity)));
   } else if constexpr (Mode == compose_plain) {
     u = t;
   } else {
