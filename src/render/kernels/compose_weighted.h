@@ -115,15 +115,11 @@ struct tlaycases8 {
   }
 };
 
-// Half h of channel ch (words, or floats) as four doubles: widened again where needed rather than kept
-// in registers, of which the rule would need more than there are.
+// Half h of channel ch (words) as four doubles: widened again where needed rather than kept in
+// registers, of which the rule would need more than there are.
 template <class V>
 inline __m256d widened_words(const __m256i* v, int ch, int h) {
   return _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(v[ch], 1) : _mm256_castsi256_si128(v[ch]));
-}
-template <class V>
-inline __m256d widened_floats(const __m256* v, int ch, int h) {
-  return _mm256_cvtps_pd(h ? _mm256_extractf128_ps(v[ch], 1) : _mm256_castps256_ps128(v[ch]));
 }
 
 // round(u ct / 255) of eight lanes, the t byte of every case of the rule (see weighted16_by_table).
@@ -271,7 +267,13 @@ template <class V>
   const tlaycases8<V> k(u, ct);
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
   const bool any_general = _mm256_movemask_epi8(k.general) != 0;
-  const auto doubles = widened_floats<V>;
+  // Half h of channel ch as four doubles, widened again where needed rather than kept in registers
+  // and straight from memory (the channels are there, this being no inline function): a load, where
+  // taking the upper half out of a register costs a shuffle, and shuffles and conversions share
+  // units.
+  const auto doubles = [](const __m256* v, int ch, int h) {
+    return _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(v + ch) + 4 * h));
+  };
   __m256 r[3];
   if (any_general) {
     alignas(32) int32_t at[8];
