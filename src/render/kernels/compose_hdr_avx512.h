@@ -6,10 +6,10 @@
 // compose_rows.cpp), chosen by lane masks: u 0 takes the layer's colours, u 255 keeps the
 // composite's, an opaque composite pixel takes the faded rule (P - C) a + C, a fully transparent
 // one the layer's colours with t = u, and the rest the weighted rule. The weighted rule is computed
-// as compose_weighted.h does on AVX2 (C low + P up, the two weights of the pixel, and the rule as
-// written wherever that sum lies within a sliver of a rounding boundary), but the weights come from
-// a table of every (u, ct) pair, filled once with the very operations the AVX2 rows run, instead of
-// a division per pixel, and the sum is fused (one rounding fewer, so never further from the rule).
+// as compose_weighted.h does on AVX2 (C low + P up, the pixel's two weights read from the table of
+// every (u, ct) pair, hdr_pair_weights, and the rule as written wherever that sum lies within a
+// sliver of a rounding boundary), but the sum is fused (one rounding fewer, so never further from
+// the rule).
 // Every float and every t byte is therefore the plain row's.
 //
 // Include only from kernels_avx512.cpp, after its instruction-set switch: all of it has internal
@@ -21,7 +21,6 @@
 #include <cstring>
 #include <iterator>
 #include <utility>
-#include <vector>
 
 #include "render/kernels/blend_hdr_avx512.h"
 #include "render/kernels/compose_rows.h"
@@ -29,33 +28,6 @@
 #include "render/kernels/simd_avx512.h"
 
 namespace {
-
-// ---- The weights of the weighted rule ----
-
-// 1 - u / 255 in double, u / 255 being the float nearest it, as unit_fraction_table holds it: the
-// float division is correctly rounded, so it gives that float without waiting for the tables.
-inline double hdr512_complement(int32_t u) { return 1.0 - static_cast<double>(static_cast<float>(u) / 255.0f); }
-
-// low = (1 - a) b / e and up = a / e for every pair, side by side at [2 (ct * 256 + u)] (one cache
-// line serves both reads of a pixel), computed in the order of tweighted4 (compose_weighted.h):
-// e = (a + b) - a b, r = 1 / e, low = ((1 - a) b) r, up = a r. The error bound behind the boundary
-// test of unsure_float rests on exactly these doubles. Pairs with u or ct 0 or 255 are never read for
-// a result (u 255 with ct 255 even divides by zero).
-inline const double* hdr512_weights() {
-  static const std::vector<double> table = [] {
-    std::vector<double> w(2 * 65536);
-    for (int32_t ct = 0; ct < 256; ++ct)
-      for (int32_t u = 0; u < 256; ++u) {
-        const double a = hdr512_complement(u), b = hdr512_complement(ct);
-        const double e = a + b - a * b;
-        const double r = 1.0 / e;
-        w[static_cast<size_t>(2 * (ct << 8 | u))] = (1.0 - a) * b * r;
-        w[static_cast<size_t>(2 * (ct << 8 | u) + 1)] = a * r;
-      }
-    return w;
-  }();
-  return table.data();
-}
 
 // ---- Sixteen pixels ----
 
@@ -92,7 +64,8 @@ inline __m512 hdr512_floats(__m512d lo, __m512d hi) {
   return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(lo)), _mm512_cvtpd_ps(hi), 1);
 }
 
-// 1 - v / 255 of sixteen lanes (0..255) in two halves, as hdr512_complement gives it.
+// 1 - v / 255 of sixteen lanes (0..255) in two halves, v / 255 being the float division's quotient
+// (the float nearest it, as unit_fraction_table holds it).
 inline void hdr512_complements(__m512i v, __m512d& lo, __m512d& hi) {
   const __m512 f = _mm512_div_ps(_mm512_cvtepi32_ps(v), _mm512_set1_ps(255.0f));
   const __m512d one = _mm512_set1_pd(1.0);
@@ -301,7 +274,7 @@ template <int Mode>
 
 template <int Mode>
 void hdr512_compose_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
-  thdr512row row(hdr512_weights());
+  thdr512row row(hdr_pair_weights());
   const __m512i op = _mm512_set1_epi32(opacity);
   int32_t i = 0;
   for (; i + 16 <= count; i += 16) {

@@ -360,6 +360,26 @@ const int32_t* upper_weight_table() {
   return table;
 }
 
+const double* hdr_pair_weights() {
+  // Built here, away from the files switched to wider instruction sets: plain double operations in
+  // this order (no contraction) give the bits that the error bound of the rows' boundary test is
+  // about, whichever column reads them.
+  static const double* table = [] {
+    auto* w = new double[2 * 65536];
+    for (int32_t ct = 0; ct < 256; ++ct)
+      for (int32_t u = 0; u < 256; ++u) {
+        const double a = 1.0 - static_cast<double>(static_cast<float>(u) / 255.0f);
+        const double b = 1.0 - static_cast<double>(static_cast<float>(ct) / 255.0f);
+        const double e = a + b - a * b;
+        const double r = 1.0 / e;
+        w[2 * (ct << 8 | u)] = (1.0 - a) * b * r;
+        w[2 * (ct << 8 | u) + 1] = a * r;
+      }
+    return w;
+  }();
+  return table;
+}
+
 int32_t effective_transparency(int32_t t, int32_t m, int32_t layer_transparency, bool use_mask) {
   const int32_t lt = clamp_transparency(layer_transparency);
   t = clamp_transparency(t);

@@ -43,6 +43,12 @@ const uint32_t* packed_over_table();
 // u 0 or ct 255 (the layer's colour), 0 for u 255 (the composite's), a itself for ct 0. Within
 // 2^-31 + 2^-62 of the real quotient. Made on first use.
 const int32_t* upper_weight_table();
+// The two colour weights of the HDR weighted rule, low = (1 - a) b / e and up = a / e, for every pair
+// side by side at [2 (ct x 256 + u)] (one 16-byte read serves a pixel), a and b being 1 minus the
+// float division u / 255.0f (the entries of unit_fraction_table) and each computed in double as e =
+// (a + b) - a b, r = 1 / e, low = ((1 - a) b) r, up = a r. Pairs with u or ct 0 or 255 are never read
+// for a result (u 255 over ct 255 divides by zero). Made on first use.
+const double* hdr_pair_weights();
 // The same weights in 0.bits fixed point (bits 30 or 31), held to 2^31 - 1, in a new table of
 // 65536 entries that the caller keeps.
 int32_t* make_pair_weights(int32_t bits);

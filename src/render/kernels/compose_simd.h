@@ -490,8 +490,8 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
 // ones. Pixels k and k + 4 share a register and are transposed alike, so the lanes hold the pixels in
 // order; every lane computes what the four-pixel group computes.
 template <class V, int Mode>
-inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity,
-                                 tcomplements8<V>& complements) {
+inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* weights,
+                          tcomplements8<V>& complements) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   // The same four-by-four transpose takes pixels into channels and channels back into pixels.
@@ -516,8 +516,10 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   __m256i u;
   if constexpr (Mode == compose_masked) {
     const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
-    const __m256i shown = K::mul255_32(_mm256_sub_epi32(k255, t), m);
-    u = _mm256_sub_epi32(k255, K::mul255_32(shown, _mm256_set1_epi32(opacity)));
+    // Opaque layer pixels and a layer without transparency of its own show through the mask alone:
+    // round(255 s / 255) is s.
+    const __m256i shown = _mm256_testz_si256(t, t) ? m : K::mul255_32(_mm256_sub_epi32(k255, t), m);
+    u = _mm256_sub_epi32(k255, opacity == 255 ? shown : K::mul255_32(shown, _mm256_set1_epi32(opacity)));
   } else if constexpr (Mode == compose_plain) {
     u = t;
   } else {
@@ -531,13 +533,11 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   // Over opaque pixels only, the faded rule serves every pixel; opaque and hidden layer pixels then
   // take the layer's or keep the composite's colour, and every t is 0.
   const bool all_faded = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
-  __m256d a_lo, a_hi;
-  complements.of(u, a_lo, a_hi);
   if (!all_faded) {
-    __m256d b_lo, b_hi;
-    unit_complements8<V>(ct, b_lo, b_hi);
-    weighted_hdr_eight<V>(cv, pv, u, ct, a_lo, a_hi, b_lo, b_hi);
+    weighted_hdr_eight<V>(cv, pv, u, ct, weights);
   } else {
+    __m256d a_lo, a_hi;
+    complements.of(u, a_lo, a_hi);
 #pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {
       const __m256d c_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(cv[ch]));
@@ -573,6 +573,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   const double* complement = complement_fractions();
   tweightcache<V> cache;
   [[maybe_unused]] std::conditional_t<V::pixels == 8, tcomplements8<V>, int> complements8{};
+  [[maybe_unused]] const double* weights = V::pixels == 8 ? hdr_pair_weights() : nullptr;
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;
   for (; i + 4 <= count; i += 4) {
@@ -601,7 +602,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
       if (eight_rest > 0) {
         --eight_rest;
       } else if (i + 8 <= count) {
-        if (lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, complements8)) {
+        if (lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, weights, complements8)) {
           i += 4;  // and four more by the loop
           continue;
         }

@@ -6,12 +6,13 @@
 //
 // The rule, as the plain rows compute it in double per channel, is C (1 - a) b / e + P a / e with
 // a = 1 - u / 255, b = 1 - ct / 255 and e = a + b - a b: two divisions per channel. Here the pixel's
-// two colour weights low = (1 - a) b / e and up = a / e take one division, and C low + P up differs
+// two colour weights low = (1 - a) b / e and up = a / e take one division (HDR pixels read the same
+// doubles from hdr_pair_weights(), filled once by these operations), and C low + P up differs
 // from the rule's double by a few units of its last place at most: its two terms never have
 // opposite signs for floats of one sign, and 16-bit words are within 65536. So it rounds to the
 // same word, or the same float, unless it lies within a sliver of a rounding boundary; a group with
 // such a value is computed again as the rule is written. Every result is thus the plain rows', bit
-// for bit, at a sixth of the divisions.
+// for bit, at a sixth of the divisions (HDR: none).
 //
 // Include only from compose_simd.h (an instruction-set file's rows); the templates are instantiated
 // only by the AVX2 rows.
@@ -85,23 +86,6 @@ inline __m256d near_half(__m256d g) {
   return _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), off), _mm256_set1_pd(0.5 - 0x1p-20), _CMP_GT_OQ);
 }
 
-// Lanes of a quick HDR sum whose float might not be the rule's: within 2^12 units of the double's last
-// place of a point half-way between two floats (bits 0..28 of such a point are 0x10000000), or not a
-// float of the normal range (zero, subnormal, or infinite or NaN from an infinity or NaN that came
-// in), or from colours of opposite signs (the sign bits of cs and ps, bit 63 of each lane; only that
-// bit of the result is meant).
-template <class V>
-inline __m256i unsure_float(__m256d g, __m256i cs, __m256i ps) {
-  const __m256i bits = _mm256_castpd_si256(g);
-  const __m256i near = _mm256_cmpeq_epi64(
-      _mm256_and_si256(_mm256_add_epi64(bits, _mm256_set1_epi64x((1 << 12) - (1 << 28))), _mm256_set1_epi64x((1 << 29) - (1 << 13))),
-      _mm256_setzero_si256());
-  const __m256i size = _mm256_and_si256(bits, _mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi64(_mm256_set1_epi64x(0x3810000000000000), size),  // 2^-126
-                                          _mm256_cmpgt_epi64(size, _mm256_set1_epi64x(0x7FEFFFFFFFFFFFFF)));
-  return _mm256_or_si256(_mm256_or_si256(near, outside), _mm256_xor_si256(cs, ps));
-}
-
 // How each of eight pixels is laid, from u and the composite's ct: the cases of the rule as lane
 // masks (as tlaycases in compose_simd.h, on 256-bit registers).
 template <class V>
@@ -131,15 +115,11 @@ struct tlaycases8 {
   }
 };
 
-// Half h of channel ch (words, or floats) as four doubles: widened again where needed rather than kept
-// in registers, of which the rule would need more than there are.
+// Half h of channel ch (words) as four doubles: widened again where needed rather than kept in
+// registers, of which the rule would need more than there are.
 template <class V>
 inline __m256d widened_words(const __m256i* v, int ch, int h) {
   return _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(v[ch], 1) : _mm256_castsi256_si128(v[ch]));
-}
-template <class V>
-inline __m256d widened_floats(const __m256* v, int ch, int h) {
-  return _mm256_cvtps_pd(h ? _mm256_extractf128_ps(v[ch], 1) : _mm256_castps256_ps128(v[ch]));
 }
 
 // round(u ct / 255) of eight lanes, the t byte of every case of the rule (see weighted16_by_table).
@@ -240,35 +220,96 @@ template <class V, bool Lab>
   cw[3] = _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), cw[3]), k.transparency(u, ct, te));
 }
 
-// The same for eight HDR pixels as four float vectors (red, green, blue, the word holding t; lanes in
-// pixel order): the colours and the t byte become the rule's, the word's other bytes stay.
+// The weights (low, up) of four HDR pixels from hdr_pair_weights(), pixel k's pair at w + at[k]: one
+// 16-byte read a pixel, the pairs of pixels 0 and 2, and 1 and 3, in the halves of two registers,
+// then split. A gather of the same doubles costs several times as much.
 template <class V>
-[[gnu::noinline]] void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i ct, __m256d a_lo, __m256d a_hi,
-                               __m256d b_lo, __m256d b_hi) {
+inline void fetched_weights4(const double* w, const int32_t* at, __m256d& low, __m256d& up) {
+  const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(w + at[0])), _mm_loadu_pd(w + at[2]), 1);
+  const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(w + at[1])), _mm_loadu_pd(w + at[3]), 1);
+  low = _mm256_unpacklo_pd(even, odd);
+  up = _mm256_unpackhi_pd(even, odd);
+}
+
+// Lanes (in pixel order) of eight quick HDR sums g (two halves of doubles, as floats r) whose float
+// might not be the rule's, tested in two parts. On the doubles: within 2^12 units of the double's last
+// place of a point half-way between two floats (bits 0..28 of such a point are 0x10000000), read from
+// the low 32 bits of each double, which for both halves fit one register. On the floats: a magnitude
+// of FLT_MIN or less, infinite or NaN, which covers every double outside the normal floats (a double
+// just below FLT_MIN may round up to it); and colours of opposite signs (cs, ps: the channels' bits).
+template <class V>
+inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, const __m256* cs, const __m256* ps) {
+  __m256i near = _mm256_set1_epi32(-1), outside = _mm256_setzero_si256(), signs = _mm256_setzero_si256();
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+    // The low words of pixels 0, 1, 4, 5 | 2, 3, 6, 7.
+    const __m256i words = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(g[ch][0]), _mm256_castpd_ps(g[ch][1]), 0x88));
+    near = _mm256_min_epu32(near, _mm256_and_si256(_mm256_add_epi32(words, _mm256_set1_epi32((1 << 12) - (1 << 28))),
+                                                   _mm256_set1_epi32((1 << 29) - (1 << 13))));
+    // Twice the magnitude's bits less 0x01000001 wraps above every normal float's but FLT_MIN's.
+    outside = _mm256_max_epu32(outside, _mm256_sub_epi32(_mm256_slli_epi32(_mm256_castps_si256(r[ch]), 1),
+                                                         _mm256_set1_epi32(0x01000001)));
+    signs = _mm256_or_si256(signs, _mm256_castps_si256(_mm256_xor_ps(cs[ch], ps[ch])));
+  }
+  const __m256i near_lanes = _mm256_permutevar8x32_epi32(_mm256_cmpeq_epi32(near, _mm256_setzero_si256()),
+                                                        _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+  const __m256i outside_lanes = _mm256_cmpeq_epi32(_mm256_max_epu32(outside, _mm256_set1_epi32(static_cast<int32_t>(0xFDFFFFFEu))), outside);
+  return _mm256_or_si256(_mm256_or_si256(near_lanes, outside_lanes), _mm256_srai_epi32(signs, 31));
+}
+
+// The same as weighted16_eight for eight HDR pixels as four float vectors (red, green, blue, the word
+// holding t; lanes in pixel order): the colours and the t byte become the rule's, the word's other
+// bytes stay. The weighted rule's weights come from hdr_pair_weights() (weights), computed with the
+// operations of tweighted4, so C low + P up is the same quick sum and the same sliver test holds; the
+// t byte is round(u ct / 255), which is 255 - round(255 e) for every pair (see weighted16_by_table).
+template <class V>
+[[gnu::noinline]] void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i ct, const double* weights) {
   const tlaycases8<V> k(u, ct);
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
-  const tweighted4<V> w[2] = {tweighted4<V>(a_lo, b_lo), tweighted4<V>(a_hi, b_hi)};
-  const __m256i general[2] = {k.general_half(0), k.general_half(1)};
-  const auto doubles = widened_floats<V>;
-  __m256d g[3][2];
-  __m256i unsure = _mm256_setzero_si256();
+  const bool any_general = _mm256_movemask_epi8(k.general) != 0;
+  // Half h of channel ch as four doubles, widened again where needed rather than kept in registers
+  // and straight from memory (the channels are there, this being no inline function): a load, where
+  // taking the upper half out of a register costs a shuffle, and shuffles and conversions share
+  // units.
+  const auto doubles = [](const __m256* v, int ch, int h) {
+    return _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(v + ch) + 4 * h));
+  };
+  __m256 r[3];
+  if (any_general) {
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(ct, 8), u), 1));
+    // Read back lane by lane: taking them out of the register costs a shuffle each.
+    asm("" : "+m"(at));
+    __m256d low[2], up[2];
+    fetched_weights4<V>(weights, at, low[0], up[0]);
+    fetched_weights4<V>(weights, at + 4, low[1], up[1]);
+    __m256d g[3][2];
 #pragma GCC unroll 3
-  for (int ch = 0; ch < 3; ++ch)
+    for (int ch = 0; ch < 3; ++ch) {
 #pragma GCC unroll 2
-    for (int h = 0; h < 2; ++h) {
-      const __m256d C = doubles(cv, ch, h), P = doubles(pv, ch, h);
-      g[ch][h] = w[h].quick(C, P);
-      // The doubles carry the floats' signs; movemask below reads bit 63 of each lane only.
-      const __m256i lane = unsure_float<V>(g[ch][h], _mm256_castpd_si256(C), _mm256_castpd_si256(P));
-      unsure = _mm256_or_si256(unsure, _mm256_and_si256(lane, general[h]));
+      for (int h = 0; h < 2; ++h)
+        g[ch][h] = _mm256_add_pd(_mm256_mul_pd(doubles(cv, ch, h), low[h]), _mm256_mul_pd(doubles(pv, ch, h), up[h]));
+      r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
     }
-  if (_mm256_movemask_pd(_mm256_castsi256_pd(unsure)) != 0)
-    for (int ch = 0; ch < 3; ++ch)
-      for (int h = 0; h < 2; ++h) g[ch][h] = w[h].exact(doubles(cv, ch, h), doubles(pv, ch, h));
+    const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, cv, pv), k.general);
+    if (!_mm256_testz_si256(unsure, unsure)) {
+      // The rule as written, C (1 - a) b / e + P a / e, for every weighted lane.
+      __m256d a[2], b[2];
+      unit_complements8<V>(u, a[0], a[1]);
+      unit_complements8<V>(ct, b[0], b[1]);
+      const tweighted4<V> w[2] = {tweighted4<V>(a[0], b[0]), tweighted4<V>(a[1], b[1])};
+      for (int ch = 0; ch < 3; ++ch)
+        r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(w[0].exact(doubles(cv, ch, 0), doubles(pv, ch, 0)))),
+                                     _mm256_cvtpd_ps(w[1].exact(doubles(cv, ch, 1), doubles(pv, ch, 1))), 1);
+    }
+  }
+  __m256d a_lo{}, a_hi{};
+  if (any_faded) unit_complements8<V>(u, a_lo, a_hi);
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     __m256 v = _mm256_blendv_ps(cv[ch], pv[ch], _mm256_castsi256_ps(k.take_layer));
     if (any_faded) {
+      // (P - C) a + C, exact in double, between C and P: no clamp.
       const auto faded = [&](int h, __m256d a) {
         const __m256d C = doubles(cv, ch, h);
         return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(doubles(pv, ch, h), C), a), C));
@@ -276,12 +317,11 @@ template <class V>
       const __m128 f0 = faded(0, a_lo), f1 = faded(1, a_hi);
       v = _mm256_blendv_ps(v, _mm256_insertf128_ps(_mm256_castps128_ps256(f0), f1, 1), _mm256_castsi256_ps(k.faded));
     }
-    const __m256 r = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
-    cv[ch] = _mm256_blendv_ps(v, r, _mm256_castsi256_ps(k.general));
+    if (any_general) v = _mm256_blendv_ps(v, r[ch], _mm256_castsi256_ps(k.general));
+    cv[ch] = v;
   }
-  const __m256i te = _mm256_inserti128_si256(_mm256_castsi128_si256(w[0].te), w[1].te, 1);
-  cv[3] = _mm256_castsi256_ps(
-      _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])), k.transparency(u, ct, te)));
+  cv[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])),
+                                              k.transparency(u, ct, laid_transparency8<V>(u, ct))));
 }
 
 }  // namespace
