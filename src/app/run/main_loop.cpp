@@ -315,6 +315,9 @@ tpassnext wait_pass() {
   else if (take_click(2))
     handler = handle_middle_button;
   if (!handler) return idle_pointer();
+  // A left press acts where it went down: a pass that returned before it looked at the buttons (a
+  // slow tick, a tick with the layers changed) let the next pass take the moves behind the press.
+  if (handler == handle_left_button) drag_start_point(button_x, button_y);
   call_hook(brushcursor_hide_hook);
   call_hook(clonesource_hide_hook);
   handler();

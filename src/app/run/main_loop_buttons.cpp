@@ -1,8 +1,8 @@
-// Button handling of the main loop, at the pointer copy of the pass: the left button closes
-// windows that go away on an outside click, opens the language menu, the menu bar, the task list
-// and the tray, and otherwise raises, activates or clicks the window under it; the right button
-// opens the window menu and the tray or clicks a window that takes right clicks; the middle
-// button pans the image under it.
+// Button handling of the main loop, at the pass's copy of the pointer (for a left press, where it
+// went down): the left button closes windows that go away on an outside click, opens the language
+// menu, the menu bar, the task list and the tray, and otherwise raises, activates or clicks the
+// window under it; the right button opens the window menu and the tray or clicks a window that
+// takes right clicks; the middle button pans the image under it.
 #include "app/run/main_loop_hooks.h"
 #include "app/run/main_loop_internal.h"
 #include "gui/interaction/dispatch.h"

@@ -11,7 +11,8 @@ enum tpassnext : int32_t {
   next_exit,   // the exit request was accepted and the shutdown has run
 };
 
-// The pointer as taken by the last pass that found no key or wheel input.
+// The pointer as taken by the last pass that found no key or wheel input; for a left click, the
+// point where the button went down.
 extern int32_t button_x, button_y;
 
 // The modifiers of a key as one set: exactly these held (Shift, Ctrl, Alt; either side).

@@ -32,12 +32,7 @@ void dismiss_message_window() {
 // A click 3 pixels inside the focused push button's top-left corner, as the user would make it.
 void click_focused_button(int32_t window) {
   const twinrecord& w = window_table[window];
-  const int32_t saved_x = mouse_x, saved_y = mouse_y;
-  mouse_x = w.x1 + w.focus_x + 3;
-  mouse_y = w.y1 + w.focus_y + 3;
-  click_window(window);
-  mouse_x = saved_x;
-  mouse_y = saved_y;
+  click_window_at(window, w.x1 + w.focus_x + 3, w.y1 + w.focus_y + 3);
 }
 
 // Esc closes the window as its owner closes it: through its close procedure whenever it has one,

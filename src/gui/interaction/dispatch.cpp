@@ -33,6 +33,22 @@ bool inside_window(int32_t window, int32_t x, int32_t y) {
   return x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2;
 }
 
+// Set by click_window_at for the first walk of its dispatch: the press is the program's own, at the
+// pointer it put, whatever the user's hand holds.
+bool point_given = false;
+
+// Where the press being dispatched went down. The loop that took the press and the dispatch itself
+// pump before the walk, and on a busy machine the pointer's moves behind the press come in with
+// them: the live pointer is then already on a drag's way, and the drag would start there. The pump
+// keeps the point of the left button's press only; the other buttons take the pointer.
+void press_point(int32_t& x, int32_t& y) {
+  if (click_button == 1 && !point_given)
+    drag_start_point(x, y);
+  else
+    get_mouse_xy(x, y);
+  point_given = false;
+}
+
 }  // namespace
 
 void wait_release(bool right) {
@@ -52,7 +68,7 @@ void dispatch_clicks(int32_t window) {
     activated_object = 0;
     tdispatch d{window, right, -1, -1, target, 0};
     if (target == 0) {
-      get_mouse_xy(d.x, d.y);
+      press_point(d.x, d.y);
       // A press outside the window is refused (a modal run sees every press).
       if (!inside_window(window, d.x, d.y)) return;
       if (dispatch_title_zones(d)) return;
@@ -86,6 +102,17 @@ void click_window(int32_t window, int32_t button) {
   // line editor reads the buttons itself), not clicks for the loop that called it.
   forget_unseen_clicks();
   click_button = outer_button;
+}
+
+void click_window_at(int32_t window, int32_t x, int32_t y) {
+  const int32_t saved_x = mouse_x, saved_y = mouse_y;
+  mouse_x = x;
+  mouse_y = y;
+  point_given = true;
+  click_window(window);
+  point_given = false;
+  mouse_x = saved_x;
+  mouse_y = saved_y;
 }
 
 bool hit_title_button(int32_t window, int32_t x, int32_t y, int32_t bx1, int32_t by1, int32_t bx2,

@@ -41,10 +41,5 @@ void run_window(int32_t window) {
 
 void replay_click(int32_t window) {
   if (!window_in_use(window)) return;
-  const int32_t saved_x = mouse_x, saved_y = mouse_y;
-  mouse_x = window_table[window].auto_click_x;
-  mouse_y = window_table[window].auto_click_y;
-  click_window(window);
-  mouse_x = saved_x;
-  mouse_y = saved_y;
+  click_window_at(window, window_table[window].auto_click_x, window_table[window].auto_click_y);
 }

@@ -1,6 +1,7 @@
 // The main loop's passes: the shared state of the outer pass, the order in which the wait pass
 // consumes ticks, the wheel, buttons and keys, the exit keys against a modal window, messages and
-// notifications, and the idle tick that goes straight back to waiting.
+// notifications, the idle tick that goes straight back to waiting, and a press that acts where it
+// went down whatever pass took the moves behind it.
 #include <thread>
 
 #include "app/ui/progress.h"
@@ -545,6 +546,30 @@ TEST_F(LoopDesktop, AQuickClickWithASlowTickPressesTheModalDialogsButton) {
       pressed_button = 0;
     });
   }
+  run_loop();
+}
+
+// A drag whose press reaches the loop together with a slow tick: that pass goes to the bubble help,
+// and the next one takes the moves behind the press before the loop looks at the buttons. The press
+// still acts where it went down, on the dialog, and not on the menu bar the drag has gone on to.
+TEST_F(LoopDesktop, APressThatCameWithASlowTickActsWhereItWentDown) {
+  static int32_t area_x = -1, area_y = -1;
+  area_x = area_y = -1;
+  open_dialog(300, 200, 200, 150, [] {
+    add_mouse_area(0, 0, -1, -1, [](int32_t x, int32_t y) {
+      area_x = x;
+      area_y = y;
+    });
+  });
+  step_together({motion_event(350, 260), button_event(SDL_MOUSEBUTTONDOWN, 350, 260), user_event(event_slow_tick),
+                 motion_event(100, 8)});
+  step_probe([] { EXPECT_TRUE(mouse_left) << "the press is still held as the loop takes it"; });
+  step(button_event(SDL_MOUSEBUTTONUP, 100, 8));
+  step_probe([] {
+    EXPECT_EQ(joined(calls), "") << "the menu bar under the drag's end is not opened";
+    EXPECT_EQ(area_x, 50) << "the press point, relative to the dialog's area";
+    EXPECT_EQ(area_y, 60);
+  });
   run_loop();
 }
 

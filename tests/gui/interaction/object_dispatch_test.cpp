@@ -2,7 +2,8 @@
 // radio buttons write their variables, overlapping objects all get the press, sliders map pixels
 // to values (also over an empty range), spin fields keep their limits, Tab moves between edit
 // fields, greyed objects and clicks that a modal window forbids do nothing, title tabs switch
-// pages, the close button and the modal run.
+// pages, the close button and the modal run; a press is dispatched where it went down, a click the
+// program makes where the program puts it.
 #include <string>
 #include <vector>
 
@@ -84,6 +85,34 @@ TEST_F(ClickDispatch, PushButtonReleasedInsideEndsTheWalk) {
   EXPECT_EQ(activated_object, 2) << "the button is the second object of the stream";
   EXPECT_EQ(seen.area_calls, 0) << "the walk ended at the button";
   EXPECT_EQ(event_window, w);
+}
+
+// On a busy machine the first moves of a drag reach the pump with the press, and the dispatch's own
+// look at the queue takes them before the walk: the objects still get the point where the button
+// went down, or a drag on the canvas would start on its way.
+TEST_F(ClickDispatch, ObjectsGetThePressPointWhateverMovesCameBehindIt) {
+  const int32_t w = open_dialog(100, 100, 300, 200, [] { add_mouse_area(0, 0, -1, -1, count_area); });
+  press_now(130, 150);
+  expect_pushed(motion_event(139, 155));
+  expect_pushed(motion_event(148, 160));
+  click_window(w);
+  EXPECT_EQ(mouse_x, 148) << "the moves were taken before the walk";
+  EXPECT_EQ(seen.area_calls, 1);
+  EXPECT_EQ(seen.area_x, 30) << "the press point, relative to the area";
+  EXPECT_EQ(seen.area_y, 50);
+}
+
+// A click the program makes itself (a replayed click, Return on a focused button) lands where it is
+// put, even while the user's hand holds the left button down elsewhere.
+TEST_F(ClickDispatch, ClickMadeByTheProgramLandsWhereItIsPutWhileTheLeftButtonIsHeld) {
+  const int32_t w = open_dialog(100, 100, 300, 200, [] { add_mouse_area(0, 0, -1, -1, count_area); });
+  press_now(130, 150);
+  click_window_at(w, 250, 180);
+  EXPECT_EQ(seen.area_calls, 1);
+  EXPECT_EQ(seen.area_x, 150);
+  EXPECT_EQ(seen.area_y, 80);
+  EXPECT_EQ(mouse_x, 130) << "the pointer is given back";
+  EXPECT_EQ(mouse_y, 150);
 }
 
 TEST_F(ClickDispatch, PushButtonReleasedOutsideDoesNotFire) {
