@@ -130,11 +130,14 @@ TEST_F(Threads, ManyThreadsCopyRowsOfSharedPagesWhilePagesGoOut) {
   const int32_t width = 2048 * 2 + 100, rows = 128 * 4, threads = 6, passes = 3;  // 12 pages
   tvbufferhandle shared;
   ASSERT_TRUE(vbuffer_alloc(shared, int64_t(width) * rows, width));
-  std::atomic<int> finished{0}, failures{0}, mismatches{0};
+  std::atomic<int> finished{0}, failures{0}, mismatches{0}, rounds_done{0};
+  // Workers go on (writing the last pass's bytes again) until the main thread has done a few rounds
+  // beside them: on a busy machine they could otherwise all finish before it ran one.
+  constexpr int min_rounds = 3;
   auto worker = [&](int32_t t) {
     std::vector<uint8_t> row(width), back(width);
-    for (int32_t pass = 0; pass < passes; ++pass) {
-      const uint32_t seed = 1000 + 10 * t + pass;
+    for (int32_t pass = 0; pass < passes || rounds_done.load() < min_rounds; ++pass) {
+      const uint32_t seed = 1000 + 10 * t + std::min(pass, passes - 1);
       for (int32_t y = t; y < rows; y += threads) {
         for (int32_t x = 0; x < width; ++x) row[x] = test_byte(seed, y, x);
         if (!vbuffer_write_row(0, y, width - 1, shared, row.data())) failures.fetch_add(1);
@@ -167,12 +170,12 @@ TEST_F(Threads, ManyThreadsCopyRowsOfSharedPagesWhilePagesGoOut) {
       vbuffer_swapout_oldest(true);
       vbuffer_unpin_pointer(shared, int64_t(rounds % rows) * width);
     }
-    ++rounds;
+    rounds_done.store(++rounds);
   }
   for (auto& w : workers) w.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(mismatches.load(), 0);
-  EXPECT_GT(rounds, 0);
+  EXPECT_GE(rounds, min_rounds);
   EXPECT_GT(vbuffer_swap_writes, 0);
   std::vector<uint8_t> row(width);
   for (int32_t y = 0; y < rows; ++y) {
