@@ -113,7 +113,8 @@ int64_t tiff_lzw_strip(std::FILE* file, ttiffrows& rows, ttiffsink sink, void* c
   };
   set_check();
   int64_t done = 0;
-  // Hands over the rows completed and keeps the room past the end.
+  // Hands over the rows completed and keeps the room past the end. Each row is copied out: the row
+  // decoders may undo the predictor in place, and the window's bytes are later strings' sources.
   const auto rows_done = [&]() __attribute__((always_inline)) {
     for (; end - row >= row_bytes; row += row_bytes, ++done) {
       std::memcpy(rows.strip_row.data(), bytes + row, row_bytes);

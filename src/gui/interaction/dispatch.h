@@ -38,11 +38,10 @@ extern int32_t click_button;
 constexpr int32_t activated_close = 255;
 
 // Handles the press in progress where it went down (the left button's press point, else the mouse
-// position). Ignored unless the window is the active
-// window, a pop-up menu, or there is no modal active window; a press outside the window's
-// rectangle does nothing. button names the pressed button (click_button) when the caller took the
-// press itself; 0 takes it from the buttons held as the call begins: right when only it is down,
-// else left.
+// position). Ignored unless the window is the active window, a pop-up menu, or there is no modal
+// active window; a press outside the window's rectangle does nothing. button names the pressed
+// button (click_button) when the caller took the press itself; 0 takes it from the buttons held as
+// the call begins: right when only it is down, else left.
 void click_window(int32_t window, int32_t button = 0);
 // click_window for a press the program makes itself at (x, y) (a replayed click, Return on a focused
 // push button): the pointer stands there for the call, and the dispatch starts there even while the
