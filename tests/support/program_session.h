@@ -277,6 +277,9 @@ struct tprogramrun {
     const char* k = XKeysymToString(key);
     return name + (k ? k : "?");
   }
+
+ public:
+  // The artefact that keeps the window when a wait or a check fails.
   std::string stalled_name() const {
     const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = t ? std::string(t->test_suite_name()) + "_" + t->name() : "program";

@@ -93,7 +93,10 @@ class LayersWindowScreens : public ProgramFolderTest {
     ASSERT_TRUE(run.click(440, 9));
     EXPECT_EQ(run.report().loop, "menu") << run.report();
     ASSERT_TRUE(run.click(468, 165));
-    ASSERT_TRUE(is_blue(at(picture(), 940, 270))) << "the Layers window shows";
+    const bool shown = is_blue(at(picture(), 940, 270));
+    if (!shown) run.stalled_picture();
+    ASSERT_TRUE(shown) << "the Layers window shows; the program last reported: " << run.report()
+                       << " (its window: artifacts/" << run.stalled_name() << ")";
 
     // The New layer button adds an empty layer on top: the red layer's row moves down to the second.
     ASSERT_TRUE(run.click(new_layer_x, new_layer_y));
