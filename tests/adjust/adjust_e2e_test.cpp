@@ -59,6 +59,13 @@ class AdjustRun : public ProgramTest {
       }
     return n;
   }
+  // The ramp as the picture shows it: the pixels of its frame's box. The rest of the window may
+  // change between two pictures without any change of the image (the status bar's memory readout).
+  static std::vector<uint8_t> ramp_of(const tpicture& p, const tbox& frame) {
+    std::vector<uint8_t> rgb;
+    for (int y = frame.y1; y <= frame.y2; ++y) rgb.insert(rgb.end(), p.at(frame.x1, y), p.at(frame.x2, y) + 3);
+    return rgb;
+  }
   // The ramp's red frame in the picture; x2 < x1 when none.
   static tbox red_frame(const tpicture& p) {
     tbox frame{p.width, p.height, -1, -1};
@@ -178,7 +185,7 @@ TEST_F(AdjustRun, InvertByItsShortcutAndHueCancelledLeaveThePictureAsSaid) {
   const uint8_t* cyan = inverted.at(frame.x1, ym);
   EXPECT_EQ((std::vector<uint8_t>{cyan[0], cyan[1], cyan[2]}), (std::vector<uint8_t>{0, 255, 255})) << "the red frame";
   ASSERT_TRUE(run.key(XK_z, {XK_Control_L}));
-  EXPECT_EQ(picture(w).rgb, opened.rgb) << "one undo gives the ramp back";
+  EXPECT_EQ(ramp_of(picture(w, "undone.png"), frame), ramp_of(opened, frame)) << "one undo gives the ramp back";
 
   ASSERT_TRUE(run.key(XK_u, {XK_Control_L}));
   ASSERT_TRUE(focused_window_is(run.report(), "Adjust Hue and Saturation")) << run.errors();
@@ -189,7 +196,7 @@ TEST_F(AdjustRun, InvertByItsShortcutAndHueCancelledLeaveThePictureAsSaid) {
   picture(w, "hue_dialog.png");
   ASSERT_TRUE(run.key(XK_Escape));
   EXPECT_FALSE(run.report().modal) << run.report();
-  EXPECT_EQ(picture(w).rgb, opened.rgb) << "Esc leaves the ramp";
+  EXPECT_EQ(ramp_of(picture(w, "hue_cancelled.png"), frame), ramp_of(opened, frame)) << "Esc leaves the ramp";
   // Colour balance (Ctrl+B) and Desaturate (Shift+Ctrl+U) come up by their shortcuts too.
   struct tshortcut {
     KeySym key;
@@ -203,7 +210,7 @@ TEST_F(AdjustRun, InvertByItsShortcutAndHueCancelledLeaveThePictureAsSaid) {
     ASSERT_TRUE(focused_window_is(run.report(), k.title)) << k.title << run.errors();
     picture(w, k.artefact);
     ASSERT_TRUE(run.key(XK_Escape));
-    EXPECT_EQ(picture(w).rgb, opened.rgb) << k.title << ": Esc leaves the ramp";
+    EXPECT_EQ(ramp_of(picture(w), frame), ramp_of(opened, frame)) << k.title << ": Esc leaves the ramp";
   }
   // The inversion and its undo left the image marked changed: Ctrl+Q asks, No ends the program.
   ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));

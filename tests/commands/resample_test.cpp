@@ -28,7 +28,7 @@ class Resample : public GeometryDesktop {
   static tbytes resampled(const tbytes& bytes, int32_t w, int32_t h, int32_t nw, int32_t nh, int32_t method,
                           const ttestlayout* lay) {
     tpixellayout layout{};
-    if (lay) EXPECT_TRUE(pixel_layout(lay->model, lay->depth, layout));
+    if (lay) { EXPECT_TRUE(pixel_layout(lay->model, lay->depth, layout)); }
     const int32_t unit = lay ? lay->bpp : 1;
     tvbufferhandle source = plane_of(bytes, w, unit), target = 0;
     EXPECT_TRUE(vbuffer_alloc(target, int64_t{nw} * nh * unit, nw * unit));

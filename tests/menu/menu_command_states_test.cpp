@@ -74,7 +74,7 @@ TEST_F(MenuCommandStates, FillWithOffersTheFixedColoursOnlyOnEightBitRgb) {
     build(build_edit_menu);
     for (int32_t id : {501, 502, 503}) EXPECT_FALSE(greyed(id)) << id;
     for (int32_t id = 505; id <= 517; ++id)
-      if (id != 506) EXPECT_EQ(greyed(id), !l.fixed) << id;
+      if (id != 506) { EXPECT_EQ(greyed(id), !l.fixed) << id; }
     EXPECT_TRUE(greyed(504)) << "no pattern loaded";
   }
   // A chosen kind is the item's place.

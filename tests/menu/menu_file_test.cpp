@@ -129,7 +129,7 @@ TEST_F(FileMenu, SetAsWallpaperNeedsAnImageAndTheDesktopTool) {
     setenv("PATH", c.tool ? bin.path.c_str() : "/nonexistent", 1);
     build(build_file_menu);
     EXPECT_EQ(greyed(202), !c.enabled) << c.image << c.tool;
-    if (c.enabled) EXPECT_TRUE(choose(202));
+    if (c.enabled) { EXPECT_TRUE(choose(202)); }
   }
   setenv("PATH", kept.c_str(), 1);
   menu_commands.export_wallpaper = nullptr;

@@ -278,7 +278,7 @@ TEST_F(ColorsPages, StatisticsShowThePixelCount) {
   for (int32_t y = 0; y < 14; ++y)
     for (int32_t x = 45; x < 100; ++x) {
       same += pixel_at(x, 12 + y) == pixel_at(x, 62 + y);
-      inked += pixel_at(x, 62 + y) != pack_color(212, 208, 200);
+      inked += pixel_at(x, 62 + y) != uint32_t(pack_color(212, 208, 200));
     }
   EXPECT_GT(inked, 10);
   EXPECT_EQ(same, 14 * 55);

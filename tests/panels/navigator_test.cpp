@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-
-#include <cstring>
+#include <new>
 
 #include "os/input_state.h"
 #include "os/memory.h"
@@ -69,7 +68,7 @@ TEST_F(Navigator, ReductionIsTheSmallestThatFitsAndAnAreaWithoutRoomHasNone) {
     if (f > 0) {
       EXPECT_LE(c.width / f, c.aw);
       EXPECT_LE(c.height / f, c.ah);
-      if (f > 1) EXPECT_TRUE(c.width / (f - 1) > c.aw || c.height / (f - 1) > c.ah) << "f - 1 would fit";
+      if (f > 1) { EXPECT_TRUE(c.width / (f - 1) > c.aw || c.height / (f - 1) > c.ah) << "f - 1 would fit"; }
     }
   }
   EXPECT_EQ(4000 / 28, 142);
@@ -127,7 +126,7 @@ TEST_F(Navigator, SliderPositionsAndZoomCodesGoTogetherAndOtherCodesLeaveTheRead
     EXPECT_EQ(navigator_zoom_readout(c.zoom, position, text), c.shown);
     EXPECT_EQ(position, c.shown ? c.position : 9);
     EXPECT_EQ(text.view(), c.shown ? c.text : "kept");
-    if (c.shown) EXPECT_EQ(navigator_zoom_code(c.position), c.zoom);
+    if (c.shown) { EXPECT_EQ(navigator_zoom_code(c.position), c.zoom); }
   }
   const int32_t image = gradient_image(40, 30);
   image_table[image].zoom = 24;
@@ -228,7 +227,7 @@ TEST_F(Navigator, ExifRowsAreFifteenPixelsWithEveryEvenRowShaded) {
   mem_alloc(list, int64_t(sizeof(texiflist)));
   list->entry_count = 3;
   mem_alloc(list->entries, int64_t(sizeof(texifentry)) * 3);
-  std::memset(list->entries, 0, sizeof(texifentry) * 3);
+  for (int32_t i = 0; i < 3; ++i) new (&list->entries[i]) texifentry{};
   for (int32_t i = 0; i < 3; ++i) {
     list->entries[i].kind = 3;
     list->entries[i].name = "Tag" + std::to_string(i + 1);

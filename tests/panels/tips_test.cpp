@@ -192,7 +192,7 @@ TEST_F(TipOfTheDay, TheCheckBoxSetsShowOnStartup) {
 
 TEST_F(TipOfTheDay, TheAboutBoxClosesOnAKeyOrAClickAndTakesTheKey) {
   const std::string line = about_version_line();
-  for (const std::string part : {std::string("Linux"), std::string("x86_64"), std::string(program_version()),
+  for (const std::string& part : {std::string("Linux"), std::string("x86_64"), std::string(program_version()),
                                  std::string(program_build())})
     EXPECT_NE(line.find(part), std::string::npos) << part;
 

@@ -97,7 +97,7 @@ TEST_F(ToolWindowsRun, WindowsReopenWithTheirContentsAndEveryToolOptionsPageShow
       }
     EXPECT_GT(differing, 20) << "the page of tool " << tool;
     EXPECT_GT(count_in(shown, width, tooloptions_at, band), 2000);
-    if (tool == 13) EXPECT_GT(count_in(shown, width, tooloptions_at, red), 2000) << "the pan tool's navigator picture";
+    if (tool == 13) { EXPECT_GT(count_in(shown, width, tooloptions_at, red), 2000) << "the pan tool's navigator picture"; }
     previous = shown;
   }
 

@@ -49,7 +49,7 @@ class ToolWindowsDesktop : public PanelDesktop {
   int32_t image_with_picture(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& pixel) {
     const int32_t image = make_image(width, height);
     timagerecord& r = image_table[image];
-    if (r.display_composite <= 0) EXPECT_TRUE(vbuffer_alloc(r.display_composite, int64_t{width} * height * 4, width * 4));
+    if (r.display_composite <= 0) { EXPECT_TRUE(vbuffer_alloc(r.display_composite, int64_t{width} * height * 4, width * 4)); }
     std::vector<uint32_t> row(static_cast<size_t>(width));
     for (int32_t y = 0; y < height; ++y) {
       for (int32_t x = 0; x < width; ++x) row[size_t(x)] = pixel(x, y);

@@ -101,7 +101,7 @@ TEST_F(ToolOptions, EveryToolHasItsPageAndToolZeroNone) {
     int32_t icon = 0;
     for (int32_t cy = 3; cy < 27; ++cy)
       for (int32_t cx = 3; cx < 27; ++cx) icon += !band_at(cx, cy);
-    if (tool == tool_move || tool == tool_selection) EXPECT_GT(icon, 10);
+    if (tool == tool_move || tool == tool_selection) { EXPECT_GT(icon, 10); }
   }
 }
 

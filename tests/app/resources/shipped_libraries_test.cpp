@@ -100,7 +100,7 @@ TEST_F(ShippedLibraries, PatternsAndTemplates) {
   for (const ttemplaterecord& t : template_table) {
     EXPECT_GT(t.width, 0) << t.name.view();
     if (t.name.view() == "A4") a4 = &t;
-    if (t.name.view() == "Screen 1024x768") EXPECT_EQ(t.width_unit, 0) << "\"px\" is no unit: pixels";
+    if (t.name.view() == "Screen 1024x768") { EXPECT_EQ(t.width_unit, 0) << "\"px\" is no unit: pixels"; }
   }
   ASSERT_NE(a4, nullptr);
   EXPECT_EQ(a4->width, 210);

@@ -111,7 +111,7 @@ TEST_F(LooksDialogs, ThePreferencesIntroductionsParagraphsStandApart) {
   for (size_t i = 0; i < bands.size(); ++i) {
     SCOPED_TRACE("line " + std::to_string(i + 1));
     EXPECT_LE(bands[i].second - bands[i].first + 1, 11);
-    if (i > 0) EXPECT_GE(bands[i].first - bands[i - 1].first, 15);
+    if (i > 0) { EXPECT_GE(bands[i].first - bands[i - 1].first, 15); }
   }
   run.quit_with_ctrl_q();
 }

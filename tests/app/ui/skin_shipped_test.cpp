@@ -46,7 +46,7 @@ TEST_F(ShippedSkins, DefaultAndDarkSetEveryKeyAndEveryPictureLoads) {
 
     ASSERT_TRUE(load_skin());
     for (int32_t i = 0; i < skin_key_count(); ++i)
-      if (skin_key_is_picture(i)) EXPECT_NE(skin_key_picture(i), nullptr) << skin_key_name(i);
+      if (skin_key_is_picture(i)) { EXPECT_NE(skin_key_picture(i), nullptr) << skin_key_name(i); }
   }
 }
 

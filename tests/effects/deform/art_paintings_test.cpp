@@ -92,7 +92,7 @@ TEST_F(ArtPaintings, BrokenPaintingAndChalkPaintStreaksOnAWhiteCanvasThatStaysWh
         EXPECT_EQ(std::vector<uint8_t>(&out[size_t(i) * 4], &out[size_t(i) * 4 + 4]),
                   std::vector<uint8_t>({255, 255, 255, src[size_t(i) * 4 + 3]}));
       }
-    if (c.effect == wx_broken && w == 1) EXPECT_GT(untouched, 0);
+    if (c.effect == wx_broken && w == 1) { EXPECT_GT(untouched, 0); }
     free_image(image);
   }
 }
@@ -116,7 +116,7 @@ TEST_F(ArtPaintings, HalftoneDotsFollowTheBrightnessAndSkipSmallPointsOnRequest)
     // A white pixel: q = 153, r = round(0.6 x size); grey 100: q = 60, r = 1 at size 4; black: 0.
     const int32_t q = 3 * c.grey / 5;
     const int32_t r = int32_t(std::nearbyint(q * c.size / 255.0));
-    if (c.grey == 255) EXPECT_EQ(r, int32_t(std::nearbyint(0.6 * c.size)));
+    if (c.grey == 255) { EXPECT_EQ(r, int32_t(std::nearbyint(0.6 * c.size))); }
     std::vector<uint8_t> touched(size_t(w) * h, 0);
     twxrandom unused;
     for (int32_t y = 0; y < h; ++y)

@@ -146,12 +146,13 @@ TEST_F(FormulaWarps, LensChangesOnlyTheCentredSquareAndKeepsTheMiddleOfAnEvenSid
     const std::vector<uint8_t> out = pixels(image);
     EXPECT_EQ(out, lens_reference(src, c.w, c.h, c.r, c.cx, c.cy));
     const int32_t side = std::min(c.w, c.h);
-    if (side > 2) EXPECT_NE(out, src);
+    if (side > 2) { EXPECT_NE(out, src); }
     const int32_t sx1 = c.w > c.h ? c.w / 2 - c.h / 2 : 0, sy1 = c.h > c.w ? c.h / 2 - c.w / 2 : 0;
     for (int32_t y = 0; y < c.h; ++y)
       for (int32_t x = 0; x < c.w; ++x)
-        if (x < sx1 || x >= sx1 + side || y < sy1 || y >= sy1 + side)
+        if (x < sx1 || x >= sx1 + side || y < sy1 || y >= sy1 + side) {
           ASSERT_EQ(std::memcmp(fx_at(out, c.w, x, y), fx_at(src, c.w, x, y), 4), 0) << "beside the square " << x << "," << y;
+        }
     if (side % 2 == 0 && c.w == c.h && c.cx == 50 && c.cy == 50) {
       EXPECT_EQ(std::memcmp(fx_at(out, c.w, side / 2, side / 2), fx_at(src, c.w, side / 2, side / 2), 4), 0);
     }

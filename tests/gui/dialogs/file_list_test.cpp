@@ -49,7 +49,7 @@ TEST_F(FileList, ParentFirstThenFoldersThenFilesEachInUpperCaseOrder) {
 }
 
 TEST_F(FileList, EqualNamesKeepTheFolderOrderAndLongNamesStayWhole) {
-  const std::string long_name = std::string(200, 'n') + ".txt";
+  const std::string long_name = std::string(200, 'n').append(".txt");
   for (const std::string& f : {std::string("abc"), std::string("ABC"), long_name}) make_file(f);
   read_directory();
   ASSERT_EQ(file_list_count(), 4);

@@ -73,7 +73,7 @@ TEST_F(Bubble, TwoPartsMakeTwoLinesAsWideAsTheLongerOne) {
   for (const auto& t : cases) {
     int32_t width, height;
     bubble_size(t.text, width, height);
-    if (t.width) EXPECT_EQ(width, t.width) << t.text;
+    if (t.width) { EXPECT_EQ(width, t.width) << t.text; }
     EXPECT_EQ(height, t.height) << t.text;
   }
 }

@@ -465,8 +465,9 @@ TEST_F(Floodfill, AFillOfMostOfALargeLayerIsTakenBackExactlyHoweverItsStepKeepsT
     ASSERT_EQ(undo_history[image].step_count, steps + 1);
     const tlayerrecord& kept = undo_newest_step(image)->snapshot->layers[0];
     EXPECT_EQ(kept.width * kept.height, (w + std::min(c.layer_x, 0)) * h) << "the whole layer within the image";
-    if (!c.limit_pages)
+    if (!c.limit_pages) {
       EXPECT_EQ(kept.pixels != 0 && vbuffer_table[kept.pixels]->page_table[4].memory.load() == page, c.moves);
+    }
     for (int round = 0; round < 2; ++round) {
       EXPECT_EQ(layer_bytes(image, top), painted);
       EXPECT_EQ(mask_bytes(image, top), painted_mask);

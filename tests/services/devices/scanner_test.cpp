@@ -176,7 +176,7 @@ TEST(ScannerFakeLibrary, BrokenScansGiveTheirMessages) {
     EXPECT_EQ(mine.error, c.error);
     EXPECT_EQ(mine.height, c.height);
     EXPECT_EQ(mine.pixels.size(), static_cast<size_t>(mine.height) * 10 * 4);
-    if (mine.height > 0) EXPECT_EQ(mine.pixels[4 * 10 * (mine.height - 1)], 100 + (mine.height - 1) % 100);
+    if (mine.height > 0) { EXPECT_EQ(mine.pixels[4 * 10 * (mine.height - 1)], 100 + (mine.height - 1) % 100); }
     twain_done();
   }
   unsetenv("FAKE_SANE_SCAN");

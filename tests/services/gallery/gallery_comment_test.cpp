@@ -19,7 +19,6 @@ namespace {
 // number and how many of its pixels show the thumbnail's one colour.
 int32_t seen_window = 0;
 int32_t seen_picture_pixels = 0;
-uint32_t thumbnail_pixel = 0;
 std::function<void()> gallery_comment_probe;
 
 bool comment_feed(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) {

@@ -171,8 +171,8 @@ TEST_F(GallerySettingsFile, SaveLoadSaveGivesTheSameBytes) {
   // Every stored field came back; the custom index name is not stored.
   for (const tgallerykey& k : gallery_keys) {
     SCOPED_TRACE(k.name);
-    if (k.text) EXPECT_EQ((gallery_settings.*k.text).view(), (saved.*k.text).view());
-    if (k.number) EXPECT_EQ(gallery_settings.*k.number, saved.*k.number);
+    if (k.text) { EXPECT_EQ((gallery_settings.*k.text).view(), (saved.*k.text).view()); }
+    if (k.number) { EXPECT_EQ(gallery_settings.*k.number, saved.*k.number); }
     if (k.color) {
       EXPECT_EQ((gallery_settings.*k.color).r, (saved.*k.color).r);
       EXPECT_EQ((gallery_settings.*k.color).b, (saved.*k.color).b);

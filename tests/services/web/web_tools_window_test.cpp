@@ -150,7 +150,7 @@ TEST_F(WebToolsWindow, TheHeightIs173PlusTheChosenFormatsOptionsHeight) {
     web_format = format;
     const int32_t height = paint();
     EXPECT_EQ(window_table[web_tools_window].min_height, web_tools_base_height + cases[i].options_height);
-    if (cases[i].options_height > 0) EXPECT_EQ(height, web_tools_base_height + cases[i].options_height) << "format " << format;
+    if (cases[i].options_height > 0) { EXPECT_EQ(height, web_tools_base_height + cases[i].options_height) << "format " << format; }
   }
   // Back to a format without options: the window shrinks to 173.
   web_format = 1;

@@ -64,7 +64,7 @@ TEST_F(Fills, OpacityMixesOpaquePixelsByTheOverRuleAndZeroChangesNothing) {
     const int32_t t = percent_to_transparency(c.opacity);
     const uint8_t mixed = c.opacity == 0 ? c.old
                                          : static_cast<uint8_t>(c.old + round_even<int32_t>((255 - t) * (c.colour - c.old) / 255.0));
-    if (c.opacity == 50) EXPECT_EQ(t, 127);
+    if (c.opacity == 50) { EXPECT_EQ(t, 127); }
     for (int32_t y = 0; y < 4; ++y)
       for (int32_t x = 0; x < 6; ++x) {
         const bool inside = x >= 1 && x <= 4 && y >= 1 && y <= 2;
