@@ -41,7 +41,9 @@ constexpr int32_t busy_cursor = 3;
 
 // Threads for n pieces of work: no more than the processors the program may run on (a program held
 // to fewer than the machine has only pays for the threads' switching), nor than n.
-int32_t fill_threads(size_t n) { return int32_t(std::clamp<size_t>(std::min(size_t(crew_processors()), n), 1, 16)); }
+int32_t fill_threads(int32_t processors, size_t n) {
+  return int32_t(std::clamp<size_t>(std::min(size_t(std::max(processors, 1)), n), 1, 16));
+}
 
 // The match bits of 64 pixels of equal colour: the pixel's kept bytes (keep) equal to the seed's
 // (wanted). The same bits four, eight or sixteen pixels a comparison, as the processor's path has
@@ -93,6 +95,9 @@ struct tfill {
   bool plain_writes = false;  // the layer row writer only copies: no selection, channel or lock
   bool direct_reads = false;  // the fill can's layer rows are its buffer's plain pixels (match_in_place)
   bool shared_rows = false;   // rows may be made on several threads (make_rows_around)
+  // The processors the program may run on, asked once a fill: the question is a system call, and a
+  // fill on one processor would otherwise ask it for every row it reaches.
+  int32_t processors = 1;
   int32_t rows_made = 0;
   int64_t words = 0;                 // words of bits a row
   uint64_t* open = nullptr;          // the rows' bits, row after row (made as rows are reached)
@@ -137,7 +142,7 @@ struct tfill {
     std::vector<int32_t> rows;
     for (int32_t k = first; k <= last; ++k)
       if (!tested[size_t(k - y1)]) rows.push_back(k);
-    const int32_t threads = fill_threads(rows.size() / 8);
+    const int32_t threads = fill_threads(processors, rows.size() / 8);
     tvbufferlock hold;  // let go of while the threads read (see write_given_rows)
     if (threads <= 1 || !vbuffer_suspend_exclusive()) {
       make_row(y, colours);  // alone, rows ahead would only be made sooner, and some for nothing
@@ -401,7 +406,7 @@ struct tfill {
     std::vector<int32_t> bands;
     for (size_t k = 0; k < given_rows.size(); ++k)
       if (given_rows[k]) bands.push_back(int32_t(k));
-    const int32_t wanted = fill_threads(bands.size());
+    const int32_t wanted = fill_threads(processors, bands.size());
     // Held so that it can be let go of while the threads write (they take it shared); a caller that
     // holds it already keeps its hold, and the rows are then written here.
     tvbufferlock hold;
@@ -565,7 +570,8 @@ bool set_up_fill(tfill& fill, int32_t image, int32_t layer, int32_t x, int32_t y
                       !(l->locks & layer_lock_transparency);
   fill.direct_reads = mode == floodfill_fill_can && r->edit_target == edit_target_layer && r->bytes_per_pixel == 4;
   // A selection's bytes go through the fill's one selection buffer: such fills make rows on one thread.
-  fill.shared_rows = fill.direct_reads && !fill.has_selection;
+  fill.processors = crew_processors();
+  fill.shared_rows = fill.direct_reads && !fill.has_selection && fill.processors > 1;
   inside = x >= fill.x1 && x <= fill.x2 && y >= fill.y1 && y <= fill.y2;
   if (inside) {
     fill.words = (int64_t{fill.x2 - fill.x1} + 64) / 64;
