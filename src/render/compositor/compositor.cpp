@@ -135,8 +135,11 @@ void own_rows(tcall& c) {
 // mode (code of another library), or the display goes through a colour transform or the selection
 // tint; and only when the step holds enough pixels to pay for the threads.
 int32_t step_threads(const tcall& c, int32_t steps, bool shared_display) {
+  if (shared_display || int64_t{steps} * c.count < 65536) return 1;
+  // Asked only for steps that could use them: the question is a system call, and a paint stroke
+  // renders a small step for every segment.
   const int32_t wanted = render_thread_count > 0 ? render_thread_count : crew_processors();
-  if (wanted <= 1 || shared_display || int64_t{steps} * c.count < 65536) return 1;
+  if (wanted <= 1) return 1;
   for (int32_t l = 1; l <= c.r->layer_count; ++l) {
     const tlayerrecord& layer = c.r->layers[l - 1];
     if (layer.visible == 0) continue;
