@@ -29,8 +29,9 @@ namespace {
 // ---- The histogram ----
 
 // The bytes of sixteen pixels, red, green, blue and a spare byte each, in the lanes' order of
-// pixels (hdr512_load); the order does not matter to a count.
-inline void hdr512_count_bytes(const uint8_t* p, uint8_t* out) {
+// pixels (hdr512_load); the order does not matter to a count. True when the transparency byte of
+// one of them is above 0.
+inline bool hdr512_count_bytes(const uint8_t* p, uint8_t* out) {
   __m512 v[4];
   hdr512_load(p, v);
   const __m512 scale = _mm512_set1_ps(255.0f), zero = _mm512_setzero_ps();
@@ -38,10 +39,11 @@ inline void hdr512_count_bytes(const uint8_t* p, uint8_t* out) {
   const auto byte = [&](__m512 c) { return _mm512_cvtps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(c, scale), zero), scale)); };
   const __m512i bytes = _mm512_or_si512(_mm512_or_si512(byte(v[0]), _mm512_slli_epi32(byte(v[1]), 8)), _mm512_slli_epi32(byte(v[2]), 16));
   _mm512_store_si512(out, bytes);
+  return _mm512_test_epi32_mask(_mm512_castps_si512(v[3]), _mm512_set1_epi32(0xFF)) != 0;
 }
 
-void hdr512_counts(const uint8_t* s, int32_t n, int32_t* counts) {
-  hdr_counts_in_batches<16>(s, n, counts, hdr512_count_bytes);
+bool hdr512_counts(const uint8_t* s, int32_t n, int32_t* counts) {
+  return hdr_counts_in_batches<16>(s, n, counts, hdr512_count_bytes);
 }
 
 // ---- The tone map ----

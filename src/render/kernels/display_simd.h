@@ -119,9 +119,26 @@ typename V::ti hdr_count_bytes(const uint8_t* s) {
   return V::or_(V::or_(byte(c[0]), V::template sll32<8>(byte(c[1]))), V::template sll32<16>(byte(c[2])));
 }
 
+// The transparency byte (byte 12) of each of four 16-byte pixels.
+alignas(64) constexpr uint32_t hdr_transparency_bytes[16] = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+
+// True when the transparency byte of one of N pixels is above 0 (N x 16 bytes are whole vectors).
 template <class V>
-void hdr_counts(const uint8_t* s, int32_t n, int32_t* counts) {
-  hdr_counts_in_batches<V::pixels>(s, n, counts, [](const uint8_t* p, uint8_t* out) { V::store(out, hdr_count_bytes<V>(p)); });
+bool hdr_any_transparency(const uint8_t* p) {
+  using I = typename V::ti;
+  constexpr int per = sizeof(I) / 16;
+  I seen = V::zero();
+  for (int k = 0; k < V::pixels; k += per) seen = V::or_(seen, V::load(p + 16 * k));
+  seen = V::and_(seen, V::load(hdr_transparency_bytes));
+  return V::movemask(V::eq32(seen, V::zero())) != V::all_lanes;
+}
+
+template <class V>
+bool hdr_counts(const uint8_t* s, int32_t n, int32_t* counts) {
+  return hdr_counts_in_batches<V::pixels>(s, n, counts, [](const uint8_t* p, uint8_t* out) {
+    V::store(out, hdr_count_bytes<V>(p));
+    return hdr_any_transparency<V>(p);
+  });
 }
 
 // ---- 16-bit RGB to display pixels: the high byte of each word, the fourth byte kept ----

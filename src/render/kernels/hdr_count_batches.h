@@ -23,18 +23,21 @@ inline void count_hdr_bytes(const uint8_t* bytes, int32_t n, int32_t* counts) {
   }
 }
 
-// Bytes(p, out) writes the bytes of N pixels from p.
+// Bytes(p, out) writes the bytes of N pixels from p, and is true when the transparency byte of one
+// of them is above 0.
 template <int N, class Bytes>
-void hdr_counts_in_batches(const uint8_t* s, int32_t n, int32_t* counts, Bytes bytes_of) {
+bool hdr_counts_in_batches(const uint8_t* s, int32_t n, int32_t* counts, Bytes bytes_of) {
   alignas(64) uint8_t bytes[hdr_count_batch * 4];
+  bool transparency = false;
   int32_t i = 0;
   while (n - i >= N) {
     const int32_t m = n - i >= hdr_count_batch ? hdr_count_batch : (n - i) / N * N;
-    for (int32_t k = 0; k < m; k += N) bytes_of(s + int64_t{i + k} * 16, bytes + 4 * k);
+    for (int32_t k = 0; k < m; k += N) transparency |= bytes_of(s + int64_t{i + k} * 16, bytes + 4 * k);
     count_hdr_bytes(bytes, m, counts);
     i += m;
   }
-  if (i < n) count_hdr_scalar(s + int64_t{i} * 16, n - i, counts);
+  if (i < n) transparency |= count_hdr_scalar(s + int64_t{i} * 16, n - i, counts);
+  return transparency;
 }
 
 }  // namespace
