@@ -54,8 +54,7 @@ struct thdr512estimate {
   thdrtone tone;
   bool usable;                       // false: the AVX2 row serves
   int32_t first, top;                // bits of the first threshold and of the one of byte 255
-  int32_t low_exponent;              // the exponent field of first
-  alignas(64) float powers[32];      // scale 2^(x (low_exponent + i - 127))
+  alignas(64) float powers[32];      // scale 2^(x (f - 127)) at f mod 32, for the exponent fields f of the bytes
   alignas(64) float steps[16];       // (1 + j / 16)^x
   alignas(64) float inverses[16];    // 1 / (1 + j / 16)
   float terms[4];                    // the binomial series of (1 + r)^x from r^1 on
@@ -76,13 +75,10 @@ void hdr512_make_estimate(thdr512estimate& e, const thdrtone& tone, const thdrth
   if (!t || t->entries.empty() || t->bits[1] < 0x00800000 || t->bits[255] == INT32_MAX || !(tone.scale < 3e38f)) return;
   e.first = t->bits[1];
   e.top = t->bits[255];
-  e.low_exponent = e.first >> 23;
-  if (((e.top - 1) >> 23) - e.low_exponent > 31) return;
+  const int32_t low = e.first >> 23;
+  if (((e.top - 1) >> 23) - low > 31) return;
   const double x = static_cast<double>(1.0f / tone.gamma), scale = tone.scale;  // the plain row's exponent
-  for (int i = 0; i < 32; ++i) {
-    const int32_t exponent = e.low_exponent + (i < 31 ? i : 31) - 127;
-    e.powers[i] = static_cast<float>(scale * __builtin_exp2(x * exponent));
-  }
+  for (int32_t f = low; f < low + 32; ++f) e.powers[f & 31] = static_cast<float>(scale * __builtin_exp2(x * (f - 127)));
   for (int j = 0; j < 16; ++j) {
     e.steps[j] = static_cast<float>(__builtin_pow(1.0 + j / 16.0, x));
     e.inverses[j] = static_cast<float>(1.0 / (1.0 + j / 16.0));
@@ -102,7 +98,7 @@ void hdr512_make_estimate(thdr512estimate& e, const thdrtone& tone, const thdrth
 
 // Null where the estimate cannot serve the tone map. t: the tone map's thresholds.
 const thdr512estimate* hdr512_estimate_for(const thdrtone& tone, const thdrthresholds* t) {
-  thread_local thdr512estimate kept{{-1.0f, 0.0f}, false, 0, 0, 0, {}, {}, {}, {}, 0.0f};
+  thread_local thdr512estimate kept{{-1.0f, 0.0f}, false, 0, 0, {}, {}, {}, {}, 0.0f};
   if (std::memcmp(&kept.tone, &tone, sizeof tone) != 0) hdr512_make_estimate(kept, tone, t);
   return kept.usable ? &kept : nullptr;
 }
@@ -110,14 +106,13 @@ const thdr512estimate* hdr512_estimate_for(const thdrtone& tone, const thdrthres
 // What the row's steps share, in registers.
 struct thdr512tone {
   __m512 powers_low, powers_high, steps, inverses, terms[4], half;
-  __m512i first, top, low_exponent;
+  __m512i first, top;
   const thdrthresholds* t;
   thdr512tone(const thdr512estimate& e, const thdrthresholds* thresholds)
       : powers_low(_mm512_load_ps(e.powers)), powers_high(_mm512_load_ps(e.powers + 16)), steps(_mm512_load_ps(e.steps)),
         inverses(_mm512_load_ps(e.inverses)), terms{_mm512_set1_ps(e.terms[0]), _mm512_set1_ps(e.terms[1]),
         _mm512_set1_ps(e.terms[2]), _mm512_set1_ps(e.terms[3])}, half(_mm512_set1_ps(e.half)),
-        first(_mm512_set1_epi32(e.first)), top(_mm512_set1_epi32(e.top)), low_exponent(_mm512_set1_epi32(e.low_exponent)),
-        t(thresholds) {}
+        first(_mm512_set1_epi32(e.first)), top(_mm512_set1_epi32(e.top)), t(thresholds) {}
 };
 
 // The bytes of the lanes given from the thresholds' buckets (as thdrtonemap::settled), for channels
@@ -140,8 +135,9 @@ inline __m512i hdr512_tone_bytes(__m512 c, const thdr512tone& m) {
   // Signed, so that negative channels fall below the first threshold; NaN lies above +infinity.
   const __mmask16 inside = _mm512_cmpge_epi32_mask(bits, m.first) & _mm512_cmplt_epi32_mask(bits, m.top);
   const __mmask16 above = _mm512_cmpge_epi32_mask(bits, m.top) & _mm512_cmple_epi32_mask(bits, _mm512_set1_epi32(0x7F800000));
-  const __m512 power = _mm512_permutex2var_ps(m.powers_low, _mm512_sub_epi32(_mm512_srli_epi32(bits, 23), m.low_exponent), m.powers_high);
-  const __m512i j = _mm512_srli_epi32(bits, 19);  // the permutes read its low four bits
+  // The permutes read the low five bits of the exponent field, and the low four of j.
+  const __m512 power = _mm512_permutex2var_ps(m.powers_low, _mm512_srli_epi32(bits, 23), m.powers_high);
+  const __m512i j = _mm512_srli_epi32(bits, 19);
   // The mantissa as a float of 1..2 (0xEA: a and b, or c).
   const __m512 mantissa = _mm512_castsi512_ps(_mm512_ternarylogic_epi32(bits, _mm512_set1_epi32(0x007FFFFF), _mm512_set1_epi32(0x3F800000), 0xEA));
   const __m512 r = _mm512_fmsub_ps(mantissa, _mm512_permutexvar_ps(j, m.inverses), _mm512_set1_ps(1.0f));
@@ -151,7 +147,8 @@ inline __m512i hdr512_tone_bytes(__m512 c, const thdr512tone& m) {
   series = _mm512_fmadd_ps(series, r, _mm512_set1_ps(1.0f));
   const __m512 v = _mm512_mul_ps(power, _mm512_mul_ps(_mm512_permutexvar_ps(j, m.steps), series));
   const __m512i rounded = _mm512_cvtps_epi32(v);
-  const __m512 off = _mm512_abs_ps(_mm512_sub_ps(v, _mm512_cvtepi32_ps(rounded)));
+  // v less v rounded to the nearest integer, ties to even, as the conversion rounds.
+  const __m512 off = _mm512_abs_ps(_mm512_reduce_ps(v, 0));
   __m512i bytes = _mm512_mask_mov_epi32(_mm512_maskz_mov_epi32(inside, rounded), above, _mm512_set1_epi32(255));
   const __mmask16 unsure = _mm512_mask_cmp_ps_mask(inside, off, m.half, _CMP_GT_OQ);
   if (unsure) bytes = hdr512_settled(bits, *m.t, unsure, bytes);
