@@ -28,18 +28,21 @@ namespace {
 
 // ---- The histogram ----
 
-// The bytes of sixteen pixels, red, green, blue and a spare byte each, in the lanes' order of
-// pixels (hdr512_load); the order does not matter to a count. True when the transparency byte of
-// one of them is above 0.
+// The bytes of sixteen pixels, red, green, blue and a spare byte each (what the transparency word
+// gives as a channel, not counted), four pixels a register with no transposition. True when the
+// transparency byte of one of them is above 0.
 inline bool hdr512_count_bytes(const uint8_t* p, uint8_t* out) {
-  __m512 v[4];
-  hdr512_load(p, v);
   const __m512 scale = _mm512_set1_ps(255.0f), zero = _mm512_setzero_ps();
-  // NaN times 255 is NaN, which the maximum turns into its second operand, 0.
-  const auto byte = [&](__m512 c) { return _mm512_cvtps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(c, scale), zero), scale)); };
-  const __m512i bytes = _mm512_or_si512(_mm512_or_si512(byte(v[0]), _mm512_slli_epi32(byte(v[1]), 8)), _mm512_slli_epi32(byte(v[2]), 16));
-  _mm512_store_si512(out, bytes);
-  return _mm512_test_epi32_mask(_mm512_castps_si512(v[3]), _mm512_set1_epi32(0xFF)) != 0;
+  __m512i seen = _mm512_setzero_si512();
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    const __m512 v = _mm512_loadu_ps(reinterpret_cast<const float*>(p + 64 * k));
+    seen = _mm512_or_si512(seen, _mm512_castps_si512(v));
+    // NaN times 255 is NaN, which the maximum turns into its second operand, 0.
+    const __m512i bytes = _mm512_cvtps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(v, scale), zero), scale));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out + 16 * k), _mm512_cvtepi32_epi8(bytes));
+  }
+  return _mm512_test_epi32_mask(seen, _mm512_set4_epi32(0xFF, 0, 0, 0)) != 0;
 }
 
 bool hdr512_counts(const uint8_t* s, int32_t n, int32_t* counts) {
