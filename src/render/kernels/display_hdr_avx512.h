@@ -2,9 +2,9 @@
 //
 // The histogram counts in batches (hdr_count_batches.h). The tone map with a gamma takes no power
 // and, for nearly every channel, no table in memory either (a gather costs about a cycle a lane on
-// these processors): the channel c = 2^e m, with m = (1 + j / 16)(1 + r) for the top four bits j
+// these processors): the channel c = 2^e m, with m = (1 + j / 32)(1 + r) for the top five bits j
 // of the mantissa, gives c^x scale (x = 1 / gamma) as three factors: scale 2^(e x) and
-// (1 + j / 16)^x from tables held in registers, and a short series in r. The estimate lies within a
+// (1 + j / 32)^x from tables held in registers, and a short series in r. The estimate lies within a
 // known margin of the plain row's value, so its rounding is the plain row's byte unless the
 // estimate falls within that margin of a half; those rare lanes take their byte from the
 // thresholds' buckets (hdr_thresholds_for). Channels below the first threshold give 0, those from
@@ -58,9 +58,9 @@ struct thdr512estimate {
   bool usable;                       // false: the AVX2 row serves
   int32_t first, top;                // bits of the first threshold and of the one of byte 255
   alignas(64) float powers[32];      // scale 2^(x (f - 127)) at f mod 32, for the exponent fields f of the bytes
-  alignas(64) float steps[16];       // (1 + j / 16)^x
-  alignas(64) float inverses[16];    // 1 / (1 + j / 16)
-  float terms[4];                    // the binomial series of (1 + r)^x from r^1 on
+  alignas(64) float steps[32];       // (1 + j / 32)^x
+  alignas(64) float inverses[32];    // 1 / (1 + j / 32)
+  float terms[3];                    // the binomial series of (1 + r)^x from r^1 on
   float half;                        // an estimate this far or further from a half rounds as the plain row
 };
 
@@ -82,17 +82,17 @@ void hdr512_make_estimate(thdr512estimate& e, const thdrtone& tone, const thdrth
   if (((e.top - 1) >> 23) - low > 31) return;
   const double x = static_cast<double>(1.0f / tone.gamma), scale = tone.scale;  // the plain row's exponent
   for (int32_t f = low; f < low + 32; ++f) e.powers[f & 31] = static_cast<float>(scale * __builtin_exp2(x * (f - 127)));
-  for (int j = 0; j < 16; ++j) {
-    e.steps[j] = static_cast<float>(__builtin_pow(1.0 + j / 16.0, x));
-    e.inverses[j] = static_cast<float>(1.0 / (1.0 + j / 16.0));
+  for (int j = 0; j < 32; ++j) {
+    e.steps[j] = static_cast<float>(__builtin_pow(1.0 + j / 32.0, x));
+    e.inverses[j] = static_cast<float>(1.0 / (1.0 + j / 32.0));
   }
-  for (int k = 0; k < 4; ++k) e.terms[k] = static_cast<float>(hdr512_binomial(x, k + 1));
-  // The series' remainder for r < 1/16, and the roundings: each table entry, r, the four steps of the
+  for (int k = 0; k < 3; ++k) e.terms[k] = static_cast<float>(hdr512_binomial(x, k + 1));
+  // The series' remainder for r < 1/32, and the roundings: each table entry, r, the three steps of the
   // series and the two products, far fewer than 32 floats' half units of the value; then the plain
   // row's own, a power within one unit and a product within half of one. Values above 256 round to 255
   // either way.
   double rest = 0.0;
-  for (int k = 5; k < 60; ++k) rest += __builtin_fabs(hdr512_binomial(x, k)) * __builtin_pow(1.0 / 16.0, k);
+  for (int k = 4; k < 60; ++k) rest += __builtin_fabs(hdr512_binomial(x, k)) * __builtin_pow(1.0 / 32.0, k);
   const double margin = 256.0 * (rest + 32.0 * 0x1p-24 + 3.0 * 0x1p-24);
   if (!(margin < 0.25)) return;
   e.half = static_cast<float>(0.5 - margin);
@@ -108,13 +108,15 @@ const thdr512estimate* hdr512_estimate_for(const thdrtone& tone, const thdrthres
 
 // What the row's steps share, in registers.
 struct thdr512tone {
-  __m512 powers_low, powers_high, steps, inverses, terms[4], half;
+  __m512 powers_low, powers_high, steps_low, steps_high, inverses_low, inverses_high, terms[3], half;
   __m512i first, top;
   const thdrthresholds* t;
   thdr512tone(const thdr512estimate& e, const thdrthresholds* thresholds)
-      : powers_low(_mm512_load_ps(e.powers)), powers_high(_mm512_load_ps(e.powers + 16)), steps(_mm512_load_ps(e.steps)),
-        inverses(_mm512_load_ps(e.inverses)), terms{_mm512_set1_ps(e.terms[0]), _mm512_set1_ps(e.terms[1]),
-        _mm512_set1_ps(e.terms[2]), _mm512_set1_ps(e.terms[3])}, half(_mm512_set1_ps(e.half)),
+      : powers_low(_mm512_load_ps(e.powers)), powers_high(_mm512_load_ps(e.powers + 16)),
+        steps_low(_mm512_load_ps(e.steps)), steps_high(_mm512_load_ps(e.steps + 16)),
+        inverses_low(_mm512_load_ps(e.inverses)), inverses_high(_mm512_load_ps(e.inverses + 16)),
+        terms{_mm512_set1_ps(e.terms[0]), _mm512_set1_ps(e.terms[1]), _mm512_set1_ps(e.terms[2])},
+        half(_mm512_set1_ps(e.half)),
         first(_mm512_set1_epi32(e.first)), top(_mm512_set1_epi32(e.top)), t(thresholds) {}
 };
 
@@ -138,17 +140,16 @@ inline __m512i hdr512_tone_bytes(__m512 c, const thdr512tone& m) {
   // Signed, so that negative channels fall below the first threshold; NaN lies above +infinity.
   const __mmask16 inside = _mm512_cmpge_epi32_mask(bits, m.first) & _mm512_cmplt_epi32_mask(bits, m.top);
   const __mmask16 above = _mm512_cmpge_epi32_mask(bits, m.top) & _mm512_cmple_epi32_mask(bits, _mm512_set1_epi32(0x7F800000));
-  // The permutes read the low five bits of the exponent field, and the low four of j.
+  // The permutes read the low five bits of the exponent field and of j.
   const __m512 power = _mm512_permutex2var_ps(m.powers_low, _mm512_srli_epi32(bits, 23), m.powers_high);
-  const __m512i j = _mm512_srli_epi32(bits, 19);
+  const __m512i j = _mm512_srli_epi32(bits, 18);
   // The mantissa as a float of 1..2 (0xEA: a and b, or c).
   const __m512 mantissa = _mm512_castsi512_ps(_mm512_ternarylogic_epi32(bits, _mm512_set1_epi32(0x007FFFFF), _mm512_set1_epi32(0x3F800000), 0xEA));
-  const __m512 r = _mm512_fmsub_ps(mantissa, _mm512_permutexvar_ps(j, m.inverses), _mm512_set1_ps(1.0f));
-  __m512 series = _mm512_fmadd_ps(m.terms[3], r, m.terms[2]);
-  series = _mm512_fmadd_ps(series, r, m.terms[1]);
+  const __m512 r = _mm512_fmsub_ps(mantissa, _mm512_permutex2var_ps(m.inverses_low, j, m.inverses_high), _mm512_set1_ps(1.0f));
+  __m512 series = _mm512_fmadd_ps(m.terms[2], r, m.terms[1]);
   series = _mm512_fmadd_ps(series, r, m.terms[0]);
   series = _mm512_fmadd_ps(series, r, _mm512_set1_ps(1.0f));
-  const __m512 v = _mm512_mul_ps(power, _mm512_mul_ps(_mm512_permutexvar_ps(j, m.steps), series));
+  const __m512 v = _mm512_mul_ps(power, _mm512_mul_ps(_mm512_permutex2var_ps(m.steps_low, j, m.steps_high), series));
   const __m512i rounded = _mm512_cvtps_epi32(v);
   // v less v rounded to the nearest integer, ties to even, as the conversion rounds.
   const __m512 off = _mm512_abs_ps(_mm512_reduce_ps(v, 0));
