@@ -247,10 +247,12 @@ void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
 }
 
 void prepare_hdr(tdisplayprep& prep, int32_t count, uint8_t* row) {
-  // The histogram of the row as it came, before anything is laid over the checkerboard.
-  if (prep.counts) count_hdr_pixels(row, count, prep.counts);
-  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
+  // The histogram of the row as it came, before anything is laid over the checkerboard; it tells
+  // whether any pixel has transparency, so an opaque row needs no pass of its own here.
+  const bool transparency = prep.counts ? count_hdr_pixels(row, count, prep.counts) : true;
   const bool any_hidden = prep.hidden[0] || prep.hidden[1] || prep.hidden[2];
+  if (!transparency && !any_hidden) return;
+  const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
   int32_t i = 0;
   if (!any_hidden)  // a leading run of opaque pixels, two pixels' transparency bytes a word pair
     for (uint64_t w[4]; i + 2 <= count; i += 2) {

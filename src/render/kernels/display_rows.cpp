@@ -333,16 +333,19 @@ bool display_fast_scalar(const uint8_t* checker, int32_t first, int32_t count, c
   }
 }
 
-void count_hdr_scalar(const uint8_t* source, int32_t count, int32_t* counts) {
+bool count_hdr_scalar(const uint8_t* source, int32_t count, int32_t* counts) {
+  bool transparency = false;
   for (int32_t i = 0; i < count; ++i, source += 16) {
     float v[3];
     std::memcpy(v, source, 12);
     for (int ch = 0; ch < 3; ++ch) ++counts[257 * ch + round_byte(v[ch] * 255.0f)];
+    transparency = transparency || source[12] != 0;
   }
+  return transparency;
 }
 
-void count_hdr_pixels(const uint8_t* source, int32_t count, int32_t* counts) {
-  kernel_rows().count_hdr(source, count, counts);
+bool count_hdr_pixels(const uint8_t* source, int32_t count, int32_t* counts) {
+  return kernel_rows().count_hdr(source, count, counts);
 }
 
 bool display_fast_pixels(const uint8_t* checker, int32_t first, int32_t count, const uint8_t* source,

@@ -96,11 +96,12 @@ bool display_fast_pixels(const uint8_t* checker, int32_t first, int32_t count, c
 bool display_fast_scalar(const uint8_t* checker, int32_t first, int32_t count, const uint8_t* source,
                          uint8_t* destination, int32_t order, int32_t hidden);
 // The histogram of count HDR pixels: counter 257 x channel + round(value x 255), held to 0..255 (NaN
-// counts as 0), for red, green and blue.
-using thdrcounter = void (*)(const uint8_t* source, int32_t count, int32_t* counts);
+// counts as 0), for red, green and blue. True when some pixel's transparency byte (byte 12) is above
+// 0, which saves the display preparation a pass of its own over an opaque row.
+using thdrcounter = bool (*)(const uint8_t* source, int32_t count, int32_t* counts);
 // Through the instruction-set path in use, and the plain row, the reference.
-void count_hdr_pixels(const uint8_t* source, int32_t count, int32_t* counts);
-void count_hdr_scalar(const uint8_t* source, int32_t count, int32_t* counts);
+bool count_hdr_pixels(const uint8_t* source, int32_t count, int32_t* counts);
+bool count_hdr_scalar(const uint8_t* source, int32_t count, int32_t* counts);
 // Converter through the colour-management hook with row.transform.
 void display_convert_cms(const tdisplayrow& row, const uint8_t* source, uint8_t* destination, int32_t count);
 

@@ -13,6 +13,7 @@
 
 #include "render/kernels/compose_simd.h"
 #include "render/kernels/display_rows.h"
+#include "render/kernels/hdr_count_batches.h"
 
 namespace {
 
@@ -106,25 +107,38 @@ struct thdrtonemap {
   }
 };
 
-// The histogram's bytes are the linear tone map's at a scale of 255: round(v x 255) held to 0..255.
+// The histogram's bytes are the linear tone map's at a scale of 255: round(v x 255) held to 0..255,
+// counted in batches (hdr_count_batches.h).
 template <class V>
-void hdr_counts(const uint8_t* s, int32_t n, int32_t* counts) {
+typename V::ti hdr_count_bytes(const uint8_t* s) {
   using F = typename V::tf;
-  constexpr int N = V::pixels;
   const F scale = V::setf(255.0f);
-  alignas(32) int32_t bytes[3][N];
-  int32_t i = 0;
-  for (; i + N <= n; i += N) {
-    F c[3];
-    V::load_hdr(s + int64_t{i} * 16, c[0], c[1], c[2]);
-    for (int ch = 0; ch < 3; ++ch) V::store(bytes[ch], thdrtonemap<V>::linear(c[ch], scale));
-    for (int k = 0; k < N; ++k) {
-      ++counts[bytes[0][k]];
-      ++counts[257 + bytes[1][k]];
-      ++counts[514 + bytes[2][k]];
-    }
-  }
-  if (i < n) count_hdr_scalar(s + int64_t{i} * 16, n - i, counts);
+  F c[3];
+  V::load_hdr(s, c[0], c[1], c[2]);
+  const auto byte = [&](F v) { return thdrtonemap<V>::linear(v, scale); };
+  return V::or_(V::or_(byte(c[0]), V::template sll32<8>(byte(c[1]))), V::template sll32<16>(byte(c[2])));
+}
+
+// The transparency byte (byte 12) of each of four 16-byte pixels.
+alignas(64) constexpr uint32_t hdr_transparency_bytes[16] = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+
+// True when the transparency byte of one of N pixels is above 0 (N x 16 bytes are whole vectors).
+template <class V>
+bool hdr_any_transparency(const uint8_t* p) {
+  using I = typename V::ti;
+  constexpr int per = sizeof(I) / 16;
+  I seen = V::zero();
+  for (int k = 0; k < V::pixels; k += per) seen = V::or_(seen, V::load(p + 16 * k));
+  seen = V::and_(seen, V::load(hdr_transparency_bytes));
+  return V::movemask(V::eq32(seen, V::zero())) != V::all_lanes;
+}
+
+template <class V>
+bool hdr_counts(const uint8_t* s, int32_t n, int32_t* counts) {
+  return hdr_counts_in_batches<V::pixels>(s, n, counts, [](const uint8_t* p, uint8_t* out) {
+    V::store(out, hdr_count_bytes<V>(p));
+    return hdr_any_transparency<V>(p);
+  });
 }
 
 // ---- 16-bit RGB to display pixels: the high byte of each word, the fourth byte kept ----

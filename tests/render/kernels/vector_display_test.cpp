@@ -223,6 +223,54 @@ TEST_P(VectorDisplay, HdrHistogramOfSpecialAndRandomChannels) {
   EXPECT_GT(got[0], 0);
 }
 
+// The histogram tells whether some pixel's transparency byte is above 0: opaque rows, and rows with
+// one such pixel at the edges of a vector step, of a batch of bytes and in the last partial step;
+// bytes 13..15 of a pixel are not its transparency byte.
+TEST_P(VectorDisplay, HdrHistogramNotesTransparency) {
+  const struct {
+    int32_t length, at;  // at: the pixel with a transparency byte, -1 none
+    uint8_t byte;        // what goes in byte 12 (or 13..15 with a transparency byte of 0 below)
+    int32_t offset;      // 12: the transparency byte; 13..15: one of the spare bytes after it
+  } cases[] = {
+      {1, -1, 0, 12},     {1, 0, 1, 12},        {15, 14, 255, 12},  {16, -1, 0, 12},   {16, 15, 7, 12},
+      {17, 16, 128, 12},  {31, 0, 1, 12},       {255, 254, 1, 12},  {256, 255, 9, 12}, {257, 256, 1, 12},
+      {257, -1, 0, 12},   {300, 270, 200, 12},  {4000, -1, 0, 12},  {4000, 3999, 1, 12}, {4000, 2048, 64, 12},
+      {4000, 1000, 255, 13}, {64, 33, 255, 14}, {64, 40, 255, 15},  {7, 6, 1, 15},
+  };
+  std::mt19937 rng(1212);
+  for (const auto& c : cases) {
+    const size_t n = static_cast<size_t>(c.length);
+    tbytes row = hdr_pixels(random_channels(3 * n, rng), rng);
+    for (size_t k = 0; k < n; ++k) std::memset(&row[16 * k + 12], 0, 4);
+    if (c.at >= 0) row[16 * static_cast<size_t>(c.at) + static_cast<size_t>(c.offset)] = c.byte;
+    const bool expected = c.at >= 0 && c.offset == 12;
+    for (size_t at : {size_t{0}, size_t{4}, size_t{13}}) {
+      tplaced h(row, at);
+      std::vector<int32_t> want(3 * 257, 0), got(3 * 257, 0);
+      EXPECT_EQ(plain->count_hdr(h.data(), c.length, want.data()), expected) << c.length << " pixels, " << c.at;
+      EXPECT_EQ(vector->count_hdr(h.data(), c.length, got.data()), expected) << c.length << " pixels, " << c.at;
+      EXPECT_EQ(want, got) << c.length << " pixels, " << c.at;
+    }
+  }
+}
+
+// Gammas on both sides of the widest span of exponents whose bytes a path estimates without its
+// tables (about 3.5 at these scales), over random channels and every float near each threshold.
+TEST_P(VectorDisplay, HdrToneMapsAroundTheEstimatesLimits) {
+  std::mt19937 rng(3535);
+  for (float gamma : {3.3f, 3.45f, 3.5f, 3.55f, 3.6f, 3.8f})
+    for (float scale : {255.0f, 2550.0f, 63.75f}) {
+      const thdrtone tone{scale, gamma};
+      std::vector<float> channels = random_channels(3 * 4000, rng);
+      if (const thdrthresholds* t = hdr_thresholds_for(tone))
+        for (int b = 1; b < 256; ++b)
+          if (t->bits[b] != INT32_MAX)
+            for (int32_t d = -8; d <= 8; ++d)
+              if (t->bits[b] + d > 0) channels.push_back(from_bits(t->bits[b] + d));
+      ASSERT_EQ(compare_hdr(plain->display_hdr, vector->display_hdr, tone, hdr_pixels(channels, rng)), "") << tone_name(tone);
+    }
+}
+
 // By hand (GAVRO_FULL_CHECKS=1): every positive float, +infinity included, under the default tone
 // map and under one at twice the exposure.
 TEST_P(VectorDisplay, HdrEveryPositiveFloatByHand) {
