@@ -98,7 +98,9 @@ void count_pixels(tdisplayprep& prep, const uint8_t* row, int32_t n) {
     int32_t* c1 = lanes;
     int32_t* c2 = lanes + display_lane_stride;
     int32_t* c3 = lanes + 2 * display_lane_stride;
+    // The channel loops are unrolled so that each counter's address is a constant offset.
     const auto four = [&](const uint8_t* q) {
+#pragma GCC unroll 4
       for (int ch = 0; ch < Channels; ++ch) {
         ++c0[257 * ch + q[Gap * ch]];
         ++c1[257 * ch + q[Stride + Gap * ch]];
@@ -117,10 +119,15 @@ void count_pixels(tdisplayprep& prep, const uint8_t* row, int32_t n) {
       const uint8_t* run_pixel = p;
       uint64_t run_same = 0;
       for (; i + per <= n; i += per, p += 32) {
-        uint64_t w[4];
-        std::memcpy(w, row + int64_t{i} * Stride, 32);
-        const uint64_t same = (w[0] & first_pixel) * spread;
-        if ((((w[0] ^ same) | (w[1] ^ same) | (w[2] ^ same) | (w[3] ^ same)) & bits) == 0) {
+        // Four words in four registers (one copy of all 32 bytes would go through the stack).
+        const uint8_t* q = row + int64_t{i} * Stride;
+        uint64_t w0, w1, w2, w3;
+        std::memcpy(&w0, q, 8);
+        std::memcpy(&w1, q + 8, 8);
+        std::memcpy(&w2, q + 16, 8);
+        std::memcpy(&w3, q + 24, 8);
+        const uint64_t same = (w0 & first_pixel) * spread;
+        if ((((w0 ^ same) | (w1 ^ same) | (w2 ^ same) | (w3 ^ same)) & bits) == 0) {
           if (run > 0 && ((same ^ run_same) & bits) == 0) {
             run += per;
             continue;
@@ -129,7 +136,18 @@ void count_pixels(tdisplayprep& prep, const uint8_t* row, int32_t n) {
           run = per, run_pixel = p, run_same = same;
           continue;
         }
-        for (int32_t k = 0; k < per; k += 4) four(p + k * Stride);
+        if constexpr (Stride == 8) {  // one pixel a word: its counted bytes from the word itself
+#pragma GCC unroll 4
+          for (int ch = 0; ch < Channels; ++ch) {
+            const int shift = 8 * (Offset + Gap * ch);
+            ++c0[257 * ch + ((w0 >> shift) & 255)];
+            ++c1[257 * ch + ((w1 >> shift) & 255)];
+            ++c2[257 * ch + ((w2 >> shift) & 255)];
+            ++c3[257 * ch + ((w3 >> shift) & 255)];
+          }
+        } else {
+          for (int32_t k = 0; k < per; k += 4) four(p + k * Stride);
+        }
       }
       for (int ch = 0; ch < Channels && run > 0; ++ch) c0[257 * ch + run_pixel[Gap * ch]] += run;
     }
