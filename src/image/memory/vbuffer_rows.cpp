@@ -177,6 +177,16 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
     if (!prepare_piece(record, &record->page_table[first_page + column], line, n, use, stamp, memory, pinned))
       return false;
     piece(memory ? memory + inside : nullptr, n, true);
+    if (memory && line + 1 < vbuffer_page_height) {
+      // The same bytes of the row below, the page's next line, are on their way by the time a walk
+      // down the image comes to them; and the unpin below, a lock instruction that waits for this
+      // piece's stores, no longer waits for lines still coming from memory.
+      const uint8_t* next = memory + inside + vbuffer_page_width;
+      for (int64_t k = 0; k < n; k += 64) {
+        if (use == trowuse::read) __builtin_prefetch(next + k, 0);
+        else __builtin_prefetch(next + k, 1);
+      }
+    }
     if (pinned) vbuffer_unpin(pinned);
   }
   return true;

@@ -188,8 +188,8 @@ void render_rows_shared(const tcall& c, const tdisplayprep& prep, const tdisplay
       if (fast) {
         display_fast_row(part.prep, order, part.c.count, part.c.composite, c.r->display_composite);
       } else {
-        display_prepare_row(part.prep, c.r->color_model, c.r->bytes_per_channel, part.c.count, part.c.composite);
-        write_display_row(display, c.x1, y, c.x2, c.r->display_composite, part.c.composite);
+        display_prepared_row(part.prep, display, c.r->color_model, c.r->bytes_per_channel, part.c.count,
+                             part.c.composite, c.r->display_composite);
       }
     }
   };
@@ -316,11 +316,16 @@ void render_image(int32_t image) {
     if (fast) {
       display_fast_row(prep, display.order, c.count, c.composite, r->display_composite);
     } else {
-      display_prepare_row(prep, r->color_model, r->bytes_per_channel, c.count, c.composite);
-      if (tint_composite) selection_tint(image, x1, y, c.count, c.composite);
       if (tint_display) selection_get_row(image, x1, y, x2, selection.data());
       display.tint = tint_display ? selection.data() : nullptr;
-      write_display_row(display, x1, y, x2, r->display_composite, c.composite);
+      if (tint_composite) {  // the tint goes between the preparation and the conversion
+        display_prepare_row(prep, r->color_model, r->bytes_per_channel, c.count, c.composite);
+        selection_tint(image, x1, y, c.count, c.composite);
+        write_display_row(display, x1, y, x2, r->display_composite, c.composite);
+      } else {
+        display_prepared_row(prep, display, r->color_model, r->bytes_per_channel, c.count, c.composite,
+                             r->display_composite);
+      }
     }
     s.next_row = y + 1;
     if (y + 1 > last) {

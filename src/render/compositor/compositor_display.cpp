@@ -12,6 +12,7 @@
 #include "os/rounding.h"
 #include "render/compositor/compositor_internal.h"
 #include "render/kernels/display_rows.h"
+#include "render/kernels/kernel_paths.h"
 #include "render/kernels/word_samples.h"
 
 namespace {
@@ -97,7 +98,9 @@ void count_pixels(tdisplayprep& prep, const uint8_t* row, int32_t n) {
     int32_t* c1 = lanes;
     int32_t* c2 = lanes + display_lane_stride;
     int32_t* c3 = lanes + 2 * display_lane_stride;
+    // The channel loops are unrolled so that each counter's address is a constant offset.
     const auto four = [&](const uint8_t* q) {
+#pragma GCC unroll 4
       for (int ch = 0; ch < Channels; ++ch) {
         ++c0[257 * ch + q[Gap * ch]];
         ++c1[257 * ch + q[Stride + Gap * ch]];
@@ -116,10 +119,15 @@ void count_pixels(tdisplayprep& prep, const uint8_t* row, int32_t n) {
       const uint8_t* run_pixel = p;
       uint64_t run_same = 0;
       for (; i + per <= n; i += per, p += 32) {
-        uint64_t w[4];
-        std::memcpy(w, row + int64_t{i} * Stride, 32);
-        const uint64_t same = (w[0] & first_pixel) * spread;
-        if ((((w[0] ^ same) | (w[1] ^ same) | (w[2] ^ same) | (w[3] ^ same)) & bits) == 0) {
+        // Four words in four registers (one copy of all 32 bytes would go through the stack).
+        const uint8_t* q = row + int64_t{i} * Stride;
+        uint64_t w0, w1, w2, w3;
+        std::memcpy(&w0, q, 8);
+        std::memcpy(&w1, q + 8, 8);
+        std::memcpy(&w2, q + 16, 8);
+        std::memcpy(&w3, q + 24, 8);
+        const uint64_t same = (w0 & first_pixel) * spread;
+        if ((((w0 ^ same) | (w1 ^ same) | (w2 ^ same) | (w3 ^ same)) & bits) == 0) {
           if (run > 0 && ((same ^ run_same) & bits) == 0) {
             run += per;
             continue;
@@ -128,7 +136,18 @@ void count_pixels(tdisplayprep& prep, const uint8_t* row, int32_t n) {
           run = per, run_pixel = p, run_same = same;
           continue;
         }
-        for (int32_t k = 0; k < per; k += 4) four(p + k * Stride);
+        if constexpr (Stride == 8) {  // one pixel a word: its counted bytes from the word itself
+#pragma GCC unroll 4
+          for (int ch = 0; ch < Channels; ++ch) {
+            const int shift = 8 * (Offset + Gap * ch);
+            ++c0[257 * ch + ((w0 >> shift) & 255)];
+            ++c1[257 * ch + ((w1 >> shift) & 255)];
+            ++c2[257 * ch + ((w2 >> shift) & 255)];
+            ++c3[257 * ch + ((w3 >> shift) & 255)];
+          }
+        } else {
+          for (int32_t k = 0; k < per; k += 4) four(p + k * Stride);
+        }
       }
       for (int ch = 0; ch < Channels && run > 0; ++ch) c0[257 * ch + run_pixel[Gap * ch]] += run;
     }
@@ -203,11 +222,9 @@ void prepare8(tdisplayprep& prep, int32_t count, uint8_t* row) {
   }
 }
 
+// The preparation of 16-bit pixels once they are counted.
 template <class L>
-void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
-  // The histogram by the high byte of each colour word (the 8-bit value of the channel), before
-  // anything is laid over the checkerboard.
-  if (prep.counts) count_pixels<L::stride, L::channels, 2, 1>(prep, row, count);
+void lay_over16(tdisplayprep& prep, int32_t count, uint8_t* row) {
   const uint8_t* checker_row = prep.checker.rows[(prep.y >> 3) & 1];
   bool any_hidden = false;
   for (int ch = 0; ch < L::channels; ++ch) any_hidden = any_hidden || prep.hidden[ch];
@@ -245,6 +262,16 @@ void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
       if (prep.hidden[ch]) std::memset(p + 2 * ch, 0, 2);
   }
 }
+
+template <class L>
+void prepare16(tdisplayprep& prep, int32_t count, uint8_t* row) {
+  // The histogram by the high byte of each colour word (the 8-bit value of the channel), before
+  // anything is laid over the checkerboard.
+  if (prep.counts) count_pixels<L::stride, L::channels, 2, 1>(prep, row, count);
+  lay_over16<L>(prep, count, row);
+}
+
+using trgb16 = tlayout<8, 3, 6, 0>;
 
 void prepare_hdr(tdisplayprep& prep, int32_t count, uint8_t* row) {
   // The histogram of the row as it came, before anything is laid over the checkerboard; it tells
@@ -297,7 +324,7 @@ void display_prepare_row(tdisplayprep& prep, int32_t model, int32_t bytes_per_ch
   }
   if (bytes_per_channel == 2) {
     switch (model) {
-      case color_model_rgb: return prepare16<tlayout<8, 3, 6, 0>>(prep, count, composite);
+      case color_model_rgb: return prepare16<trgb16>(prep, count, composite);
       case color_model_lab: return prepare16<tlayout<8, 3, 6, 6>>(prep, count, composite);
       case color_model_cmyk: return prepare16<tlayout<16, 4, 8, 0>>(prep, count, composite);
       case color_model_gray: return prepare16<tlayout<4, 1, 2, 0>>(prep, count, composite);
@@ -305,4 +332,72 @@ void display_prepare_row(tdisplayprep& prep, int32_t model, int32_t bytes_per_ch
     }
   }
   if (model == color_model_hdr) prepare_hdr(prep, count, composite);
+}
+
+// ---- Preparation and conversion page piece by page piece ----
+
+namespace {
+
+struct tpreparedrow {
+  tdisplayprep* prep;
+  const tdisplayrow* display;
+  int32_t model, bytes_per_channel;
+  uint8_t* composite;
+  int32_t prepared;       // pixels of the row prepared so far
+  topaquedisplay opaque;  // 16-bit RGB shown whole in the plain order: the row of its opaque pixels
+};
+
+// A display page's piece of the row is prepared and converted while its composite pixels are
+// still in the first-level cache, instead of preparing the whole row before converting it.
+void prepared_piece(intptr_t argument, int32_t* done, int32_t length, intptr_t extra, const uint8_t*, uint8_t* page) {
+  tpreparedrow& f = *reinterpret_cast<tpreparedrow*>(argument);
+  tdisplayprep& prep = *f.prep;
+  const int32_t n = length / 4, x1 = prep.x1;
+  uint8_t* source = f.composite + *done;
+  if (f.opaque) {
+    // Counted, then converted straight from the composite while the pixels are opaque (which is
+    // all the preparation would leave as they are); from the first other pixel on, the
+    // preparation and the conversion as usual.
+    if (prep.counts) count_pixels<8, 3, 2, 1>(prep, source, n);
+    const int32_t k = f.opaque(source, page, n);
+    if (k < n) {
+      prep.x1 = x1 + f.prepared + k;
+      lay_over16<trgb16>(prep, n - k, source + int64_t{k} * 8);
+      prep.x1 = x1;
+      f.display->convert(*f.display, source + int64_t{k} * 8, page + int64_t{k} * 4, n - k);
+    }
+    f.prepared += n;
+    *done += n * 8;
+    return;
+  }
+  prep.x1 = x1 + f.prepared;  // the checkerboard's phase of the piece's first pixel
+  display_prepare_row(prep, f.model, f.bytes_per_channel, n, source);
+  prep.x1 = x1;
+  f.prepared += n;
+  display_piece(reinterpret_cast<intptr_t>(f.display), done, length, extra, source, page);
+}
+
+}  // namespace
+
+void display_prepared_row(tdisplayprep& prep, const tdisplayrow& display, int32_t model, int32_t bytes_per_channel,
+                          int32_t count, uint8_t* composite, int32_t handle) {
+  tpreparedrow f{&prep, &display, model, bytes_per_channel, composite, 0, nullptr};
+  const bool by_pieces = model != color_model_hdr && display.source_bytes > 0;
+  if (model == color_model_rgb && bytes_per_channel == 2 && !prep.hidden[0] && !prep.hidden[1] && !prep.hidden[2] &&
+      display.convert == display_convert_for(model, bytes_per_channel) && !display.tint &&
+      display.order == display_order_normal)
+    f.opaque = kernel_rows().display_rgb16_opaque;
+  if (by_pieces && count > 0)
+    vbuffer_modify_row(reinterpret_cast<intptr_t>(&f), prep.x1 * 4, prep.y, (prep.x1 + count) * 4 - 1, handle,
+                       composite, prepared_piece, 0);
+  // Pixels the buffer gave no piece for (every pixel, on the plain road) are still prepared and
+  // counted.
+  if (f.prepared < count) {
+    const int32_t x1 = prep.x1;
+    prep.x1 = x1 + f.prepared;
+    display_prepare_row(prep, model, bytes_per_channel, count - f.prepared,
+                        composite + int64_t{f.prepared} * display.source_bytes);
+    prep.x1 = x1;
+  }
+  if (!by_pieces) write_display_row(display, prep.x1, prep.y, prep.x1 + count - 1, handle, composite);
 }

@@ -29,6 +29,8 @@ void sample_thumbnail_row(tthumbnailblock* block, const tthumbplan& plan, int32_
 
 // ---- Display preparation ----
 
+struct tdisplayrow;  // render/kernels/display_rows.h
+
 // The checkerboard pattern rows A and B of a model and depth (32 pixels of its layout each).
 struct tcheckerpair {
   const uint8_t* rows[2];
@@ -65,3 +67,8 @@ void display_fast_row(tdisplayprep& prep, int32_t order, int32_t count, const ui
 // and cleared, hidden channels zeroed, counts taken) for any layout.
 void display_prepare_row(tdisplayprep& prep, int32_t model, int32_t bytes_per_channel, int32_t count,
                          uint8_t* composite);
+// display_prepare_row and then write_display_row of row prep.y into the display composite, with the
+// same bytes, counts and flags; but page piece by page piece, so that each piece of the composite row
+// is converted while it is still in the cache nearest the processor (HDR rows take the two calls).
+void display_prepared_row(tdisplayprep& prep, const tdisplayrow& display, int32_t model, int32_t bytes_per_channel,
+                          int32_t count, uint8_t* composite, int32_t display_composite);

@@ -322,6 +322,13 @@ bool fast_pixels(const uint8_t* checker, int32_t first, int32_t n, const uint8_t
 
 }  // namespace
 
+int32_t display_rgb16_opaque_scalar(const uint8_t* source, uint8_t* destination, int32_t count) {
+  int32_t i = 0;
+  for (const uint8_t* s = source; i < count && s[6] == 0; ++i, s += 8)
+    put_bgr(destination + int64_t{i} * 4, high_byte(s), high_byte(s + 2), high_byte(s + 4));
+  return i;
+}
+
 bool display_fast_scalar(const uint8_t* checker, int32_t first, int32_t count, const uint8_t* source,
                          uint8_t* destination, int32_t order, int32_t hidden) {
   switch (order) {

@@ -95,6 +95,13 @@ bool display_fast_pixels(const uint8_t* checker, int32_t first, int32_t count, c
 // The plain row, the reference.
 bool display_fast_scalar(const uint8_t* checker, int32_t first, int32_t count, const uint8_t* source,
                          uint8_t* destination, int32_t order, int32_t hidden);
+// The 16-bit RGB conversion of a row's leading opaque pixels: count composite pixels (red, green,
+// blue, t words), converted as display_rgb16 does while their t byte (byte 6) is 0, up to the first
+// pixel whose t byte is not; returns how many were converted. The compositor's rows are mostly
+// opaque, and these go to the display without the preparation's own pass over them.
+using topaquedisplay = int32_t (*)(const uint8_t* source, uint8_t* destination, int32_t count);
+// The plain row, the reference.
+int32_t display_rgb16_opaque_scalar(const uint8_t* source, uint8_t* destination, int32_t count);
 // The histogram of count HDR pixels: counter 257 x channel + round(value x 255), held to 0..255 (NaN
 // counts as 0), for red, green and blue. True when some pixel's transparency byte (byte 12) is above
 // 0, which saves the display preparation a pass of its own over an opaque row.

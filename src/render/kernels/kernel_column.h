@@ -6,6 +6,7 @@
 #include "render/kernels/blend_hdr_simd.h"
 #include "render/kernels/blend_simd.h"
 #include "render/kernels/compose_simd.h"
+#include "render/kernels/display16_simd.h"
 #include "render/kernels/display_simd.h"
 #include "render/kernels/kernel_paths.h"
 
@@ -23,6 +24,7 @@ constexpr tkernelrows vector_column() {
       .blend_hdr = blend_hdr_vector_table<V>(),
       .display_hdr = hdr_display<V>,
       .display_rgb16 = rgb16_display,
+      .display_rgb16_opaque = rgb16_opaque_display,
       .display_fast = fast_display<V>,
       .count_hdr = hdr_counts<V>,
   };

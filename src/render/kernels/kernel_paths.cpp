@@ -25,6 +25,7 @@ void overlay(tkernelrows& into, const tkernelrows& from) {
   for (size_t code = 0; code < into.blend_hdr.size(); ++code) take(into.blend_hdr[code], from.blend_hdr[code]);
   take(into.display_hdr, from.display_hdr);
   take(into.display_rgb16, from.display_rgb16);
+  take(into.display_rgb16_opaque, from.display_rgb16_opaque);
   take(into.count_hdr, from.count_hdr);
   take(into.display_fast, from.display_fast);
 }
@@ -49,6 +50,7 @@ const tkernelrows& scalar_kernel_rows() {
     r.blend_hdr = blend_table_hdr_scalar();
     r.display_hdr = display_convert_scalar(color_model_hdr, 4);
     r.display_rgb16 = display_convert_scalar(color_model_rgb, 2);
+    r.display_rgb16_opaque = display_rgb16_opaque_scalar;
     r.count_hdr = count_hdr_scalar;
     r.display_fast = display_fast_scalar;
     return r;

@@ -29,6 +29,7 @@ struct tkernelrows {
   tblendtable blend_hdr;
   tdisplayconvert display_hdr;
   tdisplayconvert display_rgb16;
+  topaquedisplay display_rgb16_opaque;
   tfastdisplayrow display_fast;
   thdrcounter count_hdr;
 };

@@ -24,6 +24,7 @@
 
 #include "render/kernels/compose16_avx512.h"
 #include "render/kernels/compose_hdr_avx512.h"
+#include "render/kernels/display16_avx512.h"
 #include "render/kernels/display_hdr_avx512.h"
 
 namespace {
@@ -33,6 +34,7 @@ constexpr tkernelrows avx512_column() {
   add_compose16_avx512(rows);
   add_hdr_avx512(rows);
   add_hdr_display_avx512(rows);
+  rows.display_rgb16_opaque = rgb16_opaque_display_avx512;
   return rows;
 }
 

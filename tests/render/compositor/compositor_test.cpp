@@ -219,6 +219,80 @@ TEST_F(Compositor, EveryLayoutMatchesTheReference) {
   }
 }
 
+// Rows wider than a display page (512 pixels) are prepared and converted a page piece at a time: the
+// checkerboard keeps its phase from piece to piece, the histogram takes every pixel once, and a run
+// of opaque 16-bit RGB pixels goes to the display whole up to whichever pixel breaks it (at the start
+// or end of a piece, of a vector step or inside one), with and without a hidden channel; and again
+// for a band that starts inside a page, whose first piece is a short one.
+TEST_F(Compositor, RowsAcrossDisplayPagesMatchTheReference) {
+  constexpr int32_t W = 1100, H = 4;
+  const int32_t breaks[] = {0, 15, 16, 511, 512, 513, 700, 1023, 1024, 1099};
+  for (const ttestlayout& lay : test_layouts)
+    for (const bool hide : {false, true}) {
+      SCOPED_TRACE(std::string(lay.name) + (hide ? ", second channel hidden" : ""));
+      layers.clear();
+      const int32_t image = new_image(lay, W, H);
+      const int32_t l = layer_with(image, lay, W, H, 0, 0);
+      // Row 0 as random_pixels makes it (transparency anywhere); row 1 opaque up to one pixel in
+      // the second piece; row 2 opaque but at the breaks; row 3 opaque.
+      tbytes& pixels = layers[0].pixels;
+      const auto t_of = [&](int32_t x, int32_t y) -> uint8_t& { return pixels[(size_t(y) * W + size_t(x)) * lay.bpp + lay.t]; };
+      for (int32_t y = 1; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) t_of(x, y) = 0;
+      t_of(600, 1) = 128;
+      for (int32_t x : breaks) t_of(x, 2) = uint8_t(x % 2 ? 255 : 1 + x % 200);
+      put_pixels(image, l, pixels);
+      if (hide) image_table[image].channel_shown[1] = 0;
+      invalidate_image(image);
+      waitwhilerender(image);
+      ASSERT_EQ(render_state[image].done, -1);
+
+      const timagerecord& r = image_table[image];
+      const tbytes display = whole_plane(r.display_composite);
+      const tchecker checker = checker_of(lay);
+      const bool hidden[4] = {false, hide, false, false};
+      const thdrtone tone = hdr_tone_of(r);
+      std::vector<int32_t> counts(static_cast<size_t>(lay.channels) * 257, 0);
+      tbytes want(size_t(W) * H * 3);
+      for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+          const uint8_t* p = pixels.data() + (int64_t{y} * W + x) * lay.bpp;
+          uint8_t* bgr = want.data() + (int64_t{y} * W + x) * 3;
+          ref_display(lay, p, x, y, checker.ptr, hidden, tone.scale, tone.gamma, bgr);
+          const uint8_t* d = display.data() + (int64_t{y} * W + x) * 4;
+          ASSERT_EQ(tbytes(d, d + 3), tbytes(bgr, bgr + 3)) << "display at " << x << "," << y;
+          for (int ch = 0; ch < lay.channels; ++ch) {
+            int v = lay.depth == 2 ? p[2 * ch + 1] : p[ch];
+            if (lay.depth == 4) {
+              float f;
+              std::memcpy(&f, p + 4 * ch, 4);
+              v = std::isnan(f) ? 0 : static_cast<int>(std::clamp(std::nearbyint(f * 255.0f), 0.0f, 255.0f));
+            }
+            ++counts[static_cast<size_t>(257 * ch + v)];
+          }
+        }
+      ASSERT_NE(r.histograms, nullptr);
+      EXPECT_EQ(r.histograms->valid, -1);
+      EXPECT_EQ(std::vector<int32_t>(r.histograms->counts, r.histograms->counts + counts.size()), counts);
+      EXPECT_NE(r.flags & 1, 0);
+
+      const tbytes zero(size_t(W) * 4, 0);
+      for (int32_t y = 0; y < H; ++y) ASSERT_TRUE(vbuffer_write_row(0, y, W * 4 - 1, r.display_composite, zero.data()));
+      constexpr int32_t x1 = 37, x2 = 1060;
+      invalidate_image_rect(image, x1, 0, x2, H - 1, H);
+      waitwhilerender(image);
+      const tbytes band = whole_plane(r.display_composite);
+      for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+          const uint8_t* d = band.data() + (int64_t{y} * W + x) * 4;
+          const uint8_t* bgr = want.data() + (int64_t{y} * W + x) * 3;
+          ASSERT_EQ(tbytes(d, d + 3), x1 <= x && x <= x2 ? tbytes(bgr, bgr + 3) : tbytes(3, 0))
+              << "band display at " << x << "," << y;
+        }
+      free_image(image);
+    }
+}
+
 TEST_F(Compositor, OnlyLayerOpaqueNormalIsShownExactly) {
   const ttestlayout& lay = test_layouts[0];
   const int32_t image = new_image(lay, 20, 10);

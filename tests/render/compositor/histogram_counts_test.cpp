@@ -1,7 +1,8 @@
 // The histogram a whole render counts, on rows built to meet each way the counting goes: runs of
 // one colour across whole groups of pixels and broken inside one, a colour that changes only in
 // bytes that are not counted, alternating colours, noise, and a row that ends in a part group; one
-// opaque layer of every 8-bit and 16-bit layout, so that the composite is the layer itself.
+// opaque layer of every 8-bit and 16-bit layout, so that the composite is the layer itself; rows
+// within one display page and rows over three, which are counted a page piece at a time.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -17,10 +18,11 @@ namespace {
 class HistogramCounts : public RenderTest {};
 
 TEST_F(HistogramCounts, EveryRowShapeCountsEachPixelOnce) {
-  constexpr int32_t w = 203, h = 6;
+  constexpr int32_t h = 6;
+  for (const int32_t w : {203, 1300})
   for (const ttestlayout& lay : test_layouts) {
     if (lay.depth == 4) continue;  // HDR counts rounded floats through its own row
-    SCOPED_TRACE(lay.name);
+    SCOPED_TRACE(std::string(lay.name) + ", " + std::to_string(w) + " pixels wide");
     std::mt19937 rng(uint32_t(lay.bpp * 31 + lay.channels));
     std::vector<uint8_t> colour(size_t(lay.bpp)), other(size_t(lay.bpp));
     for (auto& b : colour) b = uint8_t(rng());

@@ -1,12 +1,14 @@
 // The vector display rows of each instruction-set path against the plain rows: the 8-bit RGB fast
 // path over every (transparency, value) pair at every checker start, byte order and hidden channel;
 // the HDR tone map over special, random and every float near each threshold of several tone maps;
-// the 16-bit RGB row and the HDR histogram; and random rows of every length from 1 to 67 and of 4000
-// pixels at every byte offset. With
+// the 16-bit RGB row and the HDR histogram; the 16-bit RGB row over leading opaque pixels with its
+// first transparent pixel anywhere; and random rows of every length from 1 to 67 and of 4000 pixels
+// at every byte offset. With
 // GAVRO_FULL_CHECKS set, the default tone map is also checked over every positive float (by hand; a
 // minute or so).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -208,6 +210,34 @@ TEST_P(VectorDisplay, SixteenBitRowsAndHdrHistogramsOfEveryLengthAtEveryAlignmen
       plain->count_hdr(h.data(), n, want_counts.data());
       vector->count_hdr(h.data(), n, got_counts.data());
       ASSERT_EQ(want_counts, got_counts) << n << " pixels at offset " << at;
+    }
+}
+
+// The row over leading opaque pixels: random colour words, t bytes 0 up to a first transparent pixel
+// (none, the first, the last, the first of a vector step or inside one, or any) and random after it;
+// both rows convert the same pixels as the 16-bit row does and leave the rest of the display alone.
+TEST_P(VectorDisplay, SixteenBitOpaqueRunStopsAtTheFirstTransparentPixel) {
+  std::mt19937 rng(1617);
+  for (int32_t n : row_lengths())
+    for (size_t at = 0; at < 32; at += n > 100 ? 7 : 3) {
+      const int32_t firsts[] = {n, 0, n - 1, n / 2, 16 * (n / 32), 4 * (n / 8) + 3, static_cast<int32_t>(rng() % n)};
+      for (int32_t first : firsts) {
+        first = std::min(first, n);
+        tbytes rgb16 = random_bytes(static_cast<size_t>(n) * 8, rng);
+        for (int32_t k = 0; k < n; ++k)
+          rgb16[size_t(k) * 8 + 6] = k < first ? 0 : k == first ? uint8_t(1 + rng() % 255) : uint8_t(rng() % 2 ? rng() : 0);
+        const tbytes before = random_bytes(static_cast<size_t>(n) * 4, rng);
+        tplaced want(before, at), got(before, at), whole(before, at), s(rgb16, (at * 5) % 32);
+        const int32_t want_k = plain->display_rgb16_opaque(s.data(), want.data(), n);
+        const int32_t got_k = vector->display_rgb16_opaque(s.data(), got.data(), n);
+        ASSERT_EQ(want_k, first) << n << " pixels at offset " << at;
+        ASSERT_EQ(got_k, first) << n << " pixels at offset " << at;
+        ASSERT_EQ(first_difference(want.block, got.block, 4), "") << n << " pixels at offset " << at << ", first " << first;
+        // The converted pixels are the 16-bit row's, the others as they were.
+        const tdisplayrow row{nullptr, 8, {255.0f, 1.0f}, nullptr, nullptr, display_order_normal};
+        plain->display_rgb16(row, s.data(), whole.data(), first);
+        ASSERT_EQ(first_difference(whole.block, want.block, 4), "") << n << " pixels at offset " << at << ", first " << first;
+      }
     }
 }
 
