@@ -156,11 +156,6 @@ void list_insert(tvbufferpagerecord* page, int32_t stamp) {
   list_link_after(before, page);
 }
 
-void list_append(tvbufferpagerecord* page) {
-  page->listed_stamp = page->use_stamp.load(std::memory_order_relaxed);
-  list_link_after(use_list.head.lru_prev, page);
-}
-
 // Puts a page in memory where its stamp says: among the oldest, or at its place in the list.
 void list_place(tvbufferpagerecord* page) {
   const int32_t stamp = page->use_stamp.load(std::memory_order_relaxed);
