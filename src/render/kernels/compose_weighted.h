@@ -21,6 +21,8 @@
 
 #include <cstdint>
 
+#include "render/kernels/compose_rows.h"
+
 namespace {
 
 // 1 - u / 255 of eight transparencies (0..255) in two halves of four doubles, equal to
@@ -257,38 +259,67 @@ inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, const __m2
   return _mm256_or_si256(_mm256_or_si256(near_lanes, outside_lanes), _mm256_srai_epi32(signs, 31));
 }
 
-// The same as weighted16_eight for eight HDR pixels as four float vectors (red, green, blue, the word
-// holding t; lanes in pixel order): the colours and the t byte become the rule's, the word's other
-// bytes stay. The weighted rule's weights come from hdr_pair_weights() (weights), computed with the
-// operations of tweighted4, so C low + P up is the same quick sum and the same sliver test holds; the
-// t byte is round(u ct / 255), which is 255 - round(255 e) for every pair (see weighted16_by_table).
+// The four-by-four transpose within each 128-bit half that takes eight HDR pixels (pixels k and
+// k + 4 in register k) into red, green, blue and the word holding t (lanes in pixel order), and back.
+inline void transposed_hdr8(__m256* v) {
+  const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpackhi_ps(v[0], v[1]);
+  const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+  v[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+  v[1] = _mm256_shuffle_ps(t0, t2, 0xEE);
+  v[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+  v[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
+}
+
+// Eight HDR pixels from channels back into memory.
+inline void stored_hdr8(uint8_t* c, __m256* cv) {
+  transposed_hdr8(cv);
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * k), _mm256_castps256_ps128(cv[k]));
+    _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * (k + 4)), _mm256_extractf128_ps(cv[k], 1));
+  }
+}
+
+// Eight HDR pixels that are not all laid by the faded rule, waiting to be laid: their channels (red,
+// green, blue, the word holding t; lanes in pixel order), u, ct, where they go, and the weights
+// (low, up) of hdr_pair_weights(), read a step before they are used. Those reads, from a table of a
+// megabyte at places that the pixels' own transparencies give, take longer than the rest of a step
+// when the step waits for them; read early, they arrive while the group before is laid.
 template <class V>
-[[gnu::noinline]] void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i ct, const double* weights) {
+struct thdrwaiting8 {
+  __m256 cv[4], pv[4];
+  __m256i u, ct;
+  __m256d low[2], up[2];
+  uint8_t* c;
+};
+
+// The same as weighted16_eight for a waiting group of eight HDR pixels, then stored: the colours and
+// the t byte become the rule's, the word's other bytes stay. The weighted rule's weights were computed
+// with the operations of tweighted4, so C low + P up is the same quick sum and the same sliver test
+// holds; the t byte is round(u ct / 255), which is 255 - round(255 e) for every pair (see
+// weighted16_by_table).
+template <class V>
+[[gnu::noinline]] void weighted_hdr_eight(thdrwaiting8<V>& w) {
+  __m256* cv = w.cv;
+  const __m256* pv = w.pv;
+  const __m256i u = w.u, ct = w.ct;
   const tlaycases8<V> k(u, ct);
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
   const bool any_general = _mm256_movemask_epi8(k.general) != 0;
   // Half h of channel ch as four doubles, widened again where needed rather than kept in registers
-  // and straight from memory (the channels are there, this being no inline function): a load, where
-  // taking the upper half out of a register costs a shuffle, and shuffles and conversions share
-  // units.
+  // and straight from memory (the channels are there): a load, where taking the upper half out of a
+  // register costs a shuffle, and shuffles and conversions share units.
   const auto doubles = [](const __m256* v, int ch, int h) {
     return _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(v + ch) + 4 * h));
   };
   __m256 r[3];
   if (any_general) {
-    alignas(32) int32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(ct, 8), u), 1));
-    // Read back lane by lane: taking them out of the register costs a shuffle each.
-    asm("" : "+m"(at));
-    __m256d low[2], up[2];
-    fetched_weights4<V>(weights, at, low[0], up[0]);
-    fetched_weights4<V>(weights, at + 4, low[1], up[1]);
     __m256d g[3][2];
 #pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {
 #pragma GCC unroll 2
       for (int h = 0; h < 2; ++h)
-        g[ch][h] = _mm256_add_pd(_mm256_mul_pd(doubles(cv, ch, h), low[h]), _mm256_mul_pd(doubles(pv, ch, h), up[h]));
+        g[ch][h] = _mm256_add_pd(_mm256_mul_pd(doubles(cv, ch, h), w.low[h]), _mm256_mul_pd(doubles(pv, ch, h), w.up[h]));
       r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
     }
     const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, cv, pv), k.general);
@@ -297,14 +328,15 @@ template <class V>
       __m256d a[2], b[2];
       unit_complements8<V>(u, a[0], a[1]);
       unit_complements8<V>(ct, b[0], b[1]);
-      const tweighted4<V> w[2] = {tweighted4<V>(a[0], b[0]), tweighted4<V>(a[1], b[1])};
+      const tweighted4<V> tw[2] = {tweighted4<V>(a[0], b[0]), tweighted4<V>(a[1], b[1])};
       for (int ch = 0; ch < 3; ++ch)
-        r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(w[0].exact(doubles(cv, ch, 0), doubles(pv, ch, 0)))),
-                                     _mm256_cvtpd_ps(w[1].exact(doubles(cv, ch, 1), doubles(pv, ch, 1))), 1);
+        r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(tw[0].exact(doubles(cv, ch, 0), doubles(pv, ch, 0)))),
+                                     _mm256_cvtpd_ps(tw[1].exact(doubles(cv, ch, 1), doubles(pv, ch, 1))), 1);
     }
   }
   __m256d a_lo{}, a_hi{};
   if (any_faded) unit_complements8<V>(u, a_lo, a_hi);
+  __m256 out[4];
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     __m256 v = _mm256_blendv_ps(cv[ch], pv[ch], _mm256_castsi256_ps(k.take_layer));
@@ -318,10 +350,42 @@ template <class V>
       v = _mm256_blendv_ps(v, _mm256_insertf128_ps(_mm256_castps128_ps256(f0), f1, 1), _mm256_castsi256_ps(k.faded));
     }
     if (any_general) v = _mm256_blendv_ps(v, r[ch], _mm256_castsi256_ps(k.general));
-    cv[ch] = v;
+    out[ch] = v;
   }
-  cv[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])),
-                                              k.transparency(u, ct, laid_transparency8<V>(u, ct))));
+  out[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])),
+                                               k.transparency(u, ct, laid_transparency8<V>(u, ct))));
+  stored_hdr8(w.c, out);
 }
+
+// What the AVX2 HDR row keeps from step to step: the layer's last complements (for the faded rule)
+// and the groups waiting for the weighted rule, of which one at a time is laid while the next one's
+// weights are read. Every group is laid by the end of the row (finish()).
+template <class V>
+struct thdrrow8 {
+  tcomplements8<V> complements;
+  const double* weights = hdr_pair_weights();
+  thdrwaiting8<V> slot[2];
+  int32_t next = 0;
+  bool waiting = false;
+  // The slot for a group to fill before hand().
+  thdrwaiting8<V>& fresh() { return slot[next]; }
+  // The filled group's weights read, and the group waiting before it laid.
+  void hand() {
+    thdrwaiting8<V>& w = slot[next];
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(w.ct, 8), w.u), 1));
+    // Read back lane by lane: taking them out of the register costs a shuffle each.
+    asm("" : "+m"(at));
+    fetched_weights4<V>(weights, at, w.low[0], w.up[0]);
+    fetched_weights4<V>(weights, at + 4, w.low[1], w.up[1]);
+    if (waiting) weighted_hdr_eight<V>(slot[next ^ 1]);
+    waiting = true;
+    next ^= 1;
+  }
+  void finish() {
+    if (waiting) weighted_hdr_eight<V>(slot[next ^ 1]);
+    waiting = false;
+  }
+};
 
 }  // namespace
