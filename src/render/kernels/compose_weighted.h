@@ -319,7 +319,8 @@ template <class V>
     for (int ch = 0; ch < 3; ++ch) {
 #pragma GCC unroll 2
       for (int h = 0; h < 2; ++h)
-        g[ch][h] = _mm256_add_pd(_mm256_mul_pd(doubles(cv, ch, h), w.low[h]), _mm256_mul_pd(doubles(pv, ch, h), w.up[h]));
+        // Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
+        g[ch][h] = _mm256_fmadd_pd(doubles(cv, ch, h), w.low[h], _mm256_mul_pd(doubles(pv, ch, h), w.up[h]));
       r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
     }
     const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, cv, pv), k.general);
