@@ -487,8 +487,10 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
 }
 
 // Eight HDR pixels at once on 256-bit registers (the AVX2 rows only), as lay16_eight lays 16-bit
-// ones. Pixels k and k + 4 share a register and are transposed alike, so the lanes hold the pixels in
-// order; every lane computes what the four-pixel group computes.
+// ones. Register k holds pixels 2 k and 2 k + 1 as memory has them, whole loads and stores, so after
+// the transpose within each 128-bit half the lanes hold pixels 0, 2, 4, 6 | 1, 3, 5, 7 (the order of
+// hdr8_lanes) and the mask bytes are put in that order; every lane computes what the four-pixel group
+// computes.
 template <class V, int Mode>
 inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, thdrrow8<V>& row) {
   using K = tsimd8<V>;
@@ -496,9 +498,7 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   // The same four-by-four transpose takes pixels into channels and channels back into pixels.
   const auto load = [&](const uint8_t* q, __m256* v) {
 #pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k)
-      v[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(q + 16 * k))),
-                                  _mm_loadu_ps(reinterpret_cast<const float*>(q + 16 * (k + 4))), 1);
+    for (int k = 0; k < 4; ++k) v[k] = _mm256_loadu_ps(reinterpret_cast<const float*>(q + 32 * k));
     transposed_hdr8(v);
   };
   __m256 pv[4], cv[4];
@@ -506,7 +506,8 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   const __m256i t = _mm256_and_si256(_mm256_castps_si256(pv[3]), k255);
   __m256i u;
   if constexpr (Mode == compose_masked) {
-    const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
+    const __m256i m = _mm256_cvtepu8_epi32(
+        _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)), _mm_setr_epi8(0, 2, 4, 6, 1, 3, 5, 7, -1, -1, -1, -1, -1, -1, -1, -1)));
     // Opaque layer pixels and a layer without transparency of its own show through the mask alone:
     // round(255 s / 255) is s.
     const __m256i shown = _mm256_testz_si256(t, t) ? m : K::mul255_32(_mm256_sub_epi32(k255, t), m);
@@ -535,6 +536,8 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
     w.u = u;
     w.ct = ct;
     w.c = c;
+    w.all_general = end_lanes == 0 &&
+                    _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(ct, kzero), _mm256_cmpeq_epi32(ct, k255))) == 0;
     row.hand();
     return true;
   }

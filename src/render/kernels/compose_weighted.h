@@ -233,13 +233,15 @@ inline void fetched_weights4(const double* w, const int32_t* at, __m256d& low, _
   up = _mm256_unpackhi_pd(even, odd);
 }
 
-// Lanes (in pixel order) of eight quick HDR sums g (two halves of doubles, as floats r) whose float
+// Lanes (in the order of the channels) of eight quick HDR sums g (two halves of doubles, as floats r) whose float
 // might not be the rule's, tested in two parts. On the doubles: within 2^12 units of the double's last
 // place of a point half-way between two floats (bits 0..28 of such a point are 0x10000000), read from
 // the low 32 bits of each double, which for both halves fit one register. On the floats: a magnitude
 // of FLT_MIN or less, infinite or NaN, which covers every double outside the normal floats (a double
 // just below FLT_MIN may round up to it); and colours of opposite signs (cs, ps: the channels' bits).
-template <class V>
+// InOrder false leaves the lanes in the order 0, 1, 4, 5, 2, 3, 6, 7, for a group whose every lane
+// counts.
+template <class V, bool InOrder = true>
 inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, const __m256* cs, const __m256* ps) {
   __m256i near = _mm256_set1_epi32(-1), outside = _mm256_setzero_si256(), signs = _mm256_setzero_si256();
 #pragma GCC unroll 3
@@ -253,14 +255,15 @@ inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, const __m2
                                                          _mm256_set1_epi32(0x01000001)));
     signs = _mm256_or_si256(signs, _mm256_castps_si256(_mm256_xor_ps(cs[ch], ps[ch])));
   }
-  const __m256i near_lanes = _mm256_permutevar8x32_epi32(_mm256_cmpeq_epi32(near, _mm256_setzero_si256()),
-                                                        _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+  __m256i near_lanes = _mm256_cmpeq_epi32(near, _mm256_setzero_si256());
+  if constexpr (InOrder) near_lanes = _mm256_permutevar8x32_epi32(near_lanes, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
   const __m256i outside_lanes = _mm256_cmpeq_epi32(_mm256_max_epu32(outside, _mm256_set1_epi32(static_cast<int32_t>(0xFDFFFFFEu))), outside);
   return _mm256_or_si256(_mm256_or_si256(near_lanes, outside_lanes), _mm256_srai_epi32(signs, 31));
 }
 
-// The four-by-four transpose within each 128-bit half that takes eight HDR pixels (pixels k and
-// k + 4 in register k) into red, green, blue and the word holding t (lanes in pixel order), and back.
+// The four-by-four transpose within each 128-bit half that takes eight HDR pixels (pixels 2 k and
+// 2 k + 1 in register k, as memory holds them) into red, green, blue and the word holding t, and
+// back. The lanes of a channel hold pixels 0, 2, 4, 6 | 1, 3, 5, 7.
 inline void transposed_hdr8(__m256* v) {
   const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpackhi_ps(v[0], v[1]);
   const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
@@ -274,14 +277,11 @@ inline void transposed_hdr8(__m256* v) {
 inline void stored_hdr8(uint8_t* c, __m256* cv) {
   transposed_hdr8(cv);
 #pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) {
-    _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * k), _mm256_castps256_ps128(cv[k]));
-    _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * (k + 4)), _mm256_extractf128_ps(cv[k], 1));
-  }
+  for (int k = 0; k < 4; ++k) _mm256_storeu_ps(reinterpret_cast<float*>(c + 32 * k), cv[k]);
 }
 
 // Eight HDR pixels that are not all laid by the faded rule, waiting to be laid: their channels (red,
-// green, blue, the word holding t; lanes in pixel order), u, ct, where they go, and the weights
+// green, blue, the word holding t; lanes as transposed_hdr8 orders them), u, ct, where they go, and the weights
 // (low, up) of hdr_pair_weights(), read a step before they are used. Those reads, from a table of a
 // megabyte at places that the pixels' own transparencies give, take longer than the rest of a step
 // when the step waits for them; read early, they arrive while the group before is laid.
@@ -291,7 +291,36 @@ struct thdrwaiting8 {
   __m256i u, ct;
   __m256d low[2], up[2];
   uint8_t* c;
+  bool all_general;  // every pixel takes the weighted rule
 };
+
+// Half h of channel ch of a waiting group as four doubles, straight from memory: a load, where
+// taking the upper half out of a register costs a shuffle, and shuffles and conversions share units.
+inline __m256d widened_hdr8(const __m256* v, int ch, int h) {
+  return _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(v + ch) + 4 * h));
+}
+
+// A waiting group whose eight pixels all take the weighted rule (the common case of a layer and a
+// composite that both have transparency of their own), laid and stored without lane masks. False,
+// with nothing written, where some sum is unsure.
+template <class V>
+inline bool weighted_hdr_all8(thdrwaiting8<V>& w) {
+  __m256d g[3][2];
+  __m256 r[4];
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h)
+      // Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
+      g[ch][h] = _mm256_fmadd_pd(widened_hdr8(w.cv, ch, h), w.low[h], _mm256_mul_pd(widened_hdr8(w.pv, ch, h), w.up[h]));
+    r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
+  }
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(unsure_floats8<V, false>(g, r, w.cv, w.pv))) != 0) return false;
+  r[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(w.cv[3])),
+                                             laid_transparency8<V>(w.u, w.ct)));
+  stored_hdr8(w.c, r);
+  return true;
+}
 
 // The same as weighted16_eight for a waiting group of eight HDR pixels, then stored: the colours and
 // the t byte become the rule's, the word's other bytes stay. The weighted rule's weights were computed
@@ -300,6 +329,7 @@ struct thdrwaiting8 {
 // weighted16_by_table).
 template <class V>
 [[gnu::noinline]] void weighted_hdr_eight(thdrwaiting8<V>& w) {
+  if (w.all_general && weighted_hdr_all8<V>(w)) return;
   __m256* cv = w.cv;
   const __m256* pv = w.pv;
   const __m256i u = w.u, ct = w.ct;
