@@ -281,15 +281,16 @@ inline void stored_hdr8(uint8_t* c, __m256* cv) {
 }
 
 // Eight HDR pixels that are not all laid by the faded rule, waiting to be laid: their channels (red,
-// green, blue, the word holding t; lanes as transposed_hdr8 orders them), u, ct, where they go, and the weights
-// (low, up) of hdr_pair_weights(), read a step before they are used. Those reads, from a table of a
-// megabyte at places that the pixels' own transparencies give, take longer than the rest of a step
-// when the step waits for them; read early, they arrive while the group before is laid.
+// green, blue, the word holding t; lanes as transposed_hdr8 orders them), u, ct, where they go, and
+// where each lane's weights (low, up) lie in hdr_pair_weights(). Those are asked for (prefetched) when
+// the group starts to wait and read when it is laid: reads from a table of a megabyte, at places that
+// the pixels' own transparencies give, mostly miss the nearer caches, and a step that waits for them
+// holds up every step after it.
 template <class V>
 struct thdrwaiting8 {
   __m256 cv[4], pv[4];
   __m256i u, ct;
-  __m256d low[2], up[2];
+  alignas(32) int32_t at[8];  // each lane's place in hdr_pair_weights()
   uint8_t* c;
   bool all_general;  // every pixel takes the weighted rule
 };
@@ -304,7 +305,7 @@ inline __m256d widened_hdr8(const __m256* v, int ch, int h) {
 // composite that both have transparency of their own), laid and stored without lane masks. False,
 // with nothing written, where some sum is unsure.
 template <class V>
-inline bool weighted_hdr_all8(thdrwaiting8<V>& w) {
+inline bool weighted_hdr_all8(thdrwaiting8<V>& w, const __m256d* low, const __m256d* up) {
   __m256d g[3][2];
   __m256 r[4];
 #pragma GCC unroll 3
@@ -312,7 +313,7 @@ inline bool weighted_hdr_all8(thdrwaiting8<V>& w) {
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h)
       // Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
-      g[ch][h] = _mm256_fmadd_pd(widened_hdr8(w.cv, ch, h), w.low[h], _mm256_mul_pd(widened_hdr8(w.pv, ch, h), w.up[h]));
+      g[ch][h] = _mm256_fmadd_pd(widened_hdr8(w.cv, ch, h), low[h], _mm256_mul_pd(widened_hdr8(w.pv, ch, h), up[h]));
     r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
   }
   if (_mm256_movemask_ps(_mm256_castsi256_ps(unsure_floats8<V, false>(g, r, w.cv, w.pv))) != 0) return false;
@@ -328,8 +329,11 @@ inline bool weighted_hdr_all8(thdrwaiting8<V>& w) {
 // holds; the t byte is round(u ct / 255), which is 255 - round(255 e) for every pair (see
 // weighted16_by_table).
 template <class V>
-[[gnu::noinline]] void weighted_hdr_eight(thdrwaiting8<V>& w) {
-  if (w.all_general && weighted_hdr_all8<V>(w)) return;
+[[gnu::noinline]] void weighted_hdr_eight(thdrwaiting8<V>& w, const double* weights) {
+  __m256d low[2], up[2];
+  fetched_weights4<V>(weights, w.at, low[0], up[0]);
+  fetched_weights4<V>(weights, w.at + 4, low[1], up[1]);
+  if (w.all_general && weighted_hdr_all8<V>(w, low, up)) return;
   __m256* cv = w.cv;
   const __m256* pv = w.pv;
   const __m256i u = w.u, ct = w.ct;
@@ -350,7 +354,7 @@ template <class V>
 #pragma GCC unroll 2
       for (int h = 0; h < 2; ++h)
         // Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
-        g[ch][h] = _mm256_fmadd_pd(doubles(cv, ch, h), w.low[h], _mm256_mul_pd(doubles(pv, ch, h), w.up[h]));
+        g[ch][h] = _mm256_fmadd_pd(doubles(cv, ch, h), low[h], _mm256_mul_pd(doubles(pv, ch, h), up[h]));
       r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
     }
     const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, cv, pv), k.general);
@@ -389,33 +393,32 @@ template <class V>
 }
 
 // What the AVX2 HDR row keeps from step to step: the layer's last complements (for the faded rule)
-// and the groups waiting for the weighted rule, of which one at a time is laid while the next one's
-// weights are read. Every group is laid by the end of the row (finish()).
+// and the groups waiting for the weighted rule, each laid two groups after it came, once its
+// weights have arrived. Every group is laid by the end of the row (finish()); the groups' pixels
+// are apart, so the order they are written in does not matter.
 template <class V>
 struct thdrrow8 {
   tcomplements8<V> complements;
   const double* weights = hdr_pair_weights();
-  thdrwaiting8<V> slot[2];
-  int32_t next = 0;
-  bool waiting = false;
+  static constexpr int32_t slots = 3;
+  thdrwaiting8<V> slot[slots];
+  int32_t next = 0, waiting = 0;
   // The slot for a group to fill before hand().
   thdrwaiting8<V>& fresh() { return slot[next]; }
-  // The filled group's weights read, and the group waiting before it laid.
+  // The filled group's weights asked for, and the oldest group laid once every slot is taken.
   void hand() {
     thdrwaiting8<V>& w = slot[next];
-    alignas(32) int32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(w.ct, 8), w.u), 1));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(w.at), _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(w.ct, 8), w.u), 1));
     // Read back lane by lane: taking them out of the register costs a shuffle each.
-    asm("" : "+m"(at));
-    fetched_weights4<V>(weights, at, w.low[0], w.up[0]);
-    fetched_weights4<V>(weights, at + 4, w.low[1], w.up[1]);
-    if (waiting) weighted_hdr_eight<V>(slot[next ^ 1]);
-    waiting = true;
-    next ^= 1;
+    asm("" : "+m"(w.at));
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(weights + w.at[k]), _MM_HINT_T0);
+    if (waiting == slots - 1) weighted_hdr_eight<V>(slot[next + 1 < slots ? next + 1 : 0], weights);
+    else ++waiting;
+    next = next + 1 < slots ? next + 1 : 0;
   }
   void finish() {
-    if (waiting) weighted_hdr_eight<V>(slot[next ^ 1]);
-    waiting = false;
+    for (; waiting > 0; --waiting) weighted_hdr_eight<V>(slot[next >= waiting ? next - waiting : next - waiting + slots], weights);
   }
 };
 
