@@ -12,7 +12,11 @@
 // opposite signs for floats of one sign, and 16-bit words are within 65536. So it rounds to the
 // same word, or the same float, unless it lies within a sliver of a rounding boundary; a group with
 // such a value is computed again as the rule is written. Every result is thus the plain rows', bit
-// for bit, at a sixth of the divisions (HDR: none).
+// for bit, at a sixth of the divisions (HDR: none). The HDR sum is fused, as on AVX-512 (one
+// rounding fewer, so never further from the rule; the column is compiled with FMA for it alone).
+//
+// HDR groups wait (thdrrow8): a group's weights are prefetched when it comes and the group is laid
+// two groups later, when they have arrived.
 //
 // Include only from compose_simd.h (an instruction-set file's rows); the templates are instantiated
 // only by the AVX2 rows.
