@@ -412,11 +412,18 @@ struct thdrrow8 {
   // The filled group's weights asked for, and the oldest group laid once every slot is taken.
   void hand() {
     thdrwaiting8<V>& w = slot[next];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(w.at), _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(w.ct, 8), w.u), 1));
-    // Read back lane by lane: taking them out of the register costs a shuffle each.
-    asm("" : "+m"(w.at));
-#pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(weights + w.at[k]), _MM_HINT_T0);
+    const __m256i idx = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(w.ct, 8), w.u), 1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(w.at), idx);
+    // The prefetches take the places from the register, two lanes a move: read back from memory
+    // at once, the lanes wait for the store above to be written.
+    const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
+    const uint64_t q[4] = {static_cast<uint64_t>(_mm_cvtsi128_si64(lo)), static_cast<uint64_t>(_mm_extract_epi64(lo, 1)),
+                           static_cast<uint64_t>(_mm_cvtsi128_si64(hi)), static_cast<uint64_t>(_mm_extract_epi64(hi, 1))};
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      _mm_prefetch(reinterpret_cast<const char*>(weights + static_cast<uint32_t>(q[k])), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(weights + (q[k] >> 32)), _MM_HINT_T0);
+    }
     if (waiting == slots - 1) weighted_hdr_eight<V>(slot[next + 1 < slots ? next + 1 : 0], weights);
     else ++waiting;
     next = next + 1 < slots ? next + 1 : 0;
