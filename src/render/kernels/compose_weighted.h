@@ -407,6 +407,9 @@ struct thdrrow8 {
   static constexpr int32_t slots = 3;
   thdrwaiting8<V> slot[slots];
   int32_t next = 0, waiting = 0;
+  // Written out, so that a row's state starts without clearing the slots (over a kilobyte, a
+  // noticeable part of a short or opaque row).
+  thdrrow8() {}
   // The slot for a group to fill before hand().
   thdrwaiting8<V>& fresh() { return slot[next]; }
   // The filled group's weights asked for, and the oldest group laid once every slot is taken.
