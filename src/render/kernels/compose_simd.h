@@ -535,6 +535,7 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
     }
     w.u = u;
     w.ct = ct;
+    w.signs = opposite_signs8(cv, pv);
     w.c = c;
     w.all_general = end_lanes == 0 &&
                     _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(ct, kzero), _mm256_cmpeq_epi32(ct, k255))) == 0;

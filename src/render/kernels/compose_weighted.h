@@ -237,17 +237,25 @@ inline void fetched_weights4(const double* w, const int32_t* at, __m256d& low, _
   up = _mm256_unpackhi_pd(even, odd);
 }
 
+// The sign bit of each lane set where some colour channel of the composite (cv) and of the layer
+// (pv) have opposite signs.
+inline __m256i opposite_signs8(const __m256* cv, const __m256* pv) {
+  return _mm256_castps_si256(_mm256_or_ps(_mm256_or_ps(_mm256_xor_ps(cv[0], pv[0]), _mm256_xor_ps(cv[1], pv[1])),
+                                          _mm256_xor_ps(cv[2], pv[2])));
+}
+
 // Lanes (in the order of the channels) of eight quick HDR sums g (two halves of doubles, as floats r) whose float
 // might not be the rule's, tested in two parts. On the doubles: within 2^12 units of the double's last
 // place of a point half-way between two floats (bits 0..28 of such a point are 0x10000000), read from
 // the low 32 bits of each double, which for both halves fit one register. On the floats: a magnitude
 // of FLT_MIN or less, infinite or NaN, which covers every double outside the normal floats (a double
-// just below FLT_MIN may round up to it); and colours of opposite signs (cs, ps: the channels' bits).
+// just below FLT_MIN may round up to it); and colours of opposite signs (signs: the sign bit of each
+// lane set where some channel's colours have opposite signs, as opposite_signs8 gives it).
 // InOrder false leaves the lanes in the order 0, 1, 4, 5, 2, 3, 6, 7, for a group whose every lane
 // counts.
 template <class V, bool InOrder = true>
-inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, const __m256* cs, const __m256* ps) {
-  __m256i near = _mm256_set1_epi32(-1), outside = _mm256_setzero_si256(), signs = _mm256_setzero_si256();
+inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, __m256i signs) {
+  __m256i near = _mm256_set1_epi32(-1), outside = _mm256_setzero_si256();
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     // The low words of pixels 0, 1, 4, 5 | 2, 3, 6, 7.
@@ -257,7 +265,6 @@ inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, const __m2
     // Twice the magnitude's bits less 0x01000001 wraps above every normal float's but FLT_MIN's.
     outside = _mm256_max_epu32(outside, _mm256_sub_epi32(_mm256_slli_epi32(_mm256_castps_si256(r[ch]), 1),
                                                          _mm256_set1_epi32(0x01000001)));
-    signs = _mm256_or_si256(signs, _mm256_castps_si256(_mm256_xor_ps(cs[ch], ps[ch])));
   }
   __m256i near_lanes = _mm256_cmpeq_epi32(near, _mm256_setzero_si256());
   if constexpr (InOrder) near_lanes = _mm256_permutevar8x32_epi32(near_lanes, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
@@ -294,6 +301,7 @@ template <class V>
 struct thdrwaiting8 {
   __m256 cv[4], pv[4];
   __m256i u, ct;
+  __m256i signs;  // opposite_signs8 of the channels, taken while they are in registers
   alignas(32) int32_t at[8];  // each lane's place in hdr_pair_weights()
   uint8_t* c;
   bool all_general;  // every pixel takes the weighted rule
@@ -320,7 +328,7 @@ inline bool weighted_hdr_all8(thdrwaiting8<V>& w, const __m256d* low, const __m2
       g[ch][h] = _mm256_fmadd_pd(widened_hdr8(w.cv, ch, h), low[h], _mm256_mul_pd(widened_hdr8(w.pv, ch, h), up[h]));
     r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
   }
-  if (_mm256_movemask_ps(_mm256_castsi256_ps(unsure_floats8<V, false>(g, r, w.cv, w.pv))) != 0) return false;
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(unsure_floats8<V, false>(g, r, w.signs))) != 0) return false;
   r[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(w.cv[3])),
                                              laid_transparency8<V>(w.u, w.ct)));
   stored_hdr8(w.c, r);
@@ -361,7 +369,7 @@ template <class V>
         g[ch][h] = _mm256_fmadd_pd(doubles(cv, ch, h), low[h], _mm256_mul_pd(doubles(pv, ch, h), up[h]));
       r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
     }
-    const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, cv, pv), k.general);
+    const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, w.signs), k.general);
     if (!_mm256_testz_si256(unsure, unsure)) {
       // The rule as written, C (1 - a) b / e + P a / e, for every weighted lane.
       __m256d a[2], b[2];
