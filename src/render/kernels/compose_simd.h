@@ -487,35 +487,27 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
 }
 
 // Eight HDR pixels at once on 256-bit registers (the AVX2 rows only), as lay16_eight lays 16-bit
-// ones. Pixels k and k + 4 share a register and are transposed alike, so the lanes hold the pixels in
-// order; every lane computes what the four-pixel group computes.
+// ones. Register k holds pixels 2 k and 2 k + 1 as memory has them, whole loads and stores, so after
+// the transpose within each 128-bit half the lanes hold pixels 0, 2, 4, 6 | 1, 3, 5, 7 (the order of
+// hdr8_lanes) and the mask bytes are put in that order; every lane computes what the four-pixel group
+// computes.
 template <class V, int Mode>
-inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, const double* weights,
-                          tcomplements8<V>& complements) {
+inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, thdrrow8<V>& row) {
   using K = tsimd8<V>;
   const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
   // The same four-by-four transpose takes pixels into channels and channels back into pixels.
-  const auto transpose = [](__m256* v) {
-    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpackhi_ps(v[0], v[1]);
-    const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
-    v[0] = _mm256_shuffle_ps(t0, t2, 0x44);
-    v[1] = _mm256_shuffle_ps(t0, t2, 0xEE);
-    v[2] = _mm256_shuffle_ps(t1, t3, 0x44);
-    v[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
-  };
   const auto load = [&](const uint8_t* q, __m256* v) {
 #pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k)
-      v[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(reinterpret_cast<const float*>(q + 16 * k))),
-                                  _mm_loadu_ps(reinterpret_cast<const float*>(q + 16 * (k + 4))), 1);
-    transpose(v);
+    for (int k = 0; k < 4; ++k) v[k] = _mm256_loadu_ps(reinterpret_cast<const float*>(q + 32 * k));
+    transposed_hdr8(v);
   };
   __m256 pv[4], cv[4];
   load(p, pv);
   const __m256i t = _mm256_and_si256(_mm256_castps_si256(pv[3]), k255);
   __m256i u;
   if constexpr (Mode == compose_masked) {
-    const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
+    const __m256i m = _mm256_cvtepu8_epi32(
+        _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)), _mm_setr_epi8(0, 2, 4, 6, 1, 3, 5, 7, -1, -1, -1, -1, -1, -1, -1, -1)));
     // Opaque layer pixels and a layer without transparency of its own show through the mask alone:
     // round(255 s / 255) is s.
     const __m256i shown = _mm256_testz_si256(t, t) ? m : K::mul255_32(_mm256_sub_epi32(k255, t), m);
@@ -534,10 +526,25 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   // take the layer's or keep the composite's colour, and every t is 0.
   const bool all_faded = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
   if (!all_faded) {
-    weighted_hdr_eight<V>(cv, pv, u, ct, weights);
-  } else {
+    // Laid a step later, once its weights have been read (thdrrow8).
+    thdrwaiting8<V>& w = row.fresh();
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      w.cv[k] = cv[k];
+      w.pv[k] = pv[k];
+    }
+    w.u = u;
+    w.ct = ct;
+    w.signs = opposite_signs8(cv, pv);
+    w.c = c;
+    w.all_general = end_lanes == 0 &&
+                    _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(ct, kzero), _mm256_cmpeq_epi32(ct, k255))) == 0;
+    row.hand();
+    return true;
+  }
+  {
     __m256d a_lo, a_hi;
-    complements.of(u, a_lo, a_hi);
+    row.complements.of(u, a_lo, a_hi);
 #pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {
       const __m256d c_lo = _mm256_cvtps_pd(_mm256_castps256_ps128(cv[ch]));
@@ -554,12 +561,7 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
     }
     cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
   }
-  transpose(cv);
-#pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) {
-    _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * k), _mm256_castps256_ps128(cv[k]));
-    _mm_storeu_ps(reinterpret_cast<float*>(c + 16 * (k + 4)), _mm256_extractf128_ps(cv[k], 1));
-  }
+  stored_hdr8(c, cv);
   return true;
 }
 
@@ -572,8 +574,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   const Q one = V::qset(1.0), k255d = V::qset(255.0);
   const double* complement = complement_fractions();
   tweightcache<V> cache;
-  [[maybe_unused]] std::conditional_t<V::pixels == 8, tcomplements8<V>, int> complements8{};
-  [[maybe_unused]] const double* weights = V::pixels == 8 ? hdr_pair_weights() : nullptr;
+  [[maybe_unused]] std::conditional_t<V::pixels == 8, thdrrow8<V>, int> row8{};
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;
   for (; i + 4 <= count; i += 4) {
@@ -602,7 +603,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
       if (eight_rest > 0) {
         --eight_rest;
       } else if (i + 8 <= count) {
-        if (lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, weights, complements8)) {
+        if (lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, row8)) {
           i += 4;  // and four more by the loop
           continue;
         }
@@ -663,6 +664,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     cw = _mm_castsi128_ps(_mm_or_si128(_mm_andnot_si128(k255, _mm_castps_si128(cw)), t_out));
     join_hdr(c, cr, cg, cb, cw);
   }
+  if constexpr (V::pixels == 8) row8.finish();
   return i;
 }
 

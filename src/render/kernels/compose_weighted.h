@@ -12,7 +12,11 @@
 // opposite signs for floats of one sign, and 16-bit words are within 65536. So it rounds to the
 // same word, or the same float, unless it lies within a sliver of a rounding boundary; a group with
 // such a value is computed again as the rule is written. Every result is thus the plain rows', bit
-// for bit, at a sixth of the divisions (HDR: none).
+// for bit, at a sixth of the divisions (HDR: none). The HDR sum is fused, as on AVX-512 (one
+// rounding fewer, so never further from the rule; the column is compiled with FMA for it alone).
+//
+// HDR groups wait (thdrrow8): a group's weights are prefetched when it comes and the group is laid
+// two groups later, when they have arrived.
 //
 // Include only from compose_simd.h (an instruction-set file's rows); the templates are instantiated
 // only by the AVX2 rows.
@@ -20,6 +24,8 @@
 #include <immintrin.h>
 
 #include <cstdint>
+
+#include "render/kernels/compose_rows.h"
 
 namespace {
 
@@ -231,15 +237,25 @@ inline void fetched_weights4(const double* w, const int32_t* at, __m256d& low, _
   up = _mm256_unpackhi_pd(even, odd);
 }
 
-// Lanes (in pixel order) of eight quick HDR sums g (two halves of doubles, as floats r) whose float
+// The sign bit of each lane set where some colour channel of the composite (cv) and of the layer
+// (pv) have opposite signs.
+inline __m256i opposite_signs8(const __m256* cv, const __m256* pv) {
+  return _mm256_castps_si256(_mm256_or_ps(_mm256_or_ps(_mm256_xor_ps(cv[0], pv[0]), _mm256_xor_ps(cv[1], pv[1])),
+                                          _mm256_xor_ps(cv[2], pv[2])));
+}
+
+// Lanes (in the order of the channels) of eight quick HDR sums g (two halves of doubles, as floats r) whose float
 // might not be the rule's, tested in two parts. On the doubles: within 2^12 units of the double's last
 // place of a point half-way between two floats (bits 0..28 of such a point are 0x10000000), read from
 // the low 32 bits of each double, which for both halves fit one register. On the floats: a magnitude
 // of FLT_MIN or less, infinite or NaN, which covers every double outside the normal floats (a double
-// just below FLT_MIN may round up to it); and colours of opposite signs (cs, ps: the channels' bits).
-template <class V>
-inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, const __m256* cs, const __m256* ps) {
-  __m256i near = _mm256_set1_epi32(-1), outside = _mm256_setzero_si256(), signs = _mm256_setzero_si256();
+// just below FLT_MIN may round up to it); and colours of opposite signs (signs: the sign bit of each
+// lane set where some channel's colours have opposite signs, as opposite_signs8 gives it).
+// InOrder false leaves the lanes in the order 0, 1, 4, 5, 2, 3, 6, 7, for a group whose every lane
+// counts.
+template <class V, bool InOrder = true>
+inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, __m256i signs) {
+  __m256i near = _mm256_set1_epi32(-1), outside = _mm256_setzero_si256();
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     // The low words of pixels 0, 1, 4, 5 | 2, 3, 6, 7.
@@ -249,62 +265,125 @@ inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, const __m2
     // Twice the magnitude's bits less 0x01000001 wraps above every normal float's but FLT_MIN's.
     outside = _mm256_max_epu32(outside, _mm256_sub_epi32(_mm256_slli_epi32(_mm256_castps_si256(r[ch]), 1),
                                                          _mm256_set1_epi32(0x01000001)));
-    signs = _mm256_or_si256(signs, _mm256_castps_si256(_mm256_xor_ps(cs[ch], ps[ch])));
   }
-  const __m256i near_lanes = _mm256_permutevar8x32_epi32(_mm256_cmpeq_epi32(near, _mm256_setzero_si256()),
-                                                        _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+  __m256i near_lanes = _mm256_cmpeq_epi32(near, _mm256_setzero_si256());
+  if constexpr (InOrder) near_lanes = _mm256_permutevar8x32_epi32(near_lanes, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
   const __m256i outside_lanes = _mm256_cmpeq_epi32(_mm256_max_epu32(outside, _mm256_set1_epi32(static_cast<int32_t>(0xFDFFFFFEu))), outside);
   return _mm256_or_si256(_mm256_or_si256(near_lanes, outside_lanes), _mm256_srai_epi32(signs, 31));
 }
 
-// The same as weighted16_eight for eight HDR pixels as four float vectors (red, green, blue, the word
-// holding t; lanes in pixel order): the colours and the t byte become the rule's, the word's other
-// bytes stay. The weighted rule's weights come from hdr_pair_weights() (weights), computed with the
-// operations of tweighted4, so C low + P up is the same quick sum and the same sliver test holds; the
-// t byte is round(u ct / 255), which is 255 - round(255 e) for every pair (see weighted16_by_table).
+// The four-by-four transpose within each 128-bit half that takes eight HDR pixels (pixels 2 k and
+// 2 k + 1 in register k, as memory holds them) into red, green, blue and the word holding t, and
+// back. The lanes of a channel hold pixels 0, 2, 4, 6 | 1, 3, 5, 7.
+inline void transposed_hdr8(__m256* v) {
+  const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpackhi_ps(v[0], v[1]);
+  const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+  v[0] = _mm256_shuffle_ps(t0, t2, 0x44);
+  v[1] = _mm256_shuffle_ps(t0, t2, 0xEE);
+  v[2] = _mm256_shuffle_ps(t1, t3, 0x44);
+  v[3] = _mm256_shuffle_ps(t1, t3, 0xEE);
+}
+
+// Eight HDR pixels from channels back into memory.
+inline void stored_hdr8(uint8_t* c, __m256* cv) {
+  transposed_hdr8(cv);
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) _mm256_storeu_ps(reinterpret_cast<float*>(c + 32 * k), cv[k]);
+}
+
+// Eight HDR pixels that are not all laid by the faded rule, waiting to be laid: their channels (red,
+// green, blue, the word holding t; lanes as transposed_hdr8 orders them), u, ct, where they go, and
+// where each lane's weights (low, up) lie in hdr_pair_weights(). Those are asked for (prefetched) when
+// the group starts to wait and read when it is laid: reads from a table of a megabyte, at places that
+// the pixels' own transparencies give, mostly miss the nearer caches, and a step that waits for them
+// holds up every step after it.
 template <class V>
-[[gnu::noinline]] void weighted_hdr_eight(__m256* cv, const __m256* pv, __m256i u, __m256i ct, const double* weights) {
+struct thdrwaiting8 {
+  __m256 cv[4], pv[4];
+  __m256i u, ct;
+  __m256i signs;  // opposite_signs8 of the channels, taken while they are in registers
+  alignas(32) int32_t at[8];  // each lane's place in hdr_pair_weights()
+  uint8_t* c;
+  bool all_general;  // every pixel takes the weighted rule
+};
+
+// Half h of channel ch of a waiting group as four doubles, straight from memory: a load, where
+// taking the upper half out of a register costs a shuffle, and shuffles and conversions share units.
+inline __m256d widened_hdr8(const __m256* v, int ch, int h) {
+  return _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(v + ch) + 4 * h));
+}
+
+// A waiting group whose eight pixels all take the weighted rule (the common case of a layer and a
+// composite that both have transparency of their own), laid and stored without lane masks. False,
+// with nothing written, where some sum is unsure.
+template <class V>
+inline bool weighted_hdr_all8(thdrwaiting8<V>& w, const __m256d* low, const __m256d* up) {
+  __m256d g[3][2];
+  __m256 r[4];
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h)
+      // Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
+      g[ch][h] = _mm256_fmadd_pd(widened_hdr8(w.cv, ch, h), low[h], _mm256_mul_pd(widened_hdr8(w.pv, ch, h), up[h]));
+    r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
+  }
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(unsure_floats8<V, false>(g, r, w.signs))) != 0) return false;
+  r[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(w.cv[3])),
+                                             laid_transparency8<V>(w.u, w.ct)));
+  stored_hdr8(w.c, r);
+  return true;
+}
+
+// The same as weighted16_eight for a waiting group of eight HDR pixels, then stored: the colours and
+// the t byte become the rule's, the word's other bytes stay. The weighted rule's weights were computed
+// with the operations of tweighted4, so C low + P up is the same quick sum and the same sliver test
+// holds; the t byte is round(u ct / 255), which is 255 - round(255 e) for every pair (see
+// weighted16_by_table).
+template <class V>
+[[gnu::noinline]] void weighted_hdr_eight(thdrwaiting8<V>& w, const double* weights) {
+  __m256d low[2], up[2];
+  fetched_weights4<V>(weights, w.at, low[0], up[0]);
+  fetched_weights4<V>(weights, w.at + 4, low[1], up[1]);
+  if (w.all_general && weighted_hdr_all8<V>(w, low, up)) return;
+  __m256* cv = w.cv;
+  const __m256* pv = w.pv;
+  const __m256i u = w.u, ct = w.ct;
   const tlaycases8<V> k(u, ct);
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
   const bool any_general = _mm256_movemask_epi8(k.general) != 0;
   // Half h of channel ch as four doubles, widened again where needed rather than kept in registers
-  // and straight from memory (the channels are there, this being no inline function): a load, where
-  // taking the upper half out of a register costs a shuffle, and shuffles and conversions share
-  // units.
+  // and straight from memory (the channels are there): a load, where taking the upper half out of a
+  // register costs a shuffle, and shuffles and conversions share units.
   const auto doubles = [](const __m256* v, int ch, int h) {
     return _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(v + ch) + 4 * h));
   };
   __m256 r[3];
   if (any_general) {
-    alignas(32) int32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(ct, 8), u), 1));
-    // Read back lane by lane: taking them out of the register costs a shuffle each.
-    asm("" : "+m"(at));
-    __m256d low[2], up[2];
-    fetched_weights4<V>(weights, at, low[0], up[0]);
-    fetched_weights4<V>(weights, at + 4, low[1], up[1]);
     __m256d g[3][2];
 #pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) {
 #pragma GCC unroll 2
       for (int h = 0; h < 2; ++h)
-        g[ch][h] = _mm256_add_pd(_mm256_mul_pd(doubles(cv, ch, h), low[h]), _mm256_mul_pd(doubles(pv, ch, h), up[h]));
+        // Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
+        g[ch][h] = _mm256_fmadd_pd(doubles(cv, ch, h), low[h], _mm256_mul_pd(doubles(pv, ch, h), up[h]));
       r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
     }
-    const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, cv, pv), k.general);
+    const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, w.signs), k.general);
     if (!_mm256_testz_si256(unsure, unsure)) {
       // The rule as written, C (1 - a) b / e + P a / e, for every weighted lane.
       __m256d a[2], b[2];
       unit_complements8<V>(u, a[0], a[1]);
       unit_complements8<V>(ct, b[0], b[1]);
-      const tweighted4<V> w[2] = {tweighted4<V>(a[0], b[0]), tweighted4<V>(a[1], b[1])};
+      const tweighted4<V> tw[2] = {tweighted4<V>(a[0], b[0]), tweighted4<V>(a[1], b[1])};
       for (int ch = 0; ch < 3; ++ch)
-        r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(w[0].exact(doubles(cv, ch, 0), doubles(pv, ch, 0)))),
-                                     _mm256_cvtpd_ps(w[1].exact(doubles(cv, ch, 1), doubles(pv, ch, 1))), 1);
+        r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(tw[0].exact(doubles(cv, ch, 0), doubles(pv, ch, 0)))),
+                                     _mm256_cvtpd_ps(tw[1].exact(doubles(cv, ch, 1), doubles(pv, ch, 1))), 1);
     }
   }
   __m256d a_lo{}, a_hi{};
   if (any_faded) unit_complements8<V>(u, a_lo, a_hi);
+  __m256 out[4];
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     __m256 v = _mm256_blendv_ps(cv[ch], pv[ch], _mm256_castsi256_ps(k.take_layer));
@@ -318,10 +397,51 @@ template <class V>
       v = _mm256_blendv_ps(v, _mm256_insertf128_ps(_mm256_castps128_ps256(f0), f1, 1), _mm256_castsi256_ps(k.faded));
     }
     if (any_general) v = _mm256_blendv_ps(v, r[ch], _mm256_castsi256_ps(k.general));
-    cv[ch] = v;
+    out[ch] = v;
   }
-  cv[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])),
-                                              k.transparency(u, ct, laid_transparency8<V>(u, ct))));
+  out[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])),
+                                               k.transparency(u, ct, laid_transparency8<V>(u, ct))));
+  stored_hdr8(w.c, out);
 }
+
+// What the AVX2 HDR row keeps from step to step: the layer's last complements (for the faded rule)
+// and the groups waiting for the weighted rule, each laid two groups after it came, once its
+// weights have arrived. Every group is laid by the end of the row (finish()); the groups' pixels
+// are apart, so the order they are written in does not matter.
+template <class V>
+struct thdrrow8 {
+  tcomplements8<V> complements;
+  const double* weights = hdr_pair_weights();
+  static constexpr int32_t slots = 3;
+  thdrwaiting8<V> slot[slots];
+  int32_t next = 0, waiting = 0;
+  // Written out, so that a row's state starts without clearing the slots (over a kilobyte, a
+  // noticeable part of a short or opaque row).
+  thdrrow8() {}
+  // The slot for a group to fill before hand().
+  thdrwaiting8<V>& fresh() { return slot[next]; }
+  // The filled group's weights asked for, and the oldest group laid once every slot is taken.
+  void hand() {
+    thdrwaiting8<V>& w = slot[next];
+    const __m256i idx = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(w.ct, 8), w.u), 1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(w.at), idx);
+    // The prefetches take the places from the register, two lanes a move: read back from memory
+    // at once, the lanes wait for the store above to be written.
+    const __m128i lo = _mm256_castsi256_si128(idx), hi = _mm256_extracti128_si256(idx, 1);
+    const uint64_t q[4] = {static_cast<uint64_t>(_mm_cvtsi128_si64(lo)), static_cast<uint64_t>(_mm_extract_epi64(lo, 1)),
+                           static_cast<uint64_t>(_mm_cvtsi128_si64(hi)), static_cast<uint64_t>(_mm_extract_epi64(hi, 1))};
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      _mm_prefetch(reinterpret_cast<const char*>(weights + static_cast<uint32_t>(q[k])), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(weights + (q[k] >> 32)), _MM_HINT_T0);
+    }
+    if (waiting == slots - 1) weighted_hdr_eight<V>(slot[next + 1 < slots ? next + 1 : 0], weights);
+    else ++waiting;
+    next = next + 1 < slots ? next + 1 : 0;
+  }
+  void finish() {
+    for (; waiting > 0; --waiting) weighted_hdr_eight<V>(slot[next >= waiting ? next - waiting : next - waiting + slots], weights);
+  }
+};
 
 }  // namespace

@@ -67,11 +67,13 @@ int32_t best_kernel_path() {
   static const int32_t best = [] {
     __builtin_cpu_init();
     // SSE2 is part of x86-64 itself; AVX2 and AVX-512 need the processor and the system's saving of
-    // their registers, which the compiler's check includes.
+    // their registers, which the compiler's check includes. The AVX2 column (under the AVX-512 one)
+    // also fuses one sum, so it takes FMA as well.
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2"))
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") && avx2)
       return kernel_path_avx512;
-    return __builtin_cpu_supports("avx2") ? kernel_path_avx2 : kernel_path_sse2;
+    return avx2 ? kernel_path_avx2 : kernel_path_sse2;
   }();
   return best;
 }

@@ -1,5 +1,5 @@
 // The instruction-set paths of the hot rows: one table with a column per path (plain C++, SSE2, the
-// x86-64 baseline, AVX2 and AVX-512 where the processor has them) and a row per kernel. The rows in use are
+// x86-64 baseline, AVX2 (with FMA) and AVX-512 where the processor has them) and a row per kernel. The rows in use are
 // taken from the best path the processor runs, each row falling back to the path below where a path
 // has no version of it, down to the plain rows, which are the reference every other path equals byte
 // for byte. Tests and benchmarks force a path to compare them.

@@ -1,8 +1,10 @@
 // The AVX2 column of the row table: the vector rows on 256-bit registers, used only where the
-// processor has AVX2 (kernel_paths.cpp asks it). The instruction set is switched on here alone, after
-// every header whose code other files share has been read, so nothing outside this file's own
-// rows is ever compiled for AVX2: the row templates are included after the switch and have
-// internal linkage. No fused multiply-add is switched on.
+// processor has AVX2 and FMA (kernel_paths.cpp asks it; every processor with AVX2 we know of has
+// both). The instruction set is switched on here alone, after every header whose code other files
+// share has been read, so nothing outside this file's own rows is ever compiled for it: the row
+// templates are included after the switch and have internal linkage. FMA serves the one fused sum
+// that is written out (the HDR weighted rule's quick sum, compose_weighted.h); contraction stays off
+// (-ffp-contract=off), so no other operation is fused.
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -17,10 +19,10 @@
 
 // clang ignores the GCC pragmas: it takes the same switch as an attribute on every function below.
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 #endif
 
 #include "render/kernels/simd_sse2.h"
