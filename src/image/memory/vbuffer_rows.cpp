@@ -194,6 +194,12 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
 
 // A piece copied by the C library's copy: inlined, the compiler turns a copy it knows to be at most
 // a page line long into a string move, several times slower on lines that are not in the cache.
+// Ordinary stores even for whole page lines of a large band: streaming stores (SSE2 or AVX-512,
+// with the sfence they would need before the unpin) skip the read of each line but send it past the
+// last-level cache to memory; measured, whole-row copies took 1.5-2 times as long, renders 20-40%
+// longer (with or without the next line's prefetch above) and the fill can 60% longer. Zeroing the
+// lines first (clzero) was slower still, and pinning all of a row's pages before its copies, so
+// that no locked instruction waits for stores between them, gained nothing.
 __attribute__((noinline)) void copy_piece(uint8_t* to, const uint8_t* from, int64_t n) {
   std::memcpy(to, from, static_cast<size_t>(n));
 }
