@@ -499,7 +499,7 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   const auto load = [&](const uint8_t* q, __m256* v) {
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) v[k] = _mm256_loadu_ps(reinterpret_cast<const float*>(q + 32 * k));
-    transposed_hdr8(v);
+    transposed_hdr8<V>(v);
   };
   __m256 pv[4], cv[4];
   load(p, pv);
@@ -535,7 +535,7 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
     }
     w.u = u;
     w.ct = ct;
-    w.signs = opposite_signs8(cv, pv);
+    w.signs = opposite_signs8<V>(cv, pv);
     w.c = c;
     w.all_general = end_lanes == 0 &&
                     _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(ct, kzero), _mm256_cmpeq_epi32(ct, k255))) == 0;
@@ -561,7 +561,7 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
     }
     cv[3] = _mm256_castsi256_ps(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])));
   }
-  stored_hdr8(c, cv);
+  stored_hdr8<V>(c, cv);
   return true;
 }
 

@@ -239,6 +239,7 @@ inline void fetched_weights4(const double* w, const int32_t* at, __m256d& low, _
 
 // The sign bit of each lane set where some colour channel of the composite (cv) and of the layer
 // (pv) have opposite signs.
+template <class V>
 inline __m256i opposite_signs8(const __m256* cv, const __m256* pv) {
   return _mm256_castps_si256(_mm256_or_ps(_mm256_or_ps(_mm256_xor_ps(cv[0], pv[0]), _mm256_xor_ps(cv[1], pv[1])),
                                           _mm256_xor_ps(cv[2], pv[2])));
@@ -275,6 +276,7 @@ inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, __m256i si
 // The four-by-four transpose within each 128-bit half that takes eight HDR pixels (pixels 2 k and
 // 2 k + 1 in register k, as memory holds them) into red, green, blue and the word holding t, and
 // back. The lanes of a channel hold pixels 0, 2, 4, 6 | 1, 3, 5, 7.
+template <class V>
 inline void transposed_hdr8(__m256* v) {
   const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpackhi_ps(v[0], v[1]);
   const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
@@ -285,8 +287,9 @@ inline void transposed_hdr8(__m256* v) {
 }
 
 // Eight HDR pixels from channels back into memory.
+template <class V>
 inline void stored_hdr8(uint8_t* c, __m256* cv) {
-  transposed_hdr8(cv);
+  transposed_hdr8<V>(cv);
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) _mm256_storeu_ps(reinterpret_cast<float*>(c + 32 * k), cv[k]);
 }
@@ -309,8 +312,22 @@ struct thdrwaiting8 {
 
 // Half h of channel ch of a waiting group as four doubles, straight from memory: a load, where
 // taking the upper half out of a register costs a shuffle, and shuffles and conversions share units.
+template <class V>
 inline __m256d widened_hdr8(const __m256* v, int ch, int h) {
   return _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(v + ch) + 4 * h));
+}
+
+// The quick sums C low + P up of a waiting group's three channels, as doubles (g, both halves) and
+// as floats (r). Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
+template <class V>
+inline void quick_hdr_sums8(const thdrwaiting8<V>& w, const __m256d* low, const __m256d* up, __m256d (*g)[2], __m256* r) {
+#pragma GCC unroll 3
+  for (int ch = 0; ch < 3; ++ch) {
+#pragma GCC unroll 2
+    for (int h = 0; h < 2; ++h)
+      g[ch][h] = _mm256_fmadd_pd(widened_hdr8<V>(w.cv, ch, h), low[h], _mm256_mul_pd(widened_hdr8<V>(w.pv, ch, h), up[h]));
+    r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
+  }
 }
 
 // A waiting group whose eight pixels all take the weighted rule (the common case of a layer and a
@@ -320,18 +337,11 @@ template <class V>
 inline bool weighted_hdr_all8(thdrwaiting8<V>& w, const __m256d* low, const __m256d* up) {
   __m256d g[3][2];
   __m256 r[4];
-#pragma GCC unroll 3
-  for (int ch = 0; ch < 3; ++ch) {
-#pragma GCC unroll 2
-    for (int h = 0; h < 2; ++h)
-      // Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
-      g[ch][h] = _mm256_fmadd_pd(widened_hdr8(w.cv, ch, h), low[h], _mm256_mul_pd(widened_hdr8(w.pv, ch, h), up[h]));
-    r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
-  }
+  quick_hdr_sums8(w, low, up, g, r);
   if (_mm256_movemask_ps(_mm256_castsi256_ps(unsure_floats8<V, false>(g, r, w.signs))) != 0) return false;
   r[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(w.cv[3])),
                                              laid_transparency8<V>(w.u, w.ct)));
-  stored_hdr8(w.c, r);
+  stored_hdr8<V>(w.c, r);
   return true;
 }
 
@@ -352,23 +362,10 @@ template <class V>
   const tlaycases8<V> k(u, ct);
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
   const bool any_general = _mm256_movemask_epi8(k.general) != 0;
-  // Half h of channel ch as four doubles, widened again where needed rather than kept in registers
-  // and straight from memory (the channels are there): a load, where taking the upper half out of a
-  // register costs a shuffle, and shuffles and conversions share units.
-  const auto doubles = [](const __m256* v, int ch, int h) {
-    return _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float*>(v + ch) + 4 * h));
-  };
   __m256 r[3];
   if (any_general) {
     __m256d g[3][2];
-#pragma GCC unroll 3
-    for (int ch = 0; ch < 3; ++ch) {
-#pragma GCC unroll 2
-      for (int h = 0; h < 2; ++h)
-        // Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
-        g[ch][h] = _mm256_fmadd_pd(doubles(cv, ch, h), low[h], _mm256_mul_pd(doubles(pv, ch, h), up[h]));
-      r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(g[ch][0])), _mm256_cvtpd_ps(g[ch][1]), 1);
-    }
+    quick_hdr_sums8(w, low, up, g, r);
     const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, w.signs), k.general);
     if (!_mm256_testz_si256(unsure, unsure)) {
       // The rule as written, C (1 - a) b / e + P a / e, for every weighted lane.
@@ -377,8 +374,8 @@ template <class V>
       unit_complements8<V>(ct, b[0], b[1]);
       const tweighted4<V> tw[2] = {tweighted4<V>(a[0], b[0]), tweighted4<V>(a[1], b[1])};
       for (int ch = 0; ch < 3; ++ch)
-        r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(tw[0].exact(doubles(cv, ch, 0), doubles(pv, ch, 0)))),
-                                     _mm256_cvtpd_ps(tw[1].exact(doubles(cv, ch, 1), doubles(pv, ch, 1))), 1);
+        r[ch] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(tw[0].exact(widened_hdr8<V>(cv, ch, 0), widened_hdr8<V>(pv, ch, 0)))),
+                                     _mm256_cvtpd_ps(tw[1].exact(widened_hdr8<V>(cv, ch, 1), widened_hdr8<V>(pv, ch, 1))), 1);
     }
   }
   __m256d a_lo{}, a_hi{};
@@ -390,8 +387,8 @@ template <class V>
     if (any_faded) {
       // (P - C) a + C, exact in double, between C and P: no clamp.
       const auto faded = [&](int h, __m256d a) {
-        const __m256d C = doubles(cv, ch, h);
-        return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(doubles(pv, ch, h), C), a), C));
+        const __m256d C = widened_hdr8<V>(cv, ch, h);
+        return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(widened_hdr8<V>(pv, ch, h), C), a), C));
       };
       const __m128 f0 = faded(0, a_lo), f1 = faded(1, a_hi);
       v = _mm256_blendv_ps(v, _mm256_insertf128_ps(_mm256_castps128_ps256(f0), f1, 1), _mm256_castsi256_ps(k.faded));
@@ -401,7 +398,7 @@ template <class V>
   }
   out[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(cv[3])),
                                                k.transparency(u, ct, laid_transparency8<V>(u, ct))));
-  stored_hdr8(w.c, out);
+  stored_hdr8<V>(w.c, out);
 }
 
 // What the AVX2 HDR row keeps from step to step: the layer's last complements (for the faded rule)
