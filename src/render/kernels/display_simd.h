@@ -1,6 +1,6 @@
 // The display rows that dominate showing an image, written once over a vector vocabulary V: the
-// compositor's 8-bit RGB fast path, the HDR tone map and histogram, and the 16-bit RGB row (on
-// 128-bit registers in every column). All give exactly the plain rows' bytes (display_rows.cpp);
+// compositor's 8-bit RGB fast path and the HDR tone map and histogram (the 16-bit RGB rows are in
+// display16_simd.h). All give exactly the plain rows' bytes (display_rows.cpp);
 // pixels past the last whole vector go to the plain row.
 //
 // The tone map with a gamma takes a power per channel. The vector row takes none: it finds the byte
@@ -139,22 +139,6 @@ bool hdr_counts(const uint8_t* s, int32_t n, int32_t* counts) {
     V::store(out, hdr_count_bytes<V>(p));
     return hdr_any_transparency<V>(p);
   });
-}
-
-// ---- 16-bit RGB to display pixels: the high byte of each word, the fourth byte kept ----
-
-inline void rgb16_display(const tdisplayrow&, const uint8_t* s, uint8_t* d, int32_t n) {
-  const __m128i low = _mm_set1_epi32(0xFF), middle = _mm_set1_epi32(0xFF00), spare = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i a = _mm_srli_epi16(tsse2::load(s + int64_t{i} * 8), 8), b = _mm_srli_epi16(tsse2::load(s + int64_t{i} * 8 + 16), 8);
-    const __m128i rgb = _mm_packus_epi16(a, b);  // red, green, blue, t's neighbour per pixel
-    const __m128i bgr = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(_mm_and_si128(rgb, low), 16), _mm_and_si128(rgb, middle)),
-                                     _mm_and_si128(_mm_srli_epi32(rgb, 16), low));
-    uint8_t* out = d + int64_t{i} * 4;
-    tsse2::store(out, tsse2::select(spare, tsse2::load(out), bgr));
-  }
-  if (i < n) scalar_kernel_rows().display_rgb16(tdisplayrow{}, s + int64_t{i} * 8, d + int64_t{i} * 4, n - i);
 }
 
 template <class V>
