@@ -6,10 +6,13 @@
 // compose_rows.cpp), chosen by lane masks: u 0 takes the layer's colours, u 255 keeps the
 // composite's, an opaque composite pixel takes the faded rule (P - C) a + C, a fully transparent
 // one the layer's colours with t = u, and the rest the weighted rule. The weighted rule is computed
-// as compose_weighted.h does on AVX2 (C low + P up, the pixel's two weights read from the table of
-// every (u, ct) pair, hdr_pair_weights, and the rule as written wherever that sum lies within a
-// sliver of a rounding boundary), but the sum is fused (one rounding fewer, so never further from
-// the rule).
+// as compose_weighted.h does on AVX2 (C low + P up, the pixel's two weights being the doubles of
+// the table of every (u, ct) pair, hdr_pair_weights, and the rule as written wherever that sum lies
+// within a sliver of a rounding boundary), but the sum is fused (one rounding fewer, so never
+// further from the rule) and the weights are computed here by the table's own operations: two
+// divisions of sixteen lanes cost less than sixteen reads all over a table of a megabyte. A step
+// whose every pixel takes the weighted rule (a layer and a composite that both have transparency of
+// their own) is laid without lane masks.
 // Every float and every t byte is therefore the plain row's.
 //
 // Include only from kernels_avx512.cpp, after its instruction-set switch: all of it has internal
@@ -77,35 +80,18 @@ inline void hdr512_complements(__m512i v, __m512d& lo, __m512d& hi) {
 constexpr __mmask64 hdr512_layer_bytes = 0x1FFF1FFF1FFF1FFFull;
 
 // What a row keeps from step to step: the layer's weights a of the last transparencies met (a layer's
-// own opacity and runs of one transparency give the same ones again) and the weight table.
+// own opacity and runs of one transparency give the same ones again).
 // (Constructors written out: an implicit one would not take the instruction set of this file.)
 struct thdr512row {
   __m512i u;
   __m512d a_lo, a_hi;
-  const double* weights;
-  explicit thdr512row(const double* w) : u(_mm512_set1_epi32(-1)), a_lo(_mm512_setzero_pd()), a_hi(_mm512_setzero_pd()), weights(w) {}
+  thdr512row() : u(_mm512_set1_epi32(-1)), a_lo(_mm512_setzero_pd()), a_hi(_mm512_setzero_pd()) {}
   void weights_a(__m512i v) {
     if (_mm512_cmpneq_epi32_mask(v, u) == 0) return;
     u = v;
     hdr512_complements(v, a_lo, a_hi);
   }
 };
-
-// The weights (low, up) of eight lanes from the table, by the lanes' offsets in it: each lane's pair
-// in one 128-bit load, lanes 2 m and 2 m + 1 in 128-bit lane m of two registers, then split. A gather
-// of the same doubles costs several times as much on the processors that have these registers.
-[[gnu::always_inline]] inline void hdr512_fetch_weights(const double* w, const int32_t* at, __m512d& low, __m512d& up) {
-  __m512d even = _mm512_castpd128_pd512(_mm_loadu_pd(w + at[0]));
-  __m512d odd = _mm512_castpd128_pd512(_mm_loadu_pd(w + at[1]));
-  even = _mm512_insertf64x2(even, _mm_loadu_pd(w + at[2]), 1);
-  odd = _mm512_insertf64x2(odd, _mm_loadu_pd(w + at[3]), 1);
-  even = _mm512_insertf64x2(even, _mm_loadu_pd(w + at[4]), 2);
-  odd = _mm512_insertf64x2(odd, _mm_loadu_pd(w + at[5]), 2);
-  even = _mm512_insertf64x2(even, _mm_loadu_pd(w + at[6]), 3);
-  odd = _mm512_insertf64x2(odd, _mm_loadu_pd(w + at[7]), 3);
-  low = _mm512_unpacklo_pd(even, odd);
-  up = _mm512_unpackhi_pd(even, odd);
-}
 
 // Lanes of the weighted rule's quick sums whose float may not be the rule's, by the test of
 // unsure_float (compose_weighted.h), taken in two parts over the sixteen lanes of a step. On the
@@ -132,15 +118,19 @@ inline __m512i hdr512_outside_key(__m512 f) {
 [[gnu::always_inline]] inline void hdr512_mixed(const __m512* cv, const __m512* pv, __m512i u, __m512i ct, __mmask16 faded,
                                                 __mmask16 general, const thdr512row& row, __m512* laid) {
   alignas(64) float lanes[6][16];
-  alignas(64) int32_t index[16];
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     _mm512_store_ps(lanes[ch], cv[ch]);
     _mm512_store_ps(lanes[3 + ch], pv[ch]);
   }
-  _mm512_store_si512(index, _mm512_slli_epi32(_mm512_or_si512(_mm512_slli_epi32(ct, 8), u), 1));
-  // Read back lane by lane and half by half: taking them out of the registers costs a shuffle each.
-  asm("" : "+m"(lanes), "+m"(index));
+  // Read back half by half: taking them out of the registers costs a shuffle each.
+  asm("" : "+m"(lanes));
+  const __m512d one = _mm512_set1_pd(1.0);
+  __m512d a[2] = {one, one}, b[2] = {one, one};
+  if (general) {
+    hdr512_complements(u, a[0], a[1]);
+    hdr512_complements(ct, b[0], b[1]);
+  }
   const auto widen = [&](int k, int h) { return _mm512_cvtps_pd(_mm256_load_ps(lanes[k] + 8 * h)); };
   __m512d g[2][3];
 #pragma GCC unroll 2
@@ -150,8 +140,11 @@ inline __m512i hdr512_outside_key(__m512 f) {
     for (int ch = 0; ch < 3; ++ch) g[h][ch] = _mm512_setzero_pd();
     if (!(faded_h | general_h)) continue;
     if (general_h) {
-      __m512d low, up;
-      hdr512_fetch_weights(row.weights, index + 8 * h, low, up);
+      // The pair's two weights by the operations that made the table of them, hdr_pair_weights.
+      const __m512d e = _mm512_sub_pd(_mm512_add_pd(a[h], b[h]), _mm512_mul_pd(a[h], b[h]));
+      const __m512d r = _mm512_div_pd(one, e);
+      const __m512d low = _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(one, a[h]), b[h]), r);
+      const __m512d up = _mm512_mul_pd(a[h], r);
 #pragma GCC unroll 3
       for (int ch = 0; ch < 3; ++ch)
         // Fused: one rounding fewer than the plain sum, so within the same bound of the rule.
@@ -183,10 +176,6 @@ inline __m512i hdr512_outside_key(__m512 f) {
                                       _mm512_movepi32_mask(signs));
   if (_kortestz_mask16_u8(_kand_mask16(unsure, general), _kand_mask16(unsure, general))) return;
   // The rule as written, C (1 - a) b / e + P a / e, for every weighted lane of the step.
-  __m512d a[2], b[2];
-  hdr512_complements(u, a[0], a[1]);
-  hdr512_complements(ct, b[0], b[1]);
-  const __m512d one = _mm512_set1_pd(1.0);
   for (int h = 0; h < 2; ++h) {
     const __mmask8 general_h = static_cast<__mmask8>(general >> 8 * h);
     const __m512d e = _mm512_sub_pd(_mm512_add_pd(a[h], b[h]), _mm512_mul_pd(a[h], b[h]));
@@ -250,6 +239,19 @@ template <int Mode>
   const __mmask16 active = static_cast<__mmask16>(~(clear | opaque));
   const __mmask16 faded = active & under_opaque;
   const __mmask16 general = active & static_cast<__mmask16>(~(under_opaque | under_clear));
+  if (general == 0xFFFF) {
+    // Every pixel by the weighted rule (a layer and a composite that both have transparency of
+    // their own): no lane masks.
+    __m512 laid[3];
+    hdr512_mixed(cv, pv, u, ct, 0, 0xFFFF, row, laid);
+#pragma GCC unroll 3
+    for (int ch = 0; ch < 3; ++ch) cv[ch] = laid[ch];
+    cv[3] = _mm512_castsi512_ps(_mm512_or_si512(_mm512_andnot_si512(k255, _mm512_castps_si512(cv[3])), mul255_512(u, ct)));
+    hdr512_transpose(cv);
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) _mm512_storeu_ps(reinterpret_cast<float*>(c + 64 * k), cv[k]);
+    return;
+  }
   const __mmask16 take_layer = opaque | (active & under_clear);
   // The colours of faded and weighted lanes.
   if (faded) row.weights_a(u);
@@ -274,7 +276,7 @@ template <int Mode>
 
 template <int Mode>
 void hdr512_compose_body(uint8_t* composite, const uint8_t* layer, const uint8_t* mask, int32_t count, int32_t opacity) {
-  thdr512row row(hdr_pair_weights());
+  thdr512row row;
   const __m512i op = _mm512_set1_epi32(opacity);
   int32_t i = 0;
   for (; i + 16 <= count; i += 16) {
