@@ -1,4 +1,5 @@
-// The 16-bit RGB display rows on 128-bit registers, for every vector column, four pixels a step:
+// The 16-bit RGB display rows on 128-bit registers, four pixels a step (the SSE2 column's; the AVX2
+// column has its own, display16_avx2.h, and the AVX-512 one its row over opaque runs, display16_avx512.h):
 // the row itself (the high byte of each word, the fourth display byte kept), and the row over a
 // leading run of opaque pixels, tested for transparency and converted in the same pass, whose step
 // that meets a transparent pixel goes to the plain row, which stops at the exact pixel. The last

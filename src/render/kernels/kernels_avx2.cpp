@@ -28,9 +28,22 @@
 #include "render/kernels/simd_sse2.h"
 #include "render/kernels/simd_avx2.h"
 #include "render/kernels/kernel_column.h"
+#include "render/kernels/display16_avx2.h"
+
+namespace {
+
+// The shared column, with the rows written for these registers alone.
+constexpr tkernelrows avx2_column() {
+  tkernelrows rows = vector_column<tavx2>();
+  rows.display_rgb16 = rgb16_display_avx2;
+  rows.display_rgb16_opaque = rgb16_opaque_display_avx2;
+  return rows;
+}
+
+}  // namespace
 
 // Constant, so that the choice made before main never meets an unset column.
-constinit const tkernelrows avx2_kernel_rows = vector_column<tavx2>();
+constinit const tkernelrows avx2_kernel_rows = avx2_column();
 
 #if defined(__clang__)
 #pragma clang attribute pop
