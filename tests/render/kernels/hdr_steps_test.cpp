@@ -2,10 +2,12 @@
 // their own: steps of 8 and 16 pixels that mix every case of the rule (u 0, u 255, an opaque, a fully
 // transparent and a partly transparent composite pixel) with colours of every awkward kind, weighted
 // sums that lie just inside and just outside the sliver around a rounding boundary where the rows
-// recompute the rule as written, and rows of every length from 1 to 67 and of 4000 pixels at every
-// byte offset whose pixels mostly take the weighted rule.
+// recompute the rule as written, sums that round away from the rule, each alone in its step so that
+// every test of the rows' sums must notice its own, and rows of every length from 1 to 67 and of
+// 4000 pixels at every byte offset whose pixels mostly take the weighted rule.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,13 @@ double hs_quick(float C, float P, int u, int ct, bool fused = false) {
   return fused ? std::fma(static_cast<double>(C), (1 - a) * b * r, P * (a * r)) : C * ((1 - a) * b * r) + P * (a * r);
 }
 
+// The weighted rule as the plain rows write it.
+double hs_rule(float C, float P, int u, int ct) {
+  const double a = 1.0 - static_cast<double>(unit_fraction_table[u]);
+  const double b = 1.0 - static_cast<double>(unit_fraction_table[ct]);
+  return C * (1 - a) * b / (a + b - a * b) + P * a / (a + b - a * b);
+}
+
 // How far (in units of the double's last place) the sum lies from the nearest point half-way
 // between two floats of the normal range.
 int64_t hs_from_half(double g) {
@@ -159,9 +169,7 @@ const hs_away hs_aways[] = {{86, 64, 0x1.1dee9p+0f, 0x1.d3429p+0f},      {40, 21
 
 TEST_P(HdrSteps, SumsThatRoundAwayFromTheRuleTakeTheRule) {
   for (const hs_away& w : hs_aways) {
-    const double a = 1.0 - static_cast<double>(unit_fraction_table[w.u]);
-    const double b = 1.0 - static_cast<double>(unit_fraction_table[w.ct]);
-    const double rule = w.C * (1 - a) * b / (a + b - a * b) + w.P * a / (a + b - a * b);
+    const double rule = hs_rule(w.C, w.P, w.u, w.ct);
     ASSERT_NE(static_cast<float>(rule), static_cast<float>(hs_quick(w.C, w.P, w.u, w.ct))) << w.u << " " << w.ct;
     ASSERT_NE(static_cast<float>(rule), static_cast<float>(hs_quick(w.C, w.P, w.u, w.ct, true))) << w.u << " " << w.ct;
   }
@@ -185,6 +193,76 @@ TEST_P(HdrSteps, SumsThatRoundAwayFromTheRuleTakeTheRule) {
     vector->compose_hdr(got.data(), layer.data(), mask.data(), n, 0, false);
     ASSERT_EQ(first_difference(want, got, 16), "") << "from pixel " << at;
   }
+}
+
+// More channels whose fused sum rounds away from the rule, found by the same kinds of search for the
+// sum with one rounding: pictures' floats whose sum lies within 8 units of a half-way point; colours of
+// opposite signs, the layer's the float nearest -C low / up or one of its three neighbours towards
+// zero; subnormal colours; colours (normal ones too) whose sum lies next to the point half-way between
+// the largest subnormal float and FLT_MIN. Three of them round as the rule does when summed with two
+// roundings. And NaN colours of different payloads: the rule keeps the composite's, and so does the
+// fused sum as the rows write it (the composite's colour its first operand), though which one an
+// instruction keeps follows its operand order, not the sum's.
+const hs_away hs_fused_aways[] = {{138, 74, 0x1.ae0dbp+0f, 0x1.0596f8p+1f},       {75, 227, 0x1.074aap+0f, 0x1.074b4p+0f},
+                                  {67, 17, 0x1.a3c9p-4f, -0x1.1742e8p-5f},        {12, 169, 0x1.ca94p+1f, -0x1.e8cb74p-5f},
+                                  {195, 208, 0x1.6da02p-1f, -0x1.b608ap-2f},      {83, 17, 0x1.a6126p-127f, 0x1.b5c75cp-127f},
+                                  {197, 91, 0x1.64b3p-130f, 0x1.e3592p-128f},     {231, 14, 0x1.b19f88p-127f, 0x1.323d7p-125f},
+                                  {100, 60, std::bit_cast<float>(0x7FC00001u), std::bit_cast<float>(0x7FC00002u)}};
+
+// Which of the rows' three tests of a quick sum g take it as unsure: 1 within 2^12 units of a
+// half-way point (bits 0..28 of g, as the rows read them), 2 a float of magnitude FLT_MIN or less,
+// infinite or NaN, 4 colours of opposite signs.
+int hs_unsure_by(double g, float C, float P) {
+  uint64_t bits;
+  std::memcpy(&bits, &g, 8);
+  const int64_t off = static_cast<int64_t>(bits & ((uint64_t{1} << 29) - 1)) - (int64_t{1} << 28);
+  const float f = static_cast<float>(g);
+  const bool outside = !(std::fabs(f) > std::numeric_limits<float>::min()) || std::isinf(f);
+  return (off >= -(1 << 12) && off < (1 << 12) ? 1 : 0) | (outside ? 2 : 0) | (std::signbit(C) != std::signbit(P) ? 4 : 0);
+}
+
+// Each channel that rounds away, caught by one of the three tests alone, in a step of its own: the
+// only unsure pixel of the step, in every place of it and every channel, its other channels 1 over 1,
+// among pixels laid by the same weights (every lane weighted) or among pixels the rule leaves alone
+// and such weighted ones. A step with one unsure lane beside others is computed again all the same,
+// so each test must notice its channels with no other test's help.
+TEST_P(HdrSteps, EachTestOfTheSumAloneTakesTheRule) {
+  int by_test[8] = {};
+  for (const auto& table : {std::span<const hs_away>(hs_aways), std::span<const hs_away>(hs_fused_aways)})
+    for (const hs_away& w : table) {
+      const double g = hs_quick(w.C, w.P, w.u, w.ct, true), rule = hs_rule(w.C, w.P, w.u, w.ct);
+      const int by = hs_unsure_by(g, w.C, w.P);
+      ASSERT_TRUE(by == 1 || by == 2 || by == 4) << w.u << " " << w.ct << ": " << by;
+      ++by_test[by];
+      if (!std::isnan(rule)) {
+        ASSERT_NE(static_cast<float>(rule), static_cast<float>(g)) << w.u << " " << w.ct;
+      }
+      constexpr size_t n = 16;
+      std::string first;
+      for (int among_left = 0; among_left < 2 && first.empty(); ++among_left)
+        for (size_t k = 0; k < n && first.empty(); ++k)
+          for (int ch = 0; ch < 3 && first.empty(); ++ch) {
+            tbytes composite(n * 16), layer(n * 16);
+            for (size_t j = 0; j < n; ++j) {
+              for (int c = 0; c < 3; ++c) {
+                hs_put(composite, j, c, 1.0f);
+                hs_put(layer, j, c, 1.0f);
+              }
+              composite[16 * j + 12] = static_cast<uint8_t>(w.ct);
+              layer[16 * j + 12] = static_cast<uint8_t>(among_left && j % 2 == 0 && j != k ? 255 : w.u);
+            }
+            hs_put(composite, k, ch, w.C);
+            hs_put(layer, k, ch, w.P);
+            const tbytes mask(n, 255);
+            tbytes want = composite, got = composite;
+            plain->compose_hdr(want.data(), layer.data(), mask.data(), n, 0, false);
+            vector->compose_hdr(got.data(), layer.data(), mask.data(), n, 0, false);
+            first = first_difference(want, got, 16);
+            if (!first.empty()) first += ", channel " + std::to_string(ch) + (among_left ? " among pixels left alone" : "");
+          }
+      EXPECT_EQ(first, "") << "u " << w.u << ", ct " << w.ct << ", C " << w.C << ", P " << w.P << ", unsure by " << by;
+    }
+  for (int by : {1, 2, 4}) EXPECT_GE(by_test[by], 3) << by;
 }
 
 // Rows of every length at every offset, their pixels mostly partly transparent over partly
