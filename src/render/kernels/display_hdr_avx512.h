@@ -2,13 +2,8 @@
 //
 // The histogram counts in batches (hdr_count_batches.h). The tone map with a gamma takes no power
 // and, for nearly every channel, no table in memory either (a gather costs about a cycle a lane on
-// these processors): the channel c = 2^e m, with m = (1 + j / 32)(1 + r) for the top five bits j
-// of the mantissa, gives c^x scale (x = 1 / gamma) as three factors: scale 2^(e x) and
-// (1 + j / 32)^x from tables held in registers, and a short series in r. The estimate lies within a
-// known margin of the plain row's value, so its rounding is the plain row's byte unless the
-// estimate falls within that margin of a half; those rare lanes take their byte from the
-// thresholds' buckets (hdr_thresholds_for). Channels below the first threshold give 0, those from
-// the last one up to +infinity 255, NaN 0. Tone maps whose bytes span more than 32 exponents, and
+// these processors): it rounds the estimate of display_hdr_estimate.h with tables of 32 entries
+// (each two registers) and three terms of the series. Tone maps the estimate does not serve, and
 // every other tone map, go to the AVX2 row.
 //
 // Include only from kernels_avx512.cpp, after its instruction-set switch: all of it has internal
@@ -20,6 +15,7 @@
 #include <cstring>
 
 #include "render/kernels/compose_hdr_avx512.h"
+#include "render/kernels/display_hdr_estimate.h"
 #include "render/kernels/display_rows.h"
 #include "render/kernels/hdr_count_batches.h"
 #include "render/kernels/kernel_paths.h"
@@ -51,67 +47,12 @@ bool hdr512_counts(const uint8_t* s, int32_t n, int32_t* counts) {
 
 // ---- The tone map ----
 
-// The estimate's tables and margin for one tone map, made the first time it is shown and kept for
-// the last one (per thread, as the thresholds are).
-struct thdr512estimate {
-  thdrtone tone;
-  bool usable;                       // false: the AVX2 row serves
-  int32_t first, top;                // bits of the first threshold and of the one of byte 255
-  alignas(64) float powers[32];      // scale 2^(x (f - 127)) at f mod 32, for the exponent fields f of the bytes
-  alignas(64) float steps[32];       // (1 + j / 32)^x
-  alignas(64) float inverses[32];    // 1 / (1 + j / 32)
-  float terms[3];                    // the binomial series of (1 + r)^x from r^1 on
-  float half;                        // an estimate this far or further from a half rounds as the plain row
-};
-
-// x (x - 1) .. (x - k + 1) / k!
-inline double hdr512_binomial(double x, int k) {
-  double c = 1.0;
-  for (int i = 0; i < k; ++i) c = c * (x - i) / (i + 1);
-  return c;
-}
-
-void hdr512_make_estimate(thdr512estimate& e, const thdrtone& tone, const thdrthresholds* t) {
-  e.tone = tone;
-  e.usable = false;
-  // Thresholds of normal floats (the mantissa is read from the bits) up to one for byte 255.
-  if (!t || t->entries.empty() || t->bits[1] < 0x00800000 || t->bits[255] == INT32_MAX || !(tone.scale < 3e38f)) return;
-  e.first = t->bits[1];
-  e.top = t->bits[255];
-  const int32_t low = e.first >> 23;
-  if (((e.top - 1) >> 23) - low > 31) return;
-  const double x = static_cast<double>(1.0f / tone.gamma), scale = tone.scale;  // the plain row's exponent
-  for (int32_t f = low; f < low + 32; ++f) e.powers[f & 31] = static_cast<float>(scale * __builtin_exp2(x * (f - 127)));
-  for (int j = 0; j < 32; ++j) {
-    e.steps[j] = static_cast<float>(__builtin_pow(1.0 + j / 32.0, x));
-    e.inverses[j] = static_cast<float>(1.0 / (1.0 + j / 32.0));
-  }
-  for (int k = 0; k < 3; ++k) e.terms[k] = static_cast<float>(hdr512_binomial(x, k + 1));
-  // The series' remainder for r < 1/32, and the roundings: each table entry, r, the three steps of the
-  // series and the two products, far fewer than 32 floats' half units of the value; then the plain
-  // row's own, a power within one unit and a product within half of one. Values above 256 round to 255
-  // either way.
-  double rest = 0.0;
-  for (int k = 4; k < 60; ++k) rest += __builtin_fabs(hdr512_binomial(x, k)) * __builtin_pow(1.0 / 32.0, k);
-  const double margin = 256.0 * (rest + 32.0 * 0x1p-24 + 3.0 * 0x1p-24);
-  if (!(margin < 0.25)) return;
-  e.half = static_cast<float>(0.5 - margin);
-  e.usable = true;
-}
-
-// Null where the estimate cannot serve the tone map. t: the tone map's thresholds.
-const thdr512estimate* hdr512_estimate_for(const thdrtone& tone, const thdrthresholds* t) {
-  thread_local thdr512estimate kept{{-1.0f, 0.0f}, false, 0, 0, {}, {}, {}, {}, 0.0f};
-  if (std::memcmp(&kept.tone, &tone, sizeof tone) != 0) hdr512_make_estimate(kept, tone, t);
-  return kept.usable ? &kept : nullptr;
-}
-
 // What the row's steps share, in registers.
 struct thdr512tone {
   __m512 powers_low, powers_high, steps_low, steps_high, inverses_low, inverses_high, terms[3], half;
   __m512i first, top;
   const thdrthresholds* t;
-  thdr512tone(const thdr512estimate& e, const thdrthresholds* thresholds)
+  thdr512tone(const thdrestimate<5, 3>& e, const thdrthresholds* thresholds)
       : powers_low(_mm512_load_ps(e.powers)), powers_high(_mm512_load_ps(e.powers + 16)),
         steps_low(_mm512_load_ps(e.steps)), steps_high(_mm512_load_ps(e.steps + 16)),
         inverses_low(_mm512_load_ps(e.inverses)), inverses_high(_mm512_load_ps(e.inverses + 16)),
@@ -187,7 +128,7 @@ void hdr512_display(const tdisplayrow& row, const uint8_t* s, uint8_t* d, int32_
   // The thresholds are asked each time: they are kept for the last tone map asked, which may not be
   // this row's.
   const thdrthresholds* t = row.tone.gamma != 1.0f ? hdr_thresholds_for(row.tone) : nullptr;
-  const thdr512estimate* e = t ? hdr512_estimate_for(row.tone, t) : nullptr;
+  const thdrestimate<5, 3>* e = t ? hdr_estimate_for<5, 3>(row.tone, t) : nullptr;
   if (!e) {
     avx2_kernel_rows.display_hdr(row, s, d, n);
     return;

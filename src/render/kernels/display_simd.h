@@ -5,7 +5,8 @@
 //
 // The tone map with a gamma takes a power per channel. The vector row takes none: it finds the byte
 // among the map's thresholds (hdr_thresholds_for), the floats at which the plain channel steps up,
-// so it gives the plain row's byte for every float.
+// so it gives the plain row's byte for every float. (AVX2 and AVX-512 mostly estimate the byte
+// instead: display_hdr_avx2.h, display_hdr_avx512.h.)
 //
 // Include only from an instruction-set file, after everything else (see compose_simd.h).
 #pragma once

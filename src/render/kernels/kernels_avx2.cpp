@@ -2,9 +2,10 @@
 // processor has AVX2 and FMA (kernel_paths.cpp asks it; every processor with AVX2 we know of has
 // both). The instruction set is switched on here alone, after every header whose code other files
 // share has been read, so nothing outside this file's own rows is ever compiled for it: the row
-// templates are included after the switch and have internal linkage. FMA serves the one fused sum
-// that is written out (the HDR weighted rule's quick sum, compose_weighted.h); contraction stays off
-// (-ffp-contract=off), so no other operation is fused.
+// templates are included after the switch and have internal linkage. FMA serves the fused sums that
+// are written out (the HDR weighted rule's quick sum, compose_weighted.h, and the HDR tone map's
+// estimate, display_hdr_avx2.h); contraction stays off (-ffp-contract=off), so no other operation is
+// fused.
 #include <emmintrin.h>
 #include <immintrin.h>
 
@@ -29,12 +30,14 @@
 #include "render/kernels/simd_avx2.h"
 #include "render/kernels/kernel_column.h"
 #include "render/kernels/display16_avx2.h"
+#include "render/kernels/display_hdr_avx2.h"
 
 namespace {
 
 // The shared column, with the rows written for these registers alone.
 constexpr tkernelrows avx2_column() {
   tkernelrows rows = vector_column<tavx2>();
+  rows.display_hdr = hdr8_display;
   rows.display_rgb16 = rgb16_display_avx2;
   rows.display_rgb16_opaque = rgb16_opaque_display_avx2;
   return rows;

@@ -285,10 +285,13 @@ TEST_P(VectorDisplay, HdrHistogramNotesTransparency) {
 }
 
 // Gammas on both sides of the widest span of exponents whose bytes a path estimates without its
-// tables (about 3.5 at these scales), over random channels and every float near each threshold.
+// tables (about 3.5 at these scales), and of the smallest gammas whose series the paths' estimates
+// still serve (between 1/6 and 1/7 with the eight-entry tables of AVX2, between 1/13 and 1/14 with
+// the 32-entry ones of AVX-512; the margins there send many channels to the thresholds' buckets),
+// over random channels and every float near each threshold.
 TEST_P(VectorDisplay, HdrToneMapsAroundTheEstimatesLimits) {
   std::mt19937 rng(3535);
-  for (float gamma : {3.3f, 3.45f, 3.5f, 3.55f, 3.6f, 3.8f})
+  for (float gamma : {3.3f, 3.45f, 3.5f, 3.55f, 3.6f, 3.8f, 1.0f / 6, 1.0f / 7, 1.0f / 8, 1.0f / 12, 1.0f / 13, 1.0f / 14})
     for (float scale : {255.0f, 2550.0f, 63.75f}) {
       const thdrtone tone{scale, gamma};
       std::vector<float> channels = random_channels(3 * 4000, rng);
