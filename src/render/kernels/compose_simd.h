@@ -438,7 +438,7 @@ int32_t compose16_body(uint8_t* composite, const uint8_t* layer, const uint8_t* 
         cw.w[ch] = V::qround(V::qadd(V::qmul(V::qsub(Pd, C), a), C));
       }
     }
-#pragma GCC unroll 3
+    // Left rolled: unrolled, the 16-bit rows measured slower.
     for (int ch = 0; ch < 3 && !w.all_faded; ++ch) {
       const __m128i cv = cw.w[ch], pv = pw.w[ch];
       __m128i v = select128(take_layer, pv, cv);
@@ -645,19 +645,21 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
         const Q C = V::qfromf(*cv[ch]), P = V::qfromf(pv[ch]);
         *cv[ch] = V::qtof(V::qadd(V::qmul(V::qsub(P, C), a), C));
       }
+    if (!w.all_faded) {
 #pragma GCC unroll 3
-    for (int ch = 0; ch < 3 && !w.all_faded; ++ch) {
-      const __m128i cbits = _mm_castps_si128(*cv[ch]), pbits = _mm_castps_si128(pv[ch]);
-      __m128i v = select128(take_layer, pbits, cbits);
-      if (any_faded || any_general) {
-        const Q C = V::qfromf(*cv[ch]), P = V::qfromf(pv[ch]);
-        if (any_faded) v = select128(faded, _mm_castps_si128(V::qtof(V::qadd(V::qmul(V::qsub(P, C), a), C))), v);
-        if (any_general) {
-          const Q g = V::qadd(V::qdiv(V::qmul(V::qmul(C, V::qsub(one, a)), b), e), V::qdiv(V::qmul(P, a), e));
-          v = select128(general, _mm_castps_si128(V::qtof(g)), v);
+      for (int ch = 0; ch < 3; ++ch) {
+        const __m128i cbits = _mm_castps_si128(*cv[ch]), pbits = _mm_castps_si128(pv[ch]);
+        __m128i v = select128(take_layer, pbits, cbits);
+        if (any_faded || any_general) {
+          const Q C = V::qfromf(*cv[ch]), P = V::qfromf(pv[ch]);
+          if (any_faded) v = select128(faded, _mm_castps_si128(V::qtof(V::qadd(V::qmul(V::qsub(P, C), a), C))), v);
+          if (any_general) {
+            const Q g = V::qadd(V::qdiv(V::qmul(V::qmul(C, V::qsub(one, a)), b), e), V::qdiv(V::qmul(P, a), e));
+            v = select128(general, _mm_castps_si128(V::qtof(g)), v);
+          }
         }
+        *cv[ch] = _mm_castsi128_ps(v);
       }
-      *cv[ch] = _mm_castsi128_ps(v);
     }
     const __m128i te = any_general ? _mm_sub_epi32(k255, clamp32(V::qround(V::qmul(k255d, e)), 0, 255)) : kzero;
     const __m128i t_out = k.transparency(u, ct, te, any_general);

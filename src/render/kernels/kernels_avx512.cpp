@@ -3,20 +3,7 @@
 // row falls back to the AVX2 column. As in kernels_avx2.cpp, the instruction set is switched on here
 // alone, after every header whose code other files share has been read, and the rows included after
 // the switch have internal linkage. No fused multiply-add is switched on.
-// GCC 12's 512-bit intrinsics start some operands as a self-initialised undefined value, which its
-// uninitialized-use warnings report at the intrinsics' own lines once they are inlined into the rows
-// here (over a thousand lines of them). Only the intrinsics' lines are exempt: the pragmas cover the
-// headers, not this file's code.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <emmintrin.h>
-#include <immintrin.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "render/kernels/intrinsics.h"
 
 #include <cstdint>
 
