@@ -1,7 +1,7 @@
 // The conversion of one TIFF file row into the image's pixel layout: one row decoder per sample
 // layout, chosen once per image, each undoing the horizontal predictor where the layout takes it,
 // with the palette, YCbCr and float conversions.
-#include <immintrin.h>
+#include "os/intrinsics.h"
 
 #include <algorithm>
 #include <array>

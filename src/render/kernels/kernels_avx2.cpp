@@ -6,7 +6,7 @@
 // are written out (the HDR weighted rule's quick sum, compose_weighted.h, and the HDR tone map's
 // estimate, display_hdr_avx2.h); contraction stays off (-ffp-contract=off), so no other operation is
 // fused.
-#include "render/kernels/intrinsics.h"
+#include "os/intrinsics.h"
 
 #include <cstdint>
 

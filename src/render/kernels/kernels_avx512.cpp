@@ -3,7 +3,7 @@
 // row falls back to the AVX2 column. As in kernels_avx2.cpp, the instruction set is switched on here
 // alone, after every header whose code other files share has been read, and the rows included after
 // the switch have internal linkage. No fused multiply-add is switched on.
-#include "render/kernels/intrinsics.h"
+#include "os/intrinsics.h"
 
 #include <cstdint>
 

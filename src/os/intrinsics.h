@@ -1,5 +1,5 @@
-// The compilers' vector intrinsics, for the instruction-set files (kernels_avx2.cpp,
-// kernels_avx512.cpp), which include this before anything else.
+// The compilers' vector intrinsics, for the files that switch a wider instruction set on (the
+// kernel columns, the TIFF rows), which include this before anything else.
 //
 // GCC 12's 256- and 512-bit intrinsics start some operands as a self-initialised undefined value,
 // which its uninitialized-use warnings report at the intrinsics' own lines once they are inlined into
