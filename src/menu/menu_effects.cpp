@@ -129,7 +129,7 @@ tmenurecord* build_effects_menu(tmenutree& tree) {
         const bool missing = ((e.flags & flag_patterns) && pattern_count == 0) ||
                              ((e.flags & flag_gradients) && gradient_count == 0) ||
                              ((e.flags & flag_brushes) && brush_count == 0);
-        const bool fits = (e.flags & requirements) == requirements;
+        const bool fits = (e.flags & static_cast<uint32_t>(requirements)) == static_cast<uint32_t>(requirements);
         enabled = raster && !e.running && !missing && fits;
       }
       add_entry_as_is(tree, e.name.view(), "", "", enabled, run_effect_action(m.image, c.effects[p].number, number));

@@ -90,7 +90,9 @@ TEST_F(PaletteHostile, FilesCutAtEveryByteGiveAMessageOrASoundImage) {
     for (size_t cut = 0; cut < f.bytes.size(); ++cut) {
       SCOPED_TRACE("cut at " + std::to_string(cut));
       const std::string part = f.bytes.substr(0, cut);
-      if (read_as(f, part) == 0) EXPECT_FALSE(error().empty());
+      if (read_as(f, part) == 0) {
+        EXPECT_FALSE(error().empty());
+      }
       EXPECT_TRUE(check(f, part));
     }
   }

@@ -158,8 +158,9 @@ TEST_F(StylePixels, ExtremeSettingsStayInsideTheLayer) {
       const tstylepicture got = rendered();
       for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 40; ++x)
-          if (x < 8 || y < 8 || x >= 32 || y >= 32)
+          if (x < 8 || y < 8 || x >= 32 || y >= 32) {
             ASSERT_EQ(got.at(x, y)[3], 255) << "kind " << kind << " value " << value << " at " << x << "," << y;
+          }
       free_layer_effects(image, 1);
       free_image(image);
       (void)n;

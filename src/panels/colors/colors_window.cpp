@@ -161,7 +161,6 @@ void add_other_pages(int32_t w) {
   end_subpage();
 }
 
-int32_t frame_width() { return window_border_sizes.left + window_border_sizes.right; }
 int32_t frame_height() { return window_border_sizes.top + window_border_sizes.bottom; }
 
 }  // namespace

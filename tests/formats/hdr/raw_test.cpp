@@ -114,7 +114,9 @@ TEST_F(RawFiles, TheInformationListHoldsTheSixteenEntries) {
     SCOPED_TRACE(expected[i].first);
     EXPECT_EQ(list->entries[i].kind, 3);
     EXPECT_EQ(list->entries[i].name.str(), expected[i].first);
-    if (expected[i].second) EXPECT_EQ(list->entries[i].value.str(), expected[i].second);
+    if (expected[i].second) {
+      EXPECT_EQ(list->entries[i].value.str(), expected[i].second);
+    }
   }
   // The daylight multipliers are LibRaw's own (derived from the colour matrix): three numbers.
   const std::string daylight = list->entries[14].value.str();

@@ -194,8 +194,6 @@ TEST_F(Panel, ControlPressFollowsThePointerInAndOut) {
   const int32_t w = create_window(100, 100, 300, 300, "w", 0);
   static int32_t presses_seen;
   presses_seen = 0;
-  static int32_t window;
-  window = w;
   draw_objects_hook = [](int32_t win, int32_t, int32_t, int32_t, int32_t) {
     if (window_table[win].pressed_object == 7) ++presses_seen;
   };

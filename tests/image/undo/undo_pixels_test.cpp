@@ -213,7 +213,9 @@ TEST_F(UndoTest, AStepTakingOverTheOverwrittenPagesGivesBackTheWholeLayer) {
     const tlayerrecord& saved = saved_of_newest(image);
     EXPECT_EQ(saved.pixels != 0 && page_of(saved.pixels, 1).memory.load() == first, c.moves);
     EXPECT_EQ(kept, c.moves ? saved.pixels : 0) << "where the layer's old bytes are";
-    if (!c.moves) EXPECT_EQ(read_buffer(l.pixels), pixels) << "nothing moved";
+    if (!c.moves) {
+      EXPECT_EQ(read_buffer(l.pixels), pixels) << "nothing moved";
+    }
     if (c.target == edit_target_mask) {
       fill_buffer(l.mask, 7);
     } else {

@@ -195,7 +195,7 @@ TEST_P(SixteenBitSteps, StepsSwitchingRulesAtEveryLane) {
       tbytes composite(static_cast<size_t>(n) * 8), layer(composite.size()), mask(static_cast<size_t>(n));
       for (size_t k = 0; k < static_cast<size_t>(n); ++k) {
         const sbs_pair px =
-            sbs_make(static_cast<sbs_kind>(rng() % 3 == 0 ? sbs_near_half : rng() % sbs_kinds), lab, near, rng);
+            sbs_make(rng() % 3 == 0 ? sbs_near_half : static_cast<sbs_kind>(rng() % sbs_kinds), lab, near, rng);
         sbs_put(composite, k, px.composite, static_cast<uint8_t>(rng()));
         sbs_put(layer, k, px.layer, static_cast<uint8_t>(rng()));
         mask[k] = static_cast<uint8_t>(rng());

@@ -19,7 +19,8 @@ tbrushfxpixel log_entries[log_capacity];
 int32_t log_count = 0;
 int32_t init_count = 0;
 
-void command(int32_t code, int32_t function, void* data) {
+// Unreferenced in the variant built without g32, which the host must refuse.
+[[maybe_unused]] void command(int32_t code, int32_t function, void* data) {
   if (function < 1 || function > item_count) return;
   tpluginapi* api = cells[function - 1];
   if (code == brushfx_command_init) {
