@@ -54,6 +54,13 @@ inline void hdr512_load(const uint8_t* p, __m512* v) {
   hdr512_transpose(v);
 }
 
+// Sixteen pixels from channels back into memory.
+inline void hdr512_store(uint8_t* p, __m512* v) {
+  hdr512_transpose(v);
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) _mm512_storeu_ps(reinterpret_cast<float*>(p + 64 * k), v[k]);
+}
+
 // Sixteen mask bytes in the lanes' order of pixels.
 inline __m512i hdr512_mask_bytes(const uint8_t* m) {
   const __m128i order = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
@@ -230,9 +237,7 @@ template <int Mode>
       const __m512 f = hdr512_floats(f_lo, f_hi);
       cv[ch] = ends ? _mm512_mask_blend_ps(opaque, _mm512_mask_blend_ps(clear, f, cv[ch]), pv[ch]) : f;
     }
-    hdr512_transpose(cv);
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) _mm512_storeu_ps(reinterpret_cast<float*>(c + 64 * k), cv[k]);
+    hdr512_store(c, cv);
     return;
   }
   const __mmask16 under_clear = _mm512_cmpeq_epi32_mask(ct, k255);
@@ -247,9 +252,7 @@ template <int Mode>
 #pragma GCC unroll 3
     for (int ch = 0; ch < 3; ++ch) cv[ch] = laid[ch];
     cv[3] = _mm512_castsi512_ps(_mm512_or_si512(_mm512_andnot_si512(k255, _mm512_castps_si512(cv[3])), mul255_512(u, ct)));
-    hdr512_transpose(cv);
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) _mm512_storeu_ps(reinterpret_cast<float*>(c + 64 * k), cv[k]);
+    hdr512_store(c, cv);
     return;
   }
   const __mmask16 take_layer = opaque | (active & under_clear);
@@ -269,9 +272,7 @@ template <int Mode>
   t_out = _mm512_mask_mov_epi32(t_out, active & under_clear, u);
   t_out = _mm512_mask_mov_epi32(t_out, general, mul255_512(u, ct));
   cv[3] = _mm512_castsi512_ps(_mm512_or_si512(_mm512_andnot_si512(k255, _mm512_castps_si512(cv[3])), t_out));
-  hdr512_transpose(cv);
-#pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) _mm512_storeu_ps(reinterpret_cast<float*>(c + 64 * k), cv[k]);
+  hdr512_store(c, cv);
 }
 
 template <int Mode>

@@ -2,7 +2,9 @@
 // registers, used only where the processor has all four (kernel_paths.cpp asks it); every other
 // row falls back to the AVX2 column. As in kernels_avx2.cpp, the instruction set is switched on here
 // alone, after every header whose code other files share has been read, and the rows included after
-// the switch have internal linkage. No fused multiply-add is switched on.
+// the switch have internal linkage. The fused multiply-adds that come with AVX-512F serve only the
+// sums written out as such (the HDR weighted rule's quick sum, the HDR tone map's estimate);
+// contraction stays off, so no other operation is fused.
 #include "os/intrinsics.h"
 
 #include <cstdint>
