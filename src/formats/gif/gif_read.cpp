@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/gif/gif_format.h"
+#include "image/memory/vbuffer.h"
 #include "os/bytes.h"
 #include "plugins/sdk/format_frame.h"
 #include "plugins/sdk/plugin_sdk.h"
@@ -114,6 +115,26 @@ bool gif_line(void* context, const uint8_t* indices, int32_t r) {
   return true;
 }
 
+// Makes layer a copy of the frame before. The store's copy of the pixel buffer leaves the pages
+// the frames never drew on without memory, as in the frame before, where copying row by row would
+// give every page of the screen memory (and send most of them to the swap file) for each frame.
+// The rows are copied only when the store cannot copy.
+void gif_copy_frame(tgifreader& g, int32_t layer) {
+  tpluginapi* api = g.api;
+  const tlayerrecord* before = sdk_layer(api, api->image, g.layer);
+  if (tvbufferhandle copy = before ? vbuffer_clone(before->pixels) : 0) {
+    tlayerrecord* fresh = sdk_layer(api, api->image, layer);
+    vbuffer_free(fresh->pixels);
+    fresh->pixels = copy;
+    return;
+  }
+  std::vector<uint8_t> row(size_t(g.width) * 4);
+  for (int32_t y = 0; y < g.height; ++y) {
+    api->layer_get_row(api->image, g.layer, 0, y, g.width - 1, row.data());
+    api->layer_put_row(api->image, layer, 0, y, g.width - 1, row.data());
+  }
+}
+
 // A new frame's layer: transparent for the first, a copy of the frame before for the others.
 bool gif_add_frame(tgifreader& g, timagerecord& r) {
   tpluginapi* api = g.api;
@@ -121,11 +142,7 @@ bool gif_add_frame(tgifreader& g, timagerecord& r) {
   if (layer < 1 || !sdk_layer(api, api->image, layer)) return false;
   if (g.layer >= 1) {
     r.animation = -1;
-    std::vector<uint8_t> copy(size_t(g.width) * 4);
-    for (int32_t y = 0; y < g.height; ++y) {
-      api->layer_get_row(api->image, g.layer, 0, y, g.width - 1, copy.data());
-      api->layer_put_row(api->image, layer, 0, y, g.width - 1, copy.data());
-    }
+    gif_copy_frame(g, layer);
   }
   g.layer = layer;
   ++g.frames;
