@@ -254,6 +254,44 @@ TEST_F(ExrFiles, FailedReadsAndWritesSayWhyWithTheLibrarysWords) {
   EXPECT_EQ(image_table[image].modified, -1);
 }
 
+TEST_F(ExrFiles, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeTheLibraryOpensThem) {
+  std::vector<timfrgba> pixels(size_t(12) * 9, timfrgba{lib.half(0.5f), lib.half(0.25f), lib.half(1.0f), lib.half(1.0f)});
+  ASSERT_TRUE(lib.write(path("small.exr"), 0, 0, 12, 9, pixels));
+  const std::string file = read_file_bytes(path("small.exr"));
+  const std::string window = std::string("dataWindow") + '\0' + "box2i" + '\0' + hdr_le32(16);
+  const size_t at = file.find(window);
+  ASSERT_NE(at, std::string::npos);
+  auto with_window = [&](int32_t x2, int32_t y2) {
+    std::string f = file;
+    f.replace(at + window.size() + 8, 8, hdr_le32(uint32_t(x2)) + hdr_le32(uint32_t(y2)));
+    return f;
+  };
+  // An attribute of 1.6 GB declared in a file of a few hundred bytes, placed first in the header.
+  std::string huge_attribute = file;
+  huge_attribute.insert(8, std::string("junk") + '\0' + "opaque" + '\0' + hdr_le32(1600000000) + "x");
+  // 1x1 tiles over the window: 108 offsets, more than the file holds.
+  std::string tiled = file;
+  tiled.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + hdr_le32(9) + hdr_le32(1) + hdr_le32(1) + '\0');
+  const std::string own = "Failed to read OpenEXR file: " + path("hostile.exr");
+  struct tcase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  };
+  const tcase cases[] = {
+      {"an attribute past the end", huge_attribute, own},
+      {"a header cut inside an attribute", file.substr(0, at + window.size() + 6), own},
+      {"the offsets of 16000 lines", with_window(11, 15999), own},
+      {"a tile table past the end", tiled, own},
+      {"a window wider than the limit", with_window(16000, 8), sdk_size_limit_text},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_bytes(hdr_item_exr, "hostile.exr", c.bytes), 0);
+    EXPECT_EQ(error(), c.text) << "the plug-in's own words: the library was not asked";
+  }
+}
+
 TEST_F(ExrFiles, FilesCutAtEveryByteEndWithAMessageOrAnImageAndLeakNothing) {
   std::vector<timfrgba> pixels(size_t(12) * 9);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {lib.half(float(i) / 9.0f), lib.half(0.5f), lib.half(2.0f), lib.half(1.0f)};
