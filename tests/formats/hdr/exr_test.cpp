@@ -1,7 +1,8 @@
 // OpenEXR files: ImageMagick's files (and a run-length one the library's own tool made) read as the
 // file's halves to the power 1/2.2 with T = 255 - round(255 a); a data window away from the origin;
-// our files as exrheader sees them and read back; failures with the library's words; alpha outside
-// 0..1; files cut at every byte.
+// our files as exrheader sees them and read back; failures with the library's words; headers that
+// promise more than the file holds, refused before the library opens them; alpha outside 0..1;
+// files cut at every byte.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -9,6 +10,7 @@
 #include "formats/hdr/exr_library.h"
 #include "formats/hdr/hdr_fixture.h"
 #include "hdr_checks.h"
+#include "os/bytes.h"
 #include "os/rounding.h"
 
 namespace {
@@ -269,6 +271,13 @@ TEST_F(ExrFiles, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeTheLibraryOpen
   // An attribute of 1.6 GB declared in a file of a few hundred bytes, placed first in the header.
   std::string huge_attribute = file;
   huge_attribute.insert(8, std::string("junk") + '\0' + "opaque" + '\0' + hdr_le32(1600000000) + "x");
+  // A channel list one byte shorter than its entries: the library would read on into the next
+  // attribute's name and take its bytes for a size.
+  const std::string channels = std::string("channels") + '\0' + "chlist" + '\0';
+  const size_t list = file.find(channels);
+  ASSERT_NE(list, std::string::npos);
+  std::string short_list = file;
+  short_list.replace(list + channels.size(), 4, hdr_le32(get_le32(reinterpret_cast<const uint8_t*>(&file[list + channels.size()])) - 1));
   // 1x1 tiles over the window: 108 offsets, more than the file holds.
   std::string tiled = file;
   tiled.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + hdr_le32(9) + hdr_le32(1) + hdr_le32(1) + '\0');
@@ -283,6 +292,7 @@ TEST_F(ExrFiles, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeTheLibraryOpen
       {"a header cut inside an attribute", file.substr(0, at + window.size() + 6), own},
       {"the offsets of 16000 lines", with_window(11, 15999), own},
       {"a tile table past the end", tiled, own},
+      {"a channel list longer than its size", short_list, own},
       {"a window wider than the limit", with_window(16000, 8), sdk_size_limit_text},
   };
   for (const tcase& c : cases) {
