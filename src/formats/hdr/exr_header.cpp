@@ -54,7 +54,6 @@ struct texrwalk {
   int32_t window[4] = {};
   int32_t compression = -1;
   uint32_t tile_width = 0, tile_height = 0;
-  bool tiles_found = false;
   std::vector<int32_t> channel_bytes, channel_x_sampling;
   uint64_t chunk_count = 0;  // multi-part files: the sum of the parts' "chunkCount" attributes
 };
@@ -141,7 +140,6 @@ bool exr_header_part(texrwalk& w, bool first) {
     } else if (name == "compression" && type == "compression" && first) {
       w.compression = value[0];
     } else if (name == "tiles" && type == "tiledesc" && first) {
-      w.tiles_found = true;
       w.tile_width = get_le32(&value[0]), w.tile_height = get_le32(&value[4]);
     } else if (name == "chunkCount" && type == "int") {
       w.chunk_count += uint64_t(std::max<int32_t>(int32_t(get_le32(&value[0])), 0));
@@ -192,7 +190,7 @@ texrheader exr_check_header(const std::string& file_name) {
     for (int c; sound && multipart && (c = std::fgetc(w.file)) != 0;)
       sound = c != EOF && std::ungetc(c, w.file) == c && exr_header_part(w, false);
     const int64_t width = int64_t(w.window[2]) - w.window[0] + 1, height = int64_t(w.window[3]) - w.window[1] + 1;
-    const bool tiled = (flags & exr_tiled_flag) || w.tiles_found;
+    const bool tiled = flags & exr_tiled_flag;  // a single part's kind is its version's
     if (!sound) {
       result = exr_header_broken;
     } else if (w.window_found && !sdk_sides_ok(width, height)) {

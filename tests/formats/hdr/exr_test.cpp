@@ -278,9 +278,10 @@ TEST_F(ExrFiles, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeTheLibraryOpen
   ASSERT_NE(list, std::string::npos);
   std::string short_list = file;
   short_list.replace(list + channels.size(), 4, hdr_le32(get_le32(reinterpret_cast<const uint8_t*>(&file[list + channels.size()])) - 1));
-  // 1x1 tiles over the window: 108 offsets, more than the file holds.
+  // A tiled file of 1x1 tiles over the window: 108 offsets, more than the file holds.
   std::string tiled = file;
   tiled.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + hdr_le32(9) + hdr_le32(1) + hdr_le32(1) + '\0');
+  tiled[5] = char(tiled[5] | 2);
   const std::string own = "Failed to read OpenEXR file: " + path("hostile.exr");
   struct tcase {
     const char* name;
