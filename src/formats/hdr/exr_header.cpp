@@ -50,10 +50,11 @@ struct texrwalk {
   std::FILE* file = nullptr;
   uint64_t size = 0;
   // Of the first part: the data window, the compression, the tile sides and the channels' bytes.
-  bool window_found = false;
-  int32_t window[4] = {};
+  // A header without a data window gets the library's own: 64 x 64 pixels from 0, 0.
+  int32_t window[4] = {0, 0, 63, 63};
   int32_t compression = -1;
   uint32_t tile_width = 0, tile_height = 0;
+  std::string kind;  // the "type" attribute a part of a multi-part file names its kind with
   std::vector<int32_t> channel_bytes, channel_x_sampling;
   uint64_t chunk_count = 0;  // multi-part files: the sum of the parts' "chunkCount" attributes
 };
@@ -135,12 +136,13 @@ bool exr_header_part(texrwalk& w, bool first) {
     if (std::fread(value.data(), 1, value.size(), w.file) != value.size() || !exr_value_fits(w, type, value, first))
       return false;
     if (name == "dataWindow" && type == "box2i" && first) {
-      w.window_found = true;
       for (int i = 0; i < 4; ++i) w.window[i] = int32_t(get_le32(&value[size_t(4 * i)]));
     } else if (name == "compression" && type == "compression" && first) {
       w.compression = value[0];
     } else if (name == "tiles" && type == "tiledesc" && first) {
       w.tile_width = get_le32(&value[0]), w.tile_height = get_le32(&value[4]);
+    } else if (name == "type" && type == "string" && first) {
+      w.kind.assign(value.begin(), value.end());
     } else if (name == "chunkCount" && type == "int") {
       w.chunk_count += uint64_t(std::max<int32_t>(int32_t(get_le32(&value[0])), 0));
     }
@@ -190,16 +192,18 @@ texrheader exr_check_header(const std::string& file_name) {
     for (int c; sound && multipart && (c = std::fgetc(w.file)) != 0;)
       sound = c != EOF && std::ungetc(c, w.file) == c && exr_header_part(w, false);
     const int64_t width = int64_t(w.window[2]) - w.window[0] + 1, height = int64_t(w.window[3]) - w.window[1] + 1;
-    const bool tiled = flags & exr_tiled_flag;  // a single part's kind is its version's
+    // A single part's kind is its version's; a multi-part file's parts name theirs.
+    const bool tiled = multipart ? w.kind == "tiledimage" : (flags & exr_tiled_flag) != 0;
+    const bool deep = multipart ? w.kind.rfind("deep", 0) == 0 : (flags & exr_deep_flag) != 0;
     if (!sound) {
       result = exr_header_broken;
-    } else if (w.window_found && !sdk_sides_ok(width, height)) {
+    } else if (!sdk_sides_ok(width, height)) {
       result = exr_header_sides;
-    } else if (!(flags & exr_deep_flag)) {
+    } else if (!deep) {
       // Eight bytes an offset, every one of them in the file; chunks the library can hold.
-      const uint64_t chunks = multipart ? w.chunk_count : w.window_found ? exr_least_chunks(w, width, height, tiled) : 0;
+      const uint64_t chunks = multipart ? w.chunk_count : exr_least_chunks(w, width, height, tiled);
       if (!span_fits(exr_position(w), chunks, 8, w.size) ||
-          (w.window_found && exr_chunk_bytes(w, width, tiled) > exr_chunk_limit))
+          exr_chunk_bytes(w, width, tiled) > exr_chunk_limit)
         result = exr_header_broken;
     }
   }

@@ -282,6 +282,10 @@ TEST_F(ExrFiles, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeTheLibraryOpen
   std::string tiled = file;
   tiled.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + hdr_le32(9) + hdr_le32(1) + hdr_le32(1) + '\0');
   tiled[5] = char(tiled[5] | 2);
+  // One tile of 4194304 x 64 pixels, whose buffer the library would allocate as it opens the file.
+  std::string wide_tiles = file;
+  wide_tiles.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + hdr_le32(9) + hdr_le32(4194304) + hdr_le32(64) + '\0');
+  wide_tiles[5] = char(wide_tiles[5] | 2);
   const std::string own = "Failed to read OpenEXR file: " + path("hostile.exr");
   struct tcase {
     const char* name;
@@ -294,6 +298,7 @@ TEST_F(ExrFiles, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeTheLibraryOpen
       {"the offsets of 16000 lines", with_window(11, 15999), own},
       {"a tile table past the end", tiled, own},
       {"a channel list longer than its size", short_list, own},
+      {"a tile of a gigabyte", wide_tiles, own},
       {"a window wider than the limit", with_window(16000, 8), sdk_size_limit_text},
   };
   for (const tcase& c : cases) {
