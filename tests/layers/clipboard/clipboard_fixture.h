@@ -9,6 +9,22 @@
 #include "layers/clipboard/clipboard_buffers.h"
 #include "layers/stack/layers_fixture.h"
 
+// A buffer of the layout with these pixels (no pixel memory when empty), named and made current.
+inline int32_t make_test_buffer(int32_t model, int32_t depth, int32_t bpp, int32_t w, int32_t h, const tbytes& pixels,
+                                float dpi = 72.0f) {
+  const int32_t n = clipboard_add();
+  tclipboardrecord& b = clipboard_buffers[n - 1];
+  b.model = model, b.bytes_per_channel = depth, b.bytes_per_pixel = bpp, b.width = w, b.height = h;
+  b.resolution = dpi;
+  clipboard_name(n);
+  if (!pixels.empty()) {
+    EXPECT_TRUE(vbuffer_alloc(b.pixels, int64_t{w} * h * bpp, w * bpp));
+    write_plane(b.pixels, pixels);
+  }
+  clipboard_current = n;
+  return n;
+}
+
 class ClipboardDesktop : public LayerDesktop {
  protected:
   void SetUp() override {
@@ -23,19 +39,8 @@ class ClipboardDesktop : public LayerDesktop {
     LayerDesktop::TearDown();
   }
 
-  // A buffer of the layout with these pixels (no pixel memory when empty), named and made current.
   static int32_t put_buffer(int32_t model, int32_t depth, int32_t bpp, int32_t w, int32_t h, const tbytes& pixels,
                             float dpi = 72.0f) {
-    const int32_t n = clipboard_add();
-    tclipboardrecord& b = clipboard_buffers[n - 1];
-    b.model = model, b.bytes_per_channel = depth, b.bytes_per_pixel = bpp, b.width = w, b.height = h;
-    b.resolution = dpi;
-    clipboard_name(n);
-    if (!pixels.empty()) {
-      EXPECT_TRUE(vbuffer_alloc(b.pixels, int64_t{w} * h * bpp, w * bpp));
-      write_plane(b.pixels, pixels);
-    }
-    clipboard_current = n;
-    return n;
+    return make_test_buffer(model, depth, bpp, w, h, pixels, dpi);
   }
 };
