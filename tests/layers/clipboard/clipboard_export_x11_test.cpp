@@ -34,27 +34,8 @@ tbytes export_dib_rgba(uintptr_t handle) {
   return out;
 }
 
-class ClipboardExportX11 : public ::testing::Test {
+class ClipboardExportX11 : public ClipboardOnDisplay {
  protected:
-  ttempdir store;
-  bool opened = false;
-  void SetUp() override {
-    if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one and exports GAVRO_TEST_DISPLAY)";
-    std::string error;
-    ASSERT_TRUE(open_x11_test_window(error)) << error;
-    opened = true;
-    ASSERT_TRUE(start_render_store(store));
-    clipboard_clear();
-    clipboard_max = 10;
-    redraw_busy = -1;  // messages wait in the queue
-    deferred_message_count = 0;
-  }
-  void TearDown() override {
-    if (!opened) return;
-    clipboard_clear();
-    stop_render_store();
-    close_x11_test_window();
-  }
   // The clipboard's image/png as another program reads it, decoded.
   static tbytes read_png() {
     bool failed = false;
