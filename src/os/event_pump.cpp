@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "os/event_peek.h"
-
 #include "os/event_wait.h"
 #include "os/hooks.h"
 
