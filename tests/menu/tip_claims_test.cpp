@@ -8,18 +8,14 @@
 
 #include "app/config/settings_render.h"
 #include "app/run/main_loop_internal.h"
-#include "app/run/startup_hooks.h"
 #include "commands/image_info.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/window_table.h"
 #include "menu/menu_builders.h"
 #include "menu/menu_commands.h"
-#include "services/online/program_handover.h"
 #include "menu_fixture.h"
-#include "os/hooks.h"
 #include "os/input_state.h"
 #include "panels/windows/tips.h"
-#include "support/render_fixture.h"
 #include "support/window_objects.h"
 
 namespace {
@@ -138,19 +134,14 @@ bool tip_claims_has(const std::vector<std::string>& texts, const std::string& te
 
 }  // namespace
 
-class TipClaims : public MenuDesktop {
+class TipClaims : public WiredDesktop {
  protected:
-  ttempdir base;
   std::vector<tmenutree> trees{std::size(tip_menus)};
   std::vector<tmenurecord*> tops;
   std::vector<int32_t> kept_toggles;
   void SetUp() override {
-    MenuDesktop::SetUp();
+    WiredDesktop::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(start_render_store(base));
-    hand_over_to_startup();
-    call_hook(startup_hooks.init_proc1);
-    current_image = 0;
     kept_toggles = {show_rulers, show_grid, show_guides, workspace_count, current_workspace};
     show_rulers = show_grid = show_guides = 0;
     workspace_count = 9;
@@ -165,8 +156,7 @@ class TipClaims : public MenuDesktop {
     image_information_close();
     for (int32_t n = 1; n <= image_slot_count; ++n)
       if (image_table[n].in_use) free_image(n);
-    stop_render_store();
-    MenuDesktop::TearDown();
+    WiredDesktop::TearDown();
   }
   // The item at the path; for a path of the title alone, the menu's first item.
   const tmenuitemrecord* place(const tpath& path) const {
