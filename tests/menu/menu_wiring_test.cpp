@@ -72,23 +72,8 @@ constexpr int32_t erase_history = 22, show_rulers_item = 403;
 // Of the Window menu.
 constexpr int32_t show_layers = 10;
 
-class WiredMenus : public MenuDesktop {
+class WiredMenus : public WiredDesktop {
  protected:
-  ttempdir base;
-  void SetUp() override {
-    MenuDesktop::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(start_render_store(base));
-    hand_over_to_startup();
-    call_hook(startup_hooks.init_proc1);
-    current_image = 0;
-  }
-  void TearDown() override {
-    if (top) free_menu_tree(top);
-    top = nullptr;
-    stop_render_store();
-    MenuDesktop::TearDown();
-  }
 
   // One live effect (a drop shadow) on the layer.
   static void give_effect(int32_t image, int32_t layer) {
