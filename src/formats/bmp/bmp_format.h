@@ -1,7 +1,8 @@
 // The Windows bitmap format: a built-in format plug-in that reads uncompressed bitmaps of 4, 8, 15,
-// 16, 24 and 32 bits per pixel (bottom-up or top-down, bit-field masks honoured) into one RGB layer
-// and writes 4, 8, 16, 24 or 32 bits per pixel by the save option, the 4- and 8-bit forms from the
-// web optimiser's palette and indices, 16 bits and one 24-bit form ordered-dithered. GUI thread only.
+// 16, 24 and 32 bits per pixel (bottom-up or top-down, bit-field masks honoured; Windows and OS/2
+// info headers) into one RGB layer and writes 4, 8, 16, 24 or 32 bits per pixel by the save option,
+// the 4- and 8-bit forms from the web optimiser's palette and indices, 16 bits and one 24-bit form
+// ordered-dithered. GUI thread only.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +25,8 @@ inline int32_t bmp_dither_level(int32_t c, int32_t m) {
 inline constexpr const char* bmp_open_text = "Cannot open file, it is probably corrupted.";
 inline constexpr const char* bmp_signature_text = "File has unsupported Microsoft Bitmap format.";
 inline constexpr const char* bmp_compression_text = "Unknown BMP compression type (%s), cannot continue.";
+// A header too short for any form of the format (below 12 bytes, or 13 to 15).
+inline constexpr const char* bmp_header_text = "Unsupported BMP header of %s bytes, cannot continue.";
 inline constexpr const char* bmp_bits_text = "There are only 4,8,15,16,24,32 bit colors supported in BMP format (%s).";
 inline constexpr const char* bmp_format_text = "Error reading file format.";
 inline constexpr const char* bmp_data_text = "Error while loading data from file.";

@@ -1,8 +1,10 @@
-// Reading a Windows bitmap: the file header and the info header (40 bytes or longer), the palette
-// found right after the info header, the bit-field masks of compression 3, and the rows from the
-// pixel-data offset, bottom-up or (negative height) top-down. Everything the headers name is
-// checked against the file's length before the image is made; the pixels of 8 to 32 bits go
-// through the clipboard's DIB row reader, so both read one bitmap alike.
+// Reading a Windows bitmap: the file header and the info header (40 bytes or longer, or the OS/2
+// forms: the 12-byte core header, whose sides are 16-bit and whose palette entries are 3 bytes, and
+// the 16..64-byte headers whose fields end where the header does), the palette found right after the
+// info header, the bit-field masks of compression 3, and the rows from the pixel-data offset,
+// bottom-up or (negative height) top-down. Everything the headers name is checked against the
+// file's length before the image is made; the pixels of 8 to 32 bits go through the clipboard's DIB
+// row reader, so both read one bitmap alike.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,12 @@ namespace {
 
 constexpr uint64_t bmp_file_header = 14;
 constexpr uint64_t bmp_info_min = 40;
+constexpr uint64_t bmp_core_info = 12;  // OS/2 1.x
+constexpr uint64_t bmp_os2_info = 64;   // the longest OS/2 2.x header, whose compression 3 is no bit field
+
+// An OS/2 header: fields past its end read as zero, and its compression numbers are not Windows'
+// (3 is a Huffman code), so only 0 is read.
+bool bmp_os2_header(uint64_t info) { return info == bmp_core_info || (info >= 16 && info < bmp_info_min) || info == bmp_os2_info; }
 
 struct tbmpreader {
   tpluginapi* api = nullptr;
@@ -45,22 +53,37 @@ uint8_t bmp_field(uint32_t v, uint32_t mask) {
   return uint8_t((value * 510 + largest) / (2 * largest));
 }
 
-// The headers: signature, depth and compression checks in the order of their messages, the
-// palette, the masks, and the rows checked against the file.
+// The headers: signature, header size, compression and depth checks in the order of their
+// messages, the palette, the masks, and the rows checked against the file.
 bool bmp_plan(tbmpreader& b, timagerecord& r) {
+  // The fields of the longest header, laid out as a 40-byte one: zero past the header's end.
   uint8_t h[bmp_file_header + 124] = {};
-  if (std::fread(h, 1, bmp_file_header + bmp_info_min, b.file) != bmp_file_header + bmp_info_min)
-    return bmp_fail(b, bmp_open_text);
+  if (std::fread(h, 1, bmp_file_header + 4, b.file) != bmp_file_header + 4) return bmp_fail(b, bmp_open_text);
   if (h[0] != 'B' || h[1] != 'M') return bmp_fail(b, bmp_signature_text);
   const uint64_t info = get_le32(h + 14);
+  if (info < bmp_core_info || (info > bmp_core_info && info < 16))
+    return bmp_fail(b, sdk_format1(bmp_header_text, std::to_string(info)).str());
+  // The part of the header the 40-byte layout names must be there; a longer header's rest is checked below.
+  const uint64_t head = std::min(info, bmp_info_min) - 4;
+  if (std::fread(h + bmp_file_header + 4, 1, head, b.file) != head) return bmp_fail(b, bmp_open_text);
+  uint64_t entry_size = 4;
+  if (info == bmp_core_info) {
+    // 16-bit width, height, planes and bits moved to their 40-byte places.
+    uint8_t core[8];
+    std::memcpy(core, h + bmp_file_header + 4, 8);
+    std::memset(h + bmp_file_header + 4, 0, 8);
+    put_le32(h + 18, get_le16(core)), put_le32(h + 22, get_le16(core + 2));
+    put_le16(h + 26, get_le16(core + 4)), put_le16(h + 28, get_le16(core + 6));
+    entry_size = 3;
+  }
   const uint32_t compression = get_le32(h + 30);
   const int32_t bits = get_le16(h + 28);
-  if (compression != 0 && compression != 3)
+  if ((compression != 0 && compression != 3) || (compression != 0 && bmp_os2_header(info)))
     return bmp_fail(b, sdk_format1(bmp_compression_text, std::to_string(compression)).str());
   if (bits != 4 && bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)
     return bmp_fail(b, sdk_format1(bmp_bits_text, std::to_string(bits)).str());
-  if (info < bmp_info_min || !span_fits(bmp_file_header, info, 1, b.file_size)) return bmp_fail(b, bmp_format_text);
-  const uint64_t more = std::min<uint64_t>(info, 124) - bmp_info_min;
+  if (!span_fits(bmp_file_header, info, 1, b.file_size)) return bmp_fail(b, bmp_format_text);
+  const uint64_t more = info > bmp_info_min ? std::min<uint64_t>(info, 124) - bmp_info_min : 0;
   if (more && std::fread(h + bmp_file_header + bmp_info_min, 1, more, b.file) != more)
     return bmp_fail(b, bmp_format_text);
   const int64_t width = int32_t(get_le32(h + 18));
@@ -100,12 +123,12 @@ bool bmp_plan(tbmpreader& b, timagerecord& r) {
     const int32_t entries = used >= 1 && used <= (1u << bits) ? int32_t(used) : 1 << bits;
     const uint64_t at = bmp_file_header + info;
     uint8_t table[1024];
-    if (!span_fits(at, uint64_t(entries), 4, b.file_size) || std::fseek(b.file, long(at), SEEK_SET) != 0 ||
-        std::fread(table, 4, size_t(entries), b.file) != size_t(entries))
+    if (!span_fits(at, uint64_t(entries), entry_size, b.file_size) || std::fseek(b.file, long(at), SEEK_SET) != 0 ||
+        std::fread(table, entry_size, size_t(entries), b.file) != size_t(entries))
       return bmp_fail(b, bmp_format_text);
     b.plan.table_entries = entries;
     for (int32_t i = 0; i < entries; ++i)
-      for (int j = 0; j < 4; ++j) b.plan.table[i][j] = table[4 * i + j];
+      for (uint64_t j = 0; j < entry_size; ++j) b.plan.table[i][j] = table[entry_size * uint64_t(i) + j];
   }
   if (std::fseek(b.file, long(data_at), SEEK_SET) != 0) return bmp_fail(b, bmp_format_text);
   r.width = b.plan.width;

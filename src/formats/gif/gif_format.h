@@ -54,9 +54,31 @@ struct tgiflines {
 int32_t gif_lzw_decode(int32_t code_size, int32_t width, int32_t height, bool interlaced, tgifsource source,
                        tgiflines lines);
 
+// The encoder between pieces of one image's pixels.
+struct tgifencoder {
+  std::vector<uint32_t> table;  // the strings: 8192 words; empty before the start and after the end
+  std::vector<uint8_t> codes;   // code bytes not yet moved to out as a sub-block
+  size_t length = 0;            // of them
+  uint64_t bits = 0;            // bits not yet a whole byte, and their number
+  uint32_t held = 0;
+  int32_t n = 0;                // the minimum code size
+  uint32_t next = 0, size = 0, limit = 0;  // the next free code, the code size, 2^size
+  uint32_t prefix = 0;          // the code of the string being matched, once a pixel was taken
+  bool started = false;
+};
+// Begins the image data: appends the minimum code size (bits, 2 for 1 bit). False when bits is
+// outside 1..8.
+bool gif_encoder_start(tgifencoder& e, int32_t bits, std::vector<uint8_t>& out);
+// Takes the next count pixels (indices below 2^bits; higher bits are ignored) and appends the
+// sub-blocks of 255 bytes they complete.
+void gif_encoder_add(tgifencoder& e, const uint8_t* pixels, int64_t count, std::vector<uint8_t>& out);
+// Ends the image data (at least one pixel taken): the last codes, the end code, the last sub-block
+// and the zero-length terminator.
+void gif_encoder_end(tgifencoder& e, std::vector<uint8_t>& out);
+
 // Encodes pixels (indices below 2^bits) as image data: the minimum code size (bits, 2 for 1 bit),
 // the codes in sub-blocks of at most 255 bytes and the zero-length terminator, appended to out.
-// False when bits is outside 1..9 or there is no pixel.
+// False when bits is outside 1..8 or there is no pixel.
 bool gif_lzw_encode(const uint8_t* pixels, int64_t count, int32_t bits, std::vector<uint8_t>& out);
 
 // The colour-table bits for n palette entries: the smallest of 1..8 with 2^bits >= n.

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "formats/gif/gif_format.h"
+#include "image/memory/vbuffer.h"
 #include "os/bytes.h"
 #include "plugins/sdk/format_frame.h"
 #include "plugins/sdk/plugin_sdk.h"
@@ -22,7 +24,9 @@ struct tgifreader {
   tpluginapi* api = nullptr;
   std::FILE* file = nullptr;
   bool stream = false;
-  std::vector<uint8_t> buffer;
+  // The input read ahead, and a row of the screen: filled before they are read, so never cleared
+  // (for the many small files of a folder's thumbnails, clearing them cost more than the reading).
+  std::unique_ptr<uint8_t[]> buffer;
   size_t at = 0, length = 0;
   uint64_t file_size = UINT64_MAX;
   int32_t width = 0, height = 0;
@@ -39,8 +43,9 @@ struct tgifreader {
   uint64_t decoded = 0;
   int32_t left = 0, top = 0, image_width = 0, image_height = 0;
   int32_t rows_done = 0;
-  std::vector<uint8_t> row;
+  std::unique_ptr<uint8_t[]> row;
 };
+constexpr int64_t gif_buffer_size = 1 << 16;
 
 int64_t gif_input(void* context, uint8_t* out, int64_t count) {
   auto& g = *static_cast<tgifreader*>(context);
@@ -50,15 +55,15 @@ int64_t gif_input(void* context, uint8_t* out, int64_t count) {
       g.at = 0, g.length = 0;
       if (g.stream) {
         int64_t n = 0;
-        if (g.api->stream_read) g.api->stream_read(g.buffer.data(), int64_t(g.buffer.size()), &n);
-        g.length = size_t(std::clamp<int64_t>(n, 0, int64_t(g.buffer.size())));
+        if (g.api->stream_read) g.api->stream_read(g.buffer.get(), gif_buffer_size, &n);
+        g.length = size_t(std::clamp<int64_t>(n, 0, gif_buffer_size));
       } else {
-        g.length = std::fread(g.buffer.data(), 1, g.buffer.size(), g.file);
+        g.length = std::fread(g.buffer.get(), 1, size_t(gif_buffer_size), g.file);
       }
       if (g.length == 0) break;
     }
     const size_t n = std::min<size_t>(size_t(count - got), g.length - g.at);
-    std::memcpy(out + got, g.buffer.data() + g.at, n);
+    std::memcpy(out + got, g.buffer.get() + g.at, n);
     g.at += n, got += int64_t(n);
   }
   return got;
@@ -101,7 +106,7 @@ bool gif_line(void* context, const uint8_t* indices, int32_t r) {
   if (y >= g.height || g.left >= g.width) return true;
   const int32_t x2 = std::min(g.left + g.image_width, g.width) - 1;
   const int32_t n = x2 - g.left + 1;
-  uint8_t* p = g.row.data();
+  uint8_t* p = g.row.get();
   if (g.image_transparency) api->layer_get_row(api->image, g.layer, g.left, y, x2, p);
   for (int32_t i = 0; i < n; ++i, p += 4) {
     const uint8_t v = indices[i];
@@ -110,8 +115,28 @@ bool gif_line(void* context, const uint8_t* indices, int32_t r) {
     if (g.image_transparency && v == g.image_index) continue;
     p[0] = g.palette[v][0], p[1] = g.palette[v][1], p[2] = g.palette[v][2], p[3] = 0;
   }
-  api->layer_put_row(api->image, g.layer, g.left, y, x2, g.row.data());
+  api->layer_put_row(api->image, g.layer, g.left, y, x2, g.row.get());
   return true;
+}
+
+// Makes layer a copy of the frame before. The store's copy of the pixel buffer leaves the pages
+// the frames never drew on without memory, as in the frame before, where copying row by row would
+// give every page of the screen memory (and send most of them to the swap file) for each frame.
+// The rows are copied only when the store cannot copy.
+void gif_copy_frame(tgifreader& g, int32_t layer) {
+  tpluginapi* api = g.api;
+  const tlayerrecord* before = sdk_layer(api, api->image, g.layer);
+  if (tvbufferhandle copy = before ? vbuffer_clone(before->pixels) : 0) {
+    tlayerrecord* fresh = sdk_layer(api, api->image, layer);
+    vbuffer_free(fresh->pixels);
+    fresh->pixels = copy;
+    return;
+  }
+  std::vector<uint8_t> row(size_t(g.width) * 4);
+  for (int32_t y = 0; y < g.height; ++y) {
+    api->layer_get_row(api->image, g.layer, 0, y, g.width - 1, row.data());
+    api->layer_put_row(api->image, layer, 0, y, g.width - 1, row.data());
+  }
 }
 
 // A new frame's layer: transparent for the first, a copy of the frame before for the others.
@@ -121,11 +146,7 @@ bool gif_add_frame(tgifreader& g, timagerecord& r) {
   if (layer < 1 || !sdk_layer(api, api->image, layer)) return false;
   if (g.layer >= 1) {
     r.animation = -1;
-    std::vector<uint8_t> copy(size_t(g.width) * 4);
-    for (int32_t y = 0; y < g.height; ++y) {
-      api->layer_get_row(api->image, g.layer, 0, y, g.width - 1, copy.data());
-      api->layer_put_row(api->image, layer, 0, y, g.width - 1, copy.data());
-    }
+    gif_copy_frame(g, layer);
   }
   g.layer = layer;
   ++g.frames;
@@ -201,7 +222,7 @@ int32_t gif_blocks(tgifreader& g, timagerecord& r) {
   std::memcpy(g.table, g.global, sizeof g.table);
   g.global_count = g.table_count = global;
   r.width = g.width, r.height = g.height;
-  g.row.resize(size_t(g.width) * 4);
+  g.row.reset(new uint8_t[size_t(g.width) * 4]);
   int32_t result = gif_ok;
   bool stop = false;
   while (!stop) {
@@ -230,7 +251,7 @@ void gif_read(tpluginapi* api, bool from_stream) {
   tgifreader g;
   g.api = api;
   g.stream = from_stream;
-  g.buffer.resize(1 << 16);
+  g.buffer.reset(new uint8_t[size_t(gif_buffer_size)]);
   if (!from_stream) {
     const std::string path = format_path(api);
     if (!(g.file = std::fopen(path.c_str(), "rb"))) {

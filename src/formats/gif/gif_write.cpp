@@ -1,6 +1,7 @@
 // Writing the web optimiser's result as a single-image GIF89a: the slice's palette as the global
 // colour table, the record's rectangle of the index buffer as the one image, to a file or to the
-// host's memory stream. No extension block is written.
+// host's memory stream. No extension block is written. The rows are coded as they are read and the
+// bytes go out in pieces, so a save holds no copy of the plane nor of the file.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +15,26 @@
 
 namespace {
 
-// The file's bytes for the rectangle: header, colour table, descriptor, data, trailer; the result
-// code of the encoder.
-int32_t gif_encode(tpluginapi* api, const timagerecord& r, const tslicerecord& slice, std::vector<uint8_t>& out) {
+// Where the file's bytes go: the file, or the host's memory stream.
+struct tgifsink {
+  tpluginapi* api;
+  std::FILE* file;
+  bool stored = true;
+};
+
+// Sends out's bytes on and empties it; a failed write is remembered.
+void gif_send(tgifsink& sink, std::vector<uint8_t>& out) {
+  if (sink.file) {
+    sink.stored = sink.stored && std::fwrite(out.data(), 1, out.size(), sink.file) == out.size();
+  } else if (sink.stored) {
+    sink.api->stream_write(out.data(), int64_t(out.size()));
+  }
+  out.clear();
+}
+
+// Writes the file for the rectangle: header, colour table, descriptor, then the data coded row by
+// row and sent on every 64 KB, and the trailer; false when a write failed.
+bool gif_encode(tpluginapi* api, const timagerecord& r, const tslicerecord& slice, tgifsink& sink) {
   const int32_t x1 = api->x1, y1 = api->y1;
   const int32_t width = api->x2 - x1 + 1, height = api->y2 - y1 + 1;
   const int32_t count = std::clamp(slice.palette_count, 1, 256);
@@ -33,18 +51,22 @@ int32_t gif_encode(tpluginapi* api, const timagerecord& r, const tslicerecord& s
   d[0] = ',';
   put_le16(d + 5, uint16_t(width));
   put_le16(d + 7, uint16_t(height));
-  out.assign(h, d + 10);
-  std::vector<uint8_t> indices(size_t(width) * size_t(height));
+  std::vector<uint8_t> out(h, d + 10);
+  out.reserve(size_t(1) << 17);
+  tgifencoder coder;
+  gif_encoder_start(coder, bits, out);
+  std::vector<uint8_t> row(static_cast<size_t>(width));
   for (int32_t y = 0; y < height; ++y) {
     format_row_progress(api, y, height);
-    uint8_t* row = indices.data() + size_t(y) * size_t(width);
-    if (!api->buffer_read(r.web_data_buffer, int64_t(y1 + y) * r.width + x1, row, width))
-      std::memset(row, 0, size_t(width));
+    if (!api->buffer_read(r.web_data_buffer, int64_t(y1 + y) * r.width + x1, row.data(), width))
+      std::memset(row.data(), 0, row.size());
+    gif_encoder_add(coder, row.data(), width, out);
+    if (out.size() >= size_t(1) << 16) gif_send(sink, out);
   }
-  const bool encoded = gif_lzw_encode(indices.data(), int64_t(indices.size()), bits, out);
-  // The trailer ends the file even when the encoder failed.
+  gif_encoder_end(coder, out);
   out.push_back(';');
-  return encoded ? gif_ok : gif_unexpected_end;
+  gif_send(sink, out);
+  return sink.stored;
 }
 
 }  // namespace
@@ -66,24 +88,17 @@ void gif_write(tpluginapi* api, bool to_stream) {
     sdk_set_error(api, gif_result_text(gif_bad_file));
     return;
   }
-  std::vector<uint8_t> out;
-  const int32_t result = gif_encode(api, r, r.slices[number - 1], out);
-  bool stored;
+  tgifsink sink{api, nullptr};
   if (to_stream) {
-    stored = api->stream_write != nullptr;
-    if (stored) api->stream_write(out.data(), int64_t(out.size()));
+    sink.stored = api->stream_write != nullptr;
   } else {
-    const std::string path = format_path(api);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    stored = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (f && std::fclose(f) != 0) stored = false;
+    sink.file = std::fopen(format_path(api).c_str(), "wb");
+    sink.stored = sink.file != nullptr;
   }
+  bool stored = sink.stored && gif_encode(api, r, r.slices[number - 1], sink);
+  if (sink.file && std::fclose(sink.file) != 0) stored = false;
   if (!stored) {
     sdk_set_error(api, gif_result_text(gif_not_found));
-    return;
-  }
-  if (result != gif_ok) {
-    sdk_set_error(api, gif_result_text(result));
     return;
   }
   if (!to_stream) image->modified = 0;

@@ -63,6 +63,12 @@ T* exr_base(T* row, int64_t x_min, int64_t line, int64_t width) {
 
 void read_exr(tpluginapi* api, const std::string& file_name) {
   if (!openexr_loaded()) return;
+  // The library allocates what the header declares before it reads a pixel.
+  switch (exr_check_header(file_name)) {
+    case exr_header_sides: sdk_set_error(api, sdk_size_limit_text); return;
+    case exr_header_broken: sdk_set_error(api, sdk_format1(exr_read_text, file_name).view()); return;
+    case exr_header_ok: break;
+  }
   timfinputfile* file = openexr.open_input_file(file_name.c_str());
   if (!file) {
     // Only the library can say why it refused the file; without its words the host tells.

@@ -51,6 +51,11 @@ void read_radiance(tpluginapi* api, const std::string& file_name);
 void read_pfm(tpluginapi* api, const std::string& file_name);
 void read_cineon(tpluginapi* api, const std::string& file_name);
 void read_exr(tpluginapi* api, const std::string& file_name);
+// What an OpenEXR file's header allows before the library opens it (exr_header.cpp): every
+// attribute inside the file, the data window within the size limit, the chunk offsets in the file.
+// A file that is not OpenEXR at all passes, for the library to refuse in its own words.
+enum texrheader : int32_t { exr_header_ok = 0, exr_header_broken = 1, exr_header_sides = 2 };
+texrheader exr_check_header(const std::string& file_name);
 void writeexr(tpluginapi* api, const std::string& file_name);
 void read_raw_ppm(tpluginapi* api, const std::string& file_name);
 // The binary PPM (P5, P6) reader behind the camera-raw item: reads the file into the record's

@@ -1,6 +1,10 @@
 // The gzip stream of the netpbm/X readers: plain and compressed files through one road.
 #include "formats/netpbm/netpbm_stream.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -30,7 +34,12 @@ bool gz_open(tgzsource& s, const std::string& path) {
   s.position = s.end = 0;
   s.broken = false;
   s.file = gzopen(path.c_str(), "rb");
-  if (s.file) gzbuffer(s.file, 1 << 16);
+  // zlib's buffers (this size in, twice it out) take 64 KB for a large file; a small one (an icon,
+  // a cursor) gets buffers of its own size, since fresh buffers of 192 KB a file cost more page
+  // faults than reading it does.
+  struct stat info {};
+  const int64_t size = stat(path.c_str(), &info) == 0 ? int64_t(info.st_size) : int64_t(1) << 16;
+  if (s.file) gzbuffer(s.file, unsigned(std::clamp<int64_t>(size, 8192, int64_t(1) << 16)));
   return s.file != nullptr;
 }
 

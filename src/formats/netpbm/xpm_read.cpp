@@ -20,8 +20,15 @@ constexpr size_t xpm_line_margin = 4096;
 
 struct txpmentry {
   uint8_t rgbt[4];
-  bool defined;
+  uint32_t reading;  // the reading that defined the entry; any other reading finds it undefined
 };
+
+// The code table of every possible code of up to two characters (first character + 256 x second),
+// kept from one reading to the next: a reading numbers itself instead of clearing 512 KB, which
+// for the small files a browser's thumbnails or a fuzzer hand in cost more than the reading.
+// Per thread, as readers on two threads would each need their own.
+thread_local std::vector<txpmentry> xpm_table;
+thread_local uint32_t xpm_reading = 0;
 
 struct txpmreader {
   tpluginapi* api = nullptr;
@@ -29,7 +36,7 @@ struct txpmreader {
   int32_t stage = 0;
   int32_t width = 0, height = 0, colors = 0, cpp = 0;
   int32_t colors_read = 0, row = 0, layer = 0;
-  std::vector<txpmentry> table;  // by code: first character + 256 x second
+  uint32_t reading = 0;  // this reading's number in the code table
   std::vector<uint8_t> pixels;
 };
 
@@ -66,7 +73,10 @@ bool xpm_values_line(txpmreader& x, const std::string& line) {
   r.in_use = -1;
   x.layer = x.api->add_full_layer(x.api->image);
   if (!sdk_layer(x.api, x.api->image, x.layer)) return xpm_fail(x, "Not enough memory to open the image.");
-  x.table.assign(65536, txpmentry{});
+  if (xpm_table.empty()) xpm_table.assign(65536, txpmentry{});
+  // At the wrap of the numbers, entries of an old reading could pass for this one's.
+  if (++xpm_reading == 0) std::fill(xpm_table.begin(), xpm_table.end(), txpmentry{}), xpm_reading = 1;
+  x.reading = xpm_reading;
   x.pixels.assign(size_t(x.width) * 4, 0);
   x.stage = 2;
   return true;
@@ -94,9 +104,9 @@ bool xpm_color_line(txpmreader& x, const std::string& line) {
   }
   // Codes are kept to two characters: a longer one finds no entry at the first pixel.
   if (x.cpp <= 2) {
-    txpmentry& e = x.table[size_t(xpm_code(line, 1, x.cpp))];
+    txpmentry& e = xpm_table[size_t(xpm_code(line, 1, x.cpp))];
     e.rgbt[0] = color.red, e.rgbt[1] = color.green, e.rgbt[2] = color.blue, e.rgbt[3] = color.transparency;
-    e.defined = true;
+    e.reading = x.reading;
   }
   if (++x.colors_read == x.colors) x.stage = 3;
   return true;
@@ -109,8 +119,8 @@ bool xpm_row(txpmreader& x, const std::string& line) {
     const size_t at = 1 + size_t(column) * cpp;
     const txpmentry* e = nullptr;
     if (x.cpp <= 2 && at + cpp <= line.size()) {
-      e = &x.table[size_t(xpm_code(line, at, x.cpp))];
-      if (!e->defined) e = nullptr;
+      e = &xpm_table[size_t(xpm_code(line, at, x.cpp))];
+      if (e->reading != x.reading) e = nullptr;
     }
     if (!e) {
       const std::string code = at < line.size() ? line.substr(at, std::min<size_t>(cpp, 16)) : std::string();

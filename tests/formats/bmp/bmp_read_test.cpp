@@ -1,7 +1,10 @@
 // Reading Windows bitmaps: files netpbm and ImageMagick write in every depth and header form the
-// reader takes read to the pixels ImageMagick reads from them; hand-made files show the top-down
-// rows, the 5-6-5 masks, the resolution and the refusals with their messages.
+// reader takes (OS/2 headers too) read to the pixels ImageMagick reads from them; hand-made files
+// show the top-down rows, the 5-6-5 masks, the resolution, the short OS/2 headers and the refusals
+// with their messages.
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "formats/bmp/bmp_format.h"
 #include "formats/palette_formats_fixture.h"
@@ -80,6 +83,58 @@ TEST_F(BmpRead, FilesOfOtherProgramsReadAsImageMagickReadsThem) {
   }
 }
 
+// A bitmap with an OS/2 info header of `info` bytes: the core header's 16-bit fields for 12, else
+// the 40-byte fields cut at the header's end; then the palette and the rows.
+std::string os2_file(uint32_t info, int32_t width, int32_t height, uint16_t bits, uint32_t compression,
+                     const std::string& palette, const std::string& rows) {
+  const uint32_t offset = 14 + info + uint32_t(palette.size());
+  std::string header;
+  if (info == 12) {
+    header = le16s(uint32_t(width)) + le16s(uint32_t(height)) + le16s(1) + le16s(bits);
+  } else {
+    header = le32s(uint32_t(width)) + le32s(uint32_t(height)) + le16s(1) + le16s(bits) + le32s(compression) +
+             le32s(uint32_t(rows.size())) + le32s(3937) + le32s(3937) + std::string(info, '\0');
+    header.resize(info - 4);
+  }
+  return "BM" + le32s(uint32_t(offset + rows.size())) + le32s(0) + le32s(offset) + le32s(info) + header + palette + rows;
+}
+
+TEST_F(BmpRead, OsTwoHeadersReadAsTheirOwnLayout) {
+  // netpbm's and ImageMagick's OS/2 1.x files (12-byte header, 3-byte palette entries).
+  ASSERT_TRUE(have_tool("ppmtobmp")) << "netpbm is not installed";
+  const std::string ppm = "-depth 8 ppm:- | ";
+  const std::pair<const char*, std::string> made[] = {
+      {"os2_4.bmp", "-colors 12 " + ppm + "ppmtobmp -os2 -bpp 4 > {}"},
+      {"os2_8.bmp", "-colors 200 " + ppm + "ppmtobmp -os2 -bpp 8 > {}"},
+      {"os2_24.bmp", ppm + "ppmtobmp -os2 -bpp 24 > {}"},
+      {"bmp2.bmp", "-depth 8 BMP2:{}"},
+  };
+  for (const auto& [name, command] : made) {
+    SCOPED_TRACE(name);
+    std::string tail = command;
+    tail.replace(tail.find("{}"), 2, quoted(path(name)));
+    make(name, tail);
+    ASSERT_EQ(file_le32(read_file_bytes(path(name)), 14), 12u);
+    const int32_t image = read(name);
+    ASSERT_NE(image, 0) << error();
+    EXPECT_EQ(image_table[image].width, 13);
+    EXPECT_EQ(image_table[image].height, 7);
+    EXPECT_EQ(layer_rgba(image), magick_rgba(path(name)));
+  }
+  // OS/2 2.x headers of 16 and 24 bytes: the fields they lack read as zero (no compression, no
+  // resolution); an 8-bit palette of 4-byte entries follows the header.
+  const std::string red_blue = std::string("\0\0\xff\xff\0\0\0\0", 8);  // two 24-bit pixels and padding
+  write_file_bytes(path("os2_16.bmp"), os2_file(16, 2, 1, 24, 0, "", red_blue));
+  const std::string palette = std::string("\x10\x20\x30\0\x40\x50\x60\0", 8) + std::string(254 * 4, '\0');
+  write_file_bytes(path("os2_24h.bmp"), os2_file(24, 3, 1, 8, 0, palette, std::string("\1\0\1\0", 4)));
+  const int32_t a = read("os2_16.bmp");
+  ASSERT_NE(a, 0) << error();
+  EXPECT_EQ(layer_rgba(a), (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+  const int32_t b = read("os2_24h.bmp");
+  ASSERT_NE(b, 0) << error();
+  EXPECT_EQ(layer_rgba(b), (std::vector<uint8_t>{0x60, 0x50, 0x40, 255, 0x30, 0x20, 0x10, 255, 0x60, 0x50, 0x40, 255}));
+}
+
 TEST_F(BmpRead, SixteenBitFieldsScaleToTheFullRange) {
   // 5-5-5 without masks and 5-6-5 through compression 3: every level of a channel along a row.
   std::string rows555, rows565;
@@ -141,9 +196,23 @@ TEST_F(BmpRead, UnsupportedFilesAreRefusedWithTheirMessage) {
       {bmp_file(1, 1, 24, 0, "", row).substr(0, 30), bmp_open_text},
       {bmp_file(20000, 1, 24, 0, "", row), sdk_size_limit_text},
       {bmp_file(4, 4, 24, 0, "", row), bmp_data_text},
+      // OS/2 headers: the depth and compression of their own fields, never bytes of the palette or
+      // pixels behind a short header.
+      {os2_file(12, 1, 1, 1, 0, std::string(6, '\xff'), row), "There are only 4,8,15,16,24,32 bit colors supported in BMP format (1)."},
+      {os2_file(12, 1, 1, 24, 0, "", std::string("\x0f\x0b\x0b\x02", 4)), ""},
+      {os2_file(20, 1, 1, 24, 4, "", row), "Unknown BMP compression type (4), cannot continue."},
+      {os2_file(64, 1, 1, 16, 3, "", row), "Unknown BMP compression type (3), cannot continue."},
+      {"BM" + le32s(30) + le32s(0) + le32s(22) + le32s(8) + le16s(1) + le16s(1) + le16s(1) + le16s(24) + row,
+       "Unsupported BMP header of 8 bytes, cannot continue."},
+      {"BM" + le32s(40) + le32s(0) + le32s(28) + le32s(14) + std::string(10, '\1') + row,
+       "Unsupported BMP header of 14 bytes, cannot continue."},
   };
   for (const tcase& c : cases) {
     write_file_bytes(path("bad.bmp"), c.bytes);
+    if (c.text.empty()) {
+      EXPECT_NE(read("bad.bmp"), 0) << "a 24-bit pixel of an OS/2 file: " << error();
+      continue;
+    }
     EXPECT_EQ(read("bad.bmp"), 0) << c.text;
     EXPECT_EQ(error(), c.text);
   }

@@ -1,9 +1,14 @@
 // The GIF LZW codec on its own: what the encoder writes the decoder gives back for every code size
-// and for runs, ramps and noise long enough to fill the table and clear it; broken data gives its
-// result code and never reads past its bounds.
+// and for runs, ramps and noise long enough to fill the table and clear it; the encoder writes the
+// bytes of a plain greedy coder, whether it takes its pixels at once or in pieces; broken data gives
+// its result code and never reads past its bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/gif/gif_format.h"
@@ -70,7 +75,98 @@ TEST(GifLzw, WhatIsEncodedDecodesAlike) {
   std::vector<uint8_t> none;
   EXPECT_FALSE(gif_lzw_encode(nullptr, 0, 8, none));
   const uint8_t one = 0;
-  EXPECT_FALSE(gif_lzw_encode(&one, 1, 10, none));
+  EXPECT_FALSE(gif_lzw_encode(&one, 1, 9, none)) << "no GIF has codes of more than 8 bits for its pixels";
+  EXPECT_TRUE(none.empty());
+}
+
+// The plain greedy coder: every string kept in a map, a code written at its size as soon as the
+// string can grow no further, the clear code once 4096 codes are given. What the file format asks
+// and nothing more, so its bytes are the ones to match.
+std::vector<uint8_t> plain_encode(const std::vector<uint8_t>& pixels, int32_t bits) {
+  const int32_t n = bits < 2 ? 2 : bits;
+  const int32_t clear = 1 << n, mask = clear - 1;
+  std::vector<uint8_t> out = {uint8_t(n)}, block;
+  uint32_t held_bits = 0;
+  int32_t held = 0;
+  auto byte = [&](uint8_t b) {
+    block.push_back(b);
+    if (block.size() == 255) out.push_back(255), out.insert(out.end(), block.begin(), block.end()), block.clear();
+  };
+  auto put = [&](int32_t code, int32_t size) {
+    held_bits |= uint32_t(code) << held;
+    for (held += size; held >= 8; held -= 8) byte(uint8_t(held_bits)), held_bits >>= 8;
+  };
+  std::map<std::pair<int32_t, int32_t>, int32_t> strings;
+  int32_t next = clear + 2, size = n + 1, prefix = pixels[0] & mask;
+  for (size_t i = 1; i < pixels.size(); ++i) {
+    const int32_t p = pixels[i] & mask;
+    const auto found = strings.find({prefix, p});
+    if (found != strings.end()) {
+      prefix = found->second;
+      continue;
+    }
+    put(prefix, size);
+    if (next < 4096) {
+      strings[{prefix, p}] = next++;
+      if (next - 1 == 1 << size && size < 12) ++size;
+    } else {
+      put(clear, size);
+      strings.clear();
+      next = clear + 2, size = n + 1;
+    }
+    prefix = p;
+  }
+  put(prefix, size);
+  if (next == 1 << size && size < 12) ++size;
+  put(clear + 1, size);
+  if (held > 0) byte(uint8_t(held_bits));
+  if (!block.empty()) out.push_back(uint8_t(block.size())), out.insert(out.end(), block.begin(), block.end());
+  out.push_back(0);
+  return out;
+}
+
+TEST(GifLzw, TheCoderWritesThePlainCodersBytesInWholeOrInPieces) {
+  const int32_t side = 700;
+  std::vector<uint8_t> grain(size_t(side) * side), smooth(grain.size()), stripes(grain.size());
+  uint32_t seed = 5;
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const size_t i = size_t(y) * side + size_t(x);
+      // Grey levels of a cloud with grain (compresses little), a slow ramp (long strings) and
+      // stripes of few indices that repeat (the table fills with long strings and clears).
+      grain[i] = uint8_t(std::clamp(128 + int(60 * std::sin(x / 90.0) * std::cos(y / 70.0)) + int(seed >> 28) - 8, 0, 255));
+      smooth[i] = uint8_t((x + y) / 6);
+      stripes[i] = uint8_t((x / 3 + y / 5) % 7 * 37);
+    }
+  struct tplane {
+    const char* name;
+    const std::vector<uint8_t>* pixels;
+  };
+  const tplane planes[] = {{"grain", &grain}, {"smooth", &smooth}, {"stripes", &stripes}};
+  for (const tplane& plane : planes) {
+    for (int32_t bits = 1; bits <= 8; ++bits) {
+      SCOPED_TRACE(std::string(plane.name) + ", " + std::to_string(bits) + " bits");
+      const std::vector<uint8_t> expected = plain_encode(*plane.pixels, bits);
+      std::vector<uint8_t> whole;
+      ASSERT_TRUE(gif_lzw_encode(plane.pixels->data(), int64_t(plane.pixels->size()), bits, whole));
+      EXPECT_TRUE(whole == expected) << whole.size() << " bytes against " << expected.size();
+      // Pieces of one pixel, of a row, and of more than the coder takes between two moves of
+      // sub-blocks, in turn.
+      std::vector<uint8_t> pieces;
+      tgifencoder coder;
+      ASSERT_TRUE(gif_encoder_start(coder, bits, pieces));
+      const int64_t sizes[] = {1, side, 40000, 3};
+      int64_t at = 0;
+      for (int32_t k = 0; at < int64_t(plane.pixels->size()); ++k) {
+        const int64_t n = std::min(sizes[k % 4], int64_t(plane.pixels->size()) - at);
+        gif_encoder_add(coder, plane.pixels->data() + at, n, pieces);
+        at += n;
+      }
+      gif_encoder_end(coder, pieces);
+      EXPECT_TRUE(pieces == expected);
+    }
+  }
 }
 
 TEST(GifLzw, InterlacedLinesLandOnTheirPassRows) {

@@ -4,6 +4,8 @@
 // slice the reader leaves and the refusals.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "formats/gif/gif_fixture.h"
 #include "formats/palette_formats_fixture.h"
 
@@ -98,6 +100,44 @@ TEST_F(GifRead, PartsOutsideTheScreenAreDroppedAndTheEndOfTheFileEndsTheReading)
     expected[(1 * 3 + 2) * 4 + 3] = 255;
     EXPECT_EQ(visible(layer_rgba(image, c.layers)), expected);
   }
+}
+
+TEST_F(GifRead, FramesOnALargeScreenMakeOnlyThePagesTheyDrawOn) {
+  // 40,000 frames of one pixel each on a screen of 16000 x 16000: four frames of the screen's
+  // size fit the cap on frame pixels, the fifth is refused before anything is made for it. A frame
+  // begins as the frame before it, which must not mean a gigabyte of copied transparency a frame.
+  const int32_t side = 16000, frames = 40000;
+  std::string file = gif_screen(side, side, {250, 10, 20, 30, 40, 50});
+  auto place = [](int32_t k) { return std::pair{(k * 3989 + 7) % side, (k * 7919 + 11) % side}; };
+  for (int32_t k = 0; k < frames; ++k) file += gif_image(place(k).first, place(k).second, 1, 1, {uint8_t(k % 2)});
+  file += ";";
+  write_file_bytes(path("many.gif"), file);
+  const int64_t writes_before = vbuffer_swap_writes;
+  const int32_t image = read("many.gif");
+  ASSERT_NE(image, 0) << error();
+  const timagerecord& r = image_table[image];
+  ASSERT_EQ(r.layer_count, 4);
+  ASSERT_LE(uint64_t(r.layer_count) * side * side * 4, gif_max_decoded);
+  ASSERT_GT(uint64_t(r.layer_count + 1) * side * side * 4, gif_max_decoded);
+  EXPECT_LT((vbuffer_swap_writes - writes_before) * vbuffer_page_size, int64_t(16) << 20)
+      << "pages sent to the swap file while reading";
+  EXPECT_LT(pages_in_memory(), 32) << "pages made: each frame's own pixels and the ones it inherits";
+  // The last frame shows the pixel of every frame so far, and transparency elsewhere.
+  auto pixel = [&](int32_t layer, int32_t x, int32_t y) {
+    uint8_t p[4] = {};
+    vbuffer_read(r.layers[layer - 1].pixels, (int64_t(y) * side + x) * 4, p, 4);
+    return std::vector<uint8_t>(p, p + 4);
+  };
+  for (int32_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const auto [x, y] = place(k);
+    EXPECT_EQ(pixel(4, x, y), (k % 2 ? std::vector<uint8_t>{30, 40, 50, 0} : std::vector<uint8_t>{250, 10, 20, 0}));
+    EXPECT_EQ(pixel(k + 1, x, y)[3], 0) << "the frame's own pixel";
+    if (k < 3) {
+      EXPECT_EQ(pixel(k + 1, place(k + 1).first, place(k + 1).second)[3], 255) << "a later frame's pixel";
+    }
+  }
+  EXPECT_EQ(pixel(4, 1, 1)[3], 255);
 }
 
 TEST_F(GifRead, BrokenFilesGiveTheCodecsText) {

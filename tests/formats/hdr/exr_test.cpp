@@ -1,7 +1,8 @@
 // OpenEXR files: ImageMagick's files (and a run-length one the library's own tool made) read as the
 // file's halves to the power 1/2.2 with T = 255 - round(255 a); a data window away from the origin;
-// our files as exrheader sees them and read back; failures with the library's words; alpha outside
-// 0..1; files cut at every byte.
+// our files as exrheader sees them and read back; failures with the library's words; headers that
+// promise more than the file holds, refused before the library opens them; alpha outside 0..1;
+// files cut at every byte.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -9,6 +10,7 @@
 #include "formats/hdr/exr_library.h"
 #include "formats/hdr/hdr_fixture.h"
 #include "hdr_checks.h"
+#include "os/bytes.h"
 #include "os/rounding.h"
 
 namespace {
@@ -252,6 +254,58 @@ TEST_F(ExrFiles, FailedReadsAndWritesSayWhyWithTheLibrarysWords) {
   EXPECT_EQ(error().rfind("Failed to write OpenEXR file: " + path("no/such/folder.exr"), 0), 0u) << error();
   image_table[image].modified = -1;
   EXPECT_EQ(image_table[image].modified, -1);
+}
+
+TEST_F(ExrFiles, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeTheLibraryOpensThem) {
+  std::vector<timfrgba> pixels(size_t(12) * 9, timfrgba{lib.half(0.5f), lib.half(0.25f), lib.half(1.0f), lib.half(1.0f)});
+  ASSERT_TRUE(lib.write(path("small.exr"), 0, 0, 12, 9, pixels));
+  const std::string file = read_file_bytes(path("small.exr"));
+  const std::string window = std::string("dataWindow") + '\0' + "box2i" + '\0' + hdr_le32(16);
+  const size_t at = file.find(window);
+  ASSERT_NE(at, std::string::npos);
+  auto with_window = [&](int32_t x2, int32_t y2) {
+    std::string f = file;
+    f.replace(at + window.size() + 8, 8, hdr_le32(uint32_t(x2)) + hdr_le32(uint32_t(y2)));
+    return f;
+  };
+  // An attribute of 1.6 GB declared in a file of a few hundred bytes, placed first in the header.
+  std::string huge_attribute = file;
+  huge_attribute.insert(8, std::string("junk") + '\0' + "opaque" + '\0' + hdr_le32(1600000000) + "x");
+  // A channel list one byte shorter than its entries: the library would read on into the next
+  // attribute's name and take its bytes for a size.
+  const std::string channels = std::string("channels") + '\0' + "chlist" + '\0';
+  const size_t list = file.find(channels);
+  ASSERT_NE(list, std::string::npos);
+  std::string short_list = file;
+  short_list.replace(list + channels.size(), 4, hdr_le32(get_le32(reinterpret_cast<const uint8_t*>(&file[list + channels.size()])) - 1));
+  // A tiled file of 1x1 tiles over the window: 108 offsets, more than the file holds.
+  std::string tiled = file;
+  tiled.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + hdr_le32(9) + hdr_le32(1) + hdr_le32(1) + '\0');
+  tiled[5] = char(tiled[5] | 2);
+  // One tile of 4194304 x 64 pixels, whose buffer the library would allocate as it opens the file.
+  std::string wide_tiles = file;
+  wide_tiles.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + hdr_le32(9) + hdr_le32(4194304) + hdr_le32(64) + '\0');
+  wide_tiles[5] = char(wide_tiles[5] | 2);
+  const std::string own = "Failed to read OpenEXR file: " + path("hostile.exr");
+  struct tcase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  };
+  const tcase cases[] = {
+      {"an attribute past the end", huge_attribute, own},
+      {"a header cut inside an attribute", file.substr(0, at + window.size() + 6), own},
+      {"the offsets of 16000 lines", with_window(11, 15999), own},
+      {"a tile table past the end", tiled, own},
+      {"a channel list longer than its size", short_list, own},
+      {"a tile of a gigabyte", wide_tiles, own},
+      {"a window wider than the limit", with_window(16000, 8), sdk_size_limit_text},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_bytes(hdr_item_exr, "hostile.exr", c.bytes), 0);
+    EXPECT_EQ(error(), c.text) << "the plug-in's own words: the library was not asked";
+  }
 }
 
 TEST_F(ExrFiles, FilesCutAtEveryByteEndWithAMessageOrAnImageAndLeakNothing) {
