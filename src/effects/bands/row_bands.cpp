@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <thread>
+
+#include "image/records/rows.h"
 
 int32_t band_thread_count = 0;
 
@@ -155,6 +158,54 @@ bool fx_begin(tpluginframe& frame, int32_t n, tfxrun& run) {
 }
 
 bool fx_is_rgb8(const tfxrun& run) { return blur_is_rgb8(run); }
+
+bool fx_plain_reads(const tfxrun& run) {
+  return run.api->layer_get_pixel == layer_get_pixel && run.api->layer_get_row == layer_get_row;
+}
+
+bool fx_plain_pixels(const tfxrun& run) {
+  const tlayerrecord* l = sdk_layer(run.api, run.image, run.layer);
+  const timagerecord& r = *run.record;
+  return fx_plain_reads(run) && run.api->layer_put_pixel == layer_put_pixel && run.api->layer_put_row == layer_put_row &&
+         l && l->pixels && (l->locks & layer_lock_transparency) == 0 && r.edit_target == edit_target_layer &&
+         !r.has_selection && (r.active_channel < 1 || r.active_channel > 3);
+}
+
+tfxrowring::tfxrowring(const tfxrun& run, int32_t xa, int32_t xb, int32_t slots)
+    : run_(run),
+      xa_(xa),
+      xb_(xb),
+      slots_(slots),
+      bytes_((int64_t(xb) - xa + 1) * run.bpp),
+      pixels_(run.api, bytes_ * slots),
+      rows_(run.api, slots) {
+  for (int32_t i = 0; rows_ && i < slots; ++i) rows_[i] = INT64_MIN;
+}
+
+uint8_t* tfxrowring::row(int32_t y) {
+  const int32_t slot = int32_t(((int64_t(y) % slots_) + slots_) % slots_);
+  uint8_t* at = pixels_.get() + slot * bytes_;
+  if (rows_[slot] != y) {
+    read_pixels(run_, xa_, xb_, y, at);
+    rows_[slot] = y;
+  }
+  return at;
+}
+
+bool tfxrowring::holds(int32_t y) const {
+  return rows_[int32_t(((int64_t(y) % slots_) + slots_) % slots_)] == y;
+}
+
+void tfxrowring::forget(int32_t y) {
+  const int32_t slot = int32_t(((int64_t(y) % slots_) + slots_) % slots_);
+  if (rows_[slot] == y) rows_[slot] = INT64_MIN;
+}
+
+bool fx_on_layer(const tfxrun& run, int32_t x, int32_t y) {
+  const tlayerrecord* l = sdk_layer(run.api, run.image, run.layer);
+  return l && int64_t(x) >= l->x && int64_t(y) >= l->y && int64_t(x) < int64_t(l->x) + l->width &&
+         int64_t(y) < int64_t(l->y) + l->height;
+}
 
 bool fx_is_hdr(const tfxrun& run) { return run.record->color_model == color_model_hdr && run.bpp == 16; }
 
