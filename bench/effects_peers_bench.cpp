@@ -129,8 +129,8 @@ void set_threads(int32_t n) { band_thread_count = effect_thread_count = blur_thr
 
 // ---- The layer styles' plane ----
 
-void style_plane_ours(benchmark::State& state) {
-  const int32_t image = styled_image(), size = int32_t(state.range(0));
+void style_plane_ours(benchmark::State& state, int32_t size) {
+  const int32_t image = styled_image();
   free_layer_effects(image, 1);
   tlayerrecord* l = image_layer(image, 1);
   const int32_t settings[] = {1, 0, 0, 0, size, 75, 0, 0, 5, 225};
@@ -156,10 +156,10 @@ void style_plane_ours(benchmark::State& state) {
 }
 
 // The plain blur of the same plane in the tiled memory, the reference the streamed blur equals.
-void style_plane_plain(benchmark::State& state) {
+void style_plane_plain(benchmark::State& state, int32_t size) {
   const std::vector<uint8_t>& plane = styled_plane();
   int32_t taps = 0;
-  int32_t* table = gaussian_table(int32_t(state.range(0)), taps);
+  int32_t* table = gaussian_table(size, taps);
   tvbufferhandle work = 0;
   if (!vbuffer_alloc(work, int64_t(W) * H, W)) std::abort();
   for (auto _ : state) {
@@ -170,9 +170,9 @@ void style_plane_plain(benchmark::State& state) {
   mem_free(table);
 }
 
-void style_plane_vips(benchmark::State& state) {
+void style_plane_vips(benchmark::State& state, int32_t size) {
   const std::vector<uint8_t>& plane = styled_plane();
-  const double sigma = double(state.range(0)) / 10.0;
+  const double sigma = double(size) / 10.0;
   for (auto _ : state) {
     VipsImage* in = vips_image_new_from_memory(plane.data(), plane.size(), W, H, 1, VIPS_FORMAT_UCHAR);
     VipsImage* out = nullptr;
@@ -186,11 +186,11 @@ void style_plane_vips(benchmark::State& state) {
   }
 }
 
-void style_plane_magick(benchmark::State& state) {
+void style_plane_magick(benchmark::State& state, int32_t size) {
   const std::vector<uint8_t>& plane = styled_plane();
-  const double sigma = double(state.range(0)) / 10.0;
+  const double sigma = double(size) / 10.0;
   int32_t taps = 0;
-  int32_t* table = gaussian_table(int32_t(state.range(0)), taps);
+  int32_t* table = gaussian_table(size, taps);
   mem_free(table);
   ExceptionInfo* exception = AcquireExceptionInfo();
   Image* in = ConstituteImage(W, H, "I", CharPixel, plane.data(), exception);
@@ -219,13 +219,13 @@ void run_named(const char* name, const std::vector<intptr_t>& options, const std
   run_bench_effect(found->second, image, options, more);
 }
 
-void median_ours(benchmark::State& state) {
+void median_ours(benchmark::State& state, bool plain) {
   set_threads(1);
-  disc_median_plain = state.range(0) != 0;
+  disc_median_plain = plain;
   for (auto _ : state) run_named("Median filter", {32});
   disc_median_plain = false;
   set_threads(0);
-  state.SetLabel(state.range(0) ? "the plain row" : "");
+  state.SetLabel(plain ? "the plain row" : "");
 }
 
 void median_vips(benchmark::State& state) {
@@ -243,25 +243,25 @@ void median_vips(benchmark::State& state) {
   }
 }
 
-void rotozoomer_ours(benchmark::State& state) {
+void rotozoomer_ours(benchmark::State& state, bool plain) {
   set_threads(1);
-  rotozoomer_plain = state.range(0) != 0;
+  rotozoomer_plain = plain;
   for (auto _ : state) run_named("Rotozoomer", {45});
   rotozoomer_plain = false;
   set_threads(0);
-  state.SetLabel(state.range(0) ? "the plain row" : "");
+  state.SetLabel(plain ? "the plain row" : "");
 }
 
-// range(0) 0: vips_affine into the same 4000 x 3000 about the centre; 1: vips_similarity, the whole
+// affine: vips_affine into the same 4000 x 3000 about the centre; else vips_similarity, the whole
 // turned picture.
-void rotozoomer_vips(benchmark::State& state) {
+void rotozoomer_vips(benchmark::State& state, bool affine) {
   const std::vector<uint8_t>& rgb = effect_rgb();
   const double a = 45.0 * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
   for (auto _ : state) {
     VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size(), W, H, 3, VIPS_FORMAT_UCHAR);
     VipsImage* out = nullptr;
     int failed = 0;
-    if (state.range(0) == 0) {
+    if (affine) {
       // out = M in + o, with the centre kept in place.
       const double cx = W / 2.0, cy = H / 2.0;
       VipsArrayInt* area = vips_array_int_newv(4, 0, 0, W, H);
@@ -279,7 +279,7 @@ void rotozoomer_vips(benchmark::State& state) {
     g_object_unref(out);
     g_object_unref(in);
   }
-  state.SetLabel(state.range(0) == 0 ? "vips_affine, the same 4000 x 3000" : "vips_similarity, the whole turned picture");
+  state.SetLabel(affine ? "vips_affine, the same 4000 x 3000" : "vips_similarity, the whole turned picture");
 }
 
 // ---- Pixel by pixel ----
@@ -297,9 +297,8 @@ const struct {
   std::vector<intptr_t> options;
 } pixel_effects[] = {{"Zig Zag", {}}, {"Wind", {}}, {"Blinds", {16, 16, 1}}, {"Toxic rain", {}}, {"Shingle", {}}};
 
-void pixel_rows(benchmark::State& state) {
-  const auto& e = pixel_effects[state.range(0)];
-  const bool by_pixel = state.range(1) != 0;
+void pixel_rows(benchmark::State& state, size_t effect, bool by_pixel) {
+  const auto& e = pixel_effects[effect];
   for (auto _ : state)
     run_named(e.name, e.options, [by_pixel](tpluginapi& api) {
       if (!by_pixel) return;
@@ -317,6 +316,8 @@ const struct {
   std::vector<intptr_t> options;
 } threaded_effects[] = {
     {"Mandelbrot fractal", {}}, {"Julia fractal", {}},     {"Disco fractal", {}},   {"Gaussian blur", {}},
+    {"Blur", {}},               {"Fire blur", {}},         {"Motion blur", {}},     {"Radial blur", {}},
+    {"Zoom blur", {}},
     {"Unsharp mask", {}},       {"Lens flare", {}},        {"Stroke alpha channel", {}}, {"Bump mapping", {}},
     {"Emboss", {}},             {"Emboss monochrome", {}}, {"Chrome texture", {}},  {"Water paper", {}},
     {"Maximum filter", {}},     {"Minimum filter", {}},    {"Median filter", {}},   {"Pointilize", {}},
@@ -331,9 +332,9 @@ const struct {
     {"Rotozoomer", {45}},       {"Radial pixelate", {}},
 };
 
-void threads_row(benchmark::State& state) {
-  const auto& e = threaded_effects[state.range(0)];
-  set_threads(int32_t(state.range(1)));
+void threads_row(benchmark::State& state, size_t effect, int32_t threads) {
+  const auto& e = threaded_effects[effect];
+  set_threads(threads);
   for (auto _ : state) run_named(e.name, e.options);
   set_threads(0);
   state.counters["Mpx/s"] = benchmark::Counter(double(W) * H / 1e6, benchmark::Counter::kIsIterationInvariantRate);
@@ -366,40 +367,39 @@ void compose_both_transparent(benchmark::State& state, int32_t path, int32_t dep
 
 // ---- Registration and the summary ----
 
-using trun = void (*)(benchmark::State&);
-
-benchmark::internal::Benchmark* single(const std::string& name, trun run) {
-  return benchmark::RegisterBenchmark(name.c_str(), run)
+// A single-thread row: wall and process time, the ratios taken from the process time.
+template <class... targs>
+benchmark::internal::Benchmark* single(const std::string& name, void (*run)(benchmark::State&, targs...), targs... args) {
+  return benchmark::RegisterBenchmark(name.c_str(), run, args...)
       ->Unit(benchmark::kMillisecond)
       ->MeasureProcessCPUTime()
       ->UseRealTime();
 }
 
 void register_rows() {
-  for (const int64_t size : {50, 300}) {
-    const std::string s = std::to_string(size);
-    single("style_plane/" + s + "/ours", style_plane_ours)->Arg(size)->MinTime(2.0);
-    single("style_plane/" + s + "/plain", style_plane_plain)->Arg(size)->Iterations(size == 50 ? 3 : 1);
-    single("style_plane/" + s + "/vips_gaussblur", style_plane_vips)->Arg(size)->MinTime(2.0);
-    single("style_plane/" + s + "/magick_blur", style_plane_magick)->Arg(size)->Iterations(2);
+  for (const int32_t size : {50, 300}) {
+    const std::string s = "style_plane/" + std::to_string(size);
+    single(s + "/ours", style_plane_ours, size)->MinTime(2.0);
+    single(s + "/plain", style_plane_plain, size)->Iterations(size == 50 ? 3 : 1);
+    single(s + "/vips_gaussblur", style_plane_vips, size)->MinTime(2.0);
+    single(s + "/magick_blur", style_plane_magick, size)->Iterations(2);
   }
-  single("median/32/ours", median_ours)->Arg(0)->Iterations(2);
-  single("median/32/plain", median_ours)->Arg(1)->Iterations(1);
+  single("median/32/ours", median_ours, false)->Iterations(2);
+  single("median/32/plain", median_ours, true)->Iterations(1);
   single("median/32/vips_rank", median_vips)->Iterations(2);
-  single("rotozoomer/45/ours", rotozoomer_ours)->Arg(0)->MinTime(2.0);
-  single("rotozoomer/45/plain", rotozoomer_ours)->Arg(1)->Iterations(2);
-  single("rotozoomer/45/vips_affine", rotozoomer_vips)->Arg(0)->MinTime(2.0);
-  single("rotozoomer/45/vips_similarity", rotozoomer_vips)->Arg(1)->MinTime(2.0);
-  for (int64_t e = 0; e < int64_t(std::size(pixel_effects)); ++e) {
+  single("rotozoomer/45/ours", rotozoomer_ours, false)->MinTime(2.0);
+  single("rotozoomer/45/plain", rotozoomer_ours, true)->Iterations(2);
+  single("rotozoomer/45/vips_affine", rotozoomer_vips, true)->MinTime(2.0);
+  single("rotozoomer/45/vips_similarity", rotozoomer_vips, false)->MinTime(2.0);
+  for (size_t e = 0; e < std::size(pixel_effects); ++e) {
     const std::string name = std::string("pixel_rows/") + pixel_effects[e].name;
-    single(name + "/ours", pixel_rows)->Args({e, 0})->Iterations(2);
-    single(name + "/pixel_calls", pixel_rows)->Args({e, 1})->Iterations(1);
+    single(name + "/ours", pixel_rows, e, false)->Iterations(2);
+    single(name + "/pixel_calls", pixel_rows, e, true)->Iterations(1);
   }
-  for (int64_t e = 0; e < int64_t(std::size(threaded_effects)); ++e)
-    for (const int64_t n : {1, 2, 4, 8})
+  for (size_t e = 0; e < std::size(threaded_effects); ++e)
+    for (const int32_t n : {1, 2, 4, 8})
       benchmark::RegisterBenchmark((std::string("threads/") + threaded_effects[e].name + "/" + std::to_string(n)).c_str(),
-                                   threads_row)
-          ->Args({e, n})
+                                   threads_row, e, n)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime()
           ->Iterations(2);
@@ -480,6 +480,12 @@ int main(int argc, char** argv) {
       std::printf("%-24s %9.1f %9.1f %9.1f %9.1f ms  %5.2fx\n", e.name, t[0] * 1e3, t[1] * 1e3, t[2] * 1e3, t[3] * 1e3,
                   t[0] / t[3]);
   }
+  std::printf("\nthe compose row with both the layer and the composite partly transparent, Mpx/s:\n");
+  for (int32_t p = kernel_path_sse2; p <= best_kernel_path(); ++p)
+    for (const char* depth : {"hdr", "16bit"}) {
+      const auto c = s.find(std::string("hdr_compose/both_t/") + depth + "/" + kernel_path_name(p));
+      if (c != s.end()) std::printf("%-6s %-6s %8.1f\n", kernel_path_name(p), depth, 4000.0 / c->second / 1e6);
+    }
   stop_peer_libraries();
   return 0;
 }

@@ -119,13 +119,14 @@ TEST_F(BlurTest, AStoppedMotionBlurLeavesTheLayerAndRadialKeepsItsFinishedRows) 
   effect_thread_count = 0;
 }
 
-// Motion, Radial and Zoom blur share their rows among threads: on one thread and on several they
-// leave the same bytes, also where a thread's band starts anywhere and reaches the picture's edges.
-TEST_F(BlurTest, MotionRadialAndZoomGiveOneThreadsBytesOnSeveral) {
+// Blur, Fire, Motion, Radial and Zoom blur share their rows among threads: on one thread and on
+// several they leave the same bytes, also where a thread's band starts anywhere and reaches the
+// picture's edges.
+TEST_F(BlurTest, RowsSharedAmongThreadsGiveOneThreadsBytes) {
   struct tcase {
     int32_t sub;
     std::initializer_list<intptr_t> options;
-  } cases[] = {{sub_motion, {5, 45, 3}}, {sub_motion, {64, 100, 2}}, {sub_motion, {9, 270, 1}},
+  } cases[] = {{sub_blur, {}},            {sub_fire, {}},              {sub_motion, {5, 45, 3}}, {sub_motion, {64, 100, 2}}, {sub_motion, {9, 270, 1}},
                {sub_radial, {10, 3}},    {sub_radial, {90, 1}},       {sub_zoom, {5, 100, 100, 3}},
                {sub_zoom, {16, 0, 200, 2}}};
   for (const tcase& c : cases)
