@@ -1,11 +1,14 @@
 // The video plug-in's block effects: Pixelate fills blocks with the colour of a sample pixel inside
 // each (the first blocks start half a block before the rectangle and are clipped to it, as the
 // SDK's rectangle fill clips them, from one row buffer for the run), Gradient
-// pixelate fills each block with a gradient between its corner colours, reading and writing pixel
-// by pixel, its last blocks reaching past the rectangle.
+// pixelate fills each block with a gradient between its corner colours, defined pixel by pixel
+// through the host's one-pixel procedures, its last blocks reaching past the rectangle (with plain
+// pixels, rows of blocks in memory on several threads).
 #include <algorithm>
 #include <cstring>
 
+#include "effects/bands/row_bands.h"
+#include "effects/common/effect_bands.h"
 #include "effects/video/video_effects.h"
 #include "os/rounding.h"
 
@@ -52,12 +55,15 @@ void pixelate_rows(tblurrun& run) {
 
 uint8_t block_byte(float v) { return round_byte(v); }
 
-void gradient_block(const tblurrun& run, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+// The block x1 .. x2, y1 .. y2 filled with a gradient between its corner colours; get and put read
+// and write one pixel as the layer holds it then (put keeps the pixel's transparency).
+template <class tget, class tput>
+void gradient_block(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tget get, tput put_pixel) {
   uint8_t tl[4], tr[4], bl[4], br[4], p[4];
-  run.api->layer_get_pixel(run.image, run.layer, x1, y1, tl);
-  run.api->layer_get_pixel(run.image, run.layer, x2, y1, tr);
-  run.api->layer_get_pixel(run.image, run.layer, x1, y2, bl);
-  run.api->layer_get_pixel(run.image, run.layer, x2, y2, br);
+  get(x1, y1, tl);
+  get(x2, y1, tr);
+  get(x1, y2, bl);
+  get(x2, y2, br);
   const float w = float(x2 - x1 + 1), h = float(y2 - y1 + 1);
   float top[3], dtop[3], bottom[3], dbottom[3];
   for (int32_t c = 0; c < 3; ++c) {
@@ -67,9 +73,9 @@ void gradient_block(const tblurrun& run, int32_t x1, int32_t y1, int32_t x2, int
     dbottom[c] = float(int32_t(br[c]) - int32_t(bl[c])) / w;
   }
   auto put = [&](int32_t x, int32_t y, const float* v) {
-    run.api->layer_get_pixel(run.image, run.layer, x, y, p);
+    get(x, y, p);
     for (int32_t c = 0; c < 3; ++c) p[c] = block_byte(v[c]);
-    run.api->layer_put_pixel(run.image, run.layer, x, y, p);
+    put_pixel(x, y, p);
   };
   for (int32_t x = x1; x <= x2; ++x) {
     put(x, y1, top);
@@ -88,15 +94,61 @@ void gradient_block(const tblurrun& run, int32_t x1, int32_t y1, int32_t x2, int
   }
 }
 
+struct tgradientblocks {
+  int32_t sx, sy, columns;
+  int64_t span;  // pixels of a block row: the rectangle's left column to the last block's right one
+};
+
+// With plain pixels a row of blocks touches only its own sy rows and reads only its own corners:
+// the rows of blocks go to the threads, each thread reading its row of blocks once into memory,
+// filling the blocks there in order (dropping what the one-pixel writer drops off the layer) and
+// putting the rows once.
+void gradient_block_rows(tbandjob& job, bool reports) {
+  const tblurrun& run = *job.run;
+  const tgradientblocks& g = *static_cast<const tgradientblocks*>(job.context);
+  thostblock<uint8_t> rows(run.api, int64_t(g.sy) * g.span * 4);
+  if (!band_ready(job, bool(rows))) return;
+  const int32_t xb = run.x1 + int32_t(g.span) - 1;
+  tbandcursor cursor;
+  while (band_next(job, reports, cursor)) {
+    const int32_t top = run.y1 + cursor.row * g.sy;
+    const auto at = [&](int32_t x, int32_t y) { return &rows[(int64_t(y - top) * g.span + (x - run.x1)) * 4]; };
+    for (int32_t j = 0; j < g.sy; ++j) read_pixels(run, run.x1, xb, top + j, at(run.x1, top + j));
+    for (int32_t k = 0; k <= g.columns; ++k)
+      gradient_block(
+          run.x1 + k * g.sx, top, run.x1 + k * g.sx + g.sx - 1, top + g.sy - 1,
+          [&](int32_t x, int32_t y, uint8_t* p) { std::memcpy(p, at(x, y), 4); },
+          [&](int32_t x, int32_t y, const uint8_t* p) {
+            if (fx_on_layer(run, x, y)) std::memcpy(at(x, y), p, 4);
+          });
+    for (int32_t j = 0; j < g.sy; ++j) run.api->layer_put_row(run.image, run.layer, run.x1, top + j, xb, at(run.x1, top + j));
+  }
+}
+
 void gradient_pixelate_rows(tblurrun& run) {
   if (!blur_is_rgb8(run) || !run.api->layer_get_pixel || !run.api->layer_put_pixel) return;
   const int32_t sx = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 16), 2, 64));
   const int32_t sy = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 16), 2, 64));
   const int32_t rows = run.height / sy, columns = run.width / sx;
+  if (fx_plain_pixels(run)) {
+    tgradientblocks g{sx, sy, columns, int64_t(columns + 1) * sx};
+    tbandjob job;
+    job.run = &run;
+    job.rows = rows + 1;
+    job.band = 1;
+    job.progress_total = rows;
+    job.context = &g;
+    run_bands(job, gradient_block_rows, true);
+    return;
+  }
+  tpluginapi* api = run.api;
   for (int32_t m = 0; m <= rows; ++m) {
     if (blur_step(run, m, rows)) return;
     for (int32_t k = 0; k <= columns; ++k)
-      gradient_block(run, run.x1 + k * sx, run.y1 + m * sy, run.x1 + k * sx + sx - 1, run.y1 + m * sy + sy - 1);
+      gradient_block(
+          run.x1 + k * sx, run.y1 + m * sy, run.x1 + k * sx + sx - 1, run.y1 + m * sy + sy - 1,
+          [&](int32_t x, int32_t y, uint8_t* p) { api->layer_get_pixel(run.image, run.layer, x, y, p); },
+          [&](int32_t x, int32_t y, const uint8_t* p) { api->layer_put_pixel(run.image, run.layer, x, y, p); });
   }
 }
 
