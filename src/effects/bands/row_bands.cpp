@@ -18,6 +18,8 @@ constexpr size_t row_bands_stack_size = 4 * 1024 * 1024;
 constexpr int32_t row_bands_max_threads = 16;
 // Bands per thread: enough that a thread which started late or was slowed still finds work.
 constexpr int32_t row_bands_per_thread = 4;
+// Rows of a band of a walk whose bands start without reading anything first.
+constexpr int32_t row_bands_short = 8;
 
 // What the threads of one walk share.
 struct trowbandshared {
@@ -212,7 +214,12 @@ bool fx_is_hdr(const tfxrun& run) { return run.record->color_model == color_mode
 bool walk_bands(trowbandjob& job) {
   const tfxrun& run = *job.run;
   const int32_t threads = std::min(row_bands_threads(job), run.height);
-  job.bands = threads <= 1 ? 1 : std::min(run.height, threads * row_bands_per_thread);
+  // A band that starts without reading anything first costs one claim, so such walks take bands of
+  // a few rows: rows of very different cost (a fractal's) then still spread evenly.
+  const bool cheap_start = !job.band_begin && job.neighbour == 0;
+  const int32_t bands = cheap_start ? std::max(threads * row_bands_per_thread, run.height / row_bands_short)
+                                    : threads * row_bands_per_thread;
+  job.bands = threads <= 1 ? 1 : std::min(run.height, bands);
   job.stopped = false;
   // Rows read across a band's edge, copied while no band has written anything.
   job.saved_bytes = (int64_t(run.width) + 2) * run.bpp;
