@@ -20,6 +20,7 @@ struct tbandjob {
   int32_t progress_total = 0;  // the total of the progress calls
   void* context = nullptr;     // the effect's own settings, read only by the threads
   bool checks = true;          // false: a pass without progress calls and without the cancel test
+  int32_t threads_asked = -1;  // threads wanted (0: one per processor); -1: effect_thread_count
   std::atomic<int32_t> next{0};
   std::atomic<int32_t> begun{0};
   int32_t reported = 0;  // by the worker's own thread only

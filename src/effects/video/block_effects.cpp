@@ -3,11 +3,11 @@
 // SDK's rectangle fill clips them, from one row buffer for the run), Gradient
 // pixelate fills each block with a gradient between its corner colours, defined pixel by pixel
 // through the host's one-pixel procedures, its last blocks reaching past the rectangle (with plain
-// pixels, rows of blocks in memory on several threads).
+// pixels, rows of blocks in memory on several threads: effects/common/block_rows.h).
 #include <algorithm>
 #include <cstring>
 
-#include "effects/bands/row_bands.h"
+#include "effects/common/block_rows.h"
 #include "effects/common/effect_bands.h"
 #include "effects/video/video_effects.h"
 #include "os/rounding.h"
@@ -96,33 +96,16 @@ void gradient_block(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tget get, tp
 
 struct tgradientblocks {
   int32_t sx, sy, columns;
-  int64_t span;  // pixels of a block row: the rectangle's left column to the last block's right one
 };
 
-// With plain pixels a row of blocks touches only its own sy rows and reads only its own corners:
-// the rows of blocks go to the threads, each thread reading its row of blocks once into memory,
-// filling the blocks there in order (dropping what the one-pixel writer drops off the layer) and
-// putting the rows once.
-void gradient_block_rows(tbandjob& job, bool reports) {
-  const tblurrun& run = *job.run;
-  const tgradientblocks& g = *static_cast<const tgradientblocks*>(job.context);
-  thostblock<uint8_t> rows(run.api, int64_t(g.sy) * g.span * 4);
-  if (!band_ready(job, bool(rows))) return;
-  const int32_t xb = run.x1 + int32_t(g.span) - 1;
-  tbandcursor cursor;
-  while (band_next(job, reports, cursor)) {
-    const int32_t top = run.y1 + cursor.row * g.sy;
-    const auto at = [&](int32_t x, int32_t y) { return &rows[(int64_t(y - top) * g.span + (x - run.x1)) * 4]; };
-    for (int32_t j = 0; j < g.sy; ++j) read_pixels(run, run.x1, xb, top + j, at(run.x1, top + j));
-    for (int32_t k = 0; k <= g.columns; ++k)
-      gradient_block(
-          run.x1 + k * g.sx, top, run.x1 + k * g.sx + g.sx - 1, top + g.sy - 1,
-          [&](int32_t x, int32_t y, uint8_t* p) { std::memcpy(p, at(x, y), 4); },
-          [&](int32_t x, int32_t y, const uint8_t* p) {
-            if (fx_on_layer(run, x, y)) std::memcpy(at(x, y), p, 4);
-          });
-    for (int32_t j = 0; j < g.sy; ++j) run.api->layer_put_row(run.image, run.layer, run.x1, top + j, xb, at(run.x1, top + j));
-  }
+// A row of blocks in memory (see effects/common/block_rows.h).
+void gradient_block_row(const void* context, const tfxblockrows& rows) {
+  const tgradientblocks& g = *static_cast<const tgradientblocks*>(context);
+  for (int32_t k = 0; k <= g.columns; ++k)
+    gradient_block(
+        rows.x1 + k * g.sx, rows.top, rows.x1 + k * g.sx + g.sx - 1, rows.top + g.sy - 1,
+        [&](int32_t x, int32_t y, uint8_t* p) { rows.get(x, y, p); },
+        [&](int32_t x, int32_t y, const uint8_t* p) { rows.put(x, y, p); });
 }
 
 void gradient_pixelate_rows(tblurrun& run) {
@@ -131,15 +114,8 @@ void gradient_pixelate_rows(tblurrun& run) {
   const int32_t sy = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 16), 2, 64));
   const int32_t rows = run.height / sy, columns = run.width / sx;
   if (fx_plain_pixels(run)) {
-    tgradientblocks g{sx, sy, columns, int64_t(columns + 1) * sx};
-    tbandjob job;
-    job.run = &run;
-    job.rows = rows + 1;
-    job.band = 1;
-    job.progress_total = rows;
-    job.context = &g;
-    run_bands(job, gradient_block_rows, true);
-    return;
+    const tgradientblocks g{sx, sy, columns};
+    return fx_block_rows(run, effect_thread_count, sy, rows + 1, rows, int64_t(columns + 1) * sx, &g, gradient_block_row);
   }
   tpluginapi* api = run.api;
   for (int32_t m = 0; m <= rows; ++m) {
