@@ -36,6 +36,7 @@
 #include "bench_effects.h"
 #include "bench_images.h"
 #include "bench_peers.h"
+#include "bench_styled.h"
 #include "effects/art/art_plugin.h"
 #include "effects/bands/row_bands.h"
 #include "effects/blur/blur_effects.h"
@@ -57,6 +58,7 @@
 #include "os/memory.h"
 #include "render/kernels/compose_rows.h"
 #include "render/kernels/kernel_paths.h"
+#include "support/passing_pixels.h"
 
 namespace {
 
@@ -89,24 +91,11 @@ const std::vector<uint8_t>& effect_rgb() {
   return rgb;
 }
 
-// The styled image: one layer of random colours with an opaque disc of radius 1000 and every
-// transparency round it (the styles' benchmark's picture).
+// The styled image (bench_styled.h), made once.
 int32_t styled_image() {
   static const int32_t image = [] {
     effect_image();  // the store is started once, with the plug-ins
-    const int32_t made = create_image_depth(W, H, "styles", 72.0f, 0, color_model_rgb, 1);
-    image_table[made].current_layer = 0;
-    add_layer(made, W, H, 255, 255, 255, 255);
-    std::vector<uint8_t> row(size_t(W) * 4);
-    for (int32_t y = 0; y < H; ++y) {
-      fill_row(depths[0], row.data(), W);
-      for (int32_t x = 0; x < W; ++x) {
-        const double d = std::hypot(x - W / 2, y - H / 2);
-        row[size_t(x) * 4 + 3] = uint8_t(std::clamp(int32_t((d - 1000.0) / 2.0), 0, 255));
-      }
-      vbuffer_write_row(0, y, W * 4 - 1, image_layer(made, 1)->pixels, row.data());
-    }
-    return made;
+    return make_styled_image();
   }();
   return image;
 }
@@ -170,20 +159,28 @@ void style_plane_plain(benchmark::State& state, int32_t size) {
   mem_free(table);
 }
 
+// The picture of bytes (bands a pixel) as a libvips image, made (make(in, &out): nonzero on failure),
+// evaluated into memory as a program would take it, and let go.
+template <class tmake>
+void vips_once(const std::vector<uint8_t>& bytes, int32_t bands, tmake make) {
+  VipsImage* in = vips_image_new_from_memory(bytes.data(), bytes.size(), W, H, bands, VIPS_FORMAT_UCHAR);
+  VipsImage* out = nullptr;
+  if (!in || make(in, &out)) std::abort();
+  size_t length = 0;
+  void* memory = vips_image_write_to_memory(out, &length);
+  benchmark::DoNotOptimize(memory);
+  g_free(memory);
+  g_object_unref(out);
+  g_object_unref(in);
+}
+
 void style_plane_vips(benchmark::State& state, int32_t size) {
   const std::vector<uint8_t>& plane = styled_plane();
   const double sigma = double(size) / 10.0;
-  for (auto _ : state) {
-    VipsImage* in = vips_image_new_from_memory(plane.data(), plane.size(), W, H, 1, VIPS_FORMAT_UCHAR);
-    VipsImage* out = nullptr;
-    if (!in || vips_gaussblur(in, &out, sigma, "min_ampl", 0.5 / 255.0, nullptr)) std::abort();
-    size_t length = 0;
-    void* memory = vips_image_write_to_memory(out, &length);
-    benchmark::DoNotOptimize(memory);
-    g_free(memory);
-    g_object_unref(out);
-    g_object_unref(in);
-  }
+  for (auto _ : state)
+    vips_once(plane, 1, [&](VipsImage* in, VipsImage** out) {
+      return vips_gaussblur(in, out, sigma, "min_ampl", 0.5 / 255.0, nullptr);
+    });
 }
 
 void style_plane_magick(benchmark::State& state, int32_t size) {
@@ -230,17 +227,8 @@ void median_ours(benchmark::State& state, bool plain) {
 
 void median_vips(benchmark::State& state) {
   const std::vector<uint8_t>& rgb = effect_rgb();
-  for (auto _ : state) {
-    VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size(), W, H, 3, VIPS_FORMAT_UCHAR);
-    VipsImage* out = nullptr;
-    if (!in || vips_rank(in, &out, 65, 65, 65 * 65 / 2, nullptr)) std::abort();
-    size_t length = 0;
-    void* memory = vips_image_write_to_memory(out, &length);
-    benchmark::DoNotOptimize(memory);
-    g_free(memory);
-    g_object_unref(out);
-    g_object_unref(in);
-  }
+  for (auto _ : state)
+    vips_once(rgb, 3, [](VipsImage* in, VipsImage** out) { return vips_rank(in, out, 65, 65, 65 * 65 / 2, nullptr); });
 }
 
 void rotozoomer_ours(benchmark::State& state, bool plain) {
@@ -257,40 +245,21 @@ void rotozoomer_ours(benchmark::State& state, bool plain) {
 void rotozoomer_vips(benchmark::State& state, bool affine) {
   const std::vector<uint8_t>& rgb = effect_rgb();
   const double a = 45.0 * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
-  for (auto _ : state) {
-    VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size(), W, H, 3, VIPS_FORMAT_UCHAR);
-    VipsImage* out = nullptr;
-    int failed = 0;
-    if (affine) {
+  for (auto _ : state)
+    vips_once(rgb, 3, [&](VipsImage* in, VipsImage** out) {
+      if (!affine) return vips_similarity(in, out, "angle", 45.0, nullptr);
       // out = M in + o, with the centre kept in place.
       const double cx = W / 2.0, cy = H / 2.0;
       VipsArrayInt* area = vips_array_int_newv(4, 0, 0, W, H);
-      failed = !in || vips_affine(in, &out, c, -s, s, c, "oarea", area, "odx", cx - (c * cx - s * cy), "ody",
-                                  cy - (s * cx + c * cy), "interpolate", vips_interpolate_bilinear_static(), nullptr);
+      const int failed = vips_affine(in, out, c, -s, s, c, "oarea", area, "odx", cx - (c * cx - s * cy), "ody",
+                                     cy - (s * cx + c * cy), "interpolate", vips_interpolate_bilinear_static(), nullptr);
       vips_area_unref(VIPS_AREA(area));
-    } else {
-      failed = !in || vips_similarity(in, &out, "angle", 45.0, nullptr);
-    }
-    if (failed) std::abort();
-    size_t length = 0;
-    void* memory = vips_image_write_to_memory(out, &length);
-    benchmark::DoNotOptimize(memory);
-    g_free(memory);
-    g_object_unref(out);
-    g_object_unref(in);
-  }
+      return failed;
+    });
   state.SetLabel(affine ? "vips_affine, the same 4000 x 3000" : "vips_similarity, the whole turned picture");
 }
 
 // ---- Pixel by pixel ----
-
-// Procedures that only pass the calls on: with them the effects go pixel by pixel through the host.
-void passing_get(int32_t image, int32_t layer, int32_t x, int32_t y, void* pixel) {
-  layer_get_pixel(image, layer, x, y, pixel);
-}
-void passing_put(int32_t image, int32_t layer, int32_t x, int32_t y, const void* pixel) {
-  layer_put_pixel(image, layer, x, y, pixel);
-}
 
 const struct {
   const char* name;
@@ -301,9 +270,7 @@ void pixel_rows(benchmark::State& state, size_t effect, bool by_pixel) {
   const auto& e = pixel_effects[effect];
   for (auto _ : state)
     run_named(e.name, e.options, [by_pixel](tpluginapi& api) {
-      if (!by_pixel) return;
-      api.layer_get_pixel = passing_get;
-      api.layer_put_pixel = passing_put;
+      if (by_pixel) pass_pixels_on(api);
     });
   state.SetLabel(by_pixel ? "pixel by pixel through the host" : "rows read once");
 }

@@ -156,13 +156,7 @@ void motion_rows(tblurrun& run) {
   if (!out || !work || used == 0) return;
   // The rows go to the threads in bands; the layer is written only once every row is made.
   tmotionjob m{hdr, reach, used, offsets.get(), work.handle(), row_bytes};
-  tbandjob job;
-  job.run = &run;
-  job.rows = run.height;
-  job.band = std::max(16, 2 * (2 * reach + 1));
-  job.progress_total = run.height - 1;
-  job.context = &m;
-  if (!run_bands(job, motion_band, true)) return;
+  if (!run_row_bands(run, &m, motion_band, std::max(16, 2 * (2 * reach + 1)))) return;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
     run.api->buffer_read(work.handle(), int64_t(y - run.y1) * row_bytes, out.get(), row_bytes);
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out.get());
@@ -222,12 +216,7 @@ void snapshot_band(tbandjob& job, bool reports) {
 void snapshot_rows(const tblurrun& run, tvbufferhandle snapshot, const void* effect,
                    void (*row)(const tblurrun&, const void*, tsnapshotrows&, int32_t, uint8_t*)) {
   tsnapshotjob j{snapshot, snapshot_cache_entries(run), effect, row};
-  tbandjob job;
-  job.run = &run;
-  job.rows = run.height;
-  job.progress_total = run.height - 1;
-  job.context = &j;
-  run_bands(job, snapshot_band, true);
+  run_row_bands(run, &j, snapshot_band);
 }
 
 struct tradialrun {

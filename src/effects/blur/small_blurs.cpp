@@ -78,12 +78,7 @@ void wide_rows(const tblurrun& run, bool bottom_up, twiderow row) {
     if (!run.api->buffer_write(line.get(), wide_bytes, snapshot.handle(), int64_t(y - (run.y1 - 1)) * wide_bytes)) return;
   }
   twidejob w{snapshot.handle(), wide_bytes, bottom_up, row};
-  tbandjob job;
-  job.run = &run;
-  job.rows = run.height;
-  job.progress_total = run.height - 1;
-  job.context = &w;
-  run_bands(job, wide_band, true);
+  run_row_bands(run, &w, wide_band);
 }
 
 // Blur's row from the wide rows around it: the four neighbours' average.

@@ -87,3 +87,13 @@ bool run_bands(tbandjob& job, tbandproc proc, bool parallel) {
   if (job.checks) bands_report_up_to(job, job.begun);
   return !job.stop && job.next >= job.rows;
 }
+
+bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band) {
+  tbandjob job;
+  job.run = &run;
+  job.rows = run.height;
+  job.band = band;
+  job.progress_total = run.height - 1;
+  job.context = context;
+  return run_bands(job, proc, true);
+}

@@ -38,6 +38,10 @@ using tbandproc = void (*)(tbandjob& job, bool reports);
 // every row was done, false when the run was stopped or a thread failed.
 bool run_bands(tbandjob& job, tbandproc proc, bool parallel);
 
+// The rectangle's rows 0 .. height - 1 by proc on the effect threads, in claims of band rows, the
+// progress over height - 1, context the effect's own: run_bands of such a job.
+bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band = 16);
+
 // Waits until every thread of the job has taken its memory: false for all of them (the job
 // stopped) when any could not, so a failing allocation leaves every row unwritten.
 bool band_ready(tbandjob& job, bool ok);

@@ -10,18 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "image/records/rows.h"
+#include "support/passing_pixels.h"
 #include "warp_fixture.h"
 
 namespace {
-
-void pixel_rows_get(int32_t image, int32_t layer, int32_t x, int32_t y, void* pixel) {
-  layer_get_pixel(image, layer, x, y, pixel);
-}
-
-void pixel_rows_put(int32_t image, int32_t layer, int32_t x, int32_t y, const void* pixel) {
-  layer_put_pixel(image, layer, x, y, pixel);
-}
 
 class PixelRows : public WarpTest {
  protected:
@@ -33,10 +25,7 @@ class PixelRows : public WarpTest {
     set_pixels(image, source);
     fresh_random();
     run_warp(effect, image, options, rect, [&](tpluginapi& api) {
-      if (pixel_by_pixel) {
-        api.layer_get_pixel = pixel_rows_get;
-        api.layer_put_pixel = pixel_rows_put;
-      }
+      if (pixel_by_pixel) pass_pixels_on(api);
       if (stop >= 0) fx_stop_run_at(api, stop);
     });
     fx_stop_record = nullptr;

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "generators_fixture.h"
-#include "image/records/rows.h"
+#include "support/passing_pixels.h"
 
 namespace {
 
@@ -163,14 +163,6 @@ TEST_F(RenderTextures, MosaicNormalShadesTileEdgesAndCornersTwice) {
   free_image(image);
 }
 
-void mosaic_rows_get(int32_t image, int32_t layer, int32_t x, int32_t y, void* pixel) {
-  layer_get_pixel(image, layer, x, y, pixel);
-}
-
-void mosaic_rows_put(int32_t image, int32_t layer, int32_t x, int32_t y, const void* pixel) {
-  layer_put_pixel(image, layer, x, y, pixel);
-}
-
 // Mosaic tiles is defined pixel by pixel through the host's procedures; with the image unit's own on
 // a plain layer it works rows of tiles in memory on several threads. Run so and through procedures
 // that only pass the calls on (which keeps it pixel by pixel), on random pictures with the layer at
@@ -194,11 +186,7 @@ TEST_F(RenderTextures, MosaicTilesInRowsLeaveWhatPixelByPixelLeaves) {
           std::vector<uint8_t> results[2];
           for (const bool by_pixel : {true, false}) {
             set_pixels(image, source);
-            void (*pass_on)(tpluginapi&) = [](tpluginapi& api) {
-              api.layer_get_pixel = mosaic_rows_get;
-              api.layer_put_pixel = mosaic_rows_put;
-            };
-            run_direct(gen_mosaic, image, {sx, sy, 40, mode}, by_pixel ? pass_on : nullptr);
+            run_direct(gen_mosaic, image, {sx, sy, 40, mode}, by_pixel ? pass_pixels_on : nullptr);
             results[by_pixel ? 0 : 1] = pixels(image);
           }
           band_thread_count = 1;

@@ -10,7 +10,7 @@
 
 #include "app/resources/resource_records.h"
 #include "effects/common/effect_bands.h"
-#include "image/records/rows.h"
+#include "support/passing_pixels.h"
 #include "video_fixture.h"
 
 namespace {
@@ -218,18 +218,6 @@ TEST_F(VideoTest, EveryEffectStoppedAtItsFirstStepEndsAndFreesItsMemory) {
 
 }  // namespace
 
-namespace {
-
-void block_rows_get(int32_t image, int32_t layer, int32_t x, int32_t y, void* pixel) {
-  layer_get_pixel(image, layer, x, y, pixel);
-}
-
-void block_rows_put(int32_t image, int32_t layer, int32_t x, int32_t y, const void* pixel) {
-  layer_put_pixel(image, layer, x, y, pixel);
-}
-
-}  // namespace
-
 // Gradient pixelate is defined pixel by pixel through the host's procedures; with the image unit's
 // own on a plain layer it works rows of blocks in memory on several threads. Run so and through
 // procedures that only pass the calls on (which keeps it pixel by pixel), on random pictures with
@@ -257,7 +245,7 @@ TEST_F(VideoTest, GradientPixelateInRowsLeavesWhatPixelByPixelLeaves) {
             make_record(api, sub_gradient_pixelate, image);
             set_options(api, sub_gradient_pixelate, {sx, sy});
             if (inner) api.x1 = p.w / 4, api.y1 = p.h / 3, api.x2 = p.w - 2, api.y2 = p.h - 1;
-            if (by_pixel) api.layer_get_pixel = block_rows_get, api.layer_put_pixel = block_rows_put;
+            if (by_pixel) pass_pixels_on(api);
             finish(api, sub_gradient_pixelate);
             results[by_pixel ? 0 : 1] = pixels(image);
           }
