@@ -58,13 +58,28 @@ inline void deform_mix(const uint8_t* p00, const uint8_t* p01, const uint8_t* p1
 }
 
 // The rectangle's pixels (4 bytes each, rows of width pixels) as they were before the run wrote
-// anything, in one block of the host's memory; empty when the host gives none.
+// anything, in the host's memory; empty when the host gives none. The rows lie in blocks of a few
+// rows each, small enough that the heap keeps them when they are given back: the next run's
+// snapshot then takes memory already in use instead of fresh pages, whose first touch costs more
+// than the copy (a snapshot of 4000 x 3000 pixels is 48 MB).
 struct tdeformsnapshot {
-  thostblock<uint8_t> pixels;
   int32_t width = 0, height = 0;
   tdeformsnapshot(const tfxrun& run, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  explicit operator bool() const { return bool(pixels); }
-  const uint8_t* at(int32_t i, int32_t j) const { return pixels.get() + (int64_t(j) * width + i) * 4; }
+  ~tdeformsnapshot();
+  tdeformsnapshot(const tdeformsnapshot&) = delete;
+  tdeformsnapshot& operator=(const tdeformsnapshot&) = delete;
+  explicit operator bool() const { return ok_; }
+  // Pixel i of row j; the pixels of a row lie one after another.
+  const uint8_t* at(int32_t i, int32_t j) const {
+    return blocks_[j >> shift_] + (int64_t(j & ((1 << shift_) - 1)) * width + i) * 4;
+  }
+
+ private:
+  const tpluginapi* api_;
+  thostblock<uint8_t*> blocks_;
+  int32_t shift_ = 0;  // rows of a block: 1 << shift_
+  int32_t count_ = 0;
+  bool ok_ = false;
 };
 
 // Whether the Rotozoomer runs its plain row, the reference its own row equals (tests set it).
