@@ -216,14 +216,19 @@ void run_named(const char* name, const std::vector<intptr_t>& options, const std
   run_bench_effect(found->second, image, options, more);
 }
 
-void median_ours(benchmark::State& state, bool plain) {
+// The named effect on one thread, with its plain row (the reference its own row equals) switched on
+// by the flag where plain is asked.
+void one_thread(benchmark::State& state, const char* name, const std::vector<intptr_t>& options, bool& plain_flag,
+                bool plain) {
   set_threads(1);
-  disc_median_plain = plain;
-  for (auto _ : state) run_named("Median filter", {32});
-  disc_median_plain = false;
+  plain_flag = plain;
+  for (auto _ : state) run_named(name, options);
+  plain_flag = false;
   set_threads(0);
   state.SetLabel(plain ? "the plain row" : "");
 }
+
+void median_ours(benchmark::State& state, bool plain) { one_thread(state, "Median filter", {32}, disc_median_plain, plain); }
 
 void median_vips(benchmark::State& state) {
   const std::vector<uint8_t>& rgb = effect_rgb();
@@ -231,14 +236,7 @@ void median_vips(benchmark::State& state) {
     vips_once(rgb, 3, [](VipsImage* in, VipsImage** out) { return vips_rank(in, out, 65, 65, 65 * 65 / 2, nullptr); });
 }
 
-void rotozoomer_ours(benchmark::State& state, bool plain) {
-  set_threads(1);
-  rotozoomer_plain = plain;
-  for (auto _ : state) run_named("Rotozoomer", {45});
-  rotozoomer_plain = false;
-  set_threads(0);
-  state.SetLabel(plain ? "the plain row" : "");
-}
+void rotozoomer_ours(benchmark::State& state, bool plain) { one_thread(state, "Rotozoomer", {45}, rotozoomer_plain, plain); }
 
 // affine: vips_affine into the same 4000 x 3000 about the centre; else vips_similarity, the whole
 // turned picture.
