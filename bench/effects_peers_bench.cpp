@@ -294,7 +294,7 @@ const struct {
     {"Remove color", {}},       {"Interlace", {}},         {"DeInterlace", {}},     {"Pixelate", {}},
     {"Gradient pixelate", {}},  {"Expand histogram", {}},  {"Alpha diffusion", {}}, {"Normalize", {}},
     {"Lens", {}},               {"Twirl", {180}},          {"Water ripples", {}},   {"Wave distort", {}},
-    {"Rotozoomer", {45}},       {"Radial pixelate", {}},
+    {"Rotozoomer", {45}},       {"Radial pixelate", {}},   {"Glass", {}},
 };
 
 void threads_row(benchmark::State& state, size_t effect, int32_t threads) {
