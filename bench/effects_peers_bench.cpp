@@ -12,7 +12,8 @@
 // - pixel_rows/<effect>: Zig Zag, Wind, vertical Blinds, Toxic rain and Shingle reading their rows
 //   once, beside the same effect made to go pixel by pixel through the host's calls.
 // - threads/<effect>/<n>: every effect that shares its rows among threads, the fractals among them,
-//   on 1, 2, 4 and 8 threads, wall time.
+//   on 1, 2, 4 and 8 threads, wall time, beside vips_gaussblur of the same pixels on as many threads
+//   of libvips' own (threads/vips_gaussblur/<n>).
 // - hdr_compose/<path>: the HDR compose row with both the layer and the composite partly
 //   transparent, on every instruction-set path, beside the 16-bit row of the same work.
 // The single-thread rows count the processor time of the whole process (libvips computes on a
@@ -305,6 +306,17 @@ void threads_row(benchmark::State& state, size_t effect, int32_t threads) {
   state.counters["Mpx/s"] = benchmark::Counter(double(W) * H / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The peer of the thread rows: libvips' Gaussian blur of the same pixels (sigma 4, as the Gaussian
+// blur's default radius of 40 reaches) on n threads of its own.
+void threads_vips(benchmark::State& state, int32_t threads) {
+  const std::vector<uint8_t>& rgb = effect_rgb();
+  vips_concurrency_set(threads);
+  for (auto _ : state)
+    vips_once(rgb, 3, [](VipsImage* in, VipsImage** out) { return vips_gaussblur(in, out, 4.0, nullptr); });
+  vips_concurrency_set(1);
+  state.counters["Mpx/s"] = benchmark::Counter(double(W) * H / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // ---- The HDR compose row ----
 
 // Both the layer and the composite of random transparency; the composite is copied in before each
@@ -368,6 +380,11 @@ void register_rows() {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime()
           ->Iterations(2);
+  for (const int32_t n : {1, 2, 4, 8})
+    benchmark::RegisterBenchmark(("threads/vips_gaussblur/" + std::to_string(n)).c_str(), threads_vips, n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(2);
   for (int32_t p = kernel_path_sse2; p <= best_kernel_path(); ++p)
     for (const auto& [depth, index] : {std::pair{"hdr", 2}, std::pair{"16bit", 1}})
       benchmark::RegisterBenchmark((std::string("hdr_compose/both_t/") + depth + "/" + kernel_path_name(p)).c_str(),
@@ -433,17 +450,20 @@ int main(int argc, char** argv) {
   for (const auto& e : pixel_effects)
     print_pair(s, std::string("pixel_rows/") + e.name + "/ours", std::string("pixel_rows/") + e.name + "/pixel_calls");
   std::printf("\nwall time per run on 1, 2, 4 and 8 threads and the gain from 1 to 8 (only an idle machine tells):\n");
-  for (const auto& e : threaded_effects) {
+  std::vector<std::string> threaded;
+  for (const auto& e : threaded_effects) threaded.push_back(e.name);
+  threaded.push_back("vips_gaussblur");
+  for (const std::string& name : threaded) {
     double t[4] = {};
     bool all = true;
     for (int32_t k = 0; k < 4; ++k) {
-      const auto w = collector.wall.find(std::string("threads/") + e.name + "/" + std::to_string(1 << k));
+      const auto w = collector.wall.find("threads/" + name + "/" + std::to_string(1 << k));
       all = all && w != collector.wall.end();
       if (w != collector.wall.end()) t[k] = w->second;
     }
     if (all)
-      std::printf("%-24s %9.1f %9.1f %9.1f %9.1f ms  %5.2fx\n", e.name, t[0] * 1e3, t[1] * 1e3, t[2] * 1e3, t[3] * 1e3,
-                  t[0] / t[3]);
+      std::printf("%-24s %9.1f %9.1f %9.1f %9.1f ms  %5.2fx\n", name.c_str(), t[0] * 1e3, t[1] * 1e3, t[2] * 1e3,
+                  t[3] * 1e3, t[0] / t[3]);
   }
   std::printf("\nthe compose row with both the layer and the composite partly transparent, Mpx/s:\n");
   for (int32_t p = kernel_path_sse2; p <= best_kernel_path(); ++p)
