@@ -11,7 +11,7 @@
 //   makes the whole turned picture.
 // - pixel_rows/<effect>: Zig Zag, Wind, vertical Blinds, Toxic rain and Shingle reading their rows
 //   once, beside the same effect made to go pixel by pixel through the host's calls.
-// - threads/<effect>/<n>: every effect that shares its rows among threads, the fractals among them,
+// - threads/<effect>/<n>: the effects that share their rows among threads, the fractals among them,
 //   on 1, 2, 4 and 8 threads, wall time, beside vips_gaussblur of the same pixels on as many threads
 //   of libvips' own (threads/vips_gaussblur/<n>).
 // - hdr_compose/<path>: the HDR compose row with both the layer and the composite partly
@@ -277,6 +277,9 @@ void pixel_rows(benchmark::State& state, size_t effect, bool by_pixel) {
 // ---- Threads ----
 
 // The effects whose rows go to several threads, with options that make them do their usual work.
+// Chessboard, Tiles, Glated tiles, Pixelate, Interlace and DeInterlace still work on one thread
+// (Tiles draws its random shifts tile by tile and writes over its neighbours, Glated tiles reads the
+// tiles it has drawn); their rows show what a thread count does to such a run.
 const struct {
   const char* name;
   std::vector<intptr_t> options;
