@@ -277,7 +277,7 @@ void pixel_rows(benchmark::State& state, size_t effect, bool by_pixel) {
 // ---- Threads ----
 
 // The effects whose rows go to several threads, with options that make them do their usual work.
-// Chessboard, Tiles, Glated tiles, Pixelate, Interlace and DeInterlace still work on one thread
+// Chessboard, Tiles, Glated tiles, Pixelate and DeInterlace still work on one thread
 // (Tiles draws its random shifts tile by tile and writes over its neighbours, Glated tiles reads the
 // tiles it has drawn); their rows show what a thread count does to such a run.
 const struct {
