@@ -49,20 +49,22 @@ void wide_band(tbandjob& job, bool reports) {
   const auto read = [&](int32_t y, uint8_t* into) {
     run.api->buffer_read(w.snapshot, int64_t(y - (run.y1 - 1)) * w.wide_bytes, into, w.wide_bytes);
   };
-  int32_t last = INT32_MIN;
+  int32_t last = 0;
+  bool held = false;  // the slots hold the rows around last
   tbandcursor cursor;
   while (band_next(job, reports, cursor)) {
     const int32_t y = w.bottom_up ? run.y2 - cursor.row : run.y1 + cursor.row;
-    if (!w.bottom_up && y == last + 1) {
+    if (held && !w.bottom_up && y == last + 1) {
       std::rotate(slot, slot + 1, slot + 3);
       read(y + 1, slot[2]);
-    } else if (w.bottom_up && y == last - 1) {
+    } else if (held && w.bottom_up && y == last - 1) {
       std::rotate(slot, slot + 2, slot + 3);
       read(y - 1, slot[0]);
     } else {
       for (int32_t k = 0; k < 3; ++k) read(y - 1 + k, slot[k]);
     }
     last = y;
+    held = true;
     w.row(run, slot, y, out.get());
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out.get());
   }
