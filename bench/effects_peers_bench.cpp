@@ -229,7 +229,9 @@ void one_thread(benchmark::State& state, const char* name, const std::vector<int
   state.SetLabel(plain ? "the plain row" : "");
 }
 
-void median_ours(benchmark::State& state, bool plain) { one_thread(state, "Median filter", {32}, disc_median_plain, plain); }
+void median_ours(benchmark::State& state, bool plain) {
+  one_thread(state, "Median filter", {32}, disc_median_plain, plain);
+}
 
 void median_vips(benchmark::State& state) {
   const std::vector<uint8_t>& rgb = effect_rgb();
@@ -237,7 +239,9 @@ void median_vips(benchmark::State& state) {
     vips_once(rgb, 3, [](VipsImage* in, VipsImage** out) { return vips_rank(in, out, 65, 65, 65 * 65 / 2, nullptr); });
 }
 
-void rotozoomer_ours(benchmark::State& state, bool plain) { one_thread(state, "Rotozoomer", {45}, rotozoomer_plain, plain); }
+void rotozoomer_ours(benchmark::State& state, bool plain) {
+  one_thread(state, "Rotozoomer", {45}, rotozoomer_plain, plain);
+}
 
 // affine: vips_affine into the same 4000 x 3000 about the centre; else vips_similarity, the whole
 // turned picture.

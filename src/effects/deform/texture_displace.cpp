@@ -73,7 +73,9 @@ void displace_row(const void* effect, int32_t layer_y, uint8_t* out) {
   const int32_t w = d.snap->width, h = d.snap->height, y = layer_y - d.y1;
   const uint8_t* texture = t.b.get() + int64_t(y % t.ph) * t.pw;
   for (int32_t x = 0; x < w; ++x) {
-    const int32_t slope = int32_t(texture[displace_wrap(x % t.pw - 1, t.pw)]) - int32_t(texture[displace_wrap(x % t.pw + 1, t.pw)]);
+    const int32_t across = x % t.pw;
+    const int32_t slope =
+        int32_t(texture[displace_wrap(across - 1, t.pw)]) - int32_t(texture[displace_wrap(across + 1, t.pw)]);
     const float s = d.k * float(slope);
     const int32_t sx = std::clamp(deform_trunc(float(x) + float(d.sign) * s), 0, w - 1);
     const int32_t sy = std::clamp(deform_trunc(float(y) + float(d.sign) * s), 0, h - 1);
