@@ -3,6 +3,7 @@
 #include "liveeffects/effect_planes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +75,22 @@ int32_t* gaussian_table(int32_t size, int32_t& taps) {
 
 float* gaussian_table_float(int32_t size, int32_t& taps) {
   return make_table<float>(size, taps, [](int32_t v, float w) { return static_cast<float>(v) * w; });
+}
+
+bool gaussian_table_weights(int32_t size, const int32_t* table, int32_t taps, float* scaled) {
+  float weights[blur_kernel_taps];
+  if (!table || taps < 1 || table_weights(size, weights) != taps) return false;
+  uint64_t largest = 0;
+  for (int32_t t = -taps; t <= taps; ++t) {
+    // v x w x 2^23 in single precision is (v x w) x 2^23 exactly: the scaling is by a power of two.
+    const float w = weights[blur_kernel_centre + t] * 8388608.0f;
+    const int32_t* row = table + int64_t(t + 128) * gaussian_table_entries;
+    for (int32_t v = 0; v < gaussian_table_entries; ++v)
+      if (row[v] < 0 || std::nearbyint(static_cast<float>(v) * w) != static_cast<float>(row[v])) return false;
+    largest += uint64_t(row[255]);
+    scaled[t + taps] = w;
+  }
+  return largest < (uint64_t{1} << 32);
 }
 
 void blur_plane(tvbufferhandle plane, int32_t width, int32_t height, const int32_t* table, int32_t taps) {

@@ -20,7 +20,28 @@ float* gaussian_table_float(int32_t size, int32_t& taps);
 
 // Blurs a plane of one byte a pixel (row width = width) in place by the table: every row, then
 // every column, outside positions counting as 255. A nil table or an empty plane does nothing.
+// Each line is filtered position by position: a position whose window brings no new byte value
+// keeps the last output. This plain form is the reference of blur_plane_rows.
 void blur_plane(tvbufferhandle plane, int32_t width, int32_t height, const int32_t* table, int32_t taps);
+
+// The single-precision weights the table of the size was made from, times 2^23, for taps -taps ..
+// taps (2 taps + 1 of them): false, and nothing to use, when they do not give every entry of the
+// table exactly or the entries could add up past 2^32 (blur_plane then serves).
+bool gaussian_table_weights(int32_t size, const int32_t* table, int32_t taps, float* scaled);
+
+// The bytes blur_plane gives, streamed: rows 0 .. height - 1 of a plane width bytes wide come from
+// read(y, row), are filtered as they arrive, and each result row y of rows first_row .. last_row,
+// columns first_column .. last_column, goes to write(y, bytes) once the rows its columns reach have
+// arrived (so a row may be written back over its own source). Only 2 taps + 1 filtered rows are
+// held. scaled: gaussian_table_weights of the table.
+struct tplanestream {
+  int32_t width, height;
+  int32_t first_column, last_column, first_row, last_row;
+  void* context;
+  void (*read)(void* context, int32_t y, uint8_t* row);
+  void (*write)(void* context, int32_t y, const uint8_t* bytes);
+};
+void blur_plane_rows(const tplanestream& stream, const int32_t* table, const float* scaled, int32_t taps);
 
 // Copies the inclusive source rectangle row by row to (destination x, destination y), clipped so
 // that only bytes inside both planes are read and written.

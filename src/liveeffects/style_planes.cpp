@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/kernels/plane_blur.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "liveeffects/effect_planes.h"
@@ -159,6 +160,48 @@ void style_planes_rebuild(int32_t image, int32_t layer, int32_t effect, const ts
   }
 }
 
+// What the streamed blur reads and writes: the layer's transparency (or coverage) rows of the work
+// area, and the plane's rows at the work area's place.
+struct tstyleplanestream {
+  int32_t image, layer, wx1, wy1, wx2, wy2, plane_width, first_column, columns;
+  bool coverage;
+  tvbufferhandle plane;
+  std::vector<uint8_t> pixels;
+};
+
+void style_planes_stream_read(void* context, int32_t y, uint8_t* row) {
+  auto& s = *static_cast<tstyleplanestream*>(context);
+  style_planes_read_t(s.image, s.layer, s.wx1, s.wy1 + y, s.wx2, s.coverage, s.pixels, row);
+}
+
+void style_planes_stream_write(void* context, int32_t y, const uint8_t* bytes) {
+  auto& s = *static_cast<tstyleplanestream*>(context);
+  vbuffer_write(bytes, s.columns, s.plane, int64_t(s.wy1 + y) * s.plane_width + s.wx1 + s.first_column);
+}
+
+// The work area blurred row by row into the plane: where it is the whole layer every row and column
+// of the plane is written (as the blur in place writes them), else only the rectangle.
+void style_planes_stream(int32_t image, int32_t layer, bool coverage, tvbufferhandle plane, int32_t w, int32_t h,
+                         int32_t wx1, int32_t wy1, int32_t wx2, int32_t wy2, int32_t x1, int32_t y1, int32_t x2,
+                         int32_t y2, const int32_t* table, const float* scaled, int32_t taps) {
+  const int32_t aw = wx2 - wx1 + 1, ah = wy2 - wy1 + 1;
+  const bool whole = aw == w && ah == h;
+  const int32_t first_column = whole ? 0 : x1 - wx1, last_column = whole ? aw - 1 : x2 - wx1;
+  tstyleplanestream s{image,    layer, wx1,      wy1, wx2, wy2, w, first_column, last_column - first_column + 1,
+                      coverage, plane, {}};
+  tplanestream stream{};
+  stream.width = aw;
+  stream.height = ah;
+  stream.first_column = first_column;
+  stream.last_column = last_column;
+  stream.first_row = whole ? 0 : y1 - wy1;
+  stream.last_row = whole ? ah - 1 : y2 - wy1;
+  stream.context = &s;
+  stream.read = style_planes_stream_read;
+  stream.write = style_planes_stream_write;
+  blur_plane_rows(stream, table, scaled, taps);
+}
+
 // The blurred members' preparation. The table is made before the margin is taken, so a rectangle is
 // always blurred with the context its own table reaches; the margin is one more than the taps, since
 // the blur's run shortcut looks one position back, and the work rectangle stays on the layer, where
@@ -189,6 +232,11 @@ void style_planes_prepare(const tstyleplanemember& m, int32_t image, int32_t lay
   const int32_t wx1 = std::max(x1 - margin, 0), wy1 = std::max(y1 - margin, 0);
   const int32_t wx2 = std::min(x2 + margin, w - 1), wy2 = std::min(y2 + margin, h - 1);
   const int32_t aw = wx2 - wx1 + 1, ah = wy2 - wy1 + 1;
+  float scaled[2 * blur_kernel_taps];
+  if (gaussian_table_weights(size, table, taps, scaled)) {
+    style_planes_stream(image, layer, m.coverage, plane, w, h, wx1, wy1, wx2, wy2, x1, y1, x2, y2, table, scaled, taps);
+    return;
+  }
   tvbufferhandle work = plane;
   if (aw != w || ah != h) {
     work = 0;

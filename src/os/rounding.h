@@ -11,7 +11,10 @@ inline int64_t round_even_clamped(long double v, int64_t lo, int64_t hi) {
   if (std::isnan(v)) v = 0;
   if (v <= static_cast<long double>(lo)) return lo;
   if (v >= static_cast<long double>(hi)) return hi;
-  return static_cast<int64_t>(std::nearbyintl(v));
+  // rintl rounds exactly as nearbyintl does (the current mode: nearest, ties to even) and only may
+  // raise the inexact flag, which nothing reads; nearbyintl saves and restores the whole floating
+  // point state around it, which costs forty times as much.
+  return static_cast<int64_t>(std::rintl(v));
 }
 
 // Rounds to the nearest value of the integer type T (ties to even), clamped to T's range.

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <thread>
+
+#include "image/records/rows.h"
 
 int32_t band_thread_count = 0;
 
@@ -15,6 +18,8 @@ constexpr size_t row_bands_stack_size = 4 * 1024 * 1024;
 constexpr int32_t row_bands_max_threads = 16;
 // Bands per thread: enough that a thread which started late or was slowed still finds work.
 constexpr int32_t row_bands_per_thread = 4;
+// Rows of a band of a walk whose bands start without reading anything first.
+constexpr int32_t row_bands_short = 8;
 
 // What the threads of one walk share.
 struct trowbandshared {
@@ -156,12 +161,65 @@ bool fx_begin(tpluginframe& frame, int32_t n, tfxrun& run) {
 
 bool fx_is_rgb8(const tfxrun& run) { return blur_is_rgb8(run); }
 
+bool fx_plain_reads(const tfxrun& run) {
+  return run.api->layer_get_pixel == layer_get_pixel && run.api->layer_get_row == layer_get_row;
+}
+
+bool fx_plain_pixels(const tfxrun& run) {
+  const tlayerrecord* l = sdk_layer(run.api, run.image, run.layer);
+  const timagerecord& r = *run.record;
+  return fx_plain_reads(run) && run.api->layer_put_pixel == layer_put_pixel && run.api->layer_put_row == layer_put_row &&
+         l && l->pixels && (l->locks & layer_lock_transparency) == 0 && r.edit_target == edit_target_layer &&
+         !r.has_selection && (r.active_channel < 1 || r.active_channel > 3);
+}
+
+tfxrowring::tfxrowring(const tfxrun& run, int32_t xa, int32_t xb, int32_t slots)
+    : run_(run),
+      xa_(xa),
+      xb_(xb),
+      slots_(slots),
+      bytes_((int64_t(xb) - xa + 1) * run.bpp),
+      pixels_(run.api, bytes_ * slots),
+      rows_(run.api, slots) {
+  for (int32_t i = 0; rows_ && i < slots; ++i) rows_[i] = INT64_MIN;
+}
+
+uint8_t* tfxrowring::row(int32_t y) {
+  const int32_t slot = int32_t(((int64_t(y) % slots_) + slots_) % slots_);
+  uint8_t* at = pixels_.get() + slot * bytes_;
+  if (rows_[slot] != y) {
+    read_pixels(run_, xa_, xb_, y, at);
+    rows_[slot] = y;
+  }
+  return at;
+}
+
+bool tfxrowring::holds(int32_t y) const {
+  return rows_[int32_t(((int64_t(y) % slots_) + slots_) % slots_)] == y;
+}
+
+void tfxrowring::forget(int32_t y) {
+  const int32_t slot = int32_t(((int64_t(y) % slots_) + slots_) % slots_);
+  if (rows_[slot] == y) rows_[slot] = INT64_MIN;
+}
+
+bool fx_on_layer(const tfxrun& run, int32_t x, int32_t y) {
+  const tlayerrecord* l = sdk_layer(run.api, run.image, run.layer);
+  return l && int64_t(x) >= l->x && int64_t(y) >= l->y && int64_t(x) < int64_t(l->x) + l->width &&
+         int64_t(y) < int64_t(l->y) + l->height;
+}
+
 bool fx_is_hdr(const tfxrun& run) { return run.record->color_model == color_model_hdr && run.bpp == 16; }
 
 bool walk_bands(trowbandjob& job) {
   const tfxrun& run = *job.run;
   const int32_t threads = std::min(row_bands_threads(job), run.height);
-  job.bands = threads <= 1 ? 1 : std::min(run.height, threads * row_bands_per_thread);
+  // A band that starts without reading anything first costs one claim, so such walks take bands of
+  // a few rows: rows of very different cost (a fractal's) then still spread evenly.
+  const bool cheap_start = !job.band_begin && job.neighbour == 0;
+  const int32_t bands = cheap_start ? std::max(threads * row_bands_per_thread, run.height / row_bands_short)
+                                    : threads * row_bands_per_thread;
+  job.bands = threads <= 1 ? 1 : std::min(run.height, bands);
   job.stopped = false;
   // Rows read across a band's edge, copied while no band has written anything.
   job.saved_bytes = (int64_t(run.width) + 2) * run.bpp;

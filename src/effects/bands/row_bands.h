@@ -24,6 +24,39 @@ bool fx_begin(tpluginframe& frame, int32_t n, tfxrun& run);
 bool fx_is_rgb8(const tfxrun& run);
 bool fx_is_hdr(const tfxrun& run);
 
+// Whether the record reads through the image unit's own one-pixel and row readers: then a row read
+// through read_pixels gives exactly what reading its pixels one by one gives (also outside the
+// layer), so an effect may read rows once and keep them.
+bool fx_plain_reads(const tfxrun& run);
+// Whether, besides, the writers are the image unit's own and write plainly (the layer itself is
+// edited, no selection, every channel, transparency not locked, no fading): then putting a pixel
+// stores its bytes as given inside the layer and drops it outside, and putting a row stores the
+// row's bytes inside the layer, so an effect may change rows in memory and write each once.
+bool fx_plain_pixels(const tfxrun& run);
+// Whether the one-pixel writer keeps a pixel put at (x, y): it lies on the layer.
+bool fx_on_layer(const tfxrun& run, int32_t x, int32_t y);
+
+// Rows xa .. xb of the layer as read_pixels reads them, held in slots (row y in slot y mod slots):
+// a row is read when first asked for, and again after it was forgotten (written meanwhile). Rows
+// asked for together must lie within slots consecutive rows.
+class tfxrowring {
+ public:
+  tfxrowring(const tfxrun& run, int32_t xa, int32_t xb, int32_t slots);
+  explicit operator bool() const { return pixels_ && rows_; }
+  // Pixels xa .. xb of row y.
+  uint8_t* row(int32_t y);
+  void forget(int32_t y);
+  // Whether row y has been read and not forgotten since.
+  bool holds(int32_t y) const;
+
+ private:
+  const tfxrun& run_;
+  int32_t xa_, xb_, slots_;
+  int64_t bytes_;
+  thostblock<uint8_t> pixels_;
+  thostblock<int64_t> rows_;  // the row each slot holds (INT64_MIN: none)
+};
+
 struct trowbandjob;
 
 // What one thread holds while it walks its bands: three rows of the rectangle's width with a pixel

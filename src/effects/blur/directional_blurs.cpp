@@ -4,9 +4,12 @@
 // those are worked out once per run.
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
+#include <thread>
 
 #include "effects/blur/blur_effects.h"
+#include "effects/common/effect_bands.h"
 #include "os/rounding.h"
 
 void line_init(tlinewalk& w, int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
@@ -81,6 +84,47 @@ void average_motion(const uint8_t* const* samples, int32_t count, bool hdr, uint
   std::memset(out + 13, 0, 3);
 }
 
+// What the threads of a Motion blur share: the samples' offsets and the buffer the rows go to.
+struct tmotionjob {
+  bool hdr;
+  int32_t reach, used;
+  const int32_t* offsets;
+  tvbufferhandle work;
+  int64_t row_bytes;
+};
+
+// A thread's rows: a ring of the source rows y - reach .. y + reach (clamped to the rectangle), row
+// r in slot r mod size, filled at the start of each band and slid along it.
+void motion_band(tbandjob& job, bool reports) {
+  const tblurrun& run = *job.run;
+  const tmotionjob& m = *static_cast<const tmotionjob*>(job.context);
+  const int32_t ring = 2 * m.reach + 1;
+  thostblock<uint8_t> rows(run.api, int64_t(ring) * m.row_bytes), out(run.api, m.row_bytes);
+  thostblock<const uint8_t*> samples(run.api, m.used);
+  if (!band_ready(job, rows && out && samples)) return;
+  auto slot = [&](int32_t r) { return rows.get() + int64_t(((r - run.y1) % ring + ring) % ring) * m.row_bytes; };
+  auto load = [&](int32_t r) { run.api->layer_get_row(run.image, run.layer, run.x1, r, run.x2, slot(r)); };
+  tbandcursor cursor;
+  int32_t last = INT32_MIN;  // the row made last by this thread
+  while (band_next(job, reports, cursor)) {
+    const int32_t y = run.y1 + cursor.row;
+    if (y != last + 1)
+      for (int32_t r = std::max(run.y1, y - m.reach); r <= std::min(run.y2, y + m.reach); ++r) load(r);
+    else if (y + m.reach <= run.y2)
+      load(y + m.reach);
+    last = y;
+    for (int32_t i = 0; i < run.width; ++i) {
+      for (int32_t s = 0; s < m.used; ++s) {
+        const int32_t sx = std::clamp(i + m.offsets[2 * s], 0, run.width - 1);
+        const int32_t sy = std::clamp(y + m.offsets[2 * s + 1], run.y1, run.y2);
+        samples[s] = slot(sy) + int64_t(sx) * run.bpp;
+      }
+      average_motion(samples.get(), m.used, m.hdr, out.get() + int64_t(i) * run.bpp);
+    }
+    if (!run.api->buffer_write(out.get(), m.row_bytes, m.work, int64_t(y - run.y1) * m.row_bytes)) job.stop = true;
+  }
+}
+
 void motion_rows(tblurrun& run) {
   if (!motion_layout(run)) return;
   const bool hdr = run.bpp == 16;
@@ -95,9 +139,8 @@ void motion_rows(tblurrun& run) {
   tlinewalk walk;
   line_init(walk, -dx, -dy, dx, dy);
   thostblock<int32_t> offsets(run.api, 2 * int64_t(walk.n));
-  thostblock<const uint8_t*> samples(run.api, walk.n);
   int32_t used = 0;
-  if (!offsets || !samples) return;
+  if (!offsets) return;
   for (int32_t i = 1; i <= walk.n; ++i) {
     int32_t ox, oy;
     line_step(walk, ox, oy);
@@ -108,28 +151,12 @@ void motion_rows(tblurrun& run) {
   }
   const int32_t reach = std::abs(dy);
   const int64_t row_bytes = int64_t(run.width) * run.bpp;
-  thostblock<uint8_t> rows(run.api, (2 * int64_t(reach) + 1) * row_bytes), out(run.api, row_bytes);
+  thostblock<uint8_t> out(run.api, row_bytes);
   thostbuffer work(run.api, int64_t(run.height) * row_bytes, static_cast<int32_t>(row_bytes));
-  if (!rows || !out || !work || used == 0) return;
-  // Ring of the source rows y - reach .. y + reach (clamped to the rectangle), row r in slot r mod size.
-  const int32_t ring = 2 * reach + 1;
-  auto slot = [&](int32_t r) { return rows.get() + int64_t(((r - run.y1) % ring + ring) % ring) * row_bytes; };
-  for (int32_t r = run.y1; r <= std::min(run.y2, run.y1 + reach); ++r)
-    run.api->layer_get_row(run.image, run.layer, run.x1, r, run.x2, slot(r));
-  for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
-    const int32_t next = y + reach;
-    if (y > run.y1 && next <= run.y2) run.api->layer_get_row(run.image, run.layer, run.x1, next, run.x2, slot(next));
-    for (int32_t i = 0; i < run.width; ++i) {
-      for (int32_t s = 0; s < used; ++s) {
-        const int32_t sx = std::clamp(i + offsets[2 * s], 0, run.width - 1);
-        const int32_t sy = std::clamp(y + offsets[2 * s + 1], run.y1, run.y2);
-        samples[s] = slot(sy) + int64_t(sx) * run.bpp;
-      }
-      average_motion(samples.get(), used, hdr, out.get() + int64_t(i) * run.bpp);
-    }
-    if (!run.api->buffer_write(out.get(), row_bytes, work.handle(), int64_t(y - run.y1) * row_bytes)) return;
-  }
+  if (!out || !work || used == 0) return;
+  // The rows go to the threads in bands; the layer is written only once every row is made.
+  tmotionjob m{hdr, reach, used, offsets.get(), work.handle(), row_bytes};
+  if (!run_row_bands(run, &m, motion_band, std::max(16, 2 * (2 * reach + 1)))) return;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
     run.api->buffer_read(work.handle(), int64_t(y - run.y1) * row_bytes, out.get(), row_bytes);
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out.get());
@@ -154,15 +181,75 @@ void store_average(const int32_t* sum, int32_t count, uint8_t* out) {
   for (int32_t c = 0; c < 4; ++c) out[c] = uint8_t(sum[c] / count);
 }
 
+// Rows of the snapshot each thread keeps: the arcs and lines of one output row of most images,
+// within a bound on them all together.
+int32_t snapshot_cache_entries(const tblurrun& run) {
+  constexpr int64_t all_threads = int64_t{128} << 20;
+  const int64_t threads = std::max(1, effect_thread_count > 0 ? effect_thread_count : int32_t(std::thread::hardware_concurrency()));
+  return int32_t(std::clamp<int64_t>(all_threads / (threads * int64_t(run.width) * 4), 64, snapshot_cache_rows));
+}
+
+// What the threads of a Radial or Zoom blur share: the snapshot and the row procedure, which makes
+// rectangle row y into out from the thread's cache of the snapshot's rows.
+struct tsnapshotjob {
+  tvbufferhandle snapshot;
+  int32_t cache_entries;
+  const void* effect;
+  void (*row)(const tblurrun& run, const void* effect, tsnapshotrows& rows, int32_t y, uint8_t* out);
+};
+
+void snapshot_band(tbandjob& job, bool reports) {
+  const tblurrun& run = *job.run;
+  const tsnapshotjob& j = *static_cast<const tsnapshotjob*>(job.context);
+  tsnapshotrows rows(run, j.snapshot, int64_t(run.width) * 4, run.height, j.cache_entries);
+  thostblock<uint8_t> out(run.api, int64_t(run.width) * 4);
+  if (!band_ready(job, rows.ready() && out)) return;
+  tbandcursor cursor;
+  while (band_next(job, reports, cursor)) {
+    const int32_t y = run.y1 + cursor.row;
+    j.row(run, j.effect, rows, y, out.get());
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out.get());
+  }
+}
+
+// The rows of the rectangle made by row from the snapshot, on the threads.
+void snapshot_rows(const tblurrun& run, tvbufferhandle snapshot, const void* effect,
+                   void (*row)(const tblurrun&, const void*, tsnapshotrows&, int32_t, uint8_t*)) {
+  tsnapshotjob j{snapshot, snapshot_cache_entries(run), effect, row};
+  run_row_bands(run, &j, snapshot_band);
+}
+
+struct tradialrun {
+  const float *cosines, *sines;
+  int32_t used, cx, cy;
+};
+
+void radial_row(const tblurrun& run, const void* effect, tsnapshotrows& rows, int32_t y, uint8_t* out) {
+  const tradialrun& q = *static_cast<const tradialrun*>(effect);
+  const int32_t cx = q.cx, cy = q.cy;
+  const int32_t ry = (y - run.y1) - cy;
+  for (int32_t x = 0; x < run.width; ++x) {
+    const int32_t rx = x - cx;
+    int32_t sum[4] = {0, 0, 0, 0};
+    for (int32_t s = 0; s < q.used; ++s) {
+      const float c = q.cosines[s], sn = q.sines[s];
+      const int32_t sx = std::clamp(round_int_fast(float(cx) + float(rx) * c - float(ry) * sn), 0, run.width - 1);
+      const int32_t sy = std::clamp(round_int_fast(float(cy) + float(rx) * sn + float(ry) * c), 0, run.height - 1);
+      const uint8_t* p = rows.row(sy) + int64_t(sx) * 4;
+      for (int32_t k = 0; k < 4; ++k) sum[k] += p[k];
+    }
+    store_average(sum, q.used, out + int64_t(x) * 4);
+  }
+}
+
 void radial_rows(tblurrun& run) {
   if (!blur_is_rgb8(run)) return;
   const int32_t a = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 10), 1, 180));
   const int32_t mask = quality_mask(frame_option(run.api, 1, 3));
   tsnapshot snapshot(run);
   if (!snapshot.take(run)) return;
-  tsnapshotrows rows(run, snapshot.buffer.handle(), int64_t(run.width) * 4, run.height, snapshot_cache_rows);
   thostblock<float> cosines(run.api, a), sines(run.api, a);
-  if (!rows.ready() || !cosines || !sines) return;
+  if (!cosines || !sines) return;
   // The angles every pixel samples, from +A/2 degrees down in steps of one degree.
   float t = float(a) / 2.0f * pi_single / 180.0f;
   int32_t used = 0;
@@ -174,24 +261,35 @@ void radial_rows(tblurrun& run) {
     }
     t = t - pi_single / 180.0f;
   }
-  const int32_t cx = run.width / 2, cy = run.height / 2;
-  uint8_t* out = snapshot.row.get();
-  for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
-    const int32_t ry = (y - run.y1) - cy;
-    for (int32_t x = 0; x < run.width; ++x) {
-      const int32_t rx = x - cx;
-      int32_t sum[4] = {0, 0, 0, 0};
-      for (int32_t s = 0; s < used; ++s) {
-        const float c = cosines[s], sn = sines[s];
-        const int32_t sx = std::clamp(round_int_fast(float(cx) + float(rx) * c - float(ry) * sn), 0, run.width - 1);
-        const int32_t sy = std::clamp(round_int_fast(float(cy) + float(rx) * sn + float(ry) * c), 0, run.height - 1);
-        const uint8_t* p = rows.row(sy) + int64_t(sx) * 4;
-        for (int32_t k = 0; k < 4; ++k) sum[k] += p[k];
-      }
-      store_average(sum, used, out + int64_t(x) * 4);
+  const tradialrun q{cosines.get(), sines.get(), used, run.width / 2, run.height / 2};
+  snapshot_rows(run, snapshot.buffer.handle(), &q, radial_row);
+}
+
+struct tzoomrun {
+  float scale_x, scale_y;
+  int32_t ox, oy, xo, yo, mask;
+  uint8_t background[4];
+};
+
+void zoom_row(const tblurrun& run, const void* effect, tsnapshotrows& rows, int32_t y, uint8_t* out) {
+  const tzoomrun& q = *static_cast<const tzoomrun*>(effect);
+  const int32_t ty = round_int_fast(float(y) * q.scale_y) - q.oy + q.yo;
+  for (int32_t x = run.x1; x <= run.x2; ++x) {
+    const int32_t tx = round_int_fast(float(x) * q.scale_x) - q.ox + q.xo;
+    tlinewalk walk;
+    line_init(walk, x, y, tx, ty);
+    int32_t sum[4] = {0, 0, 0, 0}, count = 0;
+    for (int32_t i = 1; i <= walk.n; ++i) {
+      int32_t u, v;
+      line_step(walk, u, v);
+      if (skipped(q.mask, i)) continue;
+      const uint8_t* p = (u < run.x1 || u > run.x2 || v < run.y1 || v > run.y2)
+                             ? q.background
+                             : rows.row(v - run.y1) + int64_t(u - run.x1) * 4;
+      for (int32_t k = 0; k < 4; ++k) sum[k] += p[k];
+      ++count;
     }
-    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out);
+    store_average(sum, count, out + int64_t(x - run.x1) * 4);
   }
 }
 
@@ -200,42 +298,20 @@ void zoom_rows(tblurrun& run) {
   const int32_t a = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 5), 1, 16));
   const int32_t xoff = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 1, 100), 0, 200));
   const int32_t yoff = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 2, 100), 0, 200));
-  const int32_t mask = quality_mask(frame_option(run.api, 3, 3));
   const tlayerrecord* layer = sdk_layer(run.api, run.image, run.layer);
   const int32_t lw = layer->width > 0 ? layer->width : run.record->width;
   const int32_t lh = layer->height > 0 ? layer->height : run.record->height;
   const int32_t fx = lw - 5 * a, fy = lh - 5 * a;
-  const float scale_x = float(fx) / float(lw), scale_y = float(fy) / float(lh);
-  const int32_t ox = round_int(float(fx - lw) / 2.0f), oy = round_int(float(fy - lh) / 2.0f);
-  const int32_t xo = 100 - xoff, yo = 100 - yoff;
+  tzoomrun q{};
+  q.mask = quality_mask(frame_option(run.api, 3, 3));
+  q.scale_x = float(fx) / float(lw), q.scale_y = float(fy) / float(lh);
+  q.ox = round_int(float(fx - lw) / 2.0f), q.oy = round_int(float(fy - lh) / 2.0f);
+  q.xo = 100 - xoff, q.yo = 100 - yoff;
   tsnapshot snapshot(run);
   if (!snapshot.take(run)) return;
-  tsnapshotrows rows(run, snapshot.buffer.handle(), int64_t(run.width) * 4, run.height, snapshot_cache_rows);
-  if (!rows.ready()) return;
-  const uint8_t background[4] = {run.api->background[0], run.api->background[1], run.api->background[2], 0};
-  uint8_t* out = snapshot.row.get();
-  for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
-    const int32_t ty = round_int_fast(float(y) * scale_y) - oy + yo;
-    for (int32_t x = run.x1; x <= run.x2; ++x) {
-      const int32_t tx = round_int_fast(float(x) * scale_x) - ox + xo;
-      tlinewalk walk;
-      line_init(walk, x, y, tx, ty);
-      int32_t sum[4] = {0, 0, 0, 0}, count = 0;
-      for (int32_t i = 1; i <= walk.n; ++i) {
-        int32_t u, v;
-        line_step(walk, u, v);
-        if (skipped(mask, i)) continue;
-        const uint8_t* p = (u < run.x1 || u > run.x2 || v < run.y1 || v > run.y2)
-                               ? background
-                               : rows.row(v - run.y1) + int64_t(u - run.x1) * 4;
-        for (int32_t k = 0; k < 4; ++k) sum[k] += p[k];
-        ++count;
-      }
-      store_average(sum, count, out + int64_t(x - run.x1) * 4);
-    }
-    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out);
-  }
+  for (int32_t k = 0; k < 3; ++k) q.background[k] = run.api->background[k];
+  q.background[3] = 0;
+  snapshot_rows(run, snapshot.buffer.handle(), &q, zoom_row);
 }
 
 }  // namespace

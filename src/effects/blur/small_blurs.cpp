@@ -4,8 +4,11 @@
 // being rewritten or as it was. Where a worker would read pixel by pixel, it reads whole rows once
 // per output row instead: between two writes the layer does not change, so the sums are the same.
 #include <algorithm>
+#include <climits>
+#include <thread>
 
 #include "effects/blur/blur_effects.h"
+#include "effects/common/effect_bands.h"
 
 namespace {
 
@@ -16,8 +19,83 @@ void read_row_wide(const tblurrun& run, int32_t y, uint8_t* row) {
   run.api->layer_get_row(run.image, run.layer, run.x1 - 1, y, run.x2 + 1, row);
 }
 
+// Blur and Fire blur read the layer's rows as they were. On several threads their rows are made from
+// a copy of the rows y1 - 1 .. y2 + 1 over columns x1 - 1 .. x2 + 1, taken before any row is
+// written; each thread reads the three rows around its row from there (sliding them along a band)
+// and writes its rows. row(run, rows, y, out) makes rectangle row y from the wide rows y - 1, y and
+// y + 1; bottom_up walks the rows (and reports them) from the last.
+using twiderow = void (*)(const tblurrun& run, const uint8_t* const* rows, int32_t y, uint8_t* out);
+
+struct twidejob {
+  tvbufferhandle snapshot;
+  int64_t wide_bytes;
+  bool bottom_up;
+  twiderow row;
+};
+
+// Whether the rows go to several threads.
+bool wide_threads(const tblurrun& run) {
+  const int32_t threads = effect_thread_count > 0 ? effect_thread_count : int32_t(std::thread::hardware_concurrency());
+  return threads > 1 && run.height > 16;
+}
+
+void wide_band(tbandjob& job, bool reports) {
+  const tblurrun& run = *job.run;
+  const twidejob& w = *static_cast<const twidejob*>(job.context);
+  thostblock<uint8_t> rows(run.api, 3 * w.wide_bytes), out(run.api, int64_t(run.width) * px);
+  if (!band_ready(job, rows && out)) return;
+  uint8_t* slot[3] = {rows.get(), rows.get() + w.wide_bytes, rows.get() + 2 * w.wide_bytes};
+  // Snapshot row i holds layer row y1 - 1 + i.
+  const auto read = [&](int32_t y, uint8_t* into) {
+    run.api->buffer_read(w.snapshot, int64_t(y - (run.y1 - 1)) * w.wide_bytes, into, w.wide_bytes);
+  };
+  int32_t last = 0;
+  bool held = false;  // the slots hold the rows around last
+  tbandcursor cursor;
+  while (band_next(job, reports, cursor)) {
+    const int32_t y = w.bottom_up ? run.y2 - cursor.row : run.y1 + cursor.row;
+    if (held && !w.bottom_up && y == last + 1) {
+      std::rotate(slot, slot + 1, slot + 3);
+      read(y + 1, slot[2]);
+    } else if (held && w.bottom_up && y == last - 1) {
+      std::rotate(slot, slot + 2, slot + 3);
+      read(y - 1, slot[0]);
+    } else {
+      for (int32_t k = 0; k < 3; ++k) read(y - 1 + k, slot[k]);
+    }
+    last = y;
+    held = true;
+    w.row(run, slot, y, out.get());
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out.get());
+  }
+}
+
+void wide_rows(const tblurrun& run, bool bottom_up, twiderow row) {
+  const int64_t wide_bytes = (int64_t(run.width) + 2) * px;
+  thostbuffer snapshot(run.api, (int64_t(run.height) + 2) * wide_bytes, int32_t(wide_bytes));
+  thostblock<uint8_t> line(run.api, wide_bytes);
+  if (!snapshot || !line) return;
+  for (int32_t y = run.y1 - 1; y <= run.y2 + 1; ++y) {
+    read_row_wide(run, y, line.get());
+    if (!run.api->buffer_write(line.get(), wide_bytes, snapshot.handle(), int64_t(y - (run.y1 - 1)) * wide_bytes)) return;
+  }
+  twidejob w{snapshot.handle(), wide_bytes, bottom_up, row};
+  run_row_bands(run, &w, wide_band);
+}
+
+// Blur's row from the wide rows around it: the four neighbours' average.
+void blur_row(const tblurrun& run, const uint8_t* const* rows, int32_t, uint8_t* out) {
+  const uint8_t *up = rows[0], *mid = rows[1], *down = rows[2];
+  for (int32_t i = 0; i < run.width; ++i)
+    for (int32_t k = 0; k < px; ++k) {
+      const int32_t x = (i + 1) * px + k;
+      out[i * px + k] = uint8_t((mid[x - px] + mid[x + px] + up[x] + down[x]) >> 2);
+    }
+}
+
 void blur_rows(tblurrun& run) {
   if (!blur_is_rgb8(run)) return;
+  if (wide_threads(run)) return wide_rows(run, false, blur_row);
   const int64_t wide = run.width + 2;
   thostblock<uint8_t> a(run.api, wide * px), b(run.api, wide * px), c(run.api, wide * px),
       out(run.api, int64_t(run.width) * px);
@@ -28,11 +106,8 @@ void blur_rows(tblurrun& run) {
   read_row_wide(run, run.y1 + 1, down);
   for (int32_t y = run.y1; y <= run.y2; ++y) {
     if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
-    for (int32_t i = 0; i < run.width; ++i)
-      for (int32_t k = 0; k < px; ++k) {
-        const int32_t x = (i + 1) * px + k;
-        out[i * px + k] = uint8_t((mid[x - px] + mid[x + px] + up[x] + down[x]) >> 2);
-      }
+    const uint8_t* const rows[3] = {up, mid, down};
+    blur_row(run, rows, y, out.get());
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out.get());
     std::swap(up, mid);
     std::swap(mid, down);
@@ -87,8 +162,25 @@ void diagonal_rows(tblurrun& run) {
 
 // Fire blur: bottom-up, from the unaltered row and the unaltered row below; blue and then green
 // fade with the distance from the bottom row.
+// Fire blur's row r from the unaltered row r and the row below it (rows[1] and rows[2]).
+void fire_row(const tblurrun& run, const uint8_t* const* rows, int32_t r, uint8_t* out) {
+  const uint8_t *row = rows[1], *below = rows[2];
+  const int32_t k = run.y2 - r;
+  for (int32_t i = 0; i < run.width; ++i) {
+    const uint8_t* l = row + int64_t(i) * px;
+    const uint8_t* rr = row + int64_t(i + 2) * px;
+    const uint8_t* d = below + int64_t(i + 1) * px;
+    uint8_t* o = out + int64_t(i) * px;
+    o[0] = uint8_t((l[0] + rr[0] + 2 * d[0]) >> 2);
+    o[1] = uint8_t(std::max(((l[1] + rr[1] + 2 * d[1]) >> 2) - (k >> 2), 0));
+    o[2] = uint8_t(std::max(((l[2] + rr[2] + 2 * d[2]) >> 2) - (k >> 1), 0));
+    o[3] = row[int64_t(i + 1) * px + 3];
+  }
+}
+
 void fire_rows(tblurrun& run) {
   if (!blur_is_rgb8(run)) return;
+  if (wide_threads(run)) return wide_rows(run, true, fire_row);
   const int64_t wide = run.width + 2;
   thostblock<uint8_t> a(run.api, wide * px), b(run.api, wide * px), out(run.api, int64_t(run.width) * px);
   if (!a || !b || !out) return;
@@ -96,18 +188,9 @@ void fire_rows(tblurrun& run) {
   read_row_wide(run, run.y2, row);
   read_row_wide(run, run.y2 + 1, below);
   for (int32_t r = run.y2; r >= run.y1; --r) {
-    const int32_t k = run.y2 - r;
-    if (blur_step(run, k, run.y2 - run.y1)) return;
-    for (int32_t i = 0; i < run.width; ++i) {
-      const uint8_t* l = row + int64_t(i) * px;
-      const uint8_t* rr = row + int64_t(i + 2) * px;
-      const uint8_t* d = below + int64_t(i + 1) * px;
-      uint8_t* o = out.get() + int64_t(i) * px;
-      o[0] = uint8_t((l[0] + rr[0] + 2 * d[0]) >> 2);
-      o[1] = uint8_t(std::max(((l[1] + rr[1] + 2 * d[1]) >> 2) - (k >> 2), 0));
-      o[2] = uint8_t(std::max(((l[2] + rr[2] + 2 * d[2]) >> 2) - (k >> 1), 0));
-      o[3] = row[int64_t(i + 1) * px + 3];
-    }
+    if (blur_step(run, run.y2 - r, run.y2 - run.y1)) return;
+    const uint8_t* const rows[3] = {nullptr, row, below};
+    fire_row(run, rows, r, out.get());
     run.api->layer_put_row(run.image, run.layer, run.x1, r, run.x2, out.get());
     std::swap(row, below);  // the unaltered row r is the row below r - 1
     if (r > run.y1) read_row_wide(run, r - 1, row);

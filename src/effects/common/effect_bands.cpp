@@ -20,20 +20,21 @@ void bands_report_up_to(tbandjob& job, int32_t upto) {
     if (blur_step(*job.run, job.reported++, job.progress_total)) job.stop = true;
 }
 
-struct tbandthread {
+struct tbandshelperthread {
   tbandjob* job;
   tbandproc proc;
 };
 
 void* bands_helper_main(void* argument) {
-  const tbandthread* t = static_cast<const tbandthread*>(argument);
+  const tbandshelperthread* t = static_cast<const tbandshelperthread*>(argument);
   t->proc(*t->job, false);
   return nullptr;
 }
 
 int32_t bands_threads(const tbandjob& job, bool parallel) {
   if (!parallel) return 1;
-  int32_t threads = effect_thread_count > 0 ? effect_thread_count : int32_t(std::thread::hardware_concurrency());
+  const int32_t asked = job.threads_asked >= 0 ? job.threads_asked : effect_thread_count;
+  int32_t threads = asked > 0 ? asked : int32_t(std::thread::hardware_concurrency());
   const int32_t bands = (job.rows + std::max(1, job.band) - 1) / std::max(1, job.band);
   return std::clamp(std::min(threads, bands), 1, bands_max_threads);
 }
@@ -72,7 +73,7 @@ bool run_bands(tbandjob& job, tbandproc proc, bool parallel) {
   job.threads = helpers + 1;
   pthread_t threads[bands_max_threads];
   int32_t started = 0;
-  tbandthread t{&job, proc};
+  tbandshelperthread t{&job, proc};
   pthread_attr_t attributes;
   if (helpers > 0 && pthread_attr_init(&attributes) == 0) {
     if (pthread_attr_setstacksize(&attributes, bands_stack_size) == 0)
@@ -85,4 +86,14 @@ bool run_bands(tbandjob& job, tbandproc proc, bool parallel) {
   for (int32_t i = 0; i < started; ++i) pthread_join(threads[i], nullptr);
   if (job.checks) bands_report_up_to(job, job.begun);
   return !job.stop && job.next >= job.rows;
+}
+
+bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band) {
+  tbandjob job;
+  job.run = &run;
+  job.rows = run.height;
+  job.band = band;
+  job.progress_total = run.height - 1;
+  job.context = context;
+  return run_bands(job, proc, true);
 }

@@ -20,6 +20,7 @@ struct tbandjob {
   int32_t progress_total = 0;  // the total of the progress calls
   void* context = nullptr;     // the effect's own settings, read only by the threads
   bool checks = true;          // false: a pass without progress calls and without the cancel test
+  int32_t threads_asked = -1;  // threads wanted (0: one per processor); -1: effect_thread_count
   std::atomic<int32_t> next{0};
   std::atomic<int32_t> begun{0};
   int32_t reported = 0;  // by the worker's own thread only
@@ -36,6 +37,10 @@ using tbandproc = void (*)(tbandjob& job, bool reports);
 // Runs proc on the threads (one when parallel is false) and returns once all ended: true when
 // every row was done, false when the run was stopped or a thread failed.
 bool run_bands(tbandjob& job, tbandproc proc, bool parallel);
+
+// The rectangle's rows 0 .. height - 1 by proc on the effect threads, in claims of band rows, the
+// progress over height - 1, context the effect's own: run_bands of such a job.
+bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band = 16);
 
 // Waits until every thread of the job has taken its memory: false for all of them (the job
 // stopped) when any could not, so a failing allocation leaves every row unwritten.

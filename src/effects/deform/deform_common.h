@@ -4,6 +4,9 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#include "os/intrinsics.h"
 
 #include "effects/bands/row_bands.h"
 #include "os/rounding.h"
@@ -24,26 +27,63 @@ inline int32_t deform_round(long double v) {
 // The fraction of v above (toward zero from) its truncation.
 inline float deform_fraction(float v, int32_t truncated) { return v - static_cast<float>(truncated); }
 
-// Each of the four bytes: round(p00 (1 - fx)(1 - fy) + p01 (1 - fx) fy + p10 fx (1 - fy) + p11 fx fy).
+// Each of the four bytes: round(p00 (1 - fx)(1 - fy) + p01 (1 - fx) fy + p10 fx (1 - fy) + p11 fx fy),
+// halves to even, held to 0 .. 255 (NaN 0). The weights are single-precision products and the sum
+// is taken in double precision in that order, two channels to a register: each lane does what the
+// plain sum of its channel does, so the bytes are the same.
 inline void deform_mix(const uint8_t* p00, const uint8_t* p01, const uint8_t* p10, const uint8_t* p11, float fx,
                        float fy, uint8_t* out) {
   const float gx = 1.0f - fx, gy = 1.0f - fy;
   const float w00 = gx * gy, w01 = gx * fy, w10 = fx * gy, w11 = fx * fy;
-  for (int32_t k = 0; k < 4; ++k) {
-    const double v = double(p00[k]) * w00 + double(p01[k]) * w01 + double(p10[k]) * w10 + double(p11[k]) * w11;
-    out[k] = round_byte(v);
-  }
+  const __m128i zero = _mm_setzero_si128();
+  const auto channels = [&](const uint8_t* p) {
+    int32_t word;
+    std::memcpy(&word, p, 4);
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+  };
+  const __m128i c00 = channels(p00), c01 = channels(p01), c10 = channels(p10), c11 = channels(p11);
+  const __m128d a00 = _mm_set1_pd(w00), a01 = _mm_set1_pd(w01), a10 = _mm_set1_pd(w10), a11 = _mm_set1_pd(w11);
+  const auto half = [&](int32_t shift) {
+    const auto d = [&](__m128i c) { return _mm_cvtepi32_pd(shift ? _mm_srli_si128(c, 8) : c); };
+    __m128d v = _mm_add_pd(_mm_mul_pd(d(c00), a00), _mm_mul_pd(d(c01), a01));
+    v = _mm_add_pd(v, _mm_mul_pd(d(c10), a10));
+    v = _mm_add_pd(v, _mm_mul_pd(d(c11), a11));
+    // max takes its second operand for a NaN: NaN gives 0, as the rounding helper gives it.
+    v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255.0));
+    return _mm_cvtpd_epi32(v);
+  };
+  const __m128i both = _mm_unpacklo_epi64(half(0), half(1));
+  const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(both, zero), zero));
+  std::memcpy(out, &bytes, 4);
 }
 
 // The rectangle's pixels (4 bytes each, rows of width pixels) as they were before the run wrote
-// anything, in one block of the host's memory; empty when the host gives none.
+// anything, in the host's memory; empty when the host gives none. The rows lie in blocks of a few
+// rows each, small enough that the heap keeps them when they are given back: the next run's
+// snapshot then takes memory already in use instead of fresh pages, whose first touch costs more
+// than the copy (a snapshot of 4000 x 3000 pixels is 48 MB).
 struct tdeformsnapshot {
-  thostblock<uint8_t> pixels;
   int32_t width = 0, height = 0;
   tdeformsnapshot(const tfxrun& run, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  explicit operator bool() const { return bool(pixels); }
-  const uint8_t* at(int32_t i, int32_t j) const { return pixels.get() + (int64_t(j) * width + i) * 4; }
+  ~tdeformsnapshot();
+  tdeformsnapshot(const tdeformsnapshot&) = delete;
+  tdeformsnapshot& operator=(const tdeformsnapshot&) = delete;
+  explicit operator bool() const { return ok_; }
+  // Pixel i of row j; the pixels of a row lie one after another.
+  const uint8_t* at(int32_t i, int32_t j) const {
+    return blocks_[j >> shift_] + (int64_t(j & ((1 << shift_) - 1)) * width + i) * 4;
+  }
+
+ private:
+  const tpluginapi* api_;
+  thostblock<uint8_t*> blocks_;
+  int32_t shift_ = 0;  // rows of a block: 1 << shift_
+  int32_t count_ = 0;
+  bool ok_ = false;
 };
+
+// Whether the Rotozoomer runs its plain row, the reference its own row equals (tests set it).
+extern bool rotozoomer_plain;
 
 // The rows of run's rectangle computed by row(effect, y, out) (pixels x1..x2 of row y) and written
 // with the record's row writer. The rows read only what the effect holds (its snapshot), so they go

@@ -4,6 +4,7 @@
 // rows it has written feed the rows below, on one thread.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "effects/deform/deform_common.h"
@@ -219,12 +220,13 @@ void wave_distort_rows(tfxrun& run) {
   deform_walk(run, &v, wave_distort_row);
 }
 
-void zigzag_rows(tfxrun& run) {
-  const int32_t size = int32_t(frame_option(run.api, 0, 5));
-  thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
-  if (!row || !run.api->layer_get_pixel) return;
+namespace {
+
+// Zig Zag's rows, each pixel mixed from four pixels that get(x, y, pixel) reads as the layer holds
+// them then (rows above already written); after each row is put, written(y) is told.
+template <class tget, class twritten>
+void zigzag_walk(tfxrun& run, int32_t size, uint8_t* row, tget get, twritten written) {
   const int32_t x1 = run.x1, y1 = run.y1, x2 = run.x2, y2 = run.y2;
-  auto get = [&](int32_t x, int32_t y, uint8_t* p) { run.api->layer_get_pixel(run.image, run.layer, x, y, p); };
   for (int32_t y = y1; y <= y2; ++y) {
     if (deform_step(run, y - y1, y2 - y1)) return;
     const float shift_x = float(size) * float(std::sin(std::numbers::pi + y));
@@ -241,6 +243,31 @@ void zigzag_rows(tfxrun& run) {
       deform_mix(p00, p01, p10, p11, warps_nonzero(deform_fraction(sx, ix)), warps_nonzero(deform_fraction(sy, iy)),
                  &row[int64_t(x - x1) * 4]);
     }
-    run.api->layer_put_row(run.image, run.layer, x1, y, x2, row.get());
+    run.api->layer_put_row(run.image, run.layer, x1, y, x2, row);
+    written(y);
   }
+}
+
+}  // namespace
+
+void zigzag_rows(tfxrun& run) {
+  const int32_t size = int32_t(frame_option(run.api, 0, 5));
+  thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
+  if (!row || !run.api->layer_get_pixel) return;
+  // The pixels read lie within size + 1 rows of the row made: with the image unit's readers those
+  // rows are read once each (again after the row is written), not pixel by pixel.
+  const int64_t reach = std::abs(int64_t(size)) + 2;
+  if (fx_plain_reads(run) && reach <= 1024) {
+    tfxrowring rows(run, run.x1, run.x2, int32_t(2 * reach + 1));
+    if (rows)
+      zigzag_walk(
+          run, size, row.get(),
+          [&](int32_t x, int32_t y, uint8_t* p) { std::memcpy(p, rows.row(y) + int64_t(x - run.x1) * 4, 4); },
+          [&](int32_t y) { rows.forget(y); });
+    return;
+  }
+  zigzag_walk(
+      run, size, row.get(),
+      [&](int32_t x, int32_t y, uint8_t* p) { run.api->layer_get_pixel(run.image, run.layer, x, y, p); },
+      [](int32_t) {});
 }

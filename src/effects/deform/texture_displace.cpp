@@ -1,8 +1,7 @@
 // Pattern displace and Glass: a grey texture tiled over the rectangle (the active pattern's
 // brightness, or random noise), softened by repeated 5-point blurs; each pixel is taken from a
 // point on the diagonal through it, as far as the texture's horizontal slope says, and averaged
-// with its right, lower and lower-right neighbours. The snapshot is read through a cache of as
-// many rows as the largest displacement reaches.
+// with its right, lower and lower-right neighbours, from a snapshot of the rectangle.
 #include <algorithm>
 #include <cstring>
 
@@ -55,48 +54,47 @@ void displace_blur(tdisplacetexture& t, int32_t passes, int32_t ox, int32_t oy, 
   }
 }
 
-// Moves every pixel by k times the slope; sign +1 down and right (Pattern displace), -1 up and left
-// (Glass).
-void displace_pixels(tfxrun& run, tdisplacetexture& t, float k, int32_t sign) {
-  const int32_t w = run.width, h = run.height;
-  auto slope = [&](int32_t y, int32_t x) {
-    return int32_t(t.at(t.b, y, displace_wrap(x - 1, t.pw))) - int32_t(t.at(t.b, y, displace_wrap(x + 1, t.pw)));
-  };
-  int32_t largest = 0;
-  for (int32_t y = 0; y < t.ph; ++y)
-    for (int32_t x = 0; x < t.pw; ++x) {
-      const float d = k * float(slope(y, x));
-      if (d > float(largest)) largest = deform_round(d);
-    }
-  thostblock<uint8_t> row(run.api, int64_t(w) * 4);
-  thostbuffer buffer(run.api, int64_t(w) * h * 4, w * 4);
-  if (!row || !buffer || !run.api->buffer_read || !run.api->buffer_write) return;
-  tsnapshotrows rows(run, buffer.handle(), int64_t(w) * 4, h, std::min(2 * largest + 1, h));
-  if (!rows.ready() || !copy_rectangle(run, buffer.handle(), row.get())) return;
-  for (int32_t y = 0; y < h; ++y) {
-    if (deform_step(run, y, h - 1)) return;
-    for (int32_t x = 0; x < w; ++x) {
-      const float d = k * float(slope(y % t.ph, x % t.pw));
-      const int32_t sx = std::clamp(deform_trunc(float(x) + float(sign) * d), 0, w - 1);
-      const int32_t sy = std::clamp(deform_trunc(float(y) + float(sign) * d), 0, h - 1);
-      // Both samples of a row are taken before the next row is fetched (the cache may hold one).
-      uint8_t p00[4], p10[4], p01[4], p11[4];
-      const uint8_t* upper = rows.row(sy);
-      std::memcpy(p00, upper + int64_t(sx) * 4, 4);
-      std::memcpy(p10, sx < w - 1 ? upper + int64_t(sx + 1) * 4 : p00, 4);
-      if (sy < h - 1) {
-        const uint8_t* lower = rows.row(sy + 1);
-        std::memcpy(p01, lower + int64_t(sx) * 4, 4);
-        std::memcpy(p11, sx < w - 1 ? lower + int64_t(sx + 1) * 4 : p00, 4);
-      } else {
-        std::memcpy(p01, p00, 4);
-        std::memcpy(p11, p00, 4);
-      }
-      uint8_t* out = &row[int64_t(x) * 4];
-      for (int32_t c = 0; c < 4; ++c) out[c] = round_byte(0.25L * (p00[c] + p01[c] + p10[c] + p11[c]));
-    }
-    run.api->layer_put_row(run.image, run.layer, run.x1, run.y1 + y, run.x2, row.get());
+// What a row of the displacement reads: the softened texture, its factor and direction, and the
+// rectangle as it was.
+struct tdisplacerows {
+  const tdisplacetexture* texture;
+  const tdeformsnapshot* snap;
+  int32_t y1;
+  float k;
+  int32_t sign;
+};
+
+// Row y (of the layer) moved by k times the texture's slope; sign +1 down and right (Pattern
+// displace), -1 up and left (Glass). Each pixel is the average of the point reached and its right,
+// lower and lower-right neighbours, clamped to the rectangle.
+void displace_row(const void* effect, int32_t layer_y, uint8_t* out) {
+  const auto& d = *static_cast<const tdisplacerows*>(effect);
+  const tdisplacetexture& t = *d.texture;
+  const int32_t w = d.snap->width, h = d.snap->height, y = layer_y - d.y1;
+  const uint8_t* texture = t.b.get() + int64_t(y % t.ph) * t.pw;
+  for (int32_t x = 0; x < w; ++x) {
+    const int32_t across = x % t.pw;
+    const int32_t slope =
+        int32_t(texture[displace_wrap(across - 1, t.pw)]) - int32_t(texture[displace_wrap(across + 1, t.pw)]);
+    const float s = d.k * float(slope);
+    const int32_t sx = std::clamp(deform_trunc(float(x) + float(d.sign) * s), 0, w - 1);
+    const int32_t sy = std::clamp(deform_trunc(float(y) + float(d.sign) * s), 0, h - 1);
+    const uint8_t* p00 = d.snap->at(sx, sy);
+    const uint8_t* p10 = sx < w - 1 ? d.snap->at(sx + 1, sy) : p00;
+    const uint8_t* p01 = sy < h - 1 ? d.snap->at(sx, sy + 1) : p00;
+    const uint8_t* p11 = sy < h - 1 && sx < w - 1 ? d.snap->at(sx + 1, sy + 1) : p00;
+    uint8_t* o = out + int64_t(x) * 4;
+    for (int32_t c = 0; c < 4; ++c) o[c] = round_byte(0.25L * (p00[c] + p01[c] + p10[c] + p11[c]));
   }
+}
+
+// The rectangle displaced by the texture; its rows read only the snapshot, so they go to the
+// plug-in's threads.
+void displace_pixels(tfxrun& run, const tdisplacetexture& t, float k, int32_t sign) {
+  tdeformsnapshot snap(run, run.x1, run.y1, run.x2, run.y2);
+  if (!snap) return;
+  const tdisplacerows d{&t, &snap, run.y1, k, sign};
+  deform_walk(run, &d, displace_row);
 }
 
 }  // namespace

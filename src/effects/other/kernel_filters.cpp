@@ -100,12 +100,7 @@ void run_kernel_filter(const tblurrun& run, const tfilterkernel& kernel) {
   thostblock<uint8_t> row(run.api, f.row_bytes);
   if (!snapshot || !row || !copy_rectangle(run, snapshot.handle(), row.get())) return;
   f.snapshot = snapshot.handle();
-  tbandjob job;
-  job.run = &run;
-  job.rows = run.height;
-  job.progress_total = run.height - 1;
-  job.context = &f;
-  run_bands(job, filter_band, true);
+  run_row_bands(run, &f, filter_band);
 }
 
 namespace {

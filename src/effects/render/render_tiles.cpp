@@ -1,10 +1,12 @@
 // The render plug-in's tile patterns: Mosaic tiles bevels a grid of tiles (or first fills each
-// with its centre colour), Tiles breaks the picture into shifted tiles over a grout of the
+// with its centre colour; defined through the one-pixel procedures, with plain pixels its rows of
+// tiles are made in memory on several threads: effects/common/block_rows.h), Tiles breaks the picture into shifted tiles over a grout of the
 // background colour, Glated tiles fills each tile with its centre colour, draws its border lines
 // and darkens an L-shaped shadow on every other tile.
 #include <algorithm>
 #include <cstring>
 
+#include "effects/common/block_rows.h"
 #include "effects/common/plugin_helpers.h"
 #include "effects/render/render_effects.h"
 
@@ -16,41 +18,77 @@ uint32_t tiles_pixel_word(const uint8_t* p) {
   return v;
 }
 
-void mosaic_shade_pixel(const tfxrun& run, int32_t x, int32_t y, int32_t delta) {
-  uint8_t p[4];
-  run.api->layer_get_pixel(run.image, run.layer, x, y, p);
-  for (int32_t c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp(p[c] + delta, 0, 255));
-  if (run.api->layer_put_pixel) run.api->layer_put_pixel(run.image, run.layer, x, y, p);
+struct tmosaic {
+  int32_t sx, sy, intensity, nx;
+  bool pixelate;
+};
+
+// One row of tiles, ty .. ty + sy - 1: get and put read and write one pixel as the layer holds it
+// then; fill(x1, y1, x2, y2, pixel) fills a rectangle clipped to the run's.
+template <class tget, class tput, class tfill>
+void mosaic_tile_row(const tmosaic& m, int32_t x1, int32_t ty, tget get, tput put, tfill fill) {
+  const auto shade = [&](int32_t x, int32_t y, int32_t delta) {
+    uint8_t p[4];
+    get(x, y, p);
+    for (int32_t c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp(p[c] + delta, 0, 255));
+    put(x, y, p);
+  };
+  for (int32_t c = 0; c <= m.nx; ++c) {
+    const int32_t tx = x1 + c * m.sx;
+    if (m.pixelate) {
+      uint8_t centre[4];
+      get(tx + m.sx / 2, ty + m.sy / 2, centre);
+      fill(tx, ty, tx + m.sx - 1, ty + m.sy - 1, tiles_pixel_word(centre));
+    }
+    for (int32_t y = ty; y <= ty + m.sy - 1; ++y) {
+      shade(tx, y, m.intensity);
+      shade(tx + m.sx - 1, y, -m.intensity);
+    }
+    for (int32_t x = tx; x <= tx + m.sx - 1; ++x) {
+      shade(x, ty, m.intensity);
+      shade(x, ty + m.sy - 1, -m.intensity);
+    }
+  }
+}
+
+// A row of tiles in memory (see effects/common/block_rows.h); the fill is clipped to the rectangle.
+void mosaic_block_row(const void* context, const tfxblockrows& rows) {
+  const tmosaic& m = *static_cast<const tmosaic*>(context);
+  const tfxrun& run = *rows.run;
+  mosaic_tile_row(
+      m, run.x1, rows.top, [&](int32_t x, int32_t y, uint8_t* p) { rows.get(x, y, p); },
+      [&](int32_t x, int32_t y, const uint8_t* p) { rows.put(x, y, p); },
+      [&](int32_t xa, int32_t ya, int32_t xb, int32_t yb, uint32_t pixel) {
+        for (int32_t y = std::max(ya, run.y1); y <= std::min(yb, run.y2); ++y)
+          for (int32_t x = std::max(xa, run.x1); x <= std::min(xb, run.x2); ++x)
+            rows.put(x, y, reinterpret_cast<const uint8_t*>(&pixel));
+      });
 }
 
 void mosaic_tiles_rows(tfxrun& run) {
-  const int32_t sx = std::max<int32_t>(1, int32_t(frame_option(run.api, 0, 4)));
-  const int32_t sy = std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 4)));
-  const int32_t intensity = int32_t(frame_option(run.api, 2, 32));
-  const bool pixelate = frame_option(run.api, 3, 2) == 2;
+  tmosaic m{};
+  m.sx = std::max<int32_t>(1, int32_t(frame_option(run.api, 0, 4)));
+  m.sy = std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 4)));
+  m.intensity = int32_t(frame_option(run.api, 2, 32));
+  m.pixelate = frame_option(run.api, 3, 2) == 2;
+  m.nx = run.width / m.sx;
+  const int32_t ny = run.height / m.sy;
+  if (fx_plain_pixels(run))
+    return fx_block_rows(run, band_thread_count, m.sy, ny + 1, ny, int64_t(m.nx + 1) * m.sx, &m, mosaic_block_row);
   thostblock<uint8_t> fill(run.api, int64_t(run.width) * 4);
   if (!fill) return;
-  const int32_t nx = run.width / sx, ny = run.height / sy;
+  tpluginapi* api = run.api;
   for (int32_t r = 0; r <= ny; ++r) {
     if (blur_step(run, r, ny)) return;
-    const int32_t ty = run.y1 + r * sy;
-    for (int32_t c = 0; c <= nx; ++c) {
-      const int32_t tx = run.x1 + c * sx;
-      if (pixelate) {
-        uint8_t centre[4];
-        run.api->layer_get_pixel(run.image, run.layer, tx + sx / 2, ty + sy / 2, centre);
-        fill_rect_through(run.api, run.image, run.layer, fill.get(), tx, ty, tx + sx - 1, ty + sy - 1,
-                          tiles_pixel_word(centre));
-      }
-      for (int32_t y = ty; y <= ty + sy - 1; ++y) {
-        mosaic_shade_pixel(run, tx, y, intensity);
-        mosaic_shade_pixel(run, tx + sx - 1, y, -intensity);
-      }
-      for (int32_t x = tx; x <= tx + sx - 1; ++x) {
-        mosaic_shade_pixel(run, x, ty, intensity);
-        mosaic_shade_pixel(run, x, ty + sy - 1, -intensity);
-      }
-    }
+    mosaic_tile_row(
+        m, run.x1, run.y1 + r * m.sy,
+        [&](int32_t x, int32_t y, uint8_t* p) { api->layer_get_pixel(run.image, run.layer, x, y, p); },
+        [&](int32_t x, int32_t y, const uint8_t* p) {
+          if (api->layer_put_pixel) api->layer_put_pixel(run.image, run.layer, x, y, p);
+        },
+        [&](int32_t xa, int32_t ya, int32_t xb, int32_t yb, uint32_t pixel) {
+          fill_rect_through(api, run.image, run.layer, fill.get(), xa, ya, xb, yb, pixel);
+        });
   }
 }
 

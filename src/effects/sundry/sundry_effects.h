@@ -35,5 +35,8 @@ inline uint8_t special_clamp(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 2
 // The triangle wave: 0, 4 .. 252, then 255, 251 .. 3, twice.
 extern const std::array<uint8_t, 256> triangle_wave;
 
+// Whether the Median filter runs its plain row, the reference its own row equals (tests set it).
+extern bool disc_median_plain;
+
 // round(0.2126 red + 0.7152 green + 0.0722 blue), halves to even, in extended precision.
 uint8_t disc_luminance(uint8_t red, uint8_t green, uint8_t blue);

@@ -1,11 +1,14 @@
 // The video plug-in's block effects: Pixelate fills blocks with the colour of a sample pixel inside
 // each (the first blocks start half a block before the rectangle and are clipped to it, as the
 // SDK's rectangle fill clips them, from one row buffer for the run), Gradient
-// pixelate fills each block with a gradient between its corner colours, reading and writing pixel
-// by pixel, its last blocks reaching past the rectangle.
+// pixelate fills each block with a gradient between its corner colours, defined pixel by pixel
+// through the host's one-pixel procedures, its last blocks reaching past the rectangle (with plain
+// pixels, rows of blocks in memory on several threads: effects/common/block_rows.h).
 #include <algorithm>
 #include <cstring>
 
+#include "effects/common/block_rows.h"
+#include "effects/common/effect_bands.h"
 #include "effects/video/video_effects.h"
 #include "os/rounding.h"
 
@@ -52,12 +55,15 @@ void pixelate_rows(tblurrun& run) {
 
 uint8_t block_byte(float v) { return round_byte(v); }
 
-void gradient_block(const tblurrun& run, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+// The block x1 .. x2, y1 .. y2 filled with a gradient between its corner colours; get and put read
+// and write one pixel as the layer holds it then (put keeps the pixel's transparency).
+template <class tget, class tput>
+void gradient_block(int32_t x1, int32_t y1, int32_t x2, int32_t y2, tget get, tput put_pixel) {
   uint8_t tl[4], tr[4], bl[4], br[4], p[4];
-  run.api->layer_get_pixel(run.image, run.layer, x1, y1, tl);
-  run.api->layer_get_pixel(run.image, run.layer, x2, y1, tr);
-  run.api->layer_get_pixel(run.image, run.layer, x1, y2, bl);
-  run.api->layer_get_pixel(run.image, run.layer, x2, y2, br);
+  get(x1, y1, tl);
+  get(x2, y1, tr);
+  get(x1, y2, bl);
+  get(x2, y2, br);
   const float w = float(x2 - x1 + 1), h = float(y2 - y1 + 1);
   float top[3], dtop[3], bottom[3], dbottom[3];
   for (int32_t c = 0; c < 3; ++c) {
@@ -67,9 +73,9 @@ void gradient_block(const tblurrun& run, int32_t x1, int32_t y1, int32_t x2, int
     dbottom[c] = float(int32_t(br[c]) - int32_t(bl[c])) / w;
   }
   auto put = [&](int32_t x, int32_t y, const float* v) {
-    run.api->layer_get_pixel(run.image, run.layer, x, y, p);
+    get(x, y, p);
     for (int32_t c = 0; c < 3; ++c) p[c] = block_byte(v[c]);
-    run.api->layer_put_pixel(run.image, run.layer, x, y, p);
+    put_pixel(x, y, p);
   };
   for (int32_t x = x1; x <= x2; ++x) {
     put(x, y1, top);
@@ -88,15 +94,37 @@ void gradient_block(const tblurrun& run, int32_t x1, int32_t y1, int32_t x2, int
   }
 }
 
+struct tgradientblocks {
+  int32_t sx, sy, columns;
+};
+
+// A row of blocks in memory (see effects/common/block_rows.h).
+void gradient_block_row(const void* context, const tfxblockrows& rows) {
+  const tgradientblocks& g = *static_cast<const tgradientblocks*>(context);
+  for (int32_t k = 0; k <= g.columns; ++k)
+    gradient_block(
+        rows.x1 + k * g.sx, rows.top, rows.x1 + k * g.sx + g.sx - 1, rows.top + g.sy - 1,
+        [&](int32_t x, int32_t y, uint8_t* p) { rows.get(x, y, p); },
+        [&](int32_t x, int32_t y, const uint8_t* p) { rows.put(x, y, p); });
+}
+
 void gradient_pixelate_rows(tblurrun& run) {
   if (!blur_is_rgb8(run) || !run.api->layer_get_pixel || !run.api->layer_put_pixel) return;
   const int32_t sx = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 16), 2, 64));
   const int32_t sy = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 16), 2, 64));
   const int32_t rows = run.height / sy, columns = run.width / sx;
+  if (fx_plain_pixels(run)) {
+    const tgradientblocks g{sx, sy, columns};
+    return fx_block_rows(run, effect_thread_count, sy, rows + 1, rows, int64_t(columns + 1) * sx, &g, gradient_block_row);
+  }
+  tpluginapi* api = run.api;
   for (int32_t m = 0; m <= rows; ++m) {
     if (blur_step(run, m, rows)) return;
     for (int32_t k = 0; k <= columns; ++k)
-      gradient_block(run, run.x1 + k * sx, run.y1 + m * sy, run.x1 + k * sx + sx - 1, run.y1 + m * sy + sy - 1);
+      gradient_block(
+          run.x1 + k * sx, run.y1 + m * sy, run.x1 + k * sx + sx - 1, run.y1 + m * sy + sy - 1,
+          [&](int32_t x, int32_t y, uint8_t* p) { api->layer_get_pixel(run.image, run.layer, x, y, p); },
+          [&](int32_t x, int32_t y, const uint8_t* p) { api->layer_put_pixel(run.image, run.layer, x, y, p); });
   }
 }
 

@@ -3,7 +3,11 @@
 // lines that leave the rectangle pulling in the opaque background colour.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "blur_fixture.h"
+#include "effects/common/effect_bands.h"
 
 namespace {
 
@@ -84,6 +88,7 @@ TEST_F(BlurTest, MotionOnHdrAveragesFloatsAndTheTransparencyByte) {
 }
 
 TEST_F(BlurTest, AStoppedMotionBlurLeavesTheLayerAndRadialKeepsItsFinishedRows) {
+  effect_thread_count = 1;  // helpers would start rows beyond the stop before it is asked for
   const int32_t image = rgb_image(30, 20, 5);
   const std::vector<uint8_t> source = pixels(image);
   static tpluginapi* record = nullptr;
@@ -111,6 +116,34 @@ TEST_F(BlurTest, AStoppedMotionBlurLeavesTheLayerAndRadialKeepsItsFinishedRows) 
   EXPECT_EQ(std::vector<uint8_t>(after.begin() + 10 * 30 * 4, after.end()),
             std::vector<uint8_t>(source.begin() + 10 * 30 * 4, source.end()));
   free_plugin_options(api);
+  effect_thread_count = 0;
+}
+
+// Blur, Fire, Motion, Radial and Zoom blur share their rows among threads: on one thread and on
+// several they leave the same bytes, also where a thread's band starts anywhere and reaches the
+// picture's edges.
+TEST_F(BlurTest, RowsSharedAmongThreadsGiveOneThreadsBytes) {
+  struct tcase {
+    int32_t sub;
+    std::initializer_list<intptr_t> options;
+  } cases[] = {{sub_blur, {}},            {sub_fire, {}},              {sub_motion, {5, 45, 3}}, {sub_motion, {64, 100, 2}}, {sub_motion, {9, 270, 1}},
+               {sub_radial, {10, 3}},    {sub_radial, {90, 1}},       {sub_zoom, {5, 100, 100, 3}},
+               {sub_zoom, {16, 0, 200, 2}}};
+  for (const tcase& c : cases)
+    for (const auto& [w, h] : {std::pair{61, 47}, std::pair{7, 130}}) {
+      SCOPED_TRACE(std::to_string(c.sub) + " " + std::to_string(w) + " x " + std::to_string(h));
+      const int32_t image = rgb_image(w, h, uint32_t(c.sub * 11 + w));
+      const std::vector<uint8_t> source = pixels(image);
+      effect_thread_count = 1;
+      run_direct(c.sub, image, c.options);
+      const std::vector<uint8_t> one = pixels(image);
+      EXPECT_NE(one, source);
+      set_pixels(image, source);
+      effect_thread_count = 5;
+      run_direct(c.sub, image, c.options);
+      EXPECT_EQ(pixels(image), one);
+      effect_thread_count = 0;
+    }
 }
 
 TEST_F(BlurTest, RadialBlurWithOneDegreeTakesOneSampleNearThePixel) {

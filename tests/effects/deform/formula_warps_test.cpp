@@ -4,8 +4,15 @@
 // its steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <numbers>
+#include <random>
+#include <string>
+#include <utility>
 
+#include "effects/deform/deform_common.h"
+#include "os/rounding.h"
 #include "warp_fixture.h"
 
 namespace {
@@ -77,6 +84,73 @@ TEST_F(FormulaWarps, RotozoomerAtDistanceMinusTenSamplesTheCentreEverywhere) {
                               wx_quirk_mix(fx_at(src, w, hw, hh), fx_at(src, w, hw, hh + 1), fx_at(src, w, hw + 1, hh),
                                            fx_at(src, w, hw + 1, hh + 1), k)));
   free_image(image);
+}
+
+// The four-sample mix against its plain sum: each byte round(p00 w00 + p01 w01 + p10 w10 + p11 w11)
+// in double precision from single-precision weights, halves to even, held to 0 .. 255, on random
+// pixels and fractions, exact halves, the edges 0 and 1 and fractions far outside (as a turned
+// position far away gives them).
+TEST_F(FormulaWarps, TheFourSampleMixEqualsItsPlainSum) {
+  std::mt19937 rng(93);
+  const float special[] = {0.0f, 1.0f, 0.5f, 0.25f, 0.4f, 1e-7f, 0.9999999f, -3.5f, 7.25f, 1e20f, -1e30f, 1e38f};
+  for (int32_t n = 0; n < 200000; ++n) {
+    uint8_t p[4][4];
+    for (auto& q : p)
+      for (uint8_t& b : q) b = uint8_t(rng() % 5 == 0 ? (rng() & 1) * 255 : rng());
+    const auto fraction = [&] {
+      return rng() % 4 == 0 ? special[rng() % std::size(special)] : float(rng() % 1000001) / 1000000.0f;
+    };
+    const float fx = fraction(), fy = fraction();
+    uint8_t out[4];
+    deform_mix(p[0], p[1], p[2], p[3], fx, fy, out);
+    const float gx = 1.0f - fx, gy = 1.0f - fy;
+    const float w00 = gx * gy, w01 = gx * fy, w10 = fx * gy, w11 = fx * fy;
+    for (int32_t k = 0; k < 4; ++k) {
+      const double v = double(p[0][k]) * w00 + double(p[1][k]) * w01 + double(p[2][k]) * w10 + double(p[3][k]) * w11;
+      ASSERT_EQ(out[k], round_byte(v)) << "fx " << fx << " fy " << fy << " byte " << k;
+    }
+  }
+}
+
+// The Rotozoomer's own row against its plain row on random pictures: every look, tiled with and
+// without mirrored tiles and standard, turned and zoomed in and out, moved centres, rectangles
+// touching the edges, on one thread and on three.
+TEST_F(FormulaWarps, TheRotozoomerRowEqualsItsPlainRow) {
+  struct tsetting {
+    int32_t angle, distance, mode, look, cx, cy, mirror;
+  };
+  const tsetting settings[] = {{45, 0, 1, 1, 0, 0, 0},   {45, 0, 1, 1, 0, 0, 1},   {30, -5, 2, 1, 3, -2, 0},
+                               {200, 15, 1, 2, 0, 0, 1}, {-70, 4, 1, 3, 7, 1, 0},  {90, -9, 2, 3, 0, 0, 0},
+                               {10, 2, 1, 4, -4, 9, 1},  {359, 30, 2, 4, 0, 0, 0}, {120, 0, 1, 5, 2, 2, 1},
+                               {0, 0, 2, 5, 0, 0, 0},    {45, -10, 1, 1, 0, 0, 0}, {1, 100, 1, 6, 0, 0, 1}};
+  uint32_t seed = 93;
+  for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1, 9}, std::pair{64, 1}})
+    for (const tsetting& t : settings) {
+      const int32_t image = rgb_image(w, h, seed++);
+      const std::vector<uint8_t> source = pixels(image);
+      const int32_t whole[4] = {0, 0, w - 1, h - 1}, corner[4] = {w / 3, h / 3, w - 1, h - 1};
+      for (const int32_t* rect : {whole, corner})
+        for (const int32_t threads : {1, 3}) {
+          SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " angle " + std::to_string(t.angle) + " look " +
+                       std::to_string(t.look) + " mode " + std::to_string(t.mode) + " mirror " +
+                       std::to_string(t.mirror) + (rect == corner ? " corner" : "") + " threads " +
+                       std::to_string(threads));
+          band_thread_count = threads;
+          const std::initializer_list<intptr_t> options = {t.angle, t.distance, t.mode, t.look, t.cx, t.cy, t.mirror};
+          rotozoomer_plain = true;
+          set_pixels(image, source);
+          run_warp(wx_rotozoomer, image, options, rect);
+          const std::vector<uint8_t> plain = pixels(image);
+          rotozoomer_plain = false;
+          set_pixels(image, source);
+          run_warp(wx_rotozoomer, image, options, rect);
+          const std::vector<uint8_t> own = pixels(image);
+          const auto differ = std::mismatch(own.begin(), own.end(), plain.begin()).first;
+          EXPECT_TRUE(differ == own.end()) << "first at pixel " << (differ - own.begin()) / 4;
+        }
+      free_image(image);
+    }
+  band_thread_count = 0;
 }
 
 TEST_F(FormulaWarps, TwirlMixesItsCentrePixelByPointFourAndLeavesASinglePixelAlone) {

@@ -4,9 +4,13 @@
 // computed here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "generators_fixture.h"
+#include "support/passing_pixels.h"
 
 namespace {
 
@@ -157,6 +161,40 @@ TEST_F(RenderTextures, MosaicNormalShadesTileEdgesAndCornersTwice) {
       ASSERT_EQ(gen_at(p, w, x, y)[3], 0);
     }
   free_image(image);
+}
+
+// Mosaic tiles is defined pixel by pixel through the host's procedures; with the image unit's own on
+// a plain layer it works rows of tiles in memory on several threads. Run so and through procedures
+// that only pass the calls on (which keeps it pixel by pixel), on random pictures with the layer at
+// the origin and moved off it, tiles of several sizes in both modes, on one thread and on three,
+// both leave the same bytes.
+TEST_F(RenderTextures, MosaicTilesInRowsLeaveWhatPixelByPixelLeaves) {
+  struct tplace {
+    int32_t w, h, layer_x, layer_y;
+  };
+  for (const tplace& p : {tplace{41, 30, 0, 0}, tplace{37, 45, 3, -4}, tplace{5, 3, -1, 1}})
+    for (const auto& [sx, sy] : {std::pair{4, 4}, std::pair{7, 3}, std::pair{1, 9}})
+      for (const intptr_t mode : {1, 2})
+        for (const int32_t threads : {1, 3}) {
+          SCOPED_TRACE(std::to_string(p.w) + " x " + std::to_string(p.h) + " tiles " + std::to_string(sx) + " x " +
+                       std::to_string(sy) + " mode " + std::to_string(mode) + " threads " + std::to_string(threads));
+          const int32_t image = rgb_image(p.w, p.h, uint32_t(sx * 7 + sy + p.w));
+          tlayerrecord* l = image_layer(image, image_table[image].current_layer);
+          l->x = p.layer_x, l->y = p.layer_y;
+          const std::vector<uint8_t> source = pixels(image);
+          band_thread_count = threads;
+          std::vector<uint8_t> results[2];
+          for (const bool by_pixel : {true, false}) {
+            set_pixels(image, source);
+            run_direct(gen_mosaic, image, {sx, sy, 40, mode}, by_pixel ? pass_pixels_on : nullptr);
+            results[by_pixel ? 0 : 1] = pixels(image);
+          }
+          band_thread_count = 1;
+          EXPECT_NE(results[0], source);
+          const auto differ = std::mismatch(results[1].begin(), results[1].end(), results[0].begin()).first;
+          EXPECT_TRUE(differ == results[1].end()) << "first at pixel " << (differ - results[1].begin()) / 4;
+          free_image(image);
+        }
 }
 
 TEST_F(RenderTextures, TilesColorBorderReplacesEachTilesFirstAndLastRowsAndColumns) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 #include <tuple>
 
 #include "gui/surface/colors.h"
@@ -103,6 +105,52 @@ TEST_F(DiscFilters, EqualTheirPlainStepsOnRandomPixels) {
       run_direct(effect, image, {c.r}, c.rect);
       EXPECT_EQ(pixels(image), plain_disc(source, 41, c.rect, effect, c.r));
     }
+}
+
+// The Median's own row against its plain row on larger random pictures: few luminances of many
+// colours (equal luminances meet in every disc, so which of them is taken matters), smooth areas
+// with noise, and flat runs; every radius from the clamped 0 up to 32 across the rows; the whole
+// layer and rectangles touching each edge; one thread and four.
+TEST_F(DiscFilters, TheMedianRowEqualsItsPlainRow) {
+  struct tpicture {
+    int32_t w, h;
+    uint8_t mask;  // colour bits kept: few of them make many equal luminances
+  };
+  const tpicture pictures[] = {{1, 1, 0xFF}, {1, 40, 0xC1}, {97, 1, 0xE3}, {150, 70, 0xC1}, {70, 150, 0xFF}, {130, 90, 0xF0}};
+  const int32_t radii[] = {0, 1, 2, 3, 7, 16, 31, 32};
+  uint32_t seed = 93;
+  for (const tpicture& p : pictures)
+    for (const int32_t r : radii) {
+      const int32_t image = rgb_image(p.w, p.h, seed++);
+      std::vector<uint8_t> source = pixels(image);
+      std::mt19937 rng(seed);
+      for (size_t i = 0; i < source.size(); i += 4) {
+        // Flat runs here and there, else the random pixel with the bits kept.
+        if (i >= 4 && rng() % 4 == 0) std::copy_n(&source[i - 4], 3, &source[i]);
+        for (int32_t k = 0; k < 3; ++k) source[i + size_t(k)] = uint8_t(source[i + size_t(k)] & p.mask);
+      }
+      const int32_t whole[4] = {0, 0, p.w - 1, p.h - 1};
+      const int32_t left_top[4] = {0, 0, p.w / 2, p.h / 2};
+      const int32_t right_bottom[4] = {p.w / 3, p.h / 3, p.w - 1, p.h - 1};
+      for (const int32_t* rect : {whole, left_top, right_bottom})
+        for (const int32_t threads : {1, 4}) {
+          SCOPED_TRACE(std::to_string(p.w) + " x " + std::to_string(p.h) + " R " + std::to_string(r) + " rectangle " +
+                       std::to_string(rect[0]) + "," + std::to_string(rect[1]) + " - " + std::to_string(rect[2]) +
+                       "," + std::to_string(rect[3]) + ", threads " + std::to_string(threads));
+          band_thread_count = threads;
+          disc_median_plain = true;
+          set_pixels(image, source);
+          run_direct(fx_median, image, {r}, rect);
+          const std::vector<uint8_t> plain = pixels(image);
+          disc_median_plain = false;
+          set_pixels(image, source);
+          run_direct(fx_median, image, {r}, rect);
+          const std::vector<uint8_t> own = pixels(image);
+          const auto differ = std::mismatch(own.begin(), own.end(), plain.begin()).first;
+          EXPECT_TRUE(differ == own.end()) << "first at pixel " << (differ - own.begin()) / 4;
+        }
+    }
+  band_thread_count = 0;
 }
 
 TEST_F(DiscFilters, MaximumOfRadiusOneTakesThePlusShapedDisc) {
