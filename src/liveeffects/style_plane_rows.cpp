@@ -42,10 +42,11 @@ bool style_rows_read(int32_t image, int32_t layer, int32_t effect, int32_t x, in
 }
 
 // The plane value moved by the spread: the coverage 255 - v grows by the factor 1 + s / 50 (kept a
-// byte, also for a negative spread a file may carry).
+// byte, also for a spread far outside the dialog's range that a file may carry: the coverage is
+// held to 0..255 before the subtraction, which would otherwise overflow).
 inline int32_t style_rows_spread(float factor, int32_t v) {
   if (factor == 1.0f) return v;
-  return std::clamp(255 - round_int(static_cast<long double>(factor * float(255 - v))), 0, 255);
+  return 255 - int32_t(round_even_clamped(static_cast<long double>(factor * float(255 - v)), 0, 255));
 }
 
 void style_rows_colour(int32_t image, int32_t layer, int32_t effect, int32_t first_setting, uint8_t c[3]) {

@@ -4,6 +4,8 @@
 // outside stroke; and partial preparations that give the bytes of a whole one.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
 #include "liveeffects/styles_fixture.h"
@@ -198,6 +200,18 @@ TEST_F(StylePlanes, SpreadFiftyDoublesTheCoverageBeforeTheOpacity) {
       checked += v < 255;
     }
   EXPECT_GT(checked, 100);
+  // A file may carry any spread: one far below zero takes the glow away, one far above makes it
+  // whole wherever the plane has any coverage.
+  for (const auto& [setting, none] : {std::pair{-1000000000, true}, std::pair{1000000000, false}}) {
+    set_setting(n, 6, setting);
+    const tstylepicture far = rendered();
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 40; ++x) {
+        if (style_disc(40, 40).t(x, y) != 255) continue;
+        const int32_t v = plane[size_t(y) * 40 + x];
+        EXPECT_EQ(far.at(x, y)[3], none || v == 255 ? 255 : 0) << setting << " at " << x << "," << y;
+      }
+  }
 }
 
 TEST_F(StylePlanes, ALayerOpaqueOverItsRectangleShowsNoShadowOrGlowAndNothingLeavesIt) {
