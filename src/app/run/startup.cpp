@@ -145,14 +145,14 @@ void load_resource_libraries() {
     call_hook(loader);
 }
 
-// Steps 9 to 13: devices, colour management, spelling, the tablet and the plug-ins.
+// Steps 9 to 13: devices, colour management, spelling and the plug-ins (the scanners are listed
+// and the tablet looked for after the first frame).
 void start_services() {
   if (disable_scanning == 0) call_hook(startup_hooks.twain_init);
   splash_progress(tr("Color profiles..."));
   call_hook(startup_hooks.init_color_management);
   call_hook(startup_hooks.init_lab_float_transform);
   call_hook(startup_hooks.spellcheck_init);
-  tablet_present = call_hook_or(0, startup_hooks.wintab_init);
   call_hook(startup_hooks.register_plugins);
   call_hook(startup_hooks.build_web_formats);
 }
@@ -178,6 +178,12 @@ void finish_startup(int argc, char** argv) {
   if (check_updates_at_start) call_hook(startup_hooks.check_for_updates, true);
 }
 
+// Runs once, on the main loop's first pass, after the loop has drawn the first frame.
+void after_first_frame_task() {
+  remove_idle_task(after_first_frame_task);
+  after_first_frame();
+}
+
 void report_startup_time(std::chrono::steady_clock::time_point began) {
   if (!std::getenv(startup_timing_variable)) return;
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
@@ -186,6 +192,11 @@ void report_startup_time(std::chrono::steady_clock::time_point began) {
 }
 
 }  // namespace
+
+void after_first_frame() {
+  if (disable_scanning == 0) call_hook(startup_hooks.twain_list);
+  tablet_present = call_hook_or(0, startup_hooks.wintab_init);
+}
 
 void start_video() {
   if (!etolvan_init()) std::exit(fatal_exit_code);  // it has shown why
@@ -227,6 +238,7 @@ int gavro_main(int argc, char** argv) {
   // 29
   report_startup_time(began);
   run_start = get_ticks();
+  add_idle_task(after_first_frame_task, "AfterFirstFrame");
   main_loop();
   return 0;
 }

@@ -48,16 +48,18 @@ struct tstartuphooks {
       init_keyboard_layouts, init_styles;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner input's set-up
-  // (devices_setup, services/devices/devices_setup.cpp): twain_init with twain_init, wintab_init
-  // with wintab_init (services/devices/tablet.h); by the program entry's hand-over (hand_over_to_startup,
+  // (devices_setup, services/devices/devices_setup.cpp): twain_init with twain_init and
+  // twain_list with twain_list_devices (services/devices/scanner.h), wintab_init with wintab_init
+  // (services/devices/tablet.h); by the program entry's hand-over (hand_over_to_startup,
   // services/online/program_handover.cpp): init_color_management with start_color_management and
   // init_lab_float_transform with init_lab_float_transform (color/), spellcheck_init with the text
   // engine's (tools/text/spelling.h), register_plugins and build_web_formats with the plug-in
   // registry's (plugins/host/plugin_registry.h).
-  tsetupproc twain_init;  // skipped while "DisableScanning" is on
+  tsetupproc twain_init;  // skipped while "DisableScanning" is on; announces the scanners only
+  tsetupproc twain_list;  // lists the scanners on a worker thread, after the first frame
   tsetupproc init_color_management, init_lab_float_transform;
   tsetupproc spellcheck_init;
-  int32_t (*wintab_init)();  // -1 when a tablet answered
+  int32_t (*wintab_init)();  // -1 when a tablet answered; run after the first frame
   tsetupproc register_plugins, build_web_formats;
 
   // The second half of the program's own set-up. Filled by the program's own windows' set-up

@@ -1,0 +1,20 @@
+// Work done once on a thread of its own while the program goes on, and waited for by whoever needs
+// its result first (the scanner list, the colour engine's fixed transforms). The thread is
+// detached: a program that ends while it runs simply ends, where a joinable thread left in a
+// global would abort it at exit. Start and wait are safe from any thread.
+#pragma once
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+struct tbackgroundjob {
+  std::mutex lock;
+  std::condition_variable ended;
+  bool running = false;
+};
+
+// Starts work on a new thread; false (nothing started) while the job runs or when no thread could
+// be made, and the caller then does the work itself if it needs it.
+bool background_start(tbackgroundjob& job, std::function<void()> work);
+// Returns once the job is not running (at once when it never started).
+void background_wait(tbackgroundjob& job);
