@@ -1,6 +1,7 @@
 // The colour engine's start-up and shut-down: the missing-library warning, the scan of the profile
-// folders into profile_list, the built-in Lab entry, the fixed Lab/sRGB transforms and the sorting
-// of the list; and the release of everything at exit (see color_engine.h).
+// folders into profile_list, the built-in Lab entry, the Lab and sRGB profiles of the fixed
+// transforms and the sorting of the list; and the release of everything at exit (see
+// color_engine.h).
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,8 +13,7 @@
 #include "app/config/active_colors.h"
 #include "app/ui/startup_warnings.h"
 #include "color/color_engine.h"
-#include "color/color_formats.h"
-#include "color/lab_float_transform.h"
+#include "color/fixed_transforms.h"
 #include "color/lcms_binding.h"
 #include "os/folders.h"
 #include "os/memory.h"
@@ -140,12 +140,6 @@ void add_builtin_lab() {
   profile_list.push_back(p);
 }
 
-void* fixed_transform(void* input, uint32_t input_format, void* output, uint32_t output_format) {
-  // Single colours from several units and threads: the engine keeps no one-pixel cache in them.
-  return lcms_functions.cmsCreateTransform(input, input_format, output, output_format, INTENT_RELATIVE_COLORIMETRIC,
-                            cmsFLAGS_HIGHRESPRECALC | cmsFLAGS_NOCACHE);
-}
-
 void delete_transform(void*& transform) {
   if (transform) lcms_functions.cmsDeleteTransform(transform);
   transform = nullptr;
@@ -179,10 +173,6 @@ void init_color_management(std::string_view system_folder, std::string_view user
   }
   lab_profile = lcms_functions.cmsCreateLab2Profile(nullptr);
   srgb_profile = lcms_functions.cmsCreate_sRGBProfile();
-  lab8_to_rgb8 = fixed_transform(lab_profile, plain_lab_format(1), srgb_profile, plain_rgb_format(1));
-  rgb8_to_lab8 = fixed_transform(srgb_profile, plain_rgb_format(1), lab_profile, plain_lab_format(1));
-  lab16_to_rgb16 = fixed_transform(lab_profile, plain_lab_format(2), srgb_profile, plain_rgb_format(2));
-  rgb16_to_lab16 = fixed_transform(srgb_profile, plain_rgb_format(2), lab_profile, plain_lab_format(2));
   if (profile_list.empty()) return;
   color_management_loaded = -1;
   // By device class (as signed numbers, so the built-in Lab entry comes first), then by
@@ -191,6 +181,7 @@ void init_color_management(std::string_view system_folder, std::string_view user
     if (a.device_class != b.device_class) return a.device_class < b.device_class;
     return a.description.view() < b.description.view();
   });
+  start_fixed_transforms();
 }
 
 void free_color_management() {
@@ -201,11 +192,7 @@ void free_color_management() {
     mem_free(p.data);
   }
   profile_list.clear();
-  free_lab_float_transform();
-  delete_transform(lab8_to_rgb8);
-  delete_transform(rgb8_to_lab8);
-  delete_transform(lab16_to_rgb16);
-  delete_transform(rgb16_to_lab16);
+  free_fixed_transforms();
   close_engine_profile(lab_profile);
   close_engine_profile(srgb_profile);
   color_management_loaded = 0;

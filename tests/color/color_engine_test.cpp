@@ -10,6 +10,7 @@
 #include "app/ui/startup_warnings.h"
 #include "color/color_formats.h"
 #include "color/color_transform.h"
+#include "color/fixed_transforms.h"
 #include "color/lab_float_transform.h"
 #include "color_fixture.h"
 #include "gui/draw/draw_helpers.h"
@@ -240,5 +241,5 @@ TEST_F(ColorEngineTest, MemoryProfilesAreAddedOnceAndShutDownEmptiesEverything) 
   EXPECT_EQ(profile_count(), 0);
   EXPECT_EQ(transform_count(), 0);
   EXPECT_EQ(color_management_loaded, 0);
-  EXPECT_EQ(lab8_to_rgb8, nullptr);
+  EXPECT_EQ(fixed_transforms_made(), 0);
 }
