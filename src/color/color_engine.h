@@ -63,6 +63,11 @@ extern bool scan_desktop_profile_folders;
 // the fixed transforms on their worker.
 void init_color_management(std::string_view system_folder, std::string_view user_folder,
                            int32_t& color_management_switch);
+// The start-up's early step, before the configuration is read: loads the library without a word
+// and, when it loads, makes the Lab and sRGB profiles and starts making the fixed transforms, which
+// are then ready when the start-up's active colours need them. The next init_color_management
+// keeps them and goes on from there (it still gives the warning of a missing library).
+void prepare_color_engine();
 // Shut-down: deletes every cached and fixed transform, closes every open profile, frees the memory
 // profiles' data, empties both tables and unloads the library; color_management_loaded becomes 0.
 void free_color_management();

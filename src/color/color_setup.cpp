@@ -26,6 +26,8 @@ void color_profile_counts(int32_t& loaded, int32_t& known) {
   known = profile_count();
 }
 
+void prepare_color_management() { prepare_color_engine(); }
+
 void start_color_management() { init_color_management(system_folder.view(), user_folder.view(), color_management); }
 
 void init_proc4() {

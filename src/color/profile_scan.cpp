@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "app/config/active_colors.h"
 #include "app/ui/startup_warnings.h"
@@ -150,19 +151,54 @@ void close_engine_profile(void*& profile) {
   profile = nullptr;
 }
 
+// Set by prepare_color_engine and taken by the next init_color_management: the library, the two
+// profiles and the fixed transforms' worker are there already.
+bool profile_scan_prepared = false;
+
+void make_engine_profiles() {
+  if (!lab_profile) lab_profile = lcms_functions.cmsCreateLab2Profile(nullptr);
+  if (!srgb_profile) srgb_profile = lcms_functions.cmsCreate_sRGBProfile();
+}
+
+void free_profile_tables() {
+  for (ttransformrecord& t : transform_cache) delete_transform(t.transform);
+  transform_cache.clear();
+  for (tprofilerecord& p : profile_list) {
+    close_engine_profile(p.handle);
+    mem_free(p.data);
+  }
+  profile_list.clear();
+}
+
 }  // namespace
+
+void prepare_color_engine() {
+  free_color_management();
+  if (load_lcms() != lcms_loaded) {
+    unload_lcms();
+    return;
+  }
+  lcms_functions.cmsSetLogErrorHandler(quiet_errors);
+  make_engine_profiles();
+  start_fixed_transforms();
+  profile_scan_prepared = true;
+}
 
 void init_color_management(std::string_view system_folder, std::string_view user_folder,
                            int32_t& color_management_switch) {
   color_management_loaded = 0;
-  free_color_management();
+  // The early step's library, profiles and fixed transforms stay; otherwise everything starts anew.
+  const bool prepared = std::exchange(profile_scan_prepared, false);
+  if (prepared) free_profile_tables();
+  else free_color_management();
   const int32_t loaded = load_lcms();
   if (loaded != lcms_loaded) {
     if (loaded == lcms_missing) warn_library_missing();
     color_management_switch = 0;
     return;
   }
-  lcms_functions.cmsSetLogErrorHandler(quiet_errors);
+  // Set before any transform is made (the early step's worker may be making them now).
+  if (!prepared) lcms_functions.cmsSetLogErrorHandler(quiet_errors);
   add_builtin_lab();
   std::set<std::string> seen;
   for (const std::string& folder : profile_folders(system_folder, user_folder)) {
@@ -171,8 +207,7 @@ void init_color_management(std::string_view system_folder, std::string_view user
     if (error || !std::filesystem::is_directory(real, error) || !seen.insert(real.string()).second) continue;
     for (const std::string& file : profile_files(folder)) list_file(file);
   }
-  lab_profile = lcms_functions.cmsCreateLab2Profile(nullptr);
-  srgb_profile = lcms_functions.cmsCreate_sRGBProfile();
+  make_engine_profiles();
   if (profile_list.empty()) return;
   color_management_loaded = -1;
   // By device class (as signed numbers, so the built-in Lab entry comes first), then by
@@ -181,17 +216,12 @@ void init_color_management(std::string_view system_folder, std::string_view user
     if (a.device_class != b.device_class) return a.device_class < b.device_class;
     return a.description.view() < b.description.view();
   });
-  start_fixed_transforms();
+  if (!prepared) start_fixed_transforms();
 }
 
 void free_color_management() {
-  for (ttransformrecord& t : transform_cache) delete_transform(t.transform);
-  transform_cache.clear();
-  for (tprofilerecord& p : profile_list) {
-    close_engine_profile(p.handle);
-    mem_free(p.data);
-  }
-  profile_list.clear();
+  profile_scan_prepared = false;
+  free_profile_tables();
   free_fixed_transforms();
   close_engine_profile(lab_profile);
   close_engine_profile(srgb_profile);

@@ -339,6 +339,7 @@ void hand_over_overlay_commands() {
 // menu's conversion and management, and what opening images and the plug-in host call of it.
 void hand_over_color_management() {
   startup_hooks.init_proc4 = init_proc4;
+  startup_hooks.prepare_color_management = prepare_color_management;
   startup_hooks.init_color_management = start_color_management;
   startup_hooks.init_lab_float_transform = init_lab_float_transform;
   menu_commands.colormgmt_convert = colormgmt_convert;

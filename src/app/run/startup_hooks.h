@@ -32,6 +32,11 @@ struct tstartuphooks {
   // hand-over (hand_over_to_startup, services/online/program_handover.cpp) with render_setup
   // (render/canvas/render_setup.h).
   tsetupproc render_setup;
+  // The colour engine's early step, right after the units' set-ups: the engine's library loaded
+  // quietly and its fixed transforms made on a worker while the configuration, the fonts and the
+  // video are set up. Filled by the program entry's hand-over (hand_over_to_startup,
+  // services/online/program_handover.cpp) with prepare_color_management (color/color_setup.h).
+  tsetupproc prepare_color_management;
   // The plug-in host's set-up: its record's image table and the hooks it fills below it. Filled by
   // the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with
   // plugin_host_setup (plugins/host/plugin_setup.h).
