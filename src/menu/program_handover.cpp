@@ -141,6 +141,7 @@ void hand_over_resource_libraries() {
   startup_hooks.init_swatches = init_swatches;
   startup_hooks.init_patterns = init_patterns;
   startup_hooks.init_fonts_dir = init_fonts_dir;
+  startup_hooks.start_font_scan = start_font_scan;
   startup_hooks.init_skins = init_skins;
   startup_hooks.init_templates = init_templates;
   startup_hooks.init_layouts = init_layouts;

@@ -1,6 +1,9 @@
 // Background jobs on detached threads (see background_job.h).
 #include "os/background_job.h"
 
+#include <pthread.h>
+
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -12,6 +15,7 @@ bool background_start(tbackgroundjob& job, std::function<void()> work) {
   }
   try {
     std::thread([&job, work = std::move(work)] {
+      pthread_setname_np(pthread_self(), background_job_thread_name);
       work();
       const std::lock_guard<std::mutex> held(job.lock);
       job.running = false;
@@ -28,4 +32,9 @@ bool background_start(tbackgroundjob& job, std::function<void()> work) {
 void background_wait(tbackgroundjob& job) {
   std::unique_lock<std::mutex> held(job.lock);
   job.ended.wait(held, [&job] { return !job.running; });
+}
+
+bool background_wait_ms(tbackgroundjob& job, int32_t ms) {
+  std::unique_lock<std::mutex> held(job.lock);
+  return job.ended.wait_for(held, std::chrono::milliseconds(ms), [&job] { return !job.running; });
 }

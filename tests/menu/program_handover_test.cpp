@@ -747,6 +747,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.init_swatches, init_swatches, by_handover),
       FILLED(startup_hooks.init_patterns, init_patterns, by_handover),
       FILLED(startup_hooks.init_fonts_dir, init_fonts_dir, by_handover),
+      FILLED(startup_hooks.start_font_scan, start_font_scan, by_handover),
       FILLED(startup_hooks.init_skins, init_skins, by_handover),
       FILLED(startup_hooks.init_templates, init_templates, by_handover),
       FILLED(startup_hooks.init_layouts, init_layouts, by_handover),

@@ -200,6 +200,8 @@ void after_first_frame() {
 
 void start_video() {
   if (!etolvan_init()) std::exit(fatal_exit_code);  // it has shown why
+  // The settings are read: the fonts are looked for while the video mode and the splash come up.
+  call_hook(startup_hooks.start_font_scan);
   init_progress();
 }
 

@@ -51,6 +51,10 @@ struct tstartuphooks {
   tsetupproc init_brushes, init_mixers, init_units, init_units_followup, init_gradients,
       init_swatches, init_patterns, init_fonts_dir, init_skins, init_templates, init_layouts,
       init_keyboard_layouts, init_styles;
+  // The font library's scan made ahead on a worker thread while the video starts, taken by
+  // init_fonts_dir at its place. Filled by the program entry's hand-over (hand_over_to_startup,
+  // services/online/program_handover.cpp) with start_font_scan (app/resources/fonts.h).
+  tsetupproc start_font_scan;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner input's set-up
   // (devices_setup, services/devices/devices_setup.cpp): twain_init with twain_init and
