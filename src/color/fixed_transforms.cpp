@@ -19,16 +19,16 @@ struct tfixedslot {
   std::atomic<bool> tried{false};
 };
 
-// By kind - 1; the worker's order is fixed_order below.
+// By kind - 1.
 tfixedslot fixed_slots[5];
 // Held while a transform is made: the engine's two profiles are read by one making at a time.
 std::mutex fixed_making;
-tbackgroundjob fixed_worker;
+tbackgroundjob fixed_worker, fixed_rest_worker;
 
-// The double Lab transform first (the quickest), then the one the start-up's active colours need,
-// then the rest.
-constexpr int32_t fixed_order[] = {transform_labdouble_to_rgbdouble, transform_rgb8_to_lab8, transform_lab8_to_rgb8,
-                                   transform_rgb16_to_lab16, transform_lab16_to_rgb16};
+// The double Lab transform (the quickest) and the one the start-up's active colours need; the rest
+// after the first frame.
+constexpr int32_t fixed_startup_kinds[] = {transform_labdouble_to_rgbdouble, transform_rgb8_to_lab8};
+constexpr int32_t fixed_rest_kinds[] = {transform_lab8_to_rgb8, transform_rgb16_to_lab16, transform_lab16_to_rgb16};
 
 void* fixed_make(int32_t kind) {
   if (!lab_profile || !srgb_profile) return nullptr;
@@ -68,12 +68,19 @@ void* fixed_transform(int32_t kind) {
 void start_fixed_transforms() {
   // Without a thread each transform is made when first asked for.
   background_start(fixed_worker, [] {
-    for (int32_t kind : fixed_order) fixed_transform(kind);
+    for (int32_t kind : fixed_startup_kinds) fixed_transform(kind);
+  });
+}
+
+void make_remaining_fixed_transforms() {
+  background_start(fixed_rest_worker, [] {
+    for (int32_t kind : fixed_rest_kinds) fixed_transform(kind);
   });
 }
 
 void free_fixed_transforms() {
   background_wait(fixed_worker);
+  background_wait(fixed_rest_worker);
   for (tfixedslot& slot : fixed_slots) {
     if (void* t = slot.made.exchange(nullptr)) lcms_functions.cmsDeleteTransform(t);
     slot.tried.store(false);

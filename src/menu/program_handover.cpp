@@ -341,6 +341,7 @@ void hand_over_overlay_commands() {
 void hand_over_color_management() {
   startup_hooks.init_proc4 = init_proc4;
   startup_hooks.prepare_color_management = prepare_color_management;
+  startup_hooks.finish_color_management = finish_color_management;
   startup_hooks.init_color_management = start_color_management;
   startup_hooks.init_lab_float_transform = init_lab_float_transform;
   menu_commands.colormgmt_convert = colormgmt_convert;

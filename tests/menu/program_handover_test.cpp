@@ -769,6 +769,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.twain_init, twain_init, "devices_setup"),
       FILLED(startup_hooks.twain_list, twain_list_devices, "devices_setup"),
       FILLED(startup_hooks.prepare_color_management, prepare_color_management, by_handover),
+      FILLED(startup_hooks.finish_color_management, finish_color_management, by_handover),
       FILLED(startup_hooks.init_color_management, start_color_management, by_handover),
       FILLED(startup_hooks.init_lab_float_transform, init_lab_float_transform, by_handover),
       FILLED(startup_hooks.spellcheck_init, spellcheck_init, by_handover),

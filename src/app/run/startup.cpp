@@ -195,6 +195,7 @@ void report_startup_time(std::chrono::steady_clock::time_point began) {
 
 void after_first_frame() {
   if (disable_scanning == 0) call_hook(startup_hooks.twain_list);
+  call_hook(startup_hooks.finish_color_management);
   tablet_present = call_hook_or(0, startup_hooks.wintab_init);
 }
 

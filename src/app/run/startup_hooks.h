@@ -37,6 +37,10 @@ struct tstartuphooks {
   // video are set up. Filled by the program entry's hand-over (hand_over_to_startup,
   // services/online/program_handover.cpp) with prepare_color_management (color/color_setup.h).
   tsetupproc prepare_color_management;
+  // The colour engine's work after the first frame: the fixed transforms the start-up did not
+  // need, made on a worker. Filled by the program entry's hand-over (hand_over_to_startup,
+  // services/online/program_handover.cpp) with finish_color_management (color/color_setup.h).
+  tsetupproc finish_color_management;
   // The plug-in host's set-up: its record's image table and the hooks it fills below it. Filled by
   // the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with
   // plugin_host_setup (plugins/host/plugin_setup.h).
