@@ -4,8 +4,33 @@
 #include <pthread.h>
 
 #include <chrono>
-#include <system_error>
-#include <thread>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// Worker threads get 4 MB of stack, as every worker of the program does.
+constexpr size_t background_stack_size = 4 * 1024 * 1024;
+
+struct tbackgroundstart {
+  tbackgroundjob* job;
+  std::function<void()> work;
+};
+
+void* background_run(void* argument) {
+  std::unique_ptr<tbackgroundstart> start(static_cast<tbackgroundstart*>(argument));
+  pthread_setname_np(pthread_self(), background_job_thread_name);
+  start->work();
+  // What the work holds goes before a waiter is told of the end.
+  start->work = nullptr;
+  tbackgroundjob& job = *start->job;
+  const std::lock_guard<std::mutex> held(job.lock);
+  job.running = false;
+  job.ended.notify_all();
+  return nullptr;
+}
+
+}  // namespace
 
 bool background_start(tbackgroundjob& job, std::function<void()> work) {
   {
@@ -13,20 +38,23 @@ bool background_start(tbackgroundjob& job, std::function<void()> work) {
     if (job.running) return false;
     job.running = true;
   }
-  try {
-    std::thread([&job, work = std::move(work)] {
-      pthread_setname_np(pthread_self(), background_job_thread_name);
-      work();
-      const std::lock_guard<std::mutex> held(job.lock);
-      job.running = false;
-      job.ended.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    const std::lock_guard<std::mutex> held(job.lock);
-    job.running = false;
-    return false;
+  auto start = std::make_unique<tbackgroundstart>(tbackgroundstart{&job, std::move(work)});
+  pthread_attr_t attributes;
+  bool started = false;
+  if (pthread_attr_init(&attributes) == 0) {
+    pthread_attr_setstacksize(&attributes, background_stack_size);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    started = pthread_create(&thread, &attributes, background_run, start.get()) == 0;
+    pthread_attr_destroy(&attributes);
   }
-  return true;
+  if (started) {
+    start.release();  // the thread's own now
+    return true;
+  }
+  const std::lock_guard<std::mutex> held(job.lock);
+  job.running = false;
+  return false;
 }
 
 void background_wait(tbackgroundjob& job) {

@@ -1,7 +1,8 @@
-// Work done once on a thread of its own while the program goes on, and waited for by whoever needs
-// its result first (the scanner list, the colour engine's fixed transforms, the font scan). The
-// thread is detached: a program that ends while it runs simply ends, where a joinable thread left
-// in a global would abort it at exit. It is named background_job_thread_name, so that tools (and
+// Work done once on a thread of its own (4 MB of stack) while the program goes on, and waited for
+// by whoever needs its result first (the scanner list, the colour engine's fixed transforms, the
+// font scan); the work and what it holds are gone before a waiter returns. The thread is
+// detached: a program that ends while it runs simply ends, where a joinable thread left in a
+// global would abort it at exit. It is named background_job_thread_name, so that tools (and
 // tests) can tell it apart. Start and wait are safe from any thread.
 #pragma once
 #include <condition_variable>

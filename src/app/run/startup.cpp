@@ -50,6 +50,7 @@
 #include "os/clock.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
+#include "os/event_wait.h"
 #include "os/hooks.h"
 #include "os/os_startup.h"
 #include "os/translation.h"
@@ -178,8 +179,11 @@ void finish_startup(int argc, char** argv) {
   if (check_updates_at_start) call_hook(startup_hooks.check_for_updates, true);
 }
 
-// Runs once, on the main loop's first pass, after the loop has drawn the first frame.
+// Runs once the first frame is on the screen: the idle tasks of the main loop's first passes run
+// before the loop draws and sleeps, so the work waits until the pump has slept once and the loop
+// woke again (at the latest with the pump's next tick).
 void after_first_frame_task() {
+  if (pump_sleep_count() == 0) return;
   remove_idle_task(after_first_frame_task);
   after_first_frame();
 }

@@ -25,7 +25,8 @@ void set_up_units();
 void init_gavro_system_step2();
 
 // The start-up's work that the first frame does not need, run once by the main loop's first pass
-// after it drew the desktop (an idle task that removes itself): the scanners are listed on a worker
+// after the pump slept once, the first frame then on the screen (an idle task that removes
+// itself): the scanners are listed on a worker
 // thread unless "DisableScanning" is on, the colour engine makes the fixed transforms the start-up
 // did not need on another, and the tablet is looked for (tablet_present).
 void after_first_frame();

@@ -297,8 +297,10 @@ TEST_F(ProgramRun, IdleForTenSecondsUsesAlmostNoProcessorTime) {
   tprogramrun run;
   const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
-  // The start-up's one-time jobs (the scanner list, the colour engine's transforms) go on after the
-  // first frame on threads of their own; the idle time counts from their end.
+  // The start-up's one-time jobs (the scanner list, the colour engine's transforms) start when the
+  // loop wakes after its first frame, as it does for a mark, and go on on threads of their own; the
+  // idle time counts from their end.
+  ASSERT_TRUE(run.settle("a mark after the first frame"));
   ASSERT_TRUE(wait_until([&] { return !process_has_thread_named(run.pid, background_job_thread_name); }))
       << "the start-up's jobs did not end";
   const double before = process_cpu_seconds(run.pid);
