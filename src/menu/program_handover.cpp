@@ -258,6 +258,7 @@ void hand_over_plugin_host() {
   builtin_plugins.xx = xx_register;
   builtin_plugins.hdr = hdr_register;
   startup_hooks.set_hdr_warning_hook = set_hdr_warning_hook;
+  startup_hooks.prepare_hdr_library = start_openexr_load;
   builtin_plugins.miscie = misc_register;
   builtin_plugins.pat = pat_register;
   builtin_plugins.pcd = pcd_register;

@@ -765,6 +765,7 @@ std::vector<thookrow> hook_table() {
       FILLED(startup_hooks.photo_gallery_defaults, photo_gallery_defaults, by_handover),
       FILLED(gallery_apply_hook, apply_photo_gallery, "photo_gallery_dialog_setup"), TESTS_ONLY(gallery_folder_chooser_hook),
       FILLED(startup_hooks.set_hdr_warning_hook, set_hdr_warning_hook, by_handover),
+      FILLED(startup_hooks.prepare_hdr_library, start_openexr_load, by_handover),
       FILLED(hdr_warning_hook, add_startup_warning, by_startup),
       FILLED(startup_hooks.plugin_image_table_setup, plugin_host_setup, by_handover),
       FILLED(startup_hooks.twain_init, twain_init, "devices_setup"),

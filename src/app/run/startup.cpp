@@ -224,6 +224,7 @@ int gavro_main(int argc, char** argv) {
   // 3
   set_up_units();
   call_hook(startup_hooks.prepare_color_management);
+  call_hook(startup_hooks.prepare_hdr_library);
 
   // 4: the configuration, the translation, the interface font, the video and the splash.
   analyzepath();

@@ -37,6 +37,11 @@ struct tstartuphooks {
   // video are set up. Filled by the program entry's hand-over (hand_over_to_startup,
   // services/online/program_handover.cpp) with prepare_color_management (color/color_setup.h).
   tsetupproc prepare_color_management;
+  // The high-dynamic-range plug-in's early step: its OpenEXR library loaded on a worker while the
+  // start-up goes on, taken by its registration. Filled by the program entry's hand-over
+  // (hand_over_to_startup, services/online/program_handover.cpp) with start_openexr_load
+  // (formats/hdr/hdr_format.h).
+  tsetupproc prepare_hdr_library;
   // The colour engine's work after the first frame: the fixed transforms the start-up did not
   // need, made on a worker. Filled by the program entry's hand-over (hand_over_to_startup,
   // services/online/program_handover.cpp) with finish_color_management (color/color_setup.h).

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "app/config/settings_services.h"
+#include "os/library.h"
 
 std::atomic<bool> online_quit{false};
 std::string online_ca_file;
@@ -30,11 +31,6 @@ struct tcurlentries {
 };
 tcurlentries curl_entries{};
 
-struct tcurlentryrow {
-  const char* name;
-  void** slot;
-};
-
 // Loads the library, finds every entry and runs curl_global_init (not thread-safe: once, for the
 // first request of any thread); the library stays loaded until the program ends.
 bool online_curl_ready() {
@@ -44,7 +40,7 @@ bool online_curl_ready() {
     void* library = dlopen(online_curl_library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) return;
     tcurlentries entries{};
-    const tcurlentryrow rows[] = {
+    const tlibraryentry rows[] = {
         {"curl_global_init", reinterpret_cast<void**>(&entries.global_init)},
         {"curl_easy_init", reinterpret_cast<void**>(&entries.easy_init)},
         {"curl_easy_setopt", reinterpret_cast<void**>(&entries.easy_setopt)},
@@ -52,12 +48,9 @@ bool online_curl_ready() {
         {"curl_easy_getinfo", reinterpret_cast<void**>(&entries.easy_getinfo)},
         {"curl_easy_cleanup", reinterpret_cast<void**>(&entries.easy_cleanup)},
     };
-    for (const tcurlentryrow& row : rows) {
-      *row.slot = dlsym(library, row.name);
-      if (!*row.slot) {
-        dlclose(library);
-        return;
-      }
+    if (!find_library_entries(library, rows)) {
+      dlclose(library);
+      return;
     }
     if (entries.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return;
     curl_entries = entries;
