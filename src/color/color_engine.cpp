@@ -12,10 +12,6 @@ std::vector<tprofilerecord> profile_list;
 std::vector<ttransformrecord> transform_cache;
 void* lab_profile = nullptr;
 void* srgb_profile = nullptr;
-void* lab8_to_rgb8 = nullptr;
-void* rgb8_to_lab8 = nullptr;
-void* lab16_to_rgb16 = nullptr;
-void* rgb16_to_lab16 = nullptr;
 
 namespace {
 

@@ -47,15 +47,10 @@ extern std::vector<ttransformrecord> transform_cache;
 inline int32_t profile_count() { return static_cast<int32_t>(profile_list.size()); }
 inline int32_t transform_count() { return static_cast<int32_t>(transform_cache.size()); }
 
-// The engine's own Lab (D50) and sRGB profiles and the fixed single-colour transforms (three bytes
-// or three 16-bit words of RGB or Lab in the engine's encoding); nil until start-up made them.
-// Never released by users.
+// The engine's own Lab (D50) and sRGB profiles, from which the fixed single-colour transforms are
+// made (fixed_transforms.h); nil until start-up made them. Never released by users.
 extern void* lab_profile;
 extern void* srgb_profile;
-extern void* lab8_to_rgb8;
-extern void* rgb8_to_lab8;
-extern void* lab16_to_rgb16;
-extern void* rgb16_to_lab16;
 
 // False keeps the scan to the program's and user's own folders (tests); true also reads the
 // desktop's shared profile folders.
@@ -64,10 +59,15 @@ extern bool scan_desktop_profile_folders;
 // Start-up: loads the colour library (lcms_binding.h); when it is missing, a start-up warning and
 // the switch cleared; when it lacks an entry point, the switch cleared without a word. Otherwise
 // builds the list from the profile folders of system_folder and user_folder and the desktop's,
-// makes the Lab and sRGB profiles and the fixed transforms, sets color_management_loaded and sorts
-// the list.
+// makes the Lab and sRGB profiles, sets color_management_loaded, sorts the list and starts making
+// the fixed transforms on their worker.
 void init_color_management(std::string_view system_folder, std::string_view user_folder,
                            int32_t& color_management_switch);
+// The start-up's early step, before the configuration is read: loads the library without a word
+// and, when it loads, makes the Lab and sRGB profiles and starts making the fixed transforms, which
+// are then ready when the start-up's active colours need them. The next init_color_management
+// keeps them and goes on from there (it still gives the warning of a missing library).
+void prepare_color_engine();
 // Shut-down: deletes every cached and fixed transform, closes every open profile, frees the memory
 // profiles' data, empties both tables and unloads the library; color_management_loaded becomes 0.
 void free_color_management();

@@ -8,6 +8,7 @@
 #include "app/run/main_loop_hooks.h"
 #include "color/color_engine.h"
 #include "color/color_transform.h"
+#include "color/fixed_transforms.h"
 #include "color/image_mgmt.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/documents/document_hooks.h"
@@ -25,6 +26,10 @@ void color_profile_counts(int32_t& loaded, int32_t& known) {
     if (p.handle) ++loaded;
   known = profile_count();
 }
+
+void prepare_color_management() { prepare_color_engine(); }
+
+void finish_color_management() { make_remaining_fixed_transforms(); }
 
 void start_color_management() { init_color_management(system_folder.view(), user_folder.view(), color_management); }
 

@@ -17,6 +17,11 @@ extern tmenurecord* intent_menu;
 // host lie above this layer: the program's hand-over gives them manage_opened_image and
 // profile_file_by_handle.)
 void init_proc4();
+// The start-up's early step, before the configuration is read: prepare_color_engine.
+void prepare_color_management();
+// After the first frame: the fixed transforms the start-up did not need
+// (make_remaining_fixed_transforms, fixed_transforms.h).
+void finish_color_management();
 // The start-up's engine step: the engine with the program's "System" folder and the user's folder;
 // the setting "ColorManagement" is switched off when the library is missing.
 void start_color_management();

@@ -8,7 +8,7 @@
 
 #include "app/config/active_colors.h"
 #include "color/color_engine.h"
-#include "color/lab_float_transform.h"
+#include "color/fixed_transforms.h"
 #include "color/lcms_binding.h"
 
 namespace {
@@ -70,16 +70,16 @@ void do_transform(void* transform, const void* input, void* output, int32_t coun
 }
 
 void color_transform(int32_t kind, const void* source, void* destination) {
-  void* transform = nullptr;
   size_t bytes = 3;
   switch (kind) {
-    case transform_rgb8_to_lab8: transform = rgb8_to_lab8; break;
-    case transform_lab8_to_rgb8: transform = lab8_to_rgb8; break;
-    case transform_rgb16_to_lab16: transform = rgb16_to_lab16, bytes = 6; break;
-    case transform_lab16_to_rgb16: transform = lab16_to_rgb16, bytes = 6; break;
-    case transform_labdouble_to_rgbdouble: transform = lab_float_transform, bytes = 3 * sizeof(double); break;
+    case transform_rgb8_to_lab8:
+    case transform_lab8_to_rgb8: break;
+    case transform_rgb16_to_lab16:
+    case transform_lab16_to_rgb16: bytes = 6; break;
+    case transform_labdouble_to_rgbdouble: bytes = 3 * sizeof(double); break;
     default: return;
   }
+  void* transform = fixed_transform(kind);
   if (!transform) {
     std::memset(destination, 0, bytes);
     return;

@@ -1,12 +1,8 @@
 // The Lab-to-RGB transform on double-precision values that the colour picker's Lab fields use:
 // L 0..100 and signed a and b in, red, green and blue 0..1 out.
+// It is one of the engine's fixed transforms (fixed_transforms.h).
 #pragma once
 
-// Nil until init_lab_float_transform made it (only while the engine is loaded).
-extern void* lab_float_transform;
-
-// Start-up, after the engine: makes the engine's Lab and sRGB profiles if they are not there yet
-// and the transform if it is not made yet; without the engine it does nothing.
+// Start-up, after the engine: makes the transform if the engine's worker has not made it yet
+// (fixed_transform of transform_labdouble_to_rgbdouble); without the engine it does nothing.
 void init_lab_float_transform();
-// Deletes the transform (the engine's shut-down).
-void free_lab_float_transform();

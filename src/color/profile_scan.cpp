@@ -1,6 +1,7 @@
 // The colour engine's start-up and shut-down: the missing-library warning, the scan of the profile
-// folders into profile_list, the built-in Lab entry, the fixed Lab/sRGB transforms and the sorting
-// of the list; and the release of everything at exit (see color_engine.h).
+// folders into profile_list, the built-in Lab entry, the Lab and sRGB profiles of the fixed
+// transforms and the sorting of the list; and the release of everything at exit (see
+// color_engine.h).
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,12 +9,12 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "app/config/active_colors.h"
 #include "app/ui/startup_warnings.h"
 #include "color/color_engine.h"
-#include "color/color_formats.h"
-#include "color/lab_float_transform.h"
+#include "color/fixed_transforms.h"
 #include "color/lcms_binding.h"
 #include "os/folders.h"
 #include "os/memory.h"
@@ -140,12 +141,6 @@ void add_builtin_lab() {
   profile_list.push_back(p);
 }
 
-void* fixed_transform(void* input, uint32_t input_format, void* output, uint32_t output_format) {
-  // Single colours from several units and threads: the engine keeps no one-pixel cache in them.
-  return lcms_functions.cmsCreateTransform(input, input_format, output, output_format, INTENT_RELATIVE_COLORIMETRIC,
-                            cmsFLAGS_HIGHRESPRECALC | cmsFLAGS_NOCACHE);
-}
-
 void delete_transform(void*& transform) {
   if (transform) lcms_functions.cmsDeleteTransform(transform);
   transform = nullptr;
@@ -156,19 +151,54 @@ void close_engine_profile(void*& profile) {
   profile = nullptr;
 }
 
+// Set by prepare_color_engine and taken by the next init_color_management: the library, the two
+// profiles and the fixed transforms' worker are there already.
+bool profile_scan_prepared = false;
+
+void make_engine_profiles() {
+  if (!lab_profile) lab_profile = lcms_functions.cmsCreateLab2Profile(nullptr);
+  if (!srgb_profile) srgb_profile = lcms_functions.cmsCreate_sRGBProfile();
+}
+
+void free_profile_tables() {
+  for (ttransformrecord& t : transform_cache) delete_transform(t.transform);
+  transform_cache.clear();
+  for (tprofilerecord& p : profile_list) {
+    close_engine_profile(p.handle);
+    mem_free(p.data);
+  }
+  profile_list.clear();
+}
+
 }  // namespace
+
+void prepare_color_engine() {
+  free_color_management();
+  if (load_lcms() != lcms_loaded) {
+    unload_lcms();
+    return;
+  }
+  lcms_functions.cmsSetLogErrorHandler(quiet_errors);
+  make_engine_profiles();
+  start_fixed_transforms();
+  profile_scan_prepared = true;
+}
 
 void init_color_management(std::string_view system_folder, std::string_view user_folder,
                            int32_t& color_management_switch) {
   color_management_loaded = 0;
-  free_color_management();
+  // The early step's library, profiles and fixed transforms stay; otherwise everything starts anew.
+  const bool prepared = std::exchange(profile_scan_prepared, false);
+  if (prepared) free_profile_tables();
+  else free_color_management();
   const int32_t loaded = load_lcms();
   if (loaded != lcms_loaded) {
     if (loaded == lcms_missing) warn_library_missing();
     color_management_switch = 0;
     return;
   }
-  lcms_functions.cmsSetLogErrorHandler(quiet_errors);
+  // Set before any transform is made (the early step's worker may be making them now).
+  if (!prepared) lcms_functions.cmsSetLogErrorHandler(quiet_errors);
   add_builtin_lab();
   std::set<std::string> seen;
   for (const std::string& folder : profile_folders(system_folder, user_folder)) {
@@ -177,12 +207,7 @@ void init_color_management(std::string_view system_folder, std::string_view user
     if (error || !std::filesystem::is_directory(real, error) || !seen.insert(real.string()).second) continue;
     for (const std::string& file : profile_files(folder)) list_file(file);
   }
-  lab_profile = lcms_functions.cmsCreateLab2Profile(nullptr);
-  srgb_profile = lcms_functions.cmsCreate_sRGBProfile();
-  lab8_to_rgb8 = fixed_transform(lab_profile, plain_lab_format(1), srgb_profile, plain_rgb_format(1));
-  rgb8_to_lab8 = fixed_transform(srgb_profile, plain_rgb_format(1), lab_profile, plain_lab_format(1));
-  lab16_to_rgb16 = fixed_transform(lab_profile, plain_lab_format(2), srgb_profile, plain_rgb_format(2));
-  rgb16_to_lab16 = fixed_transform(srgb_profile, plain_rgb_format(2), lab_profile, plain_lab_format(2));
+  make_engine_profiles();
   if (profile_list.empty()) return;
   color_management_loaded = -1;
   // By device class (as signed numbers, so the built-in Lab entry comes first), then by
@@ -191,21 +216,13 @@ void init_color_management(std::string_view system_folder, std::string_view user
     if (a.device_class != b.device_class) return a.device_class < b.device_class;
     return a.description.view() < b.description.view();
   });
+  if (!prepared) start_fixed_transforms();
 }
 
 void free_color_management() {
-  for (ttransformrecord& t : transform_cache) delete_transform(t.transform);
-  transform_cache.clear();
-  for (tprofilerecord& p : profile_list) {
-    close_engine_profile(p.handle);
-    mem_free(p.data);
-  }
-  profile_list.clear();
-  free_lab_float_transform();
-  delete_transform(lab8_to_rgb8);
-  delete_transform(rgb8_to_lab8);
-  delete_transform(lab16_to_rgb16);
-  delete_transform(rgb16_to_lab16);
+  profile_scan_prepared = false;
+  free_profile_tables();
+  free_fixed_transforms();
   close_engine_profile(lab_profile);
   close_engine_profile(srgb_profile);
   color_management_loaded = 0;

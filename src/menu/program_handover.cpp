@@ -142,6 +142,7 @@ void hand_over_resource_libraries() {
   startup_hooks.init_swatches = init_swatches;
   startup_hooks.init_patterns = init_patterns;
   startup_hooks.init_fonts_dir = init_fonts_dir;
+  startup_hooks.start_font_scan = start_font_scan;
   startup_hooks.init_skins = init_skins;
   startup_hooks.init_templates = init_templates;
   startup_hooks.init_layouts = init_layouts;
@@ -257,6 +258,7 @@ void hand_over_plugin_host() {
   builtin_plugins.xx = xx_register;
   builtin_plugins.hdr = hdr_register;
   startup_hooks.set_hdr_warning_hook = set_hdr_warning_hook;
+  startup_hooks.prepare_hdr_library = start_openexr_load;
   builtin_plugins.miscie = misc_register;
   builtin_plugins.pat = pat_register;
   builtin_plugins.pcd = pcd_register;
@@ -342,6 +344,8 @@ void hand_over_overlay_commands() {
 // menu's conversion and management, and what opening images and the plug-in host call of it.
 void hand_over_color_management() {
   startup_hooks.init_proc4 = init_proc4;
+  startup_hooks.prepare_color_management = prepare_color_management;
+  startup_hooks.finish_color_management = finish_color_management;
   startup_hooks.init_color_management = start_color_management;
   startup_hooks.init_lab_float_transform = init_lab_float_transform;
   menu_commands.colormgmt_convert = colormgmt_convert;

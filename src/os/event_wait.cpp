@@ -30,6 +30,7 @@ void drain_wake_descriptor() {
 }
 
 std::atomic<int32_t> waiting_ticks{0};
+int64_t pump_sleeps = 0;  // GUI thread
 
 // The thread's state lives on the heap and is never freed, so a thread still running when the
 // program ends touches nothing that static destruction took away.
@@ -95,11 +96,14 @@ void block_until_input() {
   }
   report_ready();
   if (display && XEventsQueued(display, QueuedAlready) > 0) return;  // the report's question brought them
+  ++pump_sleeps;
   poll(fds, count, timeout);
   drain_wake_descriptor();
 }
 
 }  // namespace
+
+int64_t pump_sleep_count() { return pump_sleeps; }
 
 bool start_tick_thread(uint32_t interval_ms) {
   if (tick_thread) return true;

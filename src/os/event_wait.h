@@ -21,6 +21,10 @@ bool tick_thread_running();
 // The ticks counted since the last call, and their count set back to 0 (GUI thread).
 int32_t take_waiting_ticks();
 
+// How often the pump has gone to sleep with every event taken (where it writes its readiness
+// reports): once it has, whatever the loop drew before is on the screen. GUI thread.
+int64_t pump_sleep_count();
+
 // Wakes the GUI thread from wait_for_event; safe from any thread and from signal handlers.
 void wake_event_pump();
 

@@ -139,6 +139,14 @@ void* get_proc_address(tlibhandle handle, const char* name) {
   return dlsym(h, name);
 }
 
+bool find_library_entries(void* library, const tlibraryentry* entries, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    *entries[i].slot = dlsym(library, entries[i].name);
+    if (!*entries[i].slot) return false;
+  }
+  return true;
+}
+
 bool free_library(tlibhandle& handle) {
   void* h = reinterpret_cast<void*>(handle);
   handle = 0;

@@ -11,6 +11,7 @@
 // Libraries are bound at once (RTLD_NOW), so a library with unresolved symbols fails to load
 // instead of failing later. Handles are opaque; 0 means none.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,19 @@ tlibhandle load_library(std::string_view file_name);
 tlibhandle load_library_cstr(const char* file_name);
 // Address of the export, nil when missing (or for handle 0).
 void* get_proc_address(tlibhandle handle, const char* name);
+// One entry point of a library and the slot its address goes into: a table of them binds a
+// library's entries (the scanner, printing and HTTP libraries, opened by soname with dlopen).
+struct tlibraryentry {
+  const char* name;
+  void** slot;
+};
+// Fills every slot of the table from the library (a dlopen handle); false at the first entry
+// missing (the slots before it stay filled: the caller forgets them and closes the library).
+bool find_library_entries(void* library, const tlibraryentry* entries, size_t count);
+template <size_t count>
+bool find_library_entries(void* library, const tlibraryentry (&entries)[count]) {
+  return find_library_entries(library, entries, count);
+}
 // Unloads a library this unit loaded; the handle is 0 afterwards in every case. True when the
 // library was unloaded; a handle that is not one of ours is not touched and gives false.
 bool free_library(tlibhandle& handle);

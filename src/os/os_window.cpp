@@ -6,10 +6,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "os/event_pump.h"
 #include "os/input_state.h"
@@ -225,17 +231,44 @@ bool watch_display_changes() {
   return true;
 }
 
-bool x_display_reachable() {
-  // A busy server may refuse one connection; a display nobody serves fails at once every time.
-  for (int attempt = 0; attempt < 3; ++attempt) {
+int32_t x_display_listening(const char* display) {
+  if (!display) return 0;
+  const std::string name = display;
+  const size_t colon = name.rfind(':');
+  if (colon == std::string::npos) return -1;
+  const std::string host = name.substr(0, colon);
+  if (!host.empty() && host != "unix") return -1;
+  const std::string number = name.substr(colon + 1, name.find('.', colon) - colon - 1);
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const std::string path = "/tmp/.X11-unix/X" + number;
+  // The abstract socket first, as the X library tries it, then the file.
+  for (const bool abstract : {true, false}) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + (abstract ? 1 : 0), path.c_str(), path.size());
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    const bool answered = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    close(fd);
+    if (answered) return 1;
+  }
+  return 0;
+}
+
+bool x_display_reachable(int32_t wait_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
     if (Display* d = XOpenDisplay(nullptr)) {
       XCloseDisplay(d);
       return true;
     }
-    if (!std::getenv("DISPLAY")) break;
-    usleep(20000);
+    // A display nobody serves fails every time: stop at once.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display || x_display_listening(display) == 0) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(x_display_retry_ms));
   }
-  return false;
 }
 
 bool display_size_and_depth(int32_t& width, int32_t& height, int32_t& bits_per_pixel) {

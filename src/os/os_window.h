@@ -34,8 +34,15 @@ bool set_window_icon();
 // handles them as a window-system event (event_pump.h). Once per display; false while the video is
 // not up on X11 or the server has no XRandR.
 bool watch_display_changes();
-// True when the X display named by DISPLAY can be opened now.
-bool x_display_reachable();
+// True when the X display named by DISPLAY can be opened. A display that cannot be opened yet is
+// asked again every x_display_retry_ms until wait_ms have passed, as long as a server listens on
+// its local socket (one too busy to take a client at once) or it lies on another host; false at
+// once without DISPLAY or when nobody listens on the local display's socket.
+bool x_display_reachable(int32_t wait_ms = 0);
+constexpr int32_t x_display_retry_ms = 50;
+// Whether a server listens on the local socket of the display named ("[unix]:<n>[.<screen>]",
+// Linux's abstract socket or /tmp/.X11-unix/X<n>): 1 yes, 0 nobody, -1 not a local display.
+int32_t x_display_listening(const char* display);
 // Width, height and bits per pixel of the desktop display (the X11 default screen; SDL's video
 // information when no X display can be opened). False, with zeros, when neither is available.
 bool display_size_and_depth(int32_t& width, int32_t& height, int32_t& bits_per_pixel);

@@ -10,6 +10,7 @@
 #include "app/ui/startup_warnings.h"
 #include "color/color_formats.h"
 #include "color/color_transform.h"
+#include "color/fixed_transforms.h"
 #include "color/lab_float_transform.h"
 #include "color_fixture.h"
 #include "gui/draw/draw_helpers.h"
@@ -220,6 +221,55 @@ TEST_F(ColorEngineTest, WithoutTheLibraryOrItsEntryPointsManagementIsOff) {
   lcms_library_file = "liblcms2.so.2";
 }
 
+// The start-up's early step loads the library quietly and starts making the fixed transforms; the
+// engine's own step keeps them, lists the profiles and gives the warning of a missing library at
+// its own place among the start-up warnings. Each fixed transform gives what the engine's own
+// transform of the same profiles, formats and flags gives.
+TEST_F(ColorEngineTest, TheEarlyStepMakesTheFixedTransformsAndTheEngineStepKeepsThem) {
+  write_standard_profiles();
+  startup_warnings_init();
+  prepare_color_engine();
+  ASSERT_NE(lcms_handle, 0u);
+  EXPECT_EQ(profile_count(), 0) << "the profiles are listed at the engine's own step";
+  void* early = fixed_transform(transform_rgb8_to_lab8);
+  ASSERT_NE(early, nullptr);
+  start_engine();
+  EXPECT_EQ(color_management_loaded, -1);
+  EXPECT_EQ(listed_with("Test Monitor"), 1);
+  EXPECT_EQ(fixed_transform(transform_rgb8_to_lab8), early) << "made once";
+  for (int32_t kind = transform_rgb8_to_lab8; kind <= transform_labdouble_to_rgbdouble; ++kind)
+    EXPECT_NE(fixed_transform(kind), nullptr) << kind;
+  EXPECT_EQ(fixed_transforms_made(), 5);
+  cmsHPROFILE lab = cmsCreateLab2Profile(nullptr), srgb = cmsCreate_sRGBProfile();
+  cmsHTRANSFORM theirs = cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_8, INTENT_RELATIVE_COLORIMETRIC,
+                                            cmsFLAGS_HIGHRESPRECALC | cmsFLAGS_NOCACHE);
+  for (const uint8_t rgb : {0, 37, 128, 201, 255}) {
+    const uint8_t in[3] = {rgb, uint8_t(255 - rgb), uint8_t(rgb / 2)};
+    uint8_t ours[3], engine[3];
+    color_transform(transform_rgb8_to_lab8, in, ours);
+    cmsDoTransform(theirs, in, engine, 1);
+    EXPECT_EQ(ours[0], engine[0]) << int(rgb);
+    EXPECT_EQ(ours[1], uint8_t(engine[1] ^ 0x80)) << int(rgb);
+    EXPECT_EQ(ours[2], uint8_t(engine[2] ^ 0x80)) << int(rgb);
+  }
+  cmsDeleteTransform(theirs);
+  cmsCloseProfile(lab);
+  cmsCloseProfile(srgb);
+  EXPECT_EQ(warnings_text(), "");
+
+  // Without the library the early step says nothing; the engine's step gives the warning.
+  free_color_management();
+  lcms_library_file = "liblcms2-missing.so.2";
+  prepare_color_engine();
+  EXPECT_EQ(lcms_handle, 0u);
+  EXPECT_EQ(warnings_text(), "");
+  int32_t on = -1;
+  init_color_management(system, user, on);
+  EXPECT_EQ(on, 0);
+  EXPECT_NE(warnings_text().find("Cannot find library liblcms2-missing.so.2"), std::string::npos);
+  lcms_library_file = "liblcms2.so.2";
+}
+
 TEST_F(ColorEngineTest, MemoryProfilesAreAddedOnceAndShutDownEmptiesEverything) {
   start_engine();
   const std::string bytes = profile_bytes(make_srgb, "In memory");
@@ -240,5 +290,5 @@ TEST_F(ColorEngineTest, MemoryProfilesAreAddedOnceAndShutDownEmptiesEverything) 
   EXPECT_EQ(profile_count(), 0);
   EXPECT_EQ(transform_count(), 0);
   EXPECT_EQ(color_management_loaded, 0);
-  EXPECT_EQ(lab8_to_rgb8, nullptr);
+  EXPECT_EQ(fixed_transforms_made(), 0);
 }

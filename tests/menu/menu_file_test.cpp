@@ -2,9 +2,13 @@
 // recent files, import through an import-only format, Close and Exit, the assistant option, the
 // web pages under the "WebSite" setting, and the error console.
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/config/console_log.h"
@@ -24,6 +28,8 @@
 #include "menu_fixture.h"
 #include "os/os_startup.h"
 #include "plugins/host/plugin_tables.h"
+#include "services/devices/sane_library.h"
+#include "services/devices/scanner.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -286,6 +292,48 @@ TEST_F(FileMenu, TheScannerListOffersEverySourceAndAcquiresFromTheChosenOne) {
   scanner_source_count_hook = nullptr;
   scanner_source_name_hook = nullptr;
   menu_commands.twain_acquire = nullptr;
+}
+
+// The scanners are listed on a worker after the first frame, through the real scanner unit and a
+// stand-in library whose device listing waits at a gate (a pipe) as a library probing slow buses
+// does. A File menu opened while the worker is still inside that listing waits for it and lists
+// the device it found.
+class FileMenuScanners : public WiredDesktop {
+ protected:
+  void TearDown() override {
+    twain_done();
+    unsetenv("FAKE_SANE_GATE");
+    sane_library_name = "libsane.so.1";
+    WiredDesktop::TearDown();
+  }
+};
+
+TEST_F(FileMenuScanners, AMenuOpenedBeforeTheListIsReadyWaitsForItAndListsTheDevice) {
+  const std::string gate = base.file("sane_gate");
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  sane_library_name = GAVRO_FAKE_SANE;
+  setenv("FAKE_SANE_GATE", gate.c_str(), 1);
+  call_hook(startup_hooks.twain_init);
+  call_hook(startup_hooks.twain_list);
+  // Opening the gate to write returns once the worker has opened it to read: from here on the
+  // worker is inside the device listing, and stays there until a byte comes through.
+  const int fd = open(gate.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::thread library([fd] {
+    // The library is slow: it answers well after the menu was opened.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const char byte = 1;
+    EXPECT_EQ(write(fd, &byte, 1), 1);
+    close(fd);
+  });
+  build(build_file_menu);
+  library.join();
+  ASSERT_NE(item(501), nullptr) << "the menu was built before the worker listed the device";
+  EXPECT_EQ(caption(501), "Fake Scanner");
+  EXPECT_FALSE(greyed(501));
+  // Opened again, the menu takes the list as it is.
+  build(build_file_menu);
+  EXPECT_EQ(caption(501), "Fake Scanner");
 }
 
 TEST_F(FileMenu, ExitIsTheFilesOwnEndOfTheProgram) {

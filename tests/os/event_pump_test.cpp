@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os/event_pump.h"
+#include "os/event_wait.h"
 #include "os/input_state.h"
 #include "support/forget_input.h"
 #include "support/sdl_events.h"
@@ -440,6 +441,19 @@ TEST_F(EventPump, WithKeysQueuedThePumpDoesNotWait) {
   processmessages();
   EXPECT_LT(SDL_GetTicks() - start, 100u);
   EXPECT_EQ(key_queue_count, 1);
+}
+
+// The start-up's later work waits for the pump's first sleep: a poll never counts, a pump that
+// finds nothing to take and waits does.
+TEST_F(EventPump, TheSleepCountGrowsOnlyWhenThePumpWaits) {
+  const int64_t before = pump_sleep_count();
+  expect_pushed(motion_event(3, 4));
+  poll_messages();
+  EXPECT_EQ(pump_sleep_count(), before) << "a poll never sleeps";
+  while (SDL_PollEvent(nullptr)) poll_messages();
+  EXPECT_EQ(pump_sleep_count(), before);
+  processmessages();  // nothing waiting: it sleeps until the next tick
+  EXPECT_GT(pump_sleep_count(), before);
 }
 
 TEST_F(EventPump, QuitRequest) {

@@ -80,6 +80,26 @@ TEST(Library, LoadsBySonameAndResolvesExports) {
   EXPECT_EQ(load_library_cstr(nullptr), 0u);
 }
 
+// A table of entries is filled from a library opened with dlopen, up to the first one missing.
+TEST(Library, EntryTablesAreFilledUntilAnEntryIsMissing) {
+  void* library = dlopen("libm.so.6", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr);
+  void* cosine = nullptr;
+  void* sine = nullptr;
+  void* missing = nullptr;
+  const tlibraryentry found[] = {{"cos", &cosine}, {"sin", &sine}};
+  EXPECT_TRUE(find_library_entries(library, found));
+  EXPECT_EQ(cosine, dlsym(library, "cos"));
+  EXPECT_EQ(sine, dlsym(library, "sin"));
+  cosine = sine = nullptr;
+  const tlibraryentry short_of_one[] = {{"cos", &cosine}, {"no_such_entry", &missing}, {"sin", &sine}};
+  EXPECT_FALSE(find_library_entries(library, short_of_one));
+  EXPECT_NE(cosine, nullptr);
+  EXPECT_EQ(missing, nullptr);
+  EXPECT_EQ(sine, nullptr) << "nothing after the missing entry is looked up";
+  dlclose(library);
+}
+
 TEST(Library, FreeingAFailingHandleStillClearsIt) {
   tlibhandle bogus = 0xDEADBEEF;
   EXPECT_FALSE(free_library(bogus)) << "a handle that is not ours is not passed to dlclose";

@@ -6,8 +6,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
 
 #include "os/input_state.h"
 #include "os/library.h"
@@ -113,6 +122,53 @@ TEST(Display, ReachableOnlyWhenAServerAnswers) {
   }
   if (kept) setenv("DISPLAY", saved.c_str(), 1);
   else unsetenv("DISPLAY");
+}
+
+// A display whose server listens but turns every client away before its greeting, as a server too
+// busy to take one does: it is asked again until the wait is over, where a display nobody serves is
+// given up at once. Only local displays ("[unix]:<n>") are looked for on their sockets.
+TEST(Display, AServerThatTurnsClientsAwayIsAskedAgainForTheWait) {
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  std::string display;
+  for (int n = 12300; n < 12400 && display.empty(); ++n) {
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(path.c_str(), F_OK) == 0) continue;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path + 1, path.c_str(), path.size());  // the abstract name, no file
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size())) == 0)
+      display = ":" + std::to_string(n);
+  }
+  ASSERT_FALSE(display.empty());
+  ASSERT_EQ(listen(listener, 16), 0);
+  std::atomic<int> accepted{0};
+  std::thread turner([&] {
+    for (int fd; (fd = accept(listener, nullptr, nullptr)) >= 0; ++accepted) close(fd);
+  });
+  EXPECT_EQ(x_display_listening(display.c_str()), 1);
+  EXPECT_EQ(x_display_listening((display + ".0").c_str()), 1);
+  EXPECT_EQ(x_display_listening(("unix" + display).c_str()), 1);
+  EXPECT_EQ(x_display_listening(":12345"), 0);
+  EXPECT_EQ(x_display_listening("otherhost:0"), -1);
+  EXPECT_EQ(x_display_listening(nullptr), 0);
+
+  const char* kept = std::getenv("DISPLAY");
+  const std::string saved = kept ? kept : "";
+  setenv("DISPLAY", display.c_str(), 1);
+  const int before = accepted.load();
+  EXPECT_FALSE(x_display_reachable(0)) << "no wait: one look";
+  const int one_look = accepted.load() - before;
+  EXPECT_FALSE(x_display_reachable(1000));
+  EXPECT_GT(accepted.load() - before - one_look, 2 * one_look) << "asked again during the wait";
+  // Nobody serves: given up at once (a wait of a minute would time the test out).
+  setenv("DISPLAY", ":12345", 1);
+  EXPECT_FALSE(x_display_reachable(60000));
+  if (kept) setenv("DISPLAY", saved.c_str(), 1);
+  else unsetenv("DISPLAY");
+  shutdown(listener, SHUT_RDWR);
+  turner.join();
+  close(listener);
 }
 
 namespace {

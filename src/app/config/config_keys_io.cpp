@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/config/config.h"
@@ -155,20 +156,16 @@ void write_setting(const tsettingkey& row) {
 }
 
 int32_t make_room_for_program_keys() {
-  // The keys the program reads or writes that the table lacks.
-  std::vector<std::string> wanted;
-  for (const tsettingkey& row : setting_key_table()) wanted.push_back(upper_case(row.key).str());
-  for (int32_t n = 1; n <= recent_font_keys; ++n) wanted.push_back(upper_case(recent_font_key(n).view()).str());
-  auto is_wanted = [&](std::string_view key) {
-    const std::string upper = upper_case(key).str();
-    return std::find(wanted.begin(), wanted.end(), upper) != wanted.end();
-  };
+  // The keys the program reads or writes that the table lacks. Both sides are upper-cased once and
+  // looked up in sets: comparing every pair took a good part of the start-up.
+  std::unordered_set<std::string> wanted;
+  for (const tsettingkey& row : setting_key_table()) wanted.insert(upper_case(row.key).str());
+  for (int32_t n = 1; n <= recent_font_keys; ++n) wanted.insert(upper_case(recent_font_key(n).view()).str());
+  auto is_wanted = [&](std::string_view key) { return wanted.count(upper_case(key).str()) != 0; };
+  std::unordered_set<std::string> present;
+  for (int32_t i = 0; i < settings_count; ++i) present.insert(upper_case(settings_table[i].key.view()).str());
   int32_t missing = 0;
-  for (const std::string& key : wanted) {
-    bool present = false;
-    for (int32_t i = 0; i < settings_count && !present; ++i) present = upper_case(settings_table[i].key.view()) == key;
-    missing += !present;
-  }
+  for (const std::string& key : wanted) missing += present.count(key) == 0;
   // Lines that cannot be settings of anybody (control characters in them) go first, then any
   // other line that is not one of the program's, the last ones first.
   auto damaged = [](const tsettingsentry& e) {

@@ -10,12 +10,10 @@
 #include <unistd.h>
 
 #include "app/resources/library_files.h"
-#include "app/ui/startup_warnings.h"
 #include "os/checked.h"
 #include "os/settings_file_io.h"
 #include "os/text_numbers.h"
 #include "os/text_strings.h"
-#include "os/translation.h"
 
 namespace {
 
@@ -115,7 +113,7 @@ int32_t append_font_preview(tfontscan& scan, const uint8_t* block) {
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
     // The offsets recorded so far point into a file that is gone.
     if (fd >= 0) {
-      for (tfontfamily& f : font_families) f.preview_offset = 0;
+      for (tfontfamily& f : scan.families) f.preview_offset = 0;
       for (tfontfamily& f : scan.cache) f.preview_offset = 0;
     }
   }
@@ -125,16 +123,9 @@ int32_t append_font_preview(tfontscan& scan, const uint8_t* block) {
     fd = -1;
   }
   if (fd < 0) {
-    // Previews are a convenience: without the file the fonts are listed all the same.
-    if (!scan.preview_warning_given) {
-      scan.preview_warning_given = true;
-      const string255 text = format_text1(tr("Unable to write font preview cache to file:;%s"), path);
-      for (std::string_view rest = text.view(); !rest.empty();) {
-        const size_t cut = rest.find(';');
-        add_startup_warning(rest.substr(0, cut));
-        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
-      }
-    }
+    // Previews are a convenience: without the file the fonts are listed all the same (the scan's
+    // owner gives the warning).
+    scan.preview_unwritable = true;
     return 0;
   }
   int64_t offset = st.st_size;

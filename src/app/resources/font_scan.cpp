@@ -1,9 +1,11 @@
 // The font library's start-up scan: FreeType, the font folders, the faces found or taken from the
 // cache, and their previews (see fonts.h).
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "app/config/config.h"
 #include "app/config/settings_app.h"
@@ -16,6 +18,7 @@
 #include "app/ui/splash.h"
 #include "app/ui/startup_warnings.h"
 #include "gui/surface/screen.h"
+#include "os/background_job.h"
 #include "os/clock.h"
 #include "os/folders.h"
 #include "os/os_startup.h"
@@ -47,8 +50,8 @@ void add_warning_lines(std::string_view text) {
   }
 }
 
-void found_progress() {
-  splash_progress(std::string(tr("Reading TrueType fonts...")) + " " + std::to_string(font_family_count) + " " +
+void found_progress(int32_t count) {
+  splash_progress(std::string(tr("Reading TrueType fonts...")) + " " + std::to_string(count) + " " +
                   std::string(tr("found")));
 }
 
@@ -120,7 +123,7 @@ struct tscanner {
     if (new_family != 0 && freetype_table.FT_Set_Pixel_Sizes(face, 0, preview_pixel_size) == 0) {
       const std::vector<uint8_t> block = render_font_preview(face, preview_text);
       const int32_t offset = append_font_preview(scan, block.data());
-      tfontfamily& made = font_family_at(new_family);
+      tfontfamily& made = scan.families[static_cast<size_t>(new_family - 1)];
       made.preview_offset = offset;
       made.preview.clear();
     }
@@ -202,7 +205,7 @@ tfontstyle* add_face(tfontscan& scan, std::string_view family, std::string_view 
                      int32_t& new_family, std::string_view file) {
   new_family = 0;
   tfontfamily* target = nullptr;
-  for (tfontfamily& f : font_families)
+  for (tfontfamily& f : scan.families)
     if (f.name.view() == family) {
       target = &f;
       break;
@@ -211,11 +214,11 @@ tfontstyle* add_face(tfontscan& scan, std::string_view family, std::string_view 
     tfontfamily made;
     made.name = family;
     made.preview_offset = preview_offset;
-    font_families.push_back(std::move(made));
-    font_family_count = static_cast<int32_t>(font_families.size());
-    new_family = font_family_count;
-    target = &font_families.back();
-    if (get_ticks() - scan.started > slow_scan_ms && font_family_count % progress_every == 0) found_progress();
+    scan.families.push_back(std::move(made));
+    new_family = static_cast<int32_t>(scan.families.size());
+    target = &scan.families.back();
+    if (scan.progress && get_ticks() - scan.started > slow_scan_ms && new_family % progress_every == 0)
+      scan.progress(new_family);
   }
   const std::string type = upper_case_whole(file.substr(file.size() >= 3 ? file.size() - 3 : 0));
   for (const tfontstyle& face : target->faces) {
@@ -238,42 +241,102 @@ void addfont(tfontscan& scan, std::string_view family, std::string_view style, i
              int32_t& new_family, int32_t& face_count, std::string_view file) {
   add_face(scan, family, style, preview_offset, new_family, file);
   face_count = 0;
-  for (const tfontfamily& f : font_families)
+  for (const tfontfamily& f : scan.families)
     if (f.name.view() == family) face_count = f.face_count;
 }
 
-void init_fonts_dir() {
+namespace {
+
+// The scan made ahead (start_font_scan), on the heap: a program that ends (a fatal start-up error)
+// while the worker runs must not destroy what the worker writes. The worker owns the scan until
+// init_fonts_dir has waited for it; only the family count of its progress crosses over meanwhile.
+struct tfontscanahead {
+  tbackgroundjob job;
   tfontscan scan;
+  std::vector<std::string> folders;
+};
+tfontscanahead* font_scan_ahead = nullptr;
+std::atomic<int32_t> font_scan_reached{0};
+
+// The cache list, then every folder (named on the GUI thread: the environment is no place for a
+// worker to look while the GUI thread may change it).
+void scan_font_folders(tfontscan& scan, const std::vector<std::string>& folders) {
+  scan.cache = read_font_cache(library_path(user_folder.view(), font_cache_file_name));
+  tscanner scanner{scan, {}, {}};
+  scanner.index_cache();
+  for (const std::string& folder : folders) scanner.scan_folder(folder);
+}
+
+void begin_scan(tfontscan& scan) {
   scan.started = get_ticks();
+  scan.preview_path = library_path(user_folder.view(), font_preview_file_name);
+}
+
+// The scan made ahead, waited for; its progress reaches the splash as a scan of the GUI thread's
+// own would show it.
+void take_scan_ahead(tfontscan& scan) {
+  tfontscanahead* ahead = std::exchange(font_scan_ahead, nullptr);
+  int32_t shown = 0;
+  while (!background_wait_ms(ahead->job, 100)) {
+    const int32_t reached = font_scan_reached.load();
+    if (reached != shown) found_progress(shown = reached);
+  }
+  scan = std::move(ahead->scan);
+  delete ahead;
+}
+
+}  // namespace
+
+void start_font_scan() {
+  if (font_scan_ahead || load_freetype() == 0) return;
+  if (!freetype_library && freetype_table.FT_Init_FreeType(&freetype_library) != 0) return;
+  auto* ahead = new tfontscanahead;
+  begin_scan(ahead->scan);
+  ahead->folders = font_folders();
+  font_scan_reached = 0;
+  ahead->scan.progress = [](int32_t count) { font_scan_reached = count; };
+  if (background_start(ahead->job, [ahead] { scan_font_folders(ahead->scan, ahead->folders); })) {
+    font_scan_ahead = ahead;
+  } else {
+    delete ahead;
+  }
+}
+
+void init_fonts_dir() {
   splash_progress(tr("Reading TrueType fonts..."));
   font_families.clear();
   font_family_count = 0;
-
-  if (load_freetype() == 0) {
-    add_warning_lines(warning_heading);
-    add_warning_lines(format_text1(tr("Cannot find library %s"), freetype_library_file).view());
-    add_warning_lines(tr("Text functions will be disabled as font rendering library is missing."));
-    add_warning_lines(tr("You can still open images containing text but you cannot modify texts."));
-    return;
+  tfontscan scan;
+  if (font_scan_ahead) {
+    take_scan_ahead(scan);
+  } else {
+    begin_scan(scan);
+    if (load_freetype() == 0) {
+      add_warning_lines(warning_heading);
+      add_warning_lines(format_text1(tr("Cannot find library %s"), freetype_library_file).view());
+      add_warning_lines(tr("Text functions will be disabled as font rendering library is missing."));
+      add_warning_lines(tr("You can still open images containing text but you cannot modify texts."));
+      return;
+    }
+    if (!freetype_library && freetype_table.FT_Init_FreeType(&freetype_library) != 0)
+      fatal_error(tr("Failed to properly initialize type manager."));
+    scan.progress = found_progress;
+    scan_font_folders(scan, font_folders());
   }
-  if (!freetype_library && freetype_table.FT_Init_FreeType(&freetype_library) != 0)
-    fatal_error(tr("Failed to properly initialize type manager."));
-
-  const std::string cache_path = library_path(user_folder.view(), font_cache_file_name);
-  scan.preview_path = library_path(user_folder.view(), font_preview_file_name);
-  scan.cache = read_font_cache(cache_path);
-  tscanner scanner{scan, {}, {}};
-  scanner.index_cache();
-  for (const std::string& folder : font_folders()) scanner.scan_folder(folder);
+  font_families = std::move(scan.families);
+  font_family_count = static_cast<int32_t>(font_families.size());
+  if (scan.preview_unwritable)
+    add_warning_lines(format_text1(tr("Unable to write font preview cache to file:;%s"), scan.preview_path).view());
 
   bool known = false;
   for (const tfontfamily& f : font_families)
     if (upper_case_whole(f.name.view()) == upper_case_whole(text_font.view())) known = true;
   if (!known) text_font = font_families.empty() ? std::string_view() : font_families.front().name.view();
 
-  found_progress();
+  found_progress(font_family_count);
   sort_font_library();
   build_font_menus();
+  const std::string cache_path = library_path(user_folder.view(), font_cache_file_name);
   if (!cache_path.empty()) replace_file_contents(cache_path, font_cache_text(font_families));
   load_font_previews(scan.preview_path);
 

@@ -32,18 +32,28 @@ extern tmenurecord* text_style_menu;
 // "cache.fnt", scans the folders of the setting "Fonts", the program's "Fonts" folder and the
 // system's font folders ($XDG_DATA_HOME/fonts, ~/.fonts, /usr/local/share/fonts, /usr/share/fonts),
 // each real folder once, makes text_font name a family, sorts, builds the menus, writes
-// "cache.fnt" and loads the previews. A FreeType that cannot start ends the program.
+// "cache.fnt" and loads the previews. A FreeType that cannot start ends the program. When
+// start_font_scan made the scan ahead, it waits for that scan (showing its progress as a scan of
+// its own would) and goes on from there; the splash texts and warnings come in the same order.
 void init_fonts_dir();
+// Once the settings are read, before the video starts: loads FreeType and scans the font folders
+// on a worker thread, so that the first start (which opens every font file) does not wait for it;
+// nothing when FreeType is missing or does not start (init_fonts_dir then says so at its step).
+void start_font_scan();
 
-// What one scan carries from file to file.
+// What one scan carries from file to file. A scan may run on a worker thread (start_font_scan):
+// it then shows nothing and adds no warning itself; what it met is read back on the GUI thread.
 struct tfontscan {
+  std::vector<tfontfamily> families;   // the library being found, in scan order
   uint32_t started = 0;                // ticks when the scan began
   std::vector<tfontfamily> cache;      // the families "cache.fnt" listed
   std::string preview_path;            // "cache.fnp"
-  bool preview_warning_given = false;  // "cache.fnp" could not be created (said once)
+  bool preview_unwritable = false;     // "cache.fnp" could not be created
+  // Called with the family count now and then while a slow scan goes on (nil: nothing).
+  void (*progress)(int32_t count) = nullptr;
 };
 
-// Adds one face to the library: family (found by exact name, or appended with the preview offset;
+// Adds one face to the scan's library: family (found by exact name, or appended with the preview offset;
 // new_family receives its index, else 0) and style; nothing when the family already has that style
 // from the same file or from a file of the same type (the last three characters of the path).
 // face_count receives the family's face count.

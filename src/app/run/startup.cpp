@@ -50,6 +50,7 @@
 #include "os/clock.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
+#include "os/event_wait.h"
 #include "os/hooks.h"
 #include "os/os_startup.h"
 #include "os/translation.h"
@@ -145,14 +146,14 @@ void load_resource_libraries() {
     call_hook(loader);
 }
 
-// Steps 9 to 13: devices, colour management, spelling, the tablet and the plug-ins.
+// Steps 9 to 13: devices, colour management, spelling and the plug-ins (the scanners are listed
+// and the tablet looked for after the first frame).
 void start_services() {
   if (disable_scanning == 0) call_hook(startup_hooks.twain_init);
   splash_progress(tr("Color profiles..."));
   call_hook(startup_hooks.init_color_management);
   call_hook(startup_hooks.init_lab_float_transform);
   call_hook(startup_hooks.spellcheck_init);
-  tablet_present = call_hook_or(0, startup_hooks.wintab_init);
   call_hook(startup_hooks.register_plugins);
   call_hook(startup_hooks.build_web_formats);
 }
@@ -178,6 +179,15 @@ void finish_startup(int argc, char** argv) {
   if (check_updates_at_start) call_hook(startup_hooks.check_for_updates, true);
 }
 
+// Runs once the first frame is on the screen: the idle tasks of the main loop's first passes run
+// before the loop draws and sleeps, so the work waits until the pump has slept once and the loop
+// woke again (at the latest with the pump's next tick).
+void after_first_frame_task() {
+  if (pump_sleep_count() == 0) return;
+  remove_idle_task(after_first_frame_task);
+  after_first_frame();
+}
+
 void report_startup_time(std::chrono::steady_clock::time_point began) {
   if (!std::getenv(startup_timing_variable)) return;
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
@@ -187,8 +197,16 @@ void report_startup_time(std::chrono::steady_clock::time_point began) {
 
 }  // namespace
 
+void after_first_frame() {
+  if (disable_scanning == 0) call_hook(startup_hooks.twain_list);
+  call_hook(startup_hooks.finish_color_management);
+  tablet_present = call_hook_or(0, startup_hooks.wintab_init);
+}
+
 void start_video() {
   if (!etolvan_init()) std::exit(fatal_exit_code);  // it has shown why
+  // The settings are read: the fonts are looked for while the video mode and the splash come up.
+  call_hook(startup_hooks.start_font_scan);
   init_progress();
 }
 
@@ -205,6 +223,8 @@ int gavro_main(int argc, char** argv) {
 
   // 3
   set_up_units();
+  call_hook(startup_hooks.prepare_color_management);
+  call_hook(startup_hooks.prepare_hdr_library);
 
   // 4: the configuration, the translation, the interface font, the video and the splash.
   analyzepath();
@@ -227,6 +247,7 @@ int gavro_main(int argc, char** argv) {
   // 29
   report_startup_time(began);
   run_start = get_ticks();
+  add_idle_task(after_first_frame_task, "AfterFirstFrame");
   main_loop();
   return 0;
 }

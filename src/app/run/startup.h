@@ -24,6 +24,13 @@ void set_up_units();
 // checkerboard rows and the built-in pictures.
 void init_gavro_system_step2();
 
+// The start-up's work that the first frame does not need, run once by the main loop's first pass
+// after the pump slept once, the first frame then on the screen (an idle task that removes
+// itself): the scanners are listed on a worker
+// thread unless "DisableScanning" is on, the colour engine makes the fixed transforms the start-up
+// did not need on another, and the tablet is looked for (tablet_present).
+void after_first_frame();
+
 // The configuration's last start-up step (start_video_hook): the media layer, then the video mode
 // with the splash.
 void start_video();

@@ -32,6 +32,20 @@ struct tstartuphooks {
   // hand-over (hand_over_to_startup, services/online/program_handover.cpp) with render_setup
   // (render/canvas/render_setup.h).
   tsetupproc render_setup;
+  // The colour engine's early step, right after the units' set-ups: the engine's library loaded
+  // quietly and its fixed transforms made on a worker while the configuration, the fonts and the
+  // video are set up. Filled by the program entry's hand-over (hand_over_to_startup,
+  // services/online/program_handover.cpp) with prepare_color_management (color/color_setup.h).
+  tsetupproc prepare_color_management;
+  // The high-dynamic-range plug-in's early step: its OpenEXR library loaded on a worker while the
+  // start-up goes on, taken by its registration. Filled by the program entry's hand-over
+  // (hand_over_to_startup, services/online/program_handover.cpp) with start_openexr_load
+  // (formats/hdr/hdr_format.h).
+  tsetupproc prepare_hdr_library;
+  // The colour engine's work after the first frame: the fixed transforms the start-up did not
+  // need, made on a worker. Filled by the program entry's hand-over (hand_over_to_startup,
+  // services/online/program_handover.cpp) with finish_color_management (color/color_setup.h).
+  tsetupproc finish_color_management;
   // The plug-in host's set-up: its record's image table and the hooks it fills below it. Filled by
   // the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with
   // plugin_host_setup (plugins/host/plugin_setup.h).
@@ -46,18 +60,24 @@ struct tstartuphooks {
   tsetupproc init_brushes, init_mixers, init_units, init_units_followup, init_gradients,
       init_swatches, init_patterns, init_fonts_dir, init_skins, init_templates, init_layouts,
       init_keyboard_layouts, init_styles;
+  // The font library's scan made ahead on a worker thread while the video starts, taken by
+  // init_fonts_dir at its place. Filled by the program entry's hand-over (hand_over_to_startup,
+  // services/online/program_handover.cpp) with start_font_scan (app/resources/fonts.h).
+  tsetupproc start_font_scan;
 
   // Devices, colour management, spelling and plug-ins. Filled by the scanner input's set-up
-  // (devices_setup, services/devices/devices_setup.cpp): twain_init with twain_init, wintab_init
-  // with wintab_init (services/devices/tablet.h); by the program entry's hand-over (hand_over_to_startup,
+  // (devices_setup, services/devices/devices_setup.cpp): twain_init with twain_init and
+  // twain_list with twain_list_devices (services/devices/scanner.h), wintab_init with wintab_init
+  // (services/devices/tablet.h); by the program entry's hand-over (hand_over_to_startup,
   // services/online/program_handover.cpp): init_color_management with start_color_management and
   // init_lab_float_transform with init_lab_float_transform (color/), spellcheck_init with the text
   // engine's (tools/text/spelling.h), register_plugins and build_web_formats with the plug-in
   // registry's (plugins/host/plugin_registry.h).
-  tsetupproc twain_init;  // skipped while "DisableScanning" is on
+  tsetupproc twain_init;  // skipped while "DisableScanning" is on; announces the scanners only
+  tsetupproc twain_list;  // lists the scanners on a worker thread, after the first frame
   tsetupproc init_color_management, init_lab_float_transform;
   tsetupproc spellcheck_init;
-  int32_t (*wintab_init)();  // -1 when a tablet answered
+  int32_t (*wintab_init)();  // -1 when a tablet answered; run after the first frame
   tsetupproc register_plugins, build_web_formats;
 
   // The second half of the program's own set-up. Filled by the program's own windows' set-up

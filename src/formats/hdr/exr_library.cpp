@@ -2,8 +2,11 @@
 // name in their fixed order, the first missing one ending the loading.
 #include <dlfcn.h>
 
+#include <utility>
+
 #include "formats/hdr/exr_library.h"
 #include "formats/hdr/hdr_format.h"
+#include "os/background_job.h"
 
 topenexrprocs openexr{};
 bool openexr_tried = false;
@@ -46,9 +49,12 @@ const texrentry exr_entries[] = {
 };
 static_assert(sizeof(exr_entries) / sizeof(exr_entries[0]) == 18);
 
-}  // namespace
+// The start-up's loading ahead (start_openexr_load); tried_ahead says that it ran.
+tbackgroundjob exr_loader;
+bool exr_tried_ahead = false;
 
-bool load_openexr() {
+// Loads the library and finds its entries (on the start-up's worker, or on the calling thread).
+bool exr_load_now() {
   if (exr_loaded) return true;
   for (int32_t i = 0; i < exr_name_count && !exr_handle; ++i) exr_handle = dlopen(exr_names[i], RTLD_NOW | RTLD_LOCAL);
   if (!exr_handle) return false;
@@ -61,9 +67,30 @@ bool load_openexr() {
   return true;
 }
 
-bool openexr_loaded() { return exr_loaded; }
+}  // namespace
+
+void start_openexr_load() {
+  if (exr_loaded) return;
+  background_start(exr_loader, [] {
+    exr_load_now();
+    exr_tried_ahead = true;
+  });
+}
+
+bool load_openexr() {
+  background_wait(exr_loader);
+  if (std::exchange(exr_tried_ahead, false)) return exr_loaded;
+  return exr_load_now();
+}
+
+bool openexr_loaded() {
+  background_wait(exr_loader);
+  return exr_loaded;
+}
 
 void openexr_forget(const char* const* names, int32_t count) {
+  background_wait(exr_loader);
+  exr_tried_ahead = false;
   if (exr_handle) dlclose(exr_handle);
   exr_handle = nullptr;
   exr_loaded = false;

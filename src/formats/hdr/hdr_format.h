@@ -74,8 +74,14 @@ inline constexpr const char* openexr_sonames[] = {"libOpenEXR-3_1.so.30", "libOp
 // Loads the library (the first of the names that opens) and resolves its eighteen entry points in
 // their order; true when all were found. The first missing name ends the loading: the library stays
 // open, the names before it resolved but unused. Called once per run, at the first registration.
+// When start_openexr_load ran, it waits for that worker and gives its result instead.
 bool load_openexr();
+// Waits for start_openexr_load's worker, if one runs.
 bool openexr_loaded();
+// The start-up's early step: loads the library on a worker thread while the start-up goes on
+// (the library and the three it needs take milliseconds to load and bind); the registration's
+// load_openexr then takes its result, and its warning keeps its place among the start-up's.
+void start_openexr_load();
 // Set once the first registration has tried the library.
 extern bool openexr_tried;
 // Closes the library and forgets it and openexr_tried, so that the next registration tries the

@@ -2,10 +2,11 @@
 // two threshold matrices.
 #include "gui/surface/colors.h"
 
+#include <cmath>
+
 #include "gui/surface/lookup_tables.h"
 #include "gui/surface/screen.h"
 #include "os/memory.h"
-#include "os/rounding.h"
 
 uint8_t scale_8to5[256];
 uint8_t scale_8to6[256];
@@ -54,20 +55,26 @@ const uint8_t dither_matrix_g[16][16] = {
     {72, 136, 39, 250, 104, 226, 75, 112, 198, 126, 66, 213, 110, 203, 89, 160},
 };
 
+namespace {
+
+// The over table's values lie within 0..255 (never NaN: e is not 0 there); the x87 store rounds
+// ties to even as the rounding helper does, without its library call, which took most of the
+// table's time.
+int32_t colors_round_weight(long double v) { return static_cast<int32_t>(std::llrintl(v)); }
+
+}  // namespace
+
 void init_color_tables() {
   for (int v = 0; v < 256; ++v) {
-    scale_8to5[v] = round_byte(v * 31 / 255.0L);
-    scale_8to6[v] = round_byte(v * 63 / 255.0L);
+    scale_8to5[v] = static_cast<uint8_t>(odd_div_round(v * 31, 255));
+    scale_8to6[v] = static_cast<uint8_t>(odd_div_round(v * 63, 255));
   }
-  for (int v = 0; v < 32; ++v) scale_5to8[v] = round_byte(v * 255 / 31.0L);
-  for (int v = 0; v < 64; ++v) scale_6to8[v] = round_byte(v * 255 / 63.0L);
+  for (int v = 0; v < 32; ++v) scale_5to8[v] = static_cast<uint8_t>(odd_div_round(v * 255, 31));
+  for (int v = 0; v < 64; ++v) scale_6to8[v] = static_cast<uint8_t>(odd_div_round(v * 255, 63));
 
-  // No entry lies on a half: (255 - t) x d / 255 = k + 1/2 would need an even number to equal an
-  // odd multiple of 255.
   for (int t = 0; t < 256; ++t) {
     alpha_table[t][0] = 0;
-    for (int d = -255; d <= 255; ++d)
-      alpha_table[t][d + 256] = round_int(static_cast<long double>(255 - t) * d / 255);
+    for (int d = -255; d <= 255; ++d) alpha_table[t][d + 256] = odd_div_round((255 - t) * d, 255);
   }
 
   // The two opacities and the opacity of the result are single-precision values; the weights are
@@ -87,9 +94,9 @@ void init_color_tables() {
         continue;
       }
       const float one_minus_d = static_cast<float>(1.0L - d);
-      o.lower_weight = round_int(static_cast<long double>(c) * one_minus_d / e * 255);
-      o.upper_weight = round_int(static_cast<long double>(d) / e * 255);
-      o.transparency = 255 - round_int(static_cast<long double>(e) * 255);
+      o.lower_weight = colors_round_weight(static_cast<long double>(c) * one_minus_d / e * 255);
+      o.upper_weight = colors_round_weight(static_cast<long double>(d) / e * 255);
+      o.transparency = 255 - colors_round_weight(static_cast<long double>(e) * 255);
     }
   }
 }

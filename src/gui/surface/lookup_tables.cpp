@@ -64,13 +64,12 @@ void init_lookup_tables() {
     cosine_table[i] = round_byte(64 - 64 * std::cos(i * pi_extended / 255));
     unit_fraction_table[i] = static_cast<float>(i / 255.0L);
   }
-  // No product i j / 255 lies on a half (255 is odd), so the roundings below never meet a tie.
+  // round(i + j - i j / 255) = i + j - round(i j / 255): i + j is whole.
   for (int i = 0; i < 256; ++i)
     for (int j = 0; j < 256; ++j) {
-      const long double p = static_cast<long double>(i) * j / 255;
-      const int32_t m = round_int(p);
+      const int32_t m = odd_div_round(i * j, 255);
       multiply_table[i][j] = m;
-      screen_table[i][j] = round_byte(i + j - p);
+      screen_table[i][j] = static_cast<uint8_t>(i + j - m);
       inverse_multiply_table[i][j] = static_cast<uint8_t>(255 - m);
       transparency_table[i][j] = 255 - m;
     }

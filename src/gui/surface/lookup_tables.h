@@ -21,6 +21,13 @@ extern int32_t transparency_table[256][256];
 // holding the curve's y at x (bezier_curve_table below); the gradient tool's smooth ramp.
 extern uint8_t gradient_curve_table[256];
 
+// round(n / d) for an odd d, in integers: no quotient by an odd number lies on a half, so the
+// nearest integer is the floor of |n| / d + 1/2 with n's sign. The tables are built with it, far
+// faster than through extended precision and the rounding helper, with the same values.
+constexpr int32_t odd_div_round(int32_t n, int32_t d) {
+  return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+}
+
 // Fills every table above. Called once by the start-up while the configuration is read, before any
 // image exists; calling it again rebuilds the same values.
 void init_lookup_tables();

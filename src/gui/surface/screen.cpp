@@ -78,18 +78,30 @@ void set_window_position_variables(uint32_t flags) {
 }  // namespace
 
 bool etolvan_init() {
-  // Without a display the media layer would fall back to a text-mode driver that draws on the
-  // terminal and never ends; only a driver asked for by name may run without one.
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (!(driver && *driver) && !x_display_reachable()) {
-    const char* display = std::getenv("DISPLAY");
-    message_box(std::string(tr("Error while initializing video library:")) + " " +
-                format_text1(tr("Cannot open the display \"%s\"."), display ? display : "").str());
-    return false;
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  const std::string driver = named ? named : "";
+  // On X11 the X11 driver and nothing else, named to the media layer: left to choose, it goes
+  // through its drivers in turn, and a display that was slow to answer sent it on to a text-mode
+  // driver that draws on the terminal and never shows a window. Another driver asked for by name
+  // (the tests' dummy) needs no display.
+  const bool x11 = driver.empty() || driver == "x11";
+  if (x11) {
+    if (!x_display_reachable(display_wait_ms)) {
+      const char* display = std::getenv("DISPLAY");
+      message_box(std::string(tr("Error while initializing video library:")) + " " +
+                  format_text1(tr("Cannot open the display \"%s\"."), display ? display : "").str());
+      return false;
+    }
+    if (driver.empty()) set_environment_variable("SDL_VIDEODRIVER", "x11", 1);
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
-    message_box(std::string(tr("Error while initializing video library:")) + " " + SDL_GetError());
-    return false;
+  // The media layer opens the display again: a busy server may turn that connection away too.
+  const uint32_t deadline = get_ticks() + display_wait_ms;
+  while (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
+    if (!x11 || get_ticks() >= deadline) {
+      message_box(std::string(tr("Error while initializing video library:")) + " " + SDL_GetError());
+      return false;
+    }
+    delay_ms(x_display_retry_ms);
   }
   if (!screen_resize_hook) set_screen_resize_hook(reopen_screen);
   return true;

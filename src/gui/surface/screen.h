@@ -61,13 +61,16 @@ extern void (*desktop_mode_hook)(int32_t& width, int32_t& height, int32_t& bits_
 
 // ---- The media layer and the video mode ----
 
-// Starts the media layer (timer and video, no parachute). False after showing
-// "Error while initializing video library: <SDL's error>" in the message box; also, with that
-// first part and "Cannot open the display "<DISPLAY>".", when no driver is named in
-// SDL_VIDEODRIVER and the X display cannot be opened (the media layer would fall back to drawing on
-// the terminal). Installs reopen_screen as the event
+// Starts the media layer (timer and video, no parachute). Unless SDL_VIDEODRIVER names another
+// driver, the X11 driver is the one (named to the media layer when nothing is named): an X display
+// that is slow to take a client is asked again for up to display_wait_ms, and when none answers the
+// start stops with "Error while initializing video library: " and "Cannot open the display
+// "<DISPLAY>"." in the message box (at once when nobody serves the display). Otherwise false after
+// showing that first part with the media layer's own error. Installs reopen_screen as the event
 // pump's screen-resize hook unless a resize handler is installed already.
 bool etolvan_init();
+// How long the start waits for an X display that is slow to take a client.
+constexpr int32_t display_wait_ms = 5000;
 
 // The smallest window the window manager is asked to allow (the desktop's size, when smaller).
 constexpr int32_t min_window_width = 640, min_window_height = 480;

@@ -1,6 +1,7 @@
 // The interface font's tables and its loader.
 #include "gui/text/font.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,25 +25,32 @@ void free_face(tfontface& face) {
   face = tfontface{};
 }
 
+// Glyph records read at a time: the records pass through one small buffer, since a buffer for all
+// of them (2.5 MB for the nine faces) cost the start-up more in fresh memory than the reading did.
+constexpr int32_t records_per_read = 2048;
+
 // Reads one face's glyph records and coverage block at the file's current position into a face
 // of its own; the caller has checked both spans against the file's length.
 bool read_face(tresourcefile& file, int32_t count, int32_t size, tfontface& face) {
   face = tfontface{};
   if (count > 0) {
-    std::vector<uint8_t> records(size_t(count) * glyph_record_bytes);
-    if (!resource_read(file, records.data(), records.size())) return false;
     mem_alloc(face.glyphs, int64_t(count) * int64_t(sizeof(tfontglyph)));
     face.glyph_count = count;
-    tbytereader in(records.data(), records.size());
-    for (int32_t i = 0; i < count; ++i) {
-      tfontglyph& g = face.glyphs[i];
-      g.width = in.sle32();
-      g.height = in.sle32();
-      g.offset = in.sle32();
-      g.y_offset = in.sle32();
-      g.advance = in.lefloat();
-      g.x_offset = in.lefloat();
-      in.bytes(g.unused, sizeof g.unused);
+    std::vector<uint8_t> records(size_t(std::min(count, records_per_read)) * glyph_record_bytes);
+    for (int32_t first = 0; first < count; first += records_per_read) {
+      const int32_t n = std::min(records_per_read, count - first);
+      if (!resource_read(file, records.data(), size_t(n) * glyph_record_bytes)) return false;
+      tbytereader in(records.data(), size_t(n) * glyph_record_bytes);
+      for (int32_t i = first; i < first + n; ++i) {
+        tfontglyph& g = face.glyphs[i];
+        g.width = in.sle32();
+        g.height = in.sle32();
+        g.offset = in.sle32();
+        g.y_offset = in.sle32();
+        g.advance = in.lefloat();
+        g.x_offset = in.lefloat();
+        in.bytes(g.unused, sizeof g.unused);
+      }
     }
   }
   if (size > 0) {

@@ -10,6 +10,7 @@
 
 void devices_setup() {
   startup_hooks.twain_init = twain_init;
+  startup_hooks.twain_list = twain_list_devices;
   twain_done_hook = twain_done;
   scanner_source_count_hook = scanner_source_count;
   scanner_source_name_hook = scanner_source_name;

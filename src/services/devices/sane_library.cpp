@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include "os/library.h"
+
 tsaneentries sane;
 std::string sane_library_name = "libsane.so.1";
 
@@ -10,18 +12,13 @@ namespace {
 
 void* sane_handle = nullptr;
 
-struct tsaneentryrow {
-  const char* name;
-  void** slot;
-};
-
 }  // namespace
 
 bool sane_load() {
   if (sane_handle) return true;
   void* library = dlopen(sane_library_name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) return false;
-  const tsaneentryrow rows[] = {
+  const tlibraryentry rows[] = {
       {"sane_init", reinterpret_cast<void**>(&sane.init)},
       {"sane_exit", reinterpret_cast<void**>(&sane.exit)},
       {"sane_get_devices", reinterpret_cast<void**>(&sane.get_devices)},
@@ -34,13 +31,10 @@ bool sane_load() {
       {"sane_read", reinterpret_cast<void**>(&sane.read)},
       {"sane_cancel", reinterpret_cast<void**>(&sane.cancel)},
   };
-  for (const tsaneentryrow& row : rows) {
-    *row.slot = dlsym(library, row.name);
-    if (!*row.slot) {
-      sane = {};
-      dlclose(library);
-      return false;
-    }
+  if (!find_library_entries(library, rows)) {
+    sane = {};
+    dlclose(library);
+    return false;
   }
   SANE_Int version = 0;
   if (sane.init(&version, nullptr) != SANE_STATUS_GOOD) {

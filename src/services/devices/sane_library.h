@@ -1,5 +1,6 @@
 // The scanner library (SANE), loaded at run time by its soname: its header gives the types only,
-// so the program runs, without scanners, where the library is missing. GUI thread only.
+// so the program runs, without scanners, where the library is missing. Loaded by the scanner
+// list's worker (scanner.h), and used on the GUI thread once that worker has ended.
 #pragma once
 #include <sane/sane.h>
 

@@ -9,6 +9,7 @@
 #include "app/ui/progress.h"
 #include "app/ui/splash.h"
 #include "image/records/rows.h"
+#include "os/background_job.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/translation.h"
@@ -23,6 +24,14 @@
 std::vector<tscannersource> twain_sources;
 
 namespace {
+
+// The listing's state, GUI thread only: wanted from twain_init until the list is taken; the worker
+// writes only scanner_found and scanner_loaded, which the GUI thread reads after waiting for it.
+bool scanner_wanted = false;
+bool scanner_listing = false;
+bool scanner_loaded = false;
+tbackgroundjob scanner_lister;
+std::vector<tscannersource> scanner_found;
 
 constexpr size_t scanner_name_limit = 33;
 
@@ -69,15 +78,14 @@ void scanner_show(const tscanresult& scan, float dpi) {
   waitwhilerender(image);
 }
 
-}  // namespace
-
-void twain_init() {
-  splash_progress(tr("Initializing TWAIN32 interface..."));
-  twain_sources.clear();
-  if (!sane_load()) return;
+// Loads the library and lists its devices into found; false when the library does not load. Runs
+// on the worker (or on the GUI thread when nothing started the worker).
+bool scanner_list_into(std::vector<tscannersource>& found) {
+  found.clear();
+  if (!sane_load()) return false;
   const SANE_Device** list = nullptr;
-  // Local devices only: looking for network scanners holds the start-up for seconds.
-  if (sane.get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list) return;
+  // Local devices only: looking for network scanners takes seconds.
+  if (sane.get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list) return true;
   for (size_t i = 0; list[i]; ++i) {
     const SANE_Device* d = list[i];
     if (!d->name) continue;
@@ -86,16 +94,52 @@ void twain_init() {
     tscannersource source;
     source.device = d->name;
     source.product = product;
-    twain_sources.push_back(source);
+    found.push_back(source);
   }
+  return true;
+}
+
+}  // namespace
+
+void twain_init() {
+  splash_progress(tr("Initializing TWAIN32 interface..."));
+  background_wait(scanner_lister);  // the worker of an earlier start
+  scanner_listing = false;
+  scanner_found.clear();
+  twain_sources.clear();
+  scanner_wanted = true;
+}
+
+void twain_list_devices() {
+  if (!scanner_wanted || scanner_listing) return;
+  scanner_listing = background_start(scanner_lister, [] { scanner_loaded = scanner_list_into(scanner_found); });
+}
+
+bool scanner_sources_listed() {
+  if (!scanner_wanted) return scanner_loaded;
+  if (scanner_listing) background_wait(scanner_lister);
+  else scanner_loaded = scanner_list_into(scanner_found);
+  scanner_wanted = false;
+  scanner_listing = false;
+  twain_sources = std::move(scanner_found);
+  scanner_found.clear();
+  return scanner_loaded;
 }
 
 void twain_done() {
+  scanner_wanted = false;
+  scanner_listing = false;
+  background_wait(scanner_lister);
+  scanner_found.clear();
   twain_sources.clear();
+  scanner_loaded = false;
   sane_unload();
 }
 
-int32_t scanner_source_count() { return static_cast<int32_t>(twain_sources.size()); }
+int32_t scanner_source_count() {
+  scanner_sources_listed();
+  return static_cast<int32_t>(twain_sources.size());
+}
 
 string255 scanner_source_name(int32_t source) {
   if (source < 1 || source > scanner_source_count()) return {};
@@ -103,6 +147,7 @@ string255 scanner_source_name(int32_t source) {
 }
 
 void twain_acquire(int32_t index) {
+  scanner_sources_listed();
   if (index < 1 || index > scanner_source_count() || !sane.open) {
     message(std::string("#") + std::string(tr("There is no TWAIN compatible device installed.")));
     return;

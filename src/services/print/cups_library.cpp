@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include "os/library.h"
+
 tcupsentries cups;
 std::string cups_library_name = "libcups.so.2";
 
@@ -10,18 +12,13 @@ namespace {
 
 void* cups_handle = nullptr;
 
-struct tcupsentryrow {
-  const char* name;
-  void** slot;
-};
-
 }  // namespace
 
 bool cups_load() {
   if (cups_handle) return true;
   void* library = dlopen(cups_library_name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) return false;
-  const tcupsentryrow rows[] = {
+  const tlibraryentry rows[] = {
       {"cupsGetDests2", reinterpret_cast<void**>(&cups.get_dests2)},
       {"cupsFreeDests", reinterpret_cast<void**>(&cups.free_dests)},
       {"cupsGetOption", reinterpret_cast<void**>(&cups.get_option)},
@@ -32,13 +29,10 @@ bool cups_load() {
       {"cupsCancelJob2", reinterpret_cast<void**>(&cups.cancel_job2)},
       {"cupsSetServer", reinterpret_cast<void**>(&cups.set_server)},
   };
-  for (const tcupsentryrow& row : rows) {
-    *row.slot = dlsym(library, row.name);
-    if (!*row.slot) {
-      cups = {};
-      dlclose(library);
-      return false;
-    }
+  if (!find_library_entries(library, rows)) {
+    cups = {};
+    dlclose(library);
+    return false;
   }
   cups_handle = library;
   return true;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <type_traits>
 
 #include "app/config/settings_app.h"
@@ -21,8 +23,10 @@ namespace {
 
 const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
 
-// Every FreeType call that concerns a face goes through a counter once installed.
-int32_t face_calls = 0;
+// Every FreeType call that concerns a face goes through a counter once installed; the calls made
+// on another thread than the test's are counted apart.
+std::atomic<int32_t> face_calls{0}, face_calls_elsewhere{0};
+const std::thread::id test_thread = std::this_thread::get_id();
 tfreetypetable real_table{};
 
 template <auto Entry, class F>
@@ -31,6 +35,7 @@ template <auto Entry, class R, class... A>
 struct tcounted<Entry, R (*)(A...)> {
   static R call(A... args) {
     ++face_calls;
+    if (std::this_thread::get_id() != test_thread) ++face_calls_elsewhere;
     return (real_table.*Entry)(args...);
   }
 };
@@ -145,6 +150,49 @@ TEST_F(Fonts, SecondStartCallsFreeTypeForNoFaceAndChangesNoCache) {
   ASSERT_EQ(font_family_count, 2);
   EXPECT_EQ(font_family_at(2).faces[0].file, long_path);
   EXPECT_EQ(font_family_at(2).preview.size(), 704u) << "previews come from cache.fnp";
+}
+
+// The start-up scans ahead on a worker while the video starts (start_font_scan); its own step then
+// takes that scan: the same library, caches, previews and text font as a scan of its own.
+TEST_F(Fonts, AScanMadeAheadOnAWorkerGivesWhatTheStepsOwnScanGives) {
+  copy_font("DejaVuSans.ttf");
+  copy_font("DejaVuSans-Bold.ttf");
+  copy_font("DejaVuSerif.ttf");
+  text_font = "no such family";
+  init_fonts_dir();
+  const std::string fnt = read_file_bytes(dir.file("User/cache.fnt"));
+  const std::string fnp = read_file_bytes(dir.file("User/cache.fnp"));
+  const std::string chosen(text_font.view());
+  std::vector<std::string> names;
+  for (int32_t n = 1; n <= font_family_count; ++n) names.emplace_back(font_family_at(n).name.view());
+  ASSERT_EQ(names.size(), 2u);
+
+  std::filesystem::remove(dir.file("User/cache.fnt"));
+  std::filesystem::remove(dir.file("User/cache.fnp"));
+  text_font = "no such family";
+  count_face_calls();
+  start_font_scan();
+  init_fonts_dir();
+  EXPECT_GT(face_calls_elsewhere.load(), 0) << "the faces were opened on the worker";
+  EXPECT_EQ(face_calls_elsewhere.load(), face_calls.load()) << "and none on the step's own thread";
+  EXPECT_EQ(read_file_bytes(dir.file("User/cache.fnt")), fnt);
+  EXPECT_EQ(read_file_bytes(dir.file("User/cache.fnp")), fnp);
+  EXPECT_EQ(text_font.view(), chosen);
+  ASSERT_EQ(font_family_count, 2);
+  for (int32_t n = 1; n <= font_family_count; ++n) {
+    EXPECT_EQ(font_family_at(n).name.view(), names[size_t(n - 1)]);
+    EXPECT_EQ(font_family_at(n).preview.size(), 704u);
+  }
+  EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(Fonts, WithoutFreeTypeNothingIsScannedAheadAndTheStepSaysSo) {
+  freetype_library_file = "libnot-a-font-renderer.so.6";
+  copy_font("DejaVuSans.ttf");
+  start_font_scan();
+  init_fonts_dir();
+  EXPECT_EQ(font_family_count, 0);
+  EXPECT_NE(warnings().find("Cannot find library libnot-a-font-renderer.so.6\r\n"), std::string::npos) << warnings();
 }
 
 TEST_F(Fonts, SameStyleCountsTwiceOnlyFromAnotherTypeOfFile) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "os/background_job.h"
 #include "support/program_session.h"
 
 namespace {
@@ -275,6 +276,17 @@ double process_cpu_seconds(pid_t pid) {
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Whether a thread of the process carries the name.
+bool process_has_thread_named(pid_t pid, const std::string& name) {
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::string comm = read_file_bytes(task.path().string() + "/comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (comm == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Nobody touches the program for forty of its ticks (ten seconds): it sleeps in the window system's
@@ -285,6 +297,12 @@ TEST_F(ProgramRun, IdleForTenSecondsUsesAlmostNoProcessorTime) {
   tprogramrun run;
   const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
+  // The start-up's one-time jobs (the scanner list, the colour engine's transforms) start when the
+  // loop wakes after its first frame, as it does for a mark, and go on on threads of their own; the
+  // idle time counts from their end.
+  ASSERT_TRUE(run.settle("a mark after the first frame"));
+  ASSERT_TRUE(wait_until([&] { return !process_has_thread_named(run.pid, background_job_thread_name); }))
+      << "the start-up's jobs did not end";
   const double before = process_cpu_seconds(run.pid);
   ASSERT_GE(before, 0.0);
   const auto began = std::chrono::steady_clock::now();

@@ -129,4 +129,29 @@ TEST_F(HdrFrame, AMissingOrIncompleteLibraryGivesOneWarningPerRunAndTheItemStays
   EXPECT_TRUE(openexr_loaded()) << "the real library loads again by its soname";
 }
 
+// The start-up loads the library ahead on a worker and the registration takes that result: the
+// warning of a missing library still comes once, from the registration, and a library found ahead
+// is there before any registration.
+TEST_F(HdrFrame, TheLibraryLoadedAheadIsTakenByTheRegistration) {
+  const std::string nowhere = dir.file("libnothing.so");
+  const char* missing_names[] = {nowhere.c_str()};
+  hdr_frame_warnings.clear();
+  set_hdr_warning_hook([](std::string_view text) { hdr_frame_warnings.emplace_back(text); });
+  openexr_forget(missing_names, 1);
+  start_openexr_load();
+  int32_t count = 0;
+  tpluginitem* items = nullptr;
+  hdr_register(&count, &items);
+  EXPECT_EQ(count, 5);
+  EXPECT_FALSE(openexr_loaded());
+  EXPECT_EQ(hdr_frame_warnings.size(), 1u);
+  set_hdr_warning_hook(nullptr);
+  openexr_forget(nullptr, 0);
+  start_openexr_load();
+  EXPECT_TRUE(openexr_loaded()) << "loaded by the worker, before any registration";
+  hdr_register(&count, &items);
+  EXPECT_TRUE(openexr_loaded());
+  EXPECT_NE(openexr.open_input_file, nullptr);
+}
+
 }  // namespace

@@ -1,9 +1,13 @@
 // A stand-in for the scanner library with one device whose scan is chosen by the environment
 // variable FAKE_SANE_SCAN: "short" announces rows shorter than its pixels need, "endless" is a hand
 // scanner that never ends, "empty" has no pixels, "lost" ends two rows early, "deep" has 16 bits a
-// sample. fake_sane_starts counts the scans started. Built as a module
-// the scanner input loads in place of the real library.
+// sample. fake_sane_starts counts the scans started; fake_sane_lister is the thread that listed the
+// devices last (its kernel id). FAKE_SANE_GATE names a pipe (FIFO): listing the devices then waits
+// until a byte comes through it, as a library that looks long for its devices does. Built as a
+// module the scanner input loads in place of the real library.
+#include <fcntl.h>
 #include <sane/sane.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +30,7 @@ std::string fake_scan() {
 extern "C" {
 
 int fake_sane_starts = 0;
+pid_t fake_sane_lister = 0;
 
 SANE_Status sane_init(SANE_Int* version, SANE_Auth_Callback) {
   if (version) *version = SANE_VERSION_CODE(1, 0, 0);
@@ -33,6 +38,13 @@ SANE_Status sane_init(SANE_Int* version, SANE_Auth_Callback) {
 }
 void sane_exit() {}
 SANE_Status sane_get_devices(const SANE_Device*** list, SANE_Bool) {
+  fake_sane_lister = gettid();
+  if (const char* gate = std::getenv("FAKE_SANE_GATE")) {
+    const int fd = open(gate, O_RDONLY | O_CLOEXEC);
+    char byte = 0;
+    if (fd >= 0 && read(fd, &byte, 1) < 0) byte = 0;
+    if (fd >= 0) close(fd);
+  }
   *list = fake_list;
   return SANE_STATUS_GOOD;
 }

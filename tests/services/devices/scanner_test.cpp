@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -72,6 +73,7 @@ class ScannerTestDevice : public ::testing::Test {
                      "number_of_devices 1\nresolution 50.0\ntest-picture \"Color pattern\"\n"
                      "br_x 40.0\nbr_y 30.0\n" + settings);
     twain_init();
+    EXPECT_TRUE(scanner_sources_listed()) << "the library loads when the list is asked for";
   }
   tscanresult scan() {
     SANE_Handle device = nullptr;
@@ -187,6 +189,7 @@ TEST(ScannerFakeLibrary, EscDuringTheTransferCancelsWithoutAMessage) {
   sane_library_name = GAVRO_FAKE_SANE;
   setenv("FAKE_SANE_SCAN", "endless", 1);
   twain_init();
+  ASSERT_TRUE(scanner_sources_listed());
   SANE_Handle device = nullptr;
   ASSERT_EQ(sane.open("fake:0", &device), SANE_STATUS_GOOD);
   // The row callback answers what Esc among the waiting keys makes it answer: stop.
@@ -201,6 +204,36 @@ TEST(ScannerFakeLibrary, EscDuringTheTransferCancelsWithoutAMessage) {
   EXPECT_EQ(mine.error, "");
   EXPECT_EQ(rows_seen, 3) << "no row is read after the cancel";
   twain_done();
+  unsetenv("FAKE_SANE_SCAN");
+  sane_library_name = "libsane.so.1";
+}
+
+// The start-up's step only announces the scanners: the library loads and lists its devices on a
+// worker that the start-up starts after its first frame, and whoever asks for the list waits for
+// that worker; without a worker the list is made by whoever asks first.
+TEST(ScannerFakeLibrary, TheStartUpLoadsNothingAndTheListComesFromTheWorker) {
+  sane_library_name = GAVRO_FAKE_SANE;
+  setenv("FAKE_SANE_SCAN", "", 1);
+  for (const bool worker : {true, false}) {
+    SCOPED_TRACE(worker ? "listed by the worker" : "listed when asked for");
+    twain_init();
+    EXPECT_EQ(sane.open, nullptr) << "nothing of the library runs in the start-up's step";
+    EXPECT_EQ(dlopen(GAVRO_FAKE_SANE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is not even loaded";
+    if (worker) twain_list_devices();
+    ASSERT_EQ(scanner_source_count(), 1);
+    EXPECT_EQ(scanner_source_name(1).view(), "Fake Scanner");
+    void* library = dlopen(GAVRO_FAKE_SANE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    const pid_t* lister = static_cast<const pid_t*>(dlsym(library, "fake_sane_lister"));
+    ASSERT_NE(lister, nullptr);
+    if (worker) {
+      EXPECT_NE(*lister, gettid()) << "listed on a thread of its own";
+    } else {
+      EXPECT_EQ(*lister, gettid());
+    }
+    dlclose(library);
+    twain_done();
+  }
   unsetenv("FAKE_SANE_SCAN");
   sane_library_name = "libsane.so.1";
 }

@@ -136,6 +136,20 @@ TEST_F(UpdateCheckServer, RefusesWhatItCannotTrustAndReportsNoUpdate) {
   online_quit = false;
 }
 
+// The HTTP library is loaded when the first request starts; without it every request fails as an
+// unreachable server does, and the interactive check still answers.
+TEST_F(UpdateCheckServer, WithoutTheHttpLibraryEveryRequestFails) {
+  online_curl_library = "libcurl-that-is-not-there.so.4";
+  std::string body;
+  EXPECT_FALSE(online_get(server->root("zero") + "/services/update.php", body));
+  EXPECT_TRUE(body.empty());
+  update_service = server->root("zero");
+  update_check_run(false);
+  EXPECT_EQ(last_message(), update_none_text);
+  EXPECT_EQ(server->requests().find("/zero/"), std::string::npos) << "nothing reached the server";
+  online_curl_library = "libcurl.so.4";
+}
+
 TEST_F(UpdateCheckServer, AnUnsetOrPlainServiceAsksNothing) {
   for (const char* setting : {"", "http://localhost/x", "https://", "ftp://localhost"}) {
     update_service = setting;
