@@ -96,7 +96,8 @@ endfunction()
 # libraries are linked once per folder rather than once per file; a new test file needs no edit
 # here. The files of a folder whose name holds "e2e" run the real program on the test display: they
 # form a program of their own (gui_dialogs_e2e_tests), which waits for the program and whose tests
-# take a slot of the CTest resource "display" (scripts/test.sh sizes it to the machine). Every test
+# take a slot of the CTest resource "display" (scripts/test.sh sizes it to the machine) and carry the
+# label "e2e", so that `scripts/test.sh -L e2e` runs them alone. Every test
 # case stays its own CTest entry, <name>.<suite>.<case>, run in its own process, so global tables
 # start fresh in every case.
 function(gavro_tests name)
@@ -134,7 +135,7 @@ function(gavro_tests name)
     set(properties "")
     if(target MATCHES "_e2e_tests$")
       add_dependencies(${target} gavro)
-      set(properties PROPERTIES RESOURCE_GROUPS display:1)
+      set(properties PROPERTIES RESOURCE_GROUPS display:1 LABELS e2e)
     endif()
     gtest_discover_tests(${target}
       TEST_PREFIX "${name}."

@@ -54,8 +54,8 @@ TEST(Heap, ResizeWithoutKeepAllocatesFresh) {
 }
 
 TEST(Heap, ExhaustionEndsTheProgramWithRunTimeError203) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer aborts on impossible allocations itself";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer aborts on impossible allocations itself";
 #else
   auto attempt = [] {
     void* p = nullptr;

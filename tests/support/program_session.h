@@ -245,9 +245,7 @@ struct tprogramrun {
     return settle("the quick click at " + point_name(x, y));
   }
   bool double_click(int x, int y) {
-    click_at(display, window, x, y);
-    hand_pause();
-    click_at(display, window, x, y);
+    double_click_at(display, window, x, y);
     return settle("the double click at " + point_name(x, y));
   }
   bool drag(int x1, int y1, int x2, int y2) {

@@ -82,6 +82,7 @@ struct tdrag {
   int32_t source_image = 0, source_layer = 0;
   string255 name;
   int32_t press_x = 0, press_y = 0;
+  int32_t last_x = 0, last_y = 0;  // the mouse at the last pass
   tpixelrect ghost{0, 0, -1, -1};
   bool shown = false;
   timagebuffer* saved = nullptr;
@@ -105,13 +106,18 @@ void hide_drag_ghost(tdrag& d, bool update) {
   d.shown = false;
 }
 
+// The ghost's rectangle for the mouse where it is now.
+tpixelrect ghost_at_mouse() {
+  const int32_t x1 = std::max(0, std::min(mouse_x - 80, screen_width - ghost_w));
+  const int32_t y1 = std::max(0, std::min(mouse_y - 26, screen_height - ghost_h));
+  return {x1, y1, x1 + ghost_w - 1, y1 + ghost_h - 1};
+}
+
 void show_drag_ghost(tdrag& d) {
   const tpixelrect before = d.ghost;
   const bool was_shown = d.shown;
   if (d.shown) put_image(d.ghost.x1, d.ghost.y1, d.saved);
-  const int32_t x1 = std::max(0, std::min(mouse_x - 80, screen_width - ghost_w));
-  const int32_t y1 = std::max(0, std::min(mouse_y - 26, screen_height - ghost_h));
-  d.ghost = {x1, y1, x1 + ghost_w - 1, y1 + ghost_h - 1};
+  d.ghost = ghost_at_mouse();
   if (!d.saved) d.saved = new_image_buffer(ghost_w, ghost_h);
   if (!d.saved) return;
   get_image(d.ghost.x1, d.ghost.y1, d.ghost.x2, d.ghost.y2, d.saved);
@@ -148,9 +154,12 @@ void show_drag_ghost(tdrag& d) {
   }
 }
 
-// The reorder target under the ghost's vertical centre.
-int32_t reorder_target(const timagerecord& rec, int32_t image, int32_t list_top, const tdrag& d) {
-  const int32_t centre = (d.ghost.y1 + d.ghost.y2) / 2;
+// The reorder target under the vertical centre of the ghost that this pass shows, at the mouse:
+// the ghost of the pass before stood where the mouse was before the last pump, which may have
+// taken many moves at once, so the row named and the drop would lag behind the ghost in view.
+int32_t reorder_target(const timagerecord& rec, int32_t image, int32_t list_top) {
+  const tpixelrect ghost = ghost_at_mouse();
+  const int32_t centre = (ghost.y1 + ghost.y2) / 2;
   const int32_t p = std::max(0, centre - list_top + layerlist_scroll);
   int32_t a = 0;
   for (int32_t i = rec.layer_count; i >= 1; --i) {
@@ -163,6 +172,8 @@ int32_t reorder_target(const timagerecord& rec, int32_t image, int32_t list_top,
 
 // One pass of the drag: what a release here would do.
 void drag_pass(tdrag& d) {
+  d.last_x = mouse_x;
+  d.last_y = mouse_y;
   d.status = tr("Cannot drop here...");
   int32_t shape = 1;
   d.action = tdropaction::none;
@@ -183,7 +194,7 @@ void drag_pass(tdrag& d) {
     } else {
       const int32_t lx1 = client_x(a, 3), ly1 = client_y(a, 43), lx2 = client_x(a, -6 - sw), ly2 = client_y(a, -27);
       if (inside(mouse_x, mouse_y, lx1, ly1, lx2, ly2)) {
-        if (d.shown) d.target = reorder_target(*source, d.source_image, ly1, d);
+        if (d.shown) d.target = reorder_target(*source, d.source_image, ly1);
         int32_t scroll = layerlist_scroll;
         if (mouse_y - ly1 < 15) scroll = std::max(0, layerlist_scroll - 15);
         if (ly2 - mouse_y < 15) scroll = std::max(0, std::min(layerlist_scroll + 15, layerlist_scrollmax));
@@ -349,6 +360,9 @@ void drag_layer() {
     drag_pass(d);
     processmessages();
   }
+  // The pump that took the release may have taken the last moves with it: the drop is decided
+  // where the button went up.
+  if (mouse_x != d.last_x || mouse_y != d.last_y) drag_pass(d);
   hide_drag_ghost(d, true);
   set_cursor(1);
   switch (d.action) {

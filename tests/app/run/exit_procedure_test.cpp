@@ -141,7 +141,7 @@ TEST_F(ExitDeath, ExhaustedHeapEndsWith203) {
 }
 
 TEST_F(ExitDeath, FailedNewEndsWith203) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizer's allocator reports huge requests itself";
 #else
   EXPECT_EXIT(

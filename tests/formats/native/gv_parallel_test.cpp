@@ -1,7 +1,8 @@
 // The native format saved on several threads: one gzip member that gzip itself accepts and whose
 // stream is byte for byte the one-thread save's, opened again like any other; a stream shorter than
 // one block and one of whole blocks. By hand (GAVRO_FULL_CHECKS=1) the document is 4000 x 3000 with
-// three layers, as the benchmark saves it; otherwise 1200 x 900 (still thirteen blocks).
+// three layers, as the benchmark saves it; in the ordinary suite 1200 x 900 (still thirteen blocks,
+// more than the eight threads, each block's end seen in the file).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,6 +35,14 @@ class GvSaveThreads : public GvTest {
     EXPECT_EQ(image_table[image].modified, 0);
   }
   int shell(const std::string& command) { return std::system(command.c_str()); }
+  // The empty stored blocks of sync flushes in a file: each block compressed apart ends with one
+  // (a length of 0 and its complement), which a deflate stream made in one piece does not write.
+  static size_t block_ends(const std::string& bytes) {
+    static const std::string end("\x00\x00\xff\xff", 4);
+    size_t n = 0;
+    for (size_t at = bytes.find(end); at != std::string::npos; at = bytes.find(end, at + end.size())) ++n;
+    return n;
+  }
 };
 
 TEST_F(GvSaveThreads, ThePhotoSavedOnEightThreadsIsOneGzipMemberOfTheOneThreadStream) {
@@ -45,7 +54,11 @@ TEST_F(GvSaveThreads, ThePhotoSavedOnEightThreadsIsOneGzipMemberOfTheOneThreadSt
   ASSERT_EQ(shell("gzip -dc '" + dir.file("one.gv") + "' > '" + dir.file("one.raw") + "'"), 0);
   ASSERT_EQ(shell("gzip -dc '" + dir.file("eight.gv") + "' > '" + dir.file("eight.raw") + "'"), 0);
   EXPECT_EQ(shell("cmp -s '" + dir.file("one.raw") + "' '" + dir.file("eight.raw") + "'"), 0);
-  EXPECT_GT(read_file_bytes(dir.file("one.raw")).size(), size_t(12) << 20) << "many blocks";
+  const size_t stream = read_file_bytes(dir.file("one.raw")).size();
+  EXPECT_GT(stream, size_t(12) << 20) << "many blocks";
+  // The stream was cut into its blocks of 1 MB for the threads, and not by the one-thread writer.
+  EXPECT_GE(block_ends(read_file_bytes(dir.file("eight.gv"))), (stream >> 20)) << "a sync flush after every block";
+  EXPECT_LT(block_ends(read_file_bytes(dir.file("one.gv"))), (stream >> 20)) << "one stream in one piece";
   // Only one member: gzip -l counts the stream's length from the member's own trailer.
   EXPECT_EQ(shell("test \"$(gzip -l '" + dir.file("eight.gv") + "' | tail -n 1 | awk '{print $2}')\" = \"$(stat -c %s '" +
                   dir.file("eight.raw") + "')\""),

@@ -108,6 +108,33 @@ TEST_F(LayerListClicks, DraggingLayerFiveOntoRowTwoReordersWithoutAStep) {
   EXPECT_EQ(layers_changed, -1);
 }
 
+// A busy program takes the last moves of a drag in one pass of its pump, with the release or just
+// before it: the layer still goes to the row under the pointer where the button went up, not to
+// the row under an older place of the ghost.
+TEST_F(LayerListClicks, MovesTakenInOnePassDropWhereTheButtonWentUp) {
+  struct tcase {
+    const char* name;
+    bool release_with_the_moves;
+  };
+  for (const tcase& c : {tcase{"release in the moves' pass", true}, tcase{"release in the next pass", false}}) {
+    SCOPED_TRACE(c.name);
+    const int32_t image = layered_image(8);
+    image_table[image].current_layer = 5;
+    open_tall_window();
+    const int32_t x = list_x(60), target_y = list_y(row_top(image, 2) + 20);  // the ghost's centre lies 12 above
+    press_list(60, row_top(image, 5) + 10, [&] {
+      script_motion(x, list_y(row_top(image, 5) + 2));
+      std::vector<SDL_Event> moves{motion_event(x, list_y(row_top(image, 4))), motion_event(x, list_y(row_top(image, 3))),
+                                   motion_event(x, target_y)};
+      if (c.release_with_the_moves) moves.push_back(button_event(SDL_MOUSEBUTTONUP, x, target_y));
+      script_together(moves);
+      if (!c.release_with_the_moves) script_button(SDL_MOUSEBUTTONUP, x, target_y);
+    });
+    EXPECT_EQ(layer_names(image), (std::vector<std::string>{"L1", "L5", "L2", "L3", "L4", "L6", "L7", "L8"}));
+    EXPECT_EQ(image_table[image].current_layer, 2);
+  }
+}
+
 TEST_F(LayerListClicks, AReleaseWithoutMovingAsksToConfigureTheLayer) {
   const int32_t image = layered_image(3);
   static int32_t configured;
