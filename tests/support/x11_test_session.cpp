@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "os/event_pump.h"
+#include "support/ci_requirements.h"
 #include "support/sdl_video.h"
 #include "support/wait.h"
 
@@ -80,12 +81,7 @@ std::string test_display() {
 }
 
 bool no_test_display() {
-  if (!test_display().empty()) return false;
-  const char* ci = std::getenv("CI");
-  if (ci && std::string(ci) == "true")
-    ADD_FAILURE() << "CI=true but no test display: scripts/test.sh starts one when Xvfb is installed "
-                     "(scripts/install-deps.sh installs it)";
-  return true;
+  return missing_requirement(test_display().empty(), "the test display (scripts/test.sh starts one with Xvfb)");
 }
 
 bool open_x11_test_window(std::string& error) {
