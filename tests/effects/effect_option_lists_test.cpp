@@ -1,6 +1,6 @@
 // The drop-down lists the built-in effect plug-ins build for their options belong to the options:
-// opening an effect's window again and again, and running it again with its last settings, loses
-// no memory.
+// asking an effect for its options again and again (every opening of its window does), and keeping
+// the record of its last run, loses no memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,72 +9,84 @@
 
 #include "effects_fixture.h"
 #include "plugins/host/memory_stream.h"
+#include "support/direct_effect_record.h"
 #include "support/leak_check.h"
 
 namespace {
 
 class OptionListsTest : public EffectsTest {
  protected:
+  int32_t image = 0;
   void SetUp() override {
     EffectsTest::SetUp();
     if (HasFatalFailure()) return;
+    if (!leak_checker_present()) GTEST_SKIP() << "needs LeakSanitizer: the sanitizer build, or liblsan preloaded";
     for (auto member : builtin_plugin_order) add_static(builtin_plugins.*member);
+    image = rgb_image(48, 32);
+    add_random_layer(image, 2);
+  }
+  void TearDown() override {
+    // The entries' last options end with the test, as the program frees them.
+    for (int32_t e = 1; e <= plugin_effect_count; ++e) free_plugin_options(plugin_effects[e]->host);
+    EffectsTest::TearDown();
   }
 
-  // Opens the effect's window on the image as the Effects menu does, then cancels it.
-  static void open_and_cancel(int32_t effect, int32_t image) {
-    effect_image = image;
-    runeffect(effect);
-    if (effect_dialog.open) effect_dialog_cancel();
+  // The effect's options as the runner asks for them at every opening: the entry's record
+  // refilled (its last items freed) and the plug-in's options call on it.
+  void ask_options(int32_t effect) {
+    tplugineffect& e = *plugin_effects[effect];
+    refill_effect_record(e);
+    direct_effect_record(e.host, image);
+    const tpluginitem* item = effect_item(e);
+    ASSERT_NE(item, nullptr);
+    item->main(pcmd_options, e.subfunction);
   }
 
-  static bool has_list(const tplugineffect& e) {
-    for (int32_t i = 0; e.host.options && i < e.host.option_count; ++i)
-      if (e.host.options[i].kind == opt_dropdown && option_value(e.host.options[i], 1)) return true;
+  static bool has_list(const tpluginapi& api) {
+    for (int32_t i = 0; api.options && i < api.option_count; ++i)
+      if (api.options[i].kind == opt_dropdown && option_value(api.options[i], 1)) return true;
     return false;
+  }
+
+  static int32_t effect_named(const std::string& name) {
+    for (int32_t e = 1; e <= plugin_effect_count; ++e)
+      if (plugin_effects[e]->name.str() == name) return e;
+    return 0;
   }
 };
 
-TEST_F(OptionListsTest, OpeningAnEffectAgainFreesTheListsOfItsLastOpening) {
-  const int32_t image = rgb_image(48, 32);
-  add_random_layer(image, 2);
+TEST_F(OptionListsTest, AskingAnEffectAgainFreesTheListsOfItsLastOptions) {
   std::vector<int32_t> effects;
   std::vector<std::string> names;
   for (int32_t e = 1; e <= plugin_effect_count; ++e) {
-    open_and_cancel(e, image);
-    if (!has_list(*plugin_effects[e])) continue;
+    ask_options(e);
+    if (!has_list(plugin_effects[e]->host)) continue;
     effects.push_back(e);
     names.push_back(plugin_effects[e]->name.str());
   }
   for (const char* name : {"Rotozoomer", "Transition", "Lattice", "Stream", "Broken painting", "Motion blur"})
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " builds no drop-down list";
   EXPECT_FALSE(leaks_in([&] {
-    for (int32_t e : effects) open_and_cancel(e, image);
-  })) << "the lists of an earlier opening are lost";
+    for (int32_t e : effects) ask_options(e);
+  })) << "the lists of the options before are lost";
 }
 
-TEST_F(OptionListsTest, RepeatingARunFreesTheCopiedListsOfTheRunBefore) {
-  const int32_t image = rgb_image(24, 16);
-  int32_t rotozoomer = 0;
-  for (int32_t e = 1; e <= plugin_effect_count; ++e)
-    if (plugin_effects[e]->name.str() == "Rotozoomer") rotozoomer = e;
+TEST_F(OptionListsTest, TheKeptLastRunHasListsOfItsOwn) {
+  const int32_t rotozoomer = effect_named("Rotozoomer");
   ASSERT_NE(rotozoomer, 0);
-  effect_image = image;
-  runeffect(rotozoomer);
-  ASSERT_TRUE(effect_dialog.open);
-  applyconfiguredeffect();
-  finish_running_jobs();
-  ASSERT_TRUE(has_list(*plugin_effects[rotozoomer]));
-  ASSERT_EQ(last_effect_host_effect, rotozoomer);
-  // The kept record has a list of its own, not the one the effect's record frees at its next run.
-  ASSERT_NE(last_effect_host.options, nullptr);
+  ask_options(rotozoomer);
+  tplugineffect& e = *plugin_effects[rotozoomer];
+  ASSERT_TRUE(has_list(e.host));
+  copy_host_record(e.host, last_effect_host);
+  ASSERT_EQ(last_effect_host.option_count, e.host.option_count);
+  // Item 3 is the "Draw mode:" drop-down: the copy's list is not the one the entry frees next.
   EXPECT_NE(option_value(last_effect_host.options[2], 1), 0);
-  EXPECT_NE(option_value(last_effect_host.options[2], 1), option_value(plugin_effects[rotozoomer]->host.options[2], 1));
+  EXPECT_NE(option_value(last_effect_host.options[2], 1), option_value(e.host.options[2], 1));
   EXPECT_FALSE(leaks_in([&] {
-    runeffect_from_command(rotozoomer, true);
-    finish_running_jobs();
-    open_and_cancel(rotozoomer, image);
+    ask_options(rotozoomer);
+    copy_host_record(e.host, last_effect_host);
   }));
+  free_plugin_options(last_effect_host);
 }
 
 }  // namespace

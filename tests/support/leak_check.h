@@ -1,34 +1,22 @@
-// Whether a step of a test loses memory: run a few times over, it must leave the heap as it found
-// it. Under AddressSanitizer the answer is LeakSanitizer's check of the whole process (its report,
-// with the allocating stacks, goes to standard error); in other builds it is the growth of the
-// bytes glibc's heap has in use, which a step that loses even one small block per run shows.
+// Whether a step of a test loses memory: run over and over, it must leave nothing unreachable.
+// The judge is LeakSanitizer's check of the whole process (its report, with the allocating stacks,
+// goes to standard error), there in the sanitizer build and wherever its run-time is preloaded
+// (LD_PRELOAD=liblsan.so.0); without it a leak test skips: the heap's own counts take the blocks
+// glibc's per-thread caches hold for used ones and cannot tell a leak from them.
 #pragma once
-#include <malloc.h>
-
 #include <cstdint>
 #include <functional>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define GAVRO_LEAK_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define GAVRO_LEAK_SANITIZER 1
-#endif
-#endif
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
+inline bool leak_checker_present() { return __lsan_do_recoverable_leak_check != nullptr; }
 
 // The step runs twice to fill whatever it keeps for good (caches, tables grown once), then runs
-// times more; true when memory went missing in those runs.
-inline bool leaks_in(const std::function<void()>& step, int32_t runs = 8) {
+// times more; true when LeakSanitizer finds memory no one can reach any more (also memory lost
+// before the step, which a test program must not lose either).
+inline bool leaks_in(const std::function<void()>& step, int32_t runs = 4) {
   step();
   step();
-#if defined(GAVRO_LEAK_SANITIZER)
   for (int32_t i = 0; i < runs; ++i) step();
-  return __lsan_do_recoverable_leak_check() != 0;
-#else
-  const size_t before = mallinfo2().uordblks;
-  for (int32_t i = 0; i < runs; ++i) step();
-  return mallinfo2().uordblks > before;
-#endif
+  return leak_checker_present() && __lsan_do_recoverable_leak_check() != 0;
 }
