@@ -9,9 +9,11 @@
 #include "os/cursor_shapes.h"
 #include "os/cursors.h"
 
-// Runs first, before any suite has started the video.
 TEST(CursorsWithoutVideo, RequestsAreIgnoredAndNotRecorded) {
+  // A video an earlier test of the process left up, and the shape it recorded, are not this test's.
+  SDL_Quit();
   ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  current_cursor = 0;
   set_cursor(cursor_busy);
   EXPECT_EQ(current_cursor, 0);
 }

@@ -12,6 +12,7 @@
 #include "os/input_state.h"
 #include "os/library.h"
 #include "os/os_error.h"
+#include "support/kept_globals.h"
 #include "os/os_version.h"
 #include "os/os_window.h"
 #include "support/x11_test_session.h"
@@ -32,6 +33,10 @@ TEST(OsVersion, DistributionAndKernel) {
 }
 
 TEST(OsError, TextOfTheLastError) {
+  // A successful load forgets the failed one an earlier test of the process may have left.
+  tlibhandle zlib = load_library("libz.so.1");
+  ASSERT_NE(zlib, 0u) << last_library_error();
+  free_library(zlib);
   errno = ENOENT;
   string255 t = last_os_error_text();
   EXPECT_EQ(t.view(), "No such file or directory");
@@ -91,6 +96,8 @@ TEST(MainWindow, FoundByCaptionOnTheTestDisplay) {
 }
 
 TEST(Display, HeadlessGivesFalseAndZeros) {
+  const tkeptenvironment kept({"DISPLAY"});
+  SDL_Quit();  // a video an earlier test of the process left up would answer
   unsetenv("DISPLAY");
   int32_t w = 5, h = 5, bpp = 5, hz = 5;
   EXPECT_FALSE(display_size_and_depth(w, h, bpp));

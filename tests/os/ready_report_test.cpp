@@ -42,6 +42,10 @@ int report_pipe() {
   return read_end;
 }
 
+// Named as the process starts: the report reads the environment once, at the first pump of the
+// process, which may be another test's.
+const int report_pipe_from_the_start = report_pipe();
+
 // The lines written so far, waiting up to timeout_ms for the first.
 std::vector<std::string> report_lines(int timeout_ms = 0) {
   static std::string partial;
@@ -67,7 +71,7 @@ int32_t shown_window(string255& caption) {
 class ReadyReport : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_GE(report_pipe(), 0);
+    ASSERT_GE(report_pipe_from_the_start, 0);
     report_lines();  // what earlier tests left
     ready_image_hook = shown_image;
     ready_window_hook = shown_window;
