@@ -26,11 +26,12 @@ struct tcliresult {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
-// Runs effect_cli with the arguments; its standard output, its exit status (standard error passes
-// through to the test's log).
-tcliresult run_cli(const std::vector<std::string>& args) {
+// Runs effect_cli with the arguments; its standard output (with its standard error when asked,
+// else that passes through to the test's log), its exit status.
+tcliresult run_cli(const std::vector<std::string>& args, bool with_errors = false) {
   std::string command = quoted(GAVRO_EFFECT_CLI);
   for (const std::string& a : args) command += " " + quoted(a);
+  if (with_errors) command += " 2>&1";
   tcliresult r;
   std::FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
@@ -106,8 +107,9 @@ TEST_F(EffectCli, ListsAndRunsEveryEffectTheProgramFiles) {
     // Depth of field reads its depth map from a layer mask, which a picture file does not bring:
     // the effect's own refusal shows it was reached.
     if (name == "Depth of field") {
-      const tcliresult refused = run_cli({input, dir.file("out.png"), name});
+      const tcliresult refused = run_cli({input, dir.file("out.png"), name}, true);
       EXPECT_EQ(refused.status, 1);
+      EXPECT_NE(refused.out.find("depth map"), std::string::npos) << refused.out;
       continue;
     }
     EXPECT_FALSE(run(name).empty());
