@@ -25,6 +25,11 @@ class Cursors : public ::testing::Test {
     ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
     before_first_call = SDL_GetCursor();
   }
+  // Later tests of the process start without a video.
+  static void TearDownTestSuite() {
+    forget_cursor_objects();  // the media layer frees its cursors
+    SDL_Quit();
+  }
   void SetUp() override {
     // Every case starts from the system arrow with the lock free and shapes switched on.
     cursor_lock = 0;

@@ -72,6 +72,7 @@ TEST(MainWindow, FoundByCaptionOnTheTestDisplay) {
   // would show in that test's pictures.
   tdisplaysession session;
   ASSERT_TRUE(session.open()) << "cannot reach the test display";
+  const tkeptenvironment kept({"DISPLAY", "SDL_VIDEODRIVER"});
   setenv("DISPLAY", display, 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   // The test display refuses a connection now and then while many tests connect at once.
