@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -43,6 +44,9 @@ inline void start_fuzz_color() {
     cmsSaveProfileToFile(srgb, (folder + "/monitor.icc").c_str());
     cmsCloseProfile(srgb);
     init_proc4();
+    // The engine's tables end with the process: freed before the leak check at exit, which would
+    // otherwise count every profile handle of the list as lost (and fail every time-bounded run).
+    std::atexit(free_color_management);
   }
   scan_desktop_profile_folders = false;
   int32_t on = -1;

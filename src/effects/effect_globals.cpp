@@ -1,10 +1,8 @@
 // The shared state of the effect runner and its dialog (see effect_globals.h).
 #include "effects/effect_globals.h"
 
-#include <cstring>
-
-#include "os/memory.h"
 #include "plugins/host/plugin_api.h"
+#include "plugins/host/option_arrays.h"
 
 int32_t effect_image = 0;
 int32_t preview_effect = 0;
@@ -49,24 +47,6 @@ void copy_host_record(const tpluginapi& source, tpluginapi& destination) {
   if (&source == &destination) return;
   free_plugin_options(destination);
   destination = source;
-  destination.options = nullptr;
-  destination.option_count = 0;
-  if (source.option_count < 1 || !source.options) return;
-  mem_alloc(destination.options, int64_t(source.option_count) * int64_t(sizeof(toptionitem)));
-  if (!destination.options) return;
-  for (int32_t i = 0; i < source.option_count; ++i) {
-    const toptionitem& from = source.options[i];
-    toptionitem& to = destination.options[i];
-    to = toptionitem{};
-    to.name = from.name;
-    to.kind = from.kind;
-    if (from.values && from.value_count > 0) {
-      mem_alloc(to.values, int64_t(from.value_count) * int64_t(sizeof(intptr_t)));
-      if (to.values) {
-        std::memcpy(to.values, from.values, size_t(from.value_count) * sizeof(intptr_t));
-        to.value_count = from.value_count;
-      }
-    }
-    destination.option_count = i + 1;
-  }
+  destination.options = copy_option_array(source.options, source.option_count);
+  destination.option_count = destination.options ? source.option_count : 0;
 }

@@ -63,7 +63,7 @@ bool effect_running(int32_t effect);
 // (reset_plugin_api) and copied, the entry's old options items freed, none in their place.
 void refill_effect_record(tplugineffect& effect);
 
-// Copies the record with its own copy of the options items (on the host heap, so free_plugin_options
-// frees it); destination's old items are freed first. Texts and lists the items point to are the
-// plug-in's and are shared.
+// Copies the record with its own copy of the options items and their lists (copy_option_array, so
+// free_plugin_options frees it); destination's old items are freed first. Texts the items point to
+// are the plug-in's and are shared.
 void copy_host_record(const tpluginapi& source, tpluginapi& destination);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/program_session.h"
+#include "support/ci_requirements.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class AnimationRun : public ProgramTest {
 }  // namespace
 
 TEST_F(AnimationRun, TheWindowShowsTheFramesKeysStepThemAndBothPlayersRunUntilEsc) {
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  if (missing_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   const std::string file = dir.file("frames.gif");
   const std::string command = "convert -delay 10 -dispose none -size 120x90 xc:'rgb(220,30,30)' xc:'rgb(30,200,30)' "
                               "xc:'rgb(30,30,220)' '" + file + "'";

@@ -17,6 +17,7 @@
 #include "plugins/host/plugin_api.h"
 #include "plugins/sdk/plugin_sdk.h"
 #include "support/tempdir.h"
+#include "support/ci_requirements.h"
 
 // The standard output of a shell command, and whether it ended with status 0.
 struct tcommandresult {
@@ -147,7 +148,7 @@ class CodecCase : public CodecTest {
   void SetUp() override {
     CodecTest::SetUp();
     if (HasFatalFailure()) return;
-    if (with_magick && !have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    if (with_magick && missing_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
     use(registration);
   }
 };

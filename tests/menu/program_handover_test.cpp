@@ -573,6 +573,8 @@ std::vector<thookrow> hook_table() {
       FILLED(window_border_sizes_hook, skin_frame_sizes, by_ui),
       FILLED(window_geometry_hook, table_window_geometry, by_ui),
       FILLED(unload_plugin_libraries_hook, free_plugin_libraries, by_plugin_host),
+      FILLED(free_web_formats_hook, free_web_formats, by_plugin_host),
+      FILLED(free_panel_pictures_hook, free_panel_pictures, by_panels),
       FILLED(rgb_to_hsv_hook, rgb_to_hsv, by_kernels),
       FILLED(hsv_to_rgb_hook, hsv_to_rgb, by_kernels),
       FILLED(rgb_to_cmyk_hook, rgb_to_cmyk, by_kernels),

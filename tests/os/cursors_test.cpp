@@ -9,9 +9,11 @@
 #include "os/cursor_shapes.h"
 #include "os/cursors.h"
 
-// Runs first, before any suite has started the video.
 TEST(CursorsWithoutVideo, RequestsAreIgnoredAndNotRecorded) {
+  // A video an earlier test of the process left up, and the shape it recorded, are not this test's.
+  SDL_Quit();
   ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  current_cursor = 0;
   set_cursor(cursor_busy);
   EXPECT_EQ(current_cursor, 0);
 }
@@ -22,6 +24,11 @@ class Cursors : public ::testing::Test {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_NE(SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
     before_first_call = SDL_GetCursor();
+  }
+  // Later tests of the process start without a video.
+  static void TearDownTestSuite() {
+    forget_cursor_objects();  // the media layer frees its cursors
+    SDL_Quit();
   }
   void SetUp() override {
     // Every case starts from the system arrow with the lock free and shapes switched on.

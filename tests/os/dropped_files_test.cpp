@@ -60,6 +60,8 @@ TEST(UriList, LocalFilesArePercentDecodedAndTheRestLeftOut) {
 // process starts without one.
 class DropHandle : public ::testing::Test {
  protected:
+  // A drop another test left untaken is no drop of this one.
+  void SetUp() override { TearDown(); }
   void TearDown() override {
     files_dropped = 0;
     drop_handle = 0;

@@ -20,6 +20,7 @@ int twice(int n) { return 2 * n; }
 TEST(Hooks, AnUnsetHookDoesNothingGivesTheFallbackOrLeavesTheJobToTheDefaultRoutine) {
   heard.clear();
   note_hook = nullptr;
+  count_hook = nullptr;
   call_hook(note_hook, 1, 2);
   EXPECT_EQ(heard, "");
   call_hook_else(default_routine, note_hook, 3, 4);

@@ -8,6 +8,7 @@
 
 #include "os/native_dialogs.h"
 #include "support/tempdir.h"
+#include "support/kept_globals.h"
 
 TEST(FilterList, PiecesEndedBySemicolons) {
   EXPECT_EQ(filter_list_parts("Images;*.bmp;All;*.*;"),
@@ -34,6 +35,7 @@ TEST(NativeDialogs, ArgumentVectors) {
 }
 
 TEST(NativeDialogs, AnswerAndCancelThroughZenity) {
+  const tkeptenvironment kept({"PATH", "DISPLAY", "WAYLAND_DISPLAY"});
   ttempdir bin;
   std::string z = bin.file("zenity");
   // Prints the chosen file unless asked to save, where it cancels (exit 1).
@@ -52,6 +54,7 @@ TEST(NativeDialogs, AnswerAndCancelThroughZenity) {
 }
 
 TEST(NativeDialogs, NotAvailableWithoutZenity) {
+  const tkeptenvironment kept({"PATH", "DISPLAY"});
   ttempdir empty;
   setenv("PATH", empty.path.c_str(), 1);
   setenv("DISPLAY", ":99", 1);

@@ -71,6 +71,8 @@ TEST(OsStartup, DivisionByZeroGivesInfinityAndTheProgramGoesOn) {
 
 TEST(OsStartup, ControlWordsHaveAllSixMasksAndKeepRounding) {
   uint16_t cw = 0x037F & ~0x003F;  // all unmasked, 64-bit precision, round to nearest
+  // Flags an earlier test left (an inexact result sets one) would fault once unmasked.
+  __asm__ volatile("fnclex");
   __asm__ volatile("fldcw %0" : : "m"(cw));
   uint32_t mx = 0x1F80u & ~0x1F80u;
   mx |= 0x6000;  // round towards zero: must survive

@@ -21,6 +21,7 @@
 #include "os/input_state.h"
 #include "os/library.h"
 #include "os/os_error.h"
+#include "support/kept_globals.h"
 #include "os/os_version.h"
 #include "os/os_window.h"
 #include "support/x11_test_session.h"
@@ -41,6 +42,10 @@ TEST(OsVersion, DistributionAndKernel) {
 }
 
 TEST(OsError, TextOfTheLastError) {
+  // A successful load forgets the failed one an earlier test of the process may have left.
+  tlibhandle zlib = load_library("libz.so.1");
+  ASSERT_NE(zlib, 0u) << last_library_error();
+  free_library(zlib);
   errno = ENOENT;
   string255 t = last_os_error_text();
   EXPECT_EQ(t.view(), "No such file or directory");
@@ -76,6 +81,7 @@ TEST(MainWindow, FoundByCaptionOnTheTestDisplay) {
   // would show in that test's pictures.
   tdisplaysession session;
   ASSERT_TRUE(session.open()) << "cannot reach the test display";
+  const tkeptenvironment kept({"DISPLAY", "SDL_VIDEODRIVER"});
   setenv("DISPLAY", display, 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   // The test display refuses a connection now and then while many tests connect at once.
@@ -100,6 +106,8 @@ TEST(MainWindow, FoundByCaptionOnTheTestDisplay) {
 }
 
 TEST(Display, HeadlessGivesFalseAndZeros) {
+  const tkeptenvironment kept({"DISPLAY"});
+  SDL_Quit();  // a video an earlier test of the process left up would answer
   unsetenv("DISPLAY");
   int32_t w = 5, h = 5, bpp = 5, hz = 5;
   EXPECT_FALSE(display_size_and_depth(w, h, bpp));

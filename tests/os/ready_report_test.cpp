@@ -42,6 +42,10 @@ int report_pipe() {
   return read_end;
 }
 
+// Named as the process starts: the report reads the environment once, at the first pump of the
+// process, which may be another test's.
+const int report_pipe_from_the_start = report_pipe();
+
 // The lines written so far, waiting up to timeout_ms for the first.
 std::vector<std::string> report_lines(int timeout_ms = 0) {
   static std::string partial;
@@ -67,7 +71,7 @@ int32_t shown_window(string255& caption) {
 class ReadyReport : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_GE(report_pipe(), 0);
+    ASSERT_GE(report_pipe_from_the_start, 0);
     report_lines();  // what earlier tests left
     ready_image_hook = shown_image;
     ready_window_hook = shown_window;
@@ -124,11 +128,13 @@ TEST_F(ReadyReport, PassesCountFromOneAndTheFactsAreZeroWithoutTheHigherUnits) {
   for (int i = 0; i < 3; ++i) report_ready();
   const std::vector<std::string> lines = report_lines(5000);
   ASSERT_EQ(lines.size(), 3u);
-  // Earlier tests of this process may have counted passes already.
+  // Earlier tests of this process may have counted passes already, and left the newest mark they
+  // put on a window (no mark is taken without one, so it stays).
   const long first = std::atol(lines[0].substr(lines[0].find("pass=") + 5).c_str());
   EXPECT_GE(first, 1);
+  const std::string mark = lines[0].substr(lines[0].find(" mark="), lines[0].find(" loop=") - lines[0].find(" mark="));
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(lines[i], "ready pass=" + std::to_string(first + i) + " mark=0 loop=main modal=0 image=0 window=0 title=");
+    EXPECT_EQ(lines[i], "ready pass=" + std::to_string(first + i) + mark + " loop=main modal=0 image=0 window=0 title=");
 }
 
 TEST_F(ReadyReport, TheTestsReaderGetsEveryFieldBackWhateverBlanksTheNamesHold) {

@@ -14,6 +14,7 @@
 #include "os/spawn.h"
 #include "support/tempdir.h"
 #include "support/wait.h"
+#include "support/kept_globals.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ TEST_F(Shell, SpawnFailureIsAnErrorResult) {
 }
 
 TEST(ShellReal, RunsXdgOpenFromPathWithTheArgumentVector) {
+  const tkeptenvironment kept({"PATH"});
   ttempdir bin, work;
   std::string out = work.file("args.txt");
   fake_program(bin.path, "xdg-open", out);
@@ -142,6 +144,7 @@ TEST(ShellReal, RunsXdgOpenFromPathWithTheArgumentVector) {
 }
 
 TEST(ShellReal, NoXdgOpenMeansNotSupported) {
+  const tkeptenvironment kept({"PATH"});
   ttempdir empty;
   setenv("PATH", empty.path.c_str(), 1);
   shell_spawn_hook = nullptr;
@@ -149,6 +152,7 @@ TEST(ShellReal, NoXdgOpenMeansNotSupported) {
 }
 
 TEST(Spawn, DetachedAndWaitedPrograms) {
+  const tkeptenvironment kept({"PATH"});
   EXPECT_EQ(spawn_detached({"/nonexistent/program"}), ENOENT);
   EXPECT_EQ(spawn_detached({"relative"}), EINVAL);
   EXPECT_EQ(spawn_detached({}), EINVAL);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "os/text.h"
+#include "support/ci_requirements.h"
 
 TEST(TextToInt, DocumentedCases) {
   struct { const char* text; int32_t want; } cases[] = {
@@ -96,7 +97,8 @@ TEST(TextToReal, Syntax) {
 
 TEST(TextToReal, IgnoresTheLocale) {
   // A German locale writes "2,5"; the settings files always use '.'.
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE locale";
+  if (missing_requirement(!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), "the de_DE.UTF-8 locale"))
+    GTEST_SKIP() << "no de_DE locale";
   float f;
   EXPECT_TRUE(text_to_real_checked("2.5", f));
   EXPECT_EQ(f, 2.5f);

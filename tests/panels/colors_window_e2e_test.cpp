@@ -64,7 +64,7 @@ std::string placement(int x1, int y1, int x2, int y2) {
 class ColorsWindowScreens : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
     ProgramFolderTest::SetUp();
   }
 

@@ -6,8 +6,8 @@
 #include "os/event_pump.h"
 #include "os/input_state.h"
 
-// Keys not read, modifiers and buttons held, and presses and clicks the pump still counts as unseen
-// (a later test's first look at a button would take them for its own).
+// Keys not read, modifiers and buttons held, presses and clicks the pump still counts as unseen (a
+// later test's first look at a button would take them for its own), and tick flags not yet taken.
 inline void forget_input() {
   while (key_pending()) read_key();
   modifier_word = 0;
@@ -17,4 +17,6 @@ inline void forget_input() {
   forget_unseen_clicks();
   drop_pen_samples();
   pen_sampling = 0;
+  timer_tick = 0;
+  reset_ticks();
 }

@@ -73,14 +73,18 @@ struct tprogramrun {
 
   // Starts folder/gavro with the arguments on the test display with HOME = home and
   // XDG_CONFIG_HOME = home/.config, the X11 video driver, the start-up's timing report and the
-  // readiness reports asked for; standard error goes to a file in home. Each entry of changes
+  // readiness reports asked for, and a scanner configuration folder that does not exist (the
+  // scanner library then loads none of the machine's backends: a test does not probe its ports,
+  // and those backends keep memory past their own unload that no leak report can name; a test of
+  // scanning names its own); standard error goes to a file in home. Each entry of changes
   // replaces one of these or another variable ("KEY=value"), or removes it ("KEY" alone).
   bool start(const std::string& folder, const std::string& home, const std::vector<std::string>& changes = {},
              const std::vector<std::string>& arguments = {}) {
     error_file = home + "/stderr.txt";
     std::vector<std::string> ours = {"DISPLAY=" + test_display(), "HOME=" + home,
                                      "XDG_CONFIG_HOME=" + home + "/.config", "SDL_VIDEODRIVER=x11",
-                                     "GAVRO_STARTUP_TIMING=1", "GAVRO_READY_FD=" + std::to_string(program_report_fd)};
+                                     "GAVRO_STARTUP_TIMING=1", "GAVRO_READY_FD=" + std::to_string(program_report_fd),
+                                     "SANE_CONFIG_DIR=" + home + "/no-scanners"};
     auto key_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     for (const std::string& change : changes) {
       std::erase_if(ours, [&](const std::string& e) { return key_of(e) == key_of(change); });

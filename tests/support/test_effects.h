@@ -55,8 +55,6 @@ inline std::thread::id test_effect_gui_thread;
 
 inline tpluginapi* test_effect_cells[4];
 inline std::atomic<int32_t> test_effect_done_flags[4];
-// The list of the drop-down item, made once.
-inline tmenurecord* test_effect_list = nullptr;
 // The text the 256-character item edits.
 inline string255 test_effect_text{std::string_view("text")};
 
@@ -69,13 +67,15 @@ inline void every_kind(tpluginapi* api) {
   for (int32_t i = 0; i < 5; ++i) sdk_add_value(api, 0);
   insert_text(api, "Text", &test_effect_text);
   insert_slider(api, "Amount", 50, 0, 100);
-  if (!test_effect_list && api->list_start) {
+  // A new list every call: the host frees it with the items.
+  tmenurecord* list = nullptr;
+  if (api->list_start) {
     api->list_start(0);
     api->list_add("First", 0);
     api->list_add("Second", 0);
-    test_effect_list = api->list_get();
+    list = api->list_get();
   }
-  insert_dropdown(api, "Kind", 1, test_effect_list);
+  insert_dropdown(api, "Kind", 1, list);
   insert_radio(api, "Left", 1, 7, 1);
   insert_radio(api, "Right", 2, 7, 1);
   insert_separator(api);

@@ -14,9 +14,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "os/event_pump.h"
+#include "support/ci_requirements.h"
+#include "support/kept_globals.h"
 #include "support/sdl_video.h"
 #include "support/wait.h"
 
@@ -24,6 +27,8 @@ namespace {
 
 int lock_fd = -1;
 bool sdl_up = false;
+// DISPLAY and the video driver as they were before the window: later tests of the process get them back.
+std::optional<tkeptenvironment> kept_video_environment;
 Display* probe = nullptr;
 // Programs started and not yet waited for, by process id (the records may be gone by the time the
 // window closes).
@@ -80,12 +85,7 @@ std::string test_display() {
 }
 
 bool no_test_display() {
-  if (!test_display().empty()) return false;
-  const char* ci = std::getenv("CI");
-  if (ci && std::string(ci) == "true")
-    ADD_FAILURE() << "CI=true but no test display: scripts/test.sh starts one when Xvfb is installed "
-                     "(scripts/install-deps.sh installs it)";
-  return true;
+  return missing_requirement(test_display().empty(), "the test display (scripts/test.sh starts one with Xvfb)");
 }
 
 bool open_x11_test_window(std::string& error) {
@@ -97,11 +97,15 @@ bool open_x11_test_window(std::string& error) {
     error = "cannot take the selection lock";
     return false;
   }
+  if (!kept_video_environment) kept_video_environment.emplace(std::initializer_list<const char*>{"DISPLAY", "SDL_VIDEODRIVER"});
   setenv("DISPLAY", display.c_str(), 1);
   // Name the driver: left to choose, SDL falls back to a terminal driver when the display refuses
   // one connection, and that driver has no X11 window. The test display refuses an occasional
   // connection, so opening is retried.
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  // SDL_Init leaves a video that is already up as it is: the dummy one an earlier test of the
+  // process left would have no X11 window.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) stop_sdl_video();
   if (!wait_until([] { return SDL_Init(SDL_INIT_VIDEO) == 0; })) {
     error = std::string("SDL_Init: ") + SDL_GetError();
     return false;
@@ -128,6 +132,7 @@ void close_x11_test_window() {
   probe = nullptr;
   if (lock_fd >= 0) close(lock_fd);  // drops the lock
   lock_fd = -1;
+  kept_video_environment.reset();
 }
 
 unsigned long clipboard_owner() {

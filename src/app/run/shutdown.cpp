@@ -20,6 +20,8 @@
 
 int32_t run_start = 0;
 void (*program_end_hook)(int32_t code) = nullptr;
+void (*free_panel_pictures_hook)() = nullptr;
+void (*free_web_formats_hook)() = nullptr;
 
 namespace {
 
@@ -39,6 +41,11 @@ bool close_everything() {
   closing_all_images = -1;
   call_hook(close_all_images_hook);
   return closing_all_images == -1;
+}
+
+void free_program_tables() {
+  call_hook(free_web_formats_hook);
+  call_hook(free_panel_pictures_hook);
 }
 
 }  // namespace
@@ -61,6 +68,7 @@ void shutdown_program() {
   call_hook(wintab_done_hook);
   call_hook(free_printers_hook);
   call_hook(free_color_management_hook);
+  free_program_tables();
   etolvan_shutdown();
 }
 
@@ -73,6 +81,7 @@ bool exit_request() {
 void file_menu_exit() {
   if (!close_everything()) return;
   write_configuration();
+  free_program_tables();
   etolvan_shutdown();
   vbuffer_done();
   if (program_end_hook) {

@@ -31,13 +31,23 @@ void shutdown_program();
 // The minutes between two tick counts, truncated twice (seconds, then minutes).
 int32_t run_minutes(uint32_t start, uint32_t now);
 
-// The File menu's Exit: the same refusal and closing of the images, then the configuration, SDL
-// and the pixel memory, and the program ends with code 0 (no usage minutes, no libraries
-// released). Returns only when refused or cancelled.
+// The File menu's Exit: the same refusal and closing of the images, then the configuration, the
+// tables the units keep for the program's life, SDL and the pixel memory, and the program ends with
+// code 0 (no usage minutes, no libraries released). Returns only when refused or cancelled.
 void file_menu_exit();
 // How the File menu's Exit ends the program; nil = std::exit. Filled by tests only, which stand in
 // for the end.
 extern void (*program_end_hook)(int32_t code);
+
+// What units above the start-up keep for the program's life is freed by both exits, before the
+// process's own tables go at its end (the sanitizer build's leak check runs after them and would
+// count it lost).
+// The tool panels' built-in pictures. Filled by the tool panels' set-up (panels_setup,
+// panels/windows/panels_setup.cpp) with free_panel_pictures.
+extern void (*free_panel_pictures_hook)();
+// The web output types with the options items they keep. Filled by the plug-in host's set-up
+// (plugin_host_setup, plugins/host/plugin_setup.cpp) with free_web_formats.
+extern void (*free_web_formats_hook)();
 
 // memory_text (gui/shell/status_bar.h) := "<used>/<limit>Mb (<swapped>Mb)" in whole megabytes.
 void update_memory_text();

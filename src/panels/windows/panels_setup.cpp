@@ -3,6 +3,7 @@
 
 #include "adjust/curves.h"
 #include "app/run/main_loop_hooks.h"
+#include "app/run/shutdown.h"
 #include "app/config/settings_tools.h"
 #include "app/dialogs/dialog_hooks.h"
 #include "app/resources/resource_hooks.h"
@@ -27,6 +28,7 @@ void panels_setup() {
   swap_colors_hook = swap_colors;
   choose_tool_cursor_hook = choose_tool_cursor;
   startup_hooks.load_builtin_pictures = load_panel_pictures;
+  free_panel_pictures_hook = free_panel_pictures;
   effect_preview_image_hook = explorer_previewed_image;
   edit_active_color_hook = edit_active_color;
   pick_custom_color_hook = pick_custom_color;

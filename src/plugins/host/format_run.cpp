@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,7 @@
 #include "plugins/host/memory_stream.h"
 #include "plugins/host/plugin_call.h"
 #include "plugins/host/plugin_tables.h"
+#include "plugins/host/option_arrays.h"
 
 int32_t effect_window = 0;
 int32_t batch_saving = 0;
@@ -63,27 +63,10 @@ struct toptionsrequest {
 };
 toptionsrequest request;
 
-void free_items(toptionitem*& items, int32_t count) {
-  for (int32_t i = count - 1; i >= 0 && items; --i) mem_free(items[i].values);
-  mem_free(items);
-}
-
-// The window's own copy of the record's items, on the host heap like the record's.
+// The window's own copy of the record's items, lists included, on the host heap like the record's.
 void copy_request_items(const toptionitem* source, int32_t count) {
-  request.item_count = count;
-  mem_alloc(request.items, int64_t(count) * int64_t(sizeof(toptionitem)));
-  for (int32_t i = 0; i < count; ++i) {
-    const toptionitem& from = source[i];
-    toptionitem& to = request.items[i];
-    to = toptionitem{};
-    to.name = from.name;
-    to.kind = from.kind;
-    to.value_count = from.values && from.value_count > 0 ? from.value_count : 0;
-    if (to.value_count > 0) {
-      mem_alloc(to.values, int64_t(to.value_count) * int64_t(sizeof(intptr_t)));
-      std::memcpy(to.values, from.values, size_t(to.value_count) * sizeof(intptr_t));
-    }
-  }
+  request.items = copy_option_array(source, count);
+  request.item_count = request.items ? count : 0;
 }
 
 void find_radio_groups() { request.group_first = option_radio_groups(request.items, request.item_count); }
@@ -318,11 +301,12 @@ void runfilter_ok() {
     close_window(effect_window);
     effect_window = 0;
     store_work();
+    // A drop-down keeps its own list: the window's copy of it goes with the window's items.
     for (int32_t i = 0; i < request.item_count; ++i)
       for (int32_t v = 0; v < request.edited[i].value_count && v < request.items[i].value_count; ++v)
-        request.edited[i].values[v] = request.items[i].values[v];
+        if (request.items[i].kind != opt_dropdown || v != 1) request.edited[i].values[v] = request.items[i].values[v];
     request.written = true;
-    free_items(request.items, request.item_count);
+    free_option_array(request.items, request.item_count);
     request.item_count = 0;
     request.open = false;
     return;
@@ -341,7 +325,7 @@ void runfilter_ok() {
 void close_effect_window() {
   close_window(effect_window);
   if (!request.open) return;
-  free_items(request.items, request.item_count);
+  free_option_array(request.items, request.item_count);
   request.item_count = 0;
   request.open = false;
 }

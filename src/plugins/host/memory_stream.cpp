@@ -5,6 +5,7 @@
 #include <new>
 
 #include "os/memory.h"
+#include "plugins/host/option_arrays.h"
 #include "plugins/sdk/plugin_records.h"
 
 uint8_t* memstream_buffer = nullptr;
@@ -84,6 +85,8 @@ void copy_option_items(const toptionitem* source, int32_t count, toptionitem*& d
   for (int32_t i = 0; i < count; ++i) {
     const toptionitem& from = source[i];
     toptionitem& to = destination[i];
+    if (to.kind != from.kind) free_option_list(to);
+    const intptr_t own_list = to.kind == opt_dropdown ? option_value(to, 1) : 0;
     to.name = from.name;
     to.kind = from.kind;
     int32_t values = from.value_count < 0 ? 0 : from.value_count;
@@ -94,12 +97,16 @@ void copy_option_items(const toptionitem* source, int32_t count, toptionitem*& d
       std::memset(to.values, 0, option_copy_values * sizeof(intptr_t));
     }
     if (values > 0 && from.values) std::memcpy(to.values, from.values, size_t(values) * sizeof(intptr_t));
+    if (to.kind == opt_dropdown) set_option_value(to, 1, own_list);
   }
 }
 
 void free_option_copy(toptionitem*& copy) {
   if (!copy) return;
-  for (int32_t i = option_copy_slots - 1; i >= 0; --i) mem_free(copy[i].values);
+  for (int32_t i = option_copy_slots - 1; i >= 0; --i) {
+    free_option_list(copy[i]);
+    mem_free(copy[i].values);
+  }
   mem_free(copy);
 }
 

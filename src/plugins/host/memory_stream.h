@@ -38,11 +38,11 @@ void memstream_close();
 constexpr int32_t option_copy_slots = 32;
 constexpr int32_t option_copy_values = 75;
 
-// Copies at most 32 items with at most 75 values each into destination, which is made (zeroed)
-// when nil; arrays already there are reused, so repeated copies into one destination allocate
-// nothing. A longer item keeps only its first 75 values and says so in its count.
+// Copies at most 32 items with at most 75 values each into destination (made, zeroed, when nil;
+// arrays there are reused, so repeated copies allocate nothing); a longer item keeps its first 75
+// values and says so. A drop-down keeps its own list, none in a new copy (option_arrays.h).
 void copy_option_items(const toptionitem* source, int32_t count, toptionitem*& destination);
-// Frees a copy made by copy_option_items; destination := nil.
+// Frees a copy made by copy_option_items with its lists; destination := nil.
 void free_option_copy(toptionitem*& copy);
 
 // Value i of an item; 0 for a value the item does not have.

@@ -27,6 +27,7 @@
 #include "os/os_window.h"
 #include "os/translation.h"
 #include "plugins/host/memory_stream.h"
+#include "plugins/host/option_arrays.h"
 
 tpluginapi plugin_api{};
 int32_t plugin_subfunction = 1;
@@ -124,8 +125,7 @@ void* worker_entry(void* start) {
 }  // namespace
 
 void free_plugin_options(tpluginapi& api) {
-  for (int32_t i = api.option_count - 1; i >= 0 && api.options; --i) mem_free(api.options[i].values);
-  mem_free(api.options);
+  free_option_array(api.options, api.option_count);
   api.option_count = 0;
 }
 

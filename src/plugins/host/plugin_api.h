@@ -26,8 +26,8 @@ constexpr size_t worker_stack_size = 4 * 1024 * 1024;
 // (color/color_engine.h).
 extern void (*plugin_profile_name_hook)(void* profile, string255& name);
 
-// Frees a record's options items (each values array from the last item to the first, then the
-// array) and empties the count.
+// Frees a record's options items with their lists (free_option_array, plugins/host/option_arrays.h)
+// and empties the count.
 void free_plugin_options(tpluginapi& api);
 
 // Refills a host record: frees its options items, then the version, the image table, the host's

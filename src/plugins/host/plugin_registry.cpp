@@ -13,6 +13,7 @@
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_call.h"
 #include "plugins/host/plugin_tables.h"
+#include "plugins/host/option_arrays.h"
 
 tbuiltinplugins builtin_plugins{};
 
@@ -183,10 +184,14 @@ void add_web_format(std::string_view name, int32_t format, int32_t bits, int32_t
   web_format_count = static_cast<int32_t>(web_formats.size());
 }
 
-void build_web_formats() {
+void free_web_formats() {
   for (twebformatrecord& entry : web_formats) free_option_copy(entry.options);
   web_formats.clear();
   web_format_count = 0;
+}
+
+void build_web_formats() {
+  free_web_formats();
   for (int32_t i = 1; i <= plugin_format_count; ++i) {
     const tpluginformat& f = *plugin_formats[i];
     if (!(f.flags & ff_web) || f.short_name.empty()) continue;
@@ -214,6 +219,7 @@ void build_web_formats() {
     for (int32_t k = 0; k < added; ++k) {
       twebformatrecord& entry = web_formats[web_formats.size() - 1 - k];
       copy_option_items(plugin_api.options, plugin_api.option_count, entry.options);
+      copy_option_lists(plugin_api.options, plugin_api.option_count, entry.options);
       entry.option_count = kept;
     }
   }

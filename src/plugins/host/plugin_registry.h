@@ -36,4 +36,6 @@ void add_supported_extensions(std::string_view extensions);
 // Rebuilds web_formats from the formats with ff_web and a short name, in table order; formats
 // with ff_web_options are asked for their web options items, which the entries keep.
 void build_web_formats();
+// Frees every web output type with the options items it keeps and empties the list.
+void free_web_formats();
 void add_web_format(std::string_view name, int32_t format, int32_t bits, int32_t transparency, int32_t quality);

@@ -3,10 +3,12 @@
 
 #include "app/config/config_hooks.h"
 #include "app/dialogs/palette_tray.h"
+#include "app/run/shutdown.h"
 #include "image/documents/document_hooks.h"
 #include "image/records/images.h"
 #include "plugins/host/format_run.h"
 #include "plugins/host/plugin_api.h"
+#include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_tables.h"
 #include "render/kernels/blend_plugins.h"
 
@@ -36,4 +38,5 @@ void plugin_host_setup() {
   unload_plugin_libraries_hook = free_plugin_libraries;
   effect_window_hook = open_effect_window;
   color_palette_hook = status_bar_palette;
+  free_web_formats_hook = free_web_formats;
 }

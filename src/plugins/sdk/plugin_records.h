@@ -76,7 +76,7 @@ constexpr bool plugin_single_call(int32_t operation) {
 constexpr int32_t opt_text32 = 1;     // the values array itself holds a counted text of 32 characters
 constexpr int32_t opt_text256 = 2;    // values[0]: address of a string255
 constexpr int32_t opt_slider = 3;     // value, minimum, maximum
-constexpr int32_t opt_dropdown = 4;   // selected id, list (tmenurecord*)
+constexpr int32_t opt_dropdown = 4;   // selected id, list (tmenurecord* made for the items, freed with them)
 constexpr int32_t opt_radio = 5;      // button value, group key, group selection, flags
 constexpr int32_t opt_separator = 6;  // no values
 constexpr int32_t opt_matrix3 = 7;    // 9 cells of value, minimum, maximum

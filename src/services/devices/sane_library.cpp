@@ -16,7 +16,10 @@ void* sane_handle = nullptr;
 
 bool sane_load() {
   if (sane_handle) return true;
-  void* library = dlopen(sane_library_name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The library stays mapped after its handle is closed: it keeps what it allocates (its
+  // configuration folders) in its own globals past sane_exit, and unmapped those would read as our
+  // leaks, at an address the leak report can no longer name.
+  void* library = dlopen(sane_library_name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!library) return false;
   const tlibraryentry rows[] = {
       {"sane_init", reinterpret_cast<void**>(&sane.init)},

@@ -28,5 +28,6 @@ extern std::string sane_library_name;
 
 // Loads the library, finds every entry and initialises it; false (nothing kept) on any failure.
 bool sane_load();
-// Ends the library's use and unloads it; nothing when not loaded.
+// Ends the library's use and closes its handle (its code stays mapped until the process ends);
+// nothing when not loaded.
 void sane_unload();

@@ -66,6 +66,12 @@ class ActiveColors : public ::testing::Test {
   void SetUp() override {
     kept.keep(foreground_color, background_color, color_components, color_management_loaded, rgb_to_hsv_hook,
               hsv_to_rgb_hook, color_transform_hook);
+    // What earlier tests of the process set (the configuration's colours) is not a new program's.
+    foreground_color = tactivecolor{};
+    background_color = tactivecolor{};
+    color_components = tcolorcomponents{};
+    color_management_loaded = 0;
+    color_transform_hook = nullptr;
     // The kernels' HSV rule for greys and pure red is enough here: v = max, s and h from the spread.
     rgb_to_hsv_hook = [](int32_t r, int32_t g, int32_t b, int32_t& h, int32_t& s, int32_t& v) {
       v = std::max({r, g, b});

@@ -13,6 +13,7 @@
 #include "gui/windows/window_placement.h"
 #include "os/os_startup.h"
 #include "os/settings_file.h"
+#include "support/kept_globals.h"
 
 namespace {
 
@@ -27,7 +28,11 @@ bool live_window(int32_t window, twindowgeometry& g) {
 
 class Placement : public ::testing::Test {
  protected:
+  // What the tests set goes back at their end, for the tests after them in the process.
+  tkeptglobals kept;
   void SetUp() override {
+    kept.keep(window_border_sizes_hook, window_geometry_hook, window_border_sizes, tool_window_placement,
+              clipboard_window_placement);
     window_border_sizes_hook = frame_4_18_5_6;
     window_geometry_hook = live_window;
   }

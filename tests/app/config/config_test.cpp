@@ -354,15 +354,32 @@ TEST_F(Config, WrittenValuesTakeTheirTextForms) {
   tool_windows_managed_hook = nullptr;
 }
 
+// The files the process writes may not grow past bytes until the end of the scope; only the soft
+// limit is lowered, so the tests after it in the process write as before.
+class tfilesizelimit {
+ public:
+  explicit tfilesizelimit(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &kept_);
+    rlimit limit{bytes, kept_.rlim_max};
+    set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~tfilesizelimit() { setrlimit(RLIMIT_FSIZE, &kept_); }
+  bool set() const { return set_; }
+
+ private:
+  rlimit kept_{};
+  bool set_ = false;
+};
+
 TEST_F(Config, AFailedWriteLeavesTheOldFile) {
   make_user_folder();
   const std::string original = "Usage=10\r\n";
   write_program(original);
   ASSERT_TRUE(analyzepath());
   // The file may not grow past a few bytes: writing the new version fails part way.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{64, 64};
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const tfilesizelimit limit(64);
+  ASSERT_TRUE(limit.set());
   write_configuration();
   EXPECT_EQ(read_file_bytes(program_file), original);
   std::vector<std::string> left;
@@ -377,9 +394,8 @@ TEST_F(Config, ASaveThatFailsIsReportedOnStandardErrorAndInTheConsoleLog) {
   write_program("Usage=10\r\n");
   ASSERT_TRUE(analyzepath());
   ASSERT_EQ(user_folder.str(), user_dir);
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{400, 400};
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const tfilesizelimit limit(400);
+  ASSERT_TRUE(limit.set());
   testing::internal::CaptureStderr();
   write_configuration();
   const std::string said = testing::internal::GetCapturedStderr();

@@ -95,6 +95,7 @@ std::vector<uint8_t> pixels_of(const tbrushrecord& b) {
 // Each test starts with the empty brush library of a new program and leaves it so.
 class AbrImport : public ::testing::Test {
  protected:
+  void SetUp() override { TearDown(); }
   void TearDown() override {
     brush_table.clear();
     brush_count = 0;

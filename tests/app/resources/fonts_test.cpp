@@ -13,6 +13,7 @@
 #include "app/config/settings_tools.h"
 #include "app/resources/font_cache.h"
 #include "app/resources/font_scan.h"
+#include "app/resources/freetype_binding.h"
 #include "app/resources/resource_fixture.h"
 #include "app/resources/resource_hooks.h"
 #include "app/ui/startup_warnings.h"
@@ -70,6 +71,7 @@ class Fonts : public ResourceFolders {
     std::filesystem::create_directories(fonts);
     startup_warnings_init();
     text_font = "DejaVu Serif";
+    freetype_library_file = "libfreetype.so.6";
   }
   void copy_font(const std::string& name, const std::string& as = "") {
     std::filesystem::copy_file(dejavu + name, fonts + "/" + (as.empty() ? name : as));
@@ -291,6 +293,11 @@ TEST_F(Fonts, MenusGroupFamiliesByInitial) {
 }
 
 TEST_F(Fonts, WithoutFreeTypeTextIsOffAndTheWarningNamesTheLibrary) {
+  // The library an earlier test of the process loaded is let go first: it would still count.
+  if (freetype_library) freetype_table.FT_Done_FreeType(freetype_library);
+  freetype_library = nullptr;
+  free_library(freetype_handle);
+  freetype_table = tfreetypetable{};
   freetype_library_file = "libnot-a-font-renderer.so.6";
   copy_font("DejaVuSans.ttf");
   init_fonts_dir();

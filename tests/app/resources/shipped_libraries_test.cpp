@@ -16,13 +16,18 @@
 #include "gui/interaction/popup_menu.h"
 #include "os/os_startup.h"
 #include "app/resources/library_files.h"
+#include "support/kept_globals.h"
 #include "support/tempdir.h"
 
 namespace {
 
 class ShippedLibraries : public ::testing::Test {
  protected:
+  // The folders point into this test's temporary folder and the build: they go back at its end.
+  tkeptglobals kept;
   void SetUp() override {
+    kept.keep(program_folder, system_folder, user_folder, resource_folders, active_brush, active_color_mixer,
+              active_pattern, active_gradient);
     const std::string program = std::string(GAVRO_TEST_BUILD_DIR) + "/program";
     program_folder = program;
     system_folder = program + "/System";

@@ -17,6 +17,7 @@
 
 #include "os/background_job.h"
 #include "support/program_session.h"
+#include "support/ci_requirements.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- The interface language ----
 
 TEST_F(ProgramRun, CatalogueChosenByLocaleTranslatesWhatTheProgramShows) {
-  if (std::system("msgfmt --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "msgfmt is not installed";
+  if (missing_tool("msgfmt")) GTEST_SKIP() << "msgfmt is not installed";
   std::filesystem::create_directories(program + "/Locale");
   write_file_bytes(dir.file("xx.po"),
                    "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"

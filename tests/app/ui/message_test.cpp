@@ -160,12 +160,13 @@ TEST_F(Messages, GoesBesideAnActiveWindowButNotOverAnotherMessage) {
 
   activate_window(first);
   ASSERT_EQ(active_window, first);
-  // Without a font the text adds no width: the window is the margin wide, 85 high.
-  int32_t x1, y1, x2, y2;
-  place_window(60, 85, x1, y1, x2, y2);
-  keep_on_desktop(x1, y1, x2, y2);
   message("Another");
   const int32_t second = newest_window();
+  // Its size depends on the font a test before may have loaded: where a window of that size goes.
+  const twinrecord& s = window_table[second];
+  int32_t x1, y1, x2, y2;
+  place_window(s.x2 - s.x1 + 1, s.y2 - s.y1 + 1, x1, y1, x2, y2);
+  keep_on_desktop(x1, y1, x2, y2);
   EXPECT_EQ(window_table[second].x1, x1);
   EXPECT_EQ(window_table[second].y1, y1);
   EXPECT_NE(window_table[second].x1, window_table[first].x1 + 12);

@@ -13,6 +13,7 @@
 #include "os/translation.h"
 #include "support/mo_file.h"
 #include "support/tempdir.h"
+#include "support/ci_requirements.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(Catalogue, LoadingMakesTheStringTableAndABadFileLeavesItAlone) {
 }
 
 TEST_F(Catalogue, ReadsWhatMsgfmtMakes) {
-  if (std::system("msgfmt --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "msgfmt is not installed";
+  if (missing_tool("msgfmt")) GTEST_SKIP() << "msgfmt is not installed";
   ttempdir dir;
   std::ofstream(dir.file("de.po")) << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
                                       "msgid \"Ready.\"\nmsgstr \"Bereit.\"\n\n"

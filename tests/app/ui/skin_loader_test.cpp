@@ -10,7 +10,9 @@
 #include "gui/controls/object_hooks.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/draw/panel.h"
+#include "gui/surface/primitives.h"
 #include "os/settings_file.h"
+#include "support/kept_globals.h"
 #include "skin_fixture.h"
 
 namespace {
@@ -347,6 +349,11 @@ TEST_F(SkinLoader, ReloadingReplacesEveryPicture) {
 // Before any video mode there is no screen format to hold the values in: the call is refused and
 // nothing is touched.
 TEST(SkinLoaderWithoutScreen, NothingIsLoadedBeforeAModeIsSet) {
+  // The state of a program before its first mode, whatever the tests before set in this process.
+  tkeptglobals kept;
+  kept.keep(primitive_table, dialog_style, resource_folders, active_skin);
+  primitive_table = {};
+  dialog_style = 1;
   ttempdir skins;
   ::mkdir(skins.file("Fixture").c_str(), 0755);
   write_file_bytes(skins.file("Fixture/skin.ini"), "TextColor=1,2,3\r\nDialogStyle=2\r\n");

@@ -15,6 +15,7 @@
 #include "gui/surface/colors.h"
 #include "support/tempdir.h"
 #include "video_fixture.h"
+#include "support/ci_requirements.h"
 
 extern char** environ;
 
@@ -45,7 +46,8 @@ TEST_F(VideoTest, NegativeAtFullOpacityEqualsImageMagicksNegate) {
   png.height = h;
   png.format = PNG_FORMAT_RGB;
   ASSERT_TRUE(png_image_write_to_file(&png, in.c_str(), 0, rgb.data(), 0, nullptr));
-  if (!run_convert({"convert", in, "-negate", out})) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  if (missing_tool("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  ASSERT_TRUE(run_convert({"convert", in, "-negate", out}));
   png_image read{};
   read.version = PNG_IMAGE_VERSION;
   ASSERT_TRUE(png_image_begin_read_from_file(&read, out.c_str()));

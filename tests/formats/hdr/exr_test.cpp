@@ -12,6 +12,7 @@
 #include "hdr_checks.h"
 #include "os/bytes.h"
 #include "os/rounding.h"
+#include "support/ci_requirements.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ class ExrFiles : public HdrTest {
   void SetUp() override {
     HdrTest::SetUp();
     if (HasFatalFailure()) return;
-    if (!lib.ready || !openexr_loaded()) GTEST_SKIP() << "the OpenEXR library is not installed";
+    if (missing_requirement(!lib.ready || !openexr_loaded(), "the OpenEXR library"))
+      GTEST_SKIP() << "the OpenEXR library is not installed";
   }
   // The image read through the plug-in against the file's halves.
   void expect_file_halves(int32_t image, const std::string& file) {
@@ -131,7 +133,7 @@ class ExrFiles : public HdrTest {
 };
 
 TEST_F(ExrFiles, ImageMagickFilesReadAsTheirHalvesWithTheGammaStep) {
-  if (!have_tool("convert") || !have_tool("exrmaketiled")) GTEST_SKIP() << "ImageMagick or OpenEXR's tools missing";
+  if (missing_tool("convert") || missing_tool("exrmaketiled")) GTEST_SKIP() << "ImageMagick or OpenEXR's tools missing";
   const std::string source = "convert -size 24x16 gradient:'#ff2000-#0030f0' -evaluate multiply 1.5 ";
   for (const char* form : {"rgb", "rgba"}) {
     const std::string alpha = std::string(form) == "rgb" ? "-alpha off " : "-alpha set -channel A -fx 'i/w' +channel ";
@@ -176,7 +178,7 @@ TEST_F(ExrFiles, ADataWindowAwayFromTheOriginReadsLikeOneAtTheOrigin) {
 }
 
 TEST_F(ExrFiles, OurFilesCarryTheChosenCompressionAndReadBackWithinHalfPrecision) {
-  if (!have_tool("exrheader")) GTEST_SKIP() << "OpenEXR's exrheader is not installed";
+  if (missing_tool("exrheader")) GTEST_SKIP() << "OpenEXR's exrheader is not installed";
   const int32_t width = 9, height = 6;
   const int32_t image = known_image(width, height);
   ASSERT_NE(image, 0) << error();

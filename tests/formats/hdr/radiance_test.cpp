@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/hdr/hdr_fixture.h"
+#include "support/ci_requirements.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST_F(RadianceFiles, EachScanLineFormReadsAsThePlainDecoderReadsIt) {
 }
 
 TEST_F(RadianceFiles, AFileImageMagickWroteReadsAsThePlainDecoderReadsIt) {
-  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  if (missing_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   run_command("convert -size 40x6 gradient:'#ff2000-#0030f0' " + quoted(path("m.hdr")) + " 2>/dev/null");
   const std::string file = read_file_bytes(path("m.hdr"));
   const size_t at = file.find("\n-Y 6 +X 40\n");

@@ -9,6 +9,7 @@
 
 #include "formats/hdr/hdr_fixture.h"
 #include "os/tempfolder.h"
+#include "support/ci_requirements.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ class RawFiles : public HdrTest {
 };
 
 TEST_F(RawFiles, ADngDecodesToTheBytesOfLibRawsOwnDeveloper) {
-  if (!have_tool("dcraw_emu")) GTEST_SKIP() << "LibRaw's tools (libraw-bin) are not installed";
+  if (missing_tool("dcraw_emu")) GTEST_SKIP() << "LibRaw's tools (libraw-bin) are not installed";
   make_dng("cam.dng", 64, 48);
   ASSERT_TRUE(run_command("dcraw_emu -w " + quoted(path("cam.dng")) + " 2>&1").ok);
   const std::string ppm = read_file_bytes(path("cam.dng.ppm"));

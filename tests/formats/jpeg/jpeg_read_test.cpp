@@ -6,6 +6,7 @@
 
 #include "formats/codec_fixture.h"
 #include "formats/jpeg/jpeg_format.h"
+#include "support/ci_requirements.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST(JpegThumbnail, TheDenominatorGrowsWhileBothSidesStillReach) {
 }
 
 TEST_F(JpegRead, TheExifListComesFromTheFile) {
-  if (!have_tool("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  if (missing_tool("exiftool")) GTEST_SKIP() << "exiftool is not installed";
   magick_make("-size 8x8 xc:gray", "camera.jpg");
   ASSERT_TRUE(run_command("exiftool -q -overwrite_original -Make=Gavrocam -Model='A very long camera model name here' " +
                           quoted(path("camera.jpg")))

@@ -8,13 +8,14 @@
 
 #include "formats/misc/misc_format.h"
 #include "formats/palette_formats_fixture.h"
+#include "support/ci_requirements.h"
 
 class MiscCase : public CodecTest {
  protected:
   void SetUp() override {
     CodecTest::SetUp();
     if (HasFatalFailure()) return;
-    if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    if (missing_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
     use_item(misc_register, misc_item_icon);
   }
   void use(int32_t k) { use_item(misc_register, k); }

@@ -7,6 +7,7 @@
 
 #include "formats/psd/psd_fixture.h"
 #include "os/tempfolder.h"
+#include "support/ci_requirements.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ TEST_F(PsdRecords, VersionSixSlicesBecomeWebSlicesNumberedInFileOrder) {
 }
 
 TEST_F(PsdRecords, AThumbnailRequestHandsTheJpegOverAndMakesNoLayer) {
-  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  if (missing_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   const std::string jpeg = path("thumb.jpg");
   ASSERT_TRUE(run_command("convert -size 16x12 gradient:red-blue " + quoted(jpeg)).ok);
   const char* source = std::getenv("GAVRO_SOURCE_DIR");

@@ -12,6 +12,7 @@
 
 #include "formats/codec_fixture.h"
 #include "support/program_session.h"
+#include "support/ci_requirements.h"
 
 namespace {
 
@@ -25,10 +26,8 @@ class TiffRun : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    if (IsSkipped() || HasFatalFailure() || have_tool("convert")) return;
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "CI=true but ImageMagick's convert is missing (scripts/install-deps.sh installs it)";
-    GTEST_SKIP() << "ImageMagick is not installed";
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (missing_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   }
 };
 

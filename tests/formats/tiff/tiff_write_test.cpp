@@ -7,6 +7,7 @@
 
 #include "formats/codec_fixture.h"
 #include "formats/tiff/tiff_format.h"
+#include "support/ci_requirements.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class TiffWrite : public CodecCase<tiff_register, true> {
  protected:
   void SetUp() override {
     CodecCase::SetUp();
-    if (!IsSkipped() && !have_tool("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+    if (!IsSkipped() && missing_tool("exiftool")) GTEST_SKIP() << "exiftool is not installed";
   }
   int32_t picture(int32_t model, int32_t depth, int32_t width = 9, int32_t height = 20) {
     const int32_t image = create_image_depth(width, height, "out.tif", 72.0f, 2, model, depth);

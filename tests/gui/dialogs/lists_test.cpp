@@ -99,10 +99,12 @@ TEST_F(ListBox, APressSelectsTheRowUnderItAndTheBarColumnSelectsNothing) {
 
 // ---- The colour pop-up ----
 
-uint8_t palette[64 * 3];
+// As many entries as the largest palette a test gives the pop-up (the scrolling test's 200).
+constexpr int palette_entries = 200;
+uint8_t palette[palette_entries * 3];
 
 void fill_palette() {
-  for (int i = 0; i < 64; ++i) {
+  for (int i = 0; i < palette_entries; ++i) {
     palette[3 * i] = static_cast<uint8_t>(i * 4);
     palette[3 * i + 1] = static_cast<uint8_t>(255 - i * 4);
     palette[3 * i + 2] = 7;

@@ -83,7 +83,7 @@ bool seen_picture(Display* d, Window w, int& width, int& height, std::vector<uin
 class EightBitScreen : public ProgramFolderTest {
  protected:
   void SetUp() override {
-    if (test_display().empty()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
+    if (no_test_display()) GTEST_SKIP() << "no test display (run through scripts/test.sh)";
     ProgramFolderTest::SetUp();
     photo = dir.file("photo.png");
     ASSERT_TRUE(write_rgb_png(photo, 320, 240, photo_pixels(320, 240)));

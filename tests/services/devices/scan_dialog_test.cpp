@@ -21,6 +21,7 @@
 #include "services/devices/scanner.h"
 #include "support/build_files.h"
 #include "support/event_script.h"
+#include "sane_test_config.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -123,7 +124,7 @@ class ScanDialog : public ImageWindowTest {
     EXPECT_TRUE(scan_dialog_read_pnm(read_file_bytes(file), pnm)) << command;
     return pnm;
   }
-  ttempdir config;
+  const ttempdir& config = sane_test_config();
 };
 
 TEST_F(ScanDialog, OffersTheDevicesModesAndResolutionsWithTheCurrentChosen) {

@@ -2,12 +2,19 @@
 // host record, for trying effects out and comparing them with other programs.
 //
 //   effect_cli INPUT OUTPUT "EFFECT NAME" [LABEL=VALUE ...] [rect=X1,Y1,X2,Y2] [threads=N]
+//   effect_cli --list
 //
 // INPUT and OUTPUT are PNG files (8-bit RGB with alpha, the alpha as opacity) or, for HDR, Portable
 // Float Maps (".pfm", three floats a pixel). LABEL is an options item's label without its colon
 // ("Radius=120", "Quality=1"); drop-downs take their entry number from 1, a colour its red, green and
-// blue as "Color=R,G,B". Add pattern uses a 64 x 64 pattern of noise around grey 128. The rectangle is inclusive
-// image coordinates (default: the whole picture). The exit status is 0 when the output was written.
+// blue as "Color=R,G,B", and a radio button's label with a value other than 0 picks that button of
+// its group ("Sharpen (medium)=1"). Add pattern uses a 64 x 64 pattern of noise around grey 128. The
+// rectangle is inclusive image coordinates (default: the whole picture). OUTPUT receives the layer
+// the effect leaves current (the layer an effect adds, such as Reconstruct background's). The exit
+// status is 0 when the output was written. --list prints the name of every effect, one a line.
+//
+// The effects are those the program files: every built-in effect plug-in of the effect unit's
+// set-up, in the program's order of registration.
 #include <png.h>
 
 #include <cctype>
@@ -24,19 +31,12 @@
 #include "app/resources/patterns.h"
 #include "effects/bands/row_bands.h"
 #include "effects/blur/blur_effects.h"
-#include "effects/blur/blur_plugin.h"
 #include "effects/common/effect_bands.h"
 #include "effects/effect_runner_internal.h"
-#include "effects/lght/lght_plugin.h"
-#include "effects/other/other_plugin.h"
-#include "effects/sundry/sundry_plugin.h"
-#include "effects/texture/texture_plugin.h"
-#include "effects/video/video_plugin.h"
-#include "effects/anim/anim_plugin.h"
-#include "effects/render/render_plugin.h"
-#include "effects/weather/weather_plugin.h"
+#include "effects/effects_setup.h"
 #include "image/memory/vbuffer.h"
 #include "image/records/rows.h"
+#include "plugins/host/memory_stream.h"
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
@@ -122,6 +122,42 @@ int32_t find_effect(const std::string& name) {
   return 0;
 }
 
+// Files the effects as the program does.
+void register_effects() {
+  effects_setup();
+  plugin_effect_count = 0;
+  for (auto member : builtin_plugin_order) add_static(builtin_plugins.*member);
+}
+
+// Sets the item whose label (without its colon, any case) is key; false when no item has it.
+bool set_option(tpluginapi& api, const std::string& key, const std::string& value, std::string& error) {
+  const std::vector<int32_t> group_first = option_radio_groups(api.options, api.option_count);
+  bool found = false;
+  for (int32_t k = 0; k < api.option_count; ++k) {
+    toptionitem& item = api.options[k];
+    std::string label = lower(item.name.str());
+    if (!label.empty() && label.back() == ':') label.pop_back();
+    if (label != key || item.value_count < 1) continue;
+    found = true;
+    if (item.kind == opt_color) {
+      int32_t rgb[3];
+      if (std::sscanf(value.c_str(), "%d,%d,%d", &rgb[0], &rgb[1], &rgb[2]) != 3) {
+        error = "a colour needs three numbers";
+        return false;
+      }
+      for (int32_t c = 0; c < 3 && c < item.value_count; ++c) item.values[c] = rgb[c];
+    } else if (item.kind == opt_radio) {
+      // The group's selection lives in its first item; a button is picked by its own value.
+      toptionitem& first = api.options[group_first[size_t(k)]];
+      if (std::stol(value) != 0) set_option_value(first, 2, option_value(item, 0));
+    } else {
+      item.values[0] = std::stol(value);
+    }
+  }
+  if (!found) error = "the effect has no option \"" + key + "\"";
+  return found;
+}
+
 int fail(const std::string& text) {
   std::cerr << "effect_cli: " << text << "\n";
   return 1;
@@ -130,8 +166,14 @@ int fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--list") {
+    register_effects();
+    for (int32_t i = 1; i <= plugin_effect_count; ++i) std::cout << plugin_effects[i]->name.str() << "\n";
+    return 0;
+  }
   if (argc < 4) {
-    std::cerr << "usage: effect_cli INPUT OUTPUT \"EFFECT NAME\" [LABEL=VALUE ...] [rect=X1,Y1,X2,Y2] [threads=N]\n";
+    std::cerr << "usage: effect_cli INPUT OUTPUT \"EFFECT NAME\" [LABEL=VALUE ...] [rect=X1,Y1,X2,Y2] [threads=N]\n"
+                 "       effect_cli --list\n";
     return 2;
   }
   const std::string input = argv[1], output = argv[2];
@@ -142,12 +184,7 @@ int main(int argc, char** argv) {
   ttempdir store;
   if (!start_render_store(store)) return fail("the tiled memory did not start");
   plugin_host_setup();
-  plugin_effect_count = 0;
-  for (tplugin_registerproc registration :
-       {blur_plugin_register, lght_plugin_register, special_plugin_register, texture_plugin_register,
-        other_plugin_register, video_plugin_register, anim_plugin_register, render_plugin_register,
-        weather_plugin_register})
-    add_static(registration);
+  register_effects();
   const int32_t effect = find_effect(argv[3]);
   if (!effect) return fail(std::string("no effect named \"") + argv[3] + "\"");
   tplugineffect& e = *plugin_effects[effect];
@@ -157,11 +194,13 @@ int main(int argc, char** argv) {
   if (!image) return fail("cannot make an image of that size");
   image_table[image].current_layer = 0;
   const int32_t layer = add_layer(image, picture.width, picture.height, 255, 255, 255, 255);
-  tlayerrecord* l = image_layer(image, layer);
-  l->x = l->y = 0;
+  {
+    tlayerrecord* l = image_layer(image, layer);
+    l->x = l->y = 0;
+  }
   const int64_t row_bytes = int64_t(picture.width) * image_table[image].bytes_per_pixel;
   for (int32_t y = 0; y < picture.height; ++y)
-    vbuffer_write(picture.pixels.data() + y * row_bytes, row_bytes, l->pixels, y * row_bytes);
+    vbuffer_write(picture.pixels.data() + y * row_bytes, row_bytes, image_layer(image, layer)->pixels, y * row_bytes);
 
   // The active pattern: noise around grey 128.
   tpatternrecord noise;
@@ -194,23 +233,8 @@ int main(int argc, char** argv) {
       blur_thread_count = band_thread_count = effect_thread_count = std::stoi(value);
       continue;
     }
-    bool found = false;
-    for (int32_t k = 0; k < api.option_count; ++k) {
-      std::string label = lower(api.options[k].name.str());
-      if (!label.empty() && label.back() == ':') label.pop_back();
-      if (label == key && api.options[k].value_count > 0) {
-        if (api.options[k].kind == opt_color) {
-          int32_t rgb[3];
-          if (std::sscanf(value.c_str(), "%d,%d,%d", &rgb[0], &rgb[1], &rgb[2]) != 3)
-            return fail("a colour needs three numbers");
-          for (int32_t c = 0; c < 3 && c < api.options[k].value_count; ++c) api.options[k].values[c] = rgb[c];
-        } else {
-          api.options[k].values[0] = std::stol(value);
-        }
-        found = true;
-      }
-    }
-    if (!found) return fail("the effect has no option \"" + key + "\"");
+    std::string error;
+    if (!set_option(api, key, value, error)) return fail(error);
   }
 
   const auto begun = std::chrono::steady_clock::now();
@@ -218,8 +242,13 @@ int main(int argc, char** argv) {
   item->main(pcmd_start, e.subfunction);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
   if (plugin_load(api.ok) == 0) return fail(api.error_text.str());
+  // An effect may add a layer (the layer array moves) and make it current: the output is read from
+  // the record as the run left it.
+  const tlayerrecord* result = image_layer(image, image_table[image].current_layer);
+  if (!result || result->width != picture.width || result->height != picture.height)
+    return fail("the effect left no layer of the picture's size current");
   for (int32_t y = 0; y < picture.height; ++y)
-    vbuffer_read(l->pixels, y * row_bytes, picture.pixels.data() + y * row_bytes, row_bytes);
+    vbuffer_read(result->pixels, y * row_bytes, picture.pixels.data() + y * row_bytes, row_bytes);
   const bool written = ends_with(lower(output), ".pfm") ? write_pfm(output, picture) : write_png(output, picture);
   free_plugin_options(api);
   stop_render_store();

@@ -55,6 +55,11 @@ class Substitution : public TextTest {
   void SetUp() override {
     TextTest::SetUp();
     if (HasFatalFailure()) return;
+    // The screen made here is freed at the end: the program's pointers to it, and the look set
+    // below, go back to what the test found, or a later test in this process would draw on it.
+    kept_screen.keep(primary_surface, screen_surface, screen_max_x, screen_max_y, screen_pixels, desktop_area,
+                     window_color, button_color, text_color, edit_color, edit_background, window_title_color,
+                     window_border_sizes, quit_requested);
     ASSERT_NO_FATAL_FAILURE(start_sdl_video());
     screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(screen, nullptr);
@@ -79,6 +84,7 @@ class Substitution : public TextTest {
   void TearDown() override {
     tablet_reader_hook = nullptr;
     clear_window_table();
+    kept_screen.restore();
     SDL_FreeSurface(screen);
     stop_sdl_video();
     TextTest::TearDown();
@@ -98,6 +104,7 @@ class Substitution : public TextTest {
     return image;
   }
   SDL_Surface* screen = nullptr;
+  tkeptglobals kept_screen;
 };
 
 TEST_F(Substitution, OkReplacesEveryEntryOfTheMissingFontAndTheFacesOpen) {

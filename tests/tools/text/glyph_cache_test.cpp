@@ -75,9 +75,9 @@ TEST_F(GlyphCache, PastTheLimitTheOldestStampGivesWay) {
 // A face whose glyph slot FreeType's stand-in fills: a bitmap of two rows, three columns.
 FT_GlyphSlotRec fake_slot{};
 FT_FaceRec fake_face{};
-uint8_t fake_buffer[8] = {1, 2, 3, 0, 4, 5, 6, 0};
-unsigned char fake_mode = FT_PIXEL_MODE_GRAY;
-int fake_pitch = -4;
+uint8_t fake_buffer[8];
+unsigned char fake_mode;
+int fake_pitch;
 FT_Error fake_load(FT_Face face, FT_UInt, FT_Int32) {
   face->glyph = &fake_slot;
   fake_slot.bitmap.rows = 2;
@@ -91,8 +91,17 @@ FT_Error fake_load(FT_Face face, FT_UInt, FT_Int32) {
   return 0;
 }
 
-TEST_F(GlyphCache, ANegativePitchKeepsTheTopRowFirst) {
+// Puts the stand-in in place with its bitmap as every test begins from, whatever a test before changed.
+void fake_glyph(unsigned char mode, int pitch) {
+  const uint8_t rows[8] = {1, 2, 3, 0, 4, 5, 6, 0};
+  std::memcpy(fake_buffer, rows, sizeof rows);
+  fake_mode = mode;
+  fake_pitch = pitch;
   freetype_table.FT_Load_Glyph = fake_load;
+}
+
+TEST_F(GlyphCache, ANegativePitchKeepsTheTopRowFirst) {
+  fake_glyph(FT_PIXEL_MODE_GRAY, -4);
   const int32_t n = glyphcache_get(&fake_face, 7, 68);
   ASSERT_EQ(n, 1);
   const tglyphcacheentry& e = *glyphcache_entry(n);
@@ -108,8 +117,7 @@ TEST_F(GlyphCache, ANegativePitchKeepsTheTopRowFirst) {
 }
 
 TEST_F(GlyphCache, OnlyEightBitAndOneBitCoverageIsCached) {
-  freetype_table.FT_Load_Glyph = fake_load;
-  fake_pitch = 4;
+  fake_glyph(FT_PIXEL_MODE_GRAY, 4);
   for (unsigned char mode : {FT_PIXEL_MODE_GRAY2, FT_PIXEL_MODE_GRAY4, FT_PIXEL_MODE_LCD, FT_PIXEL_MODE_BGRA}) {
     fake_mode = mode;
     EXPECT_EQ(glyphcache_get(&fake_face, 7, 68), 0) << int{mode};

@@ -19,6 +19,7 @@
 #include "gui/windows/redraw.h"
 #include "image/records/images.h"
 #include "os/memory.h"
+#include "support/kept_globals.h"
 #include "support/render_fixture.h"
 #include "support/test_fonts.h"
 #include "tools/text/glyph_cache.h"
@@ -57,6 +58,9 @@ class TextTest : public RenderTest {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(start_test_fonts(sans, mono));
+    // Tests put counters and stand-ins into FreeType's table (filled once the library is loaded);
+    // the next test finds the real one.
+    kept.keep(freetype_table);
     redraw_busy = -1;  // messages wait in the deferred queue, where the tests read them
     deferred_message_count = 0;
     text_fonts = nullptr;
@@ -81,6 +85,7 @@ class TextTest : public RenderTest {
     free_menu(text_style_menu);
     redraw_busy = 0;
     deferred_message_count = 0;
+    kept.restore();
     RenderTest::TearDown();
   }
 
@@ -121,6 +126,7 @@ class TextTest : public RenderTest {
   }
 
   std::string sans, mono;
+  tkeptglobals kept;
 };
 
 // For the tests of editing: a 200 x 60 text image (TextTest::text_image) whose layer is current,
