@@ -1,7 +1,7 @@
 // The render plug-in's procedural pictures: a chessboard of the two active colours, a grey sine
-// interference pattern and Super Nova's star burst with coloured rays. The plasma and the nova
-// compute each row from its position alone (the nova also from the row's own pixels), so their
-// rows are walked in bands over several threads.
+// interference pattern and Super Nova's star burst with coloured rays. Each computes a row from its
+// position alone (the board and the nova also from the row's own pixels), so their rows are walked
+// in bands over several threads.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,42 +12,41 @@
 
 namespace {
 
-void chessboard_fill_cell(const tfxrun& run, uint8_t* row, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                          const uint8_t* color, int32_t t) {
-  if (left > run.x2 || top > run.y2) return;
-  right = std::min(right, run.x2);
-  bottom = std::min(bottom, run.y2);
-  for (int32_t y = top; y <= bottom; ++y) {
-    run.api->layer_get_row(run.image, run.layer, left, y, right, row);
-    for (int32_t x = 0; x <= right - left; ++x) {
-      uint8_t* p = row + int64_t(x) * 4;
-      if (p[3] == 255) {
-        std::memcpy(p, color, 3);
-        p[3] = 0;
-      } else {
-        blend_over(run.api, p, color[0], color[1], color[2], t);
-      }
+struct tchessrun {
+  int32_t sx, sy, t;
+};
+
+// Row y of the board: the cells of rows of sy and columns of sx from the rectangle's corner take the
+// two active colours in turn, laid over the row's own pixels (a hidden pixel takes the colour).
+void chessboard_row(tbandthread& t, int32_t y) {
+  const tfxrun& run = *t.job->run;
+  const tchessrun& r = *static_cast<const tchessrun*>(t.job->effect);
+  const int32_t b = (y - run.y1) / r.sy;
+  for (int32_t i = 0; i < run.width; ++i) {
+    const uint8_t* color = (b + i / r.sx) % 2 == 0 ? run.api->foreground : run.api->background;
+    uint8_t* p = t.out + int64_t(i) * 4;
+    std::memcpy(p, t.own + int64_t(i + 1) * 4, 4);
+    if (p[3] == 255) {
+      std::memcpy(p, color, 3);
+      p[3] = 0;
+    } else {
+      blend_over(run.api, p, color[0], color[1], color[2], r.t);
     }
-    run.api->layer_put_row(run.image, run.layer, left, y, right, row);
   }
 }
 
+// Each row reads and changes only its own pixels, so the rows are walked in bands over several
+// threads.
 void chessboard_rows(tfxrun& run) {
   const int32_t s = frame_preview_scale(run.api);
-  const int32_t sx = std::max<int32_t>(1, int32_t(frame_option(run.api, 0, 32)) / s);
-  const int32_t sy = std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 32)) / s);
-  const int32_t t = 255 - percent_byte(int32_t(frame_option(run.api, 2, 100)));
-  thostblock<uint8_t> row(run.api, int64_t(sx) * 4);
-  if (!row) return;
-  const int32_t nb = run.height / sy, nc = run.width / sx;
-  for (int32_t b = 0; b <= nb; ++b) {
-    if (blur_step(run, b, nb)) return;
-    for (int32_t c = 0; c <= nc; ++c) {
-      const uint8_t* color = (b + c) % 2 == 0 ? run.api->foreground : run.api->background;
-      const int32_t left = run.x1 + c * sx, top = run.y1 + b * sy;
-      chessboard_fill_cell(run, row.get(), left, top, left + sx - 1, top + sy - 1, color, t);
-    }
-  }
+  tchessrun r{std::max<int32_t>(1, int32_t(frame_option(run.api, 0, 32)) / s),
+              std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 32)) / s),
+              255 - percent_byte(int32_t(frame_option(run.api, 2, 100)))};
+  trowbandjob job;
+  job.run = &run;
+  job.effect = &r;
+  job.row = chessboard_row;
+  walk_bands(job);
 }
 
 struct tsinerun {
