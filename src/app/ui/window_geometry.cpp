@@ -6,10 +6,11 @@
 #include "gui/windows/window_table.h"
 
 void skin_frame_sizes(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
-  left = window_border_sizes.left;
-  top = window_border_sizes.top;
-  right = window_border_sizes.right;
-  bottom = window_border_sizes.bottom;
+  const tbordersizes f = window_frame();
+  left = f.left;
+  top = f.top;
+  right = f.right;
+  bottom = f.bottom;
 }
 
 bool table_window_geometry(int32_t window, twindowgeometry& geometry) {

@@ -119,8 +119,13 @@ int32_t create_chooser(int32_t panel_width, int32_t height, bool panel) {
   int32_t x1, y1, x2, y2;
   int32_t flags = wf_close | wf_resizable;
   if (dir_chooser_fixed) {
+    // The corner given is that of the title bar, which hangs under the bar above: the object area
+    // of the size asked for starts inside the title's frame.
     x1 = dir_chooser_fixed_x;
     y1 = dir_chooser_fixed_y;
+    x2 = x1 + width - 1;
+    y2 = y1 + height - 1;
+    inset_title_frame(x1, y1, x2, y2);
     x2 = x1 + width - 1;
     y2 = y1 + height - 1;
     flags |= wf_fixed;
@@ -130,7 +135,7 @@ int32_t create_chooser(int32_t panel_width, int32_t height, bool panel) {
   const int32_t window = create_window(x1, y1, x2, y2, tr("Choose directory"), flags);
   if (window == 0) return 0;
   twinrecord& w = window_table[window];
-  const tbordersizes& b = window_border_sizes;
+  const tbordersizes b = window_frame();
   w.min_width = b.left + (panel ? 240 : 160) + b.right;
   w.min_height = b.top + 180 + b.bottom;
   w.close_proc = leave_closing_to_loop;
@@ -144,12 +149,20 @@ void wheel_step() {
   int32_t mx = 0, my = 0;
   get_mouse_xy(mx, my);
   const int32_t step = mouse_wheel > 0 ? -32 : 32;
-  if (chooser_panel_scroll && chooser_panel_maximum && mx > w.x1 + window_border_sizes.left + tree_column) {
+  if (chooser_panel_scroll && chooser_panel_maximum && mx > object_area(dir_chooser_window).x1 + tree_column) {
     *chooser_panel_scroll = std::clamp(*chooser_panel_scroll + step, 0, std::max(*chooser_panel_maximum, 0));
   } else {
     dir_tree_scroll = std::clamp(dir_tree_scroll + step, 0, dir_tree_max_scroll);
   }
   redraw_window(dir_chooser_window);
+}
+
+// The window that takes the keys and clicks: a modal window opened over the chooser (the image
+// browser's Options), which lies on top, else the chooser itself.
+int32_t chooser_top_window() {
+  const int32_t top = active_window;
+  if (top != dir_chooser_window && window_in_use(top) && (window_table[top].flags & wf_modal)) return top;
+  return dir_chooser_window;
 }
 
 void run_chooser(bool fixed) {
@@ -166,13 +179,25 @@ void run_chooser(bool fixed) {
       redraw_window(dir_chooser_window);
     }
     if (mouse_wheel != 0) wheel_step();
-    while (key_pending()) {
-      if (read_key() == SDLK_ESCAPE) chooser_result = tchooserresult::cancel;
+    // Esc closes the topmost window first.
+    while (key_pending() && chooser_result == tchooserresult::running) {
+      if (read_key() != SDLK_ESCAPE) continue;
+      const int32_t top = chooser_top_window();
+      if (top == dir_chooser_window)
+        chooser_result = tchooserresult::cancel;
+      else
+        close_window_by_key(top);
     }
     if (chooser_result != tchooserresult::running) break;
     if (take_click(1)) {
       int32_t mx = 0, my = 0;
       get_mouse_xy(mx, my);
+      // While a window lies over the chooser, clicks go to it, and none beside it.
+      const int32_t top = chooser_top_window();
+      if (top != dir_chooser_window) {
+        if (point_in_window(top, mx, my)) click_tool_dialog(top);
+        continue;
+      }
       const bool inside = point_in_window(dir_chooser_window, mx, my);
       if (fixed && !inside && active_window == dir_chooser_window) break;
       if (inside) {
@@ -244,7 +269,7 @@ void app_directorymanager(string255& path, std::string_view suffix, int32_t pane
     run_chooser(fixed);
     // The client area is the panel and the 210 pixels of the tree column.
     const twinrecord& w = window_table[dir_chooser_window];
-    const tbordersizes& b = window_border_sizes;
+    const tbordersizes b = window_frame();
     dir_browser_width = w.x2 - w.x1 + 1 - b.left - b.right - 210;
     dir_browser_height = w.y2 - w.y1 + 1 - b.top - b.bottom;
   }

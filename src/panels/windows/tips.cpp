@@ -82,7 +82,7 @@ void generatetip(bool create) {
   tip_index = tip_number();
   tip_lines = wrap_tip(tr(tip_texts[tip_index]), tip_text_width);
   const int32_t height = tip_client_height(static_cast<int32_t>(tip_lines.size()));
-  const tbordersizes& b = window_border_sizes;
+  const tbordersizes b = window_frame();
   if (create) {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     place_window(tip_width + b.left + b.right, height + b.top + b.bottom, x1, y1, x2, y2);
