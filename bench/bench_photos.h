@@ -26,10 +26,10 @@ inline int bench_photo_count(const char* variable, int fallback) {
 }
 
 // A new folder under $TMPDIR (or /tmp) named after the tag, holding "photos" with count JPEG files
-// photo0000.jpg ... of width x height and the sub-folders given; removed at exit. Empty when it
-// cannot be made.
+// photo0000.jpg ... (or files of the extension given, "png") of width x height and the sub-folders
+// given; removed at exit. Empty when it cannot be made.
 inline std::string bench_photo_folder(const char* tag, int width, int height, int count,
-                                      std::initializer_list<const char*> subfolders) {
+                                      std::initializer_list<const char*> subfolders, const std::string& extension = "jpg") {
   static std::vector<std::string> made;
   const char* tmp = std::getenv("TMPDIR");
   std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/gavro_" + tag + "_XXXXXX";
@@ -37,14 +37,15 @@ inline std::string bench_photo_folder(const char* tag, int width, int height, in
   const std::string photos = name + "/photos";
   std::filesystem::create_directories(photos);
   for (const char* sub : subfolders) std::filesystem::create_directories(name + sub);
-  const std::string first = photos + "/photo0000.jpg";
+  const std::string first = photos + "/photo0000." + extension;
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  if (std::system(("convert -size " + size + " -seed 7 plasma:fractal -quality 90 '" + first + "'").c_str()) != 0)
+  const std::string quality = extension == "jpg" ? " -quality 90" : "";
+  if (std::system(("convert -size " + size + " -seed 7 plasma:fractal" + quality + " '" + first + "'").c_str()) != 0)
     return {};
   for (int i = 1; i < count; ++i) {
     char file[32];
-    std::snprintf(file, sizeof file, "/photo%04d.jpg", i);
-    std::filesystem::copy_file(first, photos + file);
+    std::snprintf(file, sizeof file, "/photo%04d.", i);
+    std::filesystem::copy_file(first, photos + file + extension);
   }
   if (made.empty())
     std::atexit([] {
@@ -54,12 +55,13 @@ inline std::string bench_photo_folder(const char* tag, int width, int height, in
   return name;
 }
 
-// A dummy screen, the bench's image store, the render kernels and the plug-in host with the JPEG
-// format. False when the screen cannot be had.
-inline bool bench_jpeg_setup() {
+// A dummy screen (640 x 480 unless given), the bench's image store, the render kernels and the
+// plug-in host with the JPEG format. False when the screen cannot be had.
+inline bool bench_jpeg_setup(int screen_width = 640, int screen_height = 480) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE)) return false;
-  SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+  SDL_Surface* s =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
   use_screen_surface(s);
   start_bench_store();
   render_kernels_setup();

@@ -76,6 +76,23 @@ void auto_put_unsigned(uint8_t* p, int32_t d, bool is_signed, int32_t v) {
   else p[0] = uint8_t(is_signed ? v - 128 : v);
 }
 
+// True when the white balance of these shifts moves some pixel's a or b; looks until the first.
+bool whitebalance_moves_any(int32_t image, int32_t layer, double da, double db) {
+  const timagerecord* r = image_record(image);
+  const int32_t bpp = r->bytes_per_pixel;
+  std::vector<uint8_t> row(size_t(r->width) * size_t(adjust_row_pixel_bytes(*r)));
+  for (int32_t y = 0; y < r->height; ++y) {
+    layer_get_row(image, layer, 0, y, r->width - 1, row.data());
+    for (int32_t x = 0; x < r->width; ++x) {
+      const uint8_t* p = row.data() + size_t(x) * bpp;
+      if (whitebalance_value(p[0], int8_t(p[1]), da) != int8_t(p[1]) ||
+          whitebalance_value(p[0], int8_t(p[2]), db) != int8_t(p[2]))
+        return true;
+    }
+  }
+  return false;
+}
+
 bool auto_step(int32_t image, int32_t layer, std::string_view name) {
   const timagerecord* r = image_record(image);
   return undo_add_rect(image, layer, undo_kind_pixels, 0, 0, r->width - 1, r->height - 1, name);
@@ -244,6 +261,8 @@ void image_adjust_whitebalance(int32_t image) {
   });
   double da = 0.0, db = 0.0;
   whitebalance_shifts(sum_a, sum_b, int64_t(r->width) * r->height, da, db);
+  // A balanced layer (or one whose shifts round away) is left as it is, without a history step.
+  if (!whitebalance_moves_any(image, layer, da, db)) return;
   if (!auto_step(image, layer, tr("white balance"))) return;
   auto_rows(image, layer, "Applying auto white balance...", [&](uint8_t* row, int32_t n) {
     for (int32_t x = 0; x < n; ++x) {

@@ -1,6 +1,7 @@
 // The one-step corrections of the current layer: auto levels, auto contrast, auto colour balance
 // and auto white balance. Each records one history step and changes every row; layouts a
-// correction does not change are refused before any step. GUI thread only.
+// correction does not change are refused before any step, and auto white balance records nothing
+// when it would move no pixel. GUI thread only.
 #pragma once
 #include <cstdint>
 

@@ -1,11 +1,12 @@
 // The live-effects editor's preview: a 64 x 64 image "style" holding a grey square with the edited
 // layer's effects, its composite laid over a grey checkerboard as the preview block (which a saved
-// style keeps), and the preview area that shows it.
+// style keeps, also one saved from the Layer menu), and the preview area that shows it.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "adjust/liveeffects_editor.h"
+#include "adjust/style_save.h"
 #include "gui/draw/panel.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/primitives.h"
@@ -25,11 +26,9 @@ uint8_t liveeffects_checker(int32_t x, int32_t y) { return ((x / 4 + y / 4) & 1)
 
 }  // namespace
 
-void liveeffects_preview() {
-  tliveeffectseditor& e = liveeffects_editor;
-  const int32_t p = e.preview_image;
+void style_preview_prepare(int32_t p, int32_t image, int32_t layer) {
   tlayerrecord* pl = image_layer(p, 1);
-  const tlayerrecord* l = image_layer(e.image, e.layer);
+  const tlayerrecord* l = image_layer(image, layer);
   if (!pl || !l) return;
   free_layer_effects(p, 1);
   // A transparent layer with an opaque grey square from (8, 8) to (55, 55).
@@ -68,22 +67,20 @@ void liveeffects_preview() {
     const teffectprepareproc prepare = image_layer(p, 1)->effects[n - 1].prepare;
     if (prepare) prepare(p, 1, n, 0, 0, size - 1, size - 1);
   }
-  liveeffects_build_block();
 }
 
-void liveeffects_build_block() {
-  tliveeffectseditor& e = liveeffects_editor;
+void style_preview_build(int32_t p, std::vector<uint8_t>& block) {
   const int32_t size = liveeffects_preview_size;
-  e.preview_block.assign(8 + size_t(size) * size * 4, 0);
-  put_le32(e.preview_block.data(), uint32_t(size));
-  put_le32(e.preview_block.data() + 4, uint32_t(size));
-  if (!image_layer(e.preview_image, 1)) return;
+  block.assign(8 + size_t(size) * size * 4, 0);
+  put_le32(block.data(), uint32_t(size));
+  put_le32(block.data() + 4, uint32_t(size));
+  if (!image_layer(p, 1)) return;
   std::vector<uint8_t> row(size_t(size) * 4), below(row.size(), 255);
   for (int32_t y = 0; y < size; ++y) {
     // One normal layer over nothing: its effected row is the composite.
-    layer_get_row(e.preview_image, 1, 0, y, size - 1, row.data());
-    apply_liveeffects_row(e.preview_image, 1, 0, y, size, row.data(), below.data());
-    uint8_t* out = e.preview_block.data() + 8 + size_t(y) * size * 4;
+    layer_get_row(p, 1, 0, y, size - 1, row.data());
+    apply_liveeffects_row(p, 1, 0, y, size, row.data(), below.data());
+    uint8_t* out = block.data() + 8 + size_t(y) * size * 4;
     for (int32_t x = 0; x < size; ++x) {
       const uint8_t* q = &row[size_t(x) * 4];
       const int32_t grey = liveeffects_checker(x, y);
@@ -92,6 +89,14 @@ void liveeffects_build_block() {
     }
   }
 }
+
+void liveeffects_preview() {
+  const tliveeffectseditor& e = liveeffects_editor;
+  style_preview_prepare(e.preview_image, e.image, e.layer);
+  liveeffects_build_block();
+}
+
+void liveeffects_build_block() { style_preview_build(liveeffects_editor.preview_image, liveeffects_editor.preview_block); }
 
 void liveeffects_drawpreview(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   tliveeffectseditor& e = liveeffects_editor;

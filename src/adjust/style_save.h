@@ -1,5 +1,6 @@
 // Saving a layer's effect list as a layer style: a ".sty" file in the user folder's "Styles" (the
-// program folder is read-only) and a new entry at the end of the style table.
+// program folder is read-only) and a new entry at the end of the style table, with the preview
+// block the Live effects window shows.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,3 +20,9 @@ std::vector<tstyleeffect> style_effects_of(int32_t image, int32_t layer);
 // named "style" + its number. Returns that number; 0 after the message "Failed to save style to %s"
 // (the table unchanged).
 int32_t style_save(int32_t image, int32_t layer, const std::vector<uint8_t>& preview_block);
+
+// The preview block of a layer's effects, in two steps on a 64 x 64 RGB image slot p (its layer
+// 1): the grey square with copies of the layer's effects, prepared; then the block (int32 width,
+// int32 height, then R, G, B, T pixels) of that layer's effected rows over a grey checkerboard.
+void style_preview_prepare(int32_t p, int32_t image, int32_t layer);
+void style_preview_build(int32_t p, std::vector<uint8_t>& block);

@@ -2,9 +2,13 @@
 // image_mgmt.h).
 #include "color/image_mgmt.h"
 
-
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/config/active_colors.h"
 #include "app/config/settings_color.h"
@@ -14,6 +18,8 @@
 #include "color/document_convert.h"
 #include "color/lcms_binding.h"
 #include "image/records/record_lists.h"
+#include "os/bytes.h"
+#include "os/md5.h"
 #include "os/memory.h"
 #include "os/translation.h"
 
@@ -78,24 +84,42 @@ void close_all(void* a, void* b, void* c = nullptr) {
 
 void* open_named(std::string_view name) { return open_profile(find_profile(name)); }
 
-// The profile ID (the digest of the profile without its header's flags, intent and ID) of an
-// opened profile; false when it cannot be computed.
-bool profile_id(cmsHPROFILE h, uint8_t id[16]) {
-  if (!h || !lcms_functions.cmsMD5computeID(h)) return false;
-  lcms_functions.cmsGetHeaderProfileID(h, id);
-  return true;
+// The profile ID of an ICC profile's bytes as its header defines it: the MD5 digest of the whole
+// profile (as long as the header says) with the flags (bytes 44-47), the rendering intent (64-67)
+// and the ID itself (84-99) taken as zeros. It is computed from the bytes, never through the colour
+// library: a profile the library has read a tag of is written back with that tag in the library's
+// own encoding (a version 2 description changes), so its digest is no longer the file's. Empty when
+// the bytes are no whole profile.
+std::string icc_profile_id(const uint8_t* data, size_t size) {
+  constexpr size_t header_size = 128;
+  if (!data || size < header_size) return "";
+  const size_t length = get_be32(data);
+  if (length < header_size || length > size) return "";
+  std::vector<uint8_t> bytes(data, data + length);
+  for (const auto& [from, to] : {std::pair<size_t, size_t>{44, 48}, {64, 68}, {84, 100}})
+    std::fill(bytes.begin() + std::ptrdiff_t(from), bytes.begin() + std::ptrdiff_t(to), uint8_t(0));
+  tmd5 digest;
+  digest.add(bytes.data(), bytes.size());
+  return digest.hex();
 }
 
-// True when the listed entry holds the same profile as the embedded one.
-bool same_profile(const tprofilerecord& listed, cmsHPROFILE embedded) {
-  cmsHPROFILE h = nullptr;
-  if (listed.from_memory) h = lcms_functions.cmsOpenProfileFromMem(listed.data, cmsUInt32Number(listed.data_size));
-  else if (!listed.file_path.empty()) h = lcms_functions.cmsOpenProfileFromFile(listed.file_path.str().c_str(), "r");
-  if (!h) return false;
-  uint8_t a[16], b[16];
-  const bool same = profile_id(h, a) && profile_id(embedded, b) && std::memcmp(a, b, 16) == 0;
-  lcms_functions.cmsCloseProfile(h);
-  return same;
+// The bytes of a listed profile: its memory copy or its file's contents.
+std::vector<uint8_t> listed_profile_bytes(const tprofilerecord& listed) {
+  if (listed.from_memory) {
+    const auto* p = static_cast<const uint8_t*>(listed.data);
+    return p && listed.data_size > 0 ? std::vector<uint8_t>(p, p + listed.data_size) : std::vector<uint8_t>();
+  }
+  if (listed.file_path.empty()) return {};
+  std::ifstream in(listed.file_path.str(), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// True when the listed entry holds the same profile as the image's embedded bytes.
+bool same_profile(const tprofilerecord& listed, const timagerecord& r) {
+  const std::vector<uint8_t> bytes = listed_profile_bytes(listed);
+  const std::string id = icc_profile_id(bytes.data(), bytes.size());
+  return !id.empty() &&
+         id == icc_profile_id(static_cast<const uint8_t*>(r.embedded_profile), size_t(r.embedded_profile_size));
 }
 
 // The name of the image's embedded data in the list: "Embedded " + the description, with " (2)",
@@ -131,7 +155,7 @@ std::string input_from_embedded(timagerecord& r) {
   if (!h || description.empty()) {
     name = working_space_of(r.color_model);
   } else if (const int32_t listed = find_profile(description.view());
-             listed && same_profile(profile_list[size_t(listed - 1)], h)) {
+             listed && same_profile(profile_list[size_t(listed - 1)], r)) {
     mem_free(r.embedded_profile);
     r.embedded_profile_size = 0;
     name = description.view();

@@ -24,8 +24,7 @@ bool resolve_all() {
          LCMS_ENTRY(cmsDeleteTransform) && LCMS_ENTRY(cmsDoTransform) && LCMS_ENTRY(cmsGetTransformInputFormat) &&
          LCMS_ENTRY(cmsGetTransformOutputFormat) && LCMS_ENTRY(cmsSetAlarmCodes) &&
          LCMS_ENTRY(cmsSetLogErrorHandler) && LCMS_ENTRY(cmsLabEncoded2Float) && LCMS_ENTRY(cmsFloat2LabEncoded) &&
-         LCMS_ENTRY(cmsNamedColorCount) && LCMS_ENTRY(cmsNamedColorInfo) && LCMS_ENTRY(cmsMD5computeID) &&
-         LCMS_ENTRY(cmsGetHeaderProfileID);
+         LCMS_ENTRY(cmsNamedColorCount) && LCMS_ENTRY(cmsNamedColorInfo);
 }
 
 #undef LCMS_ENTRY

@@ -33,8 +33,6 @@ struct tlcmsfunctions {
   decltype(&::cmsFloat2LabEncoded) cmsFloat2LabEncoded;
   decltype(&::cmsNamedColorCount) cmsNamedColorCount;
   decltype(&::cmsNamedColorInfo) cmsNamedColorInfo;
-  decltype(&::cmsMD5computeID) cmsMD5computeID;
-  decltype(&::cmsGetHeaderProfileID) cmsGetHeaderProfileID;
 };
 
 extern tlcmsfunctions lcms_functions;

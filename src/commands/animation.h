@@ -78,6 +78,19 @@ extern std::string animation_swap_path;
 // Filled by tests only, which count and check the frames through it.
 extern void (*animation_frame_shown_hook)(int32_t frame);
 
+// ---- Frame timing ----
+
+// Animation > "Frame timing": a dialog over the display time of the current animation's frames in
+// 10 ms ticks ("Frame ticks:", 0..25), the frame_ticks the Animation window shows: every frame,
+// the current one with the others, is shown that long, so its "Apply to all frames" stays checked
+// and grey. OK stores the value (and the Animation window shows it); Cancel and the close box keep
+// the old one. Nothing without an animation.
+extern int32_t frame_timing_window;  // 0 while closed
+extern int32_t frame_timing_ticks;   // the value the dialog edits
+void frame_timing();
+void frame_timing_ok();
+void frame_timing_cancel();
+
 // ---- Conversion and duplication ----
 
 void convert_image_anim(int32_t image);

@@ -141,9 +141,8 @@ tmenurecord* build_animation_menu(tmenutree& tree) {
   add_submenu_entry("Arrange frame", arrange);
   add_submenu_entry("Go to frame", go_to);
   add_separator_entry();
-  // The frames share one timing (the Animation window's); there is no timing of a frame to set, so
-  // the item stays grey rather than do nothing.
-  add_entry(tree, "Frame timing", "", "Set timing for active frame or for complete animation.", false, {});
+  add_entry(tree, "Frame timing", "", "Set timing for active frame or for complete animation.", f.animation,
+            command(c.frame_timing));
   add_entry(tree, "Duplicate all frames", "",
             "Duplicate complete animation with normal or swapped order of frames.", f.animation,
             command(c.duplicateanimation));

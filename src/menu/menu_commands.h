@@ -48,6 +48,7 @@ struct tmenucommands {
   // hand-over (hand_over_to_startup, services/online/program_handover.cpp) with the overlays' commands
   // (render/overlays/guides.h, render/overlays/view_dialogs.h).
   void (*createguides)();
+  void (*guides_from_layer)(int32_t image);
   void (*clearguides)();
   void (*setup_rulers)();
   void (*setup_slices)();
@@ -57,14 +58,12 @@ struct tmenucommands {
   // Filled by the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with
   // the layers unit's stack commands, flips, alignment, merging down, Layer properties dialog, layer
   // masks and selection commands, the clipboard's buffers, the colour range dialog and the Layers
-  // window (layers/); clipboard_export by the export of a buffer to the system clipboard, not built
-  // yet (nothing puts the program's pixels on the system clipboard).
+  // window (layers/).
   void (*clipboard_pastenewimage)();
   int32_t (*clipboard_count)();
   bool (*clipboard_buffer)(int32_t n, tmenuclipboard& buffer);
   void (*clipboard_choose)(int32_t n);  // makes buffer n current and refreshes its windows
   void (*paint_clipboard_entry)(tmenurecord* menu, int32_t item, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  void (*clipboard_export)();
   void (*transform_flip_horiz)(int32_t image);
   void (*transform_flip_vert)(int32_t image);
   void (*newlayer)();
@@ -146,11 +145,15 @@ struct tmenucommands {
   void (*image_removealpha)(int32_t image);
 
   // ---- Live effects ----
-  // The editor of the current layer's effects (one to add, one to edit, 0 none) and the rendering of
-  // a layer's effects into its pixels. Filled by the program entry's hand-over (hand_over_to_startup,
-  // services/online/program_handover.cpp) with adjust/liveeffects_editor.h and adjust/liveeffect_render.h.
+  // The editor of the current layer's effects (one to add, one to edit, 0 none), the rendering of
+  // a layer's effects into its pixels, and the layer's style saved, copied and pasted. Filled by
+  // the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with
+  // adjust/liveeffects_editor.h, adjust/liveeffect_render.h and adjust/layer_styles.h.
   void (*liveeffects)(int32_t image, int32_t add, int32_t edit);
   void (*render_liveeffect)(int32_t image, int32_t layer, bool record_undo);
+  void (*save_layer_style)(int32_t image);
+  void (*copy_layer_style)(int32_t image);
+  void (*paste_layer_style)(int32_t image);
 
   // ---- Image commands and animation ----
   // Size, canvas, quarter turns, free rotation and crops, and the animation preview mode. Filled by
@@ -178,6 +181,7 @@ struct tmenucommands {
   // services/online/program_handover.cpp) with the image commands' (commands/animation.h).
   void (*convert_image_anim)(int32_t image);
   void (*duplicateanimation)();
+  void (*frame_timing)();
   void (*openanimationcontrols)();
   void (*closeanimationcontrols)();
 

@@ -16,6 +16,7 @@
 #include "menu/menubar.h"
 #include "menu/menu_builders.h"
 #include "menu/menus.h"
+#include "os/clipboard.h"
 #include "os/hooks.h"
 #include "os/translation.h"
 
@@ -237,8 +238,8 @@ tmenurecord* build_edit_menu(tmenutree& tree) {
   add_separator_entry();
   add_entry(tree, "Import clipboard", "Shift+Y", "Import clipboard data from other applications.", true,
             command(clipboard_import_hook));
-  add_entry(tree, "Export clipboard", "Shift+E", "Export clipboard data to other applications.", buffer,
-            command(c.clipboard_export));
+  add_entry(tree, "Export clipboard", "Shift+E", "Export clipboard data to other applications.",
+            buffer && clipboard_present(), command(clipboard_export_hook));
   add_separator_entry();
   add_entry(tree, "Erase image history", "", "Remove history snapshots for current image to free memory.", history,
             command(c.undo_clear, m.image));

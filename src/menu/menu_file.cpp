@@ -85,8 +85,9 @@ tmenurecord* import_menu(tmenutree& tree) {
   add_submenu_entry("Acquire from scanner", twain, "Import image from selected TWAIN device.");
   add_separator_entry();
   add_entry(tree, "Current Screen capture...", "", "", true, command(menu_commands.import_screencapture, true));
-  add_entry(tree, "Current Wallpaper", "", "Import current desktop wallpaper.", true,
-            command(menu_commands.import_wallpaper));
+  // Like "Set as Wallpaper", it needs the desktop's setting tool.
+  add_entry(tree, "Current Wallpaper", "", "Import current desktop wallpaper.",
+            menu_commands.import_wallpaper && wallpaper_supported(), command(menu_commands.import_wallpaper));
   return get_current_menu();
 }
 

@@ -271,9 +271,7 @@ namespace {
 tmenurecord* guides_menu(tmenutree& tree, const tstates& s) {
   new_menu_base(guides_base);
   add_entry(tree, "Create custom...", "", "", s.image, command(menu_commands.createguides));
-  // Offered as the other "Create from layer" items are, but grey: no command of its own stands
-  // behind it, and an item that does nothing when chosen would only mislead.
-  add_entry(tree, "Create from layer", "", "", false, {});
+  add_entry(tree, "Create from layer", "", "", s.image, command(menu_commands.guides_from_layer, s.m.image));
   add_separator_entry();
   add_entry(tree, "Clear", "", "", true, command(menu_commands.clearguides));
   return get_current_menu();

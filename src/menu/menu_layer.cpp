@@ -2,6 +2,7 @@
 // adjustment layers; live effects, text and masks; the current layer's transforms, stacking and
 // channels; merging and flattening.
 #include "adjust/adjust_layers.h"
+#include "adjust/layer_styles.h"
 #include "app/run/main_loop.h"
 #include "app/run/main_loop_hooks.h"
 #include "commands/rotate_angle.h"
@@ -24,7 +25,6 @@ constexpr int32_t title_layer = 5;
 constexpr int32_t effects_base = 100, text_base = 200, add_mask_base = 300, mask_base = 400, layer_transform_base = 500,
                   layer_arrange_base = 600, layer_channels_base = 700, fill_layer_base = 1000, adjustment_base = 1100,
                   content_base = 1200, custom_effects_base = 1700, layer_split_base = 2200, layer_invert_base = 2300;
-constexpr int32_t layer_kind_effects_only = 5;
 constexpr int32_t undo_kind_effects = 16;
 
 struct tlayerstates {
@@ -45,8 +45,7 @@ tlayerstates layer_states() {
   s.merge = s.several && !r->animation;
   s.merge_down = s.merge && r->current_layer != 1;
   const bool effect_kind = s.m.raster() || s.m.layer_kind(layer_kind_text);
-  s.effects_allowed = s.image && r->color_model == color_model_rgb && r->bytes_per_channel == 1 &&
-                      (effect_kind || s.m.layer_kind(layer_kind_effects_only));
+  s.effects_allowed = s.image && layer_takes_styles(s.m.image);
   s.has_effects = effect_kind && l->effect_count > 0;
   s.content = s.m.layer_kind(layer_kind_adjustment) || s.m.layer_kind(layer_kind_fill);
   s.adjustable = s.image && adjust_layer_accepts(*r);
@@ -106,9 +105,11 @@ tmenurecord* live_effects_menu(tmenutree& tree, const tlayerstates& s) {
   add_submenu_entry("Create custom...", custom);
   add_separator_entry();
   add_entry(tree, "Clear all effects", "", "", s.has_effects, clear_effects_action(s.m.image, layer));
-  // Styles of a layer: offered grey, since no command stands behind them yet.
-  for (const char* caption : {"Save as style", "Copy layer style", "Paste layer style"})
-    add_entry(tree, caption, "", "", false, {});
+  const bool style = s.image && layer_has_style(s.m.image);
+  add_entry(tree, "Save as style", "", "", style, command(c.save_layer_style, s.m.image));
+  add_entry(tree, "Copy layer style", "", "", style, command(c.copy_layer_style, s.m.image));
+  add_entry(tree, "Paste layer style", "", "", s.effects_allowed && !style_clipboard.empty(),
+            command(c.paste_layer_style, s.m.image));
   add_separator_entry();
   add_entry(tree, "Rasterize effects", "", "", s.has_effects, command(c.render_liveeffect, s.m.image, layer, true));
   return get_current_menu();

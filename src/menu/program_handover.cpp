@@ -31,6 +31,7 @@
 #include "adjust/cm_dialogs.h"
 #include "adjust/histogram.h"
 #include "adjust/liveeffect_render.h"
+#include "adjust/layer_styles.h"
 #include "adjust/liveeffects_editor.h"
 #include "adjust/replace_color.h"
 #include "adjust/tones.h"
@@ -177,6 +178,7 @@ void hand_over_commands_and_menus() {
   c.image_information = image_information;
   c.image_countcolors = image_countcolors;
   c.convert_image_anim = convert_image_anim;
+  c.frame_timing = frame_timing;
   c.duplicateanimation = duplicateanimation;
   c.openanimationcontrols = openanimationcontrols;
   c.closeanimationcontrols = closeanimationcontrols;
@@ -327,6 +329,7 @@ void hand_over_open_and_save() {
 // The guides' commands and the view settings' dialogs of the menus.
 void hand_over_overlay_commands() {
   menu_commands.createguides = createguides;
+  menu_commands.guides_from_layer = guides_from_layer;
   menu_commands.clearguides = clearguides;
   menu_commands.setup_rulers = setup_rulers;
   menu_commands.setup_slices = setup_slices;
@@ -364,6 +367,9 @@ void hand_over_adjustments() {
   menu_commands.configure_adjustment_layer = configure_adjustment_layer;
   menu_commands.liveeffects = liveeffects;
   menu_commands.render_liveeffect = render_liveeffect;
+  menu_commands.save_layer_style = save_layer_style;
+  menu_commands.copy_layer_style = copy_layer_style;
+  menu_commands.paste_layer_style = paste_layer_style;
 }
 
 // The colour and channel dialogs of the Image, Layer and Settings menus.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "os/checked.h"
 #include "os/clipboard_image.h"
 #include "os/event_pump.h"
 #include "os/memory.h"
@@ -21,6 +22,14 @@ namespace {
 bool clipboard_open = false;
 // The text block the clipboard owns while the program owns the selection (0 = none).
 uintptr_t owned_text = 0;
+// The picture the program offers while it owns the selection (no pixels = none), with its files
+// made when first asked for.
+struct townedpicture {
+  int32_t width = 0, height = 0;
+  std::string rgba;
+  std::string png, bmp;
+};
+townedpicture owned_picture;
 // Blocks handed to callers while the clipboard is open, freed when it closes.
 std::vector<uintptr_t> handed_out;
 uintptr_t fetched_text = 0;
@@ -68,6 +77,7 @@ tx11session* clipboard_session() {
   session_generation = s->generation;
   if (owned_text) release_block(owned_text);
   owned_text = 0;
+  owned_picture = townedpicture{};
   if (sequence == 0) sequence = 1;
   else ++sequence;  // whatever is on this display is new to us
   if (!route_registered) route_registered = add_window_event_handler(route_event);
@@ -128,17 +138,40 @@ std::string latin1_to_utf8(std::string_view text) {
   return out;
 }
 
+bool has_picture() { return !owned_picture.rgba.empty(); }
+
+// The owned picture's file of the target, made on the first request; empty when it cannot be made.
+const std::string& picture_file(bool png) {
+  townedpicture& p = owned_picture;
+  std::string& file = png ? p.png : p.bmp;
+  if (file.empty()) file = png ? rgba_to_png(p.rgba, p.width, p.height) : rgba_to_bmp(p.rgba, p.width, p.height);
+  return file;
+}
+
 bool convert_clipboard(Atom, Atom target, tselectiondata& out) {
   tx11session* s = x11_session();
   if (!s) return false;
   Atom utf8 = x11_atom(*s, "UTF8_STRING");
+  Atom png = x11_atom(*s, "image/png"), bmp = x11_atom(*s, "image/bmp");
   if (target == x11_atom(*s, "TARGETS")) {
     std::vector<Atom> targets = {x11_atom(*s, "TARGETS"), x11_atom(*s, "TIMESTAMP")};
     if (owned_text) {
       targets.push_back(utf8);
       targets.push_back(XA_STRING);
     }
+    if (has_picture()) {
+      targets.push_back(png);
+      targets.push_back(bmp);
+    }
     set_selection_items(out, XA_ATOM, targets);
+    return true;
+  }
+  if (has_picture() && (target == png || target == bmp)) {
+    const std::string& file = picture_file(target == png);
+    if (file.empty()) return false;
+    out.type = target;
+    out.format = 8;
+    out.bytes = file;
     return true;
   }
   if (!owned_text) return false;
@@ -160,6 +193,7 @@ bool convert_clipboard(Atom, Atom target, tselectiondata& out) {
 void clipboard_lost(Atom) {
   release_block(owned_text);
   owned_text = 0;
+  owned_picture = townedpicture{};
 }
 
 // Makes the program the owner of the clipboard (with whatever owned_text holds).
@@ -267,6 +301,7 @@ void empty_clipboard() {
   if (!clipboard_open) return;
   release_block(owned_text);
   owned_text = 0;
+  owned_picture = townedpicture{};
   tx11session* s = clipboard_session();
   if (s) take_ownership(*s);
 }
@@ -280,6 +315,7 @@ void set_clipboard_text(uintptr_t handle) {
   }
   release_block(owned_text);
   owned_text = handle;
+  owned_picture = townedpicture{};
   if (!x11_owns_selection(*s, clipboard_atom(*s)) && !take_ownership(*s)) {
     release_block(owned_text);
     owned_text = 0;
@@ -290,8 +326,16 @@ uintptr_t get_clipboard_dib() {
   if (!clipboard_open) return 0;
   tx11session* s = clipboard_session();
   if (!s) return 0;
-  // The program itself only ever puts text there.
-  if (x11_owns_selection(*s, clipboard_atom(*s))) return 0;
+  if (x11_owns_selection(*s, clipboard_atom(*s))) {
+    // Our own picture, as another program would read it.
+    if (!fetched_dib && has_picture()) {
+      const std::string& png = picture_file(true);
+      fetched_dib = png.empty() ? 0 : png_to_dib(png.data(), png.size());
+      fetched_dib_from_png = fetched_dib != 0;
+      hand_out(fetched_dib);
+    }
+    return fetched_dib;
+  }
   if (!fetched_dib) {
     fetched_dib = fetch_dib(*s, fetched_dib_from_png);
     hand_out(fetched_dib);
@@ -336,6 +380,20 @@ int32_t clipboard_sequence() {
     }
   }
   return sequence;
+}
+
+bool clipboard_present() { return x11_session() != nullptr; }
+
+bool put_clipboard_picture(int32_t width, int32_t height, std::string rgba) {
+  if (!image_size_ok(width, height, 4) || rgba.size() != size_t(width) * size_t(height) * 4) return false;
+  tx11session* s = clipboard_session();
+  if (!s) return false;
+  // Taken anew even while we own it, so that watchers hear of the new content.
+  if (!take_ownership(*s)) return false;
+  release_block(owned_text);
+  owned_text = 0;
+  owned_picture = townedpicture{width, height, std::move(rgba), {}, {}};
+  return true;
 }
 
 void put_clipboard_text(std::string_view text) {

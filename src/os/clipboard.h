@@ -3,8 +3,9 @@
 // program keeps them, UTF-8, with a terminating zero) and pictures as packed DIBs (a 40-byte
 // BITMAPINFOHEADER, its colour table or bit-field masks, then the rows), and counts its changes.
 //
-// Text the program copies is offered to other programs as UTF8_STRING and STRING (Latin-1) and
-// served from the event pump's routing point while the program owns the clipboard. Text of other
+// Text the program copies is offered to other programs as UTF8_STRING and STRING (Latin-1), a
+// picture it puts there as image/png and image/bmp; both are served from the event pump's routing
+// point while the program owns the clipboard. Text of other
 // programs is read as UTF8_STRING (else STRING, turned into UTF-8); their pictures as image/png
 // (decoded into a 32-bit DIB) or image/bmp (its DIB). Reading waits up to x11_peer_timeout_ms for
 // the other program; at most max_selection_bytes are taken, and pictures beyond 16000 pixels a side
@@ -47,6 +48,17 @@ uintptr_t get_clipboard_text();
 // At least 1 while there is a clipboard, so that what is on it at start-up counts as new; 0 without
 // one.
 int32_t clipboard_sequence();
+
+// True while there is a system clipboard (an X11 video).
+bool clipboard_present();
+// Puts a picture on the clipboard in place of its text or picture: width x height pixels of 8-bit
+// red, green, blue and opacity (255 opaque), rows top-down. The program owns the clipboard from
+// then on and offers the picture as image/png (RGBA, 8 bits) and image/bmp (32 bits with an
+// opacity mask), each file made at its first request, until another program takes the clipboard
+// or text is put there; get_clipboard_dib gives it back as another program would read it. False,
+// nothing changed, without a clipboard, for sides outside 1..16000 or pixels of another length,
+// or when the display did not make the program the owner. Needs no open clipboard.
+bool put_clipboard_picture(int32_t width, int32_t height, std::string rgba);
 
 // Copies text (any length, a zero byte ends it) into a new global block, empties the clipboard,
 // puts the block on it as text and closes the clipboard. When the block cannot be had or locked,

@@ -1,4 +1,5 @@
-// PNG and BMP data of other programs turned into packed DIBs; see clipboard_image.h.
+// PNG and BMP data of other programs turned into packed DIBs, and the program's own pictures as
+// PNG and BMP files; see clipboard_image.h.
 #include "os/clipboard_image.h"
 
 #include <png.h>
@@ -96,6 +97,36 @@ bool known_header_size(uint32_t size) {
   return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
+// ---- Writing ----
+
+void png_append_bytes(png_structp png, png_bytep data, png_size_t count) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), count);
+}
+void png_no_flush(png_structp) {}
+
+bool rgba_fits(const std::string& rgba, int32_t width, int32_t height) {
+  return image_size_ok(width, height, 4) && rgba.size() == size_t(width) * size_t(height) * 4;
+}
+
+// Writes the rows into out; false (out then incomplete) when libpng gave up.
+bool encode_png(png_structp png, png_infop info, const std::string& rgba, int32_t width, int32_t height,
+                std::string* out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, out, png_append_bytes, png_no_flush);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const size_t stride = size_t(width) * 4;
+  for (int32_t y = 0; y < height; ++y)
+    png_write_row(png, reinterpret_cast<png_const_bytep>(rgba.data() + size_t(y) * stride));
+  png_write_end(png, info);
+  return true;
+}
+
+constexpr uint32_t bmp_v5_header_bytes = 124;
+constexpr uint32_t bmp_srgb_space = 0x73524742;  // 'sRGB'
+constexpr uint32_t bmp_intent_images = 4;
+
 }  // namespace
 
 uintptr_t png_to_dib(const void* data, size_t size) {
@@ -190,4 +221,51 @@ uintptr_t bmp_to_dib(const void* data, size_t size) {
   }
   global_unlock(handle);
   return handle;
+}
+
+std::string rgba_to_png(const std::string& rgba, int32_t width, int32_t height) {
+  std::string out;
+  if (!rgba_fits(rgba, width, height)) return out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_ignore_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || !encode_png(png, info, rgba, width, height, &out)) out.clear();
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return out;
+}
+
+std::string rgba_to_bmp(const std::string& rgba, int32_t width, int32_t height) {
+  std::string out;
+  if (!rgba_fits(rgba, width, height)) return out;
+  const uint32_t pixels_at = uint32_t(bmp_file_header_bytes) + bmp_v5_header_bytes;
+  const uint64_t pixel_bytes = uint64_t(width) * uint64_t(height) * 4;
+  out.assign(pixels_at + pixel_bytes, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(out.data());
+  p[0] = 'B', p[1] = 'M';
+  put_le32(p + 2, uint32_t(out.size()));
+  put_le32(p + 10, pixels_at);
+  uint8_t* h = p + bmp_file_header_bytes;
+  put_le32(h + 0, bmp_v5_header_bytes);
+  put_le32(h + 4, uint32_t(width));
+  put_le32(h + 8, uint32_t(height));
+  put_le16(h + 12, 1);
+  put_le16(h + 14, 32);
+  put_le32(h + 16, bi_bitfields);
+  put_le32(h + 20, uint32_t(pixel_bytes));
+  put_le32(h + 24, dib_pixels_per_metre);
+  put_le32(h + 28, dib_pixels_per_metre);
+  put_le32(h + 40, 0x00FF0000);
+  put_le32(h + 44, 0x0000FF00);
+  put_le32(h + 48, 0x000000FF);
+  put_le32(h + 52, 0xFF000000);
+  put_le32(h + 56, bmp_srgb_space);
+  put_le32(h + 108, bmp_intent_images);
+  // Bottom-up: the picture's first row is the file's last; each pixel blue, green, red, opacity.
+  const auto* in = reinterpret_cast<const uint8_t*>(rgba.data());
+  const size_t stride = size_t(width) * 4;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* s = in + size_t(y) * stride;
+    uint8_t* d = p + pixels_at + size_t(height - 1 - y) * stride;
+    for (int32_t x = 0; x < width; ++x, s += 4, d += 4) d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = s[3];
+  }
+  return out;
 }

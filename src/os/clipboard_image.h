@@ -2,10 +2,12 @@
 // program's clipboard import reads: a 40-byte BITMAPINFOHEADER, then the colour table (or, with
 // bit fields, the three masks), then the rows, each padded to 4 bytes. The data come from another
 // program and are checked like a hostile file: every size against the data's length, and sides of
-// at most 16000 pixels.
+// at most 16000 pixels. And the other way: the program's own picture (8-bit red, green, blue and
+// opacity) as the PNG and BMP files it offers to other programs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Size of the DIB's header, and the resolution written into it (72 DPI in pixels per metre).
 constexpr int32_t dib_header_bytes = 40;
@@ -23,3 +25,14 @@ uintptr_t png_to_dib(const void* data, size_t size);
 // pictures arrive as 8-bit DIBs. A global memory block; 0 for anything else, for rows or tables
 // that the data do not hold, for sides beyond 16000 pixels, or no memory.
 uintptr_t bmp_to_dib(const void* data, size_t size);
+
+// ---- The program's own pictures ----
+
+// width x height pixels of 8-bit red, green, blue and opacity (255 opaque), rows top-down, as a
+// whole PNG file of colour type RGBA, 8 bits; empty for sides outside 1..16000 or pixels of
+// another length.
+std::string rgba_to_png(const std::string& rgba, int32_t width, int32_t height);
+// The same pixels as a whole BMP file: a BITMAPV5HEADER with bit fields (red 0x00FF0000, green
+// 0x0000FF00, blue 0x000000FF, opacity 0xFF000000) and sRGB, 32-bit rows bottom-up; empty for
+// sides outside 1..16000 or pixels of another length.
+std::string rgba_to_bmp(const std::string& rgba, int32_t width, int32_t height);

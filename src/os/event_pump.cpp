@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "os/event_peek.h"
 #include "os/event_wait.h"
 #include "os/hooks.h"
 
@@ -345,6 +346,18 @@ void processmessages() { pump(0); }
 void poll_messages() {
   deliver_ticks(take_waiting_ticks());
   if (SDL_PollEvent(nullptr)) processmessages();
+}
+
+bool events_waiting() {
+  deliver_ticks(take_waiting_ticks());
+  return SDL_PollEvent(nullptr) != 0;
+}
+
+bool input_waiting() {
+  SDL_PumpEvents();
+  SDL_Event ev;
+  constexpr Uint32 input_mask = SDL_EVENTMASK(SDL_KEYDOWN) | button_event_mask;
+  return SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, input_mask) == 1;
 }
 
 void poll_messages_for_button(int32_t button) {

@@ -110,11 +110,16 @@ TEST_F(AutoCorrections, AutoBalanceShiftsAndClamps) {
 }
 
 TEST_F(AutoCorrections, WhiteBalanceKeepsNeutralLabNeutralAndMovesATintBack) {
-  const int32_t neutral = image_of(layout_named("lab8"), 4, 4, {200, 0, 0, 0});
-  image_adjust_whitebalance(neutral);
-  const std::vector<uint8_t> neutral_after = layer_bytes(neutral);
-  EXPECT_EQ(std::vector<uint8_t>(neutral_after.begin(), neutral_after.begin() + 4), (std::vector<uint8_t>{200, 0, 0, 0}));
-  EXPECT_EQ(steps(neutral), 1);
+  // Nothing to move: a neutral layer, and a tinted one whose pixels are black (the shift scales
+  // with the lightness), keep their bytes and get no history step.
+  for (const std::vector<uint8_t>& pixel : {std::vector<uint8_t>{200, 0, 0, 0}, std::vector<uint8_t>{0, 20, 236, 0}}) {
+    const int32_t still = image_of(layout_named("lab8"), 4, 4, pixel);
+    const std::vector<uint8_t> before = layer_bytes(still);
+    image_adjust_whitebalance(still);
+    EXPECT_EQ(layer_bytes(still), before) << int(pixel[0]);
+    EXPECT_EQ(steps(still), 0) << int(pixel[0]);
+    EXPECT_EQ(image_table[still].modified, 0) << int(pixel[0]);
+  }
   double da = 0, db = 0;
   whitebalance_shifts(16 * (20 + 128), 16 * (128 - 10), 16, da, db);
   EXPECT_DOUBLE_EQ(da, -20.0);

@@ -4,7 +4,9 @@
 
 #include <lcms2.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "color/color_formats.h"
@@ -44,6 +46,64 @@ const tpolicycase policy_cases[] = {
     {5, tsource::name, 1, 2, 1, "Test RGB", false},
     {5, tsource::none, 1, 2, 1, "Test RGB", false},
 };
+
+// A version 2 display profile written byte by byte, as a profile maker other than Little CMS
+// writes one: the description's Unicode and ScriptCode parts are empty (the library writes its
+// own), the primaries are sRGB's adapted to D50, one gamma curve serves the three channels.
+std::string hand_written_v2_profile(const std::string& description) {
+  std::string tags;
+  std::vector<std::tuple<std::string, uint32_t, uint32_t>> table;  // signature, offset from the tags, size
+  const auto be32 = [](std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+  };
+  const auto fixed = [&](std::string& out, double v) { be32(out, uint32_t(int32_t(v * 65536.0 + (v < 0 ? -0.5 : 0.5)))); };
+  const auto add = [&](std::vector<std::string> signatures, const std::string& body) {
+    for (const std::string& sig : signatures) table.emplace_back(sig, uint32_t(tags.size()), uint32_t(body.size()));
+    tags += body;
+    while (tags.size() % 4) tags += '\0';
+  };
+  std::string desc = "desc" + std::string(4, '\0');
+  be32(desc, uint32_t(description.size() + 1));
+  desc += description + '\0';
+  be32(desc, 0);  // Unicode language
+  be32(desc, 0);  // Unicode count
+  desc += std::string(2 + 1 + 67, '\0');  // ScriptCode code, count and its fixed room
+  add({"desc"}, desc);
+  const auto xyz = [&](double x, double y, double z) {
+    std::string body = "XYZ " + std::string(4, '\0');
+    fixed(body, x), fixed(body, y), fixed(body, z);
+    return body;
+  };
+  add({"wtpt"}, xyz(0.9642, 1.0, 0.8249));
+  add({"rXYZ"}, xyz(0.4361, 0.2225, 0.0139));
+  add({"gXYZ"}, xyz(0.3851, 0.7169, 0.0971));
+  add({"bXYZ"}, xyz(0.1431, 0.0606, 0.7141));
+  std::string curve = "curv" + std::string(4, '\0');
+  be32(curve, 1);
+  curve += "\x02\x33";  // gamma 2.2 as u8.8
+  add({"rTRC", "gTRC", "bTRC"}, curve);
+  add({"cprt"}, "text" + std::string(4, '\0') + "No copyright, written by hand" + '\0');
+  const uint32_t tag_start = 128 + 4 + 12 * uint32_t(table.size());
+  std::string bytes;
+  be32(bytes, tag_start + uint32_t(tags.size()));
+  bytes += "hand";
+  be32(bytes, 0x02100000);
+  bytes += "mntrRGB XYZ ";
+  for (uint16_t part : {2001, 4, 1, 12, 0, 0}) bytes += char(part >> 8), bytes += char(part & 0xFF);
+  bytes += "acsp";
+  bytes += std::string(64 - bytes.size(), '\0');  // platform, flags, maker, model, attributes
+  be32(bytes, 0);                                  // rendering intent
+  fixed(bytes, 0.9642), fixed(bytes, 1.0), fixed(bytes, 0.8249);
+  bytes += "hand";
+  bytes += std::string(128 - bytes.size(), '\0');  // ID (none) and reserved
+  be32(bytes, uint32_t(table.size()));
+  for (const auto& [sig, offset, size] : table) {
+    bytes += sig;
+    be32(bytes, tag_start + offset);
+    be32(bytes, size);
+  }
+  return bytes + tags;
+}
 
 class ImageManagement : public ColorImageTest {
  protected:
@@ -110,6 +170,38 @@ TEST_F(ImageManagement, AnEmbeddedProfileOfAListedDescriptionIsTheListedOneOnlyW
   embed(again, profile_bytes(make_srgb, "Other RGB"));
   EXPECT_TRUE(image_mgmt_apply(again, ""));
   EXPECT_EQ(name_of(again), "Embedded Other RGB");
+}
+
+// A profile another maker wrote, copied into the user's ICM folder and embedded byte for byte, is
+// that listed profile, whatever the colour library makes of its description when it reads it.
+TEST_F(ImageManagement, AListedVersion2ProfileOfAnotherMakerIsKnownByItsBytes) {
+  const std::string bytes = hand_written_v2_profile("Hand sRGB");
+  free_color_management();
+  std::filesystem::create_directories(user + "/ICM");
+  write_profile(user + "/ICM/hand.icc", bytes);
+  start_engine();
+  ASSERT_NE(find_profile("Hand sRGB"), 0) << "the colour library reads the hand-written profile";
+  working_policies[0] = 2;
+  const int32_t image = image_of(color_model_rgb, 1, 4, 4);
+  embed(image, bytes);
+  EXPECT_TRUE(image_mgmt_apply(image, ""));
+  EXPECT_EQ(name_of(image), "Hand sRGB");
+  EXPECT_EQ(image_table[image].embedded_profile, nullptr) << "the listed profile serves; the copy is freed";
+  EXPECT_EQ(find_profile("Embedded Hand sRGB"), 0) << "no memory profile is added";
+  // The same profile with other flags, intent and ID bytes in its header is still the same.
+  std::string marked = bytes;
+  marked[47] = 1, marked[67] = 3, marked[90] = 7;
+  const int32_t again = image_of(color_model_rgb, 1, 4, 4);
+  embed(again, marked);
+  EXPECT_TRUE(image_mgmt_apply(again, ""));
+  EXPECT_EQ(name_of(again), "Hand sRGB");
+  // One other byte makes it another profile.
+  std::string other = bytes;
+  other[other.find("written by hand")] = 'W';
+  const int32_t third = image_of(color_model_rgb, 1, 4, 4);
+  embed(third, other);
+  EXPECT_TRUE(image_mgmt_apply(third, ""));
+  EXPECT_EQ(name_of(third), "Embedded Hand sRGB");
 }
 
 TEST_F(ImageManagement, TheQuestionOffersAnEmbeddedProfileWithoutADescriptionByItsSize) {

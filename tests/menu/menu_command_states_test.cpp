@@ -1,8 +1,8 @@
 // The Edit, Image and Layer menus with the image commands filled in: Fill with offers each kind as
 // the fill takes it for the image's layout, the Buffers list stops before Fill with's numbers, the
-// items without a command of their own stay grey, "Rotate" follows the free rotation's layouts,
-// "400%" zooms the image to 4, the filled commands run from their items, and Delete in the open
-// Image menu leaves its tree to the tool window it becomes.
+// items without a command of their own stay grey beside those that have one, "Rotate" follows the
+// free rotation's layouts, "400%" zooms the image to 4, the filled commands run from their items,
+// and Delete in the open Image menu leaves its tree to the tool window it becomes.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -104,11 +104,16 @@ TEST_F(MenuCommandStates, TheBuffersListStopsBeforeFillWithsNumbers) {
 }
 
 TEST_F(MenuCommandStates, ItemsWithoutACommandOfTheirOwnStayGrey) {
-  layout_image(color_model_rgb, 1);
+  menu_commands.liveeffects = [](int32_t, int32_t, int32_t) {};
+  menu_commands.frame_timing = [] {};
+  const int32_t image = layout_image(color_model_rgb, 1);
   build(build_layer_menu);
-  for (int32_t id : {116, 117, 118}) EXPECT_TRUE(greyed(id)) << id;
-  build(build_image_menu);
-  EXPECT_TRUE(greyed(1602)) << "Guidelines > Create from layer";
+  EXPECT_FALSE(greyed(101)) << "Ambient";
+  EXPECT_TRUE(greyed(110)) << "Gradient overlay";
+  image_table[image].animation = -1;
+  build(build_animation_menu);
+  EXPECT_FALSE(greyed(12)) << "Frame timing";
+  for (int32_t id : {14, 16, 17}) EXPECT_TRUE(greyed(id)) << "Reduce frames, Transitions, Frame scroller: " << id;
 }
 
 TEST_F(MenuCommandStates, RotateIsGreyWhereTheFreeRotationRefuses) {

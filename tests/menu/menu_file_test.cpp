@@ -113,9 +113,11 @@ TEST_F(FileMenu, AnImageEnablesItsCommandsAndTheyActOnIt) {
                                              "open 0 " + chosen_file.str() + " in " + file_selector_dir.str()}));
 }
 
-// "Set as Wallpaper" needs an image and the desktop's setting tool on $PATH.
-TEST_F(FileMenu, SetAsWallpaperNeedsAnImageAndTheDesktopTool) {
+// "Set as Wallpaper" needs an image and the desktop's setting tool on $PATH; "Current Wallpaper"
+// the tool alone.
+TEST_F(FileMenu, TheWallpaperItemsNeedTheDesktopToolAndSetAsWallpaperAnImage) {
   menu_commands.export_wallpaper = [] { note("wallpaper"); };
+  menu_commands.import_wallpaper = [] { note("current wallpaper"); };
   const char* path = std::getenv("PATH");
   const std::string kept = path ? path : "";
   ttempdir bin;
@@ -130,10 +132,13 @@ TEST_F(FileMenu, SetAsWallpaperNeedsAnImageAndTheDesktopTool) {
     build(build_file_menu);
     EXPECT_EQ(greyed(202), !c.enabled) << c.image << c.tool;
     if (c.enabled) { EXPECT_TRUE(choose(202)); }
+    EXPECT_EQ(greyed(106), !c.tool) << "Current Wallpaper " << c.image << c.tool;
+    if (c.tool) { EXPECT_TRUE(choose(106)); }
   }
   setenv("PATH", kept.c_str(), 1);
   menu_commands.export_wallpaper = nullptr;
-  EXPECT_EQ(calls, (std::vector<std::string>{"wallpaper"}));
+  menu_commands.import_wallpaper = nullptr;
+  EXPECT_EQ(calls, (std::vector<std::string>{"current wallpaper", "wallpaper", "current wallpaper"}));
 }
 
 TEST_F(FileMenu, AnItemWhoseCommandIsNotThereIsGreyAndNeverRuns) {

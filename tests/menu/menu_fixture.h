@@ -2,12 +2,13 @@
 // scripted input (gui/controls/object_fixture.h), the interface font, the pop-up menus' set-up and
 // the menu bar's shortcut words, every hook and the bar's tables put back as they were when the test
 // ends; with helpers that find an item of a built menu tree by its
-// command number and run its action.
+// command number and run its action; and the same desktop after the program's own set-ups.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/run/startup_hooks.h"
 #include "every_hook.h"
 #include "gui/controls/object_fixture.h"
 #include "gui/draw/skin_values.h"
@@ -16,7 +17,11 @@
 #include "image/records/images.h"
 #include "menu/menu_build.h"
 #include "menu/menubar.h"
+#include "os/hooks.h"
+#include "services/online/program_handover.h"
 #include "support/build_files.h"
+#include "support/render_fixture.h"
+#include "support/tempdir.h"
 
 class MenuDesktop : public ObjectDesktop {
  protected:
@@ -97,4 +102,25 @@ class MenuDesktop : public ObjectDesktop {
 
   tmenutree tree;
   tmenurecord* top = nullptr;
+};
+
+// The menu desktop after the program's own set-ups: the image store, the hand-over to the start-up
+// and its first set-up, so the menus carry the program's real commands.
+class WiredDesktop : public MenuDesktop {
+ protected:
+  ttempdir base;
+  void SetUp() override {
+    MenuDesktop::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(start_render_store(base));
+    hand_over_to_startup();
+    call_hook(startup_hooks.init_proc1);
+    current_image = 0;
+  }
+  void TearDown() override {
+    if (top) free_menu_tree(top);
+    top = nullptr;
+    stop_render_store();
+    MenuDesktop::TearDown();
+  }
 };

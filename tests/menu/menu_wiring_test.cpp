@@ -3,8 +3,14 @@
 // and in the states an image can be in. A table of items whose owners are built shows that each
 // acts when chosen and changes what it should; Layer > Clear all effects takes one history step
 // that gives the effects back, and Layer > Text > Edit text runs the text tool's edit mode on the
-// current text layer.
+// current text layer. Image > Guidelines > Create from layer frames the layer's content with four
+// guides as one step; Animation > Frame timing sets the frames' ticks through its dialog (Cancel
+// keeps them); Layer > Live effects > Copy and Paste layer style carry a layer's effects to another
+// layer with equal settings as one step that Undo takes back, and Save as style writes the style.
+// Every key a menu shows beside an item is taken by the main loop.
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +22,16 @@
 #include "image/memory/image_hooks.h"
 #include "image/records/blend_codes.h"
 #include "image/records/images.h"
+#include "adjust/layer_styles.h"
+#include "app/config/config.h"
+#include "app/resources/styles.h"
+#include "commands/animation.h"
+#include "commands/commands_defaults.h"
+#include "gui/interaction/wheel.h"
+#include "liveeffects/effect_lists.h"
+#include "liveeffects/style_kinds.h"
+#include "render/overlays/guides.h"
+#include "support/window_objects.h"
 #include "image/undo/undo_store.h"
 #include "layers/window/layers_window.h"
 #include "render/canvas/image_window_hooks.h"
@@ -59,23 +75,8 @@ constexpr int32_t erase_history = 22, show_rulers_item = 403;
 // Of the Window menu.
 constexpr int32_t show_layers = 10;
 
-class WiredMenus : public MenuDesktop {
+class WiredMenus : public WiredDesktop {
  protected:
-  ttempdir base;
-  void SetUp() override {
-    MenuDesktop::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(start_render_store(base));
-    hand_over_to_startup();
-    call_hook(startup_hooks.init_proc1);
-    current_image = 0;
-  }
-  void TearDown() override {
-    if (top) free_menu_tree(top);
-    top = nullptr;
-    stop_render_store();
-    MenuDesktop::TearDown();
-  }
 
   // One live effect (a drop shadow) on the layer.
   static void give_effect(int32_t image, int32_t layer) {
@@ -379,7 +380,7 @@ TEST_F(WiredMenus, TheFrameItemsFollowTheCurrentFrameAndTheWindowItemsOpenAndClo
   build(build_animation_menu);
   for (int32_t id : {201, 202, 301, 302}) EXPECT_TRUE(greyed(id)) << "on frame 1: " << id;
   for (int32_t id : {203, 204, 303, 304}) EXPECT_FALSE(greyed(id)) << "on frame 1: " << id;
-  EXPECT_TRUE(greyed(12)) << "Frame timing";
+  EXPECT_FALSE(greyed(12)) << "Frame timing";
   EXPECT_TRUE(choose(304));
   EXPECT_EQ(image_table[image].current_layer, 3);
   build(build_animation_menu);
@@ -397,5 +398,163 @@ TEST_F(WiredMenus, TheFrameItemsFollowTheCurrentFrameAndTheWindowItemsOpenAndClo
   EXPECT_TRUE(choose(animation_item));
   EXPECT_EQ(animation_window, 0);
   if (window_in_use(animation_window)) call_hook(menu_commands.closeanimationcontrols);
+  free_image(image);
+}
+
+TEST_F(WiredMenus, CreateFromLayerFramesTheLayersContentWithFourGuidesAsOneStep) {
+  constexpr int32_t guides_from_layer_item = 1602;
+  build(build_image_menu);
+  EXPECT_TRUE(greyed(guides_from_layer_item)) << "no image";
+  const int32_t image = image_with_layers(2);
+  // Layer 2 is transparent but for the rectangle (5, 3)-(14, 9).
+  tlayerrecord& l = *image_layer(image, 2);
+  std::vector<uint8_t> row(size_t(l.width) * 4);
+  for (int32_t y = 0; y < l.height; ++y) {
+    for (int32_t x = 0; x < l.width; ++x) row[size_t(x) * 4 + 3] = (x >= 5 && x <= 14 && y >= 3 && y <= 9) ? 0 : 255;
+    vbuffer_write_row(0, y, l.width * 4 - 1, l.pixels, row.data());
+  }
+  undo_clear(image);
+  build(build_image_menu);
+  ASSERT_FALSE(greyed(guides_from_layer_item));
+  ASSERT_TRUE(choose(guides_from_layer_item));
+  const timagerecord& r = image_table[image];
+  std::vector<std::pair<int32_t, int32_t>> guides;
+  for (int32_t i = 0; i < r.guide_count; ++i) guides.emplace_back(r.guides[i].kind, r.guides[i].position);
+  EXPECT_EQ(guides, (std::vector<std::pair<int32_t, int32_t>>{
+                        {guide_horizontal, 3}, {guide_horizontal, 10}, {guide_vertical, 5}, {guide_vertical, 15}}))
+      << "at the top and left rows of the content and past its bottom and right";
+  ASSERT_EQ(undo_history[image].step_count, 1);
+  EXPECT_EQ(undo_history[image].steps[0].kind, undo_kind_guides);
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  undo_step(image, x1, y1, x2, y2);
+  EXPECT_EQ(image_table[image].guide_count, 0) << "undone";
+  free_image(image);
+}
+
+TEST_F(WiredMenus, FrameTimingSetsTheTicksOfEveryFrameThroughItsDialog) {
+  constexpr int32_t frame_timing_item = 12;
+  call_hook(startup_hooks.init_proc2);
+  const int32_t image = image_with_layers(3);
+  build(build_animation_menu);
+  EXPECT_TRUE(greyed(frame_timing_item)) << "a still image has no frames";
+  image_table[image].animation = -1;
+  frame_ticks = 2;
+  // The wheel over the dialog's field, then a click on one of its buttons (OK first, Cancel second).
+  auto set_in_dialog = [&](int32_t step, size_t button) {
+    build(build_animation_menu);
+    ASSERT_FALSE(greyed(frame_timing_item));
+    ASSERT_TRUE(choose(frame_timing_item));
+    const int32_t w = frame_timing_window;
+    ASSERT_TRUE(window_in_use(w));
+    EXPECT_EQ(window_table[w].title, "Frame timing");
+    const tpixelrect area = object_area(w);
+    const std::vector<tobject> spins = objects_of_type(w, ot_int_spin);
+    const std::vector<tobject> boxes = objects_of_type(w, ot_checkbox);
+    const std::vector<tobject> buttons = objects_of_type(w, ot_button);
+    ASSERT_EQ(spins.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_NE(boxes[0].flags & of_greyed, 0) << "the one timing is every frame's";
+    script_motion(area.x1 + (spins[0].x1 + spins[0].x2) / 2, area.y1 + (spins[0].y1 + spins[0].y2) / 2);
+    while (!scripted_events.empty()) processmessages();
+    wheel_window(w, step);
+    const tobject& b = buttons[button];
+    click_in(w, area.x1 + (b.x1 + b.x2) / 2, area.y1 + (b.y1 + b.y2) / 2);
+    EXPECT_FALSE(window_in_use(frame_timing_window)) << "the button closed the dialog";
+  };
+  set_in_dialog(5, 0);
+  EXPECT_EQ(frame_ticks, 7) << "OK";
+  set_in_dialog(-3, 1);
+  EXPECT_EQ(frame_ticks, 7) << "Cancel keeps the ticks";
+  set_in_dialog(30, 0);
+  EXPECT_EQ(frame_ticks, 25) << "at most 25 ticks, as the Animation window's field";
+  free_image(image);
+}
+
+TEST_F(WiredMenus, CopyAndPasteLayerStyleCarryTheEffectsAsOneStepThatUndoTakesBack) {
+  constexpr int32_t save_style = 116, copy_style = 117, paste_style = 118;
+  style_clipboard.clear();
+  const int32_t image = image_with_layers(3);
+  // Layer 1 has two styles, layer 2 one of its own, layer 3 none.
+  put_layer_effects(image, 1,
+                    {{style_kind_drop_shadow, -1, 10, {1, 0, 0, 0, 50, 75, 0, 0, 5, 225}},
+                     {style_kind_color_overlay, 0, 4, {1, 2, 3, 50}}});
+  put_layer_effects(image, 2, {{style_kind_stroke, -1, 6, {2, 100, 0, 0, 255, 2}}});
+  image_table[image].current_layer = 3;
+  build(build_layer_menu);
+  for (int32_t id : {save_style, copy_style, paste_style}) EXPECT_TRUE(greyed(id)) << "no effects, nothing copied: " << id;
+  image_table[image].current_layer = 1;
+  build(build_layer_menu);
+  EXPECT_FALSE(greyed(save_style));
+  ASSERT_FALSE(greyed(copy_style));
+  EXPECT_TRUE(greyed(paste_style)) << "nothing copied yet";
+  ASSERT_TRUE(choose(copy_style));
+
+  image_table[image].current_layer = 2;
+  undo_clear(image);
+  build(build_layer_menu);
+  ASSERT_FALSE(greyed(paste_style));
+  ASSERT_TRUE(choose(paste_style));
+  const tlayerrecord& from = *image_layer(image, 1);
+  const tlayerrecord& to = *image_layer(image, 2);
+  ASSERT_EQ(to.effect_count, 2);
+  for (int32_t n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(to.effects[n].kind, from.effects[n].kind);
+    EXPECT_EQ(to.effects[n].enabled, from.effects[n].enabled);
+    ASSERT_EQ(to.effects[n].setting_count, from.effects[n].setting_count);
+    EXPECT_EQ(std::memcmp(to.effects[n].settings, from.effects[n].settings, size_t(from.effects[n].setting_count) * 4), 0)
+        << "settings byte for byte";
+    EXPECT_NE(to.effects[n].settings, from.effects[n].settings) << "copies of their own";
+    EXPECT_NE(to.effects[n].row, nullptr) << "installed by kind";
+  }
+  ASSERT_EQ(undo_history[image].step_count, 1) << "one history step";
+  EXPECT_EQ(undo_history[image].steps[0].kind, undo_kind_effects);
+  EXPECT_EQ(undo_history[image].steps[0].description.str(), "paste layer style");
+  EXPECT_NE(image_table[image].modified, 0);
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  undo_step(image, x1, y1, x2, y2);
+  ASSERT_EQ(image_layer(image, 2)->effect_count, 1) << "undone, the layer's own effect is back";
+  EXPECT_EQ(image_layer(image, 2)->effects[0].kind, style_kind_stroke);
+
+  // A layer that cannot carry effects takes none: an adjustment layer, a 16-bit image.
+  image_layer(image, 3)->kind = layer_kind_adjustment;
+  image_table[image].current_layer = 3;
+  build(build_layer_menu);
+  EXPECT_TRUE(greyed(paste_style)) << "adjustment layer";
+  image_layer(image, 3)->kind = layer_kind_raster;
+  image_table[image].bytes_per_channel = 2;
+  build(build_layer_menu);
+  EXPECT_TRUE(greyed(paste_style)) << "16-bit image";
+  style_clipboard.clear();
+  free_image(image);
+}
+
+TEST_F(WiredMenus, SaveAsStyleWritesTheLayersEffectsUnderTheNextFreeName) {
+  constexpr int32_t save_style = 116;
+  ttempdir user;
+  const string255 saved_user = user_folder;
+  user_folder = user.path.c_str();
+  style_table.clear();
+  style_count = 0;
+  const int32_t image = image_with_layers(1);
+  put_layer_effects(image, 1, {{style_kind_color_overlay, -1, 4, {1, 2, 3, 50}}});
+  std::filesystem::create_directories(user.path + "/Styles");
+  write_file_bytes(user.path + "/Styles/style001.sty", "taken");
+  build(build_layer_menu);
+  ASSERT_FALSE(greyed(save_style));
+  ASSERT_TRUE(choose(save_style));
+  user_folder = saved_user;
+  ASSERT_EQ(style_count, 1);
+  EXPECT_EQ(style_table[0].path, user.path + "/Styles/style002.sty") << "the first free name";
+  EXPECT_EQ(read_file_bytes(user.path + "/Styles/style001.sty"), "taken");
+  const std::string file = read_file_bytes(user.path + "/Styles/style002.sty");
+  EXPECT_EQ(file.substr(0, 4), "GSTY");
+  EXPECT_EQ(style_table[0].preview_width, 64) << "with the window's preview";
+  int32_t slots = 0;
+  for (int32_t n = 1; n <= image_slot_count; ++n) slots += image_table[n].in_use != 0;
+  EXPECT_EQ(slots, 1) << "the preview's image slot is given back";
+  style_table.clear();
+  style_count = 0;
   free_image(image);
 }

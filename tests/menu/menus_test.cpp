@@ -134,6 +134,22 @@ TEST_F(Menus, UndoNamesTheNewestStepAndRunsOnTheCurrentImage) {
   undo_history[image] = {0, nullptr};
 }
 
+// Without an X11 display there is no system clipboard to export to, buffer or not (the program on
+// the test display exports through the item: layers/clipboard/clipboard_export_e2e_test.cpp).
+TEST_F(Menus, ExportClipboardIsGreyWithoutASystemClipboard) {
+  constexpr int32_t export_clipboard = 20, import_clipboard = 19;
+  clipboard_export_hook = clipboard_import_hook = [] {};
+  for (const int32_t buffer : {0, 1}) {
+    static int32_t current;
+    current = buffer;
+    clipboard_current_hook = [] { return current; };
+    build(build_edit_menu);
+    EXPECT_EQ(caption(export_clipboard), "Export clipboard");
+    EXPECT_TRUE(greyed(export_clipboard)) << "buffer " << buffer;
+    EXPECT_FALSE(greyed(import_clipboard));
+  }
+}
+
 TEST_F(Menus, RepeatNamesTheNewestRepeatEntryAndRunsIt) {
   image_with_layers(1);
   build(build_edit_menu);
@@ -237,6 +253,7 @@ TEST_F(Menus, OnAnAdjustmentLayerOnlyThreeAdjustmentsStay) {
 TEST_F(Menus, AStillImageGreysEveryFrameCommand) {
   for (void (**c)() : {&menu_commands.newlayer, &make_animation_preview_hook, &firstframe_hook}) *c = [] {};
   menu_commands.convert_image_anim = [](int32_t) {};
+  menu_commands.frame_timing = [] {};
   previousframe_hook = nextframe_hook = [] {};
   const int32_t image = image_with_layers(1);
   build(build_animation_menu);
@@ -250,7 +267,7 @@ TEST_F(Menus, AStillImageGreysEveryFrameCommand) {
   EXPECT_TRUE(greyed(101)) << "Play needs two frames";
   EXPECT_TRUE(greyed(301)) << "on frame 1";
   EXPECT_TRUE(greyed(303)) << "on the last frame";
-  EXPECT_TRUE(greyed(12)) << "Frame timing has no command, so it is grey even in an animation";
+  EXPECT_FALSE(greyed(12)) << "Frame timing";
   for (int32_t id : {14, 16, 17}) EXPECT_TRUE(greyed(id)) << id;
 }
 

@@ -33,6 +33,7 @@
 #include "adjust/channel_mixer.h"
 #include "adjust/channel_split.h"
 #include "adjust/cm_dialogs.h"
+#include "adjust/layer_styles.h"
 #include "adjust/replace_color.h"
 #include "adjust/variations.h"
 #include "adjust/curves.h"
@@ -300,7 +301,6 @@
 #define AWAITED_AS(routine, hook) AWAITED(routine, std::remove_pointer_t<decltype(hook)>)
 
 AWAITED_AS(init_units_followup, startup_hooks.init_units_followup)
-AWAITED_AS(clipboard_export, menu_commands.clipboard_export)
 AWAITED_AS(search_images, menu_commands.search_images)
 AWAITED_AS(import_screencapture, menu_commands.import_screencapture)
 
@@ -668,6 +668,7 @@ std::vector<thookrow> hook_table() {
       FILLED(zoom_options_compact_hook, zoom_options_compact, by_panels),
       FILLED(clipboard_watch_hook, clipboard_watch, by_layers),
       FILLED(clipboard_import_hook, clipboard_import, by_layers),
+      FILLED(clipboard_export_hook, clipboard_export, by_layers),
       FILLED(clipboard_copy_hook, clipboard_copy, by_layers),
       FILLED(clipboard_paste_hook, clipboard_paste, by_layers),
       FILLED_ANY(clipboard_current_hook, by_layers),
@@ -880,12 +881,13 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.repeat_newest, repeat_newest, by_handover),
       FILLED(menu_commands.undo_add, undo_add, by_handover), FILLED(menu_commands.undo_clear, undo_clear, by_handover),
       FILLED(menu_commands.createguides, createguides, by_handover), FILLED(menu_commands.clearguides, clearguides, by_handover),
+      FILLED(menu_commands.guides_from_layer, guides_from_layer, by_handover),
       FILLED(menu_commands.setup_rulers, setup_rulers, by_handover), FILLED(menu_commands.setup_slices, setup_slices, by_handover),
       FILLED(menu_commands.setup_grid, setup_grid, by_handover), FILLED(menu_commands.clipboard_pastenewimage, clipboard_pastenewimage, by_handover),
       FILLED_ANY(menu_commands.clipboard_count, by_handover), FILLED_ANY(menu_commands.clipboard_buffer, by_handover),
       FILLED_ANY(menu_commands.clipboard_choose, by_handover),
       FILLED(menu_commands.paint_clipboard_entry, paint_clipboard_entry, by_handover),
-      NOT_BUILT(menu_commands.clipboard_export, clipboard_export), FILLED(menu_commands.transform_flip_horiz, transform_flip_horiz, by_handover),
+      FILLED(menu_commands.transform_flip_horiz, transform_flip_horiz, by_handover),
       FILLED(menu_commands.transform_flip_vert, transform_flip_vert, by_handover), FILLED(menu_commands.newlayer, newlayer, by_handover),
       FILLED(menu_commands.duplicatelayer_real, duplicatelayer_real, by_handover), FILLED(menu_commands.deletelayer, deletelayer, by_handover),
       FILLED(menu_commands.layer_properties, layer_properties, by_handover), FILLED(menu_commands.layer_forward, layer_forward, by_handover),
@@ -918,6 +920,9 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.open_histogram, open_histogram, by_handover), FILLED(menu_commands.image_calc, image_calc, by_handover),
       FILLED(menu_commands.image_removealpha, image_removealpha, by_handover), FILLED(menu_commands.add_adjustment_layer, add_adjustment_layer, by_handover),
       FILLED(menu_commands.configure_adjustment_layer, configure_adjustment_layer, by_handover), FILLED(menu_commands.liveeffects, liveeffects, by_handover),
+      FILLED(menu_commands.save_layer_style, save_layer_style, by_handover),
+      FILLED(menu_commands.copy_layer_style, copy_layer_style, by_handover),
+      FILLED(menu_commands.paste_layer_style, paste_layer_style, by_handover),
       FILLED(menu_commands.render_liveeffect, render_liveeffect, by_handover),
       FILLED(menu_commands.crop_image, static_cast<void (*)(int32_t)>(crop_image), by_handover),
       FILLED(menu_commands.crop_image_auto, crop_image_auto, by_handover),
@@ -933,6 +938,7 @@ std::vector<thookrow> hook_table() {
       FILLED(menu_commands.image_information, image_information, by_handover),
       FILLED(menu_commands.image_countcolors, image_countcolors, by_handover),
       FILLED(menu_commands.convert_image_anim, convert_image_anim, by_handover),
+      FILLED(menu_commands.frame_timing, frame_timing, by_handover),
       FILLED(menu_commands.duplicateanimation, duplicateanimation, by_handover),
       FILLED(menu_commands.openanimationcontrols, openanimationcontrols, by_handover),
       FILLED(menu_commands.closeanimationcontrols, closeanimationcontrols, by_handover),

@@ -1,6 +1,7 @@
 // Pictures of other programs turned into the packed DIB of the clipboard import: PNG files of
 // every colour type into 32-bit bottom-up DIBs, BMP files into their DIB with the parts laid out
-// as the import reads them, and the refusal of broken or oversized data.
+// as the import reads them, and the refusal of broken or oversized data; and the program's own
+// RGBA pictures as the PNG and BMP files it offers, which libpng and the BMP reader read back.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -302,6 +303,66 @@ TEST(BmpToDib, BrokenOrOversizedFilesAreRefused) {
       {"pixel offset past the end", with([](tbmplayout& b) { b.offset = 0x7fffffff; })},
   };
   for (const tcase& c : cases) EXPECT_EQ(bmp_to_dib(c.file.data(), c.file.size()), 0u) << c.what;
+}
+
+// ---- The program's own pictures ----
+
+// 3 x 2 pixels, R, G, B, opacity, top row first.
+const std::string own_rgba = {'\xfa', '\x0a', '\x14', '\xff', '\x1e', '\xf0', '\x28', '\x00', '\x32', '\x3c', '\xe6', '\x80',
+                              '\x80', '\x80', '\x00', '\xff', '\x00', '\xff', '\xff', '\x40', '\x11', '\x22', '\x33', '\x01'};
+
+TEST(RgbaToPng, LibpngReadsBackTheSameRgbaPixels) {
+  const std::string png = rgba_to_png(own_rgba, 3, 2);
+  ASSERT_FALSE(png.empty());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+  EXPECT_EQ(image.width, 3u);
+  EXPECT_EQ(image.height, 2u);
+  EXPECT_EQ(image.format & PNG_FORMAT_FLAG_ALPHA, PNG_FORMAT_FLAG_ALPHA) << "stored with alpha";
+  image.format = PNG_FORMAT_RGBA;
+  std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  EXPECT_EQ(pixels, own_rgba);
+}
+
+TEST(RgbaToBmp, A32BitBottomUpV5FileWithAnOpacityMask) {
+  const std::string bmp = rgba_to_bmp(own_rgba, 3, 2);
+  ASSERT_EQ(bmp.size(), 14u + 124 + 24);
+  EXPECT_EQ(bmp.substr(0, 2), "BM");
+  EXPECT_EQ(get_le32(u8(bmp) + 2), bmp.size());
+  EXPECT_EQ(get_le32(u8(bmp) + 10), 14u + 124) << "the rows follow the header";
+  const uint8_t* h = u8(bmp) + 14;
+  EXPECT_EQ(get_le32(h), 124u);
+  EXPECT_EQ(get_le32(h + 4), 3u);
+  EXPECT_EQ(get_le32(h + 8), 2u) << "positive height: rows bottom-up";
+  EXPECT_EQ(get_le16(h + 14), 32);
+  EXPECT_EQ(get_le32(h + 16), 3u) << "bit fields";
+  EXPECT_EQ(get_le32(h + 40), 0x00FF0000u);
+  EXPECT_EQ(get_le32(h + 44), 0x0000FF00u);
+  EXPECT_EQ(get_le32(h + 48), 0x000000FFu);
+  EXPECT_EQ(get_le32(h + 52), 0xFF000000u);
+  EXPECT_EQ(get_le32(h + 56), 0x73524742u) << "sRGB";
+  // Bottom row first, each pixel blue, green, red, opacity.
+  const std::string want = {'\x00', '\x80', '\x80', '\xff', '\xff', '\xff', '\x00', '\x40', '\x33', '\x22', '\x11', '\x01',
+                            '\x14', '\x0a', '\xfa', '\xff', '\x28', '\xf0', '\x1e', '\x00', '\xe6', '\x3c', '\x32', '\x80'};
+  EXPECT_EQ(bmp.substr(14 + 124), want);
+  // The reader of other programs' BMPs takes it whole.
+  const std::string dib = take_block(bmp_to_dib(bmp.data(), bmp.size()));
+  ASSERT_EQ(dib.size(), 40u + 12 + 24);
+  EXPECT_EQ(dib.substr(52), want);
+}
+
+TEST(RgbaToPngAndBmp, SidesOutsideTheLimitOrPixelsOfAnotherLengthGiveNothing) {
+  const struct {
+    int32_t width, height;
+    size_t bytes;
+  } cases[] = {{3, 2, 23}, {3, 2, 25}, {0, 2, 0}, {3, -2, 24}, {16001, 1, 16001 * 4}};
+  for (const auto& c : cases) {
+    const std::string pixels(c.bytes, '\x7f');
+    EXPECT_EQ(rgba_to_png(pixels, c.width, c.height), "") << c.width << "x" << c.height << " " << c.bytes;
+    EXPECT_EQ(rgba_to_bmp(pixels, c.width, c.height), "") << c.width << "x" << c.height << " " << c.bytes;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The system clipboard against real X11 peers on the test display: text the program copies is
-// read by xclip byte for byte (also in INCR steps), text and pictures offered by xclip reach the
+// read by xclip byte for byte (also in INCR steps), so are the PNG and BMP files of a picture it
+// puts there, until text replaces it; text and pictures offered by xclip reach the
 // program, the change counter follows the XFixes notices, hostile or silent owners cost at most
 // the time limit and nothing else; without an X11 video everything answers "nothing available".
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 
 #include "os/bytes.h"
 #include "os/clipboard.h"
+#include "os/clipboard_image.h"
 #include "os/memory.h"
+#include "os/x11_selection.h"
 #include "support/png_fixture.h"
 #include "support/tempdir.h"
 #include "support/x11_test_session.h"
@@ -38,6 +41,8 @@ void expect_nothing_available() {
   close_clipboard();
   EXPECT_EQ(global_size(h), 0) << "the clipboard took the block and dropped it";
   put_clipboard_text("copied");
+  EXPECT_FALSE(clipboard_present());
+  EXPECT_FALSE(put_clipboard_picture(1, 1, std::string(4, '\x7f')));
   std::string text = "old";
   get_clipboard_string(text);
   EXPECT_EQ(text, "");
@@ -217,6 +222,47 @@ TEST_F(SystemClipboard, PicturesOfAnotherProgramArriveAsDib) {
   EXPECT_EQ(std::memcmp(global_lock(h), bmp.data() + 14, 44), 0);
   global_unlock(h);
   close_clipboard();
+}
+
+TEST_F(SystemClipboard, OurPictureIsReadAsPngAndBmpUntilTextReplacesIt) {
+  EXPECT_TRUE(clipboard_present());
+  EXPECT_FALSE(put_clipboard_picture(3, 2, std::string(23, '\0'))) << "pixels of another length";
+  // Pixels that do not compress, so that both files go out in INCR steps.
+  std::string big(size_t(200) * 150 * 4, '\0');
+  uint32_t seed = 7;
+  for (char& c : big) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  int32_t before = clipboard_sequence();
+  ASSERT_TRUE(put_clipboard_picture(200, 150, big));
+  EXPECT_TRUE(pump_until([&] { return clipboard_sequence() != before; }, 5000)) << "taking the clipboard is a change";
+  std::string targets = xclip_output("TARGETS");
+  for (const char* t : {"TARGETS", "TIMESTAMP", "image/png", "image/bmp"})
+    EXPECT_NE(targets.find(t), std::string::npos) << t << " offered; got: " << targets;
+  EXPECT_EQ(targets.find("UTF8_STRING"), std::string::npos) << "no text";
+  const std::string png = xclip_output("image/png"), bmp = xclip_output("image/bmp");
+  EXPECT_GT(png.size(), size_t(selection_chunk_bytes));
+  EXPECT_EQ(png, rgba_to_png(big, 200, 150));
+  EXPECT_EQ(bmp, rgba_to_bmp(big, 200, 150));
+
+  // The program's own import reads it back as another program would: through the PNG, the
+  // fourth byte its opacity.
+  const std::string small = {'\xfa', '\x0a', '\x14', '\xff', '\x1e', '\xf0', '\x28', '\x00', '\x32', '\x3c', '\xe6', '\x80',
+                             '\x80', '\x80', '\x00', '\xff', '\x00', '\xff', '\xff', '\x40', '\x11', '\x22', '\x33', '\x01'};
+  ASSERT_TRUE(put_clipboard_picture(3, 2, small));
+  ASSERT_NE(open_clipboard(), 0);
+  const uintptr_t h = get_clipboard_dib();
+  ASSERT_EQ(global_size(h), 40 + 24);
+  EXPECT_TRUE(clipboard_dib_opacity());
+  const uint8_t bottom_up[24] = {0, 128, 128, 255, 255, 255, 0, 64, 51, 34, 17, 1,
+                                 20, 10, 250, 255, 40, 240, 30, 0, 230, 60, 50, 128};
+  EXPECT_EQ(std::memcmp(static_cast<const uint8_t*>(global_lock(h)) + 40, bottom_up, 24), 0);
+  global_unlock(h);
+  EXPECT_EQ(get_clipboard_text(), 0u) << "a picture is no text";
+  close_clipboard();
+
+  put_clipboard_text("words");
+  targets = xclip_output("TARGETS");
+  EXPECT_EQ(targets.find("image/png"), std::string::npos) << "the text replaced the picture; got: " << targets;
+  EXPECT_EQ(xclip_output("UTF8_STRING"), "words");
 }
 
 TEST_F(SystemClipboard, ChangeCounterFollowsEveryNewOwner) {

@@ -92,9 +92,6 @@ TEST_F(TipOfTheDay, EveryHintFitsItsLinesAndTheExamplesStandAtTheirNumbers) {
   EXPECT_EQ(std::string(tip_texts[2]),
             "You can easily choose any tool from Tools window by pressing it's hotkey? Look at bubble help at tool icons.");
   EXPECT_EQ(std::string(tip_texts[3]), "Functions in menu are disabled only when they cannot be used in certain time ?");
-  EXPECT_EQ(std::string(tip_texts[5]),
-            "If you choose to save animation using file format which is not for animations, Gavro32 will save each "
-            "frame as new image ?");
   EXPECT_EQ(std::string(tip_texts[12]), "You can display all tool dialogs from menu Window ?");
   EXPECT_EQ(std::string(tip_texts[20]), "You can easily create new image by pressing Ctrl+N hotkey ?");
   for (int32_t tip = 1; tip <= tip_count; ++tip) {

@@ -38,6 +38,7 @@ bool (*zoom_options_compact_hook)() = nullptr;
 int32_t (*panel_window_hook)(int32_t panel) = nullptr;
 void (*clipboard_watch_hook)() = nullptr;
 void (*clipboard_import_hook)() = nullptr;
+void (*clipboard_export_hook)() = nullptr;
 void (*clipboard_copy_hook)(int32_t image, bool merged, bool cut) = nullptr;
 void (*clipboard_paste_hook)(int32_t image, int32_t target) = nullptr;
 int32_t (*clipboard_current_hook)() = nullptr;

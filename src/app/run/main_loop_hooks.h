@@ -117,11 +117,12 @@ extern int32_t (*panel_window_hook)(int32_t panel);
 
 // ---- Layers, selections and clipboard ----
 
-// The system clipboard watched and imported, and the internal clipboard's copy (merged: from the
-// composite; cut: the area cleared after). Filled by the layers unit's set-up (init_proc1,
-// layers/window/layers_setup.cpp).
+// The system clipboard watched, imported and given the current buffer (Export clipboard), and the
+// internal clipboard's copy (merged: from the composite; cut: the area cleared after). Filled by
+// the layers unit's set-up (init_proc1, layers/window/layers_setup.cpp).
 extern void (*clipboard_watch_hook)();
 extern void (*clipboard_import_hook)();
+extern void (*clipboard_export_hook)();
 extern void (*clipboard_copy_hook)(int32_t image, bool merged, bool cut);
 // Target 0: the current buffer as a new layer. Filled by the layers unit's set-up (init_proc1,
 // layers/window/layers_setup.cpp).

@@ -407,6 +407,8 @@ const tshortcut image_shortcuts[] = {
      [](int32_t, int32_t i) { call_hook(clipboard_copy_hook, i, true, false); }},
     {SDLK_y, SDLK_y, shift, exact, also_without, go_on,
      [](int32_t, int32_t) { call_hook(clipboard_import_hook); }},
+    {SDLK_e, SDLK_e, shift, exact, also_without, go_on,
+     [](int32_t, int32_t) { call_hook(clipboard_export_hook); }},
 };
 
 template <size_t N>

@@ -9,6 +9,7 @@
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "os/event_peek.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/ready_report.h"
@@ -21,7 +22,8 @@ bool resting = false;
 
 }  // namespace
 
-bool dialog_pass() {
+bool dialog_pass(bool may_sleep) {
+  if (!may_sleep && !events_waiting()) return false;
   if (!resting) reset_ticks();
   track_hover(-1);
   processmessages();

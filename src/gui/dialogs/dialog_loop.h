@@ -6,8 +6,9 @@
 
 // Tracks the hover highlight, waits in the event pump for the next events and shows the bubble
 // help once the pointer has rested for a slow tick. True when the timer ticked during the wait
-// (the loop may do its timed work); input that came is left in the input state.
-bool dialog_pass();
+// (the loop may do its timed work); input that came is left in the input state. With may_sleep
+// false it only looks: when no event waits it returns false at once and changes nothing.
+bool dialog_pass(bool may_sleep = true);
 
 // Pumps events until the left button is up.
 void wait_left_release();

@@ -169,7 +169,9 @@ void run_chooser(bool fixed) {
   const tpumploop pumping("folder chooser");
   forget_unseen_clicks();
   while (chooser_result == tchooserresult::running && window_in_use(dir_chooser_window)) {
-    const bool ticked = dialog_pass();
+    // While a background task has more to do the loop only looks at its input: it must not sleep
+    // until the next tick between the steps of the work.
+    const bool ticked = dialog_pass(!idle_pass_wanted());
     if (quit_requested) break;
     // Background work goes on while the chooser is open: the compositor, and the image browser's
     // thumbnails in its panel.

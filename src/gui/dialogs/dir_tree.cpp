@@ -114,19 +114,25 @@ void release_dir_tree() {
   dir_tree_owner = 0;
 }
 
-bool expand_dir_node(std::string_view path, int32_t row) {
+bool expand_dir_node(std::string_view path, int32_t row, std::string_view way) {
   if (row < 1 || row > dir_tree_count() || path.empty()) return false;
   const tdirnode parent = node(row);
   std::vector<tdirnode> children;
   if (!(parent.identity_known && on_the_way(row, parent.identity, false))) {
     const uint32_t start = get_ticks();
     bool busy = false;
+    bool way_found = way.empty();
     tfindrecord r;
     find_first(join_folder(path, "*.*"), find_all, r);
-    while (find_error == find_ok && dir_tree_count() + static_cast<int32_t>(children.size()) < dir_tree_capacity) {
+    while (find_error == find_ok) {
+      // A full tree takes no more folders, except the one on the way: the tree must reach its end.
+      const bool full = dir_tree_count() + static_cast<int32_t>(children.size()) >= dir_tree_capacity;
+      if (full && way_found) break;
       const std::string_view name = r.name.view();
       const bool dots = name == "." || name == "..";
-      if ((r.kind & find_kind_directory) && !dots && (show_hidden_files || name[0] != '.')) {
+      const bool on_way = !way_found && join_folder(path, name) == way;
+      way_found = way_found || on_way;
+      if ((r.kind & find_kind_directory) && !dots && (show_hidden_files || name[0] != '.') && (!full || on_way)) {
         tdirnode child;
         child.name = r.utf8_name.view();
         child.path = join_folder(path, name);
@@ -205,7 +211,7 @@ void open_tree_path(std::string_view path, bool redraw) {
       const std::string next = target.substr(0, next_slash);
       int32_t child = child_row(row, next);
       if (child == 0 && !node(row).expanded) {
-        expand_dir_node(here, row);
+        expand_dir_node(here, row, next);
         child = child_row(row, next);
       }
       if (child == 0) break;

@@ -58,8 +58,11 @@ void app_adddefaultdirs();
 // Frees the rows and forgets the tree.
 void release_dir_tree();
 // Opens the row: its sub-folders (hidden ones as "ShowHiddenFiles" says) are inserted after it,
-// sorted by name; a row without any loses its expander. False when nothing was inserted.
-bool expand_dir_node(std::string_view path, int32_t row);
+// sorted by name, while the tree has fewer than dir_tree_capacity rows; a row without any loses its
+// expander. False when nothing was inserted. way names a sub-folder on the way to a folder being
+// opened: it is inserted even when the tree is full (by one row per level of the way at most), so
+// that the tree always reaches the folder.
+bool expand_dir_node(std::string_view path, int32_t row, std::string_view way = {});
 // Closes the row: the rows below it, to the next row of its level or above, are removed.
 void collapse_dir_node(int32_t row);
 // Makes the tree show the folder: every open row is closed, then the rows on the way are opened

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "os/event_pump.h"
+
 std::vector<tidletask> idle_tasks;
 int32_t idle_task_count = 0;
 
@@ -12,6 +14,7 @@ namespace {
 // nil entries left by removals are swept only when the outermost run ends.
 int32_t run_depth = 0;
 bool holes = false;
+bool pass_wanted = false;
 
 void sweep() {
   if (run_depth > 0 || !holes) return;
@@ -37,6 +40,7 @@ void run_idle_tasks() {
       sweep();
     }
   } depth;
+  pass_wanted = false;
   const size_t count = idle_tasks.size();
   for (size_t i = 0; i < count && i < idle_tasks.size(); ++i) {
     tidletask task = idle_tasks[i];  // re-read: the vector may have grown meanwhile
@@ -57,3 +61,10 @@ bool remove_idle_task(tidletask proc) {
   }
   return true;
 }
+
+void want_idle_pass() {
+  pass_wanted = true;
+  post_wake_event();
+}
+
+bool idle_pass_wanted() { return pass_wanted; }

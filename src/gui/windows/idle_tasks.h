@@ -24,3 +24,10 @@ void run_idle_tasks();
 // Removes one registration of the procedure (the earliest); false when it is not registered. Safe
 // from inside a task, also from inside the task being removed.
 bool remove_idle_task(tidletask proc);
+// Called by a task that has more to do: the loops that run the idle tasks and read
+// idle_pass_wanted look at their input without sleeping until the next run, and a loop asleep in
+// the pump is woken. A wake event alone would not do: any poll of the pump (a loop's look at the
+// mouse button) may take it before the loop's wait.
+void want_idle_pass();
+// True from want_idle_pass to the start of the next run_idle_tasks.
+bool idle_pass_wanted();

@@ -64,7 +64,7 @@ void clipboard_paste(int32_t image, int32_t target);
 // A new image (in a new window) of the current buffer.
 void clipboard_pastenewimage();
 
-// ---- Pictures of other programs ----
+// ---- Pictures of other programs, and ours for them ----
 
 // The system clipboard's change counter seen by the last watch; 0 at start, so that a picture
 // already there is imported at the first timer tick.
@@ -74,6 +74,11 @@ void clipboard_watch();
 // Imports the system clipboard's picture now as a new 8-bit RGB buffer "imported<k>", which
 // becomes current; a refused picture gives its message and leaves no buffer.
 void clipboard_import();
+// Export clipboard: the current buffer goes on the system clipboard as 8-bit RGBA, whatever its
+// colour model and depth (the plain conversions to 8-bit RGB; transparency becomes opacity), for
+// other programs to read as PNG or BMP. Nothing without a buffer; a message when the system
+// clipboard cannot be had (no X11 display, or the display refused).
+void clipboard_export();
 // The import of one packed DIB block (opacity: the fourth byte of plain 32-bit pixels is their
 // opacity); false, after the message, when it is refused or its pixels cannot be had.
 bool clipboard_import_block(const uint8_t* block, uint64_t size, bool opacity);

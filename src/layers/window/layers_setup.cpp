@@ -92,6 +92,7 @@ void init_proc1() {
   load_selection_mask_hook = load_selection_mask;
   clipboard_watch_hook = clipboard_watch;
   clipboard_import_hook = clipboard_import;
+  clipboard_export_hook = clipboard_export;
   clipboard_copy_hook = clipboard_copy;
   // The Layers window's Clipboard tab shows the clipboard window's own list.
   paint_clipboard_list_hook = paint_clipboard_list;

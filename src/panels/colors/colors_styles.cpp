@@ -1,7 +1,6 @@
 // The Colors window's Style page: the grid of layer-style previews, applying a style to the current
 // layer as one undo step, and deleting a style with its file.
 #include <algorithm>
-#include <cstring>
 
 #include "app/config/config.h"
 #include "app/resources/styles.h"
@@ -15,11 +14,10 @@
 #include "gui/windows/mouse.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
-#include "liveeffects/liveeffects.h"
+#include "liveeffects/effect_lists.h"
 #include "os/cursors.h"
 #include "os/files.h"
 #include "os/library.h"
-#include "os/memory.h"
 #include "os/os_startup.h"
 #include "os/text_strings.h"
 #include "os/translation.h"
@@ -103,32 +101,12 @@ void apply_style(int32_t image, int32_t style) {
     return;
   }
   const int32_t layer = r->current_layer;
-  tlayerrecord* l = image_layer(image, layer);
-  if (!l) return;
+  if (!image_layer(image, layer)) return;
   set_cursor(style_busy_cursor);
   undo_add(image, layer, undo_kind_effects, "style");
-  free_layer_effects(image, layer);
   const tstylerecord& s = style_table[size_t(style - 1)];
-  const int32_t count = std::min<int32_t>(s.effect_count, static_cast<int32_t>(s.effects.size()));
-  if (count > 0) {
-    mem_alloc(l->effects, int64_t(count) * int64_t(sizeof(teffectrecord)));
-    std::memset(static_cast<void*>(l->effects), 0, size_t(count) * sizeof(teffectrecord));
-    l->effect_count = count;
-    for (int32_t slot = 1; slot <= count; ++slot) {
-      const tstyleeffect& from = s.effects[size_t(slot - 1)];
-      teffectrecord& to = l->effects[slot - 1];
-      to.kind = from.kind;
-      to.enabled = from.enabled;
-      const int32_t settings = std::min<int32_t>(from.setting_count, static_cast<int32_t>(from.settings.size()));
-      to.setting_count = settings;
-      if (settings > 0) {
-        mem_alloc(to.settings, int64_t(settings) * 4);
-        std::memcpy(to.settings, from.settings.data(), size_t(settings) * 4);
-      }
-      install_liveeffect(image, layer, slot, from.kind);
-      if (to.prepare) to.prepare(image, layer, slot, 0, 0, r->width - 1, r->height - 1);
-    }
-  }
+  const size_t count = size_t(std::clamp<int32_t>(s.effect_count, 0, static_cast<int32_t>(s.effects.size())));
+  put_layer_effects(image, layer, std::vector<tstyleeffect>(s.effects.begin(), s.effects.begin() + count));
   set_cursor(style_arrow_cursor);
   invalidate_image_rect(image, 0, 0, r->width - 1, r->height - 1, 256);
   wait_left_release();

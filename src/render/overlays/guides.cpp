@@ -10,7 +10,9 @@
 #include "gui/shell/question.h"
 #include "gui/surface/primitives.h"
 #include "gui/windows/desktop.h"
+#include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
+#include "image/records/bounds.h"
 #include "image/records/images.h"
 #include "image/records/record_lists.h"
 #include "image/undo/undo_store.h"
@@ -170,6 +172,24 @@ bool clear_image_guides(int32_t image) {
   r->modified = -1;
   r->change_stamp = static_cast<int32_t>(get_ticks());
   return true;
+}
+
+void guides_from_layer(int32_t image) {
+  timagerecord* r = image_record(image);
+  if (!r || !image_layer(image, r->current_layer)) return;
+  // A new stamp first, so that the layer's cached content box is measured again.
+  r->change_stamp = static_cast<int32_t>(get_ticks());
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  layer_content_box(image, r->current_layer, x1, y1, x2, y2, false);
+  if (!undo_add(image, r->current_layer, undo_kind_guides, tr(guidelines_step))) return;
+  // A guide at p lies between pixels p - 1 and p: the far guides follow the last row and column.
+  append_guide(image, guide_horizontal, y1);
+  append_guide(image, guide_horizontal, y2 + 1);
+  append_guide(image, guide_vertical, x1);
+  append_guide(image, guide_vertical, x2 + 1);
+  r = image_record(image);
+  r->modified = -1;
+  if (r->window > 0) redraw_window(r->window);
 }
 
 void clearguides() {

@@ -1,6 +1,7 @@
 // Guides: horizontal and vertical lines kept with each image in image pixels, dragged out of the
-// rulers, moved with the move tool, created in bulk by the "Create guides..." dialog and cleared;
-// every change is one undo step "Guidelines". Also the styled lines that draw them.
+// rulers, moved with the move tool, created in bulk by the "Create guides..." dialog or around the
+// current layer's content, and cleared; every change is one undo step "Guidelines". Also the styled
+// lines that draw them.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,12 @@ bool guide_drag(int32_t image);
 void clearguides();
 // Clears the image's guides with an undo step; false (nothing recorded) when it has none.
 bool clear_image_guides(int32_t image);
+// Guidelines > "Create from layer": four guides framing the current layer's content (its pixels
+// that are not fully transparent, the box Slice and Image map > "Create from layer" take):
+// horizontal at its top row and below its bottom row, vertical at its left column and right of its
+// right column, appended to the image's guides as one undo step "Guidelines". Nothing without an
+// image or when the history cannot record the step.
+void guides_from_layer(int32_t image);
 
 // The positions that "Create guides..." makes along a side of the given size: mode 1 count evenly
 // spaced guides, 2 one every spacing pixels from 0, 3 one at the distance.

@@ -11,6 +11,7 @@
 #include "app/config/settings_services.h"
 #include "os/files.h"
 #include "os/settings_file_io.h"
+#include "services/gallery/gallery_run.h"
 #include "services/gallery/gallery_settings.h"
 
 std::vector<tgallerythumb> gallery_thumbs;
@@ -95,7 +96,8 @@ std::string gallery_pages_body_colors() {
 // own folder as a picture.
 std::string gallery_pages_background(const std::string& up) {
   const string255& texture = gallery_settings.Texture;
-  return texture.empty() ? std::string() : " background=\"" + up + gallery_url(texture.view()) + "\"";
+  if (texture.empty()) return std::string();
+  return " background=\"" + up + gallery_url(gallery_page_file(texture.view())) + "\"";
 }
 
 std::string gallery_pages_font(const std::string& size) {
@@ -110,7 +112,8 @@ std::string gallery_pages_nav_cell(const std::string& target, const string255& t
   if (s.ButtonType != 2)
     return "<td><form action=\"" + gallery_url(target) + "\"><input type=\"submit\" value=\"" + gallery_html(text.view()) +
            "\"></form></td>";
-  std::string cell = "<td><a href=\"" + gallery_url(target) + "\"><img src=\"../" + gallery_url(file.view()) + "\" border=\"0\"";
+  std::string cell = "<td><a href=\"" + gallery_url(target) + "\"><img src=\"../" +
+                     gallery_url(gallery_page_file(file.view())) + "\" border=\"0\"";
   if (s.ButtonBubble) cell += " alt=\"" + gallery_html(text.view()) + "\"";
   return cell + "></a></td>";
 }

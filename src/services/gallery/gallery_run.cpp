@@ -48,8 +48,9 @@ bool gallery_run_copy_shared(const std::string& file, const std::string& folder)
   return copy_file_blocks(gallery_expand_home(file), folder + "/" + path_last_part(file)) != 0;
 }
 
-// The texture and the image buttons copied into every gallery folder whose pages name them; each
-// setting becomes its file name once its copies are made.
+// The texture and the image buttons copied into every gallery folder whose pages name them; the
+// pages then name each copied file by its file name, while the settings keep their paths for the
+// next run.
 void gallery_run_copy_shared_files(const std::vector<std::string>& outputs) {
   tgallerysettings& s = gallery_settings;
   struct tshared {
@@ -68,7 +69,7 @@ void gallery_run_copy_shared_files(const std::vector<std::string>& outputs) {
     bool copied = true;
     for (const std::string& output : outputs) copied = gallery_run_copy_shared(file, output) && copied;
     if (copied) {
-      *item.setting = path_last_part(file);
+      gallery_run.copied_files.insert(file);
     } else {
       if (gallery_run.errors == 0 || item.setting == &s.Texture) batch_log_add("");
       batch_log_add(gallery_run_red_line(tr(item.error)));
@@ -84,6 +85,10 @@ std::string gallery_expand_home(std::string_view path) {
   if (path.substr(0, 5) == "$HOME" && (path.size() == 5 || path[5] == '/'))
     return home_folder() + std::string(path.substr(5));
   return std::string(path);
+}
+
+std::string gallery_page_file(std::string_view setting) {
+  return gallery_run.copied_files.count(std::string(setting)) ? path_last_part(setting) : std::string(setting);
 }
 
 std::string path_last_part(std::string_view path) {

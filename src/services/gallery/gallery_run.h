@@ -24,6 +24,8 @@ struct tgalleryrun {
   std::set<std::pair<uint64_t, uint64_t>> scanned;
   // Output names handed out in the current output folder: two sources never share one.
   std::set<std::string> output_names;
+  // The texture and button settings whose files were copied into every gallery folder.
+  std::set<std::string> copied_files;
 };
 extern tgalleryrun gallery_run;
 
@@ -48,6 +50,9 @@ int32_t copy_file_blocks(const std::string& source, const std::string& destinati
 
 // The text after the last '/' of path (the whole text without one).
 std::string path_last_part(std::string_view path);
+// How the pages name a texture or button file: by its file name once the run has copied it into the
+// gallery folders, else as the setting gives it. The setting itself keeps what the user gave.
+std::string gallery_page_file(std::string_view setting);
 
 // The title of a gallery folder: Title, or with UseNameFile on the first line of folder/NameFile
 // when that file can be read.

@@ -42,8 +42,11 @@ constexpr int32_t sort_unsorted = 1, sort_by_name = 2, sort_by_size = 3;
 
 int32_t browse_count();
 
-// True when a readable, not import-only, not HDR-input format lists the name's extension (the
-// text after the last "."), ASCII case ignored; the extension must equal one of the list's items.
+// True when a readable, not import-only format without any of the skipped flags lists the name's
+// extension (the text after the last "."), ASCII case ignored; the extension must equal one of the
+// list's items. "Search only supported formats" skips none.
+bool readable_format_lists(std::string_view name, uint32_t skipped_flags);
+// readable_format_lists without the formats marked ff_no_thumbnails: the files the browser lists.
 bool browsable_file(std::string_view name);
 // Frees every thumbnail and empties the list; no entry is current or selected any more.
 void free_browse_entries();

@@ -11,6 +11,8 @@
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen_clip.h"
 #include "gui/text/text_draw.h"
+#include "gui/windows/redraw.h"
+#include "gui/windows/window_table.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/translation.h"
@@ -191,5 +193,7 @@ void browse_images_clicked(int32_t x, int32_t y) {
   wait_left_release();
   forget_unseen_clicks();
   if (browse_click_entry(hit, ctrl)) dir_chooser_accept();
-  if (dir_chooser_window) dir_chooser_repaint = -1;
+  // The click is shown before the chooser looks at input again, not at the next timer tick.
+  if (window_in_use(dir_chooser_window) && !redraw_busy) redraw_window(dir_chooser_window);
+  else if (dir_chooser_window) dir_chooser_repaint = -1;
 }

@@ -50,17 +50,21 @@ bool browser_list_has_extension(std::string_view list, const std::string& extens
 
 int32_t browse_count() { return int32_t(browse_entries.size()); }
 
-bool browsable_file(std::string_view name) {
+bool readable_format_lists(std::string_view name, uint32_t skipped_flags) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot + 1 >= name.size()) return false;
   const std::string extension = browser_list_lower(name.substr(dot + 1));
   for (int32_t i = 1; i <= plugin_format_count; ++i) {
     const tpluginformat* f = plugin_formats[i];
-    if (!f || !(f->flags & ff_read) || f->import_only || (f->flags & ff_hdr)) continue;
+    if (!f || !(f->flags & ff_read) || f->import_only || (f->flags & skipped_flags)) continue;
     if (browser_list_has_extension(f->extensions.view(), extension)) return true;
   }
   return false;
 }
+
+// The formats that make no thumbnails (the HDR readers, the icon library) are not browsed; a
+// format that merely writes HDR (TIFF) is.
+bool browsable_file(std::string_view name) { return readable_format_lists(name, ff_no_thumbnails); }
 
 void free_browse_entries() {
   for (tbrowseentry& e : browse_entries) free_image_buffer(e.thumbnail);

@@ -80,7 +80,7 @@ bool search_hit(const std::string& name, int64_t size, uint32_t date) {
     if (key > image_search_day_key(search_older_year, search_older_month, search_older_day)) return false;
   }
   if (search_check_size && (size < int64_t(search_min_size) || size > int64_t(search_max_size))) return false;
-  if (search_supported_only && !browsable_file(name)) return false;
+  if (search_supported_only && !readable_format_lists(name, 0)) return false;
   return true;
 }
 

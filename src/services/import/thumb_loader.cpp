@@ -12,7 +12,7 @@
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "os/clock.h"
-#include "os/event_pump.h"
+#include "os/event_peek.h"
 #include "plugins/files/file_hooks.h"
 #include "plugins/files/image_open.h"
 #include "plugins/files/image_slot.h"
@@ -82,19 +82,21 @@ void load_thumbnail(int32_t i) {
 void thumbnail_loader_step() {
   if (!loader_busy) return;
   const uint32_t start = get_ticks();
+  const bool folder_start = loader_next == 1;
   while (loader_next <= browse_count()) {
     load_thumbnail(loader_next++);
-    if (get_ticks() - start >= loader_slice_ms) break;
+    // The folder's first thumbnail shows as soon as it is made, and a key or a click waiting ends
+    // the step, so the user's input is answered before the next file.
+    if (folder_start || input_waiting() || get_ticks() - start >= loader_slice_ms) break;
   }
+  // What the step made is shown now, not a timer tick later.
+  if (window_in_use(dir_chooser_window) && !redraw_busy) redraw_window(dir_chooser_window);
+  else dir_chooser_repaint = -1;
   if (loader_next <= browse_count()) {
-    dir_chooser_repaint = -1;
-    post_wake_event();
+    want_idle_pass();
     return;
   }
   stop_thumbnail_loader();
-  // The last thumbnails are shown before the loop next sleeps, not a timer tick later.
-  if (window_in_use(dir_chooser_window) && !redraw_busy) redraw_window(dir_chooser_window);
-  else dir_chooser_repaint = -1;
 }
 
 void start_thumbnail_loader() {
@@ -103,7 +105,7 @@ void start_thumbnail_loader() {
   if (browse_count() == 0) return;
   loader_busy = -1;
   add_idle_task(thumbnail_loader_step, "ThumbnailLoader");
-  post_wake_event();
+  want_idle_pass();
 }
 
 void stop_thumbnail_loader() {

@@ -2,9 +2,11 @@
 // entry its thumbnail, from the cache when a fresh, sound cache file exists, else by reading the
 // image reduced, rendering and sampling it and writing the cache. It shares the image table, the
 // plug-in record and the message queue with everything else on the GUI thread, so it runs there:
-// each call works through entries for about 30 ms, gives back every slot it took before it returns
-// (no window, render pass or table walk sees the temporary image) and asks for another pass with a
-// wake event, so input is taken between files.
+// each call works through entries for about 30 ms (less when a key or a click waits, and only the
+// first entry in the first call, so the folder's first thumbnail shows at once), gives back every
+// slot it took before it returns (no window, render pass or table walk sees the temporary image),
+// shows what it made and asks for the next pass (want_idle_pass), so input is taken between files
+// and the chooser does not sleep while entries wait.
 #pragma once
 #include <cstdint>
 

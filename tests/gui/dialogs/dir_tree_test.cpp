@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +130,29 @@ TEST_F(DirTree, TheTreeHoldsAtMost4096Rows) {
   expand_dir_node(dir.path, 1);
   ASSERT_TRUE(expand_dir_node(dir.file("many"), 2));
   EXPECT_EQ(dir_tree_count(), dir_tree_capacity);
+}
+
+// A folder among more sub-folders than the tree has rows for: the tree still opens down to it,
+// also below it, though the folders the search met before it fill the tree.
+TEST_F(DirTree, AFolderBeyondTheRowLimitIsStillReachedAlongItsWay) {
+  make("many");
+  for (int i = 0; i < dir_tree_capacity + 10; ++i) make("many/f" + std::to_string(i));
+  // The sub-folder the search meets last is the one the limit surely leaves out.
+  std::string last;
+  DIR* d = opendir(dir.file("many").c_str());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = readdir(d))
+    if (e->d_name[0] != '.') last = e->d_name;
+  closedir(d);
+  make("many/" + last + "/inner");
+  tablet_reader_hook = nullptr;  // no script: the opening polls a quiet event queue
+  app_adddefaultdirs();
+  const std::string deep = dir.file("many/" + last + "/inner");
+  open_tree_path(deep, false);
+  ASSERT_GT(dir_tree_current, 0);
+  EXPECT_EQ(row(dir_tree_current).path, deep);
+  EXPECT_EQ(tree_path.view(), deep);
+  EXPECT_LE(dir_tree_count(), dir_tree_capacity + 2) << "beyond the limit only the rows of the way";
 }
 
 TEST_F(DirTree, TheBrowseHistoryMovesAKnownFolderForwardAndFillsFreePlaces) {

@@ -12,6 +12,7 @@
 #include "app/ui/message.h"
 #include "gui/windows/redraw.h"
 #include "layers/clipboard/clipboard_buffers.h"
+#include "layers/clipboard/clipboard_fixture.h"
 #include "layers/stack/layers_fixture.h"
 #include "os/bytes.h"
 #include "os/clipboard.h"
@@ -24,30 +25,9 @@ namespace {
 const tbytes picture_rgba = {250, 10, 20, 255, 30, 240, 40, 0,  50, 60, 230, 128,
                              128, 128, 0, 255, 0, 255, 255, 64, 17, 34, 51, 255};
 
-class ClipboardImportX11 : public ::testing::Test {
+class ClipboardImportX11 : public ClipboardOnDisplay {
  protected:
-  ttempdir store, dir;
-  bool opened = false;
-
-  void SetUp() override {
-    if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one and exports GAVRO_TEST_DISPLAY)";
-    std::string error;
-    ASSERT_TRUE(open_x11_test_window(error)) << error;
-    opened = true;
-    ASSERT_TRUE(start_render_store(store));
-    clipboard_clear();
-    clipboard_namecounter = 0;
-    clipboard_max = 10;
-    clipboard_last_sequence = 0;
-    redraw_busy = -1;
-    deferred_message_count = 0;
-  }
-  void TearDown() override {
-    if (!opened) return;
-    clipboard_clear();
-    stop_render_store();
-    close_x11_test_window();
-  }
+  ttempdir dir;
 
   std::string run(const std::vector<std::string>& argv) {
     bool failed = false;

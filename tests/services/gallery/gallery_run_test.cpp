@@ -214,9 +214,44 @@ TEST_F(GalleryRun, TwoBatchItemsGiveTwoSubGalleriesWithTheirOwnTexture) {
   }
   EXPECT_EQ(files_in(dest + "/first/Thumbs"), (std::vector<std::string>{"x.jpg"}));
   EXPECT_EQ(files_in(dest + "/second/Thumbs"), (std::vector<std::string>{"y.jpg"}));
-  EXPECT_EQ(gallery_settings.Texture.str(), "paper texture.png");
+  EXPECT_EQ(gallery_settings.Texture.str(), other.file("paper texture.png")) << "the setting keeps its path";
   EXPECT_EQ(gallery_batch.BatchCount, 0) << "a batch list serves one run";
   EXPECT_TRUE(gallery_spawned.empty()) << "only a single run opens the browser";
+}
+
+TEST_F(GalleryRun, TheTextureAndButtonSettingsKeepTheirPathsSoASecondRunCopiesThemAgain) {
+  ttempdir art;
+  write_file_bytes(source.file("x.png"), make_png_rgba(4, 4, std::vector<uint8_t>(64, 10)));
+  write_file_bytes(source.file("y.png"), make_png_rgba(4, 4, std::vector<uint8_t>(64, 20)));
+  for (const char* name : {"paper.png", "prev.png", "up.png", "next.png"})
+    write_file_bytes(art.file(name), make_png_rgba(2, 2, std::vector<uint8_t>(16, 30)));
+  tgallerysettings& s = gallery_settings;
+  s.Texture = art.file("paper.png");
+  s.ButtonType = 2;
+  s.Navigate = -1;
+  s.LinkTarget = 1;
+  s.PrevFile = art.file("prev.png");
+  s.UpFile = art.file("up.png");
+  s.NextFile = art.file("next.png");
+  for (const std::string& gallery : {dest, target.path + "/Second"}) {
+    SCOPED_TRACE(gallery);
+    close_batch_log();
+    s.Destination = gallery;
+    apply();
+    EXPECT_FALSE(log_has("Error copying")) << "every shared file was found again";
+    EXPECT_EQ(s.Texture.str(), art.file("paper.png"));
+    EXPECT_EQ(s.PrevFile.str(), art.file("prev.png"));
+    EXPECT_EQ(s.UpFile.str(), art.file("up.png"));
+    EXPECT_EQ(s.NextFile.str(), art.file("next.png"));
+    for (const char* name : {"paper.png", "prev.png", "up.png", "next.png"})
+      EXPECT_TRUE(exists(gallery + "/" + name)) << name;
+    // The pages name the copies beside them.
+    EXPECT_NE(read(gallery + "/index.htm").find("background=\"paper.png\""), std::string::npos);
+    const std::string page = read(gallery + "/Pages/x.htm");
+    EXPECT_NE(page.find("background=\"../paper.png\""), std::string::npos) << page;
+    for (const char* name : {"up.png", "next.png"})
+      EXPECT_NE(page.find(std::string("<img src=\"../") + name + "\""), std::string::npos) << name;
+  }
 }
 
 TEST_F(GalleryRun, NamesThatWouldCollideGetNumbersAndALinkLoopIsScannedOnce) {

@@ -1,6 +1,8 @@
 // The image browser in the real program on the test display: F5 opens it, a folder typed into its
 // path field and Go show the folder's pictures as thumbnails in the grid, and two clicks on one of
-// them open that picture. Picture: artifacts/import_e2e_browser_grid.png.
+// them open that picture. The folder holds more than one of the loader's steps can read; the
+// chooser does not sleep while thumbnails wait, so the readiness report behind Go's click is the
+// loader's own sign that the whole folder is shown. Picture: artifacts/import_e2e_browser_grid.png.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +18,9 @@ namespace {
 
 constexpr uint8_t browser_e2e_red[3] = {220, 20, 20};
 constexpr uint8_t browser_e2e_blue[3] = {30, 40, 210};
+// The large pictures after them by name, one colour each.
+constexpr uint8_t browser_e2e_large[6][3] = {{20, 160, 60}, {200, 120, 20}, {120, 20, 160},
+                                             {20, 120, 200}, {160, 160, 20}, {200, 40, 140}};
 
 struct tbrowsershot {
   int width = 0, height = 0;
@@ -61,6 +66,8 @@ TEST_F(BrowserRun, F5ShowsAFolderAsThumbnailsAndTwoClicksOpenOne) {
   tbrowserfolder folder;
   browser_e2e_png(folder.path + "/red.png", 60, 40, browser_e2e_red);
   browser_e2e_png(folder.path + "/blue.png", 40, 40, browser_e2e_blue);
+  for (int i = 0; i < 6; ++i)
+    browser_e2e_png(folder.path + "/s" + std::to_string(i) + ".png", 1600, 1200, browser_e2e_large[i]);
   tprogramrun run;
   const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
@@ -91,6 +98,12 @@ TEST_F(BrowserRun, F5ShowsAFolderAsThumbnailsAndTwoClicksOpenOne) {
   ASSERT_TRUE(s.find(browser_e2e_blue, bx1, by1, bx2, by2)) << "no thumbnail of blue.png";
   EXPECT_LT(bx1, x1) << "blue.png comes first by name";
   EXPECT_EQ(by1 + (by2 - by1 + 1) / 2, y1 + (y2 - y1 + 1) / 2) << "both centred on one row";
+  for (int i = 0; i < 6; ++i) {
+    int lx1 = 0, ly1 = 0, lx2 = 0, ly2 = 0;
+    ASSERT_TRUE(s.find(browser_e2e_large[i], lx1, ly1, lx2, ly2)) << "no thumbnail of s" << i << ".png";
+    EXPECT_EQ(lx2 - lx1 + 1, 128) << "s" << i << ".png";
+    EXPECT_EQ(ly2 - ly1 + 1, 96) << "s" << i << ".png";
+  }
   ASSERT_TRUE(run.click((x1 + x2) / 2, (y1 + y2) / 2));
   ASSERT_TRUE(run.report().modal) << "the first click only selects: " << run.report();
   ASSERT_TRUE(run.click((x1 + x2) / 2, (y1 + y2) / 2));

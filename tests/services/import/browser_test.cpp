@@ -4,8 +4,9 @@
 
 namespace {
 
-// Formats as the plug-ins register them: a reader, a reader of several extensions, an import-only
-// one and an HDR one (neither of the last two is browsed), and a writer only.
+// Formats as the plug-ins register them: a reader, a reader of several extensions that also writes
+// HDR, an import-only one and one that makes no thumbnails (neither of these two is browsed), and a
+// writer only.
 struct tbrowsertestformats {
   tpluginformat png{}, jpeg{}, tiff{}, imported{}, hdr{}, written{};
 };
@@ -28,9 +29,9 @@ class Browser : public ImportTest {
     if (HasFatalFailure()) return;
     browser_test_format(formats.png, "PNG", "*.png", ff_read | ff_write);
     browser_test_format(formats.jpeg, "JPEG", "*.jpg,jpe,jpeg", ff_read);
-    browser_test_format(formats.tiff, "TIFF", "*.tif,tiff", ff_read);
+    browser_test_format(formats.tiff, "TIFF", "*.tif,tiff", ff_read | ff_hdr);
     browser_test_format(formats.imported, "Device", "*.dev", ff_read, -1);
-    browser_test_format(formats.hdr, "HDR", "*.hdr", ff_read | ff_hdr);
+    browser_test_format(formats.hdr, "HDR", "*.hdr", ff_read | ff_no_thumbnails);
     browser_test_format(formats.written, "Writer", "*.wri", ff_write);
     tpluginformat* all[] = {&formats.png,      &formats.jpeg, &formats.tiff,
                             &formats.imported, &formats.hdr,  &formats.written};
@@ -61,6 +62,17 @@ TEST_F(Browser, OnlyReadableFormatsListTheirWholeExtensions) {
       {"trailing.", false}, {".png", true},
   };
   for (const auto& [name, listed] : cases) EXPECT_EQ(browsable_file(name), listed) << name;
+}
+
+// The program's own readers: TIFF writes HDR and is browsed; the HDR readers and the icon library
+// make no thumbnails and are not.
+class BrowserFormats : public ImportTest {};
+
+TEST_F(BrowserFormats, TheBrowserSkipsTheFormatsThatMakeNoThumbnails) {
+  add_mixed_readers_and_files();
+  browse_sorting = sort_by_name;
+  scan_browse_folder(folder.path);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.tif", "b.tiff", "f.jpg"}));
 }
 
 TEST_F(Browser, AScanListsImagesSortedByNameIgnoringCase) {

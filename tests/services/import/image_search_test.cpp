@@ -123,6 +123,26 @@ TEST_F(ImageSearch, HitsByNameFormatSizeAndDate) {
   }
 }
 
+// "Search only supported formats" takes every format the program reads, also those the browser makes
+// no thumbnails of, and TIFF, which also writes HDR.
+class ImageSearchFormats : public ImportTest {};
+
+TEST_F(ImageSearchFormats, SupportedFormatsAreEveryReadableOne) {
+  add_mixed_readers_and_files();
+  write_file_bytes(folder.file("h.txt"), "x");
+  search_text = "";
+  search_check_date = search_check_size = 0;
+  search_supported_only = -1;
+  clear_search_results();
+  search_running = true;
+  search_images_run(folder.path);
+  std::vector<std::string> names;
+  for (const tsearchresult& r : search_results) names.emplace_back(r.name.view());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.tif", "b.tiff", "c.hdr", "d.exe", "e.pfm", "f.jpg", "g.exr"}));
+  close_search_results();
+}
+
 TEST_F(ImageSearch, WalkFindsEveryFileBelowOnceThroughLinkLoops) {
   ASSERT_EQ(mkdir(folder.file("a").c_str(), 0700), 0);
   ASSERT_EQ(mkdir(folder.file("a/b").c_str(), 0700), 0);

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/hdr/hdr_format.h"
+#include "formats/jpeg/jpeg_format.h"
+#include "formats/misc/misc_format.h"
 #include "formats/png/png_format.h"
+#include "formats/tiff/tiff_format.h"
 #include "gui/windows/idle_tasks.h"
 #include "plugins/files/files_fixture.h"
 #include "services/import/browser.h"
@@ -54,6 +58,14 @@ class ImportTest : public FilesTest {
     start_thumbnail_loader();
     for (int32_t calls = 0; loader_busy && calls <= browse_count() + 1; ++calls) run_idle_tasks();
     EXPECT_EQ(loader_busy, 0) << "the loader did not finish";
+  }
+  // The readers of the program that differ in what the browser takes: TIFF (which also writes HDR),
+  // the HDR readers and the icon library (which make no thumbnails) and JPEG, with a folder of one
+  // file for each (Radiance, PFM, OpenEXR); the icon library's file is a program's first two bytes.
+  void add_mixed_readers_and_files() {
+    for (auto reg : {tiff_register, hdr_register, misc_register, jpeg_register}) add_static(reg);
+    for (const char* name : {"a.tif", "b.tiff", "c.hdr", "e.pfm", "f.jpg", "g.exr"}) write_file_bytes(folder.file(name), "x");
+    write_file_bytes(folder.file("d.exe"), "MZ");
   }
   const tbrowseentry& entry(const std::string& name) {
     for (const tbrowseentry& e : browse_entries)

@@ -1,6 +1,7 @@
 // The thumbnail loader: real PNG files browsed through the idle tasks get their thumbnails and
 // cache files, a second visit reads the cache, a changed image or a damaged cache file is made
-// again, nothing it reads outlives the call, and input gets its turn between files.
+// again, nothing it reads outlives the call, and input gets its turn between files: the first call
+// takes one file, later ones about 30 ms worth, or one file while a click or a key waits.
 #include <SDL.h>
 #include <sys/time.h>
 
@@ -92,11 +93,25 @@ TEST_F(ThumbLoader, InputGetsItsTurnBeforeTheGridIsFull) {
   }
   start_thumbnail_loader();
   run_idle_tasks();
-  EXPECT_GT(loader_next, 1) << "the first call does some work";
-  EXPECT_LE(loader_next, 200) << "but returns before the last file";
+  EXPECT_EQ(loader_next, 2) << "the first call shows the folder's first thumbnail at once";
   EXPECT_EQ(thumb_loader_test_slots_in_use(), 0) << "nothing it read outlives the call";
-  // A wake event waits, so a loop blocked on the pump comes back for the next call.
+  // The next pass is asked for, and a wake event waits, so a loop blocked on the pump comes back.
+  EXPECT_TRUE(idle_pass_wanted());
   EXPECT_EQ(SDL_PeepEvents(&drop, 1, SDL_PEEKEVENT, SDL_ALLEVENTS), 1);
+  while (SDL_PollEvent(&drop)) {
+  }
+  run_idle_tasks();
+  EXPECT_LE(loader_next, 200) << "a call returns before the last file";
+  // A click waiting ends the call after the file in hand.
+  const int32_t before_click = loader_next;
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  ASSERT_EQ(SDL_PushEvent(&press), 0);
+  run_idle_tasks();
+  EXPECT_EQ(loader_next, before_click + 1);
+  while (SDL_PollEvent(&drop)) {
+  }
   stop_thumbnail_loader();
   const int32_t stopped_at = loader_next;
   run_idle_tasks();
