@@ -66,7 +66,7 @@ int32_t split_open_window(int32_t image, int32_t source) {
   const twinrecord& sw = window_table[s->window];
   int32_t x1 = sw.x1 + 10, y1 = sw.y1 + 10, x2 = sw.x2 + 10, y2 = sw.y2 + 10;
   keep_on_desktop(x1, y1, x2, y2);
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   const int32_t w = create_window(x1 + b.left, y1 + b.top, x2 - b.right, y2 - b.bottom, "", image_window_flags());
   if (!w) {
     free_image(image);

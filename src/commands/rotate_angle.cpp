@@ -105,7 +105,6 @@ void build_dialog(const timagerecord& r) {
   const twinrecord& iw = window_table[r.window];
   int32_t x1 = iw.x1 - 10, y1 = iw.y1 - 25, x2 = x1 + 265, y2 = y1 + 50;
   keep_on_desktop(x1, y1, x2, y2);
-  inset_title_frame(x1, y1, x2, y2);
   rotate_window = create_window(x1, y1, x2, y2, tr("Rotate"), wf_tool);
   if (!rotate_window) return;
   begin_objects();

@@ -142,9 +142,8 @@ TEST_F(PresetTest, TheSaveDialogStoresTheTypedName) {
   ASSERT_TRUE(window_in_use(preset_save_window));
   int32_t w = 0, h = 0;
   const twinrecord& r = window_table[preset_save_window];
-  const tbordersizes f = window_frame();
-  w = r.x2 - r.x1 + 1 - f.left - f.right;
-  h = r.y2 - r.y1 + 1 - f.top - f.bottom;
+  w = r.x2 - r.x1 + 1 - window_border_sizes.left - window_border_sizes.right;
+  h = r.y2 - r.y1 + 1 - window_border_sizes.top - window_border_sizes.bottom;
   EXPECT_EQ(w, 220);
   EXPECT_EQ(h, 78);
   effect_preset_save_ok();

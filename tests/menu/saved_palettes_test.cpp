@@ -84,7 +84,7 @@ TEST_F(SavedPalettes, AWindowStoredOpenAndDockedIsOpenedAndDockedAtOnce) {
   EXPECT_TRUE(window_table[navigator_window].docked);
   EXPECT_FALSE(window_table[brushes_window].docked);
   const twinrecord& b = window_table[brushes_window];
-  const tbordersizes f = window_frame();
+  const tbordersizes& f = window_border_sizes;
   EXPECT_EQ((tpixelrect{b.x1 + f.left, b.y1 + f.top, b.x2 - f.right, b.y2 - f.bottom}), (tpixelrect{100, 200, 300, 400}))
       << "at its client rectangle";
   EXPECT_FALSE(window_in_use(patterns_window));

@@ -62,7 +62,7 @@ class Layouts : public ToolWindowsDesktop {
   // The client rectangle of an open window (a docked one by its undocked width).
   static tpixelrect client_of(int32_t window) {
     const twinrecord& w = window_table[window];
-    const tbordersizes b = window_frame();
+    const tbordersizes& b = window_border_sizes;
     int32_t x1 = w.x1, x2 = w.x2;
     if (w.docked) {
       if (w.x1 == desktop_area.x1) x2 = x1 + w.undock_width;

@@ -46,7 +46,7 @@ class TipOfTheDay : public ToolWindowsDesktop {
     show_tips_on_startup = kept_show;
     ToolWindowsDesktop::TearDown();
   }
-  // The height the hint is given: what its controls get, the object area.
+  // The height the tip asks for: what its controls get, the object area.
   static int32_t client_height() {
     const tpixelrect a = object_area(tip_window);
     return a.y2 - a.y1;

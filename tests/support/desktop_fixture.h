@@ -1,14 +1,13 @@
 // The 640 x 480 x 32 software-surface desktop that the window, window-object and skin tests stand
 // on: SDL's dummy video runs only for the event pump, a surface of its own is the screen, and the
 // desktop area lies between a 19-pixel top bar and a 19-pixel status bar. The windows a test leaves
-// open are cleared when it ends; framed_window makes a window by its outer edges.
+// open are cleared when it ends.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <string_view>
 
 #include "gui/draw/translucent.h"
 #include "gui/surface/screen.h"
@@ -25,15 +24,6 @@ inline void clear_window_table() {
     mem_free(window_table[i].objects);
     window_table[i] = twinrecord{};
   }
-}
-
-// A window whose own rectangle, frame included, is the one given, for tests that lay windows out by
-// their outer edges (create_window takes the object area and grows it by the frame; a window
-// without a title has none).
-inline int32_t framed_window(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view title, int32_t flags) {
-  if (flags & wf_no_title) return create_window(x1, y1, x2, y2, title, flags);
-  const tbordersizes f = window_frame();
-  return create_window(x1 + f.left, y1 + f.top, x2 - f.right, y2 - f.bottom, title, flags);
 }
 
 class SoftwareDesktop : public ::testing::Test {

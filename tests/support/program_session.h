@@ -325,7 +325,7 @@ inline void close_windows_titled(Display* d, const std::string& title) {
 // The top-left corner of the controls of a new dialog of the size given in the program's window of
 // that size. Every new dialog is placed the same way: around the point half across and a third
 // down the desktop (between the 19-pixel top bar and status bar), in the free area grown from there
-// in steps of 10 pixels; its controls start at the placed corner, the frame lying around it.
+// in steps of 10 pixels; its controls start 3 pixels right of and 18 below the placed corner.
 inline void dialog_origin(int width, int height, int dialog_width, int dialog_height, int& x, int& y) {
   const int desk_x1 = 0, desk_y1 = 19, desk_x2 = width - 1, desk_y2 = height - 1 - 19;
   const int sx = desk_x1 + (desk_x2 - desk_x1 + 1) / 2, sy = desk_y1 + (desk_y2 - desk_y1 + 1) / 3;
@@ -334,8 +334,8 @@ inline void dialog_origin(int width, int height, int dialog_width, int dialog_he
   const int free_x1 = 63, free_y1 = 42;
   const int x1 = sx - (sx - free_x1) / 10 * 10, x2 = sx + (desk_x2 - sx) / 10 * 10;
   const int y1 = sy - (sy - free_y1) / 10 * 10, y2 = sy + (desk_y2 - sy) / 10 * 10;
-  x = x1 + (x2 - x1 + 1) / 2 - dialog_width / 2;
-  y = y1 + (y2 - y1 + 1) / 2 - dialog_height / 2;
+  x = x1 + (x2 - x1 + 1) / 2 - dialog_width / 2 + 3;
+  y = y1 + (y2 - y1 + 1) / 2 - dialog_height / 2 + 18;
 }
 
 // The window's picture as RGB rows, kept as an artefact when a name is given; false when it cannot
@@ -547,8 +547,8 @@ class ProgramFolderTest : public ::testing::Test {
   void write_user_settings(std::map<std::string, std::string> values) {
     std::filesystem::create_directories(home + "/.config/Gavro Atelier");
     std::string text = read_file_bytes(program + "/win32.ini");
-    values.try_emplace("LayerWindow", "01008030288101306970");
-    values.try_emplace("ColorWindow", "01008030058101302570");
+    values.try_emplace("LayerWindow", "01008000270101607000");
+    values.try_emplace("ColorWindow", "01008000040101602600");
     for (const auto& [key, value] : values) {
       const size_t at = text.find("\n" + key + "=");
       ASSERT_NE(at, std::string::npos) << key;

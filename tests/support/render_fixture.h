@@ -27,7 +27,6 @@
 #include "render/compositor/render_state.h"
 #include "render/kernels/blend_plugins.h"
 #include "render/kernels/display_rows.h"
-#include "support/desktop_fixture.h"
 #include "support/tempdir.h"
 
 // A layout under test: colour model, bytes per channel, and the facts the references need.
@@ -170,7 +169,7 @@ inline std::vector<uint8_t> random_pixels(const ttestlayout& lay, int64_t count,
 // window.
 inline int32_t window_for(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t px1, int32_t py1,
                           int32_t px2, int32_t py2) {
-  const int32_t window = framed_window(x1, y1, x2, y2, "", wf_close | wf_resizable);
+  const int32_t window = create_window(x1, y1, x2, y2, "", wf_close | wf_resizable);
   EXPECT_NE(window, 0);
   twinrecord& w = window_table[window];
   w.image = image;

@@ -51,7 +51,6 @@ inline std::string label_text(const tobject& o) {
 // The window's client size as built: its rectangle less the frame.
 inline void client_size(int32_t window, int32_t& width, int32_t& height) {
   const twinrecord& w = window_table[window];
-  const tbordersizes f = window_frame();
-  width = w.x2 - w.x1 + 1 - f.left - f.right;
-  height = w.y2 - w.y1 + 1 - f.top - f.bottom;
+  width = w.x2 - w.x1 + 1 - window_border_sizes.left - window_border_sizes.right;
+  height = w.y2 - w.y1 + 1 - window_border_sizes.top - window_border_sizes.bottom;
 }

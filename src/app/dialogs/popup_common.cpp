@@ -30,9 +30,8 @@ int32_t tool_options_bottom() {
 int32_t create_library_popup(int32_t x1, int32_t x2, int32_t depth, std::string_view title,
                              void (*close_proc)(), void (*key_proc)(int32_t window, int32_t key)) {
   const int32_t bottom = tool_options_bottom();
-  int32_t y1 = bottom - above_bar_bottom, y2 = bottom + depth;
-  inset_title_frame(x1, y1, x2, y2);
-  const int32_t window = create_window(x1, y1, x2, y2, title, wf_close | wf_modal | wf_fixed | wf_click_outside);
+  const int32_t window =
+      create_window(x1, bottom - above_bar_bottom, x2, bottom + depth, title, wf_close | wf_modal | wf_fixed | wf_click_outside);
   if (window == 0) return 0;
   window_table[window].close_proc = close_proc;
   window_table[window].key_proc = key_proc;

@@ -93,11 +93,8 @@ void place_message(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int3
   if (window_in_use(active_window)) {
     const twinrecord& w = window_table[active_window];
     if (w.title.view() != tr("Message") && w.title.view() != tr("Information")) {
-      // The message's own corner 12 pixels right of and 22 below the window's: its object area
-      // lies its frame further in.
-      const tbordersizes f = window_frame();
-      x1 = w.x1 + 12 + f.left;
-      y1 = w.y1 + 22 + f.top;
+      x1 = w.x1 + 12;
+      y1 = w.y1 + 22;
       x2 = x1 + width - 1;
       y2 = y1 + height - 1;
     }

@@ -412,7 +412,6 @@ bool load_skin() {
   }
   free_skin_pictures();
   const tbordersizes old_borders = window_border_sizes;
-  const tbordersizes old_frame = window_frame();
   for (const tskinkey& row : skin_keys) {
     read_key(row);
     switch (row.after) {
@@ -423,7 +422,7 @@ bool load_skin() {
       case after_help_gradient: fill_gradient(3, help_background_color1, help_background_color2); break;
       case after_borders:
         regrow_windows(old_borders);
-        reframe_placements(old_frame.left, old_frame.top, old_frame.right, old_frame.bottom);
+        reframe_placements(old_borders.left, old_borders.top, old_borders.right, old_borders.bottom);
         break;
       case after_none: break;
     }

@@ -6,11 +6,10 @@
 #include "gui/windows/window_table.h"
 
 void skin_frame_sizes(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
-  const tbordersizes f = window_frame();
-  left = f.left;
-  top = f.top;
-  right = f.right;
-  bottom = f.bottom;
+  left = window_border_sizes.left;
+  top = window_border_sizes.top;
+  right = window_border_sizes.right;
+  bottom = window_border_sizes.bottom;
 }
 
 bool table_window_geometry(int32_t window, twindowgeometry& geometry) {

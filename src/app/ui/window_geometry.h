@@ -7,9 +7,8 @@
 
 #include "app/config/config_hooks.h"
 
-// A window's whole frame (window_frame: the skin's "Window_SizeLeft", "Window_SizeTop",
-// "Window_SizeRight" and "Window_SizeBottom" with the title bar and the 3-pixel edges):
-// window_border_sizes_hook.
+// The skin's frame sizes ("Window_SizeLeft", "Window_SizeTop", "Window_SizeRight",
+// "Window_SizeBottom"): window_border_sizes_hook.
 void skin_frame_sizes(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
 // Window w as the placement needs it; false when no such window is open: window_geometry_hook.
 bool table_window_geometry(int32_t window, twindowgeometry& geometry);

@@ -200,8 +200,8 @@ void draw_objects(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     ctx.client = {x1, y1, x2, y2};
     draw_window_base(window, x1, y1, x2, y2);
   } else {
-    const tbordersizes f = window_frame();
-    ctx.client = {x1 + f.left, y1 + f.top, x2 - f.right, y2 - f.bottom};
+    const tbordersizes& b = window_border_sizes;
+    ctx.client = {x1 + b.left + 3, y1 + b.top + 18, x2 - b.right - 3, y2 - b.bottom - 3};
     if (redraw_client_only) paint_client_background(w, ctx.client);
     else draw_window_base(window, x1, y1, x2, y2);
   }

@@ -119,13 +119,8 @@ int32_t create_chooser(int32_t panel_width, int32_t height, bool panel) {
   int32_t x1, y1, x2, y2;
   int32_t flags = wf_close | wf_resizable;
   if (dir_chooser_fixed) {
-    // The corner given is that of the title bar, which hangs under the bar above: the object area
-    // of the size asked for starts inside the title's frame.
     x1 = dir_chooser_fixed_x;
     y1 = dir_chooser_fixed_y;
-    x2 = x1 + width - 1;
-    y2 = y1 + height - 1;
-    inset_title_frame(x1, y1, x2, y2);
     x2 = x1 + width - 1;
     y2 = y1 + height - 1;
     flags |= wf_fixed;
@@ -135,7 +130,7 @@ int32_t create_chooser(int32_t panel_width, int32_t height, bool panel) {
   const int32_t window = create_window(x1, y1, x2, y2, tr("Choose directory"), flags);
   if (window == 0) return 0;
   twinrecord& w = window_table[window];
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   w.min_width = b.left + (panel ? 240 : 160) + b.right;
   w.min_height = b.top + 180 + b.bottom;
   w.close_proc = leave_closing_to_loop;
@@ -149,7 +144,7 @@ void wheel_step() {
   int32_t mx = 0, my = 0;
   get_mouse_xy(mx, my);
   const int32_t step = mouse_wheel > 0 ? -32 : 32;
-  if (chooser_panel_scroll && chooser_panel_maximum && mx > object_area(dir_chooser_window).x1 + tree_column) {
+  if (chooser_panel_scroll && chooser_panel_maximum && mx > w.x1 + window_border_sizes.left + tree_column) {
     *chooser_panel_scroll = std::clamp(*chooser_panel_scroll + step, 0, std::max(*chooser_panel_maximum, 0));
   } else {
     dir_tree_scroll = std::clamp(dir_tree_scroll + step, 0, dir_tree_max_scroll);
@@ -271,7 +266,7 @@ void app_directorymanager(string255& path, std::string_view suffix, int32_t pane
     run_chooser(fixed);
     // The client area is the panel and the 210 pixels of the tree column.
     const twinrecord& w = window_table[dir_chooser_window];
-    const tbordersizes b = window_frame();
+    const tbordersizes& b = window_border_sizes;
     dir_browser_width = w.x2 - w.x1 + 1 - b.left - b.right - 210;
     dir_browser_height = w.y2 - w.y1 + 1 - b.top - b.bottom;
   }

@@ -181,7 +181,7 @@ int32_t drive_of_item(int32_t item) {
 }
 
 int32_t create_selector_window(std::string_view title) {
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   const twindowplacement& p = file_manager_placement;
   int32_t x1 = p.x1 + b.left, y1 = p.y1 + b.top, x2 = p.x2 - b.right, y2 = p.y2 - b.bottom;
   // Nothing stored yet (or nothing usable): the first place.

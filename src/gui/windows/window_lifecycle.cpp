@@ -37,12 +37,12 @@ void repaint_desktop_under(const tpixelrect& r) { redraw_desktop_area(r.x1, r.y1
 
 int32_t create_window(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::string_view title,
                       int32_t flags) {
-  const tbordersizes f = window_frame();
+  const tbordersizes& b = window_border_sizes;
   if (!(flags & wf_no_title)) {
-    y1 -= f.top;
-    x1 -= f.left;
-    x2 += f.right;
-    y2 += f.bottom;
+    y1 -= b.top;
+    x1 -= b.left;
+    x2 += b.right;
+    y2 += b.bottom;
   }
   if ((flags & wf_tool) && (flags & wf_minimize)) flags &= ~wf_minimize;
 
@@ -56,8 +56,6 @@ int32_t create_window(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::strin
   w.y1 = y1;
   w.x2 = x2;
   w.y2 = y2;
-  // The smallest window is 120 pixels inside the skin's borders, its title bar included.
-  const tbordersizes& b = window_border_sizes;
   w.min_width = b.left + 120 + b.right;
   w.min_height = b.top + 120 + b.bottom;
   w.max_width = desktop_area.x2 - desktop_area.x1 + 1;

@@ -65,20 +65,20 @@ tpixelrect free_area_around(int32_t x, int32_t y) {
   return best;
 }
 
-// True when a window placed at the rectangle shows whole and uncovered: with its frame around it, it
-// lies on the desktop, its top clear of the top bar as keep_on_desktop keeps it, and no shown tool
+// True when a window placed at the rectangle shows whole and uncovered: grown by the skin's borders
+// as create_window grows it, it lies on the desktop, its top clear of the top bar as keep_on_desktop keeps it, and no shown tool
 // window covers any of it.
 bool whole_and_uncovered(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const tbordersizes f = window_frame();
+  const tbordersizes& f = window_border_sizes;
   if (y1 < desktop_area.y1 + 22) return false;
   return area_is_free({x1 - f.left, y1 - f.top, x2 + f.right, y2 + f.bottom});
 }
 
 // Where the rectangle placed at (x1, y1) can go instead to show whole and uncovered, as near to that
-// place as can be: the places that put its frame against the desktop's edges or a tool window's
-// edges, or that keep one of its coordinates, tried in every combination. False when there is none.
+// place as can be: the places that put its outer edges against the desktop's edges or a tool
+// window's edges, or that keep one of its coordinates, tried in every combination. False when there is none.
 bool nearest_uncovered(int32_t& x1, int32_t& y1, int32_t width, int32_t height) {
-  const tbordersizes f = window_frame();
+  const tbordersizes& f = window_border_sizes;
   std::vector<int32_t> xs{x1, desktop_area.x1 + f.left, desktop_area.x2 - f.right - width + 1};
   std::vector<int32_t> ys{y1, std::max(desktop_area.y1 + f.top, desktop_area.y1 + 22),
                           desktop_area.y2 - f.bottom - height + 1};

@@ -19,7 +19,7 @@ void placement_read_as_outer(const twindowplacement& p) { client_placements.eras
 void remember_window_placement(twindowplacement& p, int32_t window) {
   if (!window_in_use(window)) return;
   const twinrecord& w = window_table[window];
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   int32_t x1 = w.x1, x2 = w.x2;
   if (w.docked) {
     // As the dock leaves it: against the desktop's left edge the left edge stays, else the right.
@@ -39,7 +39,7 @@ void remember_window_placement(twindowplacement& p, int32_t window) {
 }
 
 void placement_outer_to_client(twindowplacement& p) {
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   p.x1 += b.left;
   p.y1 += b.top;
   p.x2 -= b.right;

@@ -49,25 +49,18 @@ int32_t focused_window_caption(string255& caption) {
   return active_window;
 }
 
-tbordersizes window_frame() {
-  const tbordersizes& b = window_border_sizes;
-  return {b.top + 18, b.left + 3, b.right + 3, b.bottom + 3};
-}
-
-void inset_title_frame(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
-  const tbordersizes& b = window_border_sizes;
-  const tbordersizes f = window_frame();
-  x1 += f.left - b.left;
-  y1 += f.top - b.top;
-  x2 -= f.right - b.right;
-  y2 -= f.bottom - b.bottom;
-}
-
 tpixelrect object_area(int32_t window) {
   const twinrecord& w = window_table[window];
   if (w.flags & wf_no_title) return {w.x1, w.y1, w.x2, w.y2};
-  const tbordersizes f = window_frame();
-  return {w.x1 + f.left, w.y1 + f.top, w.x2 - f.right, w.y2 - f.bottom};
+  return {w.x1 + window_border_sizes.left + frame_edge, w.y1 + window_border_sizes.top + frame_top,
+          w.x2 - window_border_sizes.right - frame_edge, w.y2 - window_border_sizes.bottom - frame_edge};
+}
+
+void grow_to_object_area(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+  x1 -= frame_edge;
+  y1 -= frame_top;
+  x2 += frame_edge;
+  y2 += frame_edge;
 }
 
 bool window_is_maximized(int32_t window) {

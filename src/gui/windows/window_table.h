@@ -128,18 +128,16 @@ string255 window_caption(int32_t window);
 // The focused window (0 = none) with its caption, for the readiness report's ready_window_hook
 // (os/ready_report.h).
 int32_t focused_window_caption(string255& caption);
-// The whole frame of a window with a title bar: the skin's border sizes + 3 on every side and 18
-// more at the top, where the title bar lies. The rectangle a window is created with is its object
-// area; the window's own rectangle is that grown by this frame.
-tbordersizes window_frame();
-// The window's object area: its rectangle inset by window_frame(), or the whole rectangle with
-// wf_no_title.
+// The frame inside the skin's borders: frame_edge pixels at the sides and the bottom, frame_top at
+// the top, where the title bar lies.
+constexpr int32_t frame_edge = 3, frame_top = 18;
+// The window's object area: its rectangle inset by the border sizes + frame_edge (+ frame_top at the
+// top), or the whole rectangle with wf_no_title.
 tpixelrect object_area(int32_t window);
-// For a window laid out by the rectangle inside the skin's borders that holds its title bar (a
-// pop-up whose title hangs under the tool options bar, a dialog over an image window's corner):
-// the object area inside that rectangle, 3 pixels in at the sides and the bottom and 18 at the top,
-// which is what create_window takes.
-void inset_title_frame(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
+// The rectangle to give create_window for a titled window whose object area is to be the rectangle
+// given: grown by frame_edge at the sides and the bottom and frame_top at the top (create_window
+// adds the skin's borders). For panels that lay out their contents in the size they ask for.
+void grow_to_object_area(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 // True while the window's rectangle equals maximize_area (or with x2 = maximize_right_limit).
 bool window_is_maximized(int32_t window);
 

@@ -199,7 +199,7 @@ void clipboard_open() {
   int32_t x1 = p.x1, y1 = p.y1, x2 = p.x2, y2 = p.y2;
   if ((x1 == 0 && y1 == 0) || x2 <= x1 || y2 <= y1) {
     place_window(window_width, window_height, x1, y1, x2, y2);
-    const tbordersizes b = window_frame();
+    const tbordersizes& b = window_border_sizes;
     x1 += b.left, y1 += b.top, x2 -= b.right, y2 -= b.bottom;
   }
   keep_on_desktop(x1, y1, x2, y2);

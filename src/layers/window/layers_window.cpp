@@ -216,9 +216,8 @@ void openlayerinfo() {
   if (starting_up) w.workspace = p.workspace;
   w.close_proc = closelayerinfo;
   w.key_proc = layerinfo_keys;
-  const tbordersizes frame = window_frame();
-  w.min_width = w.max_width = window_width + 1 + frame.left + frame.right;
-  w.min_height = window_height + 1 + frame.top + frame.bottom;
+  w.min_width = w.max_width = window_width + 1 + window_border_sizes.left + window_border_sizes.right;
+  w.min_height = window_height + 1 + window_border_sizes.top + window_border_sizes.bottom;
 
   const int32_t sw = layers_scrollbar_width();
   begin_objects();

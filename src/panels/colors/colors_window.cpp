@@ -161,7 +161,7 @@ void add_other_pages(int32_t w) {
   end_subpage();
 }
 
-int32_t frame_height() { return window_frame().top + window_frame().bottom; }
+int32_t frame_height() { return window_border_sizes.top + window_border_sizes.bottom; }
 
 }  // namespace
 

@@ -26,10 +26,8 @@ void (*edit_active_color_hook)(int32_t which) = nullptr;
 namespace {
 
 constexpr int32_t grid_x1 = 2, grid_y1 = 31, grid_x2 = 49, grid_y2 = 342;
-// The object area by default, and the size it has below a remembered outer corner: the window is
-// (5, 21)-(62, 510) by default, (x, y)-(x + 57, y + 462) at a remembered corner (x, y).
-constexpr int32_t default_x1 = 8, default_y1 = 44, default_x2 = 59, default_y2 = 507;
-constexpr int32_t remembered_width = 51, remembered_height = 436;
+// A remembered top-left corner gives the client rectangle (x, y)-(x + 57, y + 457).
+constexpr int32_t remembered_width = 57, remembered_height = 457;
 constexpr int32_t logo_shape = 20;
 // The BrushFX pop-up lists the first seven kinds; the others go into "Other...".
 constexpr int32_t brushfx_main_kinds = 7;
@@ -75,11 +73,11 @@ void redraw_path_windows() {
 
 void openicons() {
   // The default place; a remembered corner is kept on the desktop.
-  int32_t x1 = default_x1, y1 = default_y1, x2 = default_x2, y2 = default_y2;
+  int32_t x1 = 5, y1 = 26, x2 = 62, y2 = 510;
   if (tool_window_placement.x1 != 0 || tool_window_placement.y1 != 0) {
     // The placement holds the window's outer corner once the frame is known.
-    x1 = tool_window_placement.x1 + window_frame().left;
-    y1 = tool_window_placement.y1 + window_frame().top;
+    x1 = tool_window_placement.x1 + window_border_sizes.left;
+    y1 = tool_window_placement.y1 + window_border_sizes.top;
     x2 = x1 + remembered_width;
     y2 = y1 + remembered_height;
   }
@@ -87,7 +85,7 @@ void openicons() {
   if (!tools_window) return;
   twinrecord& w = window_table[tools_window];
   w.workspace = 0;
-  if (x1 != default_x1 || y1 != default_y1) keep_on_desktop(w.x1, w.y1, w.x2, w.y2);
+  if (x1 != 5 || y1 != 26) keep_on_desktop(w.x1, w.y1, w.x2, w.y2);
   tool_window_placement.window = tools_window;
 
   static const int32_t logo_cursor = logo_shape;

@@ -86,14 +86,14 @@ int32_t row_window(const tlayoutrow& row) {
 void remembered_client(const twindowplacement& p, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
   x1 = p.x1, y1 = p.y1, x2 = p.x2, y2 = p.y2;
   if (placement_holds_client(p)) return;
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   x1 += b.left, y1 += b.top, x2 -= b.right, y2 -= b.bottom;
 }
 
 void set_remembered_client(twindowplacement& p, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   p.x1 = x1, p.y1 = y1, p.x2 = x2, p.y2 = y2;
   if (placement_holds_client(p)) return;
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   p.x1 -= b.left, p.y1 -= b.top, p.x2 += b.right, p.y2 += b.bottom;
 }
 
@@ -101,7 +101,7 @@ void set_remembered_client(twindowplacement& p, int32_t x1, int32_t y1, int32_t 
 // (its docked strip would come back as a sliver).
 void window_client(int32_t window, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
   const twinrecord& w = window_table[window];
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   x1 = w.x1, x2 = w.x2;
   if (w.docked) {
     if (w.x1 == desktop_area.x1)
@@ -153,7 +153,7 @@ void read_layout_entry(const tlayoutrow& row, std::string_view value) {
   // keeps stay right: undocked first, placed, docked again when asked.
   const tpixelrect old_rect = window_rect(window);
   if (w.docked) minimize_window(window);
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   w.x1 = v.x1 - b.left, w.y1 = v.y1 - b.top, w.x2 = v.x2 + b.right, w.y2 = v.y2 + b.bottom;
   w.workspace = v.workspace;
   if (v.docked) minimize_window(window);

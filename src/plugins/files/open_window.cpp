@@ -99,7 +99,7 @@ bool show_new_image_window(topencall& call, int32_t image) {
   image_viewsize(image, width, height);
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   place_image_window(call, width, height, x1, y1, x2, y2);
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   const int32_t window = create_window(x1 + b.left, y1 + b.top, x2 - b.right, y2 - b.bottom, "", image_window_flags());
   if (!window) return false;
   r.window = window;

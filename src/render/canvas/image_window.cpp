@@ -161,7 +161,7 @@ int32_t build_image_window(int32_t image) {
   place_fit_once = -1;
   place_window(outer_width, outer_height, x1, y1, x2, y2);
   cascade_new_window(x1, y1, x2, y2);
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   const int32_t window =
       create_window(x1 + b.left, y1 + b.top, x2 - b.right, y2 - b.bottom, "", image_window_flags());
   if (window == 0) {

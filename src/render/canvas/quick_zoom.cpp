@@ -58,7 +58,7 @@ void openquickzoom() {
   int32_t x2 = zoom_window_placement.x2, y2 = zoom_window_placement.y2;
   if (x2 <= x1 || y2 <= y1) {
     place_window(160, 150, x1, y1, x2, y2);
-    const tbordersizes b = window_frame();
+    const tbordersizes& b = window_border_sizes;
     x1 += b.left;
     y1 += b.top;
     x2 -= b.right;

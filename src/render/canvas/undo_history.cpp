@@ -97,7 +97,6 @@ void view_undo_history(int32_t image, bool docked) {
     x2 = screen_max_x + 1 - 212;
     y1 = bar_bottom - 15;
     y2 = y1 + 164;
-    inset_title_frame(x1, y1, x2, y2);  // the title hangs under the bar
     flags |= wf_fixed | wf_click_outside;
   } else {
     place_window(250, 173, x1, y1, x2, y2);

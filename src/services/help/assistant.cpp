@@ -141,7 +141,7 @@ void assistant_close() {
     // The rectangle is stored as create_window takes it, without the frame, so that the window
     // does not grow by its frame at every opening.
     const twinrecord& w = window_table[assistant_window];
-    const tbordersizes b = window_frame();
+    const tbordersizes& b = window_border_sizes;
     assistant_window_placement.x1 = w.x1 + b.left;
     assistant_window_placement.y1 = w.y1 + b.top;
     assistant_window_placement.x2 = w.x2 - b.right;

@@ -119,7 +119,6 @@ bool load_rendered(int32_t glyph) {
 }
 
 void open_form(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t flags) {
-  inset_title_frame(x1, y1, x2, y2);
   charmap_window = create_window(x1, y1, x2, y2, tr("Character map"), flags);
   if (charmap_window == 0) return;
   twinrecord& w = window_table[charmap_window];

@@ -147,7 +147,7 @@ TEST_F(Placement, AToolWindowClosedWhileTheProgramRanIsStoredWhereItWasAtEveryEx
   read_window_placement(stored, clipboard_window_placement);
   twindowplacement& p = clipboard_window_placement;
   p.window = 0;
-  window_border_sizes = {0, 1, 2, 3};  // the skin's, whose whole frame the hook gives (top first)
+  window_border_sizes = {18, 4, 5, 6};  // the skin's frame, as the hook gives it (top first)
   EXPECT_FALSE(placement_holds_client(p));
   EXPECT_EQ(placement_text(p).str(), stored) << "read and written untouched";
   for (int run = 1; run <= 3; ++run) {

@@ -315,7 +315,7 @@ class LoopDesktop : public ObjectDesktop {
 
   // A document window showing image 1 (slot filled by hand: the loop reads only the record).
   static int32_t open_image_window(int32_t image = 1, int32_t x = 60, int32_t y = 60) {
-    const int32_t w = framed_window(x, y, x + 200, y + 150, "", wf_close | wf_resizable | wf_minimize);
+    const int32_t w = create_window(x, y, x + 200, y + 150, "", wf_close | wf_resizable | wf_minimize);
     EXPECT_NE(w, 0);
     window_table[w].image = image;
     window_table[w].doc_kind = 1;

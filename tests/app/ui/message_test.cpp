@@ -120,7 +120,7 @@ TEST_F(Messages, EmptyLineBecomesASeparatorAndSetsTheHeight) {
   for (const trecord& r : records_of(w))
     if (r.type == ot_label || r.type == ot_separator) types.push_back(r.type);
   EXPECT_EQ(types, (std::vector<uint8_t>{ot_label, ot_separator, ot_label}));
-  EXPECT_EQ(object_area(w).y2 - object_area(w).y1 + 1, 70 + 15 * 3);
+  EXPECT_EQ(window_table[w].y2 - window_table[w].y1 + 1, 70 + 15 * 3);
   message("one;two;");
   EXPECT_EQ(labels_of(newest_window()), (std::vector<std::string>{"one", "two"}))
       << "a final ';' adds no line";
@@ -166,8 +166,8 @@ TEST_F(Messages, GoesBesideAnActiveWindowButNotOverAnotherMessage) {
   keep_on_desktop(x1, y1, x2, y2);
   message("Another");
   const int32_t second = newest_window();
-  EXPECT_EQ(object_area(second).x1, x1) << "where a new window goes";
-  EXPECT_EQ(object_area(second).y1, y1);
+  EXPECT_EQ(window_table[second].x1, x1);
+  EXPECT_EQ(window_table[second].y1, y1);
   EXPECT_NE(window_table[second].x1, window_table[first].x1 + 12);
 }
 
@@ -354,7 +354,7 @@ TEST_F(Messages, LongTextWindowOwnsItsTextAndTakesThePreparedCheckBox) {
   EXPECT_EQ(window_table[w].title.view(), "Messages");
   EXPECT_TRUE(window_table[w].flags & wf_modal);
   EXPECT_NE(window_table[w].attached_block, nullptr);
-  EXPECT_EQ(object_area(w).x2 - object_area(w).x1 + 1, 440);
+  EXPECT_EQ(window_table[w].x2 - window_table[w].x1 + 1, 440);
   EXPECT_EQ(window_table[w].key_count, 4);
   EXPECT_EQ(labels_of(w), std::vector<std::string>{"Plug-in log"});
   bool checkbox = false;

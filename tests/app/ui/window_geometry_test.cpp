@@ -21,7 +21,7 @@ constexpr const char* frame_skin =
 // A tool window as its owner opens it from its placement: the client rectangle inside the stored
 // outer one, on the stored workspace, docked again when it was.
 int32_t reopen(twindowplacement& p) {
-  const tbordersizes b = window_frame();
+  const tbordersizes& b = window_border_sizes;
   const int32_t w = create_window(p.x1 + b.left, p.y1 + b.top, p.x2 - b.right, p.y2 - b.bottom, "Tool",
                                   wf_tool | wf_close);
   window_table[w].workspace = p.workspace;
@@ -48,8 +48,7 @@ TEST_F(Placements, FrameAndWindowsComeFromTheSkinAndTheWindowTable) {
   ASSERT_TRUE(load_skin());
   int32_t l, t, r, b;
   skin_frame_sizes(l, t, r, b);
-  // The whole frame: the skin's sizes, 3 more on every side and 18 more at the top.
-  EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{2 + 3, 5 + 18, 3 + 3, 4 + 3}));
+  EXPECT_EQ((std::vector<int32_t>{l, t, r, b}), (std::vector<int32_t>{2, 5, 3, 4}));
   const int32_t w = create_window(100, 80, 300, 280, "Tool", wf_tool | wf_close);
   window_table[w].workspace = 4;
   twindowgeometry g{};

@@ -65,7 +65,8 @@ class ObjectDesktop : public SoftwareDesktop {
   template <class F>
   int32_t open_dialog(int32_t x, int32_t y, int32_t width, int32_t height, F build,
                       int32_t flags = wf_close) {
-    const int32_t window = create_window(x, y, x + width - 1, y + height - 1, "Dialog", flags);
+    const int32_t window = create_window(x - 3, y - 18, x + width - 1 + 3, y + height - 1 + 3,
+                                         "Dialog", flags);
     EXPECT_NE(window, 0);
     begin_objects();
     build();

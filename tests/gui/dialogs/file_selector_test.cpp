@@ -62,7 +62,7 @@ bool question_open() {
 TEST_F(FileSelector, FirstOpensAtItsPlaceAndEscapeAfterTypingChoosesNothing) {
   chosen_file = "proposed.png";
   tpixelrect first{}, second{};
-  probe([&] { first = object_area(file_selector_window); });
+  probe([&] { first = window_rect(file_selector_window); });
   key(SDLK_ESCAPE);
   choosefile("Save", 0, 0);
   EXPECT_EQ(first, (tpixelrect{70, 50, 549, 369}));
@@ -72,7 +72,7 @@ TEST_F(FileSelector, FirstOpensAtItsPlaceAndEscapeAfterTypingChoosesNothing) {
 
   // The place is kept for the next call, moved or not.
   file_manager_placement.x1 += 10, file_manager_placement.x2 += 10;
-  probe([&] { second = object_area(file_selector_window); });
+  probe([&] { second = window_rect(file_selector_window); });
   key(SDLK_ESCAPE);
   choosefile("Open", 0, -1);
   EXPECT_EQ(second, (tpixelrect{80, 50, 559, 369}));
@@ -438,7 +438,7 @@ TEST_F(FileSelector, TheAdvancedViewShowsTheTreeBesideTheListAndFollowsTheFolder
   int32_t width = 0, current = 0;
   std::string tree_folder;
   probe([&] {
-    const tpixelrect r = object_area(file_selector_window);
+    const tpixelrect r = window_rect(file_selector_window);
     width = r.x2 - r.x1 + 1;
     current = dir_tree_current;
     tree_folder = tree_path.view();

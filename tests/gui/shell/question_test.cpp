@@ -286,7 +286,8 @@ TEST_F(QuestionBox, ShowsTheLightenedBandAndItsWindowHasTheComputedSize) {
     const tpixelrect area = object_area(window);
     band = pixel_at(area.x2 - 4, area.y1 + 10);
     body = pixel_at(area.x2 - 4, area.y1 + 40);
-    height = area.y2 - area.y1 + 1;
+    const tpixelrect r = window_rect(window);
+    height = r.y2 - r.y1 + 1;
     script_key(SDLK_RETURN);
   };
   EXPECT_EQ(ask_yes_no("first;second"), 0);

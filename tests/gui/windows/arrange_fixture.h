@@ -29,10 +29,10 @@ class ArrangeDesktop : public WindowDesktop {
     WindowDesktop::TearDown();
   }
 
-  // A window with the rectangle given, frame included, on the current workspace.
+  // A window with the rectangle given (the frame is 0 wide here) on the current workspace.
   static int32_t make_window(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t flags,
                              int32_t image) {
-    const int32_t w = framed_window(x1, y1, x2, y2, "window", flags);
+    const int32_t w = create_window(x1, y1, x2, y2, "window", flags);
     EXPECT_NE(w, 0);
     window_table[w].image = image;
     return w;

@@ -68,8 +68,8 @@ void redraw_target_twice(int32_t) {
 }  // namespace
 
 TEST_F(Redraw, ADocumentWindowNeverPaintsOverAToolWindow) {
-  const int32_t tool = framed_window(200, 150, 400, 300, "tool", wf_tool);
-  const int32_t doc = framed_window(100, 100, 500, 400, "doc", 0);
+  const int32_t tool = create_window(200, 150, 400, 300, "tool", wf_tool);
+  const int32_t doc = create_window(100, 100, 500, 400, "doc", 0);
   ASSERT_GT(window_table[doc].stacking, window_table[tool].stacking);
   redraw_window(tool);
   redraw_window(doc);
@@ -85,8 +85,8 @@ TEST_F(Redraw, ADocumentWindowNeverPaintsOverAToolWindow) {
 }
 
 TEST_F(Redraw, APartlyCoveredWindowRepaintsOnlyItsVisibleParts) {
-  const int32_t low = framed_window(100, 100, 300, 300, "low", 0);
-  const int32_t high = framed_window(200, 200, 400, 400, "high", 0);
+  const int32_t low = create_window(100, 100, 300, 300, "low", 0);
+  const int32_t high = create_window(200, 200, 400, 400, "high", 0);
   ASSERT_GT(window_table[high].stacking, window_table[low].stacking);
   redraw_window(low);
   EXPECT_EQ(pixel_at(150, 150), colour_of(low));
@@ -101,7 +101,7 @@ TEST_F(Redraw, APartlyCoveredWindowRepaintsOnlyItsVisibleParts) {
 
 TEST_F(Redraw, AWindowOverTheDesktopsEdgeIsPaintedOnlyInsideIt) {
   desktop_area.x1 = 20;
-  const int32_t w = framed_window(-50, 100, 100, 200, "w", wf_no_title);
+  const int32_t w = create_window(-50, 100, 100, 200, "w", wf_no_title);
   redraw_window(w);
   EXPECT_EQ(pixel_at(10, 150), marker);
   EXPECT_EQ(pixel_at(19, 150), marker);
@@ -111,8 +111,8 @@ TEST_F(Redraw, AWindowOverTheDesktopsEdgeIsPaintedOnlyInsideIt) {
 }
 
 TEST_F(Redraw, WhollyCoveredOrHiddenWindowsAreNotPainted) {
-  const int32_t doc = framed_window(100, 100, 200, 200, "doc", 0);
-  const int32_t tool = framed_window(50, 50, 250, 250, "tool", wf_tool);
+  const int32_t doc = create_window(100, 100, 200, 200, "doc", 0);
+  const int32_t tool = create_window(50, 50, 250, 250, "tool", wf_tool);
   redraw_window(doc);
   EXPECT_EQ(paint_count[doc], 0);
   EXPECT_TRUE(updates.empty());
@@ -130,8 +130,8 @@ TEST_F(Redraw, WhollyCoveredOrHiddenWindowsAreNotPainted) {
 }
 
 TEST_F(Redraw, ARedrawAskedForDuringARedrawWaitsForTheNextFlushAndRunsOnce) {
-  const int32_t a = framed_window(10, 40, 100, 100, "a", 0);
-  const int32_t b = framed_window(300, 40, 400, 100, "b", 0);
+  const int32_t a = create_window(10, 40, 100, 100, "a", 0);
+  const int32_t b = create_window(300, 40, 400, 100, "b", 0);
   redraw_target = b;
   window_table[a].after_redraw_proc = redraw_target_twice;
   redraw_window(a);
@@ -145,7 +145,7 @@ TEST_F(Redraw, ARedrawAskedForDuringARedrawWaitsForTheNextFlushAndRunsOnce) {
 }
 
 TEST_F(Redraw, ASuppressedScreenUpdateActsForOneRedrawOnly) {
-  const int32_t a = framed_window(10, 40, 100, 100, "a", 0);
+  const int32_t a = create_window(10, 40, 100, 100, "a", 0);
   int32_t after_calls = 0;
   static int32_t* counter;
   counter = &after_calls;
@@ -168,8 +168,8 @@ TEST_F(Redraw, ASuppressedScreenUpdateActsForOneRedrawOnly) {
 
 TEST_F(Redraw, TheClientOnlyRedrawLeavesTheFrameOnTheScreen) {
   window_border_sizes = {2, 1, 1, 1};
-  const int32_t low = framed_window(100, 100, 300, 300, "low", 0);
-  framed_window(250, 250, 400, 400, "high", 0);
+  const int32_t low = create_window(100, 100, 300, 300, "low", 0);
+  create_window(250, 250, 400, 400, "high", 0);
   fresh_screen();
   redraw_window_client(low);
   const tpixelrect area = object_area(low);
@@ -185,7 +185,7 @@ TEST_F(Redraw, TheClientOnlyRedrawLeavesTheFrameOnTheScreen) {
 
 TEST_F(Redraw, TabShapedTitleBarsShowTheDesktopBesideTheTab) {
   dialog_style = 2;
-  const int32_t w = framed_window(100, 100, 400, 300, "", 0);
+  const int32_t w = create_window(100, 100, 400, 300, "", 0);
   redraw_window(w);
   // Without a font the caption measures 0: the tab is 60 pixels wide.
   EXPECT_EQ(window_table[w].title_tab_width, 60);
@@ -200,7 +200,7 @@ TEST_F(Redraw, TheFadeOpensAWindowInFiveSteps) {
   window_animation = -1;
   window_animation_type = 2;
   clear_screen(0);
-  const int32_t w = framed_window(100, 100, 299, 199, "w", wf_no_title);
+  const int32_t w = create_window(100, 100, 299, 199, "w", wf_no_title);
   draw_objects_hook = [](int32_t, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     fill_rect(x1, y1, x2, y2, pack_color(200, 200, 200));
   };
@@ -222,7 +222,7 @@ TEST_F(Redraw, TheFadeOpensAWindowInFiveSteps) {
 TEST_F(Redraw, TheSlideComesDownUnderTheTitleBar) {
   window_animation = -1;
   window_animation_type = 1;
-  const int32_t w = framed_window(100, 100, 299, 199, "w", 0);
+  const int32_t w = create_window(100, 100, 299, 199, "w", 0);
   show_window(w);
   ASSERT_GE(updates.size(), 3u);
   EXPECT_EQ(updates.front(), tpixelrect({100, 100, 299, 120})) << "the title strip first";
@@ -233,7 +233,7 @@ TEST_F(Redraw, TheSlideComesDownUnderTheTitleBar) {
 
 TEST_F(Redraw, TheDesktopIsPaintedBehindTheWindowsAndUnderAClosedOne) {
   skin_background_color = pack_color(1, 2, 3);
-  int32_t w = framed_window(100, 100, 200, 200, "w", 0);
+  int32_t w = create_window(100, 100, 200, 200, "w", 0);
   redraw_desktop();
   EXPECT_EQ(pixel_at(50, 50), 0x010203u);
   EXPECT_EQ(pixel_at(150, 150), colour_of(w));
@@ -271,8 +271,8 @@ void record_strip(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t sx1, int3
 }  // namespace
 
 TEST_F(Redraw, ScrollingShiftsTheVisiblePiecesAndRepaintsWhatWasUncovered) {
-  const int32_t doc = framed_window(100, 100, 300, 300, "doc", 0);
-  framed_window(250, 100, 350, 300, "tool", wf_tool);
+  const int32_t doc = create_window(100, 100, 300, 300, "doc", 0);
+  create_window(250, 100, 350, 300, "tool", wf_tool);
   // A pattern that tells columns apart.
   for (int32_t x = 100; x <= 300; ++x) vline(x, 100, 300, x);
   strips.clear();
@@ -288,7 +288,7 @@ TEST_F(Redraw, ScrollingShiftsTheVisiblePiecesAndRepaintsWhatWasUncovered) {
 }
 
 TEST_F(Redraw, AFlashShowsTheOtherStateTwiceAndKeepsTheFocus) {
-  const int32_t a = framed_window(10, 40, 100, 100, "a", 0);
+  const int32_t a = create_window(10, 40, 100, 100, "a", 0);
   static std::vector<int32_t> active_seen;
   active_seen.clear();
   draw_objects_hook = [](int32_t, int32_t, int32_t, int32_t, int32_t) {

@@ -30,8 +30,8 @@ const tsnapcase snap_cases[] = {
 };
 
 TEST_F(SnapWindows, SidesSnapWithinFourPixelsAndTouchingEdgesLineUp) {
-  const int32_t other = framed_window(200, 100, 299, 199, "Other", wf_tool);
-  const int32_t moving = framed_window(0, 300, 99, 379, "Moving", wf_tool);
+  const int32_t other = create_window(200, 100, 299, 199, "Other", wf_tool);
+  const int32_t moving = create_window(0, 300, 99, 379, "Moving", wf_tool);
   ASSERT_NE(other, 0);
   for (const tsnapcase& c : snap_cases) {
     SCOPED_TRACE(c.what);
@@ -59,10 +59,10 @@ TEST_F(SnapWindows, OnlyToolWindowsShownOnThisWorkspaceOrAllCountHiddenOnesInclu
       {"on another workspace", wf_tool, [](twinrecord& w) { w.workspace = 2; }, false},
       {"on every workspace", wf_tool, [](twinrecord& w) { w.workspace = 0; }, true},
   };
-  const int32_t moving = framed_window(0, 300, 99, 379, "Moving", wf_tool);
+  const int32_t moving = create_window(0, 300, 99, 379, "Moving", wf_tool);
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.what);
-    int32_t other = framed_window(200, 100, 299, 199, "Other", c.flags);
+    int32_t other = create_window(200, 100, 299, 199, "Other", c.flags);
     c.change(window_table[other]);
     int32_t x1 = 230, y1 = 203, x2 = 329, y2 = 282;
     snap_tool_window(moving, x1, y1, x2, y2);

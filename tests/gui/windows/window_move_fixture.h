@@ -90,7 +90,7 @@ class MoveDesktop : public ObjectDesktop {
   // A plain window whose outer rectangle is (x1, y1, x2, y2), shown.
   static int32_t open_window(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t flags,
                              const char* title = "Window") {
-    const int32_t window = framed_window(x1, y1, x2, y2, title, flags);
+    const int32_t window = create_window(x1, y1, x2, y2, title, flags);
     EXPECT_NE(window, 0);
     begin_objects();
     end_objects(window);

@@ -12,9 +12,8 @@ namespace {
 
 class WindowTable : public WindowDesktop {};
 
-// A window whose own rectangle is the one given.
 int32_t make(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t flags = 0) {
-  return framed_window(x1, y1, x2, y2, "w", flags);
+  return create_window(x1, y1, x2, y2, "w", flags);
 }
 
 }  // namespace
@@ -93,23 +92,19 @@ TEST_F(WindowTable, ToolWindowsAreNeverActiveAndLieAboveDocuments) {
   EXPECT_EQ(window_at(470, 270), tool);
 }
 
-// The rectangle a window is given is its object area: the window grows around it by the whole
-// frame, the skin's border sizes plus 3 (plus 18 more at the top for the title bar).
-TEST_F(WindowTable, FrameGrowsAroundTheGivenObjectAreaAndSetsTheMinimumSize) {
-  window_border_sizes = {5, 2, 3, 4};  // top, left, right, bottom
-  const int32_t w = create_window(100, 100, 300, 200, "w", 0);
-  EXPECT_EQ(window_table[w].x1, 100 - 2 - 3);
-  EXPECT_EQ(window_table[w].y1, 100 - 5 - 18);
-  EXPECT_EQ(window_table[w].x2, 300 + 3 + 3);
-  EXPECT_EQ(window_table[w].y2, 200 + 4 + 3);
-  EXPECT_EQ(object_area(w), (tpixelrect{100, 100, 300, 200})) << "what it was given";
-  EXPECT_EQ(window_table[w].min_width, 2 + 120 + 3) << "120 inside the skin's borders";
+TEST_F(WindowTable, FrameGrowsTheRectangleAndSetsTheMinimumSize) {
+  window_border_sizes = {5, 2, 3, 4};
+  const int32_t w = make(100, 100, 300, 200);
+  EXPECT_EQ(window_table[w].x1, 98);
+  EXPECT_EQ(window_table[w].y1, 95);
+  EXPECT_EQ(window_table[w].x2, 303);
+  EXPECT_EQ(window_table[w].y2, 204);
+  EXPECT_EQ(window_table[w].min_width, 2 + 120 + 3);
   EXPECT_EQ(window_table[w].min_height, 5 + 120 + 4);
   EXPECT_EQ(window_table[w].max_width, 640);
-  const int32_t bare = create_window(100, 100, 300, 200, "w", wf_no_title);
+  const int32_t bare = make(100, 100, 300, 200, wf_no_title);
   EXPECT_EQ(window_table[bare].x1, 100);
   EXPECT_EQ(window_table[bare].y2, 200);
-  EXPECT_EQ(object_area(bare), (tpixelrect{100, 100, 300, 200}));
 }
 
 TEST_F(WindowTable, DockingKeepsTheEdgeThatTouchesTheDesktop) {
@@ -227,27 +222,28 @@ TEST_F(WindowTable, PlacementTakesTheLargestFreeAreaNotAStripAboveAToolWindow) {
   EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({0, 41, 485, 461}));
 }
 
-// A new window shows whole and uncovered where it can: with its frame (3 pixels at the sides and
-// the bottom, 18 at the top here) it stays on the desktop and clear of every tool window, at the
-// place nearest to the one proposed.
+// A new window shows whole and uncovered where it can: it stays on the desktop and clear of every
+// tool window, at the place nearest to the one proposed.
 TEST_F(WindowTable, PlacementOverAToolWindowGoesToTheNearestUncoveredPlace) {
-  make(250, 100, 400, 250, wf_tool | wf_no_title);  // holds the start point (320, 166)
+  make(250, 100, 400, 250, wf_tool);  // holds the start point (320, 166)
   int32_t x1, y1, x2, y2;
   place_window(100, 60, x1, y1, x2, y2);
   // Centred on the start point it would lie at (270, 136)-(369, 195), over the tool window; left
-  // of it, the frame ends one pixel before the tool window's left edge.
-  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({147, 136, 246, 195}));
+  // of it, it ends one pixel before the tool window's left edge.
+  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({150, 136, 249, 195}));
 }
 
+// The custom colour picker's case: too big for the free area around the start, a window still goes
+// where it shows whole, not under a tool window.
 TEST_F(WindowTable, AWindowTooBigForTheFreeAreaGoesWhereItShowsWhole) {
-  make(0, 19, 62, 460, wf_tool | wf_no_title);     // the Tools window's column
-  make(100, 180, 639, 200, wf_tool | wf_no_title); // a bar just below the start point (320, 166)
+  make(0, 19, 62, 460, wf_tool);     // the Tools window's column
+  make(100, 180, 639, 200, wf_tool); // a bar just below the start point (320, 166)
   int32_t x1, y1, x2, y2;
-  // The free area around the start is 561 x 151 above the bar: centred there and kept below the
+  // The free area around the start is 577 x 161 above the bar: centred there and kept below the
   // top bar, the window would lie over the bar; below it, it shows whole.
   place_window(300, 200, x1, y1, x2, y2);
-  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({200, 219, 499, 418}));
-  // Where no place shows it whole, it stays where it was proposed.
+  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({200, 201, 499, 400}));
+  // Where no place shows it whole, it stays where it was proposed, its size kept.
   place_window(600, 300, x1, y1, x2, y2);
   EXPECT_EQ(x2 - x1 + 1, 600);
   EXPECT_EQ(y2 - y1 + 1, 300);

@@ -104,15 +104,15 @@ TEST_F(WindowsScreenshot, FramedWindowsWithControlsAreWrittenForReview) {
   classic_skin();
   draw_objects_hook = scene_painter;
 
-  const int32_t behind = framed_window(30, 60, 250, 220, "Sketch.gvr", wf_close | wf_minimize);
+  const int32_t behind = create_window(30, 60, 250, 220, "Sketch.gvr", wf_close | wf_minimize);
   window_table[behind].doc_kind = 1;
-  document = framed_window(150, 90, 470, 400, "Untitled-1",
+  document = create_window(150, 90, 470, 400, "Untitled-1",
                            wf_close | wf_minimize | wf_maximize | wf_resizable | wf_size_grip);
   window_table[document].doc_kind = 1;
-  dialog = framed_window(280, 170, 540, 340, "Preferences", wf_close | wf_fixed);
+  dialog = create_window(280, 170, 540, 340, "Preferences", wf_close | wf_fixed);
   window_table[dialog].long_text = "Settings of the interface.";
-  tool = framed_window(500, 50, 630, 150, "Layers", wf_tool | wf_close);
-  int32_t docked = framed_window(1, 240, 120, 440, "Tools", wf_tool | wf_close);
+  tool = create_window(500, 50, 630, 150, "Layers", wf_tool | wf_close);
+  int32_t docked = create_window(1, 240, 120, 440, "Tools", wf_tool | wf_close);
   minimize_window(docked);
   redraw_desktop();
 

@@ -312,9 +312,8 @@ std::string exit_and_start(const tbordersizes& frame) {
   window_border_sizes = {0, 0, 0, 0};
   read_window_placement(text, p);
   p.window = 0;
-  const tbordersizes before_skin = window_frame();
   window_border_sizes = frame;
-  reframe_placements(before_skin.left, before_skin.top, before_skin.right, before_skin.bottom);
+  reframe_placements(0, 0, 0, 0);
   starting_up = -1;
   reopen_saved_window(p, openlayerinfo, layers_window);
   starting_up = 0;

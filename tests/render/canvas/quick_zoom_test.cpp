@@ -45,12 +45,10 @@ TEST_F(QuickZoom, ClosingKeepsTheClientRectangleForTheNextOpening) {
   EXPECT_EQ(quick_zoom_window, 0);
   EXPECT_FALSE(zoom_window_placement.open);
   EXPECT_EQ(zoom_window_placement.window, 0);
-  // Inside the frame: the fixture's skin borders (top 4, left 2, right 3, bottom 5), 3 more on
-  // every side and the title's 18 at the top.
-  EXPECT_EQ(zoom_window_placement.x1, 100 + 2 + 3);
-  EXPECT_EQ(zoom_window_placement.y1, 60 + 4 + 18);
-  EXPECT_EQ(zoom_window_placement.x2, 300 - 3 - 3);
-  EXPECT_EQ(zoom_window_placement.y2, 250 - 5 - 3);
+  EXPECT_EQ(zoom_window_placement.x1, 102);
+  EXPECT_EQ(zoom_window_placement.y1, 64);
+  EXPECT_EQ(zoom_window_placement.x2, 297);
+  EXPECT_EQ(zoom_window_placement.y2, 245);
   openquickzoom();
   const twinrecord& again = window_table[quick_zoom_window];
   EXPECT_EQ(again.x1, 100);

@@ -116,7 +116,7 @@ TEST_F(UndoHistory, UndoingAGuideStepReRendersNothingAndAPixelStepItsRectangle) 
 
 TEST_F(UndoHistory, TheDockedWindowHangsUnderTheToolOptionsBar) {
   const int32_t image = image_with_steps({"one"});
-  infobar_window = create_window(0, 19, screen_w - 1, 60, "", wf_tool | wf_no_title);
+  infobar_window = create_window(0, 19, screen_w - 1, 60, "", wf_tool);
   view_undo_history(image, true);
   const twinrecord& w = window_table[undo_history_window.window];
   // The fixture's skin has no extra frame widths: the window keeps the rectangle given.

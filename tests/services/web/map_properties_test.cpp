@@ -134,7 +134,7 @@ TEST_F(MapProperties, ThePreviewPageDrawsTheTagInGreyAndTheCancelButtonClosesWit
   ASSERT_EQ(cancel.x1, -78);
   int32_t width = 0, height = 0;
   client_size(dialog, width, height);
-  const int32_t cx = w.x1 + window_frame().left + width - 48, cy = w.y1 + window_frame().top + height - 12;
+  const int32_t cx = w.x1 + window_border_sizes.left + width - 48, cy = w.y1 + window_border_sizes.top + height - 12;
   script_click(cx, cy);
   run_window(dialog);
   EXPECT_EQ(map_properties_window, 0);

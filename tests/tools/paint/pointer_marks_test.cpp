@@ -218,7 +218,7 @@ namespace {
 // outline there stay the window's, and hiding the outline gives the window back whole.
 TEST_F(OutlineOverRepaints, ARepaintUnderAWindowOverTheCanvasKeepsThatWindowsPixels) {
   const int32_t sx = screen_x(20), sy = screen_y(20);
-  int32_t cover = framed_window(sx + 2, sy - 20, sx + 60, sy + 20, "Cover", 0);
+  int32_t cover = create_window(sx + 2, sy - 20, sx + 60, sy + 20, "Cover", 0);
   ASSERT_NE(cover, 0);
   show_window(cover);
   ASSERT_EQ(window_at(sx, sy), window);
