@@ -228,9 +228,9 @@ TEST_F(WindowTable, PlacementOverAToolWindowGoesToTheNearestUncoveredPlace) {
   make(250, 100, 400, 250, wf_tool);  // holds the start point (320, 166)
   int32_t x1, y1, x2, y2;
   place_window(100, 60, x1, y1, x2, y2);
-  // Centred on the start point it would lie at (270, 136)-(369, 195), over the tool window; left
-  // of it, it ends one pixel before the tool window's left edge.
-  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({150, 136, 249, 195}));
+  // Centred on the start point it would lie at (270, 136)-(369, 195), over the tool window; the
+  // nearest place clear of it starts one row below the tool window's bottom edge.
+  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({270, 251, 369, 310}));
 }
 
 // The custom colour picker's case: too big for the free area around the start, a window still goes
