@@ -41,6 +41,7 @@ void init_proc3() {
   image_adjust_levels_hook = image_adjust_levels;
   image_adjust_curves_hook = image_adjust_curves;
   image_adjust_autobalance_hook = image_adjust_autobalance;
+  image_adjust_autocontrast_hook = image_adjust_autocontrast;
   image_adjust_hue_hook = image_adjust_hue;
   image_adjust_balance_hook = image_adjust_balance;
   image_adjust_invert_hook = image_adjust_invert;

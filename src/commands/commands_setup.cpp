@@ -5,6 +5,7 @@
 #include "commands/animation.h"
 #include "commands/commands_defaults.h"
 #include "commands/fillwith.h"
+#include "commands/image_size.h"
 #include "commands/layer_cutnpaste.h"
 #include "commands/newimage.h"
 #include "commands/rotate90.h"
@@ -42,5 +43,6 @@ void commands_setup() {
   image_rotate_left_hook = image_rotate_left;
   image_rotate_right_hook = image_rotate_right;
   fillimagewith_hook = fillimagewith;
+  image_size_hook = image_size;
   apply_fillwith_hook = apply_fillwith;
 }

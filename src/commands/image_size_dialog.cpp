@@ -143,17 +143,17 @@ void build_objects(bool whole, bool canvas) {
     add_label(115, 25, pixel_sign, text_color, 0);
     add_label(115, 45, pixel_sign, text_color, 0);
   }
-  add_button(178, 16, 235, 33, tr("OK"), apply_image_size, default_button);
-  add_button(178, 36, 235, 53, tr("Cancel"), image_size_close, 0);
-  add_button(178, 65, 204, 82, "2:1", image_size_double, shortcut_button);
-  add_tip(178, 65, 204, 82, tr("Multiply image resolution by 2"));
-  add_button(209, 65, 235, 82, "1:2", image_size_halve, shortcut_button);
-  add_tip(209, 65, 235, 82, tr("Divide image resolution by 2"));
+  add_button(186, 16, 243, 33, tr("OK"), apply_image_size, default_button);
+  add_button(186, 36, 243, 53, tr("Cancel"), image_size_close, 0);
+  add_button(186, 65, 212, 82, "2:1", image_size_double, shortcut_button);
+  add_tip(186, 65, 212, 82, tr("Multiply image resolution by 2"));
+  add_button(217, 65, 243, 82, "1:2", image_size_halve, shortcut_button);
+  add_tip(217, 65, 243, 82, tr("Divide image resolution by 2"));
   add_checkbox(75, 91, &imagesize_constrain, tr("Constrain image proportions"), 0);
   add_checkbox(75, 106, &imagesize_stretch, tr("Stretch image"), canvas ? of_greyed : 0);
   if (!canvas) {
-    add_label(140, 124, tr("Remapping:"), text_color, 8);
-    add_dropdown(145, 120, 235, 137, imagesize_methods, &imagesize_method);
+    add_label(133, 124, tr("Remapping:"), text_color, 8);
+    add_dropdown(137, 120, 243, 137, imagesize_methods, &imagesize_method);
   }
   end_objects(imagesize_window);
 }
@@ -178,7 +178,8 @@ void image_size(int32_t image, bool whole, bool canvas) {
   imagesize_whole = whole ? -1 : 0;
   imagesize_stretch = canvas ? 0 : -1;
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(250, 165, x1, y1, x2, y2);
+  // Wide enough for "Constrain image proportions" to show whole.
+  place_window(258, 165, x1, y1, x2, y2);
   const char* title = canvas ? "Canvas size" : whole ? "Image size" : "Layer size";
   imagesize_window = create_window(x1, y1, x2, y2, tr(title), wf_close | wf_modal);
   if (!imagesize_window) {

@@ -16,6 +16,7 @@
 #include "effects/video/video_plugin.h"
 #include "effects/weather/weather_plugin.h"
 #include "effects/effect_globals.h"
+#include "effects/repeat_list.h"
 #include "gui/interaction/popup_menu.h"
 #include "image/records/images.h"
 #include "os/translation.h"
@@ -45,6 +46,7 @@ void effect_explorer_from_command(int32_t category) { gavro_effect_explorer(cate
 
 void effects_setup() {
   runeffect_hook = runeffect_from_command;
+  repeat_run_newest_hook = repeat_run_newest;
   effect_running_hook = effect_running;
   gavro_effect_explorer_hook = effect_explorer_from_command;
   last_effect_ptr = &last_effect;

@@ -32,7 +32,6 @@ struct tmenucommands {
   // plug-in host's tables.) Filled by the program entry's hand-over (hand_over_to_startup,
   // services/online/program_handover.cpp) with the effect runner's (effects/).
   bool (*repeat_newest)(string31& name);
-  void (*repeat_run_newest)();
   int32_t* effect_target_image;
   int32_t* effect_preview_run;
   int32_t* effect_explorer_category;
@@ -115,7 +114,6 @@ struct tmenucommands {
   // The automatic corrections and the Histogram window. Filled by the program entry's hand-over
   // (hand_over_to_startup, services/online/program_handover.cpp) from adjust/.
   void (*image_adjust_autolevels)(int32_t image);
-  void (*image_adjust_autocontrast)(int32_t image);
   void (*image_adjust_whitebalance)(int32_t image);
   void (*open_histogram)(int32_t image);
   // The other adjustments of the Image menu and the Layer menu's adjustment and fill layers. Filled
@@ -162,7 +160,6 @@ struct tmenucommands {
   // the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with the image
   // commands' geometry (commands/image_size.h, rotate90.h, rotate_angle.h, crop.h, autocrop.h) and
   // their start values (commands/commands_defaults.h).
-  void (*image_size)(int32_t image, bool whole_image, bool canvas);
   void (*crop_image)(int32_t image);
   void (*crop_image_auto)(int32_t image);
   void (*crop_layer)(int32_t image);

@@ -216,7 +216,7 @@ tmenurecord* build_edit_menu(tmenutree& tree) {
   std::string repeat_caption(tr("Repeat"));
   if (repeat) repeat_caption += " " + std::string(repeat_name.view());
   add_entry_as_is(tree, repeat_caption, "Ctrl+T", tr("Repeat last action on this image."), repeat,
-                  command(c.repeat_run_newest));
+                  command(repeat_run_newest_hook));
   add_separator_entry();
   add_submenu_entry("View", view);
   add_separator_entry();

@@ -152,7 +152,7 @@ tmenurecord* adjust_menu(tmenutree& tree, const tstates& s) {
   add_entry(tree, "Auto levels", "", "Automatically expand color levels in current image.", s.autolevels,
             command(c.image_adjust_autolevels, i));
   add_entry(tree, "Auto contrast", "Alt+Shift+Ctrl+L", "Automatically add contrast to image.", s.autocontrast,
-            command(c.image_adjust_autocontrast, i));
+            command(image_adjust_autocontrast_hook, i));
   add_entry(tree, "Auto color balance", "Shift+Ctrl+L", "Automatically balance color components.", s.autobalance,
             command(image_adjust_autobalance_hook, i, false));
   add_entry(tree, "Auto white balance", "", "", s.whitebalance, command(c.image_adjust_whitebalance, i));
@@ -359,9 +359,9 @@ tmenurecord* build_image_menu(tmenutree& tree) {
   add_submenu_entry("Transform", transform);
   add_submenu_entry("Channels", channels);
   add_separator_entry();
-  add_entry(tree, "Image size", "Ctrl+Alt+I", "Change image resolution.", s.image, command(c.image_size, i, true, false));
+  add_entry(tree, "Image size", "Ctrl+Alt+I", "Change image resolution.", s.image, command(image_size_hook, i, true, false));
   add_entry(tree, "Canvas size", "Ctrl+Alt+C", "Change canvas size without resizing image data.", s.image,
-            command(c.image_size, i, true, true));
+            command(image_size_hook, i, true, true));
   add_entry(tree, "Duplicate image", "", "Create copy of this image.", s.image, command(c.duplicateimage, i));
   add_entry(tree, "Crop image", "", "Cut areas outside selection and create new image.", s.selection,
             command(c.crop_image, i));

@@ -191,7 +191,7 @@ tmenurecord* layer_transform_menu(tmenutree& tree, const tlayerstates& s) {
   const tmenucommands& c = menu_commands;
   const int32_t i = s.m.image;
   new_menu_base(layer_transform_base);
-  add_entry(tree, "Resize", "", "Change resolution of current layer.", s.image, command(c.image_size, i, false, false));
+  add_entry(tree, "Resize", "", "Change resolution of current layer.", s.image, command(image_size_hook, i, false, false));
   add_separator_entry();
   add_entry(tree, "Rotate", "", "Rotate current layer by custom angle.", s.image && rotate_accepts(i),
             command(c.image_rotate));

@@ -164,7 +164,6 @@ void hand_over_commands_and_menus() {
   startup_hooks.init_proc2 = commands_setup;
   startup_hooks.image_new = image_new;
   tmenucommands& c = menu_commands;
-  c.image_size = image_size;
   c.crop_image = crop_image;
   c.crop_image_auto = crop_image_auto;
   c.crop_layer = crop_layer;
@@ -276,7 +275,6 @@ void hand_over_effects() {
   startup_hooks.thread_effects = thread_effects;
   effects_setup();
   menu_commands.repeat_newest = repeat_newest;
-  menu_commands.repeat_run_newest = repeat_run_newest;
   menu_commands.effect_target_image = &effect_image;
   menu_commands.effect_preview_run = &preview_effect;
   menu_commands.effect_explorer_category = &last_effect_category;
@@ -360,7 +358,6 @@ void hand_over_color_management() {
 void hand_over_adjustments() {
   startup_hooks.init_proc3 = init_proc3;
   menu_commands.image_adjust_autolevels = image_adjust_autolevels;
-  menu_commands.image_adjust_autocontrast = image_adjust_autocontrast;
   menu_commands.image_adjust_whitebalance = image_adjust_whitebalance;
   menu_commands.open_histogram = open_histogram;
   menu_commands.image_adjust_contrast = image_adjust_contrast;

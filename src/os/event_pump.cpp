@@ -178,8 +178,22 @@ bool handle_event(const SDL_Event& ev) {
       mouse_x = ev.motion.x;
       mouse_y = ev.motion.y;
       break;
-    case SDL_MOUSEBUTTONDOWN: button_down(ev.button.button); break;
-    case SDL_MOUSEBUTTONUP: button_up(ev.button.button); break;
+    // A button event carries the place where it happened: a pen, a touch screen or remote input
+    // presses without moving first, and a pointer that rested since start-up has sent no move.
+    // A release after the pointer left the window stays outside: SDL puts its place on the
+    // window's edge, where the pointer is not.
+    case SDL_MOUSEBUTTONDOWN:
+      mouse_x = ev.button.x;
+      mouse_y = ev.button.y;
+      button_down(ev.button.button);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (mouse_x != -1 || mouse_y != -1) {
+        mouse_x = ev.button.x;
+        mouse_y = ev.button.y;
+      }
+      button_up(ev.button.button);
+      break;
     case SDL_QUIT: quit_requested = -1; break;
     case SDL_SYSWMEVENT:
       if (ev.syswm.msg && route(ev.syswm.msg) == routed_by_filter)

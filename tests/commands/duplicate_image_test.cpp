@@ -1,6 +1,7 @@
 // Duplicate image: the copy's name, its layers, mask, selection, image maps and slices as the
 // source's, in the source's depth; an animation's copy is a layered image; the copy starts modified
-// with an empty history and neither image changes the other afterwards.
+// with an empty history and neither image changes the other afterwards; its window stands cascaded
+// from the source's, never exactly over it.
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "gui/windows/window_table.h"
 #include "image/documents/image_close.h"
 #include "image/records/record_lists.h"
+#include "render/canvas/image_window.h"
 
 namespace {
 
@@ -113,4 +115,27 @@ TEST_F(DuplicateImage, AnAnimationsCopyIsALayeredImageWithEverythingButTheHistor
   free_image(image);
   EXPECT_EQ(image_table[copy].maps[0].texts[0].view(), "map one");
   EXPECT_EQ(layer_pixel(copy, 1, 0, 0), white);
+}
+
+// The copy of an image gets a window of its own size one cascade step right of and below the
+// source's, and a second copy one step further: none lies exactly over another.
+TEST_F(DuplicateImage, TheCopysWindowStandsCascadedFromTheSources) {
+  const int32_t image = new_image_window(120, 80, color_model_rgb, 72.0f);
+  ASSERT_NE(image, 0);
+  const twinrecord source = window_table[image_table[image].window];
+  duplicateimage(image);
+  const int32_t copy = newest_other(image);
+  ASSERT_NE(copy, 0);
+  const twinrecord& first = window_table[image_table[copy].window];
+  EXPECT_EQ(first.x1, source.x1 + 10);
+  EXPECT_EQ(first.y1, source.y1 + 10);
+  EXPECT_EQ(first.x2 - first.x1, source.x2 - source.x1) << "the source's size";
+  EXPECT_EQ(first.y2 - first.y1, source.y2 - source.y1);
+  const int32_t first_x = first.x1;
+  duplicateimage(image);
+  int32_t second = 0;
+  for (int32_t n = 1; n <= image_slot_count; ++n)
+    if (n != image && n != copy && image_table[n].in_use) second = n;
+  ASSERT_NE(second, 0);
+  EXPECT_EQ(window_table[image_table[second].window].x1, first_x + 10);
 }

@@ -116,10 +116,10 @@ TEST_F(GeometryRun, ImageSizeHalvesThePictureAndOneUndoGivesItBack) {
   ASSERT_TRUE(run.key(XK_i, {XK_Alt_L}));
   ASSERT_TRUE(run.key(XK_i));
   tbox dialog;
-  // place_window's 250 x 165, grown by the skin's borders below the title.
-  const bool up = shows([&] { return dialog_came_up(w, before, 250, 170, dialog); });
+  // place_window's 258 x 165, grown by the skin's borders below the title.
+  const bool up = shows([&] { return dialog_came_up(w, before, 258, 170, dialog); });
   picture(w, "image_size_dialog.png");
-  ASSERT_TRUE(up) << "the Image size dialog, 250 x 170, came up; changes " << dialog.width() << " x "
+  ASSERT_TRUE(up) << "the Image size dialog, 258 x 170, came up; changes " << dialog.width() << " x "
                   << dialog.height() << "\n"
                   << run.errors();
 

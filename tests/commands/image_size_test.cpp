@@ -1,7 +1,7 @@
 // The size dialog and its work: the constrain rule, the unit rule, "2:1" and "1:2", an unchanged
 // size that only stores the resolution, resampling every layer with places, guides, masks and the
 // selection, the size limit, the canvas change by alignment cell for the image and for a layer,
-// and the dialog opened, its grid clicked and its OK pressed.
+// and the dialog opened, its grid clicked and its OK pressed; both dialogs show every control whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +15,10 @@
 #include "commands/resample.h"
 #include "gui/windows/window_table.h"
 #include "image/records/record_lists.h"
+#include "gui/text/font.h"
 #include "os/memory.h"
+#include "support/build_files.h"
+#include "support/dialog_fit.h"
 
 namespace {
 
@@ -218,4 +221,17 @@ TEST_F(ImageSize, TheGridCellIsChosenByItsSquareAndAnEdgeClickOutsideChangesNoth
   }
   image_size_anchor(48, 10);
   EXPECT_EQ(imagesize_align, 7);
+}
+
+// Both dialogs show every control whole: "Constrain image proportions" was cut at the edge.
+TEST_F(ImageSize, TheImageAndCanvasSizeDialogsShowEveryControlWhole) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  const int32_t image = rgb_image(40, 30, {100});
+  for (const bool canvas : {false, true}) {
+    SCOPED_TRACE(canvas ? "Canvas size" : "Image size");
+    image_size(image, true, canvas);
+    ASSERT_TRUE(window_in_use(imagesize_window));
+    EXPECT_EQ(cut_controls(imagesize_window), std::vector<std::string>{});
+    image_size_close();
+  }
 }

@@ -7,12 +7,15 @@
 // guides as one step; Animation > Frame timing sets the frames' ticks through its dialog (Cancel
 // keeps them); Layer > Live effects > Copy and Paste layer style carry a layer's effects to another
 // layer with equal settings as one step that Undo takes back, and Save as style writes the style.
+// Every key a menu shows beside an item is taken by the main loop.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/run/main_loop.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/startup_hooks.h"
 #include "image/documents/image_close.h"
@@ -138,6 +141,97 @@ TEST_F(WiredMenus, NoItemCanBeChosenWithoutACommandInAnyStateOfTheImage) {
       expect_enabled_items_act(menu.title, top);
     }
   }
+}
+
+namespace {
+
+// The key a label names: its modifier words and its key (SDL symbol); false for a name it does not
+// know.
+struct tlabelkey {
+  int32_t key = 0;
+  bool shift = false, ctrl = false, alt = false;
+};
+bool key_of_label(const std::string& label, tlabelkey& k) {
+  std::vector<std::string> parts;
+  if (label.size() == 1) {
+    parts.push_back(label);
+  } else {
+    size_t start = 0;
+    for (size_t plus; (plus = label.find('+', start)) != std::string::npos; start = plus + 1)
+      parts.push_back(label.substr(start, plus - start));
+    parts.push_back(label.substr(start));
+  }
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (parts[i] == "Shift") k.shift = true;
+    else if (parts[i] == "Ctrl") k.ctrl = true;
+    else if (parts[i] == "Alt") k.alt = true;
+    else return false;
+  }
+  const std::string& name = parts.back();
+  static const struct {
+    const char* name;
+    int32_t key;
+  } named[] = {{"Del", SDLK_DELETE}, {"Tab", SDLK_TAB},        {"Min", SDLK_MINUS},       {"Minus", SDLK_MINUS},
+               {"-", SDLK_MINUS},    {"Plus", SDLK_PLUS},      {"+", SDLK_PLUS},          {"BkSp", SDLK_BACKSPACE},
+               {",", SDLK_COMMA},    {".", SDLK_PERIOD},       {"[", SDLK_LEFTBRACKET},   {"]", SDLK_RIGHTBRACKET}};
+  for (const auto& n : named)
+    if (name == n.name) return k.key = n.key, true;
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return k.key = SDLK_a + (name[0] - 'A'), true;
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return k.key = SDLK_0 + (name[0] - '0'), true;
+  if (name.size() >= 2 && name[0] == 'F') {
+    const int n = std::atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 12) return k.key = SDLK_F1 + n - 1, true;
+  }
+  return false;
+}
+
+// Every item's shown key, for the items that have a command, into out ("title > caption: label").
+void shown_keys(const char* title, const tmenurecord* menu, const tmenutree& tree,
+                std::vector<std::pair<std::string, std::string>>& out) {
+  for (int32_t n = 0; n < menu->count; ++n) {
+    const tmenuitemrecord& it = menu->items[n];
+    if (it.submenu) {
+      shown_keys(title, it.submenu, tree, out);
+      continue;
+    }
+    const auto action = tree.actions.find(it.id);
+    if (it.shortcut.empty() || action == tree.actions.end() || !action->second) continue;
+    out.emplace_back(std::string(title) + " > " + it.caption.str(), it.shortcut.str());
+  }
+}
+
+}  // namespace
+
+// A key a menu shows beside an item works: the main loop takes it (an item whose command's owner
+// is not built yet has no command and is greyed; its key is not asked for until it has one).
+TEST_F(WiredMenus, EveryKeyAMenuShowsIsTakenByTheMainLoop) {
+  struct tstate {
+    const char* name;
+    std::function<void(int32_t image)> make;  // nil: no image at all
+  };
+  const tstate states[] = {
+      {"no image", nullptr},
+      {"an image", [](int32_t) {}},
+      {"an animation", [](int32_t image) { image_table[image].animation = -1; }},
+  };
+  int32_t checked = 0;
+  for (const tstate& state : states) {
+    SCOPED_TRACE(state.name);
+    current_image = 0;
+    if (state.make) state.make(image_with_layers(2));
+    for (const tmenu& menu : all_menus) {
+      build(menu.builder);
+      std::vector<std::pair<std::string, std::string>> keys;
+      shown_keys(menu.title, top, tree, keys);
+      for (const auto& [item, label] : keys) {
+        tlabelkey k;
+        ASSERT_TRUE(key_of_label(label, k)) << item << ": no key is named \"" << label << "\"";
+        EXPECT_TRUE(key_bound(k.key, k.shift, k.ctrl, k.alt)) << item << " shows " << label << ", which does nothing";
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 60) << "the menus' keys were found";
 }
 
 TEST_F(WiredMenus, ItemsWhoseOwnersAreBuiltActWhenChosen) {

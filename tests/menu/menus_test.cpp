@@ -159,13 +159,13 @@ TEST_F(Menus, RepeatNamesTheNewestRepeatEntryAndRunsIt) {
     name = "posterize";
     return true;
   };
-  menu_commands.repeat_run_newest = [] { note_call("repeat"); };
+  repeat_run_newest_hook = [] { note_call("repeat"); };
   build(build_edit_menu);
   EXPECT_EQ(caption(3), "Repeat posterize");
   EXPECT_TRUE(choose(3));
   EXPECT_EQ(menu_calls, (std::vector<std::string>{"repeat"}));
   menu_commands.repeat_newest = nullptr;
-  menu_commands.repeat_run_newest = nullptr;
+  repeat_run_newest_hook = nullptr;
 }
 
 TEST_F(Menus, ClearFillsTheBottomLayerAndAnimationsWithTheBackgroundElseMakesTransparent) {

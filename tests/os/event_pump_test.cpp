@@ -138,17 +138,17 @@ TEST_F(EventPump, KeyQueueStopsAt1024ButModifiersStillCount) {
 
 TEST_F(EventPump, PointerButtonsAndLeavingTheWindow) {
   expect_pushed(motion_event(30, 20));
-  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT));
-  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT));
-  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_MIDDLE));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 30, 20, SDL_BUTTON_LEFT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 30, 20, SDL_BUTTON_RIGHT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 30, 20, SDL_BUTTON_MIDDLE));
   processmessages();
   EXPECT_EQ(mouse_x, 30);
-  EXPECT_EQ(mouse_y, 20) << "button events never change the position";
+  EXPECT_EQ(mouse_y, 20);
   EXPECT_EQ(mouse_left, -1);
   EXPECT_EQ(mouse_right, -1);
   EXPECT_EQ(mouse_middle, -1);
-  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 0, 0, SDL_BUTTON_RIGHT));
-  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 0, 0, SDL_BUTTON_WHEELUP));
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 30, 20, SDL_BUTTON_RIGHT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 30, 20, SDL_BUTTON_WHEELUP));
   processmessages();
   EXPECT_EQ(mouse_left, -1);
   EXPECT_EQ(mouse_right, 0);
@@ -172,6 +172,33 @@ TEST_F(EventPump, PointerButtonsAndLeavingTheWindow) {
   processmessages();
   EXPECT_EQ(mouse_x, 3);
   EXPECT_EQ(mouse_y, 4);
+}
+
+// A pen, a touch screen or remote input presses without moving first, and a pointer resting on the
+// window since start-up has sent no move: each button event tells where it happened.
+TEST_F(EventPump, AButtonEventPutsThePointerWhereItHappened) {
+  expect_pushed(motion_event(30, 20));
+  processmessages();
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 200, 150, SDL_BUTTON_LEFT));
+  processmessages();
+  EXPECT_EQ(mouse_x, 200) << "the press's place, with no move before it";
+  EXPECT_EQ(mouse_y, 150);
+  int32_t x = 0, y = 0;
+  drag_start_point(x, y);
+  EXPECT_EQ(x, 200) << "a drag starts there too";
+  EXPECT_EQ(y, 150);
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 203, 151, SDL_BUTTON_LEFT));
+  processmessages();
+  EXPECT_EQ(mouse_x, 203) << "the release's place";
+  EXPECT_EQ(mouse_y, 151);
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 7, 9, SDL_BUTTON_RIGHT));
+  processmessages();
+  EXPECT_EQ(mouse_x, 7) << "every button";
+  EXPECT_EQ(mouse_y, 9);
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 60, 70, SDL_BUTTON_WHEELDOWN));
+  processmessages();
+  EXPECT_EQ(mouse_x, 60) << "a wheel step goes to the window under its own place";
+  EXPECT_EQ(mouse_y, 70);
 }
 
 // A quick click (a touchpad tap, a synthetic click) brings its press and release into one pass; a
@@ -318,7 +345,7 @@ TEST_F(EventPump, IdenticalPointerStatesGiveOneSample) {
   expect_pushed(motion_event(10, 10));
   expect_pushed(motion_event(10, 10));
   expect_pushed(motion_event(10, 10));
-  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT));
   expect_pushed(motion_event(12, 11));
   expect_pushed(motion_event(12, 11));
   processmessages();
@@ -335,7 +362,7 @@ TEST_F(EventPump, IdenticalPointerStatesGiveOneSample) {
   EXPECT_EQ(pen_samples[2].right, 0);
   // A wheel step differs in the wheel field: one more sample (and the pass after it one more,
   // because mouse_wheel is back to 0 there).
-  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_WHEELUP));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 12, 11, SDL_BUTTON_WHEELUP));
   processmessages();
   ASSERT_EQ(pen_sample_count, 4);
   EXPECT_EQ(pen_samples[3].wheel, 1);

@@ -8,6 +8,7 @@
 
 #include "app/config/active_colors.h"
 #include "app/config/settings_panels.h"
+#include "gui/interaction/line_edit.h"
 #include "gui/text/font.h"
 #include "gui/text/font_fixture.h"
 #include "gui/windows/window_table.h"
@@ -249,6 +250,50 @@ TEST_F(ColorsPage, ModalPickerCancelReturnsTheColourShownAndRestoresTheForegroun
   EXPECT_EQ(g, 100);
   EXPECT_EQ(b, 50);
   EXPECT_EQ(color_picker_window_placement.x1, 0) << "the saved place is kept";
+}
+
+// Esc cancels the modal picker as its Cancel button does: pressed in its loop, or ending the edit
+// of its Web field (the typing is dropped). Were Esc ignored, the script's fallback would type
+// white into the Web field, confirm it and press Cancel.
+TEST_F(ColorsPage, EscCancelsTheModalPickerAlsoFromItsWebField) {
+  line_edit_setup();
+  mouse_x = 400, mouse_y = 300;
+  color_picker_window_placement.x1 = mouse_x - 200;
+  color_picker_window_placement.y1 = mouse_y - 178;
+  opencolorpicker(0, 0);
+  ASSERT_TRUE(window_in_use(colorpicker_window));
+  int32_t web_x, web_y, cancel_x, cancel_y;
+  client_point(colorpicker_window, 60, -14, web_x, web_y);
+  client_point(colorpicker_window, -40, -14, cancel_x, cancel_y);
+  close_window(colorpicker_window);
+  colorpicker_window = 0;
+  color_picker_window_placement = {};
+  struct tcase {
+    const char* what;
+    bool in_field;
+  } cases[] = {{"Esc in the picker's loop", false}, {"Esc ending the Web field's edit", true}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_active_color_rgb(1, 200, 100, 50);
+    mouse_x = 400, mouse_y = 300;
+    scripted_events.clear();
+    if (c.in_field) {
+      script_click(web_x, web_y);
+      script_typing("ffffff");
+    }
+    script_key(SDLK_ESCAPE);
+    script_click(web_x, web_y);
+    script_typing("ffffff");
+    script_key(SDLK_RETURN, '\r');
+    script_click(cancel_x, cancel_y);
+    EXPECT_EQ(pick_custom_color(10, 20, 30), 660510) << "the colour shown, unchanged";
+    EXPECT_FALSE(window_in_use(colorpicker_window));
+    EXPECT_EQ(picker_modal, 0);
+    int32_t r, g, b;
+    rgb_of(foreground_color, r, g, b);
+    EXPECT_EQ(r, 200) << "the foreground as it was";
+    scripted_events.clear();
+  }
 }
 
 TEST_F(ColorsPage, EyedropperEndedByEscapeOffEveryImageReturnsItsInput) {

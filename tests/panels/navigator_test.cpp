@@ -1,9 +1,11 @@
 // The navigator: the reduction that fits the picture and where it is placed, the zoom slider's
 // codes and texts, the wheel on the Navigator and EXIF pages, the drag whose overshoot the pointer
 // must take back, the magnifier (its odd zoom raised, its source kept inside the image, nothing drawn
-// off the image) and the EXIF rows, all read back from the screen.
+// off the image), the EXIF rows and the picture the window's whole page area gives, all read back
+// from the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -73,6 +75,29 @@ TEST_F(Navigator, ReductionIsTheSmallestThatFitsAndAnAreaWithoutRoomHasNone) {
   }
   EXPECT_EQ(4000 / 28, 142);
   EXPECT_EQ(3000 / 28, 107);
+}
+
+// The Navigator window gives its picture the area its page lays out in the window's size: a
+// 4000 x 3000 picture is reduced by 28 to 142 x 107, not by 29 because the title bar took rows of it.
+TEST_F(Navigator, TheWindowGivesTheWholeAreaOfItsPageToThePicture) {
+  const int32_t image = gradient_image(4000, 3000);
+  current_image = image;
+  opennavigator();
+  ASSERT_TRUE(window_in_use(navigator_window));
+  navigator_mode = 2;  // the "Navigator" page
+  redraw_window(navigator_window);
+  // The picture's pixels are the only ones of blue 77 in the window.
+  const twinrecord& w = window_table[navigator_window];
+  int32_t x1 = w.x2, y1 = w.y2, x2 = w.x1 - 1, y2 = w.y1 - 1;
+  for (int32_t y = w.y1; y <= w.y2; ++y)
+    for (int32_t x = w.x1; x <= w.x2; ++x) {
+      int32_t r, g, b;
+      rgb_at(x, y, r, g, b);
+      if (b != 77) continue;
+      x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+    }
+  EXPECT_EQ(x2 - x1 + 1, 142) << "reduced by 28";
+  EXPECT_EQ(y2 - y1 + 1, 107);
 }
 
 TEST_F(Navigator, PictureIsCentredAndReadFromTheDisplayComposite) {

@@ -46,9 +46,10 @@ class TipOfTheDay : public ToolWindowsDesktop {
     show_tips_on_startup = kept_show;
     ToolWindowsDesktop::TearDown();
   }
+  // The height the tip asks for: what its controls get, the object area.
   static int32_t client_height() {
-    const twinrecord& w = window_table[tip_window];
-    return (w.y2 - window_border_sizes.bottom) - (w.y1 + window_border_sizes.top);
+    const tpixelrect a = object_area(tip_window);
+    return a.y2 - a.y1;
   }
   static int32_t lines_of(int32_t tip) {
     return static_cast<int32_t>(wrap_tip(tip_texts[tip], tips_font_width).size());

@@ -33,7 +33,7 @@ bool feed_scripted_event(int32_t&, int32_t&, int32_t&, float&) {
 
 void release_held_button() {
   if (mouse_left || mouse_right)
-    push_button(SDL_MOUSEBUTTONUP, 0, 0, mouse_left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+    push_button(SDL_MOUSEBUTTONUP, mouse_x, mouse_y, mouse_left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
 }
 
 void script_event(const SDL_Event& ev) { scripted_events.push_back(ev); }

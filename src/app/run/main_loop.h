@@ -8,6 +8,11 @@
 // the caller ends the program with exit code 0.
 void main_loop();
 
+// True when the loop's own keys take the key (an SDL key symbol) held with exactly these modifiers:
+// an exit key or a row of the global shortcut tables. Every key a menu shows beside an item is one
+// of them.
+bool key_bound(int32_t key, bool shift, bool ctrl, bool alt);
+
 // Set by layer, frame and image operations anywhere; the next outer pass refreshes the panels
 // that show layers and clears it.
 extern int32_t layers_changed;

@@ -183,6 +183,10 @@ extern int32_t* last_effect_ptr;
 // settings, no dialog). Filled by the effect runner's set-up (effects_setup, effects/effects_setup.h).
 extern bool (*effect_running_hook)(int32_t effect);
 extern void (*runeffect_hook)(int32_t effect, bool batch);
+// Edit > Repeat and its key: runs the newest entry of the repeat list (nothing while it is empty).
+// Filled by the effect runner's set-up (effects_setup, effects/effects_setup.h) with
+// repeat_run_newest (effects/repeat_list.h).
+extern void (*repeat_run_newest_hook)();
 // The Effect Explorer window on the current image, showing a category (below 1: the first). Filled
 // by the effect runner's set-up (effects_setup, effects/effects_setup.h).
 extern void (*gavro_effect_explorer_hook)(int32_t mode);
@@ -201,6 +205,9 @@ extern void (*image_adjust_desaturate_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_levels_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_curves_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_autobalance_hook)(int32_t image, bool edit_layer);
+// Auto contrast of the Image menu and its key. Filled by the adjustments' set-up (init_proc3,
+// adjust/adjust_setup.cpp) with image_adjust_autocontrast (adjust/auto_corrections.h).
+extern void (*image_adjust_autocontrast_hook)(int32_t image);
 // Frees the profile list, the transforms and the memory profiles of colour management at shutdown.
 // Filled by colour management's set-up (init_proc4, color/color_setup.cpp).
 extern void (*free_color_management_hook)();
@@ -211,6 +218,10 @@ extern void (*free_color_management_hook)();
 // Filled by the image commands' set-up (commands_setup, commands/commands_setup.cpp) with
 // fillimagewith (commands/fillwith.h).
 extern void (*fillimagewith_hook)(int32_t image, int32_t kind, bool keep_opacity);
+// The size dialog of Image size (whole image), Canvas size (canvas) and Layer > Resize (the current
+// layer), and the keys of the first two. Filled by the image commands' set-up (commands_setup,
+// commands/commands_setup.cpp) with image_size (commands/image_size.h).
+extern void (*image_size_hook)(int32_t image, bool whole_image, bool canvas);
 // The fill command with its fill-with values (image, layer, kind, opacity in per cent). Filled by
 // the image commands' set-up (commands_setup, commands/commands_setup.cpp) with apply_fillwith.
 extern void (*apply_fillwith_hook)(int32_t image, int32_t layer, int32_t kind, int32_t opacity);

@@ -26,6 +26,8 @@ int32_t held_modifiers();
 tpassnext handle_key();
 // The global shortcut tables (main_loop_shortcuts.cpp); true when an action said stop.
 bool run_shortcuts(int32_t key, int32_t modifiers);
+// True when a row of those tables matches the key with these modifiers.
+bool shortcut_row_matches(int32_t key, int32_t modifiers);
 // The tool letters and the digit keys (main_loop_tools.cpp); no modifiers.
 void run_tool_keys(int32_t key);
 // Button handling (main_loop_buttons.cpp): the left, right or middle button at the pointer copy.

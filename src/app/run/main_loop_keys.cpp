@@ -1,5 +1,5 @@
 // Key handling of the main loop: one key per pass, taken through fixed steps: Return dismisses a
-// message window; the focused window's push buttons and Esc; F7; the exit keys; the active
+// message window, and is used up by it; the focused window's push buttons and Esc; F7; the exit keys; the active
 // window's own keys (and nothing further while a modal window is active); then the global
 // shortcut tables, the tool letters and the digit keys.
 #include <SDL.h>
@@ -19,34 +19,23 @@
 
 namespace {
 
-// Step 1: the highest-numbered open message window gets its OK.
-void dismiss_message_window() {
+// Step 1: the highest-numbered open message window gets its OK. True when there was one: the
+// Return that closed it is its own and goes no further (it would press the button of the window
+// under the message, the search results' "Search" under "More than 5000 ...").
+bool dismiss_message_window() {
   for (int32_t w = max_windows; w >= 1; --w) {
     if (!window_in_use(w) || window_table[w].close_proc != message_ok) continue;
     event_window = w;
     message_ok();
-    return;
+    return true;
   }
+  return false;
 }
 
 // A click 3 pixels inside the focused push button's top-left corner, as the user would make it.
 void click_focused_button(int32_t window) {
   const twinrecord& w = window_table[window];
   click_window_at(window, w.x1 + w.focus_x + 3, w.y1 + w.focus_y + 3);
-}
-
-// Esc closes the window as its owner closes it: through its close procedure whenever it has one,
-// with or without a close button, so that the owner can ask to save, refuse, or forget the window's
-// number (a progress window closed behind its owner's back would leave the owner closing whatever
-// window takes that number next); a window without one is closed plainly.
-void close_by_key(int32_t window) {
-  twinrecord& w = window_table[window];
-  event_window = window;
-  close_button_window = window;
-  if (w.close_proc)
-    w.close_proc();
-  else
-    close_window(window);
 }
 
 // Step 2, for a dialog-like active window; true when the key was used.
@@ -63,7 +52,7 @@ bool focus_keys(int32_t key, int32_t modifiers) {
       click_focused_button(window);
       return true;
     case SDLK_ESCAPE:
-      close_by_key(window);
+      close_window_by_key(window);
       return true;
     case SDLK_RIGHT:
     case SDLK_LEFT: {
@@ -102,13 +91,18 @@ bool window_key(int32_t key) {
 
 }  // namespace
 
+bool key_bound(int32_t key, bool shift, bool ctrl, bool alt) {
+  const int32_t modifiers = (shift ? key_shift : 0) | (ctrl ? key_ctrl : 0) | (alt ? key_alt : 0);
+  return exit_key(key, modifiers) || shortcut_row_matches(key, modifiers);
+}
+
 tpassnext handle_key() {
   // A wheel step without a key: reading the empty queue would only forget the held modifiers.
   if (!key_pending()) return next_outer;
   const int32_t key = read_key();
   const int32_t modifiers = held_modifiers();
 
-  if (key == SDLK_RETURN) dismiss_message_window();
+  if (key == SDLK_RETURN && dismiss_message_window()) return next_outer;
   if (focus_keys(key, modifiers)) return next_outer;
   if (key == SDLK_F7) {
     call_hook(redraw_top_bar_hook);

@@ -330,6 +330,27 @@ const tshortcut image_shortcuts[] = {
      [](int32_t, int32_t i) { call_hook(fillimagewith_hook, i, 1, true); }},
     {SDLK_PERIOD, SDLK_PERIOD, ctrl | alt, exact, image_only, go_on,
      [](int32_t, int32_t i) { call_hook(fillimagewith_hook, i, 2, true); }},
+    // The keys Edit > Fill with shows: its foreground and background items.
+    {SDLK_COMMA, SDLK_COMMA, ctrl, exact, image_only, go_on,
+     [](int32_t, int32_t i) { call_hook(fillimagewith_hook, i, 1, false); }},
+    {SDLK_PERIOD, SDLK_PERIOD, ctrl, exact, image_only, go_on,
+     [](int32_t, int32_t i) { call_hook(fillimagewith_hook, i, 2, false); }},
+    {SDLK_i, SDLK_i, ctrl | alt, exact, image_only, go_on,
+     [](int32_t, int32_t i) { call_hook(image_size_hook, i, true, false); }},
+    {SDLK_c, SDLK_c, ctrl | alt, exact, image_only, go_on,
+     [](int32_t, int32_t i) { call_hook(image_size_hook, i, true, true); }},
+    {SDLK_t, SDLK_t, ctrl, exact, image_only, go_on, [](int32_t, int32_t) { call_hook(repeat_run_newest_hook); }},
+    {SDLK_l, SDLK_l, ctrl | alt | shift, exact, image_only, go_on,
+     [](int32_t, int32_t i) { call_hook(image_adjust_autocontrast_hook, i); }},
+    // Animation > Arrange frame's "To end" and "To beginning".
+    {SDLK_LEFTBRACKET, SDLK_LEFTBRACKET, ctrl, exact, image_only, go_on,
+     [](int32_t, int32_t i) {
+       if (image_table[i].animation) call_hook(layer_tofront_hook);
+     }},
+    {SDLK_RIGHTBRACKET, SDLK_RIGHTBRACKET, ctrl, exact, image_only, go_on,
+     [](int32_t, int32_t i) {
+       if (image_table[i].animation) call_hook(layer_toback_hook);
+     }},
     {SDLK_d, SDLK_d, ctrl | shift, exact, image_only, go_on,
      [](int32_t, int32_t i) {
        if (last_selection[i].present) call_hook(reselect_hook, i);
@@ -402,6 +423,14 @@ bool run_table(const tshortcut (&table)[N], int32_t key, int32_t modifiers, int3
 }
 
 }  // namespace
+
+bool shortcut_row_matches(int32_t key, int32_t modifiers) {
+  for (const tshortcut& s : no_image_shortcuts)
+    if (matches(s, key, modifiers)) return true;
+  for (const tshortcut& s : image_shortcuts)
+    if (matches(s, key, modifiers)) return true;
+  return false;
+}
 
 bool run_shortcuts(int32_t key, int32_t modifiers) {
   // Where "+" shares the "=" key (US and UK keyboards) it arrives as that key with Shift: it is the

@@ -152,6 +152,14 @@ void wheel_step() {
   redraw_window(dir_chooser_window);
 }
 
+// The window that takes the keys and clicks: a modal window opened over the chooser (the image
+// browser's Options), which lies on top, else the chooser itself.
+int32_t chooser_top_window() {
+  const int32_t top = active_window;
+  if (top != dir_chooser_window && window_in_use(top) && (window_table[top].flags & wf_modal)) return top;
+  return dir_chooser_window;
+}
+
 void run_chooser(bool fixed) {
   const tpumploop pumping("folder chooser");
   forget_unseen_clicks();
@@ -168,13 +176,25 @@ void run_chooser(bool fixed) {
       redraw_window(dir_chooser_window);
     }
     if (mouse_wheel != 0) wheel_step();
-    while (key_pending()) {
-      if (read_key() == SDLK_ESCAPE) chooser_result = tchooserresult::cancel;
+    // Esc closes the topmost window first.
+    while (key_pending() && chooser_result == tchooserresult::running) {
+      if (read_key() != SDLK_ESCAPE) continue;
+      const int32_t top = chooser_top_window();
+      if (top == dir_chooser_window)
+        chooser_result = tchooserresult::cancel;
+      else
+        close_window_by_key(top);
     }
     if (chooser_result != tchooserresult::running) break;
     if (take_click(1)) {
       int32_t mx = 0, my = 0;
       get_mouse_xy(mx, my);
+      // While a window lies over the chooser, clicks go to it, and none beside it.
+      const int32_t top = chooser_top_window();
+      if (top != dir_chooser_window) {
+        if (point_in_window(top, mx, my)) click_tool_dialog(top);
+        continue;
+      }
       const bool inside = point_in_window(dir_chooser_window, mx, my);
       if (fixed && !inside && active_window == dir_chooser_window) break;
       if (inside) {

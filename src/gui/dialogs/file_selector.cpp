@@ -203,6 +203,9 @@ void click_step() {
       } else if (edit_return_key.symbol != 0 && edit_return_variable == &chosen_file) {
         // Return in the name field is OK: a typed folder opens, a typed file is chosen.
         finish_with_ok();
+      } else if (edit_escape_key.symbol != 0) {
+        // Esc that ends a field's edit cancels the selector, as Esc does outside the fields.
+        cancel();
       }
       break;
   }

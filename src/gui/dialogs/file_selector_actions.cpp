@@ -70,6 +70,7 @@ bool ask_name(std::string_view title, std::string_view label, string255& name) {
   show_window(window);
   replay_click(window);
   if (ended_by_return()) name_answer = tnameanswer::ok;
+  if (edit_escape_key.symbol != 0) name_answer = tnameanswer::cancel;
   forget_unseen_clicks();
   while (name_answer == tnameanswer::open && window_in_use(window)) {
     dialog_pass();
@@ -85,7 +86,7 @@ bool ask_name(std::string_view title, std::string_view label, string255& name) {
     if (!point_in_window(window, mx, my)) continue;
     last_key_event = tkeyevent{};
     click_tool_dialog(window);
-    if (activated_object == activated_close) name_answer = tnameanswer::cancel;
+    if (activated_object == activated_close || edit_escape_key.symbol != 0) name_answer = tnameanswer::cancel;
     else if (name_answer == tnameanswer::open && ended_by_return()) name_answer = tnameanswer::ok;
   }
   close_window(window);

@@ -16,6 +16,7 @@ int32_t mouse_area_rect[4] = {0, 0, 0, 0};
 int32_t edit_exit_key = 0;
 tkeyevent edit_return_key = {};
 const void* edit_return_variable = nullptr;
+tkeyevent edit_escape_key = {};
 int32_t dropdown_width = 0;
 int32_t click_button = 1;
 
@@ -97,6 +98,7 @@ void click_window(int32_t window, int32_t button) {
   poll_messages();
   edit_return_key = {};
   edit_return_variable = nullptr;
+  edit_escape_key = {};
   dispatch_clicks(window);
   // However the dispatch ended, the clicks it left unseen were presses that its own loops took (the
   // line editor reads the buttons itself), not clicks for the loop that called it.
@@ -113,6 +115,17 @@ void click_window_at(int32_t window, int32_t x, int32_t y) {
   point_given = false;
   mouse_x = saved_x;
   mouse_y = saved_y;
+}
+
+void close_window_by_key(int32_t window) {
+  if (!window_in_use(window)) return;
+  twinrecord& w = window_table[window];
+  event_window = window;
+  close_button_window = window;
+  if (w.close_proc)
+    w.close_proc();
+  else
+    close_window(window);
 }
 
 bool hit_title_button(int32_t window, int32_t x, int32_t y, int32_t bx1, int32_t by1, int32_t bx2,

@@ -27,6 +27,11 @@ extern int32_t edit_exit_key;
 // loop reads the two to confirm itself.
 extern tkeyevent edit_return_key;
 extern const void* edit_return_variable;
+// The Esc that ended the last edit of a field (set by the line editor; symbol 0 when the edit ended
+// otherwise). The dispatch gives the key back to the loop that runs the window when Esc there
+// closes the window, so that one Esc both ends the edit and closes the dialog; a dialog that runs
+// its own loop and leaves Esc to the edit reads it to cancel itself.
+extern tkeyevent edit_escape_key;
 // Width for the drop-down menu being opened; 0 otherwise.
 extern int32_t dropdown_width;
 // The mouse button (1 left, 2 middle, 3 right) whose press the dispatch in progress handles, as the
@@ -52,6 +57,12 @@ void click_window_at(int32_t window, int32_t x, int32_t y);
 // dialog style 2 the right edge for x is x1 + title_tab_width.
 bool hit_title_button(int32_t window, int32_t x, int32_t y, int32_t bx1, int32_t by1, int32_t bx2,
                       int32_t by2);
+// Esc's closing of a window, as its owner closes it: through its close procedure whenever it has one,
+// with or without a close button, so that the owner can ask to save, refuse, or forget the window's
+// number (a progress window closed behind its owner's back would leave the owner closing whatever
+// window takes that number next); a window without one is closed plainly. event_window and
+// close_button_window name the window for the procedure.
+void close_window_by_key(int32_t window);
 // Runs the window modally until it is closed: idle tasks, hover tracking, bubble help and clicks
 // for this window only; keys are read and dropped.
 void run_window(int32_t window);

@@ -77,7 +77,12 @@ void begin_field_edit() {
   edit_exit_key = 0;
   edit_return_key = {};
   edit_return_variable = nullptr;
+  edit_escape_key = {};
 }
+
+// A window whose loop acts on Return and Esc itself: a dialog under the main loop, or one running
+// its own loop. Tool windows and windows that take keys themselves leave those keys to the edit.
+bool keys_reach_loop(const twinrecord& w) { return !(w.flags & (wf_tool | wf_no_focus)) && !w.key_proc; }
 
 // An edit that Return ended: in a window where Return presses the focused push button (a dialog
 // under the main loop, or one running its own loop), the key goes back to the queue for the loop
@@ -90,14 +95,21 @@ void hand_on_return(const twalk& k, const void* variable) {
   const int32_t window = window_of(k);
   if (!window_in_use(window)) return;
   const twinrecord& w = window_table[window];
-  if ((w.flags & (wf_tool | wf_no_focus)) || w.key_proc || w.button_count < 1 || w.focus_button < 1 ||
-      w.focus_button > w.button_count)
+  if (!keys_reach_loop(w) || w.button_count < 1 || w.focus_button < 1 || w.focus_button > w.button_count)
     return;
   unread_key(edit_return_key);
 }
 
+// An edit that Esc ended, in a window whose loop closes it on Esc: the key goes back to the queue,
+// so that one Esc both ends the edit and closes the dialog, as one Return confirms it.
+void hand_on_escape(const twalk& k) {
+  if (edit_escape_key.symbol == 0) return;
+  const int32_t window = window_of(k);
+  if (window_in_use(window) && keys_reach_loop(window_table[window])) unread_key(edit_escape_key);
+}
+
 // After an edit (or a spin-arrow press) of the field whose variable is given: a new press ended
-// it, Tab or Shift+Tab moves on, or the walk goes on (a Return is handed on first).
+// it, Tab or Shift+Tab moves on, or the walk goes on (a Return or an Esc is handed on first).
 treaction after_edit(twalk& k, const void* variable) {
   if (!window_in_use(window_of(k))) return treaction::end_walk;
   if (mouse_button(1)) {
@@ -105,6 +117,7 @@ treaction after_edit(twalk& k, const void* variable) {
     return treaction::restart;
   }
   hand_on_return(k, variable);
+  hand_on_escape(k);
   redraw(k);
   const int32_t key = edit_exit_key;
   edit_exit_key = 0;

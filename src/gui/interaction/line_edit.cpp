@@ -225,7 +225,9 @@ tending handle_key() {
     case key_keypad_enter:
       edit_return_key = {symbol, unicode, modifiers, character};
       return tending::store;
-    case key_escape: return tending::cancel;
+    case key_escape:
+      edit_escape_key = {symbol, unicode, modifiers, character};
+      return tending::cancel;
     default:
       if (ctrl && symbol == 'a') select_all(e);
       else if (ctrl && symbol == 'c') copy_selection(e);
@@ -330,6 +332,7 @@ void edit_line(int32_t x1, int32_t x2, int32_t y1, int32_t y2, string255& text, 
   e.text_color = text_color, e.background = background, e.flags = flags;
   edit_exit_key = 0;
   edit_return_key = {};
+  edit_escape_key = {};
   e.hscroll = 1;
   e.vscroll = 0;
   e.text = text;

@@ -91,6 +91,22 @@ void tile_windows() {
   redraw_desktop();
 }
 
+void cascade_new_window(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+  auto corner_taken = [&] {
+    for (int32_t i = 1; i <= max_windows; ++i)
+      if (arrangeable_window(i) && window_shown(i) && window_table[i].x1 == x1 && window_table[i].y1 == y1) return true;
+    return false;
+  };
+  // At most one step per window slot; a step that the desktop's edge takes back whole ends it.
+  for (int32_t step = 0; step < max_windows && corner_taken(); ++step) {
+    const int32_t old_x = x1, old_y = y1;
+    x1 += cascade_step, x2 += cascade_step;
+    y1 += cascade_step, y2 += cascade_step;
+    keep_on_desktop(x1, y1, x2, y2);
+    if (x1 == old_x && y1 == old_y) break;
+  }
+}
+
 void cascade_windows() {
   const tpixelrect area = arranging_area();
   int32_t x = area.x1, y = area.y1;
@@ -106,8 +122,8 @@ void cascade_windows() {
     if (w.x2 > area.x2) w.x2 = area.x2;
     if (w.y2 > area.y2) w.y2 = area.y2;
     settle(i);
-    x += 10;
-    y += 10;
+    x += cascade_step;
+    y += cascade_step;
     active_window = i;
     stack_on_top(i);
   }

@@ -20,9 +20,16 @@ tpixelrect arranging_area();
 // order, and repaints the desktop; the window in the last filled cell becomes the active window.
 // Nothing happens with fewer than two.
 void tile_windows();
-// Stacks the document windows at their preferred size, each 10 pixels right of and below the
-// previous one, and repaints the desktop; the last one becomes the active window.
+// How far each cascaded window stands right of and below the one before.
+constexpr int32_t cascade_step = 10;
+// Stacks the document windows at their preferred size, each cascade_step pixels right of and below
+// the previous one, and repaints the desktop; the last one becomes the active window.
 void cascade_windows();
+// The outer rectangle of a new document window moved on by the cascade step, right and down, for
+// as long as its top-left corner stands on that of a shown document window, so that a new window
+// never lies exactly over an open one (a duplicate over its source looks as if nothing happened);
+// kept on the desktop.
+void cascade_new_window(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 // Activates the next (previous) document window by number, wrapping around, that is not
 // minimised; nothing while no window is active or the active window is modal.
 void next_window();

@@ -3,6 +3,7 @@
 // window, and decoding the encoded corners of window objects.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "gui/windows/window_table.h"
 #include "os/rounding.h"
@@ -64,6 +65,45 @@ tpixelrect free_area_around(int32_t x, int32_t y) {
   return best;
 }
 
+// True when a window placed at the rectangle shows whole and uncovered: grown by the skin's borders
+// as create_window grows it, it lies on the desktop, its top clear of the top bar as keep_on_desktop keeps it, and no shown tool
+// window covers any of it.
+bool whole_and_uncovered(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const tbordersizes& f = window_border_sizes;
+  if (y1 < desktop_area.y1 + 22) return false;
+  return area_is_free({x1 - f.left, y1 - f.top, x2 + f.right, y2 + f.bottom});
+}
+
+// Where the rectangle placed at (x1, y1) can go instead to show whole and uncovered, as near to that
+// place as can be: the places that put its outer edges against the desktop's edges or a tool
+// window's edges, or that keep one of its coordinates, tried in every combination. False when there is none.
+bool nearest_uncovered(int32_t& x1, int32_t& y1, int32_t width, int32_t height) {
+  const tbordersizes& f = window_border_sizes;
+  std::vector<int32_t> xs{x1, desktop_area.x1 + f.left, desktop_area.x2 - f.right - width + 1};
+  std::vector<int32_t> ys{y1, std::max(desktop_area.y1 + f.top, desktop_area.y1 + 22),
+                          desktop_area.y2 - f.bottom - height + 1};
+  for (int32_t i = 1; i <= max_windows; ++i) {
+    if (!window_shown(i) || !(window_table[i].flags & wf_tool)) continue;
+    const tpixelrect r = window_rect(i);
+    xs.push_back(r.x2 + 1 + f.left);
+    xs.push_back(r.x1 - f.right - width);
+    ys.push_back(r.y2 + 1 + f.top);
+    ys.push_back(r.y1 - f.bottom - height);
+  }
+  int64_t best = -1;
+  int32_t best_x = x1, best_y = y1;
+  for (int32_t x : xs)
+    for (int32_t y : ys) {
+      if (!whole_and_uncovered(x, y, x + width - 1, y + height - 1)) continue;
+      const int64_t d = int64_t(x - x1) * (x - x1) + int64_t(y - y1) * (y - y1);
+      if (best >= 0 && d >= best) continue;
+      best = d, best_x = x, best_y = y;
+    }
+  if (best < 0) return false;
+  x1 = best_x, y1 = best_y;
+  return true;
+}
+
 }  // namespace
 
 void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2,
@@ -107,6 +147,12 @@ void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32
     if (y1 < area.y1) y1 = area.y1 + 5;
     if (x2 > area.x2) x2 = area.x2 - 5;
     if (y2 > area.y2) y2 = area.y2 - 5;
+  } else if (!whole_and_uncovered(x1, y1, x2, y2) && nearest_uncovered(x1, y1, w, h)) {
+    // A window that does not fit the free area around the start goes where it shows whole, as a
+    // document window is fitted into that area: a dialog half under the Tools window or with its
+    // buttons under the Navigator cannot be used.
+    x2 = x1 + w - 1;
+    y2 = y1 + h - 1;
   }
   keep_on_desktop(x1, y1, x2, y2);
 }

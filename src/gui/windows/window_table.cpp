@@ -52,8 +52,15 @@ int32_t focused_window_caption(string255& caption) {
 tpixelrect object_area(int32_t window) {
   const twinrecord& w = window_table[window];
   if (w.flags & wf_no_title) return {w.x1, w.y1, w.x2, w.y2};
-  return {w.x1 + window_border_sizes.left + 3, w.y1 + window_border_sizes.top + 18,
-          w.x2 - window_border_sizes.right - 3, w.y2 - window_border_sizes.bottom - 3};
+  return {w.x1 + window_border_sizes.left + frame_edge, w.y1 + window_border_sizes.top + frame_top,
+          w.x2 - window_border_sizes.right - frame_edge, w.y2 - window_border_sizes.bottom - frame_edge};
+}
+
+void grow_to_object_area(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+  x1 -= frame_edge;
+  y1 -= frame_top;
+  x2 += frame_edge;
+  y2 += frame_edge;
 }
 
 bool window_is_maximized(int32_t window) {

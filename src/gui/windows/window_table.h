@@ -128,9 +128,16 @@ string255 window_caption(int32_t window);
 // The focused window (0 = none) with its caption, for the readiness report's ready_window_hook
 // (os/ready_report.h).
 int32_t focused_window_caption(string255& caption);
-// The window's object area: its rectangle inset by the border sizes + 3 (+ 18 at the top), or the
-// whole rectangle with wf_no_title.
+// The frame inside the skin's borders: frame_edge pixels at the sides and the bottom, frame_top at
+// the top, where the title bar lies.
+constexpr int32_t frame_edge = 3, frame_top = 18;
+// The window's object area: its rectangle inset by the border sizes + frame_edge (+ frame_top at the
+// top), or the whole rectangle with wf_no_title.
 tpixelrect object_area(int32_t window);
+// The rectangle to give create_window for a titled window whose object area is to be the rectangle
+// given: grown by frame_edge at the sides and the bottom and frame_top at the top (create_window
+// adds the skin's borders). For panels that lay out their contents in the size they ask for.
+void grow_to_object_area(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 // True while the window's rectangle equals maximize_area (or with x2 = maximize_right_limit).
 bool window_is_maximized(int32_t window);
 

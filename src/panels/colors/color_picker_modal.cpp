@@ -37,7 +37,8 @@ int32_t image_under(int32_t x, int32_t y) {
 }
 
 // The pass of the picker's modal loop: bubble help, hover, and a click inside the picker handled
-// as if it were the active window.
+// as if it were the active window. Esc cancels the picker as its Cancel button does, also when it
+// ends the edit of one of its fields; other keys are read and dropped.
 void modal_pass() {
   processmessages();
   if (slow_tick) {
@@ -46,13 +47,17 @@ void modal_pass() {
     return;
   }
   call_hook(track_hover_hook, -1);
+  bool escape = false;
   if (take_click(1) && point_in_window(colorpicker_window, mouse_x, mouse_y)) {
     const int32_t previous = active_window;
     active_window = colorpicker_window;
     click_window(colorpicker_window);
     active_window = window_in_use(previous) ? previous : 0;
+    escape = edit_escape_key.symbol != 0;
   }
-  if (key_pending()) read_key();
+  while (key_pending())
+    if (read_key() == SDLK_ESCAPE) escape = true;
+  if (escape && window_in_use(colorpicker_window)) close_window_by_key(colorpicker_window);
 }
 
 }  // namespace

@@ -116,7 +116,10 @@ void opennavigator() {
   }
   const twindowplacement& p = navigator_window_placement;
   int32_t x1 = p.x1, y1 = p.y1, x2 = p.x2, y2 = p.y2;
-  if (p.x1 == 0 && p.y1 == 0) place_window(navigator_width, navigator_height, x1, y1, x2, y2);
+  // The pages get the whole size: the frame and title bar lie around it (a kept placement holds the
+  // grown rectangle already).
+  if (p.x1 == 0 && p.y1 == 0)
+    place_window(navigator_width + 2 * frame_edge, navigator_height + frame_top + frame_edge, x1, y1, x2, y2);
   keep_on_desktop(x1, y1, x2, y2);
   navigator_mode = 1;
   const int32_t window = create_window(x1, y1, x2, y2, tr("Navigator"), navigator_flags);

@@ -85,10 +85,13 @@ void generatetip(bool create) {
   const tbordersizes& b = window_border_sizes;
   if (create) {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    place_window(tip_width + b.left + b.right, height + b.top + b.bottom, x1, y1, x2, y2);
-    x1 += b.left, y1 += b.top;
-    const int32_t window = create_window(x1, y1, x1 + tip_width, y1 + height, tr("Tip of the day..."),
-                                         wf_close | wf_minimize);
+    // The tip gets the whole height it asks for: the frame and title bar lie around it.
+    place_window(tip_width + b.left + b.right + 2 * frame_edge, height + b.top + b.bottom + frame_top + frame_edge,
+                 x1, y1, x2, y2);
+    x1 += b.left + frame_edge, y1 += b.top + frame_top;
+    x2 = x1 + tip_width, y2 = y1 + height;
+    grow_to_object_area(x1, y1, x2, y2);
+    const int32_t window = create_window(x1, y1, x2, y2, tr("Tip of the day..."), wf_close | wf_minimize);
     if (!window) return;
     tip_window = window;
     twinrecord& w = window_table[window];
@@ -103,7 +106,7 @@ void generatetip(bool create) {
   if (!window_in_use(tip_window)) return;
   twinrecord& w = window_table[tip_window];
   const int32_t old_bottom = w.y2;
-  w.y2 = w.y1 + b.top + height + b.bottom;
+  w.y2 = w.y1 + b.top + frame_top + height + frame_edge + b.bottom;
   build_tip_objects(tip_window);
   redraw_desktop_area(w.x1, w.y1, w.x2, std::max(old_bottom, w.y2));
 }

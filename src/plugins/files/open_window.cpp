@@ -9,6 +9,7 @@
 #include "app/run/main_loop.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"
+#include "gui/windows/arrange.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int32_t slice_text_count = 6;
-constexpr int32_t cascade_step = 10;
 constexpr int32_t no_transparent_index = 0xFFFF;
 
 // A slice read from a file without its settings gets the web tools' current defaults.
@@ -76,6 +76,7 @@ void place_image_window(topencall& call, int32_t width, int32_t height, int32_t&
   if (!call.multi) {
     place_fit_once = -1;
     place_window(width, height, x1, y1, x2, y2);
+    cascade_new_window(x1, y1, x2, y2);
     return;
   }
   x1 = call.cascade_x;

@@ -8,6 +8,7 @@
 #include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/dispatch.h"
+#include "gui/windows/arrange.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/documents/image_close.h"
@@ -159,6 +160,7 @@ int32_t build_image_window(int32_t image) {
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   place_fit_once = -1;
   place_window(outer_width, outer_height, x1, y1, x2, y2);
+  cascade_new_window(x1, y1, x2, y2);
   const tbordersizes& b = window_border_sizes;
   const int32_t window =
       create_window(x1 + b.left, y1 + b.top, x2 - b.right, y2 - b.bottom, "", image_window_flags());

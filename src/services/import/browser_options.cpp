@@ -26,15 +26,16 @@ void browse_images_options() {
   if (window_in_use(browse_options_window)) return;
   if (!sort_menu) build_sort_menu();
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(200, 114, x1, y1, x2, y2);
+  // Wide enough for the longest sort order, "by filename", to show whole in its list.
+  place_window(220, 114, x1, y1, x2, y2);
   browse_options_window = create_window(x1, y1, x2, y2, tr("Options..."), wf_close | wf_modal);
   if (browse_options_window == 0) return;
   window_table[browse_options_window].close_proc = browse_options_close;
   begin_objects();
   add_label(8, 12, tr("Thumbnail size:"), text_color, 0);
-  add_int_spin(110, 8, 190, 25, &thumb_size, 16, 256, 0);
+  add_int_spin(110, 8, 210, 25, &thumb_size, 16, 256, 0);
   add_label(8, 36, tr("File sorting:"), text_color, 0);
-  add_dropdown(110, 32, 190, 49, sort_menu, &browse_sorting);
+  add_dropdown(110, 32, 210, 49, sort_menu, &browse_sorting);
   add_checkbox(8, 58, &browse_show_names, tr("Show file names"), 0);
   add_separator(4, -5, -27);
   add_button(-64, -22, -5, -5, tr("OK"), browse_options_close, 0);

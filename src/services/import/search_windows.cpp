@@ -105,7 +105,8 @@ void search_images() {
   today(search_older_day, search_older_month, search_older_year);
   const int32_t height = search_page == 1 ? search_short_height : search_short_height + search_extra_height;
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(search_dialog_width, height, x1, y1, x2, y2);
+  // The sizes are those of the object area: every row shows, the frame and title bar lie around it.
+  place_window(search_dialog_width + 2 * frame_edge, height + frame_top + frame_edge, x1, y1, x2, y2);
   search_window = create_window(x1, y1, x2, y2, tr("Search..."), wf_close | wf_modal);
   if (search_window == 0) return;
   window_table[search_window].close_proc = close_search_window;
@@ -145,7 +146,8 @@ void search_images_apply() {
   close_window(search_window);
   clear_search_results();
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_window(results_width, results_height, x1, y1, x2, y2);
+  // As wide as its columns with the frame around them, so that the date and time show whole.
+  place_window(results_width + 2 * frame_edge, results_height + frame_top + frame_edge, x1, y1, x2, y2);
   search_window =
       create_window(x1, y1, x2, y2, tr("Search results..."), wf_close | wf_resizable | wf_modal | wf_size_grip);
   if (search_window == 0) return;

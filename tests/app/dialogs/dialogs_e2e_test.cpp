@@ -5,7 +5,7 @@
 // command line, URIs, relative and over-long names among them, leave the program running in its
 // main loop until Ctrl+Q ends it with code 0. Clicks whose press and release reach the program in
 // one pass of its pump work in each kind of dialog a user clicks in: the dialog's own loop and the
-// pop-up list opened from a dialog.
+// pop-up list opened from a dialog. One Esc closes the dialogs that open with a field typing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -65,6 +65,28 @@ TEST_F(DialogsRun, CommandLineNamesLeaveTheProgramRunning) {
   ASSERT_NE(w, 0u);
   EXPECT_FALSE(run.report().modal) << run.report();
   EXPECT_EQ(run.report().image, 0) << "none of the names is an image";
+  run.quit_with_ctrl_q();
+}
+
+// The New file and New layer dialogs open with their name field typing; one Esc ends that and
+// closes the dialog, as one Return confirms it.
+TEST_F(DialogsRun, OneEscClosesTheNewFileAndNewLayerDialogs) {
+  tprogramrun run;
+  const Window w = start_and_wait(run);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(run.key(XK_n, {XK_Control_L}));
+  ASSERT_EQ(run.report().title, "New file") << run.report();
+  ASSERT_TRUE(run.key(XK_Escape));
+  EXPECT_FALSE(run.report().modal) << "one Esc: " << run.report();
+  EXPECT_EQ(run.report().image, 0) << "nothing was made";
+  // An image for the New layer dialog: the New file dialog confirmed by one Return.
+  ASSERT_TRUE(run.key(XK_n, {XK_Control_L}));
+  ASSERT_TRUE(run.key(XK_Return));
+  ASSERT_NE(run.report().image, 0) << run.report();
+  ASSERT_TRUE(run.key(XK_n, {XK_Control_L, XK_Shift_L}));
+  ASSERT_EQ(run.report().title, "New layer") << run.report();
+  ASSERT_TRUE(run.key(XK_Escape));
+  EXPECT_FALSE(run.report().modal) << "one Esc: " << run.report();
   run.quit_with_ctrl_q();
 }
 

@@ -174,6 +174,9 @@ inline void record_loop_hooks() {
   image_adjust_hue_hook = [](int32_t i, bool e) { note("adjust_hue", i, e); };
   image_adjust_autobalance_hook = [](int32_t i, bool e) { note("adjust_autobalance", i, e); };
   image_adjust_desaturate_hook = [](int32_t i, bool e) { note("adjust_desaturate", i, e); };
+  image_adjust_autocontrast_hook = [](int32_t i) { note("adjust_autocontrast", i); };
+  image_size_hook = [](int32_t i, bool w, bool c) { note("image_size", i, w, c); };
+  repeat_run_newest_hook = [] { note("repeat_run_newest"); };
   free_color_management_hook = [] { note("free_color_management"); };
   fillimagewith_hook = [](int32_t i, int32_t k, bool o) { note("fillimagewith", i, k, o); };
   apply_fillwith_hook = [](int32_t i, int32_t l, int32_t k, int32_t o) {

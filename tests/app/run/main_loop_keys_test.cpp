@@ -84,6 +84,14 @@ TEST_F(ImageKeys, ShortcutsOnTheCurrentImage) {
       {SDLK_SPACE, m_ctrl | m_alt, "zoomout_click(1)"},
       {SDLK_COMMA, m_ctrl | m_alt, "fillimagewith(1,1,1)"},
       {SDLK_PERIOD, m_ctrl | m_alt, "fillimagewith(1,2,1)"},
+      {SDLK_COMMA, m_ctrl, "fillimagewith(1,1,0)"},
+      {SDLK_PERIOD, m_ctrl, "fillimagewith(1,2,0)"},
+      {SDLK_i, m_ctrl | m_alt, "image_size(1,1,0)"},
+      {SDLK_c, m_ctrl | m_alt, "image_size(1,1,1)"},
+      {SDLK_t, m_ctrl, "repeat_run_newest"},
+      {SDLK_l, m_ctrl | m_alt | m_shift, "adjust_autocontrast(1)"},
+      {SDLK_LEFTBRACKET, m_ctrl, ""},  // frames only
+      {SDLK_RIGHTBRACKET, m_ctrl, ""},
       {SDLK_d, m_ctrl | m_shift, "reselect(1)"},
       {SDLK_e, m_ctrl | m_shift, "flattenlayers(1,1)"},
       {SDLK_i, m_ctrl | m_shift, "invertselection(1)"},
@@ -195,7 +203,7 @@ TEST_F(ImageKeys, ShiftWithTheEqualsKeyIsThePlusKey) {
   run_loop();
 }
 
-TEST_F(ImageKeys, MinusAndPlusStepLayersOrFrames) {
+TEST_F(ImageKeys, MinusAndPlusStepLayersOrFramesAndCtrlBracketsMoveAFrame) {
   script_cases({{SDLK_MINUS, 0, ""}});
   step_probe([] {
     EXPECT_EQ(image_table[1].current_layer, 1);
@@ -207,7 +215,10 @@ TEST_F(ImageKeys, MinusAndPlusStepLayersOrFrames) {
     image_table[1].animation = -1;
     render_state[1].frame = 3;  // the frame shown is already the current layer
   });
-  script_cases({{SDLK_KP_MINUS, 0, "previousframe"}, {SDLK_PLUS, 0, "nextframe"}});
+  script_cases({{SDLK_KP_MINUS, 0, "previousframe"},
+                {SDLK_PLUS, 0, "nextframe"},
+                {SDLK_LEFTBRACKET, m_ctrl, "layer_tofront"},  // Arrange frame > To end
+                {SDLK_RIGHTBRACKET, m_ctrl, "layer_toback"}});  // To beginning
   run_loop();
 }
 

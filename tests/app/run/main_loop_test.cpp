@@ -513,7 +513,10 @@ TEST_F(LoopDesktop, ExitIsRefusedWhileAnEffectRuns) {
   EXPECT_EQ(calls.front(), "close_all_images");
 }
 
-TEST_F(LoopDesktop, ReturnClosesAMessageAndThenPressesTheDialogsButton) {
+// The Return that closes a message is the message's: it does not go on to press the focused
+// button of the window under it (the search results' "Search" under "More than 5000 ..."); the
+// next Return does.
+TEST_F(LoopDesktop, ReturnClosesAMessageAndGoesNoFurther) {
   const int32_t dialog = open_button_dialog(1);
   message("Something happened");
   ASSERT_EQ(count_windows_titled("Message"), 1);
@@ -521,8 +524,25 @@ TEST_F(LoopDesktop, ReturnClosesAMessageAndThenPressesTheDialogsButton) {
   step_probe([&] {
     EXPECT_EQ(count_windows_titled("Message"), 0);
     EXPECT_EQ(active_window, dialog);
-    EXPECT_EQ(pressed_button, 1) << "Return went on to the window now active";
+    EXPECT_EQ(pressed_button, 0) << "the Return was the message's alone";
   });
+  step_key(SDLK_RETURN);
+  step_probe([&] { EXPECT_EQ(pressed_button, 1) << "the next Return presses the button"; });
+  run_loop();
+}
+
+// A press and release that come without a move before them (a pen, a touch screen, a pointer that
+// rested on the spot since start-up) act where they happened, not where the pointer last moved.
+TEST_F(LoopDesktop, AClickWithoutAMoveActsWhereItHappened) {
+  const int32_t dialog = open_button_dialog(2);
+  const tpixelrect area = object_area(dialog);
+  step_motion(5, 500);  // the last move, far from both targets
+  step_together({button_event(SDL_MOUSEBUTTONDOWN, area.x1 + 90, area.y1 + 30),
+                 button_event(SDL_MOUSEBUTTONUP, area.x1 + 90, area.y1 + 30)});
+  step_probe([] { EXPECT_EQ(pressed_button, 2) << "the button under the click"; });
+  step(button_event(SDL_MOUSEBUTTONDOWN, 40, 8));
+  step(button_event(SDL_MOUSEBUTTONUP, 40, 8));
+  step_probe([] { EXPECT_EQ(joined(calls), "menubar_track") << "the menu bar's title under the click"; });
   run_loop();
 }
 
@@ -623,6 +643,57 @@ TEST_F(LoopDesktop, ReturnInADialogsFieldEndsTheEditAndPressesTheFocusedButton) 
       EXPECT_FALSE(window_in_use(dialog));
     });
     run_loop();
+  }
+}
+
+// A modal dialog under the main loop with a name field and a number field: one Esc ends the edit of
+// either field, keeps the field's value and closes the dialog through its close procedure, whether
+// the field took the keyboard as the dialog opened (the New image and New layer dialogs' names) or
+// the user clicked into it.
+TEST_F(LoopDesktop, EscInADialogsFieldEndsTheEditAndClosesTheDialog) {
+  line_edit_setup();
+  static string255 name;
+  static int32_t width = 0;
+  static int32_t dialog = 0;
+  static int32_t closings = 0;
+  struct tcase {
+    const char* what;
+    int32_t auto_click;  // the object clicked as the dialog opens, counted from 0; 0 for none
+    int32_t click_y;     // the client row the user clicks, or -1
+  } cases[] = {{"the name field, focused as the dialog opens", 1, -1},
+               {"the name field, clicked", 0, 12},
+               {"the number field, clicked", 0, 38}};
+  for (const tcase& c : cases) {
+    name = "untitled1";
+    width = 100;
+    closings = 0;
+    dialog = create_window(200, 150, 400, 300, "Dialog", wf_close | wf_modal);
+    window_table[dialog].close_proc = [] {
+      ++closings;
+      close_window(dialog);
+    };
+    begin_objects();
+    add_label(10, 5, "Name:", text_color, 0);
+    add_edit(50, 5, 180, 22, &name, ef_string);
+    add_edit(50, 30, 180, 47, &width, ef_int32);
+    add_button(10, 60, 60, 80, "OK", [] { close_window(dialog); }, 0);
+    end_objects(dialog);
+    window_table[dialog].auto_click = c.auto_click;
+    show_window(dialog);
+    if (c.click_y >= 0) step_click(object_area(dialog).x1 + 100, object_area(dialog).y1 + c.click_y);
+    step_wait([] { return std::string_view(pump_loop_name()) == "edit"; });
+    for (const SDL_Event& ev : typing_events("77")) step(ev);
+    step_key(SDLK_ESCAPE);
+    step_wait([] { return !key_pending(); });
+    step_probe([c] {
+      SCOPED_TRACE(c.what);
+      EXPECT_FALSE(window_in_use(dialog)) << "one Esc closed the dialog";
+      EXPECT_EQ(closings, 1) << "through its close procedure";
+      EXPECT_EQ(name.view(), "untitled1") << "the typing was dropped";
+      EXPECT_EQ(width, 100);
+    });
+    run_loop();
+    if (window_in_use(dialog)) close_window(dialog);
   }
 }
 

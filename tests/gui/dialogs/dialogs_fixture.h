@@ -63,6 +63,8 @@ inline bool feed_dialog_script(int32_t&, int32_t&, int32_t&, float&) {
     std::memset(&ev, 0, sizeof ev);
     ev.type = SDL_MOUSEBUTTONUP;
     ev.button.button = mouse_left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+    ev.button.x = static_cast<Uint16>(mouse_x);
+    ev.button.y = static_cast<Uint16>(mouse_y);
   } else if (++watchdog_escapes % 2 == 1) {
     ev = key_event(SDLK_ESCAPE);
   } else {

@@ -47,8 +47,8 @@ TEST_F(Mouse, StartsAtTheOrigin) {
 
 TEST_F(Mouse, ButtonQueriesLetThePumpRunFirst) {
   expect_pushed(motion_event(20, 10));
-  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT));
-  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_MIDDLE));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 20, 10, SDL_BUTTON_LEFT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 20, 10, SDL_BUTTON_MIDDLE));
   EXPECT_TRUE(mouse_button(1)) << "the pending press was pumped by the query";
   EXPECT_TRUE(mouse_button(2));
   EXPECT_FALSE(mouse_button(3));
@@ -58,14 +58,14 @@ TEST_F(Mouse, ButtonQueriesLetThePumpRunFirst) {
   get_mouse_xy(x, y);
   EXPECT_EQ(x, 20);
   EXPECT_EQ(y, 10);
-  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 0, 0, SDL_BUTTON_LEFT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONUP, 20, 10, SDL_BUTTON_LEFT));
   EXPECT_FALSE(mouse_button(1));
 }
 
 TEST_F(Mouse, ThrottledQueryAnswersEvery30MsAtOnePlace) {
   expect_pushed(motion_event(10, 10));
-  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT));
-  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_RIGHT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
   fake_now = 1000;
   EXPECT_TRUE(mouse_button_throttled(1)) << "a new place answers at once";
   int trues = 0, last_true = 0;
@@ -162,7 +162,7 @@ TEST_F(Mouse, PenSamplesComeOldestFirstThenTheLiveState) {
   pen_sampling = -1;
   pen_pressure = 0.25f;
   expect_pushed(motion_event(1, 2));
-  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT));
+  expect_pushed(button_event(SDL_MOUSEBUTTONDOWN, 1, 2, SDL_BUTTON_LEFT));
   expect_pushed(motion_event(3, 4));
   processmessages();
   ASSERT_EQ(pen_sample_count, 2) << "the move behind the press comes in the next pass";

@@ -1,6 +1,7 @@
 // The window table: round-robin slots and a clean refusal of the 129th window, dense stacking
 // numbers, tool windows above documents, closing, docking, maximising beside a column of tool
-// windows, placement and the desktop margin, and the decoding of object coordinates.
+// windows, placement (whole and uncovered where it can be) and the desktop margin, and the decoding
+// of object coordinates.
 #include <gtest/gtest.h>
 
 #include "gui/windows/redraw.h"
@@ -221,11 +222,31 @@ TEST_F(WindowTable, PlacementTakesTheLargestFreeAreaNotAStripAboveAToolWindow) {
   EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({0, 41, 485, 461}));
 }
 
-TEST_F(WindowTable, PlacementOverAToolWindowCentresOnTheStartPoint) {
+// A new window shows whole and uncovered where it can: it stays on the desktop and clear of every
+// tool window, at the place nearest to the one proposed.
+TEST_F(WindowTable, PlacementOverAToolWindowGoesToTheNearestUncoveredPlace) {
   make(250, 100, 400, 250, wf_tool);  // holds the start point (320, 166)
   int32_t x1, y1, x2, y2;
   place_window(100, 60, x1, y1, x2, y2);
-  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({270, 136, 369, 195}));
+  // Centred on the start point it would lie at (270, 136)-(369, 195), over the tool window; the
+  // nearest place clear of it starts one row below the tool window's bottom edge.
+  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({270, 251, 369, 310}));
+}
+
+// The custom colour picker's case: too big for the free area around the start, a window still goes
+// where it shows whole, not under a tool window.
+TEST_F(WindowTable, AWindowTooBigForTheFreeAreaGoesWhereItShowsWhole) {
+  make(0, 19, 62, 460, wf_tool);     // the Tools window's column
+  make(100, 180, 639, 200, wf_tool); // a bar just below the start point (320, 166)
+  int32_t x1, y1, x2, y2;
+  // The free area around the start is 577 x 161 above the bar: centred there and kept below the
+  // top bar, the window would lie over the bar; below it, it shows whole.
+  place_window(300, 200, x1, y1, x2, y2);
+  EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({200, 201, 499, 400}));
+  // Where no place shows it whole, it stays where it was proposed, its size kept.
+  place_window(600, 300, x1, y1, x2, y2);
+  EXPECT_EQ(x2 - x1 + 1, 600);
+  EXPECT_EQ(y2 - y1 + 1, 300);
 }
 
 TEST_F(WindowTable, ObjectCoordinatesDecodeFromEdgesMiddleAndReferencePoints) {

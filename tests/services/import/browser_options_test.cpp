@@ -1,10 +1,14 @@
-// The image browser's options window: its controls, the sort orders of its drop-down, and the
-// rescan on closing that shows the new order and size at once (only while the chooser shows a folder).
+// The image browser's options window: its controls, the sort orders of its drop-down, the rescan on
+// closing that shows the new order and size at once (only while the chooser shows a folder), and,
+// over the running browser, the keys and clicks that reach it before the browser.
 #include "gui/dialogs/dir_chooser.h"
 #include "gui/dialogs/dir_tree.h"
 #include "gui/interaction/popup_menu.h"
+#include "gui/text/font.h"
 #include "gui/windows/window_table.h"
 #include "services/import/import_fixture.h"
+#include "support/build_files.h"
+#include "support/dialog_fit.h"
 #include "support/window_objects.h"
 
 class BrowserOptions : public ImportTest {
@@ -78,4 +82,48 @@ TEST_F(BrowserOptions, WithoutAFolderShownClosingScansNothing) {
   browse_images_options();
   browse_options_close();
   EXPECT_EQ(browse_count(), 0);
+}
+
+// The Options window lies over the running browser: Esc closes it first, and a click on its OK
+// reaches it; the browser stays open until the next Esc.
+TEST_F(BrowserOptions, OverTheBrowserEscAndClicksReachTheOptionsWindowFirst) {
+  struct tcase {
+    const char* what;
+    bool by_click;
+  } cases[] = {{"Esc", false}, {"a click on its OK", true}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    browser_last_folder = "";
+    dialog_script.clear();
+    watchdog_escapes = 0;
+    static bool options_open, options_after, chooser_after;
+    options_open = false, options_after = chooser_after = true;
+    click_object([] { return dir_chooser_window; }, 10, -12);  // "Options"
+    probe([] { options_open = window_in_use(browse_options_window); });
+    if (c.by_click)
+      click_object([] { return browse_options_window; }, -30, -12);  // "OK"
+    else
+      key(SDLK_ESCAPE);
+    probe([] {
+      options_after = window_in_use(browse_options_window);
+      chooser_after = window_in_use(dir_chooser_window);
+    });
+    key(SDLK_ESCAPE);
+    browse_images(0);
+    EXPECT_TRUE(options_open);
+    EXPECT_FALSE(options_after) << "the Options window closed first";
+    EXPECT_TRUE(chooser_after) << "the browser stayed";
+    EXPECT_FALSE(window_in_use(browse_options_window)) << "no Options window left alone on the desktop";
+    EXPECT_FALSE(window_in_use(dir_chooser_window));
+    EXPECT_EQ(watchdog_escapes, 0) << "the script's second Esc closed the browser";
+  }
+}
+
+// Every control shows whole, and every sort order whole in its list ("by filename" was cut).
+TEST_F(BrowserOptions, EveryControlAndSortOrderShowsWhole) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  build_sort_menu();
+  browse_images_options();
+  ASSERT_TRUE(window_in_use(browse_options_window));
+  EXPECT_EQ(cut_controls(browse_options_window), std::vector<std::string>{});
 }

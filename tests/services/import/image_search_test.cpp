@@ -1,5 +1,6 @@
 // The image search: which files are hits (name, format, size, date), the walk below a folder
-// (links back up, Esc, the 5000 limit, files past 4 GB), the dialog's pages and the results window.
+// (links back up, Esc, the 5000 limit, files past 4 GB), the dialog's pages and the results window,
+// each showing all its controls and columns whole.
 #include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +9,13 @@
 #include <fcntl.h>
 #include <map>
 
+#include "gui/text/font.h"
 #include "gui/windows/window_table.h"
 #include "os/clock.h"
 #include "services/import/image_search.h"
 #include "services/import/import_fixture.h"
+#include "support/build_files.h"
+#include "support/dialog_fit.h"
 #include "support/sdl_events.h"
 #include "support/window_objects.h"
 
@@ -288,4 +292,35 @@ TEST_F(ImageSearch, TheSelectedRowIsFilledWithTheTitleBarColour) {
   EXPECT_EQ(get_pixel(450, 1), pack_color(1, 2, 3));
   EXPECT_EQ(get_pixel(450, 16), title);
   EXPECT_EQ(get_pixel(1, 29), title);
+}
+
+// Both pages of the dialog show every control whole, the last check box of the longer one too.
+TEST_F(ImageSearch, EveryControlOfTheDialogShowsOnBothPages) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  search_page = 2;
+  search_images();
+  ASSERT_TRUE(window_in_use(search_window));
+  EXPECT_EQ(cut_controls(search_window), std::vector<std::string>{}) << "the longer page";
+  search_more_less();
+  EXPECT_EQ(cut_controls(search_window), std::vector<std::string>{}) << "the shorter page";
+  close_search_window();
+}
+
+// The results' columns show whole: the header's and, with the list's scroll bar shown, a row's date
+// and time (the rows end 15 pixels before the list's right edge then, and 2 inside the field).
+TEST_F(ImageSearch, TheResultsColumnsShowWhole) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  search_folder = folder.path;
+  search_images();
+  search_images_apply();
+  ASSERT_TRUE(window_in_use(search_window));
+  EXPECT_EQ(cut_controls(search_window), std::vector<std::string>{});
+  const tobject list = objects_of_type(search_window, ot_listbox).at(0);
+  const tpixelrect area = object_area(search_window);
+  const int32_t row_x1 = area.x1 + list.x1 + 2;
+  const int32_t row_x2 = (list.x2 < 0 ? area.x2 + 1 + list.x2 : area.x1 + list.x2) - 15 - 2;
+  current_face = 0;
+  const std::string widest = search_date_text(image_search_test_date(2028, 12, 28, 20, 58));
+  EXPECT_LE(row_x1 + 331 + text_width(widest) - 1, row_x2) << widest << " ends past the row";
+  close_search_results();
 }
