@@ -1,7 +1,7 @@
 // A stand-in for the scanner library with one device whose scan is chosen by the environment
 // variable FAKE_SANE_SCAN: "short" announces rows shorter than its pixels need, "endless" is a hand
 // scanner that never ends, "empty" has no pixels, "lost" ends two rows early, "deep" has 16 bits a
-// sample. fake_sane_starts counts the scans started; fake_sane_lister is the thread that listed the
+// sample. fake_sane_starts counts the scans started, fake_sane_inits the library's starts; fake_sane_lister is the thread that listed the
 // devices last (its kernel id). FAKE_SANE_GATE names a pipe (FIFO): listing the devices then waits
 // until a byte comes through it, as a library that looks long for its devices does. Built as a
 // module the scanner input loads in place of the real library.
@@ -30,9 +30,11 @@ std::string fake_scan() {
 extern "C" {
 
 int fake_sane_starts = 0;
+int fake_sane_inits = 0;
 pid_t fake_sane_lister = 0;
 
 SANE_Status sane_init(SANE_Int* version, SANE_Auth_Callback) {
+  ++fake_sane_inits;
   if (version) *version = SANE_VERSION_CODE(1, 0, 0);
   return SANE_STATUS_GOOD;
 }

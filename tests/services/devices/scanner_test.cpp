@@ -221,11 +221,22 @@ TEST(ScannerFakeLibrary, EscDuringTheTransferCancelsWithoutAMessage) {
 TEST(ScannerFakeLibrary, TheStartUpLoadsNothingAndTheListComesFromTheWorker) {
   sane_library_name = GAVRO_FAKE_SANE;
   setenv("FAKE_SANE_SCAN", "", 1);
+  // The library stays mapped once it has been loaded in this process: then its own count of starts
+  // shows whether the step started it; before that, it must not even be loaded (-1).
+  auto library_starts = [] {
+    void* library = dlopen(GAVRO_FAKE_SANE, RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return -1;
+    const int* starts = static_cast<const int*>(dlsym(library, "fake_sane_inits"));
+    const int count = starts ? *starts : -2;
+    dlclose(library);
+    return count;
+  };
   for (const bool worker : {true, false}) {
     SCOPED_TRACE(worker ? "listed by the worker" : "listed when asked for");
+    const int starts_before = library_starts();
     twain_init();
     EXPECT_EQ(sane.open, nullptr) << "nothing of the library runs in the start-up's step";
-    EXPECT_EQ(dlopen(GAVRO_FAKE_SANE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is not even loaded";
+    EXPECT_EQ(library_starts(), starts_before) << "the library is neither loaded nor started";
     if (worker) twain_list_devices();
     ASSERT_EQ(scanner_source_count(), 1);
     EXPECT_EQ(scanner_source_name(1).view(), "Fake Scanner");
