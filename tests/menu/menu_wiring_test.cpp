@@ -21,6 +21,7 @@
 #include "image/documents/image_close.h"
 #include "image/memory/image_hooks.h"
 #include "image/records/blend_codes.h"
+#include "image/records/bounds.h"
 #include "image/records/images.h"
 #include "adjust/layer_styles.h"
 #include "app/config/config.h"
@@ -42,6 +43,7 @@
 #include "app/config/config_hooks.h"
 #include "app/config/settings_panels.h"
 #include "menu_fixture.h"
+#include "os/clock.h"
 #include "os/hooks.h"
 #include "os/memory.h"
 #include "render/canvas/image_window.h"
@@ -185,25 +187,24 @@ bool key_of_label(const std::string& label, tlabelkey& k) {
   return false;
 }
 
-// Every item's shown key, for the items that have a command, into out ("title > caption: label").
-void shown_keys(const char* title, const tmenurecord* menu, const tmenutree& tree,
-                std::vector<std::pair<std::string, std::string>>& out) {
+// Every item's shown key into out ("title > caption: label"), greyed or not: a key that is shown
+// must work wherever the item is enabled, and the hooks behind some items are filled only by
+// set-ups this desktop does not run.
+void shown_keys(const char* title, const tmenurecord* menu, std::vector<std::pair<std::string, std::string>>& out) {
   for (int32_t n = 0; n < menu->count; ++n) {
     const tmenuitemrecord& it = menu->items[n];
     if (it.submenu) {
-      shown_keys(title, it.submenu, tree, out);
+      shown_keys(title, it.submenu, out);
       continue;
     }
-    const auto action = tree.actions.find(it.id);
-    if (it.shortcut.empty() || action == tree.actions.end() || !action->second) continue;
+    if (it.shortcut.empty()) continue;
     out.emplace_back(std::string(title) + " > " + it.caption.str(), it.shortcut.str());
   }
 }
 
 }  // namespace
 
-// A key a menu shows beside an item works: the main loop takes it (an item whose command's owner
-// is not built yet has no command and is greyed; its key is not asked for until it has one).
+// A key a menu shows beside an item works: the main loop takes it.
 TEST_F(WiredMenus, EveryKeyAMenuShowsIsTakenByTheMainLoop) {
   struct tstate {
     const char* name;
@@ -222,7 +223,7 @@ TEST_F(WiredMenus, EveryKeyAMenuShowsIsTakenByTheMainLoop) {
     for (const tmenu& menu : all_menus) {
       build(menu.builder);
       std::vector<std::pair<std::string, std::string>> keys;
-      shown_keys(menu.title, top, tree, keys);
+      shown_keys(menu.title, top, keys);
       for (const auto& [item, label] : keys) {
         tlabelkey k;
         ASSERT_TRUE(key_of_label(label, k)) << item << ": no key is named \"" << label << "\"";
@@ -406,6 +407,9 @@ TEST_F(WiredMenus, CreateFromLayerFramesTheLayersContentWithFourGuidesAsOneStep)
   build(build_image_menu);
   EXPECT_TRUE(greyed(guides_from_layer_item)) << "no image";
   const int32_t image = image_with_layers(2);
+  // The content box measured before the pixels change, as a paint stroke's display would.
+  int32_t bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
+  layer_content_box(image, 2, bx1, by1, bx2, by2, false);
   // Layer 2 is transparent but for the rectangle (5, 3)-(14, 9).
   tlayerrecord& l = *image_layer(image, 2);
   std::vector<uint8_t> row(size_t(l.width) * 4);
@@ -428,6 +432,19 @@ TEST_F(WiredMenus, CreateFromLayerFramesTheLayersContentWithFourGuidesAsOneStep)
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   undo_step(image, x1, y1, x2, y2);
   EXPECT_EQ(image_table[image].guide_count, 0) << "undone";
+  // The content changes again within one tick of the clock after the box was measured: the command
+  // still measures the content as it is now.
+  layer_content_box(image, 2, bx1, by1, bx2, by2, false);
+  for (int32_t y = 0; y < l.height; ++y) {
+    for (int32_t x = 0; x < l.width; ++x) row[size_t(x) * 4 + 3] = (x >= 1 && x <= 2 && y >= 1 && y <= 2) ? 0 : 255;
+    vbuffer_write_row(0, y, l.width * 4 - 1, l.pixels, row.data());
+  }
+  image_table[image].change_stamp = l.box_stamp = static_cast<int32_t>(get_ticks());
+  guides_from_layer(image);
+  guides.clear();
+  for (int32_t i = 0; i < r.guide_count; ++i) guides.emplace_back(r.guides[i].kind, r.guides[i].position);
+  EXPECT_EQ(guides, (std::vector<std::pair<int32_t, int32_t>>{
+                        {guide_horizontal, 1}, {guide_horizontal, 3}, {guide_vertical, 1}, {guide_vertical, 3}}));
   free_image(image);
 }
 
