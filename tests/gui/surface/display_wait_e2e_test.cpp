@@ -127,7 +127,8 @@ class tdisplayrelay {
       std::vector<std::pair<int, int>> open;
       for (size_t i = 0; i < pairs.size(); ++i) {
         bool ended = false;
-        for (int side = 0; side < 2 && !ended; ++side) {
+        // A pair accepted in this pass has no entry in fds yet; it is polled from the next pass on.
+        for (int side = 0; side < 2 && !ended && 2 + 2 * i + side < fds.size(); ++side) {
           const pollfd& p = fds[2 + 2 * i + side];
           if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
           char buffer[65536];
