@@ -4,6 +4,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build}"
+# A relative folder is taken from where the script was started, and made whole for the build script
+# and for ctest, which runs inside the folder where a relative name no longer leads back to it.
+[[ "$build" = /* ]] || build="$PWD/$build"
+export BUILD_DIR="$build"
 # The layering of the code first: an upward include fails at once, before anything is built.
 bash "$here/scripts/check_layers.sh"
 bash "$here/scripts/build.sh"
