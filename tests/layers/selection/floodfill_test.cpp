@@ -466,7 +466,9 @@ TEST_F(Floodfill, AFillOfMostOfALargeLayerIsTakenBackExactlyHoweverItsStepKeepsT
     const tlayerrecord& kept = undo_newest_step(image)->snapshot->layers[0];
     EXPECT_EQ(kept.width * kept.height, (w + std::min(c.layer_x, 0)) * h) << "the whole layer within the image";
     if (!c.limit_pages) {
-      EXPECT_EQ(kept.pixels != 0 && vbuffer_table[kept.pixels]->page_table[4].memory.load() == page, c.moves);
+      // A step that keeps only part of the layer may have fewer pages than the layer.
+      const tvbufferrecord* kept_buffer = kept.pixels != 0 ? vbuffer_table[kept.pixels] : nullptr;
+      EXPECT_EQ(kept_buffer && kept_buffer->page_count > 4 && kept_buffer->page_table[4].memory.load() == page, c.moves);
     }
     for (int round = 0; round < 2; ++round) {
       EXPECT_EQ(layer_bytes(image, top), painted);
