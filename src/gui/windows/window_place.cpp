@@ -10,6 +10,9 @@
 
 namespace {
 
+// The band below the desktop's top that no window's top enters, so its title bar stays reachable.
+constexpr int32_t window_place_top_band = 22;
+
 bool rects_overlap(const tpixelrect& a, const tpixelrect& b) {
   return !(a.x1 > b.x2 || a.y1 > b.y2 || a.x2 < b.x1 || a.y2 < b.y1);
 }
@@ -70,7 +73,7 @@ tpixelrect free_area_around(int32_t x, int32_t y) {
 // window covers any of it.
 bool whole_and_uncovered(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const tbordersizes& f = window_border_sizes;
-  if (y1 < desktop_area.y1 + 22) return false;
+  if (y1 < desktop_area.y1 + window_place_top_band) return false;
   return area_is_free({x1 - f.left, y1 - f.top, x2 + f.right, y2 + f.bottom});
 }
 
@@ -80,7 +83,7 @@ bool whole_and_uncovered(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 bool nearest_uncovered(int32_t& x1, int32_t& y1, int32_t width, int32_t height) {
   const tbordersizes& f = window_border_sizes;
   std::vector<int32_t> xs{x1, desktop_area.x1 + f.left, desktop_area.x2 - f.right - width + 1};
-  std::vector<int32_t> ys{y1, std::max(desktop_area.y1 + f.top, desktop_area.y1 + 22),
+  std::vector<int32_t> ys{y1, std::max(desktop_area.y1 + f.top, desktop_area.y1 + window_place_top_band),
                           desktop_area.y2 - f.bottom - height + 1};
   for (int32_t i = 1; i <= max_windows; ++i) {
     if (!window_shown(i) || !(window_table[i].flags & wf_tool)) continue;
@@ -173,9 +176,9 @@ void keep_on_desktop(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
     x1 = desktop_area.x1;
   }
   // Keeps a window's title bar clear of the top bar above the desktop.
-  if (y1 < desktop_area.y1 + 22) {
-    y2 += desktop_area.y1 + 22 - y1;
-    y1 = desktop_area.y1 + 22;
+  if (y1 < desktop_area.y1 + window_place_top_band) {
+    y2 += desktop_area.y1 + window_place_top_band - y1;
+    y1 = desktop_area.y1 + window_place_top_band;
   }
 }
 
