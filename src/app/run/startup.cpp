@@ -37,7 +37,6 @@
 #include "gui/shell/desktop_init.h"
 #include "gui/dialogs/gui_setup.h"
 #include "gui/shell/status_bar.h"
-#include "gui/surface/colors.h"
 #include "gui/surface/screen.h"
 #include "gui/text/font.h"
 #include "gui/windows/idle_tasks.h"
@@ -216,7 +215,7 @@ int gavro_main(int argc, char** argv) {
 
   // 1-2
   os_init();
-  init_color_tables();
+  // The colour tables were built when the program was loaded (colors.cpp).
   vbuffer_defaults();
   starting_up = -1;
   install_exit_procedure();
