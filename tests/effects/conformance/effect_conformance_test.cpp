@@ -22,11 +22,6 @@ namespace {
 
 // ---- The effects as the program files them ----
 
-struct tconformeffect {
-  std::string name;
-  std::string category;
-};
-
 // Every effect of every built-in plug-in, in the program's order of registration.
 void conform_register_effects() {
   effects_setup();
@@ -34,16 +29,33 @@ void conform_register_effects() {
   for (auto member : builtin_plugin_order) add_static(builtin_plugins.*member);
 }
 
-const std::vector<tconformeffect>& registered_effects() {
-  static const std::vector<tconformeffect> effects = [] {
+// A built-in plug-in that files effects, named after its first effect's group, with its effects'
+// numbers in the effect table. One test case covers one plug-in, so that the cases stay few.
+struct tconformplugin {
+  std::string name;
+  std::vector<int32_t> effects;
+};
+
+const std::vector<tconformplugin>& registered_plugins() {
+  static const std::vector<tconformplugin> plugins = [] {
     conform_register_effects();
-    std::vector<tconformeffect> out;
-    for (int32_t i = 1; i <= plugin_effect_count; ++i)
-      out.push_back({plugin_effects[i]->name.str(), plugin_effects[i]->category.str()});
+    std::vector<tconformplugin> out;
+    for (auto member : builtin_plugin_order) {
+      tconformplugin plugin;
+      for (int32_t i = 1; i <= plugin_effect_count; ++i)
+        if (plugin_effects[i]->registration && plugin_effects[i]->registration == builtin_plugins.*member)
+          plugin.effects.push_back(i);
+      if (plugin.effects.empty()) continue;
+      for (char c : plugin_effects[plugin.effects[0]]->category.str())
+        plugin.name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      for (const tconformplugin& other : out)
+        if (other.name == plugin.name) plugin.name += "_" + std::to_string(out.size());
+      out.push_back(plugin);
+    }
     plugin_effect_count = 0;
     return out;
   }();
-  return effects;
+  return plugins;
 }
 
 // ---- What an effect may write beyond its rectangle ----
@@ -100,15 +112,13 @@ struct trect {
 
 class EffectConformance : public PluginTest, public ::testing::WithParamInterface<int32_t> {
  protected:
-  int32_t effect = 0;
+  const std::vector<int32_t>& effects() const { return registered_plugins()[size_t(GetParam())].effects; }
 
   void SetUp() override {
     EffectsTest::SetUp();
     if (HasFatalFailure()) return;
     tablet_reader_hook = nullptr;
     conform_register_effects();
-    ASSERT_EQ(plugin_effect_count, int32_t(registered_effects().size()));
-    effect = GetParam() + 1;
     fx_reset_counts();
     effect_thread_count = blur_thread_count = band_thread_count = 1;
     plugin_random_seed_hook = conform_seed;
@@ -137,9 +147,10 @@ class EffectConformance : public PluginTest, public ::testing::WithParamInterfac
   // mask, the depth map Depth of field asks for), with a gradient of two colours as the active
   // one: what the image then holds (every layer's pixels, mask and place, the selection, the
   // current layer), and the first layer's pixels before and after.
-  std::vector<std::string> run(int32_t width, int32_t height, const trect& rect, std::vector<uint8_t>* before = nullptr,
-                               std::vector<uint8_t>* after = nullptr) {
-    const int32_t image = rgb_image(width, height, uint32_t(width * 7 + height));
+  std::vector<std::string> run(int32_t effect, int32_t width, int32_t height, const trect& rect,
+                               std::vector<uint8_t>* before = nullptr, std::vector<uint8_t>* after = nullptr,
+                               int32_t layout = 0) {
+    const int32_t image = random_image(test_layouts[layout], width, height, uint32_t(width * 7 + height));
     random_mask(image, 1, uint32_t(width + height));
     if (before) *before = pixels(image, 1);
     tplugineffect& e = *plugin_effects[effect];
@@ -177,46 +188,68 @@ class EffectConformance : public PluginTest, public ::testing::WithParamInterfac
 };
 
 TEST_P(EffectConformance, RunsOnEdgeSizesAndRepeatsFromOneSeed) {
-  const std::string name = registered_effects()[size_t(GetParam())].name;
-  ASSERT_EQ(plugin_effects[effect]->name.str(), name);
-  for (const auto& [width, height] : {std::pair{1, 1}, {1, 300}, {300, 1}, {64, 64}}) {
-    SCOPED_TRACE(name + " on " + std::to_string(width) + " x " + std::to_string(height));
-    const trect whole{0, 0, width - 1, height - 1};
-    const std::vector<std::string> first = run(width, height, whole);
-    EXPECT_EQ(run(width, height, whole), first) << "a second run from the same seed";
-    if (HasFailure()) return;
+  for (const int32_t effect : effects()) {
+    const std::string name = plugin_effects[effect]->name.str();
+    for (const auto& [width, height] : {std::pair{1, 1}, {1, 300}, {300, 1}, {64, 64}}) {
+      SCOPED_TRACE(name + " on " + std::to_string(width) + " x " + std::to_string(height));
+      const trect whole{0, 0, width - 1, height - 1};
+      const std::vector<std::string> first = run(effect, width, height, whole);
+      const std::vector<std::string> second = run(effect, width, height, whole);
+      EXPECT_EQ(second, first) << name << ": a second run from the same seed";
+      if (second != first) break;
+    }
   }
 }
 
 TEST_P(EffectConformance, LeavesThePixelsOutsideItsRectangle) {
-  const std::string name = registered_effects()[size_t(GetParam())].name;
-  if (const char* reason = writes_whole_layer(name)) GTEST_SKIP() << name << ": " << reason;
-  const trect inner{9, 13, 40, 50};
-  std::vector<uint8_t> before, after;
-  const std::vector<std::string> held = run(64, 64, inner, &before, &after);
-  ASSERT_EQ(after.size(), before.size());
-  // The layer count and current layer stand in the last digest line.
-  const int32_t bpp = 4;
-  int32_t changed_outside = 0, first_x = -1, first_y = -1;
-  for (int32_t y = 0; y < 64; ++y)
-    for (int32_t x = 0; x < 64; ++x) {
-      if (x >= inner.x1 && x <= inner.x2 && y >= inner.y1 && y <= inner.y2) continue;
-      const size_t at = (size_t(y) * 64 + size_t(x)) * bpp;
-      if (std::equal(before.begin() + long(at), before.begin() + long(at) + bpp, after.begin() + long(at))) continue;
-      if (changed_outside++ == 0) first_x = x, first_y = y;
+  for (const int32_t effect : effects()) {
+    const std::string name = plugin_effects[effect]->name.str();
+    if (writes_whole_layer(name)) continue;
+    const trect inner{9, 13, 40, 50};
+    std::vector<uint8_t> before, after;
+    const std::vector<std::string> held = run(effect, 64, 64, inner, &before, &after);
+    ASSERT_EQ(after.size(), before.size());
+    const int32_t bpp = 4;
+    int32_t changed_outside = 0, first_x = -1, first_y = -1;
+    for (int32_t y = 0; y < 64; ++y)
+      for (int32_t x = 0; x < 64; ++x) {
+        if (x >= inner.x1 && x <= inner.x2 && y >= inner.y1 && y <= inner.y2) continue;
+        const size_t at = (size_t(y) * 64 + size_t(x)) * bpp;
+        if (std::equal(before.begin() + long(at), before.begin() + long(at) + bpp, after.begin() + long(at))) continue;
+        if (changed_outside++ == 0) first_x = x, first_y = y;
+      }
+    EXPECT_EQ(changed_outside, 0) << name << " changed pixels outside its rectangle, the first at " << first_x << ", "
+                                  << first_y;
+    // The edit target, channel, layer count and current layer stand in the last line.
+    EXPECT_EQ(held.back(), "0 0 1 1 ") << name << " changed the layers";
+  }
+}
+
+// The other pixel layouts the effect's flags offer (as the Effects menu and explorer decide): a
+// run on 1 x 1 pixels, and two on 64 x 64 that give the same image, each ending either with the
+// work done or with a message, and with every block and buffer given back.
+TEST_P(EffectConformance, RunsInEveryOtherLayoutItsFlagsOffer) {
+  for (const int32_t effect : effects()) {
+    const std::string name = plugin_effects[effect]->name.str();
+    const uint32_t flags = plugin_effects[effect]->flags;
+    for (int32_t layout = 1; layout < int32_t(std::size(test_layouts)); ++layout) {
+      const int32_t probe = random_image(test_layouts[layout], 1, 1);
+      const uint32_t mask = effect_mode_mask(probe);
+      free_image(probe);
+      if ((flags & mask) != mask) continue;
+      SCOPED_TRACE(name + " in " + test_layouts[layout].name);
+      run(effect, 1, 1, {0, 0, 0, 0}, nullptr, nullptr, layout);
+      const std::vector<std::string> first = run(effect, 64, 64, {0, 0, 63, 63}, nullptr, nullptr, layout);
+      EXPECT_EQ(run(effect, 64, 64, {0, 0, 63, 63}, nullptr, nullptr, layout), first)
+          << name << ": a second run from the same seed";
     }
-  EXPECT_EQ(changed_outside, 0) << name << " changed pixels outside its rectangle, the first at " << first_x << ", "
-                                << first_y;
-  EXPECT_EQ(held.back(), "0 0 1 1 ") << name << " changed the layers";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registered, EffectConformance,
-                         ::testing::Range(int32_t(0), int32_t(registered_effects().size())),
+                         ::testing::Range(int32_t(0), int32_t(registered_plugins().size())),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
-                           std::string out;
-                           for (char c : registered_effects()[size_t(info.param)].name)
-                             out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return out;
+                           return registered_plugins()[size_t(info.param)].name;
                          });
 
 }  // namespace

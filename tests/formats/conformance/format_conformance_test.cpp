@@ -337,7 +337,8 @@ class FormatConformance : public CodecTest, public ::testing::WithParamInterface
     for (size_t n = 0; n < bytes.size(); ++n) {
       const std::string file = fuzz_path(reinterpret_cast<const uint8_t*>(bytes.data()), n);
       ASSERT_FALSE(file.empty());
-      EXPECT_TRUE(check_codec_file(format().registration, file, format().item))
+      // The first failing length tells enough; the rest would repeat it.
+      ASSERT_TRUE(check_codec_file(format().registration, file, format().item))
           << what << " cut to " << n << " of " << bytes.size() << " bytes";
     }
   }
