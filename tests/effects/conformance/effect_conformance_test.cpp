@@ -226,7 +226,7 @@ TEST_P(EffectConformance, LeavesThePixelsOutsideItsRectangle) {
 }
 
 // The other pixel layouts the effect's flags offer (as the Effects menu and explorer decide): a
-// run on 1 x 1 pixels, and two on 64 x 64 that give the same image, each ending either with the
+// run on 1 x 1, 1 x 300 and 300 x 1 pixels, and two on 64 x 64 that give the same image, each ending either with the
 // work done or with a message, and with every block and buffer given back.
 TEST_P(EffectConformance, RunsInEveryOtherLayoutItsFlagsOffer) {
   for (const int32_t effect : effects()) {
@@ -238,7 +238,8 @@ TEST_P(EffectConformance, RunsInEveryOtherLayoutItsFlagsOffer) {
       free_image(probe);
       if ((flags & mask) != mask) continue;
       SCOPED_TRACE(name + " in " + test_layouts[layout].name);
-      run(effect, 1, 1, {0, 0, 0, 0}, nullptr, nullptr, layout);
+      for (const auto& [width, height] : {std::pair{1, 1}, {1, 300}, {300, 1}})
+        run(effect, width, height, {0, 0, width - 1, height - 1}, nullptr, nullptr, layout);
       const std::vector<std::string> first = run(effect, 64, 64, {0, 0, 63, 63}, nullptr, nullptr, layout);
       EXPECT_EQ(run(effect, 64, 64, {0, 0, 63, 63}, nullptr, nullptr, layout), first)
           << name << ": a second run from the same seed";
