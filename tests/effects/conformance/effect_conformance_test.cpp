@@ -1,10 +1,10 @@
 // One check of every effect the program files, read from the plug-in registry as the effect unit's
 // set-up fills it (so a new effect is covered without a line here): each runs at its defaults on
-// pictures of 1 x 1, 1 x 300, 300 x 1 and 64 x 64 pixels without a crash, gives back every block
-// and buffer it took, gives the same bytes twice from one random seed, and leaves the pixels outside
-// the rectangle it was given as they were, except the effects that by definition write the whole
-// layer or add a layer (the table below). What each effect computes is the business of its own
-// tests.
+// pictures of 1 x 1, 1 x 300, 300 x 1 and 64 x 64 pixels, in 8-bit RGB and in every other layout
+// its flags offer, without a crash, gives back every block and buffer it took, gives the same bytes
+// twice from one random seed, and leaves the pixels outside the rectangle it was given as they
+// were, except the effects that by definition write beyond it or add a layer (the table below).
+// What each effect computes is the business of its own tests.
 #include <gtest/gtest.h>
 
 #include <cctype>

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -258,7 +257,7 @@ const tconformexception* conform_exception(const std::string& format, const std:
   return nullptr;
 }
 
-// Readers whose sample files are made by their own tests rather than kept in a corpus.
+// Readers that have no sample to cut, with the reason.
 struct treaderwithoutsample {
   const char* format;
   const char* reason;
@@ -269,7 +268,7 @@ const treaderwithoutsample readers_without_sample[] = {
     {"Kodak Cineon", "recognises its files and opens none, by definition"},
     {"Digital Camera RAW (dcraw)", "its files are made through the camera raw library by its own tests' script"},
 };
-// Corpus folders not named by the format's first extension.
+// Corpus folders not named by one of the format's extensions.
 const std::pair<const char*, const char*> corpus_folders[] = {
     {"Radiance HDR", "radiance"},
     {"Icon library", "library"},
