@@ -1,7 +1,7 @@
 // One check of every file format the program files, read from the plug-in registry as the program
 // fills it (so a new format is covered without a line here): each format that writes and reads
 // gives back what it wrote, in every pixel layout its flags offer and with every choice of its save
-// options, and every truncation of a file it wrote opens as a sound image or as a message, leaving
+// options (also on pictures of one pixel, one column and one row), and every truncation of a file it wrote opens as a sound image or as a message, leaving
 // no buffer behind. A format that only reads has the truncations of the smallest file of its own
 // fuzz corpus (fuzz/corpus/<extension>) that it reads whole. The values each format stores are the
 // business of its own tests.
@@ -309,12 +309,12 @@ class FormatConformance : public CodecTest, public ::testing::WithParamInterface
 
   // The picture in the layout: the seed's samples, or, for a writer of palettes that asks for the
   // web optimiser's image first, the optimiser's picture.
-  int32_t picture(const tconformlayout& lay, uint32_t seed) {
-    const int32_t image = conform_image(lay, 7, 5, seed);
+  int32_t picture(const tconformlayout& lay, uint32_t seed, int32_t width = 7, int32_t height = 5) {
+    const int32_t image = conform_image(lay, width, height, seed);
     const uint32_t flags = format().flags;
     if (!(flags & (ff_indexed | ff_1bit)) || write(image, "probe")) return image;
     free_image(image);
-    return palette_image(lay, 7, 5, seed, (flags & ff_1bit) != 0);
+    return palette_image(lay, width, height, seed, (flags & ff_1bit) != 0);
   }
   // Writes the image with the choice; the file's bytes, empty when the writer refused.
   std::string write_with(int32_t image, const tconformchoice& choice, const std::string& name) {
@@ -388,12 +388,22 @@ TEST_P(FormatRoundTrips, WhatIsWrittenReadsBackInEveryLayoutAndChoice) {
   const tconformformat& f = format();
   if (writes_no_file(f.name)) GTEST_SKIP() << f.name << " writes no file by definition";
   if (offered_layouts(f.flags).empty()) GTEST_SKIP() << f.name << "'s flags offer no pixel layout to write";
-  for (const tconformlayout& lay : offered_layouts(f.flags)) {
-    const int32_t image = picture(lay, 23);
+  // A small picture in every layout with every choice; pictures of one pixel, one column and one
+  // row with every choice in the first layout and with the defaults in the others.
+  const std::vector<tconformlayout> layouts = offered_layouts(f.flags);
+  struct tsize {
+    int32_t width, height;
+    bool every_choice_in_every_layout;
+  };
+  for (const auto& [width, height, everywhere] : {tsize{7, 5, true}, {1, 1, false}, {1, 17, false}, {17, 1, false}})
+  for (const tconformlayout& lay : layouts) {
+    const int32_t image = picture(lay, 23, width, height);
     single(pcmd_options, image);
-    const std::vector<tconformchoice> choices = option_choices(api.options, api.option_count);
+    std::vector<tconformchoice> choices = option_choices(api.options, api.option_count);
+    if (!everywhere && lay.name != layouts.front().name) choices.resize(1);
     for (const tconformchoice& choice : choices) {
-      const std::string what = f.name + " " + lay.name + " " + choice.what;
+      const std::string what = f.name + " " + lay.name + " " + std::to_string(width) + " x " + std::to_string(height) +
+                               " " + choice.what;
       SCOPED_TRACE(what);
       const std::string bytes = write_with(image, choice, "written");
       if (bytes.empty()) {
@@ -411,8 +421,8 @@ TEST_P(FormatRoundTrips, WhatIsWrittenReadsBackInEveryLayoutAndChoice) {
         continue;
       }
       ASSERT_NE(back, 0) << error();
-      EXPECT_EQ(image_table[back].width, 7);
-      EXPECT_EQ(image_table[back].height, 5);
+      EXPECT_EQ(image_table[back].width, width);
+      EXPECT_EQ(image_table[back].height, height);
       EXPECT_EQ(image_table[back].color_model, lay.model);
       EXPECT_EQ(image_table[back].bytes_per_pixel, image_table[image].bytes_per_pixel);
       if (HasFailure()) return;
