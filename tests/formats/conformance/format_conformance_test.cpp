@@ -293,6 +293,14 @@ const char* reader_without_sample(const std::string& format) {
 
 // ---- The fixture ----
 
+// An image given back when the scope ends (0: none).
+struct tkeptimage {
+  int32_t image = 0;
+  ~tkeptimage() {
+    if (image) free_image(image);
+  }
+};
+
 class FormatConformance : public CodecTest, public ::testing::WithParamInterface<int32_t> {
  protected:
   const tconformformat& format() const { return registered_formats()[size_t(GetParam())]; }
@@ -405,7 +413,15 @@ TEST_P(FormatRoundTrips, WhatIsWrittenReadsBackInEveryLayoutAndChoice) {
       const std::string what = f.name + " " + lay.name + " " + std::to_string(width) + " x " + std::to_string(height) +
                                " " + choice.what;
       SCOPED_TRACE(what);
-      const std::string bytes = write_with(image, choice, "written");
+      int32_t source = image;
+      std::string bytes = write_with(image, choice, "written");
+      // A palette form that asks for the web optimiser's image first is given it.
+      tkeptimage optimised;
+      if (bytes.empty() && lay.model == color_model_rgb && lay.depth == 1) {
+        optimised.image = palette_image(lay, width, height, 23, false);
+        bytes = write_with(optimised.image, choice, "written");
+        if (!bytes.empty()) source = optimised.image;
+      }
       if (bytes.empty()) {
         // A choice may refuse the layout, with its reason; the defaults never may.
         EXPECT_NE(choice.what, "defaults") << error();
@@ -424,7 +440,7 @@ TEST_P(FormatRoundTrips, WhatIsWrittenReadsBackInEveryLayoutAndChoice) {
       EXPECT_EQ(image_table[back].width, width);
       EXPECT_EQ(image_table[back].height, height);
       EXPECT_EQ(image_table[back].color_model, lay.model);
-      EXPECT_EQ(image_table[back].bytes_per_pixel, image_table[image].bytes_per_pixel);
+      EXPECT_EQ(image_table[back].bytes_per_pixel, image_table[source].bytes_per_pixel);
       if (HasFailure()) return;
       // The samples compared: the visible pixels, or every pixel's colour where the transparency
       // is not kept.
@@ -435,12 +451,12 @@ TEST_P(FormatRoundTrips, WhatIsWrittenReadsBackInEveryLayoutAndChoice) {
         for (size_t p = t; p < out.size(); p += bpp) out[p] = 0;
         return out;
       };
-      const std::vector<uint8_t> original = samples(image), decoded = samples(back);
+      const std::vector<uint8_t> original = samples(source), decoded = samples(back);
       if (!loss || loss->loss == tconformloss::exact) {
         EXPECT_EQ(decoded, original);
       } else if (loss->loss == tconformloss::lossy) {
         // The colour samples within the mean; the transparency and spare bytes exactly.
-        const size_t bpp = size_t(image_table[image].bytes_per_pixel), t = size_t(transparency_at(lay));
+        const size_t bpp = size_t(image_table[source].bytes_per_pixel), t = size_t(transparency_at(lay));
         double sum = 0;
         for (size_t i = 0; i < original.size(); ++i) {
           if (i % bpp < t) {
