@@ -205,29 +205,31 @@ TEST_P(EffectConformance, LeavesThePixelsOutsideItsRectangle) {
   for (const int32_t effect : effects()) {
     const std::string name = plugin_effects[effect]->name.str();
     if (writes_whole_layer(name)) continue;
-    const trect inner{9, 13, 40, 50};
-    std::vector<uint8_t> before, after;
-    const std::vector<std::string> held = run(effect, 64, 64, inner, &before, &after);
-    ASSERT_EQ(after.size(), before.size());
-    const int32_t bpp = 4;
-    int32_t changed_outside = 0, first_x = -1, first_y = -1;
-    for (int32_t y = 0; y < 64; ++y)
-      for (int32_t x = 0; x < 64; ++x) {
-        if (x >= inner.x1 && x <= inner.x2 && y >= inner.y1 && y <= inner.y2) continue;
-        const size_t at = (size_t(y) * 64 + size_t(x)) * bpp;
-        if (std::equal(before.begin() + long(at), before.begin() + long(at) + bpp, after.begin() + long(at))) continue;
-        if (changed_outside++ == 0) first_x = x, first_y = y;
-      }
-    EXPECT_EQ(changed_outside, 0) << name << " changed pixels outside its rectangle, the first at " << first_x << ", "
-                                  << first_y;
-    // The edit target, channel, layer count and current layer stand in the last line.
-    EXPECT_EQ(held.back(), "0 0 1 1 ") << name << " changed the layers";
+    // A box inside the picture, one pixel, one column and one row.
+    for (const trect& inner : {trect{9, 13, 40, 50}, trect{20, 20, 20, 20}, trect{5, 0, 5, 63}, trect{0, 30, 63, 30}}) {
+      std::vector<uint8_t> before, after;
+      const std::vector<std::string> held = run(effect, 64, 64, inner, &before, &after);
+      ASSERT_EQ(after.size(), before.size());
+      const int32_t bpp = 4;
+      int32_t changed_outside = 0, first_x = -1, first_y = -1;
+      for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+          if (x >= inner.x1 && x <= inner.x2 && y >= inner.y1 && y <= inner.y2) continue;
+          const size_t at = (size_t(y) * 64 + size_t(x)) * bpp;
+          if (std::equal(before.begin() + long(at), before.begin() + long(at) + bpp, after.begin() + long(at))) continue;
+          if (changed_outside++ == 0) first_x = x, first_y = y;
+        }
+      EXPECT_EQ(changed_outside, 0) << name << " changed pixels outside " << inner.x1 << ", " << inner.y1 << " .. "
+                                    << inner.x2 << ", " << inner.y2 << ", the first at " << first_x << ", " << first_y;
+      // The edit target, channel, layer count and current layer stand in the last line.
+      EXPECT_EQ(held.back(), "0 0 1 1 ") << name << " changed the layers";
+    }
   }
 }
 
 // The other pixel layouts the effect's flags offer (as the Effects menu and explorer decide): a
-// run on 1 x 1, 1 x 300 and 300 x 1 pixels, and two on 64 x 64 that give the same image, each ending either with the
-// work done or with a message, and with every block and buffer given back.
+// run on 1 x 1, 1 x 300 and 300 x 1 pixels, and two on 64 x 64 that give the same image, each
+// ending either with the work done or with a message, and with every block and buffer given back.
 TEST_P(EffectConformance, RunsInEveryOtherLayoutItsFlagsOffer) {
   for (const int32_t effect : effects()) {
     const std::string name = plugin_effects[effect]->name.str();
