@@ -50,10 +50,9 @@ inline int32_t codec_read(tplugin_registerproc registration, tpluginapi& api, co
   return -image;
 }
 
-inline bool check_codec_reader(tplugin_registerproc registration, const uint8_t* data, size_t size, int32_t k = 1) {
-  start_fuzz_store();
-  const std::string path = fuzz_path(data, size);
-  if (path.empty()) return true;
+// The check of one read of the file at path with item k: a sound image or a message, and no
+// buffer left behind. The store must be running.
+inline bool check_codec_file(tplugin_registerproc registration, const std::string& path, int32_t k = 1) {
   const int32_t before = buffers_in_use();
   static tpluginapi api;
   const size_t slash = path.rfind('/');
@@ -69,4 +68,11 @@ inline bool check_codec_reader(tplugin_registerproc registration, const uint8_t*
   }
   release_image_slot(result > 0 ? result : -result);
   return ok && buffers_in_use() == before;
+}
+
+inline bool check_codec_reader(tplugin_registerproc registration, const uint8_t* data, size_t size, int32_t k = 1) {
+  start_fuzz_store();
+  const std::string path = fuzz_path(data, size);
+  if (path.empty()) return true;
+  return check_codec_file(registration, path, k);
 }

@@ -63,9 +63,11 @@ void convert_row(const JSAMPLE* in, uint8_t* out, uint32_t width, int components
     default: {
       const uint8_t flip = adobe ? 255 : 0;
       const uint32_t step = web ? 4 : 8;
+      // The layer's pixels have three spare bytes after the transparency, which the row buffer
+      // would otherwise bring in from the heap.
       for (uint32_t x = 0; x < width; ++x, in += 4, out += step) {
         for (int c = 0; c < 4; ++c) out[c] = uint8_t(flip ^ in[c]);
-        out[4] = 0;
+        for (uint32_t c = 4; c < step; ++c) out[c] = 0;
       }
       break;
     }
