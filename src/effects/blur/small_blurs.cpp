@@ -73,12 +73,7 @@ void wide_band(tbandjob& job, bool reports) {
 void wide_rows(const tblurrun& run, bool bottom_up, twiderow row) {
   const int64_t wide_bytes = (int64_t(run.width) + 2) * px;
   thostbuffer snapshot(run.api, (int64_t(run.height) + 2) * wide_bytes, int32_t(wide_bytes));
-  thostblock<uint8_t> line(run.api, wide_bytes);
-  if (!snapshot || !line) return;
-  for (int32_t y = run.y1 - 1; y <= run.y2 + 1; ++y) {
-    read_row_wide(run, y, line.get());
-    if (!run.api->buffer_write(line.get(), wide_bytes, snapshot.handle(), int64_t(y - (run.y1 - 1)) * wide_bytes)) return;
-  }
+  if (!snapshot || !copy_rows_banded(run, snapshot.handle(), run.x1 - 1, run.x2 + 1, run.y1 - 1, run.y2 + 1)) return;
   twidejob w{snapshot.handle(), wide_bytes, bottom_up, row};
   run_row_bands(run, &w, wide_band);
 }

@@ -97,8 +97,7 @@ void run_kernel_filter(const tblurrun& run, const tfilterkernel& kernel) {
       ++f.taps;
     }
   thostbuffer snapshot(run.api, f.row_bytes * run.height, static_cast<int32_t>(f.row_bytes));
-  thostblock<uint8_t> row(run.api, f.row_bytes);
-  if (!snapshot || !row || !copy_rectangle(run, snapshot.handle(), row.get())) return;
+  if (!snapshot || !copy_rectangle(run, snapshot.handle())) return;
   f.snapshot = snapshot.handle();
   run_row_bands(run, &f, filter_band);
 }

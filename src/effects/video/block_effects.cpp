@@ -1,6 +1,6 @@
 // The video plug-in's block effects: Pixelate fills blocks with the colour of a sample pixel inside
 // each (the first blocks start half a block before the rectangle and are clipped to it, as the
-// SDK's rectangle fill clips them, from one row buffer for the run), Gradient
+// SDK's rectangle fill clips them, from one row buffer for each thread), Gradient
 // pixelate fills each block with a gradient between its corner colours, defined pixel by pixel
 // through the host's one-pixel procedures, its last blocks reaching past the rectangle (with plain
 // pixels, rows of blocks in memory on several threads: effects/common/block_rows.h).
@@ -25,31 +25,61 @@ void fill_block(const tblurrun& run, uint32_t* row, int32_t bx1, int32_t by1, in
   for (int32_t y = by1; y <= by2; ++y) run.api->layer_put_row(run.image, run.layer, bx1, y, bx2, row);
 }
 
+struct tpixelate {
+  int32_t sx, sy, hx, hy, nx;
+};
+
+// The row of blocks whose samples lie on row y, left to right: the last block's sample, held to
+// the rectangle's last column, may lie in the block before it, which is filled by then.
+void pixelate_block_row(const tblurrun& run, const tpixelate& p, uint32_t* row, int32_t y) {
+  int32_t x = run.x1, filled_column = run.x1 - 1;
+  for (int32_t k = 0; k <= p.nx && x != filled_column; ++k) {
+    uint32_t pixel = 0;
+    run.api->layer_get_pixel(run.image, run.layer, x, y, &pixel);
+    fill_block(run, row, x - p.hx, y - p.hy, x + p.sx - p.hx - 1, y + p.sy - p.hy - 1, pixel);
+    filled_column = x;
+    x = std::min(x + p.sx, run.x2);
+  }
+}
+
+void pixelate_band(tbandjob& job, bool reports) {
+  const tblurrun& run = *job.run;
+  const tpixelate& p = *static_cast<const tpixelate*>(job.context);
+  thostblock<uint32_t> row(run.api, std::min(p.sx, run.width));
+  if (!band_ready(job, bool(row))) return;
+  tbandcursor cursor;
+  while (band_next(job, reports, cursor)) pixelate_block_row(run, p, row.get(), run.y1 + cursor.row * p.sy);
+}
+
+// The rows of blocks whose samples lie sy rows apart from the first row on cover rows of their own
+// (y - hy .. y + sy - hy - 1) and read only their own samples, so they go to the effect threads.
+// When the rectangle's height is not a whole number of blocks, the samples of the last row of
+// blocks are held to the rectangle's last row: its blocks lie over the row of blocks before it and
+// may sample what that row filled, so it comes after all others. Each row of blocks is filled
+// once, so a faded write does not lay a block over itself; progress counts the rows of blocks up to
+// the last one and then once for each further step the samples would take.
 void pixelate_rows(tblurrun& run) {
   if (!blur_is_rgb8(run) || !run.api->layer_get_pixel) return;
-  const int32_t sx = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 4), 1, 512));
-  const int32_t sy = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 4), 1, 512));
-  const int32_t hx = sx / 2, hy = sy / 2;
-  const int32_t nx = run.width / sx + hx + 1, ny = run.height / sy + hy + 1;
-  thostblock<uint32_t> row(run.api, std::min(sx, run.width));
+  tpixelate p{};
+  p.sx = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 4), 1, 512));
+  p.sy = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 4), 1, 512));
+  p.hx = p.sx / 2, p.hy = p.sy / 2;
+  p.nx = run.width / p.sx + p.hx + 1;
+  const int32_t ny = run.height / p.sy + p.hy + 1;
+  const int32_t apart = (run.height - 1) / p.sy + 1;  // rows of blocks sampled sy rows apart
+  thostblock<uint32_t> row(run.api, std::min(p.sx, run.width));
   if (!row) return;
-  int32_t y = run.y1, filled_row = -1;
-  for (int32_t m = 0; m <= ny; ++m) {
+  tbandjob job;
+  job.run = &run;
+  job.rows = apart;
+  job.band = std::max(1, fitted_band(run, run.height, p.sy, 0, job.shift) / p.sy);
+  job.shift = 0;
+  job.progress_total = ny;
+  job.context = &p;
+  if (!run_bands(job, pixelate_band, true)) return;
+  for (int32_t m = apart; m <= ny; ++m) {
     if (blur_step(run, m, ny)) return;
-    // Once the samples have reached the last row (column) of the rectangle the same blocks come
-    // again: they are filled once, so a faded write does not lay the block over itself.
-    if (y != filled_row) {
-      int32_t x = run.x1, filled_column = run.x1 - 1;
-      for (int32_t k = 0; k <= nx && x != filled_column; ++k) {
-        uint32_t pixel = 0;
-        run.api->layer_get_pixel(run.image, run.layer, x, y, &pixel);
-        fill_block(run, row.get(), x - hx, y - hy, x + sx - hx - 1, y + sy - hy - 1, pixel);
-        filled_column = x;
-        x = std::min(x + sx, run.x2);
-      }
-      filled_row = y;
-    }
-    y = std::min(y + sy, run.y2);
+    if (m == apart && (run.height - 1) % p.sy != 0) pixelate_block_row(run, p, row.get(), run.y2);
   }
 }
 
