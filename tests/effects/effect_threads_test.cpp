@@ -1,8 +1,8 @@
 // Effects whose rows go to several threads give the same bytes on one thread and on many, on a
 // picture tall enough that the bands follow the layer's pages (whole pages of 128 rows for every
-// thread count asked here) and in a rectangle that starts inside a page, so the first band is a
-// short one; the copies taken before the rows, the first passes and Pixelate's last row of blocks
-// are shared among the threads too.
+// thread count asked here) and in rectangles that start inside a page, so the first band is a
+// short one; the copies taken before the rows (of the rows beyond the bands' edges, or of the whole
+// rectangle), the first passes and Pixelate's last row of blocks are shared among the threads too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,8 +84,11 @@ TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
   // Colours halved, so that Normalize has something to stretch.
   for (size_t i = 0; i < before.size(); ++i)
     if (i % 4 != 3) before[i] = uint8_t(before[i] >> 1);
-  // The whole picture, and a rectangle from row 37 (inside the first page) to 2 rows above the end.
-  const int32_t rectangles[2][4] = {{0, 0, width - 1, height - 1}, {3, 37, width - 5, height - 3}};
+  // The whole picture, a rectangle from row 37 (inside the first page) to 2 rows above the end, and
+  // one whose first band is a single row (row 127, the first page's last), shorter than what the
+  // 5 x 5 filters read beyond a band's edge.
+  const int32_t rectangles[3][4] = {
+      {0, 0, width - 1, height - 1}, {3, 37, width - 5, height - 3}, {0, 127, width - 1, height - 1}};
   for (const auto& e : effects) {
     const int32_t effect = effect_named(e.name);
     ASSERT_NE(effect, 0) << e.name;
