@@ -5,12 +5,20 @@
 // rectangle), the first passes and Pixelate's last row of blocks are shared among the threads too.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/bands/row_bands.h"
 #include "effects/blur/blur_effects.h"
+#include "effects/blur/blur_plugin.h"
 #include "effects/common/effect_bands.h"
+#include "effects/other/other_plugin.h"
+#include "effects/render/render_plugin.h"
+#include "effects/sundry/sundry_plugin.h"
+#include "effects/texture/texture_plugin.h"
+#include "effects/video/video_plugin.h"
 #include "effects_fixture.h"
 #include "support/direct_effect_record.h"
 
@@ -21,7 +29,16 @@ class EffectThreadsTest : public EffectsTest {
   void SetUp() override {
     EffectsTest::SetUp();
     if (HasFatalFailure()) return;
-    for (auto member : builtin_plugin_order) add_static(builtin_plugins.*member);
+    // Each effect found by its frame's own (untranslated) name, at its place in the registration.
+    const std::pair<tplugin_registerproc, const tpluginframe*> plugins[] = {
+        {blur_plugin_register, &blur_frame},       {other_plugin_register, &other_frame},
+        {special_plugin_register, &special_frame}, {texture_plugin_register, &texture_frame},
+        {video_plugin_register, &video_frame},     {render_plugin_register, &render_frame}};
+    for (const auto& [registration, frame] : plugins) {
+      const int32_t first = plugin_effect_count + 1;
+      add_static(registration);
+      for (int32_t n = 1; n <= frame->count; ++n) effects_by_name[frame->effects[n - 1].name] = first + n - 1;
+    }
   }
   void TearDown() override {
     set_threads(0);
@@ -30,10 +47,10 @@ class EffectThreadsTest : public EffectsTest {
   }
   static void set_threads(int32_t n) { band_thread_count = effect_thread_count = blur_thread_count = n; }
 
-  static int32_t effect_named(const std::string& name) {
-    for (int32_t e = 1; e <= plugin_effect_count; ++e)
-      if (plugin_effects[e]->name.str() == name) return e;
-    return 0;
+  std::map<std::string, int32_t> effects_by_name;
+  int32_t effect_named(const std::string& name) const {
+    const auto found = effects_by_name.find(name);
+    return found == effects_by_name.end() ? 0 : found->second;
   }
 
   // Value k of option i set to v.
