@@ -8,10 +8,10 @@
 namespace {
 
 // The claim that takes row r: the first takes band - shift rows, the others band.
-int32_t halo_claim(int32_t r, int32_t band, int32_t shift) { return (r + shift) / band; }
+int32_t band_halo_claim(int32_t r, int32_t band, int32_t shift) { return (r + shift) / band; }
 
 // The job's bands before the copies' memory is asked for: one on one thread, else fitted.
-int32_t halo_fit(const tblurrun& run, int32_t reach, tbandjob& job) {
+int32_t band_halo_fit(const tblurrun& run, int32_t reach, tbandjob& job) {
   if (effect_threads(job.threads_asked) <= 1 || reach < 1) {
     job.band = std::max(1, job.rows);
     job.shift = 0;
@@ -30,7 +30,7 @@ tbandhalo::tbandhalo(const tblurrun& run, int32_t xa, int32_t xb, int32_t reach,
       reach_(std::max(0, reach)),
       flip_(flip),
       bytes_((int64_t(xb) - xa + 1) * run.bpp),
-      edges_(halo_fit(run, reach, job)),
+      edges_(band_halo_fit(run, reach, job)),
       saved_(run.api, int64_t(edges_) * 2 * reach_ * bytes_) {
   band_ = job.band;
   shift_ = job.shift;
@@ -85,7 +85,7 @@ const uint8_t* thalorows::row(int32_t r, int32_t y) {
     h.read(r, outside_.get());
     return outside_.get();
   }
-  const int32_t k = halo_claim(y, h.band_, h.shift_), first = std::max(0, k * h.band_ - h.shift_);
+  const int32_t k = band_halo_claim(y, h.band_, h.shift_), first = std::max(0, k * h.band_ - h.shift_);
   const int32_t last = std::min(h.rows_, (k + 1) * h.band_ - h.shift_) - 1;
   if (r < first) return h.saved_.get() + (int64_t(k - 1) * 2 * h.reach_ + (r - (first - h.reach_))) * h.bytes_;
   if (r > last) return h.saved_.get() + (int64_t(k) * 2 * h.reach_ + (r - (last + 1 - h.reach_))) * h.bytes_;
