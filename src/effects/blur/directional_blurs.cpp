@@ -213,7 +213,7 @@ void snapshot_band(tbandjob& job, bool reports) {
 void snapshot_rows(const tblurrun& run, tvbufferhandle snapshot, const void* effect,
                    void (*row)(const tblurrun&, const void*, tsnapshotrows&, int32_t, uint8_t*)) {
   tsnapshotjob j{snapshot, snapshot_cache_entries(run), effect, row};
-  run_row_bands(run, &j, snapshot_band);
+  run_row_bands(run, &j, snapshot_band, 16, true);
 }
 
 struct tradialrun {

@@ -100,11 +100,11 @@ bool run_bands(tbandjob& job, tbandproc proc, bool parallel) {
   return !job.stop && job.next >= bands_claims(job);
 }
 
-bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band) {
+bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band, bool uneven) {
   tbandjob job;
   job.run = &run;
   job.rows = run.height;
-  job.band = fitted_band(run, run.height, band, 0, job.shift);
+  job.band = uneven ? band : fitted_band(run, run.height, band, 0, job.shift);
   job.progress_total = run.height - 1;
   job.context = context;
   return run_bands(job, proc, true);

@@ -42,9 +42,11 @@ using tbandproc = void (*)(tbandjob& job, bool reports);
 // every row was done, false when the run was stopped or a thread failed.
 bool run_bands(tbandjob& job, tbandproc proc, bool parallel);
 
-// The rectangle's rows 0 .. height - 1 by proc on the effect threads, in claims of band rows, the
-// progress over height - 1, context the effect's own: run_bands of such a job.
-bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band = 16);
+// The rectangle's rows 0 .. height - 1 by proc on the effect threads, in claims of at least band
+// rows fitted to the pages (fitted_band), the progress over height - 1, context the effect's own:
+// run_bands of such a job. Rows of very different cost (uneven: Radial and Zoom blur's) keep claims
+// of band rows, which spread them evenly.
+bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band = 16, bool uneven = false);
 
 // Rows of a claim for a run of rows on threads threads (0: effect_thread_count) that asks at least
 // least rows a claim: the rows of a page of the layer while every thread still gets two claims of
