@@ -31,7 +31,8 @@ tbandhalo::tbandhalo(const tblurrun& run, int32_t xa, int32_t xb, int32_t reach,
       flip_(flip),
       bytes_((int64_t(xb) - xa + 1) * run.bpp),
       edges_(band_halo_fit(run, reach, job)),
-      saved_(run.api, int64_t(edges_) * 2 * reach_ * bytes_) {
+      saved_(run.api, reach_ > 0 ? edges_ : 0) {
+  for (int32_t k = 0; saved_ && k < edges_; ++k) saved_[k] = nullptr;
   band_ = job.band;
   shift_ = job.shift;
   rows_ = job.rows;
@@ -50,11 +51,21 @@ void band_halo_copy(tbandjob& job, bool reports) {
   tbandcursor cursor;
   while (band_next(job, reports, cursor)) {
     const int32_t k = cursor.row + 1, edge = k * h.band_ - h.shift_;
+    uint8_t* rows = static_cast<uint8_t*>(sdk_alloc(h.run_.api, 2 * h.reach_ * h.bytes_));
+    if (!rows) {
+      job.stop = true;
+      return;
+    }
+    h.saved_[cursor.row] = rows;
     for (int32_t i = 0; i < 2 * h.reach_; ++i) {
       const int32_t r = edge - h.reach_ + i;
-      if (r >= 0 && r < h.rows_) h.read(r, h.saved_.get() + (int64_t(cursor.row) * 2 * h.reach_ + i) * h.bytes_);
+      if (r >= 0 && r < h.rows_) h.read(r, rows + i * h.bytes_);
     }
   }
+}
+
+tbandhalo::~tbandhalo() {
+  for (int32_t k = 0; saved_ && k < edges_; ++k) sdk_free(run_.api, saved_[k]);
 }
 
 bool tbandhalo::take() {
@@ -87,8 +98,8 @@ const uint8_t* thalorows::row(int32_t r, int32_t y) {
   }
   const int32_t k = band_halo_claim(y, h.band_, h.shift_), first = std::max(0, k * h.band_ - h.shift_);
   const int32_t last = std::min(h.rows_, (k + 1) * h.band_ - h.shift_) - 1;
-  if (r < first) return h.saved_.get() + (int64_t(k - 1) * 2 * h.reach_ + (r - (first - h.reach_))) * h.bytes_;
-  if (r > last) return h.saved_.get() + (int64_t(k) * 2 * h.reach_ + (r - (last + 1 - h.reach_))) * h.bytes_;
+  if (r < first) return h.saved_[k - 1] + (r - (first - h.reach_)) * h.bytes_;
+  if (r > last) return h.saved_[k] + (r - (last + 1 - h.reach_)) * h.bytes_;
   const int32_t s = r % slots_;
   uint8_t* at = ring_.get() + s * h.bytes_;
   if (tags_[s] != r) {

@@ -18,6 +18,9 @@ class tbandhalo {
   // Fits the job's bands (fitted_band; one band on one thread) and takes the memory for the copies.
   // flip: row r stands for layer row y2 - r (a walk from the bottom up), else y1 + r.
   tbandhalo(const tblurrun& run, int32_t xa, int32_t xb, int32_t reach, tbandjob& job, bool flip = false);
+  ~tbandhalo();
+  tbandhalo(const tbandhalo&) = delete;
+  tbandhalo& operator=(const tbandhalo&) = delete;
   // Copies the rows around the bands' edges on the effect threads; false without memory or when a
   // thread had none.
   bool take();
@@ -29,7 +32,10 @@ class tbandhalo {
   bool flip_;
   int64_t bytes_;
   int32_t band_ = 1, shift_ = 0, rows_ = 0, edges_ = 0, threads_asked_ = -1;
-  thostblock<uint8_t> saved_;  // per edge k (1 ..): rows B_k - reach .. B_k + reach - 1
+  // Per edge k (1 ..): rows B_k - reach .. B_k + reach - 1, in a block of its own that the thread
+  // copying them takes: one block for all edges would come from fresh pages of the system, whose
+  // faults and return cost more than the copies.
+  thostblock<uint8_t*> saved_;
   void read(int32_t r, uint8_t* into) const;
   friend void band_halo_copy(tbandjob& job, bool reports);
 };
