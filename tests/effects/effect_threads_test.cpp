@@ -94,7 +94,7 @@ TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
       {"Normalize", {}},     {"Pixelate", {}},           {"Posterize", {}},       {"Mandelbrot fractal", {}},
       {"Pixelate", {{0, 0, 7}, {1, 0, 9}}},              {"Pixelate", {{0, 0, 5}, {1, 0, 1}}},
       // DeInterlace's second field, averaged (a group's choice is the third value of its first item).
-      {"DeInterlace", {}},   {"DeInterlace", {{0, 2, 2}, {3, 2, 2}}},
+      {"DeInterlace", {}},   {"DeInterlace", {{0, 2, 2}, {3, 2, 2}}},  {"Glated tiles", {}},
   };
   constexpr int32_t width = 41, height = 2100;
   const int32_t image = rgb_image(width, height, 5);
