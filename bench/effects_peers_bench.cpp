@@ -281,11 +281,12 @@ void pixel_rows(benchmark::State& state, size_t effect, bool by_pixel) {
 // ---- Threads ----
 
 // The effects whose rows go to several threads, with options that make them do their usual work.
-// Tiles, Glated tiles, Pixelate and DeInterlace still work on one thread (Tiles draws its random
-// shifts tile by tile and writes over its neighbours, Glated tiles reads the tiles it has drawn,
-// Pixelate's last blocks are laid over its earlier ones, and DeInterlace's rows are bare copies
-// whose time is the pixel store's row calls: shared among threads it ran slower, 3.3 ms on one and
-// 8 to 10 ms on two to eight); their rows show what a thread count does to such a run.
+// Tiles and Alpha diffusion still work on one thread (Tiles draws its random shifts tile by tile and
+// writes over its neighbours, Alpha diffusion draws from the random source in pixel order); their
+// rows show what a thread count does to such a run. Pixelate's rows of blocks go to the threads but
+// for a last one held to the rectangle's last row, filled after; Glated tiles' rows of tiles go to
+// them where a row's tiles do not read what the row before drew (tiles two rows high or more, the
+// shadow no longer than a tile's height and one).
 const struct {
   const char* name;
   std::vector<intptr_t> options;

@@ -146,6 +146,8 @@ TEST_F(ExplorerTest, AFewEffectsFitAndTheWheelScrollsOnlyWhenTheyDoNot) {
   explorer_keys(explorer_window, -1);
   EXPECT_EQ(explorer_scroll, 0);
   plugin_effect_count = 3;
+  // The copies name the second entry's record: the registry's next entries get records of their own.
+  for (int32_t i = 4; i <= 30; ++i) plugin_effects[i] = nullptr;
 }
 
 TEST_F(ExplorerTest, AClickOpensTheEffectsDialogOnTheSource) {

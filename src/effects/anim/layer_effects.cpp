@@ -15,7 +15,7 @@ void panning_rows(tfxrun& run) {
   const int32_t w = run.width, h = run.height;
   thostbuffer snapshot(run.api, int64_t(w) * h * 4, w * 4);
   thostblock<uint8_t> row(run.api, int64_t(w) * 4), source(run.api, int64_t(w) * 4);
-  if (!snapshot || !row || !source || !run.api->buffer_read || !copy_rectangle(run, snapshot.handle(), row.get()))
+  if (!snapshot || !row || !source || !run.api->buffer_read || !copy_rectangle(run, snapshot.handle()))
     return;
   const int32_t s = frame_preview_scale(run.api);
   int32_t mx = int32_t(frame_option(run.api, 0, 0)) / s, my = int32_t(frame_option(run.api, 1, 0)) / s;

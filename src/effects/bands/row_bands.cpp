@@ -1,21 +1,20 @@
 // The banded row walk of the lighting, special and texture plug-ins (see row_bands.h).
 #include "effects/bands/row_bands.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <thread>
 
+#include "effects/common/band_crew.h"
+#include "effects/common/effect_bands.h"
 #include "image/records/rows.h"
 
 int32_t band_thread_count = 0;
 
 namespace {
 
-constexpr size_t row_bands_stack_size = 4 * 1024 * 1024;
-constexpr int32_t row_bands_max_threads = 16;
+constexpr int32_t row_bands_max_threads = band_crew_most + 1;
 // Bands per thread: enough that a thread which started late or was slowed still finds work.
 constexpr int32_t row_bands_per_thread = 4;
 // Rows of a band of a walk whose bands start without reading anything first.
@@ -38,10 +37,17 @@ int32_t row_bands_threads(const trowbandjob& job) {
   return std::clamp(threads, 1, row_bands_max_threads);
 }
 
-// Row first + band's share: band b of n covers rows [b * h / n, (b + 1) * h / n).
-void row_bands_range(const tfxrun& run, int32_t bands, int32_t b, int32_t& first, int32_t& last) {
-  first = run.y1 + int32_t(int64_t(b) * run.height / bands);
-  last = run.y1 + int32_t(int64_t(b + 1) * run.height / bands) - 1;
+// Band b's rows: of equal shares, band b of n covers rows [b * h / n, (b + 1) * h / n); following
+// the pages, [b * band_rows - band_shift, (b + 1) * band_rows - band_shift) within the rectangle.
+void row_bands_range(const trowbandjob& job, int32_t b, int32_t& first, int32_t& last) {
+  const tfxrun& run = *job.run;
+  if (job.band_rows > 0) {
+    first = run.y1 + std::max(0, b * job.band_rows - job.band_shift);
+    last = run.y1 + std::min(run.height, (b + 1) * job.band_rows - job.band_shift) - 1;
+    return;
+  }
+  first = run.y1 + int32_t(int64_t(b) * run.height / job.bands);
+  last = run.y1 + int32_t(int64_t(b + 1) * run.height / job.bands) - 1;
 }
 
 // Columns x1 + from .. x2 + to of row y into destination (its pixel x1 - 1 at offset 0).
@@ -79,7 +85,7 @@ void row_bands_walk(trowbandshared& s, tbandthread& t, bool reports) {
     const int32_t b = s.next_band.fetch_add(1);
     if (b >= job.bands || s.stop) return;
     t.band = b;
-    row_bands_range(run, job.bands, b, t.band_first, t.band_last);
+    row_bands_range(job, b, t.band_first, t.band_last);
     if (job.band_begin && !job.band_begin(t)) {
       s.stop = true;
       return;
@@ -143,13 +149,13 @@ bool row_bands_take(trowbandmemory& memory, trowbandjob& job, int32_t threads) {
 
 struct trowbandhelper {
   trowbandshared* shared;
-  tbandthread* thread;
+  trowbandmemory* memory;
 };
 
-void* row_bands_helper(void* argument) {
+// Thread k of the walk; 0 is the worker's own, which reports.
+void row_bands_crew_body(void* argument, int32_t k) {
   const trowbandhelper* h = static_cast<const trowbandhelper*>(argument);
-  row_bands_walk(*h->shared, *h->thread, false);
-  return nullptr;
+  row_bands_walk(*h->shared, h->memory->threads[k], k == 0);
 }
 
 }  // namespace
@@ -213,13 +219,20 @@ bool fx_is_hdr(const tfxrun& run) { return run.record->color_model == color_mode
 
 bool walk_bands(trowbandjob& job) {
   const tfxrun& run = *job.run;
-  const int32_t threads = std::min(row_bands_threads(job), run.height);
+  // Helpers that could not be had are not waited for.
+  tbandcrew crew(std::min(row_bands_threads(job), run.height) - 1);
+  const int32_t threads = crew.helpers() + 1;
   // A band that starts without reading anything first costs one claim, so such walks take bands of
   // a few rows: rows of very different cost (a fractal's) then still spread evenly.
   const bool cheap_start = !job.band_begin && job.neighbour == 0;
   const int32_t bands = cheap_start ? std::max(threads * row_bands_per_thread, run.height / row_bands_short)
                                     : threads * row_bands_per_thread;
   job.bands = threads <= 1 ? 1 : std::min(run.height, bands);
+  job.band_rows = job.band_shift = 0;
+  if (threads > 1 && !job.uneven_rows) {
+    job.band_rows = fitted_band(run, run.height, row_bands_short, threads, job.band_shift);
+    job.bands = (run.height + job.band_shift + job.band_rows - 1) / job.band_rows;
+  }
   job.stopped = false;
   // Rows read across a band's edge, copied while no band has written anything.
   job.saved_bytes = (int64_t(run.width) + 2) * run.bpp;
@@ -229,7 +242,7 @@ bool walk_bands(trowbandjob& job) {
   job.saved = saved.get();
   for (int32_t b = 0; b < job.bands && job.neighbour != 0; ++b) {
     int32_t first = 0, last = 0;
-    row_bands_range(run, job.bands, b, first, last);
+    row_bands_range(job, b, first, last);
     const int32_t y = job.neighbour < 0 ? first - 1 : last + 1;
     row_bands_read(run, y, job.neighbour_from, job.neighbour_to, job.neighbour_pixels, job.saved + b * job.saved_bytes);
   }
@@ -241,21 +254,8 @@ bool walk_bands(trowbandjob& job) {
   trowbandmemory memory;
   memory.api = run.api;
   if (!row_bands_take(memory, job, threads)) return !(job.stopped = true);
-  pthread_t helpers[row_bands_max_threads];
-  trowbandhelper helping[row_bands_max_threads];
-  int32_t started = 0;
-  pthread_attr_t attributes;
-  if (threads > 1 && pthread_attr_init(&attributes) == 0) {
-    if (pthread_attr_setstacksize(&attributes, row_bands_stack_size) == 0)
-      while (started < threads - 1) {
-        helping[started] = trowbandhelper{&s, &memory.threads[started + 1]};
-        if (pthread_create(&helpers[started], &attributes, row_bands_helper, &helping[started]) != 0) break;
-        ++started;
-      }
-    pthread_attr_destroy(&attributes);
-  }
-  row_bands_walk(s, memory.threads[0], true);
-  for (int32_t i = 0; i < started; ++i) pthread_join(helpers[i], nullptr);
+  trowbandhelper helping{&s, &memory};
+  crew.run(row_bands_crew_body, &helping);
   row_bands_report(s, s.begun.load());
   if (job.report_rows && s.finished) row_bands_update(s);
   job.stopped = s.stop.load();

@@ -76,6 +76,10 @@ struct trowbandjob {
   const void* effect = nullptr;  // the effect's parameters, read only while the threads run
   int32_t order = 1;             // +1: each band top to bottom; -1: bottom to top
   bool single = false;           // one thread and one band: rows read what earlier rows wrote
+  // Rows of very different cost (a fractal's): many short bands spread the work evenly. Otherwise
+  // the bands follow the layer's pages (effect_bands.h, fitted_band), so that threads do not
+  // contend for the pages of the rows they read and write.
+  bool uneven_rows = false;
   // The neighbour row each row reads unchanged (0: none; -1 the row above, +1 the row below), and
   // the columns read of the own and the neighbour row: x1 + from .. x2 + to (from, to in -1..1),
   // through the one-pixel reader when pixels is set, else through the row reader.
@@ -98,6 +102,8 @@ struct trowbandjob {
 
   // Filled by the walk.
   int32_t bands = 1;
+  int32_t band_rows = 0;     // rows of a band when they follow the pages (0: bands of equal shares)
+  int32_t band_shift = 0;    // the first such band has band_rows - band_shift rows
   uint8_t* saved = nullptr;  // per band: its neighbour row across the band's edge
   int64_t saved_bytes = 0;   // of one saved row
   bool stopped = false;      // cancelled or without memory

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "effects/common/effect_bands.h"
+
 bool effect_begin(tpluginframe& frame, int32_t n, tblurrun& run) {
   run.api = frame_api(frame, n);
   run.n = n;
@@ -85,11 +87,6 @@ const uint8_t* tsnapshotrows::row(int32_t r) {
   return data_.get() + int64_t(s) * row_bytes_;
 }
 
-bool copy_rectangle(const tblurrun& run, tvbufferhandle handle, uint8_t* row) {
-  const int64_t row_bytes = int64_t(run.width) * run.bpp;
-  for (int32_t y = run.y1; y <= run.y2; ++y) {
-    run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row);
-    if (!run.api->buffer_write(row, row_bytes, handle, int64_t(y - run.y1) * row_bytes)) return false;
-  }
-  return true;
+bool copy_rectangle(const tblurrun& run, tvbufferhandle handle) {
+  return copy_rows_banded(run, handle, run.x1, run.x2, run.y1, run.y2);
 }

@@ -106,5 +106,6 @@ class tsnapshotrows {
   bool ok_ = false;
 };
 
-// Copies the rectangle's rows into a host buffer of rows of width x bpp bytes (snapshots).
-bool copy_rectangle(const tblurrun& run, tvbufferhandle handle, uint8_t* row);
+// Copies the rectangle's rows into a host buffer of rows of width x bpp bytes (snapshots), on the
+// effect threads.
+bool copy_rectangle(const tblurrun& run, tvbufferhandle handle);

@@ -165,12 +165,9 @@ void motion_rows(tblurrun& run) {
 
 // The snapshot of the rectangle that Radial and Zoom blur sample, with its row cache.
 struct tsnapshot {
-  thostblock<uint8_t> row;
   thostbuffer buffer;
-  tsnapshot(const tblurrun& run)
-      : row(run.api, int64_t(run.width) * 4),
-        buffer(run.api, int64_t(run.height) * run.width * 4, run.width * 4) {}
-  bool take(const tblurrun& run) { return row && buffer && copy_rectangle(run, buffer.handle(), row.get()); }
+  tsnapshot(const tblurrun& run) : buffer(run.api, int64_t(run.height) * run.width * 4, run.width * 4) {}
+  bool take(const tblurrun& run) { return buffer && copy_rectangle(run, buffer.handle()); }
 };
 
 // Rows kept of the snapshot: enough for the arcs and lines of one output row of most images.
@@ -216,7 +213,7 @@ void snapshot_band(tbandjob& job, bool reports) {
 void snapshot_rows(const tblurrun& run, tvbufferhandle snapshot, const void* effect,
                    void (*row)(const tblurrun&, const void*, tsnapshotrows&, int32_t, uint8_t*)) {
   tsnapshotjob j{snapshot, snapshot_cache_entries(run), effect, row};
-  run_row_bands(run, &j, snapshot_band);
+  run_row_bands(run, &j, snapshot_band, 16, true);
 }
 
 struct tradialrun {

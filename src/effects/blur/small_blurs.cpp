@@ -5,9 +5,9 @@
 // per output row instead: between two writes the layer does not change, so the sums are the same.
 #include <algorithm>
 #include <climits>
-#include <thread>
 
 #include "effects/blur/blur_effects.h"
+#include "effects/common/band_halo.h"
 #include "effects/common/effect_bands.h"
 
 namespace {
@@ -19,68 +19,51 @@ void read_row_wide(const tblurrun& run, int32_t y, uint8_t* row) {
   run.api->layer_get_row(run.image, run.layer, run.x1 - 1, y, run.x2 + 1, row);
 }
 
-// Blur and Fire blur read the layer's rows as they were. On several threads their rows are made from
-// a copy of the rows y1 - 1 .. y2 + 1 over columns x1 - 1 .. x2 + 1, taken before any row is
-// written; each thread reads the three rows around its row from there (sliding them along a band)
-// and writes its rows. row(run, rows, y, out) makes rectangle row y from the wide rows y - 1, y and
-// y + 1; bottom_up walks the rows (and reports them) from the last.
+// Blur and Fire blur read the layer's rows as they were, over columns x1 - 1 .. x2 + 1 and rows
+// y1 - 1 .. y2 + 1. On several threads each thread reads the three rows around its row as they were
+// before any row was written (band_halo.h) and writes its rows. row(run, rows, y, out) makes
+// rectangle row y from the wide rows y - 1, y and y + 1; bottom_up walks the rows (and reports
+// them) from the last.
 using twiderow = void (*)(const tblurrun& run, const uint8_t* const* rows, int32_t y, uint8_t* out);
 
 struct twidejob {
-  tvbufferhandle snapshot;
-  int64_t wide_bytes;
+  const tbandhalo* halo;
   bool bottom_up;
   twiderow row;
 };
 
 // Whether the rows go to several threads.
 bool wide_threads(const tblurrun& run) {
-  const int32_t threads = effect_thread_count > 0 ? effect_thread_count : int32_t(std::thread::hardware_concurrency());
-  return threads > 1 && run.height > 16;
+  return effect_threads(-1) > 1 && run.height > 16;
 }
 
 void wide_band(tbandjob& job, bool reports) {
   const tblurrun& run = *job.run;
   const twidejob& w = *static_cast<const twidejob*>(job.context);
-  thostblock<uint8_t> rows(run.api, 3 * w.wide_bytes), out(run.api, int64_t(run.width) * px);
-  if (!band_ready(job, rows && out)) return;
-  uint8_t* slot[3] = {rows.get(), rows.get() + w.wide_bytes, rows.get() + 2 * w.wide_bytes};
-  // Snapshot row i holds layer row y1 - 1 + i.
-  const auto read = [&](int32_t y, uint8_t* into) {
-    run.api->buffer_read(w.snapshot, int64_t(y - (run.y1 - 1)) * w.wide_bytes, into, w.wide_bytes);
-  };
-  int32_t last = 0;
-  bool held = false;  // the slots hold the rows around last
+  thalorows rows(*w.halo);
+  thostblock<uint8_t> out(run.api, int64_t(run.width) * px);
+  if (!band_ready(job, rows.ready() && out)) return;
   tbandcursor cursor;
   while (band_next(job, reports, cursor)) {
-    const int32_t y = w.bottom_up ? run.y2 - cursor.row : run.y1 + cursor.row;
-    if (held && !w.bottom_up && y == last + 1) {
-      std::rotate(slot, slot + 1, slot + 3);
-      read(y + 1, slot[2]);
-    } else if (held && w.bottom_up && y == last - 1) {
-      std::rotate(slot, slot + 2, slot + 3);
-      read(y - 1, slot[0]);
-    } else {
-      for (int32_t k = 0; k < 3; ++k) read(y - 1 + k, slot[k]);
-    }
-    last = y;
-    held = true;
+    // Rows are counted in the walk's direction: the row above is the next one in a walk upward.
+    const int32_t c = cursor.row, d = w.bottom_up ? -1 : 1;
+    const int32_t y = w.bottom_up ? run.y2 - c : run.y1 + c;
+    const uint8_t* const slot[3] = {rows.row(c - d, c), rows.row(c, c), rows.row(c + d, c)};
     w.row(run, slot, y, out.get());
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out.get());
   }
 }
 
 void wide_rows(const tblurrun& run, bool bottom_up, twiderow row) {
-  const int64_t wide_bytes = (int64_t(run.width) + 2) * px;
-  thostbuffer snapshot(run.api, (int64_t(run.height) + 2) * wide_bytes, int32_t(wide_bytes));
-  thostblock<uint8_t> line(run.api, wide_bytes);
-  if (!snapshot || !line) return;
-  for (int32_t y = run.y1 - 1; y <= run.y2 + 1; ++y) {
-    read_row_wide(run, y, line.get());
-    if (!run.api->buffer_write(line.get(), wide_bytes, snapshot.handle(), int64_t(y - (run.y1 - 1)) * wide_bytes)) return;
-  }
-  twidejob w{snapshot.handle(), wide_bytes, bottom_up, row};
-  run_row_bands(run, &w, wide_band);
+  tbandjob job;
+  job.run = &run;
+  job.rows = run.height;
+  job.progress_total = run.height - 1;
+  tbandhalo halo(run, run.x1 - 1, run.x2 + 1, 1, job, bottom_up);
+  if (!halo.take()) return;
+  twidejob w{&halo, bottom_up, row};
+  job.context = &w;
+  run_bands(job, wide_band, true);
 }
 
 // Blur's row from the wide rows around it: the four neighbours' average.

@@ -30,6 +30,7 @@ bool transform_rows(const tblurrun& run, trowproc proc, const void* context, boo
   tbandjob job;
   job.run = &run;
   job.rows = run.height;
+  job.band = fitted_band(run, run.height, job.band, 0, job.shift);
   job.progress_total = run.height - 1;
   job.context = &t;
   return run_bands(job, row_transform_band, parallel);

@@ -58,6 +58,7 @@ void deform_walk(const tfxrun& run, const void* effect, tdeformrow row) {
   job.run = &run;
   job.effect = &w;
   job.row = deform_walk_row;
+  job.uneven_rows = true;
   job.read_own = false;
   walk_bands(job);
 }

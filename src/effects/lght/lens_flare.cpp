@@ -86,6 +86,7 @@ void lens_flare_rows(tfxrun& run) {
   job.run = &run;
   job.effect = &f;
   job.row = hdr ? flare_row_hdr : flare_row_rgb8;
+  job.uneven_rows = true;
   job.report_rows = true;
   walk_bands(job);
 }

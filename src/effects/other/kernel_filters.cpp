@@ -1,12 +1,13 @@
 // The other plug-in's kernel filters: the 3 x 3 and 5 x 5 custom filters, Soften, Sharpen, Enhance
-// edges, Edge strokes, Detect edges and Trace contours. Each copies the rectangle into a snapshot
-// first, so rows can be written while every output pixel still reads unfiltered neighbours; the
+// edges, Edge strokes, Detect edges and Trace contours. Each reads its rows as they were before any
+// row was written (band_halo.h), so every output pixel reads unfiltered neighbours; the
 // neighbours are clamped to the rectangle (not read from the layer around it) and the kernel is a
 // correlation: weight (dy, dx) weighs the pixel dx columns right and dy rows below. The sums are
 // exact integers, so the order in which the taps are added does not matter, and rows may go to
 // several threads.
 #include <algorithm>
 
+#include "effects/common/band_halo.h"
 #include "effects/common/effect_bands.h"
 #include "effects/common/effect_options.h"
 #include "effects/other/filter_lanes.h"
@@ -17,7 +18,7 @@ namespace {
 struct tfilterjob {
   const tblurrun* run;
   const tfilterkernel* kernel;
-  tvbufferhandle snapshot;
+  const tbandhalo* halo;
   int64_t row_bytes;
   int32_t taps;  // the non-zero weights
   int32_t tap_dy[25], tap_dx[25], tap_w[25];
@@ -58,19 +59,19 @@ void filter_band(tbandjob& job, bool reports) {
   const tfilterjob& f = *static_cast<const tfilterjob*>(job.context);
   const tblurrun& run = *f.run;
   const int32_t r = f.kernel->size / 2, w = run.width, h = run.height;
-  tsnapshotrows rows(run, f.snapshot, f.row_bytes, h, f.kernel->size);
+  thalorows rows(*f.halo);
   thostblock<int32_t> sums(run.api, int64_t(w) * 4);
   thostblock<uint8_t> out(run.api, f.row_bytes);
   if (!band_ready(job, rows.ready() && sums && out)) return;
   tbandcursor cursor;
   while (band_next(job, reports, cursor)) {
     const int32_t y = cursor.row;
-    // The cache holds as many rows as the kernel has, so no row fetched here is replaced by the next.
+    // The ring holds as many rows as the kernel has, so no row fetched here is replaced by the next.
     const uint8_t* source[5];
-    for (int32_t dy = -r; dy <= r; ++dy) source[dy + r] = rows.row(std::clamp(y + dy, 0, h - 1));
+    for (int32_t dy = -r; dy <= r; ++dy) source[dy + r] = rows.row(std::clamp(y + dy, 0, h - 1), y);
     filter_sums(f, source, w, sums.get());
     if (f.kernel->output == filter_trace) {
-      run.api->layer_get_row(run.image, run.layer, run.x1, run.y1 + y, run.x2, out.get());
+      std::copy_n(source[r], f.row_bytes, out.get());
       filter_trace_row(run, sums.get(), w, out.get());
     } else {
       filter_quotients(sums.get(), int64_t(w) * 4, f.kernel->divisor, out.get());
@@ -96,11 +97,15 @@ void run_kernel_filter(const tblurrun& run, const tfilterkernel& kernel) {
       f.tap_w[f.taps] = kernel.weights[i];
       ++f.taps;
     }
-  thostbuffer snapshot(run.api, f.row_bytes * run.height, static_cast<int32_t>(f.row_bytes));
-  thostblock<uint8_t> row(run.api, f.row_bytes);
-  if (!snapshot || !row || !copy_rectangle(run, snapshot.handle(), row.get())) return;
-  f.snapshot = snapshot.handle();
-  run_row_bands(run, &f, filter_band);
+  tbandjob job;
+  job.run = &run;
+  job.rows = run.height;
+  job.progress_total = run.height - 1;
+  job.context = &f;
+  tbandhalo halo(run, run.x1, run.x2, r, job);
+  if (!halo.take()) return;
+  f.halo = &halo;
+  run_bands(job, filter_band, true);
 }
 
 namespace {

@@ -47,6 +47,7 @@ void disco_rows(tfxrun& run) {
   job.effect = &d;
   job.read_own = false;
   job.row = disco_row;
+  job.uneven_rows = true;
   walk_bands(job);
 }
 
@@ -101,6 +102,7 @@ void julia_rows(tfxrun& run) {
   job.effect = &r;
   job.read_own = false;
   job.row = julia_row;
+  job.uneven_rows = true;
   walk_bands(job);
 }
 
@@ -174,6 +176,7 @@ void mandelbrot_rows(tfxrun& run) {
   job.effect = &r;
   job.read_own = false;
   job.row = mandelbrot_row;
+  job.uneven_rows = true;
   walk_bands(job);
 }
 
@@ -182,7 +185,7 @@ void feedback_rows(tfxrun& run) {
   const int32_t count = std::max(1, int32_t(frame_option(run.api, 1, 10)));
   thostbuffer snapshot(run.api, int64_t(w) * h * 4, w * 4);
   thostblock<uint8_t> row(run.api, int64_t(w) * 4), source(run.api, int64_t(w) * 4);
-  if (!snapshot || !row || !source || !run.api->buffer_read || !copy_rectangle(run, snapshot.handle(), row.get())) return;
+  if (!snapshot || !row || !source || !run.api->buffer_read || !copy_rectangle(run, snapshot.handle())) return;
   const long double final_size = frame_option(run.api, 0, 25);
   const int32_t fw = round_int(w / 100.0L * final_size), fh = round_int(h / 100.0L * final_size);
   const int32_t sx = round_int((long double)(w - fw) / count), sy = round_int((long double)(h - fh) / count);

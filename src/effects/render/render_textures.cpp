@@ -188,6 +188,7 @@ void super_nova_rows(tfxrun& run) {
   job.run = &run;
   job.effect = &r;
   job.row = nova_row;
+  job.uneven_rows = true;
   walk_bands(job);
 }
 

@@ -1,12 +1,16 @@
 // The render plug-in's tile patterns: Mosaic tiles bevels a grid of tiles (or first fills each
 // with its centre colour; defined through the one-pixel procedures, with plain pixels its rows of
-// tiles are made in memory on several threads: effects/common/block_rows.h), Tiles breaks the picture into shifted tiles over a grout of the
-// background colour, Glated tiles fills each tile with its centre colour, draws its border lines
-// and darkens an L-shaped shadow on every other tile.
+// tiles are made in memory on several threads: effects/common/block_rows.h), Tiles breaks the
+// picture into shifted tiles over a grout of the background colour (its random shifts drawn tile by
+// tile and its tiles laid over their neighbours, so on one thread), Glated tiles fills each tile with
+// its centre colour, draws its border lines and darkens an L-shaped shadow on every other tile
+// (with plain pixels its rows of tiles in memory on several threads, where they do not depend on
+// each other).
 #include <algorithm>
 #include <cstring>
 
 #include "effects/common/block_rows.h"
+#include "effects/common/effect_bands.h"
 #include "effects/common/plugin_helpers.h"
 #include "effects/render/render_effects.h"
 
@@ -167,6 +171,83 @@ void glated_shadow_band(const tfxrun& run, uint8_t* row, int32_t left, int32_t t
   }
 }
 
+struct tglated {
+  int32_t sx, sy, shadow, dark, nx;
+  bool lines;
+  uint32_t border;
+  int32_t lx1, ly1, lx2, ly2;  // the layer's pixels within the rectangle
+};
+
+// Rows of tiles in memory hold at most sy + 1 rows of the rectangle's width for each thread.
+constexpr int64_t glated_memory_most = int64_t(16) << 20;
+
+// Row of tiles r with plain pixels (fx_plain_pixels), in memory: the rows it covers (ty .. ty + sy
+// within the rectangle) read once, its tiles drawn there left to right as the host's calls draw
+// them (fills and shadows only where the one-pixel writer keeps a pixel, on the layer; a centre
+// outside the rectangle read from the layer, which no thread writes there) and the rows ty ..
+// ty + sy - 1 written once. Its last row is the next row of tiles' first, which that row draws whole
+// again before it reads any of it; the row of tiles after the last lies below the rectangle. The
+// rows of tiles are so independent of each other while the centres lie below their row's first row
+// (sy of 2 or more) and the shadows end by the row's last row (at most sy + 1 rows).
+void glated_row_in_memory(const tfxrun& run, const tglated& g, uint32_t* rows, int32_t r) {
+  const int32_t ty = run.y1 + r * g.sy, last = std::min(ty + g.sy, run.y2);
+  if (ty > run.y2) return;
+  const int64_t w = run.width;
+  for (int32_t y = ty; y <= last; ++y)
+    read_pixels(run, run.x1, run.x2, y, reinterpret_cast<uint8_t*>(rows + (y - ty) * w));
+  const auto clip = [&](int32_t& xa, int32_t& ya, int32_t& xb, int32_t& yb) {
+    xa = std::max(xa, g.lx1), ya = std::max({ya, ty, g.ly1});
+    xb = std::min(xb, g.lx2), yb = std::min({yb, last, g.ly2});
+    return xa <= xb && ya <= yb;
+  };
+  const auto fill = [&](int32_t xa, int32_t ya, int32_t xb, int32_t yb, uint32_t pixel) {
+    if (!clip(xa, ya, xb, yb)) return;
+    for (int32_t y = ya; y <= yb; ++y)
+      std::fill(rows + (y - ty) * w + (xa - run.x1), rows + (y - ty) * w + (xb - run.x1) + 1, pixel);
+  };
+  const auto darken = [&](int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
+    if (!clip(xa, ya, xb, yb)) return;
+    for (int32_t y = ya; y <= yb; ++y)
+      for (int32_t x = xa; x <= xb; ++x) {
+        uint8_t* p = reinterpret_cast<uint8_t*>(rows + (y - ty) * w + (x - run.x1));
+        for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(std::max(0, p[k] - g.dark));
+      }
+  };
+  int32_t tx = run.x1;
+  for (int32_t c = 0; c <= g.nx; ++c) {
+    const int32_t cx = tx + g.sx / 2, cy = ty + g.sy / 2;
+    uint32_t fill_pixel = 0;
+    if (cx >= run.x1 && cx <= run.x2 && cy <= last) fill_pixel = rows[(cy - ty) * w + (cx - run.x1)];
+    else run.api->layer_get_pixel(run.image, run.layer, cx, cy, &fill_pixel);
+    const int32_t right = tx + g.sx, bottom = ty + g.sy;
+    if (g.lines) {
+      fill(tx + 1, ty + 1, right - 1, bottom - 1, fill_pixel);
+      fill(tx, ty, right, ty, g.border);
+      fill(tx, bottom, right, bottom, g.border);
+      fill(tx, ty + 1, tx, bottom - 1, g.border);
+      fill(right, ty + 1, right, bottom - 1, g.border);
+    } else {
+      fill(tx, ty, right, bottom, fill_pixel);
+    }
+    if (g.shadow != 0 && (c + r) % 2 == 0) {
+      darken(tx, ty, right, ty + g.shadow - 1);
+      darken(tx, ty + g.shadow, tx + g.shadow - 1, bottom);
+    }
+    tx += g.sx;
+  }
+  for (int32_t y = ty; y <= std::min(ty + g.sy - 1, run.y2); ++y)
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, rows + (y - ty) * w);
+}
+
+void glated_band(tbandjob& job, bool reports) {
+  const tfxrun& run = *job.run;
+  const tglated& g = *static_cast<const tglated*>(job.context);
+  thostblock<uint32_t> rows(run.api, int64_t(g.sy + 1) * run.width);
+  if (!band_ready(job, bool(rows))) return;
+  tbandcursor cursor;
+  while (band_next(job, reports, cursor)) glated_row_in_memory(run, g, rows.get(), cursor.row);
+}
+
 void glated_tiles_rows(tfxrun& run) {
   const int32_t sx = std::max<int32_t>(1, int32_t(frame_option(run.api, 0, 12)));
   const int32_t sy = std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 12)));
@@ -180,6 +261,25 @@ void glated_tiles_rows(tfxrun& run) {
   thostblock<uint8_t> row(run.api, int64_t(run.width) * 4), fill(run.api, int64_t(run.width) * 4);
   if (!row || !fill) return;
   const int32_t nx = run.width / sx, ny = run.height / sy;
+  const tlayerrecord* l = sdk_layer(run.api, run.image, run.layer);
+  if (l && fx_plain_pixels(run) && sy >= 2 && shadow <= sy + 1 &&
+      int64_t(sy + 1) * run.width * 4 <= glated_memory_most) {
+    tglated g{sx, sy, shadow, dark, nx, lines, border, 0, 0, 0, 0};
+    g.lx1 = int32_t(std::max<int64_t>(run.x1, l->x));
+    g.ly1 = int32_t(std::max<int64_t>(run.y1, l->y));
+    g.lx2 = int32_t(std::min<int64_t>(run.x2, int64_t(l->x) + l->width - 1));
+    g.ly2 = int32_t(std::min<int64_t>(run.y2, int64_t(l->y) + l->height - 1));
+    tbandjob job;
+    job.run = &run;
+    job.rows = ny + 1;
+    job.threads_asked = band_thread_count;  // the plug-in's threads, as Mosaic tiles'
+    job.band = std::max(1, fitted_band(run, run.height, sy, band_thread_count, job.shift) / sy);
+    job.shift = 0;
+    job.progress_total = ny;
+    job.context = &g;
+    run_bands(job, glated_band, true);
+    return;
+  }
   tpluginapi* api = run.api;
   uint8_t* f = fill.get();
   for (int32_t r = 0; r <= ny; ++r) {

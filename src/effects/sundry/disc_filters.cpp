@@ -416,9 +416,8 @@ void disc_rows(tfxrun& run, tdisckind kind) {
   }
   if (kind == disc_stroke && !api->composite_pixel) return;
   thostblock<int32_t> half(api, d.radius + 1);
-  thostblock<uint8_t> row(api, d.row_bytes);
   thostbuffer snapshot(api, d.row_bytes * run.height, int32_t(d.row_bytes));
-  if (!half || !row || !snapshot) return;
+  if (!half || !snapshot) return;
   for (int32_t o = 0; o <= d.radius; ++o) {
     int32_t h = 0;
     while ((h + 1) * (h + 1) + o * o <= d.radius * d.radius) ++h;
@@ -426,7 +425,7 @@ void disc_rows(tfxrun& run, tdisckind kind) {
   }
   d.half = half.get();
   d.snapshot = snapshot.handle();
-  if (!copy_rectangle(run, d.snapshot, row.get())) return;
+  if (!copy_rectangle(run, d.snapshot)) return;
   trowbandjob job;
   job.run = &run;
   job.effect = &d;

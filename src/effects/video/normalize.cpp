@@ -1,12 +1,15 @@
 // Normalize: the brightest colour value of the visible pixels (transparency below 255) becomes 255,
-// every colour value scaled with it; 8-bit RGB and HDR. A first pass finds the brightest value
-// without progress (but with the cancel test, so a stop there writes nothing); a rectangle whose
-// brightest value is 0 or below, or that has no visible pixel, stays as it is. 8-bit quotients
-// above 255 (invisible pixels brighter than the visible ones) are held at 255.
+// every colour value scaled with it; 8-bit RGB and HDR. A first pass on the effect threads finds the
+// brightest value without progress (but with the cancel test, so a stop there writes nothing); a
+// rectangle whose brightest value is 0 or below, or that has no visible pixel, stays as it is. 8-bit
+// quotients above 255 (invisible pixels brighter than the visible ones) are held at 255; they are
+// taken once per value into a table.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "effects/common/effect_bands.h"
 #include "effects/common/row_transform.h"
 #include "effects/video/video_effects.h"
 #include "os/rounding.h"
@@ -15,8 +18,8 @@ namespace {
 
 struct tnormalizejob {
   bool hdr;
-  long double quotient;  // 8-bit: m / 255
-  float mf;              // HDR: the brightest float
+  uint8_t scaled[256];  // 8-bit: each value over m / 255, rounded and held at 255
+  float mf;             // HDR: the brightest float
 };
 
 bool normalize_row(const void* context, const tblurrun& run, int32_t, uint8_t* row) {
@@ -29,27 +32,43 @@ bool normalize_row(const void* context, const tblurrun& run, int32_t, uint8_t* r
       std::memcpy(row + int64_t(i) * 16, rgb, 12);
     } else {
       uint8_t* p = row + int64_t(i) * 4;
-      for (int32_t c = 0; c < 3; ++c) p[c] = round_byte(p[c] / j.quotient);
+      for (int32_t c = 0; c < 3; ++c) p[c] = j.scaled[p[c]];
     }
   }
   return true;
 }
 
-void normalize_rows(tblurrun& run) {
-  const timagerecord& image = *run.record;
-  tnormalizejob j{};
-  j.hdr = image.color_model == color_model_hdr && run.bpp == 16;
-  if (!j.hdr && !blur_is_rgb8(run)) return;
+// The brightest value of the visible pixels, found by the effect threads, each over its own bands.
+struct tnormalizemax {
+  bool hdr;
+  std::atomic<int32_t> m{-999};
+  std::atomic<float> mf{-999.0f};
+};
+
+template <typename T>
+void normalize_raise(std::atomic<T>& to, T v) {
+  T seen = to.load();
+  while (seen < v && !to.compare_exchange_weak(seen, v)) {
+  }
+}
+
+void normalize_max_band(tbandjob& job, bool) {
+  const tblurrun& run = *job.run;
+  tnormalizemax& found = *static_cast<tnormalizemax*>(job.context);
   thostblock<uint8_t> row(run.api, int64_t(run.width) * run.bpp);
-  if (!row) return;
+  if (!band_ready(job, bool(row))) return;
   int32_t m = -999;
   float mf = -999.0f;
-  for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_cancelled(run)) return;
-    run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+  tbandcursor cursor;
+  while (band_next(job, false, cursor)) {
+    if (blur_cancelled(run)) {
+      job.stop = true;
+      break;
+    }
+    run.api->layer_get_row(run.image, run.layer, run.x1, run.y1 + cursor.row, run.x2, row.get());
     for (int32_t i = 0; i < run.width; ++i) {
       const uint8_t* p = row.get() + int64_t(i) * run.bpp;
-      if (j.hdr) {
+      if (found.hdr) {
         float rgb[3];
         std::memcpy(rgb, p, 12);
         if (p[12] < 255) mf = std::max({mf, rgb[0], rgb[1], rgb[2]});
@@ -58,9 +77,30 @@ void normalize_rows(tblurrun& run) {
       }
     }
   }
+  normalize_raise(found.m, m);
+  normalize_raise(found.mf, mf);
+}
+
+void normalize_rows(tblurrun& run) {
+  const timagerecord& image = *run.record;
+  tnormalizejob j{};
+  j.hdr = image.color_model == color_model_hdr && run.bpp == 16;
+  if (!j.hdr && !blur_is_rgb8(run)) return;
+  tnormalizemax found;
+  found.hdr = j.hdr;
+  tbandjob pass;
+  pass.run = &run;
+  pass.rows = run.height;
+  pass.checks = false;
+  pass.context = &found;
+  pass.band = fitted_band(run, run.height, pass.band, 0, pass.shift);
+  if (!run_bands(pass, normalize_max_band, true)) return;
+  const int32_t m = found.m;
+  const float mf = found.mf;
   if (j.hdr ? !(mf > 0) : m <= 0) return;
   j.mf = mf;
-  j.quotient = (long double)m / 255;
+  const long double quotient = (long double)m / 255;
+  for (int32_t v = 0; v < 256; ++v) j.scaled[v] = round_byte(v / quotient);
   transform_rows(run, normalize_row, &j, true);
 }
 

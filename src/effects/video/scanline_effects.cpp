@@ -1,29 +1,35 @@
 // The video plug-in's scanline and transparency effects: DeInterlace rewrites every other row from
-// a neighbour (or the mean of both), Interlace darkens, lightens or paints bands of rows, and Alpha
-// diffusion makes partly transparent pixels opaque or invisible at random.
+// a neighbour (or the mean of both; on the effect threads, since the rows it reads are never
+// written), Interlace darkens, lightens or paints bands of rows, and Alpha diffusion makes partly
+// transparent pixels opaque or invisible at random (drawing in pixel order, so on one thread).
 #include <algorithm>
 #include <cstring>
 
+#include "effects/common/effect_bands.h"
 #include "effects/common/effect_options.h"
 #include "effects/common/row_transform.h"
 #include "effects/video/video_effects.h"
 
 namespace {
 
-void deinterlace_rows(tblurrun& run) {
-  const int32_t field = int32_t(std::clamp<intptr_t>(radio_choice(run.api, 0, 1), 1, 2));
-  const bool average = radio_choice(run.api, 3, 1) == 2;
-  // The rewritten rows are those of the field's parity; d points from the first of them to a row
-  // inside the rectangle.
-  int32_t start = run.y1, d = 1;
-  if (((run.y1 % 2) + 2) % 2 != field - 1) start = run.y1 + 1, d = -1;
+struct tdeinterlace {
+  int32_t start, d;  // the first rewritten row, and the step from it to a row inside the rectangle
+  bool average;
+};
+
+// Rewritten rows read only rows of the other parity, which no row writes, so they go to the effect
+// threads in bands of pages (two rows of the image a row of the job).
+void deinterlace_band(tbandjob& job, bool reports) {
+  const tblurrun& run = *job.run;
+  const tdeinterlace& j = *static_cast<const tdeinterlace*>(job.context);
   const int64_t row_bytes = int64_t(run.width) * run.bpp;
   thostblock<uint8_t> a(run.api, row_bytes), b(run.api, row_bytes), c(run.api, row_bytes);
-  if (!a || !b || !c) return;
-  for (int32_t y = start; y <= run.y2; y += 2) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+  if (!band_ready(job, a && b && c)) return;
+  tbandcursor cursor;
+  while (band_next(job, reports, cursor)) {
+    const int32_t y = j.start + 2 * cursor.row, d = j.d;
     run.api->layer_get_row(run.image, run.layer, run.x1, y + d, run.x2, a.get());
-    if (!average) {
+    if (!j.average) {
       run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, a.get());
       continue;
     }
@@ -33,6 +39,22 @@ void deinterlace_rows(tblurrun& run) {
       for (int32_t k = 0; k < 3; ++k) c[i + k] = uint8_t((a[i + k] + b[i + k]) >> 1);
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, c.get());
   }
+}
+
+void deinterlace_rows(tblurrun& run) {
+  const int32_t field = int32_t(std::clamp<intptr_t>(radio_choice(run.api, 0, 1), 1, 2));
+  tdeinterlace j{run.y1, 1, radio_choice(run.api, 3, 1) == 2};
+  // The rewritten rows are those of the field's parity.
+  if (((run.y1 % 2) + 2) % 2 != field - 1) j.start = run.y1 + 1, j.d = -1;
+  if (j.start > run.y2) return;
+  tbandjob job;
+  job.run = &run;
+  job.rows = (run.y2 - j.start) / 2 + 1;
+  job.progress_total = job.rows - 1;
+  job.context = &j;
+  job.band = std::max(1, fitted_band(run, run.height, 16, 0, job.shift) / 2);
+  job.shift /= 2;
+  run_bands(job, deinterlace_band, true);
 }
 
 void worker_deinterlace_rows(tblurrun& run) {

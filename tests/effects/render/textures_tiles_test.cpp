@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "effects/common/effect_bands.h"
 #include "generators_fixture.h"
 #include "support/passing_pixels.h"
 
@@ -190,6 +191,53 @@ TEST_F(RenderTextures, MosaicTilesInRowsLeaveWhatPixelByPixelLeaves) {
             results[by_pixel ? 0 : 1] = pixels(image);
           }
           band_thread_count = 1;
+          EXPECT_NE(results[0], source);
+          const auto differ = std::mismatch(results[1].begin(), results[1].end(), results[0].begin()).first;
+          EXPECT_TRUE(differ == results[1].end()) << "first at pixel " << (differ - results[1].begin()) / 4;
+          free_image(image);
+        }
+}
+
+// Glated tiles draws its tiles through the host's calls; with the image unit's own on a plain layer
+// it draws each row of tiles in memory, the rows of tiles on several threads, while the tiles'
+// centres lie below their row's first row and the shadows end by its last. Run so and through
+// procedures that only pass the calls on (which keeps it tile by tile), on random pictures with the
+// layer at the origin and moved off it, with and without lines, the shadow up to a tile's height
+// and one more, in whole rectangles and inner ones, on one thread and on three, both leave the same
+// bytes; a shadow past that and tiles one row high stay tile by tile.
+TEST_F(RenderTextures, GlatedTilesInRowsLeaveWhatTileByTileLeaves) {
+  struct tplace {
+    int32_t w, h, layer_x, layer_y;
+  };
+  struct tsize {
+    intptr_t sx, sy, shadow, lines;
+  };
+  for (const tplace& p : {tplace{41, 30, 0, 0}, tplace{37, 45, 3, -4}, tplace{5, 3, -1, 1}})
+    for (const tsize& t : {tsize{12, 12, 3, 1}, tsize{7, 3, 4, 0}, tsize{1, 9, 2, 1}, tsize{5, 2, 3, 1},
+                           tsize{4, 4, 7, 1}, tsize{6, 1, 1, 1}, tsize{6, 1, 0, 0}})
+      for (const bool inner : {false, true})
+        for (const int32_t threads : {1, 3}) {
+          SCOPED_TRACE(std::to_string(p.w) + " x " + std::to_string(p.h) + " tiles " + std::to_string(t.sx) + " x " +
+                       std::to_string(t.sy) + " shadow " + std::to_string(t.shadow) + " lines " +
+                       std::to_string(t.lines) + (inner ? " inner" : "") + " threads " + std::to_string(threads));
+          const int32_t image = rgb_image(p.w, p.h, uint32_t(t.sx * 7 + t.sy + p.w));
+          tlayerrecord* l = image_layer(image, image_table[image].current_layer);
+          l->x = p.layer_x, l->y = p.layer_y;
+          const std::vector<uint8_t> source = pixels(image);
+          band_thread_count = effect_thread_count = threads;
+          std::vector<uint8_t> results[2];
+          for (const bool by_pixel : {true, false}) {
+            set_pixels(image, source);
+            tpluginapi api;
+            make_record(api, gen_glated, image);
+            set_options(api, gen_glated, {t.sx, t.sy, t.shadow, 30, t.lines});
+            if (inner) api.x1 = p.w / 4, api.y1 = p.h / 3, api.x2 = p.w - 2, api.y2 = p.h - 1;
+            if (by_pixel) pass_pixels_on(api);
+            run_to_end(gen_glated, api);
+            results[by_pixel ? 0 : 1] = pixels(image);
+          }
+          band_thread_count = 1;
+          effect_thread_count = 0;
           EXPECT_NE(results[0], source);
           const auto differ = std::mismatch(results[1].begin(), results[1].end(), results[0].begin()).first;
           EXPECT_TRUE(differ == results[1].end()) << "first at pixel " << (differ - results[1].begin()) / 4;

@@ -218,41 +218,44 @@ TEST_F(VideoTest, EveryEffectStoppedAtItsFirstStepEndsAndFreesItsMemory) {
 
 }  // namespace
 
-// Gradient pixelate is defined pixel by pixel through the host's procedures; with the image unit's
-// own on a plain layer it works rows of blocks in memory on several threads. Run so and through
-// procedures that only pass the calls on (which keeps it pixel by pixel), on random pictures with
+// Gradient pixelate is defined pixel by pixel through the host's procedures, Pixelate block by block
+// through the host's one-pixel reader and row writer; with the image unit's own on a plain layer
+// both work rows of blocks in memory on several threads. Run so and through procedures that only
+// pass the calls on (which keeps them pixel by pixel and block by block), on random pictures with
 // the layer at the origin and moved off it, blocks of several sizes and inner rectangles, on one
 // thread and on three, both leave the same bytes.
-TEST_F(VideoTest, GradientPixelateInRowsLeavesWhatPixelByPixelLeaves) {
+TEST_F(VideoTest, BlockEffectsInRowsLeaveWhatPixelByPixelLeaves) {
   struct tplace {
     int32_t w, h, layer_x, layer_y;
   };
-  for (const tplace& p : {tplace{90, 70, 0, 0}, tplace{53, 81, 6, -5}, tplace{5, 3, -2, 1}})
-    for (const auto& [sx, sy] : {std::pair{16, 16}, std::pair{2, 64}, std::pair{7, 3}})
-      for (const bool inner : {false, true})
-        for (const int32_t threads : {1, 3}) {
-          SCOPED_TRACE(std::to_string(p.w) + " x " + std::to_string(p.h) + " blocks " + std::to_string(sx) + " x " +
-                       std::to_string(sy) + (inner ? " inner" : "") + " threads " + std::to_string(threads));
-          const int32_t image = rgb_image(p.w, p.h, uint32_t(sx * 31 + sy + p.w));
-          tlayerrecord* l = image_layer(image, image_table[image].current_layer);
-          l->x = p.layer_x, l->y = p.layer_y;
-          const std::vector<uint8_t> source = pixels(image);
-          effect_thread_count = threads;
-          std::vector<uint8_t> results[2];
-          for (const bool by_pixel : {true, false}) {
-            set_pixels(image, source);
-            tpluginapi api;
-            make_record(api, sub_gradient_pixelate, image);
-            set_options(api, sub_gradient_pixelate, {sx, sy});
-            if (inner) api.x1 = p.w / 4, api.y1 = p.h / 3, api.x2 = p.w - 2, api.y2 = p.h - 1;
-            if (by_pixel) pass_pixels_on(api);
-            finish(api, sub_gradient_pixelate);
-            results[by_pixel ? 0 : 1] = pixels(image);
+  for (const int32_t sub : {sub_gradient_pixelate, sub_pixelate})
+    for (const tplace& p : {tplace{90, 70, 0, 0}, tplace{53, 81, 6, -5}, tplace{5, 3, -2, 1}})
+      for (const auto& [sx, sy] : {std::pair{16, 16}, std::pair{2, 64}, std::pair{7, 3}})
+        for (const bool inner : {false, true})
+          for (const int32_t threads : {1, 3}) {
+            SCOPED_TRACE(plugin_effects[sub]->name.str() + " " + std::to_string(p.w) + " x " + std::to_string(p.h) +
+                         " blocks " + std::to_string(sx) + " x " + std::to_string(sy) + (inner ? " inner" : "") +
+                         " threads " + std::to_string(threads));
+            const int32_t image = rgb_image(p.w, p.h, uint32_t(sx * 31 + sy + p.w));
+            tlayerrecord* l = image_layer(image, image_table[image].current_layer);
+            l->x = p.layer_x, l->y = p.layer_y;
+            const std::vector<uint8_t> source = pixels(image);
+            effect_thread_count = threads;
+            std::vector<uint8_t> results[2];
+            for (const bool by_pixel : {true, false}) {
+              set_pixels(image, source);
+              tpluginapi api;
+              make_record(api, sub, image);
+              set_options(api, sub, {sx, sy});
+              if (inner) api.x1 = p.w / 4, api.y1 = p.h / 3, api.x2 = p.w - 2, api.y2 = p.h - 1;
+              if (by_pixel) pass_pixels_on(api);
+              finish(api, sub);
+              results[by_pixel ? 0 : 1] = pixels(image);
+            }
+            effect_thread_count = 0;
+            EXPECT_NE(results[0], source);
+            const auto differ = std::mismatch(results[1].begin(), results[1].end(), results[0].begin()).first;
+            EXPECT_TRUE(differ == results[1].end()) << "first at pixel " << (differ - results[1].begin()) / 4;
+            free_image(image);
           }
-          effect_thread_count = 0;
-          EXPECT_NE(results[0], source);
-          const auto differ = std::mismatch(results[1].begin(), results[1].end(), results[0].begin()).first;
-          EXPECT_TRUE(differ == results[1].end()) << "first at pixel " << (differ - results[1].begin()) / 4;
-          free_image(image);
-        }
 }
