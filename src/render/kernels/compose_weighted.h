@@ -307,7 +307,7 @@ struct thdrwaiting8 {
   __m256i signs;  // opposite_signs8 of the channels, taken while they are in registers
   alignas(32) int32_t at[8];  // each lane's place in hdr_pair_weights()
   uint8_t* c;
-  bool all_general;  // every pixel takes the weighted rule
+  bool by_weights;  // no composite pixel is opaque: every pixel may be laid by its pair's weights
 };
 
 // Half h of channel ch of a waiting group as four doubles, straight from memory: a load, where
@@ -330,9 +330,18 @@ inline void quick_hdr_sums8(const thdrwaiting8<V>& w, const __m256d* low, const 
   }
 }
 
-// A waiting group whose eight pixels all take the weighted rule (the common case of a layer and a
-// composite that both have transparency of their own), laid and stored without lane masks. False,
-// with nothing written, where some sum is unsure.
+// A waiting group over eight composite pixels none of which is opaque (the common case of a layer
+// and a composite that both have transparency of their own), laid and stored without lane masks.
+// The pixels of the rule's other cases among them take their pair's weights too, which give the
+// case's colours exactly or an unsure sum: for u 255, low = b (1 / b) and up 0, so the sum lies
+// within two units of the double's last place of C (the colour kept), a float, far from any point
+// half-way between floats; for u 0, e = (1 + b) - b is exactly 1 (1 + b has at most 33 bits), low 0
+// and up 1, so the sum is P (the colour taken); over a fully transparent pixel, low 0 and up a (1 / a),
+// so the sum lies as near P. A zero, subnormal, infinite or NaN colour makes the sum unsure (u and ct
+// both 255 give e 0 and NaN weights), so the group takes the lane masks. The t byte round(u ct / 255)
+// is ct for u 255, 0 for u 0 and u over a fully transparent pixel, as those cases give it. Over an
+// opaque pixel the faded rule rounds differently, so such groups are not laid here. False, with
+// nothing written, where some sum is unsure.
 template <class V>
 inline bool weighted_hdr_all8(thdrwaiting8<V>& w, const __m256d* low, const __m256d* up) {
   __m256d g[3][2];
@@ -355,7 +364,7 @@ template <class V>
   __m256d low[2], up[2];
   fetched_weights4<V>(weights, w.at, low[0], up[0]);
   fetched_weights4<V>(weights, w.at + 4, low[1], up[1]);
-  if (w.all_general && weighted_hdr_all8<V>(w, low, up)) return;
+  if (w.by_weights && weighted_hdr_all8<V>(w, low, up)) return;
   __m256* cv = w.cv;
   const __m256* pv = w.pv;
   const __m256i u = w.u, ct = w.ct;
