@@ -494,7 +494,8 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
 template <class V, int Mode>
 inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, thdrrow8<V>& row) {
   using K = tsimd8<V>;
-  const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
+  // 255 from the row's constants: made here, it would be made again on every group.
+  const __m256i k255 = row.constants.low_byte, kzero = _mm256_setzero_si256();
   // The same four-by-four transpose takes pixels into channels and channels back into pixels.
   const auto load = [&](const uint8_t* q, __m256* v) {
 #pragma GCC unroll 4
