@@ -15,7 +15,8 @@
 //   on 1, 2, 4 and 8 threads, wall time, beside vips_gaussblur of the same pixels on as many threads
 //   of libvips' own (threads/vips_gaussblur/<n>).
 // - hdr_compose/<path>: the HDR compose row with both the layer and the composite partly
-//   transparent, on every instruction-set path, beside the 16-bit row of the same work.
+//   transparent, on every instruction-set path, beside the 16-bit row of the same work; the row's
+//   calls timed alone, and with the copy that restores the composite before each.
 // The single-thread rows count the processor time of the whole process (libvips computes on a
 // worker thread of its own), which stays fair on a busy machine; the thread rows are wall time and
 // mean something only on an idle machine. At the end the ratios are printed, with the load.
@@ -26,6 +27,7 @@
 #include <vips/vips.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -330,7 +332,12 @@ void threads_vips(benchmark::State& state, int32_t threads) {
 // ---- The HDR compose row ----
 
 // Both the layer and the composite of random transparency; the composite is copied in before each
-// pass (that copy is in the figure, as in the compositor's benchmark).
+// pass, since the row lays the layer into it. That copy is the benchmark's own set-up (a render hands
+// the row a composite row its last layer has just written, as warm as the copy leaves it) and stays
+// in the processor time of the pass; the row's own figure ("row Mpx/s") is the median time of the
+// row's calls alone, each read between two clock reads right after its copy, so it does the same
+// work on the same data in the same cache state. The median of the last calls, not their sum: a
+// call that the system interrupts on a busy machine counts once, not its whole pause.
 void compose_both_transparent(benchmark::State& state, int32_t path, int32_t depth_index) {
   start_store();
   select_kernel_path(path);
@@ -342,14 +349,24 @@ void compose_both_transparent(benchmark::State& state, int32_t path, int32_t dep
   random_transparency(d, layer);
   random_transparency(d, composite);
   const tcomposecore compose = compose_row_for(d.model, d.bytes_per_channel);
+  std::vector<float> calls(2048);  // the last calls' seconds, a ring
+  size_t made = 0;
   for (auto _ : state) {
     std::memcpy(work.data(), composite.data(), composite.size());
+    benchmark::ClobberMemory();
+    const auto start = std::chrono::steady_clock::now();
     compose(work.data(), layer.data(), nullptr, pixels, 0, false);
     benchmark::DoNotOptimize(work.data());
     benchmark::ClobberMemory();
+    calls[made++ % calls.size()] = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
   }
   select_kernel_path(best_kernel_path());
   state.counters["Mpix/s"] = benchmark::Counter(double(state.iterations()) * pixels / 1e6, benchmark::Counter::kIsRate);
+  calls.resize(std::min(made, calls.size()));
+  if (!calls.empty()) {
+    std::nth_element(calls.begin(), calls.begin() + calls.size() / 2, calls.end());
+    state.counters["row Mpx/s"] = pixels / double(calls[calls.size() / 2]) / 1e6;
+  }
 }
 
 // ---- Registration and the summary ----
@@ -406,7 +423,7 @@ void register_rows() {
 // without the tool's marks ("/min_time:...", "/iterations:...", "/process_time", "/real_time").
 class tcollector : public tcpucollector {
  public:
-  std::map<std::string, double> cpu, wall;
+  std::map<std::string, double> cpu, wall, row_rate;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
@@ -415,6 +432,7 @@ class tcollector : public tcpucollector {
           name = name.substr(0, name.find(mark));
         cpu[name] = r.cpu_accumulated_time / double(r.iterations);
         wall[name] = r.real_accumulated_time / double(r.iterations);
+        if (const auto c = r.counters.find("row Mpx/s"); c != r.counters.end()) row_rate[name] = c->second.value;
       }
     tcpucollector::ReportRuns(runs);
   }
@@ -475,11 +493,15 @@ int main(int argc, char** argv) {
       std::printf("%-24s %9.1f %9.1f %9.1f %9.1f ms  %5.2fx\n", name.c_str(), t[0] * 1e3, t[1] * 1e3, t[2] * 1e3,
                   t[3] * 1e3, t[0] / t[3]);
   }
-  std::printf("\nthe compose row with both the layer and the composite partly transparent, Mpx/s:\n");
+  std::printf("\nthe compose row with both the layer and the composite partly transparent, Mpx/s: the row's calls\n"
+              "alone (median), and with the copy of the composite before each (processor time):\n");
   for (int32_t p = kernel_path_sse2; p <= best_kernel_path(); ++p)
     for (const char* depth : {"hdr", "16bit"}) {
-      const auto c = s.find(std::string("hdr_compose/both_t/") + depth + "/" + kernel_path_name(p));
-      if (c != s.end()) std::printf("%-6s %-6s %8.1f\n", kernel_path_name(p), depth, 4000.0 / c->second / 1e6);
+      const std::string name = std::string("hdr_compose/both_t/") + depth + "/" + kernel_path_name(p);
+      const auto c = s.find(name);
+      const auto alone = collector.row_rate.find(name);
+      if (c != s.end() && alone != collector.row_rate.end())
+        std::printf("%-6s %-6s %8.1f %8.1f\n", kernel_path_name(p), depth, alone->second, 4000.0 / c->second / 1e6);
     }
   stop_peer_libraries();
   return 0;

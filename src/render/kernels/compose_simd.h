@@ -494,7 +494,8 @@ inline void join_hdr(uint8_t* p, __m128 r, __m128 g, __m128 b, __m128 w) {
 template <class V, int Mode>
 inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int32_t opacity, thdrrow8<V>& row) {
   using K = tsimd8<V>;
-  const __m256i k255 = _mm256_set1_epi32(255), kzero = _mm256_setzero_si256();
+  // 255 from the row's constants: made here, it would be made again on every group.
+  const __m256i k255 = row.constants.low_byte, kzero = _mm256_setzero_si256();
   // The same four-by-four transpose takes pixels into channels and channels back into pixels.
   const auto load = [&](const uint8_t* q, __m256* v) {
 #pragma GCC unroll 4
@@ -524,8 +525,8 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   const __m256i ct = _mm256_and_si256(_mm256_castps_si256(cv[3]), k255);
   // Over opaque pixels only, the faded rule serves every pixel; opaque and hidden layer pixels then
   // take the layer's or keep the composite's colour, and every t is 0.
-  const bool all_faded = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero)) == -1;
-  if (!all_faded) {
+  const int opaque_under = _mm256_movemask_epi8(_mm256_cmpeq_epi32(ct, kzero));
+  if (opaque_under != -1) {
     // Laid a step later, once its weights have been read (thdrrow8).
     thdrwaiting8<V>& w = row.fresh();
 #pragma GCC unroll 4
@@ -537,8 +538,7 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
     w.ct = ct;
     w.signs = opposite_signs8<V>(cv, pv);
     w.c = c;
-    w.all_general = end_lanes == 0 &&
-                    _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(ct, kzero), _mm256_cmpeq_epi32(ct, k255))) == 0;
+    w.by_weights = opaque_under == 0;
     row.hand();
     return true;
   }

@@ -130,9 +130,9 @@ inline __m256d widened_words(const __m256i* v, int ch, int h) {
 
 // round(u ct / 255) of eight lanes, the t byte of every case of the rule (see weighted16_by_table).
 template <class V>
-inline __m256i laid_transparency8(__m256i u, __m256i ct) {
+inline __m256i laid_transparency8(__m256i u, __m256i ct, __m256i half = _mm256_set1_epi32(128)) {
   // round(x / 255) of x = u ct <= 65025, exact as in tsimd8::div255_32.
-  const __m256i x = _mm256_add_epi32(_mm256_mullo_epi16(u, ct), _mm256_set1_epi32(128));
+  const __m256i x = _mm256_add_epi32(_mm256_mullo_epi16(u, ct), half);
   return _mm256_srli_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 8)), 8);
 }
 
@@ -245,6 +245,24 @@ inline __m256i opposite_signs8(const __m256* cv, const __m256* pv) {
                                           _mm256_xor_ps(cv[2], pv[2])));
 }
 
+// The constants of the HDR groups' tests and t bytes, made once per row and read from memory where
+// they are used. A group is laid by a call of its own, and a constant made there costs a move and a
+// broadcast among the conversions and shuffles on every call; the empty statement hides the values,
+// so the compiler reads them rather than making them again.
+template <class V>
+struct thdrconstants8 {
+  __m256i near_add, near_bits, outside_sub, outside_top, low_byte, half;
+  thdrconstants8()
+      : near_add(_mm256_set1_epi32((1 << 12) - (1 << 28))),
+        near_bits(_mm256_set1_epi32((1 << 29) - (1 << 13))),
+        outside_sub(_mm256_set1_epi32(0x01000001)),
+        outside_top(_mm256_set1_epi32(static_cast<int32_t>(0xFDFFFFFEu))),
+        low_byte(_mm256_set1_epi32(255)),
+        half(_mm256_set1_epi32(128)) {
+    asm volatile("" : "+m"(*this));
+  }
+};
+
 // Lanes (in the order of the channels) of eight quick HDR sums g (two halves of doubles, as floats r) whose float
 // might not be the rule's, tested in two parts. On the doubles: within 2^12 units of the double's last
 // place of a point half-way between two floats (bits 0..28 of such a point are 0x10000000), read from
@@ -255,21 +273,19 @@ inline __m256i opposite_signs8(const __m256* cv, const __m256* pv) {
 // InOrder false leaves the lanes in the order 0, 1, 4, 5, 2, 3, 6, 7, for a group whose every lane
 // counts.
 template <class V, bool InOrder = true>
-inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, __m256i signs) {
+inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, __m256i signs, const thdrconstants8<V>& k) {
   __m256i near = _mm256_set1_epi32(-1), outside = _mm256_setzero_si256();
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     // The low words of pixels 0, 1, 4, 5 | 2, 3, 6, 7.
     const __m256i words = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(g[ch][0]), _mm256_castpd_ps(g[ch][1]), 0x88));
-    near = _mm256_min_epu32(near, _mm256_and_si256(_mm256_add_epi32(words, _mm256_set1_epi32((1 << 12) - (1 << 28))),
-                                                   _mm256_set1_epi32((1 << 29) - (1 << 13))));
+    near = _mm256_min_epu32(near, _mm256_and_si256(_mm256_add_epi32(words, k.near_add), k.near_bits));
     // Twice the magnitude's bits less 0x01000001 wraps above every normal float's but FLT_MIN's.
-    outside = _mm256_max_epu32(outside, _mm256_sub_epi32(_mm256_slli_epi32(_mm256_castps_si256(r[ch]), 1),
-                                                         _mm256_set1_epi32(0x01000001)));
+    outside = _mm256_max_epu32(outside, _mm256_sub_epi32(_mm256_slli_epi32(_mm256_castps_si256(r[ch]), 1), k.outside_sub));
   }
   __m256i near_lanes = _mm256_cmpeq_epi32(near, _mm256_setzero_si256());
   if constexpr (InOrder) near_lanes = _mm256_permutevar8x32_epi32(near_lanes, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-  const __m256i outside_lanes = _mm256_cmpeq_epi32(_mm256_max_epu32(outside, _mm256_set1_epi32(static_cast<int32_t>(0xFDFFFFFEu))), outside);
+  const __m256i outside_lanes = _mm256_cmpeq_epi32(_mm256_max_epu32(outside, k.outside_top), outside);
   return _mm256_or_si256(_mm256_or_si256(near_lanes, outside_lanes), _mm256_srai_epi32(signs, 31));
 }
 
@@ -307,7 +323,7 @@ struct thdrwaiting8 {
   __m256i signs;  // opposite_signs8 of the channels, taken while they are in registers
   alignas(32) int32_t at[8];  // each lane's place in hdr_pair_weights()
   uint8_t* c;
-  bool all_general;  // every pixel takes the weighted rule
+  bool by_weights;  // no composite pixel is opaque: every pixel may be laid by its pair's weights
 };
 
 // Half h of channel ch of a waiting group as four doubles, straight from memory: a load, where
@@ -330,17 +346,26 @@ inline void quick_hdr_sums8(const thdrwaiting8<V>& w, const __m256d* low, const 
   }
 }
 
-// A waiting group whose eight pixels all take the weighted rule (the common case of a layer and a
-// composite that both have transparency of their own), laid and stored without lane masks. False,
-// with nothing written, where some sum is unsure.
+// A waiting group over eight composite pixels none of which is opaque (the common case of a layer
+// and a composite that both have transparency of their own), laid and stored without lane masks.
+// The pixels of the rule's other cases among them take their pair's weights too, which give the
+// case's colours exactly or an unsure sum: for u 255, low = b (1 / b) and up 0, so the sum lies
+// within two units of the double's last place of C (the colour kept), a float, far from any point
+// half-way between floats; for u 0, e = (1 + b) - b is exactly 1 (1 + b has at most 33 bits), low 0
+// and up 1, so the sum is P (the colour taken); over a fully transparent pixel, low 0 and up a (1 / a),
+// so the sum lies as near P. A zero, subnormal, infinite or NaN colour makes the sum unsure (u and ct
+// both 255 give e 0 and NaN weights), so the group takes the lane masks. The t byte round(u ct / 255)
+// is ct for u 255, 0 for u 0 and u over a fully transparent pixel, as those cases give it. Over an
+// opaque pixel the faded rule rounds differently, so such groups are not laid here. False, with
+// nothing written, where some sum is unsure.
 template <class V>
-inline bool weighted_hdr_all8(thdrwaiting8<V>& w, const __m256d* low, const __m256d* up) {
+inline bool weighted_hdr_all8(thdrwaiting8<V>& w, const __m256d* low, const __m256d* up, const thdrconstants8<V>& k) {
   __m256d g[3][2];
   __m256 r[4];
   quick_hdr_sums8(w, low, up, g, r);
-  if (_mm256_movemask_ps(_mm256_castsi256_ps(unsure_floats8<V, false>(g, r, w.signs))) != 0) return false;
-  r[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(255), _mm256_castps_si256(w.cv[3])),
-                                             laid_transparency8<V>(w.u, w.ct)));
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(unsure_floats8<V, false>(g, r, w.signs, k))) != 0) return false;
+  r[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(k.low_byte, _mm256_castps_si256(w.cv[3])),
+                                             laid_transparency8<V>(w.u, w.ct, k.half)));
   stored_hdr8<V>(w.c, r);
   return true;
 }
@@ -351,11 +376,11 @@ inline bool weighted_hdr_all8(thdrwaiting8<V>& w, const __m256d* low, const __m2
 // holds; the t byte is round(u ct / 255), which is 255 - round(255 e) for every pair (see
 // weighted16_by_table).
 template <class V>
-[[gnu::noinline]] void weighted_hdr_eight(thdrwaiting8<V>& w, const double* weights) {
+[[gnu::noinline]] void weighted_hdr_eight(thdrwaiting8<V>& w, const double* weights, const thdrconstants8<V>& constants) {
   __m256d low[2], up[2];
   fetched_weights4<V>(weights, w.at, low[0], up[0]);
   fetched_weights4<V>(weights, w.at + 4, low[1], up[1]);
-  if (w.all_general && weighted_hdr_all8<V>(w, low, up)) return;
+  if (w.by_weights && weighted_hdr_all8<V>(w, low, up, constants)) return;
   __m256* cv = w.cv;
   const __m256* pv = w.pv;
   const __m256i u = w.u, ct = w.ct;
@@ -366,7 +391,7 @@ template <class V>
   if (any_general) {
     __m256d g[3][2];
     quick_hdr_sums8(w, low, up, g, r);
-    const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, w.signs), k.general);
+    const __m256i unsure = _mm256_and_si256(unsure_floats8<V>(g, r, w.signs, constants), k.general);
     if (!_mm256_testz_si256(unsure, unsure)) {
       // The rule as written, C (1 - a) b / e + P a / e, for every weighted lane.
       __m256d a[2], b[2];
@@ -409,6 +434,7 @@ template <class V>
 struct thdrrow8 {
   tcomplements8<V> complements;
   const double* weights = hdr_pair_weights();
+  thdrconstants8<V> constants;
   static constexpr int32_t slots = 3;
   thdrwaiting8<V> slot[slots];
   int32_t next = 0, waiting = 0;
@@ -432,12 +458,12 @@ struct thdrrow8 {
       _mm_prefetch(reinterpret_cast<const char*>(weights + static_cast<uint32_t>(q[k])), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(weights + (q[k] >> 32)), _MM_HINT_T0);
     }
-    if (waiting == slots - 1) weighted_hdr_eight<V>(slot[next + 1 < slots ? next + 1 : 0], weights);
+    if (waiting == slots - 1) weighted_hdr_eight<V>(slot[next + 1 < slots ? next + 1 : 0], weights, constants);
     else ++waiting;
     next = next + 1 < slots ? next + 1 : 0;
   }
   void finish() {
-    for (; waiting > 0; --waiting) weighted_hdr_eight<V>(slot[next >= waiting ? next - waiting : next - waiting + slots], weights);
+    for (; waiting > 0; --waiting) weighted_hdr_eight<V>(slot[next >= waiting ? next - waiting : next - waiting + slots], weights, constants);
   }
 };
 

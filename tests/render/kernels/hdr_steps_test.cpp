@@ -85,6 +85,33 @@ TEST_P(HdrSteps, EveryCaseAndAwkwardColoursMixedWithinOneStep) {
     }
 }
 
+// Steps over composite pixels none of which is opaque, where the layer's opaque and hidden pixels
+// and the composite's hidden ones are laid by their pairs' weights among weighted pixels: each case
+// must keep or take its colours bit for bit whatever they are (a signalling NaN, NaN payloads, zeros
+// of both signs, subnormals, the largest floats, infinities) and give its own t byte.
+TEST_P(HdrSteps, OtherCasesAmongWeightedPixelsKeepTheirColoursExactly) {
+  std::mt19937 rng(7321);
+  const float odd[] = {std::bit_cast<float>(0x7F800001u), std::bit_cast<float>(0xFFC12345u),
+                       std::bit_cast<float>(0x7FA00000u), -0.0f, 0.0f, 1e-45f, -1.17549435e-38f,
+                       3.4028235e38f, -hs_inf, 2.5f};
+  constexpr size_t n = 64;
+  for (int round = 0; round < 64; ++round) {
+    tbytes composite = hs_pixels(n, rng, 1000, false), layer = hs_pixels(n, rng, 1000, false);
+    for (size_t k = 0; k < n; ++k) {
+      const int which = static_cast<int>(rng() % 4);  // u 0, u 255, a hidden composite pixel, weighted
+      if (which == 0) layer[16 * k + 12] = 0;
+      if (which == 1) layer[16 * k + 12] = 255;
+      if (which == 2) composite[16 * k + 12] = 255;
+      if (which < 3 && rng() % 3 == 0)
+        hs_put(rng() % 2 ? composite : layer, k, static_cast<int>(rng() % 3), odd[rng() % std::size(odd)]);
+    }
+    const tbytes mask(n, 255);
+    for (const hs_setting& s : hs_settings)
+      ASSERT_EQ(hs_compare(plain->compose_hdr, vector->compose_hdr, composite, layer, mask, n, s), "")
+          << s.name << ", round " << round;
+  }
+}
+
 // The weighted rule by the pixel's two weights, as the vector rows sum it (the widest with one
 // rounding fewer), and the bits of that sum.
 double hs_quick(float C, float P, int u, int ct, bool fused = false) {
