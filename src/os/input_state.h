@@ -80,9 +80,10 @@ extern int32_t pen_sample_count;
 
 // True when key_queue_count > 0.
 bool key_pending();
-// The point a drag of the left button starts from: where the button went down while it is held,
-// else the pointer. A loop that pumped between the press and the drag (a redraw, a render, a
-// button query) may already have taken the moves behind the press, so the pointer has gone on.
+// The point a drag of the left button starts from: where the button last went down (the pointer
+// before any press). A loop that pumped between the press and the drag (a redraw, a render, a
+// button query) may already have taken the moves behind the press, so the pointer has gone on; on a
+// busy machine it may have taken the release too, and the pointer then lies where the drag ended.
 void drag_start_point(int32_t& x, int32_t& y);
 // Removes the oldest key press and returns its four fields; all four are 0 when the queue is empty.
 // The queue's array is freed when it becomes empty.

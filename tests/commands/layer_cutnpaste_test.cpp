@@ -139,6 +139,28 @@ TEST_F(CutAndMove, ADragOnSelectedPixelsMovesOnlyThemAndOneUndoRestoresEverythin
   EXPECT_EQ(undo_history[image].step_count, 0);
 }
 
+// On a busy machine the whole drag, its release included, may be taken before the tool's own loop
+// looks at the button, by the loops that ran before the tool (the main loop's passes, the click
+// dispatch's polls). The tool then finds the button up and the pointer at the drag's end, and the
+// selected pixels still go there.
+TEST_F(CutAndMove, ADragWhoseReleaseWasTakenBeforeTheToolStillMovesTheSelectedPixels) {
+  const int32_t image = rgb_image(12, 10, {200, 90});
+  show(image);
+  tbytes sel(120, 0);
+  for (int32_t y = 2; y < 4; ++y)
+    for (int32_t x = 2; x < 5; ++x) sel[size_t(y) * 12 + x] = 255;
+  set_selection(image, 0, 0, 12, 10, sel);
+  press_now(ox + 3, oy + 3);
+  script_motion(ox + 5, oy + 5);
+  script_release(ox + 7, oy + 8);
+  while (mouse_left) processmessages();
+  movelayer(image, 3, 3, 0, 0);
+  ASSERT_EQ(image_table[image].layer_count, 3);
+  EXPECT_EQ(content_corner(image, 3), std::make_pair(6, 7)) << "moved by (4, 5)";
+  EXPECT_EQ(pixel(image, 3, 8, 8), (tbytes{90, 90, 90, 0}));
+  EXPECT_EQ(undo_newest_step(image)->span, 4);
+}
+
 TEST_F(CutAndMove, ModifiersLockAnAxisOrDragADuplicateAndALockedPositionStaysPut) {
   struct tcase {
     int32_t modifiers, x, y;
