@@ -45,6 +45,14 @@ class CutAndMove : public LayerDesktop {
     window_for(image, ox - 10, oy - 30, ox + r.width + 40, oy + r.height + 40, ox, oy, ox + r.width - 1,
                oy + r.height - 1);
   }
+  // On a 12 x 10 image, the block of columns 2 to 4 and rows 2 and 3 selected; its selection bytes.
+  static tbytes select_block(int32_t image) {
+    tbytes sel(120, 0);
+    for (int32_t y = 2; y < 4; ++y)
+      for (int32_t x = 2; x < 5; ++x) sel[size_t(y) * 12 + x] = 255;
+    set_selection(image, 0, 0, 12, 10, sel);
+    return sel;
+  }
   // A drag of the move tool from image point a to b.
   static void drag(int32_t image, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
     press_now(ox + ax, oy + ay);
@@ -120,10 +128,7 @@ TEST_F(CutAndMove, ADragOnSelectedPixelsMovesOnlyThemAndOneUndoRestoresEverythin
   const int32_t image = rgb_image(12, 10, {200, 90});
   show(image);
   const tbytes before = layer_bytes(image, 2);
-  tbytes sel(120, 0);
-  for (int32_t y = 2; y < 4; ++y)
-    for (int32_t x = 2; x < 5; ++x) sel[size_t(y) * 12 + x] = 255;
-  set_selection(image, 0, 0, 12, 10, sel);
+  const tbytes sel = select_block(image);
   drag(image, 3, 3, 7, 8);
   ASSERT_EQ(image_table[image].layer_count, 3);
   EXPECT_EQ(content_corner(image, 3), std::make_pair(6, 7));
@@ -146,10 +151,7 @@ TEST_F(CutAndMove, ADragOnSelectedPixelsMovesOnlyThemAndOneUndoRestoresEverythin
 TEST_F(CutAndMove, ADragWhoseReleaseWasTakenBeforeTheToolStillMovesTheSelectedPixels) {
   const int32_t image = rgb_image(12, 10, {200, 90});
   show(image);
-  tbytes sel(120, 0);
-  for (int32_t y = 2; y < 4; ++y)
-    for (int32_t x = 2; x < 5; ++x) sel[size_t(y) * 12 + x] = 255;
-  set_selection(image, 0, 0, 12, 10, sel);
+  select_block(image);
   press_now(ox + 3, oy + 3);
   script_motion(ox + 5, oy + 5);
   script_release(ox + 7, oy + 8);
