@@ -177,6 +177,8 @@ bool handle_event(const SDL_Event& ev) {
     case SDL_MOUSEMOTION:
       mouse_x = ev.motion.x;
       mouse_y = ev.motion.y;
+      // The pointer moved on after the release: the press is over (see drag_start_point).
+      if (!mouse_left) left_press_x = left_press_y = -1;
       break;
     // A button event carries the place where it happened: a pen, a touch screen or remote input
     // presses without moving first, and a pointer that rested since start-up has sent no move.

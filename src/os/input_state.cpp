@@ -106,7 +106,7 @@ void drop_pen_samples() {
 }
 
 void drag_start_point(int32_t& x, int32_t& y) {
-  const bool held = mouse_left != 0 && left_press_x >= 0;
-  x = held ? left_press_x : mouse_x;
-  y = held ? left_press_y : mouse_y;
+  const bool pressed = left_press_x >= 0;
+  x = pressed ? left_press_x : mouse_x;
+  y = pressed ? left_press_y : mouse_y;
 }

@@ -41,7 +41,8 @@ constexpr int32_t mod_right_alt = 0x0200;
 
 // Pointer position in screen pixels; both -1 while the pointer is outside the program's window.
 extern int32_t mouse_x, mouse_y;
-// Where the pointer was when the left button last went down: the pump sets it with the press.
+// Where the pointer was when the left button last went down: the pump sets it with the press, and
+// forgets it (-1) when the pointer moves with the button up.
 extern int32_t left_press_x, left_press_y;
 // Buttons 1, 3 and 2 of SDL held down (-1/0).
 extern int32_t mouse_left, mouse_right, mouse_middle;
@@ -81,8 +82,10 @@ extern int32_t pen_sample_count;
 // True when key_queue_count > 0.
 bool key_pending();
 // The point a drag of the left button starts from: where the button went down while it is held,
-// else the pointer. A loop that pumped between the press and the drag (a redraw, a render, a
-// button query) may already have taken the moves behind the press, so the pointer has gone on.
+// and after its release until the pointer moves on; else the pointer. A loop that pumped between the
+// press and the drag (a redraw, a render, a button query) may already have taken the moves behind
+// the press, so the pointer has gone on; on a busy machine it may have taken the release too, and
+// the pointer then lies where the drag ended.
 void drag_start_point(int32_t& x, int32_t& y);
 // Removes the oldest key press and returns its four fields; all four are 0 when the queue is empty.
 // The queue's array is freed when it becomes empty.

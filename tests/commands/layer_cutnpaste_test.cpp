@@ -45,6 +45,14 @@ class CutAndMove : public LayerDesktop {
     window_for(image, ox - 10, oy - 30, ox + r.width + 40, oy + r.height + 40, ox, oy, ox + r.width - 1,
                oy + r.height - 1);
   }
+  // On a 12 x 10 image, the block of columns 2 to 4 and rows 2 and 3 selected; its selection bytes.
+  static tbytes select_block(int32_t image) {
+    tbytes sel(120, 0);
+    for (int32_t y = 2; y < 4; ++y)
+      for (int32_t x = 2; x < 5; ++x) sel[size_t(y) * 12 + x] = 255;
+    set_selection(image, 0, 0, 12, 10, sel);
+    return sel;
+  }
   // A drag of the move tool from image point a to b.
   static void drag(int32_t image, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
     press_now(ox + ax, oy + ay);
@@ -120,10 +128,7 @@ TEST_F(CutAndMove, ADragOnSelectedPixelsMovesOnlyThemAndOneUndoRestoresEverythin
   const int32_t image = rgb_image(12, 10, {200, 90});
   show(image);
   const tbytes before = layer_bytes(image, 2);
-  tbytes sel(120, 0);
-  for (int32_t y = 2; y < 4; ++y)
-    for (int32_t x = 2; x < 5; ++x) sel[size_t(y) * 12 + x] = 255;
-  set_selection(image, 0, 0, 12, 10, sel);
+  const tbytes sel = select_block(image);
   drag(image, 3, 3, 7, 8);
   ASSERT_EQ(image_table[image].layer_count, 3);
   EXPECT_EQ(content_corner(image, 3), std::make_pair(6, 7));
@@ -137,6 +142,25 @@ TEST_F(CutAndMove, ADragOnSelectedPixelsMovesOnlyThemAndOneUndoRestoresEverythin
   ASSERT_TRUE(image_table[image].has_selection);
   EXPECT_EQ(selection_bytes(image), sel);
   EXPECT_EQ(undo_history[image].step_count, 0);
+}
+
+// On a busy machine the whole drag, its release included, may be taken before the tool's own loop
+// looks at the button, by the loops that ran before the tool (the main loop's passes, the click
+// dispatch's polls). The tool then finds the button up and the pointer at the drag's end, and the
+// selected pixels still go there.
+TEST_F(CutAndMove, ADragWhoseReleaseWasTakenBeforeTheToolStillMovesTheSelectedPixels) {
+  const int32_t image = rgb_image(12, 10, {200, 90});
+  show(image);
+  select_block(image);
+  press_now(ox + 3, oy + 3);
+  script_motion(ox + 5, oy + 5);
+  script_release(ox + 7, oy + 8);
+  while (mouse_left) processmessages();
+  movelayer(image, 3, 3, 0, 0);
+  ASSERT_EQ(image_table[image].layer_count, 3);
+  EXPECT_EQ(content_corner(image, 3), std::make_pair(6, 7)) << "moved by (4, 5)";
+  EXPECT_EQ(pixel(image, 3, 8, 8), (tbytes{90, 90, 90, 0}));
+  EXPECT_EQ(undo_newest_step(image)->span, 4);
 }
 
 TEST_F(CutAndMove, ModifiersLockAnAxisOrDragADuplicateAndALockedPositionStaysPut) {

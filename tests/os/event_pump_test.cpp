@@ -259,11 +259,17 @@ TEST_F(EventPump, ADragStartsWhereTheButtonWentDownThoughTheMovesWereTaken) {
   drag_start_point(x, y);
   EXPECT_EQ(x, 10);
   EXPECT_EQ(y, 12);
+  // A loop that took the release before it looked at the press still starts the drag there.
   expect_pushed(button_event(SDL_MOUSEBUTTONUP, 50, 52, SDL_BUTTON_LEFT));
   processmessages();
   drag_start_point(x, y);
-  EXPECT_EQ(x, 50) << "with the button up, the pointer itself";
-  EXPECT_EQ(y, 52);
+  EXPECT_EQ(x, 10) << "released, the pointer not moved on: the press point";
+  EXPECT_EQ(y, 12);
+  expect_pushed(motion_event(60, 62));
+  processmessages();
+  drag_start_point(x, y);
+  EXPECT_EQ(x, 60) << "the pointer moved on with the button up: the pointer itself";
+  EXPECT_EQ(y, 62);
 }
 
 TEST_F(EventPump, AReadersPollKeepsTheReleaseUntilThePressWasRead) {

@@ -114,8 +114,12 @@ void movelayer(int32_t image, int32_t x, int32_t y, int32_t dx, int32_t dy) {
   const int32_t start_x = l->x, start_y = l->y;
   int32_t last_x = x, last_y = y;
   set_cursor(drag_cursor);
-  while (mouse_left) {
-    processmessages();
+  // The layer follows the pointer up to the release. On a busy machine the pump may have taken the
+  // whole drag, its release included, before the press reached this tool: the pointer then already
+  // lies where the drag ended, and the layer goes there at once.
+  for (bool held = true; held;) {
+    held = mouse_left != 0;
+    if (held) processmessages();
     int32_t ix = last_x, iy = last_y;
     screen_to_image(image, mouse_x, mouse_y, ix, iy);
     if (hold_x) ix = x;

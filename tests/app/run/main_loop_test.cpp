@@ -593,6 +593,41 @@ TEST_F(LoopDesktop, APressThatCameWithASlowTickActsWhereItWentDown) {
   run_loop();
 }
 
+// A whole drag, press, moves and release, reaching the loop together, as from a program held up
+// for the drag's length: the click dispatch's poll takes the moves and the release before the walk
+// looks at the pointer; with a slow tick, the pass goes to the bubble help first and the next one
+// takes them before the loop looks at the buttons. The press still acts where it went down, on the
+// dialog, with the pointer where the drag ended: not as a click at the drag's end on the menu bar.
+TEST_F(LoopDesktop, AWholeDragReachingTheLoopAtOnceStartsWhereItWentDown) {
+  static int32_t area_x = -1, area_y = -1, end_x = -1, end_y = -1;
+  open_dialog(300, 200, 200, 150, [] {
+    add_mouse_area(0, 0, -1, -1, [](int32_t x, int32_t y) {
+      area_x = x;
+      area_y = y;
+      end_x = mouse_x;
+      end_y = mouse_y;
+    });
+  });
+  for (const bool slow_tick_with_it : {false, true}) {
+    std::vector<SDL_Event> drag{motion_event(350, 260), button_event(SDL_MOUSEBUTTONDOWN, 350, 260),
+                                motion_event(200, 100), motion_event(100, 8),
+                                button_event(SDL_MOUSEBUTTONUP, 100, 8)};
+    if (slow_tick_with_it) drag.insert(drag.begin() + 2, user_event(event_slow_tick));
+    step_probe([] { area_x = area_y = end_x = end_y = -1; });
+    step_together(drag);
+    step_probe([slow_tick_with_it] {
+      SCOPED_TRACE(slow_tick_with_it ? "with a slow tick" : "alone");
+      EXPECT_EQ(joined(calls), "") << "the menu bar under the drag's end is not opened";
+      EXPECT_EQ(area_x, 50) << "the press point, relative to the dialog's area";
+      EXPECT_EQ(area_y, 60);
+      EXPECT_EQ(end_x, 100) << "the pointer at the drag's end";
+      EXPECT_EQ(end_y, 8);
+      calls.clear();
+    });
+  }
+  run_loop();
+}
+
 // A modal dialog under the main loop with a name field and a number field, its OK focused: one
 // Return ends the edit of either field and presses OK, whether the field took the keyboard as the
 // dialog opened (the New image dialog's name) or the user clicked into it.
