@@ -18,13 +18,16 @@ struct tformatrow {
   tformatcommand commands[format_command_limit];
 };
 
+// The About box's usual library line: the build date.
+inline std::string format_built() { return std::string("Built ") + __DATE__; }
+
 // One format plug-in: its items and the About box every item shows, titled with the item's name.
 struct tformatplugin {
   const tformatrow* rows;
   int32_t count;
   const char* about;
-  const char* version = "";            // after the item's name in the About box's title
-  std::string (*library)() = nullptr;  // the About box's library line; nil: the build date
+  const char* version = "";                 // after the item's name in the About box's title
+  std::string (*library)() = format_built;  // the About box's library line
   const char* rights = "All Rights Reserved";
 };
 
@@ -46,8 +49,7 @@ void format_table_main(int32_t code, int32_t item) {
   tpluginapi* api = format_slot(format_table_slots<Table, K>, p.count, item);
   if (!sdkinit(api)) return;
   if (code == pcmd_about) {
-    format_about(api, format_table_items<Table, K>[item - 1], p.version, p.about,
-                 p.library ? p.library() : std::string("Built ") + __DATE__, p.rights);
+    format_about(api, format_table_items<Table, K>[item - 1], p.version, p.about, p.library(), p.rights);
     return;
   }
   for (const tformatcommand& c : p.rows[item - 1].commands)
