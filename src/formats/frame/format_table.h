@@ -37,6 +37,12 @@ void format_with_path(tpluginapi* api) {
   Run(api, format_path(api));
 }
 
+// A command of a routine that serves both the file and the host's memory stream.
+template <auto Run, bool Stream>
+void format_on_stream(tpluginapi* api) {
+  Run(api, Stream);
+}
+
 // The items a row hands to the host and the host-record slot of each (slot 0 is unused).
 template <const auto& Table, int32_t K>
 tpluginitem format_table_items[Table[K].count];

@@ -9,10 +9,10 @@ constexpr uint32_t gif_flags = ff_read | ff_write | ff_web | ff_indexed | ff_ind
 static_assert(gif_flags == 0x683);
 
 constexpr tformatrow gif_format_rows[] = {{{"CompuServe GIF", "*.gif", gif_flags, "GIF"},
-                                           {{pcmd_read, [](tpluginapi* api) { gif_read(api, false); }},
-                                            {pcmd_read_stream, [](tpluginapi* api) { gif_read(api, true); }},
-                                            {pcmd_write, [](tpluginapi* api) { gif_write(api, false); }},
-                                            {pcmd_write_stream, [](tpluginapi* api) { gif_write(api, true); }}}}};
+                                           {{pcmd_read, format_on_stream<gif_read, false>},
+                                            {pcmd_read_stream, format_on_stream<gif_read, true>},
+                                            {pcmd_write, format_on_stream<gif_write, false>},
+                                            {pcmd_write_stream, format_on_stream<gif_write, true>}}}};
 constexpr tformatplugin gif_format_table[] = {{gif_format_rows, 1, "GIF reader and writer with its own LZW codec"}};
 
 }  // namespace

@@ -18,10 +18,10 @@ std::string jpeg_library() {
 }
 
 constexpr tformatrow jpeg_format_rows[] = {{{"JPEG", "*.jpg,jpe,jpeg", jpeg_flags, "JPEG"},
-                                            {{pcmd_read, [](tpluginapi* api) { jpeg_read_image(api, false); }},
-                                             {pcmd_write, [](tpluginapi* api) { jpeg_write_image(api, false); }},
-                                             {pcmd_read_stream, [](tpluginapi* api) { jpeg_read_image(api, true); }},
-                                             {pcmd_write_stream, [](tpluginapi* api) { jpeg_write_image(api, true); }},
+                                            {{pcmd_read, format_on_stream<jpeg_read_image, false>},
+                                             {pcmd_write, format_on_stream<jpeg_write_image, false>},
+                                             {pcmd_read_stream, format_on_stream<jpeg_read_image, true>},
+                                             {pcmd_write_stream, format_on_stream<jpeg_write_image, true>},
                                              {pcmd_options, jpeg_save_options},
                                              {pcmd_web_options, jpeg_web_options}}}};
 constexpr tformatplugin jpeg_format_table[] = {{jpeg_format_rows, 1, "JPEG reader and writer", "", jpeg_library}};

@@ -5,11 +5,6 @@
 
 namespace {
 
-void small_wbmp_read_file(tpluginapi* api) { wbmp_read(api, false); }
-void small_wbmp_read_stream(tpluginapi* api) { wbmp_read(api, true); }
-void small_wbmp_write_file(tpluginapi* api) { wbmp_write(api, false); }
-void small_wbmp_write_stream(tpluginapi* api) { wbmp_write(api, true); }
-
 enum tsmallkind : int32_t { sk_pat, sk_pcd, sk_gtx, sk_anibrush, sk_ras, sk_sgi, sk_wbmp, sk_scx, sk_count };
 
 static_assert((ff_read | ff_write | ff_rgb) == 0x803);
@@ -31,11 +26,11 @@ constexpr tformatrow small_rows[sk_count] = {
      {{pcmd_write, sgi_write}, {pcmd_options, sgi_options}}},
     {{"Wireless Bitmap", "*.wbm,wbmp,wap", ff_read | ff_write | ff_web | ff_indexed | ff_1bit | ff_web_options,
       "WAP Bitmap"},
-     {{pcmd_read, small_wbmp_read_file},
-      {pcmd_write, small_wbmp_write_file},
+     {{pcmd_read, format_on_stream<wbmp_read, false>},
+      {pcmd_write, format_on_stream<wbmp_write, false>},
       {pcmd_options, wbmp_options},
-      {pcmd_read_stream, small_wbmp_read_stream},
-      {pcmd_write_stream, small_wbmp_write_stream},
+      {pcmd_read_stream, format_on_stream<wbmp_read, true>},
+      {pcmd_write_stream, format_on_stream<wbmp_write, true>},
       {pcmd_web_options, wbmp_web_options}}},
     {{"ColoRIX", "*.scx,sct,sci", ff_read, nullptr}, {{pcmd_read, scx_read}}},
 };
