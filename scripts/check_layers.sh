@@ -18,7 +18,7 @@ LAYERS=(
   liveeffects plugins/sdk plugins/host plugins/files
   layers/stack layers/selection layers/clipboard layers/window
   tools/text tools/paint tools/brushfx tools/shapes tools/paths tools/crop tools/dispatch
-  formats/exif formats/native formats/png formats/jpeg formats/tiff formats/hdr formats/psd formats/misc formats/small
+  formats/exif formats/frame formats/native formats/png formats/jpeg formats/tiff formats/hdr formats/psd formats/misc formats/small
   formats/bmp formats/gif formats/pcx formats/tga formats/netpbm effects adjust commands panels/tools panels/colors panels/windows
   menu services/web services/gallery services/import services/help services/print services/devices services/online
 )

@@ -1,37 +1,30 @@
-// The JPEG plug-in's frame: its item, main and poll procedures, options items and About box.
+// The JPEG plug-in: its row of the format table frame (item, commands, About text) and its
+// options items.
 #include <string>
 
+#include "formats/frame/format_table.h"
 #include "formats/jpeg/jpeg_codec.h"
 #include "formats/jpeg/jpeg_format.h"
-#include "plugins/sdk/format_frame.h"
 
 namespace {
-
-tpluginitem jpeg_item;
-tpluginapi* jpeg_cell = nullptr;
 
 constexpr uint32_t jpeg_flags =
     ff_read | ff_write | ff_save_options | ff_web | ff_rgb | ff_grayscale | ff_cmyk | ff_quality | ff_web_options;
 static_assert(jpeg_flags == 0x28688B);
 
-void about(tpluginapi* api) {
-  const std::string library = "libjpeg " + std::to_string(JPEG_LIB_VERSION / 10) + "." +
-                              std::to_string(JPEG_LIB_VERSION % 10) + ", built " + __DATE__;
-  format_about(api, jpeg_item, "", "JPEG reader and writer", library, "All Rights Reserved");
+std::string jpeg_library() {
+  return "libjpeg " + std::to_string(JPEG_LIB_VERSION / 10) + "." + std::to_string(JPEG_LIB_VERSION % 10) + ", built " +
+         __DATE__;
 }
 
-void jpeg_main(int32_t code, int32_t) {
-  format_main(jpeg_cell, code,
-              {{pcmd_read, [](tpluginapi* api) { jpeg_read_image(api, false); }},
-               {pcmd_write, [](tpluginapi* api) { jpeg_write_image(api, false); }},
-               {pcmd_read_stream, [](tpluginapi* api) { jpeg_read_image(api, true); }},
-               {pcmd_write_stream, [](tpluginapi* api) { jpeg_write_image(api, true); }},
-               {pcmd_options, jpeg_save_options},
-               {pcmd_web_options, jpeg_web_options},
-               {pcmd_about, about}});
-}
-
-void jpeg_poll(int32_t* done, int32_t item) { format_poll(jpeg_cell, jpeg_main, done, item); }
+constexpr tformatrow jpeg_format_rows[] = {{{"JPEG", "*.jpg,jpe,jpeg", jpeg_flags, "JPEG"},
+                                            {{pcmd_read, format_on_stream<jpeg_read_image, false>},
+                                             {pcmd_write, format_on_stream<jpeg_write_image, false>},
+                                             {pcmd_read_stream, format_on_stream<jpeg_read_image, true>},
+                                             {pcmd_write_stream, format_on_stream<jpeg_write_image, true>},
+                                             {pcmd_options, jpeg_save_options},
+                                             {pcmd_web_options, jpeg_web_options}}}};
+constexpr tformatplugin jpeg_format_table[] = {{jpeg_format_rows, 1, "JPEG reader and writer", "", jpeg_library}};
 
 }  // namespace
 
@@ -56,7 +49,4 @@ void jpeg_web_options(tpluginapi* api) {
   insert_checkbox(api, "Optimize Huffman table", 1);
 }
 
-void jpeg_register(int32_t* count, tpluginitem** items) {
-  format_register(jpeg_item, {"JPEG", "*.jpg,jpe,jpeg", jpeg_flags, "JPEG"}, jpeg_main, jpeg_poll, &jpeg_cell, count,
-                  items);
-}
+void jpeg_register(int32_t* count, tpluginitem** items) { format_table_register<jpeg_format_table>(count, items); }

@@ -1,19 +1,15 @@
-// The native format as a built-in plug-in: its item, its main and poll procedures, and the gzip
+// The native format as a built-in plug-in: its row of the format table frame, and the gzip
 // files it reads through zlib and writes through zlib or, on several threads, gv_gzip.h.
 #include <zlib.h>
 
 #include <climits>
 #include <string>
 
+#include "formats/frame/format_table.h"
 #include "formats/native/gv_format.h"
 #include "formats/native/gv_gzip.h"
-#include "plugins/sdk/format_frame.h"
-#include "plugins/sdk/plugin_sdk.h"
 
 namespace {
-
-tpluginitem gv_item;
-tpluginapi* gv_cell = nullptr;
 
 constexpr uint32_t gv_flags = ff_read | ff_write | 0x10 | ff_image_maps | 0x40 | ff_notes | ff_rgb | ff_alpha |
                               ff_grayscale | ff_cmyk | ff_lab | ff_profile | ff_16bit;
@@ -37,15 +33,12 @@ bool gz_write(void* context, const void* source, int64_t count) {
   return true;
 }
 
-void about(tpluginapi* api) {
-  format_about(api, gv_item, "", "The native layered image format", std::string("zlib ") + zlibVersion(), "");
-}
+std::string gv_library() { return std::string("zlib ") + zlibVersion(); }
 
-void gv_main(int32_t code, int32_t) {
-  format_main(gv_cell, code, {{pcmd_read, read_gav}, {pcmd_write, write_gav}, {pcmd_about, about}});
-}
-
-void gv_poll(int32_t* done, int32_t item) { format_poll(gv_cell, gv_main, done, item); }
+constexpr tformatrow gv_format_rows[] = {
+    {{"Gavro Image", "*.gv", gv_flags, nullptr}, {{pcmd_read, read_gav}, {pcmd_write, write_gav}}}};
+constexpr tformatplugin gv_format_table[] = {
+    {gv_format_rows, 1, "The native layered image format", "", gv_library, ""}};
 
 }  // namespace
 
@@ -84,6 +77,4 @@ void write_gav(tpluginapi* api) {
   if (timagerecord* r = sdk_image(api, api->image)) r->modified = 0;
 }
 
-void gv_register(int32_t* count, tpluginitem** items) {
-  format_register(gv_item, {"Gavro Image", "*.gv", gv_flags, nullptr}, gv_main, gv_poll, &gv_cell, count, items);
-}
+void gv_register(int32_t* count, tpluginitem** items) { format_table_register<gv_format_table>(count, items); }

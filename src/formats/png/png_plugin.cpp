@@ -1,38 +1,28 @@
-// The PNG plug-in's frame: its item, main and poll procedures, options items, About box, and the
-// data, error and warning routines it gives libpng.
+// The PNG plug-in: its row of the format table frame (item, commands, About text), its options
+// items, and the data, error and warning routines it gives libpng.
 #include <cstring>
 #include <initializer_list>
 
+#include "formats/frame/format_table.h"
 #include "formats/png/png_codec.h"
 #include "formats/png/png_format.h"
-#include "plugins/sdk/format_frame.h"
 
 namespace {
-
-tpluginitem png_item;
-tpluginapi* png_cell = nullptr;
 
 constexpr uint32_t png_flags = ff_read | ff_write | ff_save_options | ff_web | ff_indexed | ff_indexed_transparency |
                                ff_rgb | ff_alpha | ff_grayscale | ff_profile | ff_16bit | ff_web_options;
 static_assert(png_flags == 0x253E8B);
 
-void about(tpluginapi* api) {
-  format_about(api, png_item, "", "PNG reader and writer", std::string("libpng ") + png_get_libpng_ver(nullptr),
-               "All Rights Reserved");
-}
+std::string png_library() { return std::string("libpng ") + png_get_libpng_ver(nullptr); }
 
-void png_main(int32_t code, int32_t) {
-  format_main(png_cell, code,
-              {{pcmd_read, [](tpluginapi* api) { png_read_image(api, false); }},
-               {pcmd_write, [](tpluginapi* api) { png_write_image(api, false); }},
-               {pcmd_read_stream, [](tpluginapi* api) { png_read_image(api, true); }},
-               {pcmd_write_stream, [](tpluginapi* api) { png_write_image(api, true); }},
-               {pcmd_options, png_save_options},
-               {pcmd_web_options, png_web_options},
-               {pcmd_about, about}});
-}
-
-void png_poll(int32_t* done, int32_t item) { format_poll(png_cell, png_main, done, item); }
+constexpr tformatrow png_format_rows[] = {{{"Portable Network Graphics", "*.png", png_flags, "PNG"},
+                                           {{pcmd_read, [](tpluginapi* api) { png_read_image(api, false); }},
+                                            {pcmd_write, [](tpluginapi* api) { png_write_image(api, false); }},
+                                            {pcmd_read_stream, [](tpluginapi* api) { png_read_image(api, true); }},
+                                            {pcmd_write_stream, [](tpluginapi* api) { png_write_image(api, true); }},
+                                            {pcmd_options, png_save_options},
+                                            {pcmd_web_options, png_web_options}}}};
+constexpr tformatplugin png_format_table[] = {{png_format_rows, 1, "PNG reader and writer", "", png_library}};
 
 }  // namespace
 
@@ -124,7 +114,4 @@ void png_web_options(tpluginapi* api) {
   insert_dropdown(api, "Colors:", 1, list({"RGB 8-bit", "RGB 8-bit+Alpha", "Cell phones 12bit"}));
 }
 
-void png_register(int32_t* count, tpluginitem** items) {
-  format_register(png_item, {"Portable Network Graphics", "*.png", png_flags, "PNG"}, png_main, png_poll, &png_cell,
-                  count, items);
-}
+void png_register(int32_t* count, tpluginitem** items) { format_table_register<png_format_table>(count, items); }

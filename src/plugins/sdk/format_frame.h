@@ -38,26 +38,31 @@ inline void format_poll(tpluginapi* cell, void (*main)(int32_t, int32_t), int32_
   if (done) *done = -1;
 }
 
+// Fills item k (1-based) of a plug-in from its description: sub-function k, the plug-in's main and
+// poll procedures, and cell as its host-record slot.
+inline void format_fill_item(tpluginitem& item, const tformatitem& description, int32_t k,
+                             void (*plugin_main)(int32_t, int32_t), void (*plugin_poll)(int32_t*, int32_t),
+                             tpluginapi** cell) {
+  item = tpluginitem{};
+  item.kind = pk_format;
+  item.name = description.name;
+  item.extensions = description.extensions;
+  item.flags = description.flags;
+  item.item = k;
+  item.main = plugin_main;
+  item.poll = plugin_poll;
+  item.cell = cell;
+  if (description.short_name) item.short_name = description.short_name;
+}
+
 // Fills a plug-in's item table from its descriptions: item k (1-based) gets sub-function k, the
 // plug-in's main and poll procedures, and api_slots[k] as its host-record slot, through which every
 // routine of the plug-in reaches the record of the item it was called for (api_slots[0] is unused).
 inline void format_register_items(tpluginitem* items, tpluginapi** api_slots, const tformatitem* descriptions,
                                   int32_t n, void (*plugin_main)(int32_t, int32_t),
                                   void (*plugin_poll)(int32_t*, int32_t), int32_t* count, tpluginitem** out) {
-  for (int32_t k = 1; k <= n; ++k) {
-    tpluginitem& item = items[k - 1];
-    const tformatitem& description = descriptions[k - 1];
-    item = tpluginitem{};
-    item.kind = pk_format;
-    item.name = description.name;
-    item.extensions = description.extensions;
-    item.flags = description.flags;
-    item.item = k;
-    item.main = plugin_main;
-    item.poll = plugin_poll;
-    item.cell = &api_slots[k];
-    if (description.short_name) item.short_name = description.short_name;
-  }
+  for (int32_t k = 1; k <= n; ++k)
+    format_fill_item(items[k - 1], descriptions[k - 1], k, plugin_main, plugin_poll, &api_slots[k]);
   if (count) *count = n;
   if (out) *out = items;
 }
@@ -65,16 +70,7 @@ inline void format_register_items(tpluginitem* items, tpluginapi** api_slots, co
 // Fills the plug-in's single item and hands it to the host.
 inline void format_register(tpluginitem& item, const tformatitem& description, void (*main)(int32_t, int32_t),
                             void (*poll)(int32_t*, int32_t), tpluginapi** cell, int32_t* count, tpluginitem** items) {
-  item = tpluginitem{};
-  item.kind = pk_format;
-  item.name = description.name;
-  item.extensions = description.extensions;
-  item.flags = description.flags;
-  item.item = 1;
-  item.main = main;
-  item.poll = poll;
-  item.cell = cell;
-  if (description.short_name) item.short_name = description.short_name;
+  format_fill_item(item, description, 1, main, poll, cell);
   if (count) *count = 1;
   if (items) *items = &item;
 }
