@@ -11,20 +11,16 @@
 
 #include "gui/draw/translucent.h"
 #include "gui/surface/screen.h"
+#include "gui/windows/window_release.h"
 #include "gui/windows/window_table.h"
 #include "os/memory.h"
 #include "support/forget_input.h"
 #include "support/kept_globals.h"
 #include "support/sdl_video.h"
 
-// Frees every window's object stream and empties the window table, so that each test starts with
-// no windows, also when several run in one process.
-inline void clear_window_table() {
-  for (int32_t i = 1; i <= max_windows; ++i) {
-    mem_free(window_table[i].objects);
-    window_table[i] = twinrecord{};
-  }
-}
+// Frees what every window holds and empties the window table, as the program's exit does, so that
+// each test starts with no windows, also when several run in one process.
+inline void clear_window_table() { free_all_windows(); }
 
 class SoftwareDesktop : public ::testing::Test {
  protected:

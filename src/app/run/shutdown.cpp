@@ -11,6 +11,7 @@
 #include "gui/interaction/dispatch.h"
 #include "gui/shell/status_bar.h"
 #include "gui/surface/screen.h"
+#include "gui/windows/window_release.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
@@ -43,9 +44,12 @@ bool close_everything() {
   return closing_all_images == -1;
 }
 
+// After the settings are written (they read the tool windows' places): the windows' blocks go too,
+// also those of the tool windows and pop-ups that no close procedure ends.
 void free_program_tables() {
   call_hook(free_web_formats_hook);
   call_hook(free_panel_pictures_hook);
+  free_all_windows();
 }
 
 }  // namespace

@@ -26,13 +26,13 @@ constexpr std::string_view close_images_text = "Please wait or close those image
 bool exit_request();
 // The orderly shutdown: close procedures of the open windows that are not tool windows, the
 // usage minutes, the configuration, the pixel memory, the scanner, tablet, printer and colour
-// libraries, and SDL.
+// libraries, the program's tables and every window's blocks, and SDL.
 void shutdown_program();
 // The minutes between two tick counts, truncated twice (seconds, then minutes).
 int32_t run_minutes(uint32_t start, uint32_t now);
 
 // The File menu's Exit: the same refusal and closing of the images, then the configuration, the
-// tables the units keep for the program's life, SDL and the pixel memory, and the program ends with
+// tables the units keep for the program's life and every window's blocks, SDL and the pixel memory, and the program ends with
 // code 0 (no usage minutes, no libraries released). Returns only when refused or cancelled.
 void file_menu_exit();
 // How the File menu's Exit ends the program; nil = std::exit. Filled by tests only, which stand in

@@ -70,9 +70,10 @@ bool gv_counted(tgvreader& rd, tbytereader& fields, size_t capacity, shortstr<N>
 bool gv_take_block(tgvreader& rd, int64_t size, void*& block);
 
 // Reads `wanted` elements into an array of the host's heap that the record owns, growing it by at
-// most 1 MB a step and counting each element once it is read (count always says what the array
-// holds, so the owner's free releases a half-read array). read_one(element) reads one zeroed
-// element; false stops.
+// most 1 MB a step. Each element is zeroed and counted before it is read, so that count always
+// covers what the array holds: the owner's free releases a half-read array, and also the blocks a
+// half-read element already owns (an option's values). read_one(element) reads one zeroed element;
+// false stops.
 template <class T, class C, class F>
 bool gv_grow_read(tgvreader& rd, T*& array, C& count, int64_t wanted, F read_one) {
   static_assert(std::is_trivially_copyable_v<T>);
@@ -86,8 +87,8 @@ bool gv_grow_read(tgvreader& rd, T*& array, C& count, int64_t wanted, F read_one
       std::memset(static_cast<void*>(array + capacity), 0, size_t(grown - capacity) * sizeof(T));
       capacity = grown;
     }
-    if (!read_one(array[count])) return false;
     count = C(count + 1);
+    if (!read_one(array[count - 1])) return false;
   }
   return true;
 }

@@ -1,9 +1,10 @@
 // The life of a window: creation, activation and stacking, closing, minimising (docking for tool
-// windows), restoring, maximising and the title flash.
+// windows), restoring, maximising, the title flash, and every window freed at the end.
 #include <utility>
 
 #include "gui/windows/desktop.h"
 #include "gui/windows/redraw.h"
+#include "gui/windows/window_release.h"
 #include "gui/windows/window_table.h"
 #include "os/clock.h"
 #include "os/hooks.h"
@@ -32,6 +33,14 @@ void move_to_top(int32_t window, bool only_tools) {
 }
 
 void repaint_desktop_under(const tpixelrect& r) { redraw_desktop_area(r.x1, r.y1, r.x2, r.y2); }
+
+// What a window holds on the heap: its object stream, the block its owner attached and its tip.
+void release_window_blocks(twinrecord& w) {
+  mem_free(w.objects);
+  w.object_length = 0;
+  mem_free(w.attached_block);
+  w.long_text.clear();
+}
 
 }  // namespace
 
@@ -111,10 +120,7 @@ void close_window(int32_t& window) {
     return;
   }
   twinrecord& w = window_table[closing];
-  mem_free(w.objects);
-  w.object_length = 0;
-  mem_free(w.attached_block);
-  w.long_text.clear();
+  release_window_blocks(w);
   w.inuse = 0;
   for (int32_t i = 1; i <= max_windows; ++i)
     if (window_table[i].inuse && window_table[i].stacking > w.stacking) --window_table[i].stacking;
@@ -123,6 +129,14 @@ void close_window(int32_t& window) {
   repaint_desktop_under(window_rect(closing));
   if (!(w.flags & wf_tool) && active_window != 0) redraw_window(active_window);
   window = 0;
+}
+
+void free_all_windows() {
+  for (int32_t i = 1; i <= max_windows; ++i) {
+    release_window_blocks(window_table[i]);
+    window_table[i] = twinrecord{};
+  }
+  active_window = 0;
 }
 
 void minimize_window(int32_t window) {

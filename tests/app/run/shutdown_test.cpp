@@ -5,6 +5,7 @@
 #include "image/memory/vbuffer.h"
 #include "main_loop_fixture.h"
 #include "os/clock.h"
+#include "os/memory.h"
 #include "support/kept_globals.h"
 #include "support/tempdir.h"
 
@@ -108,6 +109,29 @@ TEST_F(Shutdown, TheShutdownRunsItsStepsInOrderAndCountsTheMinutes) {
       "close_all_images;write_configuration;twain_done;wintab_done;free_printers;free_color_management");
   EXPECT_EQ(usage_minutes, 11);
   EXPECT_NE(read_file_bytes(configuration_path.str()).find("Usage=11"), std::string::npos);
+}
+
+// The windows no close procedure ends (tool windows, pop-ups) and the blocks their owners attached
+// are given back by either exit, after the settings that read the tool windows were written.
+TEST_F(Shutdown, BothExitsFreeWhatEveryWindowHolds) {
+  const std::pair<const char*, void (*)()> exits[] = {{"exit request", [] { exit_request(); }},
+                                                      {"File menu's exit", file_menu_exit}};
+  for (const auto& [name, end] : exits) {
+    SCOPED_TRACE(name);
+    for (int32_t flags : {int32_t{wf_close}, int32_t{wf_tool}, int32_t{wf_tool | wf_no_title}}) {
+      const int32_t w = create_window(100, 100, 200, 200, "Window", flags);
+      ASSERT_NE(w, 0);
+      mem_alloc(window_table[w].attached_block, 768);
+      mem_alloc(window_table[w].objects, 64);
+      window_table[w].object_length = 64;
+    }
+    end();
+    for (int32_t w = 1; w <= max_windows; ++w) {
+      EXPECT_FALSE(window_in_use(w)) << w;
+      EXPECT_EQ(window_table[w].attached_block, nullptr) << w;
+      EXPECT_EQ(window_table[w].objects, nullptr) << w;
+    }
+  }
 }
 
 TEST_F(Shutdown, AShortRunAddsNoMinute) {

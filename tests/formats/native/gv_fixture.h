@@ -314,7 +314,9 @@ inline void expect_same_document(int32_t a_image, int32_t b_image) {
   if (a.profile_name) { EXPECT_EQ(b.profile_name->view(), a.profile_name->view()); }
   EXPECT_EQ(!b.proofing_profile_name, !a.proofing_profile_name);
   ASSERT_EQ(b.embedded_profile_size, a.embedded_profile_size);
-  EXPECT_EQ(0, std::memcmp(b.embedded_profile, a.embedded_profile, size_t(a.embedded_profile_size)));
+  if (a.embedded_profile_size > 0) {  // no profile: both nil, which memcmp may not be given
+    EXPECT_EQ(0, std::memcmp(b.embedded_profile, a.embedded_profile, size_t(a.embedded_profile_size)));
+  }
   // EXIF, selection, HTML.
   ASSERT_EQ(!b.exif, !a.exif);
   if (a.exif) {

@@ -355,8 +355,7 @@ class FilesTest : public DialogDesktop {
     deferred_message_count = 0;
     plugin_format_count = 0;
     plugin_effect_count = 0;
-    web_formats.clear();
-    web_format_count = 0;
+    free_web_formats();
     add_static(tim_register);
     tim_script = ttimscript{};
     for (tpluginapi*& cell : tim_cells) cell = nullptr;
@@ -371,6 +370,7 @@ class FilesTest : public DialogDesktop {
     for (int32_t i = 1; i <= image_slot_count; ++i)
       if (image_table[i].in_use) release_all(i);
     free_plugin_options(plugin_api);
+    free_web_formats();
     file_selector_proc = choosefile;
     vbuffer_done();
     remove_private_temp_folder();

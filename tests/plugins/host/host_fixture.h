@@ -46,6 +46,7 @@ class HostTest : public StoreTest {
     redraw_busy = 0;
     clear_message_queue();
     free_plugin_options(plugin_api);
+    free_web_formats();
     StoreTest::TearDown();
   }
 

@@ -66,6 +66,7 @@ std::string hs_compare(tcomposecore want_row, tcomposecore got_row, const tbytes
   tplaced want(composite, at), got(composite, at), l(layer, (at * 5) % 32), m(mask, (at * 11) % 32);
   want_row(want.data(), l.data(), m.data(), count, s.layer_t, s.mask);
   got_row(got.data(), l.data(), m.data(), count, s.layer_t, s.mask);
+  same_hdr_nans(want.data(), got.data(), static_cast<size_t>(count));
   return first_difference(want.block, got.block, 16);
 }
 
@@ -227,9 +228,8 @@ TEST_P(HdrSteps, SumsThatRoundAwayFromTheRuleTakeTheRule) {
 // opposite signs, the layer's the float nearest -C low / up or one of its three neighbours towards
 // zero; subnormal colours; colours (normal ones too) whose sum lies next to the point half-way between
 // the largest subnormal float and FLT_MIN. Three of them round as the rule does when summed with two
-// roundings. And NaN colours of different payloads: the rule keeps the composite's, and so does the
-// fused sum as the rows write it (the composite's colour its first operand), though which one an
-// instruction keeps follows its operand order, not the sum's.
+// roundings. And NaN colours of different payloads, which must come out NaN (which of the two, the
+// instruction's operand order decides, not the sum: same_hdr_nans).
 const hs_away hs_fused_aways[] = {{138, 74, 0x1.ae0dbp+0f, 0x1.0596f8p+1f},       {75, 227, 0x1.074aap+0f, 0x1.074b4p+0f},
                                   {67, 17, 0x1.a3c9p-4f, -0x1.1742e8p-5f},        {12, 169, 0x1.ca94p+1f, -0x1.e8cb74p-5f},
                                   {195, 208, 0x1.6da02p-1f, -0x1.b608ap-2f},      {83, 17, 0x1.a6126p-127f, 0x1.b5c75cp-127f},
@@ -284,6 +284,7 @@ TEST_P(HdrSteps, EachTestOfTheSumAloneTakesTheRule) {
             tbytes want = composite, got = composite;
             plain->compose_hdr(want.data(), layer.data(), mask.data(), n, 0, false);
             vector->compose_hdr(got.data(), layer.data(), mask.data(), n, 0, false);
+            same_hdr_nans(want.data(), got.data(), n);
             first = first_difference(want, got, 16);
             if (!first.empty()) first += ", channel " + std::to_string(ch) + (among_left ? " among pixels left alone" : "");
           }

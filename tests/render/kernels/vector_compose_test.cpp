@@ -44,6 +44,7 @@ std::string compare_compose(tcomposecore want_row, tcomposecore got_row, const t
   tplaced want(composite, at), got(composite, at), l(layer, (at * 5) % 32), m(mask, (at * 11) % 32);
   want_row(want.data(), l.data(), m.data(), count, s.layer_t, s.mask);
   got_row(got.data(), l.data(), m.data(), count, s.layer_t, s.mask);
+  if (stride == 16) same_hdr_nans(want.data(), got.data(), static_cast<size_t>(count));  // the HDR rows
   return first_difference(want.block, got.block, stride);
 }
 

@@ -48,7 +48,8 @@ struct tplaced {
   std::vector<uint8_t> block;
   size_t offset = 0, size = 0;
   tplaced(const tbytes& bytes, size_t at) : block(at + bytes.size() + 64, 0xA5), offset(at), size(bytes.size()) {
-    std::memcpy(block.data() + at, bytes.data(), bytes.size());
+    // An empty row has nil data, which memcpy may not be given even for no bytes.
+    if (!bytes.empty()) std::memcpy(block.data() + at, bytes.data(), bytes.size());
   }
   uint8_t* data() { return block.data() + offset; }
 };
@@ -66,6 +67,21 @@ inline std::string first_difference(const std::vector<uint8_t>& want, const std:
   s += ", got";
   for (int i = 0; i < stride && p + i < got.size(); ++i) s += " " + std::to_string(got[p + i]);
   return s;
+}
+
+// HDR pixels (three floats, then t) of two results: where both hold a NaN in the same channel, got
+// takes want's bytes. When both operands of a sum are NaN, the one an instruction keeps follows its
+// operand order, which the compiler picks for the plain rule (the sanitizer build's code orders its
+// last sum the other way round): a NaN must stay a NaN, but its sign and payload are no part of
+// the rows' result.
+inline void same_hdr_nans(const uint8_t* want, uint8_t* got, size_t count) {
+  for (size_t k = 0; k < count; ++k)
+    for (size_t ch = 0; ch < 3; ++ch) {
+      float w, g;
+      std::memcpy(&w, want + 16 * k + 4 * ch, 4);
+      std::memcpy(&g, got + 16 * k + 4 * ch, 4);
+      if (w != w && g != g) std::memcpy(got + 16 * k + 4 * ch, &w, 4);
+    }
 }
 
 // Two blend rows run on copies of one layer placed at byte `at` over one composite (placed at another

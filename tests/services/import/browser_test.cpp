@@ -1,6 +1,7 @@
 // The image browser's list and grid: which files are listed and in what order, the cells, the
 // status line and the selection by clicks.
 #include "services/import/import_fixture.h"
+#include "support/kept_globals.h"
 
 namespace {
 
@@ -24,9 +25,12 @@ void browser_test_format(tpluginformat& f, const char* name, const char* extensi
 class Browser : public ImportTest {
  protected:
   tbrowsertestformats formats;
+  // The registry's own entries, which the test's formats stand in for until it ends.
+  tkeptglobals kept_registry;
   void SetUp() override {
     ImportTest::SetUp();
     if (HasFatalFailure()) return;
+    kept_registry.keep(plugin_formats, plugin_format_count);
     browser_test_format(formats.png, "PNG", "*.png", ff_read | ff_write);
     browser_test_format(formats.jpeg, "JPEG", "*.jpg,jpe,jpeg", ff_read);
     browser_test_format(formats.tiff, "TIFF", "*.tif,tiff", ff_read | ff_hdr);
@@ -39,8 +43,7 @@ class Browser : public ImportTest {
     for (tpluginformat* f : all) plugin_formats[++plugin_format_count] = f;
   }
   void TearDown() override {
-    for (int32_t i = 1; i <= 6; ++i) plugin_formats[i] = nullptr;
-    plugin_format_count = 0;
+    kept_registry.restore();
     ImportTest::TearDown();
   }
   void entries(const std::vector<std::pair<const char*, int64_t>>& list) {

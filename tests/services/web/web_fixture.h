@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/config/settings_services.h"
+#include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_tables.h"
 #include "render/overlays/overlay_fixture.h"
 #include "services/web/image_maps.h"
@@ -29,7 +30,7 @@ class WebTest : public OverlayTest {
     gif_format.extensions = "*.gif";
     plugin_formats[1] = &gif_format;
     plugin_format_count = 1;
-    web_formats.clear();
+    free_web_formats();
     twebformatrecord entry{};
     entry.name = "GIF";
     entry.format = 1;
@@ -39,8 +40,8 @@ class WebTest : public OverlayTest {
     web_format = 0;
   }
   void TearDown() override {
-    web_formats.clear();
-    web_format_count = 0;
+    // The options a test's web formats copied from their plug-ins go with them.
+    free_web_formats();
     plugin_formats[1] = nullptr;
     plugin_format_count = 0;
     OverlayTest::TearDown();

@@ -45,7 +45,6 @@ class WebOptimize : public WebTest {
     if (HasFatalFailure()) return;
     plugin_host_setup();
     plugin_format_count = 0;
-    web_formats.clear();
     add_static(png_register);
     add_static(jpeg_register);
     build_web_formats();

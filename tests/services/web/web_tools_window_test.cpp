@@ -62,6 +62,8 @@ class WebToolsWindow : public WebTest {
   void TearDown() override {
     if (web_tools_window) close_web_tools();
     for (toptionsfixture& o : options) o.free_all();
+    // The formats' option items were the test's own, freed above, not copies for the registry to free.
+    for (twebformatrecord& f : web_formats) f.options = nullptr;
     WebTest::TearDown();
   }
   // Adds a web format of the bits with option items of the kinds.

@@ -130,15 +130,16 @@ TEST_F(BrushLibrary, EachCoveredPixelIsHandedOverWithItsDabColumnRowAndStampSize
     const tbrushfxpixel& p = log[i];
     const int32_t dab_x = i < 4 ? 5 : 8;
     SCOPED_TRACE(i);
-    EXPECT_EQ(p.column, expected[i % 4][0]);
-    EXPECT_EQ(p.row, expected[i % 4][1]);
-    EXPECT_EQ(p.coverage, expected[i % 4][2]);
-    EXPECT_EQ(p.x, dab_x - 1 + p.column);
-    EXPECT_EQ(p.y, 4 + p.row);
-    EXPECT_EQ(p.width, 3);
-    EXPECT_EQ(p.height, 2);
-    EXPECT_EQ(p.last_dab_x, i < 4 ? 2147483647 : 5);
-    EXPECT_EQ(p.last_dab_y, i < 4 ? 2147483647 : 5);
+    // The record is packed: its fields are compared as values (+), never bound to references.
+    EXPECT_EQ(+p.column, expected[i % 4][0]);
+    EXPECT_EQ(+p.row, expected[i % 4][1]);
+    EXPECT_EQ(+p.coverage, expected[i % 4][2]);
+    EXPECT_EQ(+p.x, dab_x - 1 + p.column);
+    EXPECT_EQ(+p.y, 4 + p.row);
+    EXPECT_EQ(+p.width, 3);
+    EXPECT_EQ(+p.height, 2);
+    EXPECT_EQ(+p.last_dab_x, i < 4 ? 2147483647 : 5);
+    EXPECT_EQ(+p.last_dab_y, i < 4 ? 2147483647 : 5);
   }
   EXPECT_EQ(pixel_at(image, 1, 8, 5), (tbytes{40, 40, 200, 0})) << "the library's pixel is written back";
   EXPECT_EQ(pixel_at(image, 1, 9, 4), (tbytes{80, 0, 255, 0}));
