@@ -11,10 +11,18 @@ inline int64_t round_even_clamped(long double v, int64_t lo, int64_t hi) {
   if (std::isnan(v)) v = 0;
   if (v <= static_cast<long double>(lo)) return lo;
   if (v >= static_cast<long double>(hi)) return hi;
-  // rintl rounds exactly as nearbyintl does (the current mode: nearest, ties to even) and only may
-  // raise the inexact flag, which nothing reads; nearbyintl saves and restores the whole floating
-  // point state around it, which costs forty times as much.
+  // The x87 store rounds in the current mode (nearest, ties to even) as rintl does, and v is within
+  // range here. Converting rintl's result instead switches the control word to truncation and back
+  // around the store; in a loop over every pixel those switches cost several times the rest (the
+  // hue of Remove color ran 6x slower with them in one build). nearbyintl, which saves and restores
+  // the whole floating point state, costs forty times as much again.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  int64_t rounded;
+  asm("fistpll %0" : "=m"(rounded) : "t"(v) : "st");
+  return rounded;
+#else
   return static_cast<int64_t>(std::rintl(v));
+#endif
 }
 
 // Rounds to the nearest value of the integer type T (ties to even), clamped to T's range.

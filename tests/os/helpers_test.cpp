@@ -2,6 +2,10 @@
 // record relies on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "os/bytes.h"
 #include "os/checked.h"
 #include "os/rounding.h"
@@ -27,6 +31,29 @@ TEST(Rounding, TiesGoToEvenAndNaNToZero) {
   EXPECT_EQ(round_byte(-4.0L), 0);
   EXPECT_EQ(round_even<int16_t>(1e12L), 32767);
   EXPECT_EQ(round_int(INFINITY), INT32_MAX);
+}
+
+// The whole 64-bit range: halves at every scale, values a hair off them, and the ends, where the
+// clamp must take over before the store.
+TEST(Rounding, EveryScaleRoundsAsTheLibraryDoes) {
+  const int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+  std::vector<long double> values = {0.0L, -0.0L, 0.49999L, -2.5L, 3.5L, 1e-4000L, -1e-4000L,
+                                     9.2233720368547758e18L, -9.2233720368547758e18L, 1e30L, -1e30L};
+  for (int e = 0; e < 63; ++e) {
+    const long double p = std::ldexp(1.0L, e);
+    for (long double v : {p + 0.5L, p - 0.5L, -p - 0.5L, p + 0.5000001L, -p + 0.4999999L}) values.push_back(v);
+  }
+  uint64_t state = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    values.push_back(std::ldexp(static_cast<long double>(int64_t(state)), -int(state % 64)));
+  }
+  for (long double v : values) {
+    const int64_t want = v <= static_cast<long double>(lo)   ? lo
+                         : v >= static_cast<long double>(hi) ? hi
+                                                             : static_cast<int64_t>(std::rintl(v));
+    ASSERT_EQ(round_even_clamped(v, lo, hi), want) << static_cast<double>(v);
+  }
 }
 
 TEST(Rounding, OpacityPercentToTransparency) {
