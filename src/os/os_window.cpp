@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -256,13 +258,31 @@ int32_t x_display_listening(const char* display) {
   return 0;
 }
 
+namespace {
+
+// Opens and closes the display once. A server that turns the client away closes the connection
+// while the library writes its greeting, and the write would end the program with SIGPIPE; the
+// signal is held for this thread during the attempt and a pending one taken before it is let go.
+bool os_window_display_opens() {
+  sigset_t pipe_only, kept;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &kept);
+  Display* d = XOpenDisplay(nullptr);
+  if (d) XCloseDisplay(d);
+  const timespec no_wait{0, 0};
+  while (sigtimedwait(&pipe_only, nullptr, &no_wait) > 0) {
+  }
+  pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+  return d != nullptr;
+}
+
+}  // namespace
+
 bool x_display_reachable(int32_t wait_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
-    if (Display* d = XOpenDisplay(nullptr)) {
-      XCloseDisplay(d);
-      return true;
-    }
+    if (os_window_display_opens()) return true;
     // A display nobody serves fails every time: stop at once.
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display || x_display_listening(display) == 0) return false;

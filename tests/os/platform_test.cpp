@@ -6,7 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -177,6 +179,47 @@ TEST(Display, AServerThatTurnsClientsAwayIsAskedAgainForTheWait) {
   shutdown(listener, SHUT_RDWR);
   turner.join();
   close(listener);
+}
+
+// The refusal that comes while the client writes its greeting: the X library reads the
+// authority file after it has connected, so an authority file that is a pipe holds the client
+// there until the server has stopped taking data. The greeting then goes into a broken pipe; the
+// process lives on and is told the display did not open.
+TEST(Display, AServerThatStopsReadingBeforeTheGreetingDoesNotEndTheProcess) {
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  std::string display;
+  for (int n = 12400; n < 12500 && display.empty(); ++n) {
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(path.c_str(), F_OK) == 0) continue;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path + 1, path.c_str(), path.size());
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size())) == 0)
+      display = ":" + std::to_string(n);
+  }
+  ASSERT_FALSE(display.empty());
+  ASSERT_EQ(listen(listener, 4), 0);
+  const std::string authority = ::testing::TempDir() + "greeting_authority_" + std::to_string(getpid());
+  unlink(authority.c_str());
+  ASSERT_EQ(mkfifo(authority.c_str(), 0600), 0);
+  const tkeptenvironment kept({"DISPLAY", "XAUTHORITY"});
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("XAUTHORITY", authority.c_str(), 1);
+  int taken = -1;
+  std::thread server([&] {
+    // The server stops reading, so the connection still looks writable and the greeting meets a
+    // broken pipe; only then may the client read its (empty) authority and write.
+    taken = accept(listener, nullptr, nullptr);
+    if (taken >= 0) shutdown(taken, SHUT_RD);
+    const int pipe_end = open(authority.c_str(), O_WRONLY);
+    if (pipe_end >= 0) close(pipe_end);
+  });
+  EXPECT_FALSE(x_display_reachable(0));
+  server.join();
+  if (taken >= 0) close(taken);
+  close(listener);
+  unlink(authority.c_str());
 }
 
 namespace {
