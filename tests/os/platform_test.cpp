@@ -134,22 +134,32 @@ TEST(Display, ReachableOnlyWhenAServerAnswers) {
   else unsetenv("DISPLAY");
 }
 
-// A display whose server listens but turns every client away before its greeting, as a server too
-// busy to take one does: it is asked again until the wait is over, where a display nobody serves is
-// given up at once. Only local displays ("[unix]:<n>") are looked for on their sockets.
-TEST(Display, AServerThatTurnsClientsAwayIsAskedAgainForTheWait) {
-  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  std::string display;
-  for (int n = 12300; n < 12400 && display.empty(); ++n) {
+namespace {
+
+// Binds the socket to the abstract name of the first local display from `first` on that has no
+// socket file, and gives that display's name (empty when none of a hundred is free).
+std::string bind_unserved_display(int listener, int first) {
+  for (int n = first; n < first + 100; ++n) {
     const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
     if (access(path.c_str(), F_OK) == 0) continue;
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::memcpy(a.sun_path + 1, path.c_str(), path.size());  // the abstract name, no file
     if (bind(listener, reinterpret_cast<sockaddr*>(&a), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size())) == 0)
-      display = ":" + std::to_string(n);
+      return ":" + std::to_string(n);
   }
+  return {};
+}
+
+}  // namespace
+
+// A display whose server listens but turns every client away before its greeting, as a server too
+// busy to take one does: it is asked again until the wait is over, where a display nobody serves is
+// given up at once. Only local displays ("[unix]:<n>") are looked for on their sockets.
+TEST(Display, AServerThatTurnsClientsAwayIsAskedAgainForTheWait) {
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  const std::string display = bind_unserved_display(listener, 12300);
   ASSERT_FALSE(display.empty());
   ASSERT_EQ(listen(listener, 16), 0);
   std::atomic<int> accepted{0};
@@ -188,16 +198,7 @@ TEST(Display, AServerThatTurnsClientsAwayIsAskedAgainForTheWait) {
 TEST(Display, AServerThatStopsReadingBeforeTheGreetingDoesNotEndTheProcess) {
   const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(listener, 0);
-  std::string display;
-  for (int n = 12400; n < 12500 && display.empty(); ++n) {
-    const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (access(path.c_str(), F_OK) == 0) continue;
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::memcpy(a.sun_path + 1, path.c_str(), path.size());
-    if (bind(listener, reinterpret_cast<sockaddr*>(&a), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size())) == 0)
-      display = ":" + std::to_string(n);
-  }
+  const std::string display = bind_unserved_display(listener, 12400);
   ASSERT_FALSE(display.empty());
   ASSERT_EQ(listen(listener, 4), 0);
   const std::string authority = ::testing::TempDir() + "greeting_authority_" + std::to_string(getpid());
