@@ -1,9 +1,9 @@
-// Shared parts of the blur plug-in's workers (see blur_common.h).
-#include "effects/blur/blur_common.h"
+// Shared parts of every built-in effect plug-in's workers (see blur_common.h).
+#include "effects/frame/blur_common.h"
 
 #include <algorithm>
 
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 
 bool effect_begin(tpluginframe& frame, int32_t n, tblurrun& run) {
   run.api = frame_api(frame, n);

@@ -1,17 +1,15 @@
-// What the blur plug-in's workers share: the run's context read from the host record of their
-// slot (image, layer, rectangle, pixel layout), progress with the cancel test, the host's memory
-// held in scope-bound blocks and buffers (freed on every way out, before the done flag), rows of
-// the layer read as the one-pixel reader gives them, and a cache of snapshot rows for workers that
-// sample far from the row they write. Worker threads only touch the host through their record.
+// What the workers of every built-in effect plug-in share (first written for the blur plug-in, whose
+// names it keeps): the run's context read from the host record of their slot (image, layer,
+// rectangle, pixel layout), progress with the cancel test, the host's memory held in scope-bound
+// blocks and buffers (freed on every way out, before the done flag), rows of the layer read as the
+// one-pixel reader gives them, and a cache of snapshot rows for workers that sample far from the
+// row they write. Worker threads only touch the host through their record.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
-#include "effects/plugin_frame.h"
+#include "effects/frame/plugin_frame.h"
 #include "plugins/sdk/plugin_sdk.h"
-
-// The blur plug-in's frame (blur_plugin.cpp).
-extern tpluginframe blur_frame;
 
 struct tblurrun {
   tpluginapi* api = nullptr;
@@ -24,23 +22,13 @@ struct tblurrun {
 };
 
 // Reads the record of slot n of the plug-in's frame; false when there is no record, image, layer or
-// rectangle. The other built-in plug-ins' workers start the same way.
+// rectangle. Every built-in plug-in's workers start this way.
 bool effect_begin(tpluginframe& frame, int32_t n, tblurrun& run);
-inline bool blur_begin(int32_t n, tblurrun& run) { return effect_begin(blur_frame, n, run); }
 // Progress (done of total), then the cancel test: true when the run is to stop.
 bool blur_step(const tblurrun& run, int32_t done, int32_t total);
 bool blur_cancelled(const tblurrun& run);
 // The layouts a worker handles.
 bool blur_is_rgb8(const tblurrun& run);
-
-// The worker body run inside its frame: the body frees what it took as its blocks go out of
-// scope, then the done flag is set.
-template <void (*body)(tblurrun&)>
-void blur_worker(intptr_t n) {
-  tblurrun run;
-  if (blur_begin(static_cast<int32_t>(n), run)) body(run);
-  frame_done(blur_frame, static_cast<int32_t>(n));
-}
 
 // A heap block of count elements from the host, freed with the scope. Empty (nil) when the host
 // gives none.

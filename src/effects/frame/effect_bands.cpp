@@ -1,13 +1,12 @@
 // Banded rows of an effect on several threads (see effect_bands.h).
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 
 #include <sched.h>
 
 #include <algorithm>
 #include <thread>
 
-#include "effects/common/band_crew.h"
-#include "image/memory/vbuffer.h"
+#include "effects/frame/band_crew.h"
 
 int32_t effect_thread_count = 0;
 
@@ -118,7 +117,7 @@ int32_t effect_threads(int32_t threads_asked) {
 int32_t fitted_band(const tblurrun& run, int32_t rows, int32_t least, int32_t threads, int32_t& shift) {
   shift = 0;
   const int32_t claims = 2 * std::max(1, effect_threads(threads > 0 ? threads : -1));
-  int32_t band = vbuffer_page_height;
+  int32_t band = sdk_page_height;
   while (band / 2 >= least && int64_t(band) * claims > rows) band /= 2;
   if (band < least || int64_t(band) * claims > rows) return least;
   // Rows of the layer's buffer are counted from the layer's top.

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "effects/effect_globals.h"  // the effect flags
 #include "plugins/sdk/plugin_records.h"
 
 // One effect of a plug-in. Procedures other than the worker may be nil.

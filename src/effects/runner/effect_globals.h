@@ -1,26 +1,13 @@
 // The shared state of the effect runner and its dialog: which image the next effect call works on,
 // the values of the dialog's Options tab that every run applies, the modes in which the explorer and
-// "Repeat effect" call the runner, and the effect repeated last. Plus the effect flags the host acts
-// on and the deep copy of an effect's host record. GUI thread only.
+// "Repeat effect" call the runner, and the effect repeated last. Plus the deep copy of an effect's
+// host record. The effect flags the host acts on are the plug-in interface's
+// (plugins/sdk/plugin_records.h). GUI thread only.
 #pragma once
 #include <cstdint>
 
 #include "plugins/host/plugin_tables.h"
 #include "plugins/sdk/plugin_records.h"
-
-// ---- Effect flags the host acts on (tplugineffect.flags) ----
-constexpr uint32_t ef_options = 0x1;       // a set-up call and the dialog come before a run
-constexpr uint32_t ef_animation = 0x2;     // no preview, no frame page; greyed in the explorer
-constexpr uint32_t ef_pattern = 0x4;       // needs patterns
-constexpr uint32_t ef_gradient = 0x8;      // needs gradients
-constexpr uint32_t ef_brush = 0x10;        // needs brushes
-constexpr uint32_t ef_new_layer = 0x20;    // the dialog works on a reduced copy of the layer
-constexpr uint32_t ef_grayscale = 0x40;
-constexpr uint32_t ef_cmyk = 0x80;
-constexpr uint32_t ef_lab = 0x100;
-constexpr uint32_t ef_16bit = 0x200;
-constexpr uint32_t ef_hdr = 0x1000;
-constexpr uint32_t ef_layer_mask = 0x2000;
 
 // ---- The runner's globals ----
 
