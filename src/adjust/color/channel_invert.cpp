@@ -1,5 +1,5 @@
 // Channel inversion, alpha removal and the calculations window (see channel_invert.h).
-#include "adjust/channel_invert.h"
+#include "adjust/color/channel_invert.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The channel mixer's dialog (see channel_mixer.h).
-#include "adjust/channel_mixer.h"
+#include "adjust/color/channel_mixer.h"
 
-#include "adjust/adjust_globals.h"
+#include "adjust/tones/adjust_globals.h"
 #include "app/run/main_loop.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"

@@ -1,12 +1,12 @@
 // Channel split and combine (see channel_split.h).
-#include "adjust/channel_split.h"
+#include "adjust/color/channel_split.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "adjust/adjust_globals.h"
+#include "adjust/tones/adjust_globals.h"
 #include "app/run/main_loop.h"
 #include "app/ui/message.h"
 #include "app/ui/progress.h"

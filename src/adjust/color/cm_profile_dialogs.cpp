@@ -1,7 +1,7 @@
 // "Assign profile..." and "Convert to profile..." (see cm_dialogs.h).
 #include <string>
 
-#include "adjust/cm_dialogs.h"
+#include "adjust/color/cm_dialogs.h"
 #include "app/config/settings_color.h"
 #include "color/document_convert.h"
 #include "color/image_mgmt.h"

@@ -1,7 +1,7 @@
 // "Proof colors...", "HDR Preview" and the proof views of an image (see cm_dialogs.h).
 #include <string>
 
-#include "adjust/cm_dialogs.h"
+#include "adjust/color/cm_dialogs.h"
 #include "app/config/settings_color.h"
 #include "color/color_setup.h"
 #include "color/image_mgmt.h"

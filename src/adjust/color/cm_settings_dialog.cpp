@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "adjust/cm_dialogs.h"
+#include "adjust/color/cm_dialogs.h"
 #include "app/config/settings_color.h"
 #include "app/ui/message.h"
 #include "color/color_engine.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "adjust/cm_dialogs.h"
+#include "adjust/color/cm_dialogs.h"
 #include "app/config/config.h"
 #include "app/ui/message.h"
 #include "gui/controls/object_stream.h"

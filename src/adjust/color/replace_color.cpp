@@ -1,18 +1,18 @@
 // The replace-colour dialog (see replace_color.h).
-#include "adjust/replace_color.h"
+#include "adjust/color/replace_color.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/adjust_dialogs.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/adjust_dialogs.h"
 #include "app/config/active_colors.h"
 #include "app/dialogs/library_previews.h"
 #include "app/run/main_loop.h"
 #include "app/ui/interface_colors.h"
 #include "app/ui/progress.h"
-#include "effects/effect_preview.h"
+#include "effects/runner/effect_preview.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"

@@ -1,13 +1,13 @@
 // The Variations dialog (see variations.h).
-#include "adjust/variations.h"
+#include "adjust/color/variations.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/adjust_dialogs.h"
-#include "adjust/live_preview.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/adjust_dialogs.h"
+#include "adjust/tones/live_preview.h"
 #include "app/ui/interface_colors.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/lines.h"

@@ -1,10 +1,10 @@
 // The Layer menu's styles of a layer (see layer_styles.h).
-#include "adjust/layer_styles.h"
+#include "adjust/styles/layer_styles.h"
 
 #include <string>
 
-#include "adjust/liveeffects_editor.h"
-#include "adjust/style_save.h"
+#include "adjust/styles/liveeffects_editor.h"
+#include "adjust/styles/style_save.h"
 #include "app/run/main_loop.h"
 #include "app/ui/message.h"
 #include "image/documents/image_close.h"

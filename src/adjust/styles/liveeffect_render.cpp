@@ -1,5 +1,5 @@
 // Rasterizing live effects (see liveeffect_render.h).
-#include "adjust/liveeffect_render.h"
+#include "adjust/styles/liveeffect_render.h"
 
 #include <algorithm>
 #include <vector>

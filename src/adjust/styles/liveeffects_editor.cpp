@@ -1,11 +1,11 @@
 // The live-effects editor: opening, applying the editor's state to the layer, the modal loop, OK and
 // Cancel (see liveeffects_editor.h).
-#include "adjust/liveeffects_editor.h"
+#include "adjust/styles/liveeffects_editor.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "adjust/adjust_dialogs.h"
+#include "adjust/tones/adjust_dialogs.h"
 #include "app/config/active_colors.h"
 #include "app/config/settings_app.h"
 #include "app/run/main_loop.h"

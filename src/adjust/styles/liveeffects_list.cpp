@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "adjust/adjust_pictures.h"
-#include "adjust/liveeffects_editor.h"
-#include "adjust/style_save.h"
+#include "adjust/tones/adjust_pictures.h"
+#include "adjust/styles/liveeffects_editor.h"
+#include "adjust/styles/style_save.h"
 #include "gui/dialogs/dialog_loop.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "adjust/liveeffects_editor.h"
-#include "adjust/style_save.h"
+#include "adjust/styles/liveeffects_editor.h"
+#include "adjust/styles/style_save.h"
 #include "gui/draw/panel.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/primitives.h"

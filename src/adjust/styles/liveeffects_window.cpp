@@ -3,8 +3,8 @@
 #include <iterator>
 #include <string>
 
-#include "adjust/adjust_pictures.h"
-#include "adjust/liveeffects_editor.h"
+#include "adjust/tones/adjust_pictures.h"
+#include "adjust/styles/liveeffects_editor.h"
 #include "app/dialogs/library_previews.h"
 #include "app/resources/patterns.h"
 #include "gui/controls/object_stream.h"

@@ -1,5 +1,5 @@
 // Saving layer styles (see style_save.h).
-#include "adjust/style_save.h"
+#include "adjust/styles/style_save.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

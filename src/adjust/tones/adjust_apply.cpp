@@ -1,5 +1,5 @@
 // The common end of an adjustment (see adjust_apply.h).
-#include "adjust/adjust_apply.h"
+#include "adjust/tones/adjust_apply.h"
 
 #include "app/run/main_loop.h"
 #include "app/ui/progress.h"

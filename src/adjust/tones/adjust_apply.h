@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "adjust/adjust_globals.h"
+#include "adjust/tones/adjust_globals.h"
 
 // Records the step (kind 1, the name given) and runs the prepare procedure (when given) and the
 // row procedure over rows 0..height - 1, then adjust_finish. On an adjustment layer only

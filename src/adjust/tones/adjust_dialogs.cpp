@@ -1,10 +1,10 @@
 // The adjustment dialogs' shared opening, row buffer and layout tests (see adjust_dialogs.h).
-#include "adjust/adjust_dialogs.h"
+#include "adjust/tones/adjust_dialogs.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "adjust/adjust_layers.h"
+#include "adjust/tones/adjust_layers.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"

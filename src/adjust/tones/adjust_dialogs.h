@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "adjust/adjust_globals.h"
-#include "adjust/live_preview.h"
+#include "adjust/tones/adjust_globals.h"
+#include "adjust/tones/live_preview.h"
 
 // A modal dialog window of the client size (place_window), its close procedure set; 0 when none.
 int32_t adjust_dialog_window(int32_t width, int32_t height, std::string_view title, int32_t flags,

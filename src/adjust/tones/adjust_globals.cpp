@@ -1,5 +1,5 @@
 // The adjustment dialogs' shared values, the channel lists' choice and the layout checks.
-#include "adjust/adjust_globals.h"
+#include "adjust/tones/adjust_globals.h"
 
 #include <algorithm>
 

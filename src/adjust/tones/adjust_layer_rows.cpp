@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adjust/adjust_layers.h"
-#include "adjust/curves.h"
-#include "adjust/hue.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/tones/curves.h"
+#include "adjust/tones/hue.h"
 #include "app/resources/patterns.h"
 #include "color/pixel_helpers.h"
 #include "liveeffects/liveeffects.h"

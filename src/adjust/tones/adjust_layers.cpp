@@ -1,13 +1,13 @@
 // Making and reopening adjustment and fill layers (see adjust_layers.h).
-#include "adjust/adjust_layers.h"
+#include "adjust/tones/adjust_layers.h"
 
 #include <cstring>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/channel_gains.h"
-#include "adjust/curves.h"
-#include "adjust/hue.h"
-#include "adjust/levels.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/channel_gains.h"
+#include "adjust/tones/curves.h"
+#include "adjust/tones/hue.h"
+#include "adjust/tones/levels.h"
 #include "app/config/active_colors.h"
 #include "app/config/settings_app.h"
 #include "gui/dialogs/color_chooser.h"

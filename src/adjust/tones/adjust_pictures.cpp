@@ -1,5 +1,5 @@
 // Putting the adjustment dialogs' generated pictures on the screen (see adjust_pictures.h).
-#include "adjust/adjust_pictures.h"
+#include "adjust/tones/adjust_pictures.h"
 
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen_clip.h"

@@ -1,5 +1,5 @@
 // The one-step corrections (see auto_corrections.h).
-#include "adjust/auto_corrections.h"
+#include "adjust/tones/auto_corrections.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/adjust_globals.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/adjust_globals.h"
 #include "app/ui/message.h"
 #include "app/ui/progress.h"
 #include "image/records/images.h"

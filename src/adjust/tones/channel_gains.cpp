@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/adjust_dialogs.h"
-#include "adjust/adjust_layers.h"
-#include "adjust/channel_gains.h"
-#include "adjust/live_preview.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/adjust_dialogs.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/tones/channel_gains.h"
+#include "adjust/tones/live_preview.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"
 #include "gui/windows/redraw.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "adjust/adjust_globals.h"
-#include "adjust/curves.h"
+#include "adjust/tones/adjust_globals.h"
+#include "adjust/tones/curves.h"
 #include "gui/surface/lookup_tables.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/adjust_dialogs.h"
-#include "adjust/adjust_layers.h"
-#include "adjust/adjust_globals.h"
-#include "adjust/curves.h"
-#include "adjust/live_preview.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/adjust_dialogs.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/tones/adjust_globals.h"
+#include "adjust/tones/curves.h"
+#include "adjust/tones/live_preview.h"
 #include "color/channel_names.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/panel.h"

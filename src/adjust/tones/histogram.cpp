@@ -1,6 +1,6 @@
 // Counting an image's composite into a histogram block, its bins and its range text (see
 // histogram.h); the window is histogram_window.cpp.
-#include "adjust/histogram.h"
+#include "adjust/tones/histogram.h"
 
 #include <algorithm>
 #include <cmath>

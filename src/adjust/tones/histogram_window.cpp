@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "adjust/adjust_globals.h"
-#include "adjust/adjust_pictures.h"
-#include "adjust/histogram.h"
-#include "adjust/live_preview.h"
+#include "adjust/tones/adjust_globals.h"
+#include "adjust/tones/adjust_pictures.h"
+#include "adjust/tones/histogram.h"
+#include "adjust/tones/live_preview.h"
 #include "color/channel_names.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/panel.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/adjust_dialogs.h"
-#include "adjust/adjust_layers.h"
-#include "adjust/hue.h"
-#include "adjust/live_preview.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/adjust_dialogs.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/tones/hue.h"
+#include "adjust/tones/live_preview.h"
 #include "color/pixel_helpers.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/panel.h"

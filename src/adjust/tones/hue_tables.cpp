@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "adjust/adjust_layers.h"
-#include "adjust/hue.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/tones/hue.h"
 #include "color/pixel_helpers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "adjust/histogram.h"
+#include "adjust/tones/histogram.h"
 
 // The dialog's values (adjust_channel is the channel).
 extern int32_t levels_black_in;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/adjust_dialogs.h"
-#include "adjust/adjust_layers.h"
-#include "adjust/adjust_globals.h"
-#include "adjust/adjust_pictures.h"
-#include "adjust/levels.h"
-#include "adjust/live_preview.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/adjust_dialogs.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/tones/adjust_globals.h"
+#include "adjust/tones/adjust_pictures.h"
+#include "adjust/tones/levels.h"
+#include "adjust/tones/live_preview.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "adjust/adjust_globals.h"
-#include "adjust/levels.h"
+#include "adjust/tones/adjust_globals.h"
+#include "adjust/tones/levels.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "os/rounding.h"

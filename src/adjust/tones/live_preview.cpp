@@ -1,6 +1,6 @@
 // The live preview's state, its passes and its end (see live_preview.h); the dialog loop is
 // preview_loop.cpp.
-#include "adjust/live_preview.h"
+#include "adjust/tones/live_preview.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "adjust/adjust_globals.h"
+#include "adjust/tones/adjust_globals.h"
 #include "image/memory/vbuffer.h"
 
 // One watched variable: kinds 1 and 2 int32, 3 int32 (kept apart), 4 single.

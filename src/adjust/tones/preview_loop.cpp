@@ -1,6 +1,6 @@
 // The adjustment dialogs' modal loop: it watches the dialog's values, runs the preview's passes
 // while it polls for input, and hands clicks, the wheel, hovering and Esc to the windows.
-#include "adjust/live_preview.h"
+#include "adjust/tones/live_preview.h"
 #include "app/run/main_loop_hooks.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/hover.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/adjust_dialogs.h"
-#include "adjust/live_preview.h"
-#include "adjust/tones.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/adjust_dialogs.h"
+#include "adjust/tones/live_preview.h"
+#include "adjust/tones/tones.h"
 #include "app/ui/progress.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"

@@ -1,14 +1,14 @@
 // Desaturate, invert, posterize and tone colours: row procedures and dialogs (see tones.h).
-#include "adjust/tones.h"
+#include "adjust/tones/tones.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/adjust_dialogs.h"
-#include "adjust/live_preview.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/adjust_dialogs.h"
+#include "adjust/tones/live_preview.h"
 #include "color/pixel_helpers.h"
-#include "effects/repeat_list.h"
+#include "effects/runner/repeat_list.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"
 #include "gui/windows/window_table.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/sundry/sundry_effects.h"
+#include "effects/extras/sundry_effects.h"
 #include "os/rounding.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "effects/bands/row_bands.h"
-#include "effects/sundry/sundry_plugin.h"
+#include "effects/frame/row_bands.h"
+#include "effects/extras/sundry_plugin.h"
 
 void worker_stroke_alpha(intptr_t n);
 void worker_bump_mapping(intptr_t n);

@@ -1,5 +1,5 @@
 // Helper threads kept between the effects' banded runs (see band_crew.h).
-#include "effects/common/band_crew.h"
+#include "effects/frame/band_crew.h"
 
 #include <pthread.h>
 

@@ -1,5 +1,5 @@
 // Rows as they were before any band wrote (see band_halo.h).
-#include "effects/common/band_halo.h"
+#include "effects/frame/band_halo.h"
 
 #include <algorithm>
 #include <climits>

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 
 // The rows of the rectangle's columns xa .. xb (rows 0 .. job.rows - 1 standing for layer rows
 // y1 ..); a row outside them (the small blurs read one row past each end) is never written, so it

@@ -1,7 +1,7 @@
 // Rows of blocks made in memory on several threads (see block_rows.h).
-#include "effects/common/block_rows.h"
+#include "effects/frame/block_rows.h"
 
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 
 namespace {
 

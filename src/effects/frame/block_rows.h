@@ -1,5 +1,5 @@
 // Effects defined pixel by pixel through the host's one-pixel procedures whose rows of blocks (or
-// tiles) touch only their own rows: with plain pixels (fx_plain_pixels, effects/bands/row_bands.h)
+// tiles) touch only their own rows: with plain pixels (fx_plain_pixels, effects/frame/row_bands.h)
 // the rows of blocks go to the plug-in's threads, each reading a row of blocks' rows once into
 // memory, making the blocks there in the effect's order through get and put (put drops what the
 // one-pixel writer drops off the layer) and putting the rows once, which leaves the same bytes.
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 
 // The rows top .. top + rows - 1 of one row of blocks, columns x1 .. x1 + span - 1, in memory.
 struct tfxblockrows {

@@ -1,5 +1,5 @@
 // Options items of the built-in effect plug-ins (see effect_options.h).
-#include "effects/common/effect_options.h"
+#include "effects/frame/effect_options.h"
 
 #include <string>
 

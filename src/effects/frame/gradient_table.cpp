@@ -1,5 +1,5 @@
 // The gradient table the effects colour by (see gradient_table.h).
-#include "effects/common/gradient_table.h"
+#include "effects/frame/gradient_table.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The plasma fractal of the height maps (see plasma_map.h).
-#include "effects/common/plasma_map.h"
+#include "effects/frame/plasma_map.h"
 
 void plasma_corners(tplasmamap& m) {
   const int32_t r = m.width - 1, b = m.height - 1;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/plugin_frame.h"
+#include "effects/frame/plugin_frame.h"
 
 struct tplasmamap {
   uint8_t* map = nullptr;  // width x height bytes, row by row, 0 = not set yet

@@ -1,5 +1,5 @@
 // The effect plug-ins' shared frame (see plugin_frame.h).
-#include "effects/plugin_frame.h"
+#include "effects/frame/plugin_frame.h"
 
 #include <chrono>
 #include <random>

@@ -1,11 +1,11 @@
 // What the render, animation and weather plug-ins share (see plugin_helpers.h).
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/plugin_helpers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "effects/common/gradient_table.h"
+#include "effects/frame/gradient_table.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "effects/common/effect_options.h"
+#include "effects/frame/effect_options.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 struct tsliderrow {

@@ -1,13 +1,13 @@
 // The banded row walk of the lighting, special and texture plug-ins (see row_bands.h).
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <thread>
 
-#include "effects/common/band_crew.h"
-#include "effects/common/effect_bands.h"
+#include "effects/frame/band_crew.h"
+#include "effects/frame/effect_bands.h"
 #include "image/records/rows.h"
 
 int32_t band_thread_count = 0;

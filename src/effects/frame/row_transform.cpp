@@ -1,7 +1,7 @@
 // The row skeleton of per-row effects (see row_transform.h).
-#include "effects/common/row_transform.h"
+#include "effects/frame/row_transform.h"
 
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Lens flare of the lighting plug-in (see lens_flare.h). Each pixel depends only on itself, so rows
 // go to several threads; the host learns after every row how far the rows from the top are done.
-#include "effects/lght/lens_flare.h"
+#include "effects/lighting/lens_flare.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "effects/bands/row_bands.h"
-#include "effects/lght/lght_plugin.h"
+#include "effects/frame/row_bands.h"
+#include "effects/lighting/lght_plugin.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 

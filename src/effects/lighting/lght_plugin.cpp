@@ -1,10 +1,10 @@
 // The lighting plug-in's item table and its procedures on the effect plug-in frame (see
 // lght_plugin.h).
-#include "effects/lght/lght_plugin.h"
+#include "effects/lighting/lght_plugin.h"
 
 #include <iterator>
 
-#include "effects/lght/lens_flare.h"
+#include "effects/lighting/lens_flare.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // The effect dialog: runeffect, apply_effect and the effect window (see effect_dialog.h).
-#include "effects/effect_dialog.h"
+#include "effects/runner/effect_dialog.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "app/config/active_colors.h"
 #include "app/run/main_loop.h"
-#include "effects/effect_explorer.h"
-#include "effects/effect_globals.h"
-#include "effects/effect_presets.h"
-#include "effects/effect_preview.h"
-#include "effects/effect_runner.h"
-#include "effects/reduced_layers.h"
+#include "effects/runner/effect_explorer.h"
+#include "effects/runner/effect_globals.h"
+#include "effects/runner/effect_presets.h"
+#include "effects/runner/effect_preview.h"
+#include "effects/runner/effect_runner.h"
+#include "effects/runner/reduced_layers.h"
 #include "app/config/settings_plugins.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "effects/effect_dialog.h"
-#include "effects/effect_globals.h"
-#include "effects/effects_setup.h"
+#include "effects/runner/effect_dialog.h"
+#include "effects/runner/effect_globals.h"
+#include "effects/runner/effects_setup.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/popup_menu.h"

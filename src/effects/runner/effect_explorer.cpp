@@ -1,5 +1,5 @@
 // The effect explorer (see effect_explorer.h).
-#include "effects/effect_explorer.h"
+#include "effects/runner/effect_explorer.h"
 
 #include <algorithm>
 #include <string>
@@ -7,11 +7,11 @@
 #include "app/resources/brushes.h"
 #include "app/resources/gradients.h"
 #include "app/resources/patterns.h"
-#include "effects/effect_dialog.h"
-#include "effects/effect_globals.h"
-#include "effects/effect_runner.h"
-#include "effects/preview_picture.h"
-#include "effects/reduced_layers.h"
+#include "effects/runner/effect_dialog.h"
+#include "effects/runner/effect_globals.h"
+#include "effects/runner/effect_runner.h"
+#include "effects/runner/preview_picture.h"
+#include "effects/runner/reduced_layers.h"
 #include "gui/controls/object_stream.h"
 #include "gui/dialogs/dialog_loop.h"
 #include "gui/draw/draw_helpers.h"

@@ -1,5 +1,5 @@
 // The shared state of the effect runner and its dialog (see effect_globals.h).
-#include "effects/effect_globals.h"
+#include "effects/runner/effect_globals.h"
 
 #include "plugins/host/plugin_api.h"
 #include "plugins/host/option_arrays.h"

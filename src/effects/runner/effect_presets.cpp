@@ -1,11 +1,11 @@
 // Effect presets: the preset file, its menu and the "Save preset..." dialog (see effect_presets.h).
-#include "effects/effect_presets.h"
+#include "effects/runner/effect_presets.h"
 
 #include <algorithm>
 
 #include "app/config/config.h"
 #include "app/ui/message.h"
-#include "effects/effect_globals.h"
+#include "effects/runner/effect_globals.h"
 #include "gui/controls/object_stream.h"
 #include "gui/dialogs/dialog_loop.h"
 #include "gui/draw/draw_helpers.h"

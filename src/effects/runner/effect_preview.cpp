@@ -1,16 +1,16 @@
 // The effect window's live preview (see effect_preview.h).
-#include "effects/effect_preview.h"
+#include "effects/runner/effect_preview.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "app/config/settings_plugins.h"
-#include "effects/effect_dialog.h"
-#include "effects/effect_globals.h"
-#include "effects/effect_preview_area.h"
-#include "effects/effect_runner.h"
-#include "effects/preview_picture.h"
+#include "effects/runner/effect_dialog.h"
+#include "effects/runner/effect_globals.h"
+#include "effects/runner/effect_preview_area.h"
+#include "effects/runner/effect_runner.h"
+#include "effects/runner/preview_picture.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"
 #include "gui/surface/screen_clip.h"

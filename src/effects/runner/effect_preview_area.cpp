@@ -1,5 +1,5 @@
 // The saved area of a preview run and its clipped writers (see effect_preview_area.h).
-#include "effects/effect_preview_area.h"
+#include "effects/runner/effect_preview_area.h"
 
 #include <algorithm>
 #include <vector>

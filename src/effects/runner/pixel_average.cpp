@@ -1,5 +1,5 @@
 // The average of four pixels in every layout (see pixel_average.h).
-#include "effects/pixel_average.h"
+#include "effects/runner/pixel_average.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // Pictures of image pixels over a checkerboard (see preview_picture.h).
-#include "effects/preview_picture.h"
+#include "effects/runner/preview_picture.h"
 
 #include <cstring>
 

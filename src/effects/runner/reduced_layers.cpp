@@ -1,12 +1,12 @@
 // Reduced copies of a layer (see reduced_layers.h).
-#include "effects/reduced_layers.h"
+#include "effects/runner/reduced_layers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "effects/effect_globals.h"
-#include "effects/pixel_average.h"
+#include "effects/runner/effect_globals.h"
+#include "effects/runner/pixel_average.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/memory/vbuffer.h"

@@ -1,5 +1,5 @@
 // The repeat list (see repeat_list.h).
-#include "effects/repeat_list.h"
+#include "effects/runner/repeat_list.h"
 
 #include "os/memory.h"
 

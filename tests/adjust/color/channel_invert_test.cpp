@@ -4,8 +4,8 @@
 // the image, the refusal of other layouts, and the calculations window's frame.
 #include <gtest/gtest.h>
 
-#include "adjust/channel_invert.h"
-#include "adjust_fixture.h"
+#include "adjust/color/channel_invert.h"
+#include "../adjust_fixture.h"
 #include "app/config/active_colors.h"
 #include "image/documents/image_close.h"
 #include "render/canvas/undo_history.h"

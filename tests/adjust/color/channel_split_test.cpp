@@ -4,8 +4,8 @@
 // other layouts, of no open image and of a full image table.
 #include <gtest/gtest.h>
 
-#include "adjust/channel_split.h"
-#include "adjust_fixture.h"
+#include "adjust/color/channel_split.h"
+#include "../adjust_fixture.h"
 #include "color/pixel_helpers.h"
 #include "gui/interaction/dispatch.h"
 #include "image/documents/image_close.h"

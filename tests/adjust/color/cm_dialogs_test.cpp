@@ -6,8 +6,8 @@
 // are clicked through the event pump.
 #include <gtest/gtest.h>
 
-#include "../color/color_fixture.h"
-#include "adjust/cm_dialogs.h"
+#include "../../color/color_fixture.h"
+#include "adjust/color/cm_dialogs.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/popup_menu.h"
 #include "support/window_objects.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "adjust/cm_dialogs.h"
-#include "adjust_fixture.h"
+#include "adjust/color/cm_dialogs.h"
+#include "../adjust_fixture.h"
 #include "app/config/settings_color.h"
 #include "gui/shell/status_bar.h"
 #include "support/build_files.h"

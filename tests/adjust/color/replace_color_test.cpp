@@ -4,10 +4,10 @@
 // dialog, which only collects choices.
 #include <gtest/gtest.h>
 
-#include "adjust/channel_mixer.h"
-#include "adjust/replace_color.h"
-#include "adjust_fixture.h"
-#include "effects/effect_preview.h"
+#include "adjust/color/channel_mixer.h"
+#include "adjust/color/replace_color.h"
+#include "../adjust_fixture.h"
+#include "effects/runner/effect_preview.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/surface/primitives.h"
 #include "image/documents/image_close.h"

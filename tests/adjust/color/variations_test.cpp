@@ -5,8 +5,8 @@
 // artifacts/variations_dialog.png).
 #include <gtest/gtest.h>
 
-#include "adjust/variations.h"
-#include "adjust_fixture.h"
+#include "adjust/color/variations.h"
+#include "../adjust_fixture.h"
 #include "gui/surface/primitives.h"
 #include "image/documents/image_close.h"
 #include "support/build_files.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "adjust/layer_styles.h"
-#include "adjust/liveeffects_editor.h"
-#include "adjust_fixture.h"
+#include "adjust/styles/layer_styles.h"
+#include "adjust/styles/liveeffects_editor.h"
+#include "../adjust_fixture.h"
 #include "app/config/config.h"
 #include "app/resources/styles.h"
 #include "liveeffects/effect_lists.h"

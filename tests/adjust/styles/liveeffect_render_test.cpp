@@ -3,8 +3,8 @@
 // brings back the effects and the pixels, and merging down rasterizes the upper layer first.
 #include <gtest/gtest.h>
 
-#include "adjust/liveeffect_render.h"
-#include "adjust_fixture.h"
+#include "adjust/styles/liveeffect_render.h"
+#include "../adjust_fixture.h"
 #include "image/records/record_lists.h"
 #include "layers/stack/merge.h"
 #include "liveeffects/liveeffects.h"

@@ -4,11 +4,11 @@
 // as its effect's settings; and the refusals (another layout, a full image table) before any step.
 #include <gtest/gtest.h>
 
-#include "adjust/liveeffects_editor.h"
+#include "adjust/styles/liveeffects_editor.h"
 #include "app/config/config.h"
 #include "app/resources/styles.h"
 #include "os/bytes.h"
-#include "adjust_fixture.h"
+#include "../adjust_fixture.h"
 #include "image/documents/image_close.h"
 #include "liveeffects/liveeffects.h"
 #include "liveeffects/style_kinds.h"

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "adjust/style_save.h"
-#include "adjust_fixture.h"
+#include "adjust/styles/style_save.h"
+#include "../adjust_fixture.h"
 #include "app/config/config.h"
 #include "app/resources/library_files.h"
 #include "app/resources/styles.h"

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "adjust/adjust_layers.h"
-#include "adjust/curves.h"
-#include "adjust_fixture.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/tones/curves.h"
+#include "../adjust_fixture.h"
 #include "image/documents/image_close.h"
 #include "app/resources/patterns.h"
 #include "color/pixel_helpers.h"

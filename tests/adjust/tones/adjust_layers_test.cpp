@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "adjust/adjust_layers.h"
-#include "adjust/hue.h"
-#include "adjust/levels.h"
-#include "adjust_fixture.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/tones/hue.h"
+#include "adjust/tones/levels.h"
+#include "../adjust_fixture.h"
 #include "app/config/active_colors.h"
 #include "formats/native/gv_format.h"
 #include "image/documents/image_close.h"

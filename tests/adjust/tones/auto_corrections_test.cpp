@@ -3,8 +3,8 @@
 // and the layouts each refuses before any step.
 #include <gtest/gtest.h>
 
-#include "adjust/auto_corrections.h"
-#include "adjust_fixture.h"
+#include "adjust/tones/auto_corrections.h"
+#include "../adjust_fixture.h"
 
 namespace {
 

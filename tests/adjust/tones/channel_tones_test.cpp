@@ -3,15 +3,15 @@
 // procedures on small images, and the dialogs' OK and Cancel.
 #include <gtest/gtest.h>
 
-#include "adjust/adjust_dialogs.h"
-#include "adjust/adjust_layers.h"
-#include "adjust/channel_gains.h"
-#include "adjust/hue.h"
-#include "adjust/tones.h"
-#include "adjust_fixture.h"
+#include "adjust/tones/adjust_dialogs.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/tones/channel_gains.h"
+#include "adjust/tones/hue.h"
+#include "adjust/tones/tones.h"
+#include "../adjust_fixture.h"
 #include "color/pixel_helpers.h"
 #include "image/documents/image_close.h"
-#include "effects/repeat_list.h"
+#include "effects/runner/repeat_list.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "adjust/curves.h"
-#include "adjust_fixture.h"
+#include "adjust/tones/curves.h"
+#include "../adjust_fixture.h"
 #include "os/memory.h"
 
 namespace {

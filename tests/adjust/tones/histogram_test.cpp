@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "adjust/histogram.h"
-#include "adjust_fixture.h"
+#include "adjust/tones/histogram.h"
+#include "../adjust_fixture.h"
 #include "gui/windows/window_table.h"
 
 namespace {

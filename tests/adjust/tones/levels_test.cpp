@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "adjust/levels.h"
-#include "adjust_fixture.h"
+#include "adjust/tones/levels.h"
+#include "../adjust_fixture.h"
 
 namespace {
 

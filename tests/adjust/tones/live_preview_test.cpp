@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "adjust/adjust_apply.h"
-#include "adjust/levels.h"
-#include "adjust_fixture.h"
+#include "adjust/tones/adjust_apply.h"
+#include "adjust/tones/levels.h"
+#include "../adjust_fixture.h"
 #include "image/records/image_records.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"

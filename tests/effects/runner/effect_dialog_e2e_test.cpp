@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "effects_fixture.h"
+#include "../effects_fixture.h"
 #include "gui/dialogs/gui_setup.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/text/font.h"

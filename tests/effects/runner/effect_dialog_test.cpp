@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/config/config.h"
-#include "effects/effect_presets.h"
-#include "effects_fixture.h"
+#include "effects/runner/effect_presets.h"
+#include "../effects_fixture.h"
 #include "gui/windows/redraw.h"
 #include "support/build_files.h"
 #include "support/screenshot.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "effects/pixel_average.h"
-#include "effects/reduced_layers.h"
-#include "effects_fixture.h"
+#include "effects/runner/pixel_average.h"
+#include "effects/runner/reduced_layers.h"
+#include "../effects_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "effects_fixture.h"
+#include "../effects_fixture.h"
 #include "plugins/host/memory_stream.h"
 #include "support/direct_effect_record.h"
 #include "support/leak_check.h"

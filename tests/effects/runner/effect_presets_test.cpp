@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/config/config.h"
-#include "effects/effect_presets.h"
-#include "effects_fixture.h"
+#include "effects/runner/effect_presets.h"
+#include "../effects_fixture.h"
 #include "os/folder_ops.h"
 #include "os/settings_file_io.h"
 #include "support/tempdir.h"

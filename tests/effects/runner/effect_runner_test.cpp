@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/run/shutdown.h"
-#include "effects_fixture.h"
+#include "../effects_fixture.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "render/compositor/render_state.h"

@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/blur_plugin.h"
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 #include "effects/other/other_plugin.h"
 #include "effects/render/render_plugin.h"
-#include "effects/sundry/sundry_plugin.h"
+#include "effects/extras/sundry_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
-#include "effects_fixture.h"
+#include "../effects_fixture.h"
 #include "support/direct_effect_record.h"
 
 namespace {

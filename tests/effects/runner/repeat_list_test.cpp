@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/repeat_list.h"
+#include "effects/runner/repeat_list.h"
 #include "os/memory.h"
 
 namespace {
