@@ -13,6 +13,7 @@
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"
 #include "gui/surface/primitives.h"
+#include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
