@@ -148,7 +148,7 @@ struct tmenucommands {
   // The editor of the current layer's effects (one to add, one to edit, 0 none), the rendering of
   // a layer's effects into its pixels, and the layer's style saved, copied and pasted. Filled by
   // the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with
-  // adjust/liveeffects_editor.h, adjust/liveeffect_render.h and adjust/layer_styles.h.
+  // adjust/styles/liveeffects_editor.h, adjust/styles/liveeffect_render.h and adjust/styles/layer_styles.h.
   void (*liveeffects)(int32_t image, int32_t add, int32_t edit);
   void (*render_liveeffect)(int32_t image, int32_t layer, bool record_undo);
   void (*save_layer_style)(int32_t image);

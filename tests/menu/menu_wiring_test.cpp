@@ -23,7 +23,7 @@
 #include "image/records/blend_codes.h"
 #include "image/records/bounds.h"
 #include "image/records/images.h"
-#include "adjust/layer_styles.h"
+#include "adjust/styles/layer_styles.h"
 #include "app/config/config.h"
 #include "app/resources/styles.h"
 #include "commands/animation.h"

@@ -180,33 +180,33 @@ extern void (*open_recent_file_hook)(int32_t n);
 // The effect run last (0 = none); the effect runner's set-up points it at its own.
 extern int32_t* last_effect_ptr;
 // Whether an effect still runs, and running one on the current image (batch: again with its last
-// settings, no dialog). Filled by the effect runner's set-up (effects_setup, effects/effects_setup.h).
+// settings, no dialog). Filled by the effect runner's set-up (effects_setup, effects/runner/effects_setup.h).
 extern bool (*effect_running_hook)(int32_t effect);
 extern void (*runeffect_hook)(int32_t effect, bool batch);
 // Edit > Repeat and its key: runs the newest entry of the repeat list (nothing while it is empty).
-// Filled by the effect runner's set-up (effects_setup, effects/effects_setup.h) with
-// repeat_run_newest (effects/repeat_list.h).
+// Filled by the effect runner's set-up (effects_setup, effects/runner/effects_setup.h) with
+// repeat_run_newest (effects/runner/repeat_list.h).
 extern void (*repeat_run_newest_hook)();
 // The Effect Explorer window on the current image, showing a category (below 1: the first). Filled
-// by the effect runner's set-up (effects_setup, effects/effects_setup.h).
+// by the effect runner's set-up (effects_setup, effects/runner/effects_setup.h).
 extern void (*gavro_effect_explorer_hook)(int32_t mode);
 
 // ---- Adjustments and colour management ----
 
 // The adjustment commands of the shortcuts; the loop passes false for "edit an adjustment layer".
-// Filled by the adjustments' set-up (init_proc3, adjust/adjust_setup.cpp).
+// Filled by the adjustments' set-up (init_proc3, adjust/styles/adjust_setup.cpp).
 extern void (*image_adjust_balance_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_invert_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_hue_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_desaturate_hook)(int32_t image, bool edit_layer);
 
 // Levels, Curves and the auto colour balance of the shortcuts; the loop passes false for "edit an
-// adjustment layer". Filled by the adjustments' set-up (init_proc3, adjust/adjust_setup.cpp).
+// adjustment layer". Filled by the adjustments' set-up (init_proc3, adjust/styles/adjust_setup.cpp).
 extern void (*image_adjust_levels_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_curves_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_autobalance_hook)(int32_t image, bool edit_layer);
 // Auto contrast of the Image menu and its key. Filled by the adjustments' set-up (init_proc3,
-// adjust/adjust_setup.cpp) with image_adjust_autocontrast (adjust/auto_corrections.h).
+// adjust/styles/adjust_setup.cpp) with image_adjust_autocontrast (adjust/tones/auto_corrections.h).
 extern void (*image_adjust_autocontrast_hook)(int32_t image);
 // Frees the profile list, the transforms and the memory profiles of colour management at shutdown.
 // Filled by colour management's set-up (init_proc4, color/color_setup.cpp).

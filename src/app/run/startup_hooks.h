@@ -17,7 +17,7 @@ struct tstartuphooks {
   // Filled by the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp):
   // init_proc1 with init_proc1 (layers/window/layers_setup.h), init_proc2 with commands_setup
   // (commands/commands_setup.h), init_proc3 with the adjustments' init_proc3
-  // (adjust/adjust_setup.h), init_proc4 with colour management's init_proc4
+  // (adjust/styles/adjust_setup.h), init_proc4 with colour management's init_proc4
   // (color/color_setup.h), init_texttool with init_texttool (tools/text/text_tool_setup.h),
   // import_defaults with import_defaults (services/import/import_setup.h), photo_gallery_defaults
   // with photo_gallery_defaults (services/gallery/gallery_settings.h).
@@ -94,7 +94,7 @@ struct tstartuphooks {
   // entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp):
   // follow_active_colors with refresh_gradient_colors (app/resources/gradients.h) and
   // render_road_setup with render_road_setup (render/compositor/compositor_setup.h),
-  // thread_effects with the effect runner's (effects/effect_runner.h) and open_saved_palettes with
+  // thread_effects with the effect runner's (effects/runner/effect_runner.h) and open_saved_palettes with
   // open_saved_palettes (menu/saved_palettes.h).
   tsetupproc open_saved_palettes, follow_active_colors, render_road_setup;
   tsetupproc thread_effects;  // the idle task "ThreadEffects"
