@@ -21,6 +21,7 @@ LAYERS=(
   formats/exif formats/frame formats/native formats/png formats/jpeg formats/tiff formats/hdr formats/psd formats/misc formats/small
   formats/bmp formats/gif formats/pcx formats/tga formats/netpbm effects adjust commands panels/tools panels/colors panels/windows
   menu services/web services/gallery services/import services/help services/print services/devices services/online
+  program
 )
 
 if [ "${1:-}" = "--list" ]; then
