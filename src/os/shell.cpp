@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "os/cursors.h"
+#include "os/hooks.h"
 #include "os/spawn.h"
 
 int (*shell_spawn_hook)(const std::vector<std::string>& argv) = nullptr;
@@ -148,7 +149,7 @@ int32_t shell_execute(std::string_view file, std::string_view /*parameters*/, in
   if (opener.empty() && !shell_spawn_hook) return shell_not_supported;
   if (opener.empty()) opener = "/usr/bin/xdg-open";
   std::vector<std::string> argv{opener, link};
-  int rc = shell_spawn_hook ? shell_spawn_hook(argv) : spawn_detached(argv);
+  int rc = call_hook_else(spawn_detached, shell_spawn_hook, argv);
   return rc == 0 ? shell_started : error_for_errno(rc);
 }
 

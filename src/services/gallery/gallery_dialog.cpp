@@ -48,8 +48,7 @@ std::string today_text() {
 // this file: the image browser's unit has a global of the same name.)
 void browse_folder(string255& folder) {
   string255 path = folder;
-  if (gallery_folder_chooser_hook) gallery_folder_chooser_hook(path);
-  else app_directorymanager(path, "", 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  gallery_choose_folder(path);
   if (!path.empty()) folder = path;
   if (window_in_use(photo_gallery_window)) redraw_window(photo_gallery_window);
 }
@@ -189,6 +188,11 @@ void build_dialog() {
 }
 
 }  // namespace
+
+void gallery_choose_folder(string255& path) {
+  call_hook_else([](string255& start) { app_directorymanager(start, "", 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0); },
+                 gallery_folder_chooser_hook, path);
+}
 
 void export_photo_gallery() {
   if (window_in_use(photo_gallery_window)) return;
