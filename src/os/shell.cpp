@@ -8,20 +8,11 @@
 #include "os/cursors.h"
 #include "os/hooks.h"
 #include "os/spawn.h"
+#include "os/text_strings.h"
 
 int (*shell_spawn_hook)(const std::vector<std::string>& argv) = nullptr;
 
 namespace {
-
-bool starts_nocase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = s[i], b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
-    if (a != b) return false;
-  }
-  return true;
-}
 
 bool clean_text(std::string_view s) {
   for (unsigned char c : s)
