@@ -6,6 +6,7 @@
 
 #include "gui/controls/object_stream.h"
 #include "gui/dialogs/dir_chooser.h"
+#include "gui/dialogs/file_choice.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/popup_menu.h"
@@ -230,19 +231,9 @@ void close_photo_gallery() {
 }
 
 void load_file(string255& path) {
-  new_menu();
-  add_menu_item(std::string("*.*\t(") + std::string(tr("all files")), 0);
-  tmenurecord* types = get_current_menu();
-  tmenurecord* kept_types = file_types_menu;
-  file_types_menu = types;
-  chosen_file_type = 1;
-  call_file_selector(tr("Open file..."), 0, -1);
-  file_types_menu = kept_types;
-  free_menu(types);
-  if (chosen_file.empty()) return;
-  std::string folder(file_selector_dir.view());
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  path = folder + chosen_file.str();
+  const std::string caption = std::string("*.*\t(") + std::string(tr("all files"));
+  const std::string chosen = choose_one_file({.title = tr("Open file..."), .type_caption = caption, .keep_name = true});
+  if (!chosen.empty()) path = chosen;
 }
 
 void photo_gallery_dialog_setup() {
