@@ -120,9 +120,10 @@ TEST(DibCodec, RowsOfOneAndFourBitsGoThroughTheTable) {
 
 TEST(DibCodec, BadOrTruncatedBlocksAreRefusedWithTheirFault) {
   const tdibblock good{.rows = tdibbytes(16, 0)};
+  const tdibbytes whole = dib_block(good);
   // The good block with another size in its header's first field.
   const auto header_size_field = [&](uint32_t size) {
-    tdibbytes b = dib_block(good);
+    tdibbytes b = whole;
     put_le32(b.data(), size);
     return b;
   };
@@ -131,10 +132,10 @@ TEST(DibCodec, BadOrTruncatedBlocksAreRefusedWithTheirFault) {
     tdibbytes block;
     tdibfault fault;
   } cases[] = {
-      {"the block the others spoil", dib_block(good), dib_fine},
+      {"the block the others spoil", whole, dib_fine},
       {"nothing", {}, dib_short},
-      {"a header cut at 39 bytes", tdibbytes(dib_block(good).begin(), dib_block(good).begin() + 39), dib_short},
-      {"rows cut short", tdibbytes(dib_block(good).begin(), dib_block(good).end() - 1), dib_short},
+      {"a header cut at 39 bytes", tdibbytes(whole.begin(), whole.begin() + 39), dib_short},
+      {"rows cut short", tdibbytes(whole.begin(), whole.end() - 1), dib_short},
       {"a header longer than the block", header_size_field(1000), dib_short},
       {"a header shorter than 40 bytes", header_size_field(12), dib_short},
       {"width 0", dib_block({.width = 0, .rows = tdibbytes(16, 0)}), dib_bad_size},
