@@ -24,6 +24,7 @@ LAYERS=(
   effects/deform effects/art effects/render effects/weather effects/anim effects/runner
   adjust/tones adjust/color adjust/styles commands panels/tools panels/colors panels/windows
   menu services/web services/gallery services/import services/help services/print services/devices services/online
+  program
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -38,7 +38,7 @@
 #include "render/canvas/image_window_hooks.h"
 #include "menu/menu_builders.h"
 #include "menu/menu_commands.h"
-#include "services/online/program_handover.h"
+#include "program/composition_root.h"
 #include "menu/saved_palettes.h"
 #include "app/config/config_hooks.h"
 #include "app/config/settings_panels.h"

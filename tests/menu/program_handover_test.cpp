@@ -137,10 +137,9 @@
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
-#include "menu/program_handover.h"
+#include "program/composition_root.h"
 #include "services/web/image_maps.h"
 #include "services/web/map_tool.h"
-#include "services/online/program_handover.h"
 #include "services/gallery/gallery_run.h"
 #include "services/gallery/gallery_comment.h"
 #include "services/gallery/gallery_dialog.h"
@@ -469,6 +468,7 @@ bool unit_built(const std::string& unit) {
 
 constexpr const char* by_startup = "app/run/startup.cpp";
 constexpr const char* by_handover = "hand_over_to_startup";
+constexpr const char* composition_root_file = "program/composition_root.cpp";
 constexpr const char* by_gui = "gui_setup";
 constexpr const char* by_ui = "ui_setup";
 constexpr const char* by_image_windows = "image_window_setup";
@@ -1046,6 +1046,10 @@ TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
       case tfilling::set_up:
         EXPECT_NE(comment.find(row.owner), std::string::npos)
             << "the comment does not name " << row.owner << where;
+        if (std::string(row.owner) == by_handover) {
+          EXPECT_NE(comment.find(composition_root_file), std::string::npos)
+              << "the comment does not name the file that fills it, " << composition_root_file << where;
+        }
         EXPECT_TRUE(row.is_set()) << "not filled by " << row.owner;
         if (row.is_expected) {
           EXPECT_TRUE(row.is_expected()) << "filled with another routine";
@@ -1074,6 +1078,29 @@ TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
                                     << ", which the table of the program's wiring does not list: "
                                        "add its set-up's filling and a row naming it (or a row "
                                        "saying its owner is not built yet)";
+}
+
+TEST_F(ProgramWiring, EverySourceFileAHookCommentNamesExists) {
+  // A comment that sends the reader to a file that fills or uses the hook must name a file that is
+  // there: a moved hand-over left dozens of comments pointing at the old place.
+  const std::regex source_path(R"(([a-z0-9_]+/)+[a-z0-9_]+\.(cpp|h))");
+  const std::filesystem::path root(GAVRO_TEST_SOURCE_DIR);
+  // Wrong names in a folder that is being moved as a whole, put right with its move: each entry
+  // must still be wrong, so that it is taken out here once it is put right.
+  std::set<std::string> awaiting_move = {"adjust/curves.h names panels/panels_setup.cpp"};
+  size_t named = 0;
+  for (const auto& [name, hook] : declared_hooks()) {
+    for (std::sregex_iterator m(hook.comment.begin(), hook.comment.end(), source_path), end; m != end; ++m) {
+      const std::string path = m->str();
+      ++named;
+      if (std::filesystem::exists(root / "src" / path) || std::filesystem::exists(root / path)) continue;
+      if (awaiting_move.erase(hook.header + " names " + path)) continue;
+      ADD_FAILURE() << hook.header << ": the comment of " << name << " names " << path << ", which does not exist";
+    }
+  }
+  EXPECT_GT(named, 100u) << "the comments were not read";
+  for (const std::string& put_right : awaiting_move)
+    ADD_FAILURE() << put_right << " no more: take it out of the list of names awaiting their folder's move";
 }
 
 TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {

@@ -1,5 +1,5 @@
 // What the layers unit reaches in units above it or not built yet: procedure variables, null until
-// the owner's set-up (through the program's hand-over, menu/program_handover.cpp) stores its
+// the owner's set-up (through the program's hand-over, program/composition_root.cpp) stores its
 // routine. A null hook does nothing: a merge then takes the layer's pixels as they are, and the Edit
 // menu's transform flips flip the current layer whole.
 #pragma once

@@ -1,5 +1,6 @@
-// The program entry's hand-over to the start-up (see program_handover.h).
-#include "menu/program_handover.h"
+// The program's composition root: the one place that fills the hooks lower units leave to higher
+// ones (see composition_root.h).
+#include "program/composition_root.h"
 
 #include "app/config/config_hooks.h"
 #include "app/dialogs/bug_report.h"
@@ -112,6 +113,14 @@
 #include "tools/text/text_edit_mode.h"
 #include "tools/text/text_tool_setup.h"
 #include "tools/text/spelling.h"
+#include "services/devices/devices_setup.h"
+#include "services/gallery/gallery_dialog.h"
+#include "services/gallery/gallery_settings.h"
+#include "services/help/assistant.h"
+#include "services/import/import_setup.h"
+#include "services/online/online_setup.h"
+#include "services/print/print_setup.h"
+#include "services/web/web_setup.h"
 
 namespace {
 
@@ -394,8 +403,7 @@ void hand_over_color_dialogs() {
   menu_commands.image_variations = image_variations;
 }
 
-}  // namespace
-
+// The units up to the menu bar: everything below the services.
 void hand_over_up_to_menus() {
   hand_over_color_management();
   hand_over_adjustments();
@@ -431,4 +439,18 @@ void hand_over_up_to_menus() {
   menu_commands.loadlayout = loadlayout;
   startup_hooks.open_saved_palettes = open_saved_palettes;
   tool_windows_managed_hook = saved_window_managed;
+}
+
+}  // namespace
+
+void hand_over_to_startup() {
+  hand_over_up_to_menus();
+  web_output_setup();
+  startup_hooks.photo_gallery_defaults = photo_gallery_defaults;
+  photo_gallery_dialog_setup();
+  startup_hooks.import_defaults = import_defaults;
+  help_assistant_setup();
+  print_setup();
+  online_setup();
+  devices_setup();
 }
