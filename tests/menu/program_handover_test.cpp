@@ -1085,22 +1085,16 @@ TEST_F(ProgramWiring, EverySourceFileAHookCommentNamesExists) {
   // there: a moved hand-over left dozens of comments pointing at the old place.
   const std::regex source_path(R"(([a-z0-9_]+/)+[a-z0-9_]+\.(cpp|h))");
   const std::filesystem::path root(GAVRO_TEST_SOURCE_DIR);
-  // Wrong names in a folder that is being moved as a whole, put right with its move: each entry
-  // must still be wrong, so that it is taken out here once it is put right.
-  std::set<std::string> awaiting_move = {"adjust/curves.h names panels/panels_setup.cpp"};
   size_t named = 0;
   for (const auto& [name, hook] : declared_hooks()) {
     for (std::sregex_iterator m(hook.comment.begin(), hook.comment.end(), source_path), end; m != end; ++m) {
       const std::string path = m->str();
       ++named;
       if (std::filesystem::exists(root / "src" / path) || std::filesystem::exists(root / path)) continue;
-      if (awaiting_move.erase(hook.header + " names " + path)) continue;
       ADD_FAILURE() << hook.header << ": the comment of " << name << " names " << path << ", which does not exist";
     }
   }
   EXPECT_GT(named, 100u) << "the comments were not read";
-  for (const std::string& put_right : awaiting_move)
-    ADD_FAILURE() << put_right << " no more: take it out of the list of names awaiting their folder's move";
 }
 
 TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {

@@ -14,6 +14,7 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
+#include "os/bytes.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 
@@ -62,17 +63,14 @@ void auto_read(int32_t image, int32_t layer, std::string_view progress, tread re
   progress_end();
 }
 
-uint16_t auto_word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-void auto_put_word(uint8_t* p, uint16_t v) { p[0] = uint8_t(v & 0xff), p[1] = uint8_t(v >> 8); }
-
 // A channel value as an unsigned level (Lab's a and b are signed: offset by half the range), and
 // back.
 int32_t auto_unsigned(const uint8_t* p, int32_t d, bool is_signed) {
-  if (d == 2) return is_signed ? int16_t(auto_word(p)) + 32768 : auto_word(p);
+  if (d == 2) return is_signed ? int16_t(get_le16(p)) + 32768 : get_le16(p);
   return is_signed ? int8_t(p[0]) + 128 : p[0];
 }
 void auto_put_unsigned(uint8_t* p, int32_t d, bool is_signed, int32_t v) {
-  if (d == 2) auto_put_word(p, uint16_t(is_signed ? v - 32768 : v));
+  if (d == 2) put_le16(p, uint16_t(is_signed ? v - 32768 : v));
   else p[0] = uint8_t(is_signed ? v - 128 : v);
 }
 
@@ -217,7 +215,7 @@ void image_adjust_autocontrast(int32_t image) {
         if (d == 1) {
           p[0] = autocontrast8(p[0]);
         } else if (d == 2) {
-          auto_put_word(p, autocontrast16(auto_word(p)));
+          put_le16(p, autocontrast16(get_le16(p)));
         } else {
           float v;
           std::memcpy(&v, p, 4);

@@ -18,7 +18,7 @@ extern int32_t curves_channel;
 extern uint8_t curves_tables[5][256];
 // The hook through which the graph draws the image's histogram under the curve (channel 1 all, 2..
 // one channel). Nil: no histogram. Filled by the tool panels' set-up (panels_setup,
-// panels/panels_setup.cpp) with the Colors window's draw_histogram.
+// panels/windows/panels_setup.cpp) with the Colors window's draw_histogram.
 extern void (*draw_histogram_hook)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t transparency,
                                    int32_t channel);
 

@@ -12,21 +12,20 @@
 #include "app/ui/progress.h"
 #include "color/pixel_helpers.h"
 #include "image/records/images.h"
+#include "os/bytes.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 
 namespace {
 
-uint16_t histogram_word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
 // The level of channel c of a pixel at 8 or 16 bits (16 bits divided by 257).
 int32_t histogram_level_of(const uint8_t* pixel, int32_t c, int32_t bytes_per_channel) {
-  return bytes_per_channel == 2 ? histogram_word(pixel + 2 * c) / 257 : pixel[c];
+  return bytes_per_channel == 2 ? get_le16(pixel + 2 * c) / 257 : pixel[c];
 }
 
 // A signed Lab channel's bin: 8 bits + 128; 16 bits divided by 257 toward zero, + 128.
 int32_t histogram_lab_bin(const uint8_t* pixel, int32_t c, int32_t bytes_per_channel) {
-  if (bytes_per_channel == 2) return int16_t(histogram_word(pixel + 2 * c)) / 257 + 128;
+  if (bytes_per_channel == 2) return int16_t(get_le16(pixel + 2 * c)) / 257 + 128;
   return int8_t(pixel[c]) + 128;
 }
 
@@ -54,7 +53,7 @@ void histogram_count_pixel(thistogram& b, const timagerecord& r, const uint8_t* 
       ++b.counts[2][histogram_level_of(p, 3, d)];
       break;
     case color_model_lab:
-      ++b.counts[3][d == 2 ? histogram_word(p) / 257 : p[0]];
+      ++b.counts[3][d == 2 ? get_le16(p) / 257 : p[0]];
       ++b.counts[0][histogram_lab_bin(p, 1, d)];
       ++b.counts[1][histogram_lab_bin(p, 2, d)];
       break;

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "os/hooks.h"
 #include "os/translation.h"
 #include "plugins/sdk/plugin_sdk.h"
 
@@ -108,7 +109,7 @@ uint32_t frame_random(tpluginframe& frame, uint32_t n) {
   uint32_t next = 0;
   do {
     uint32_t from = state;
-    if (from == 0) from = plugin_random_seed_hook ? plugin_random_seed_hook() : clock_seed();
+    if (from == 0) from = call_hook_else(clock_seed, plugin_random_seed_hook);
     next = from * 1664525u + 1013904223u;
   } while (!frame.random_state.compare_exchange_weak(state, next, std::memory_order_relaxed));
   return static_cast<uint32_t>((uint64_t(next >> 16) * n) >> 16);
