@@ -6,15 +6,15 @@
 #include <climits>
 #include <thread>
 
-#include "effects/common/band_crew.h"
 #include "effects/common/effect_bands.h"
 #include "image/records/rows.h"
+#include "render/compositor/render_crew.h"
 
 int32_t band_thread_count = 0;
 
 namespace {
 
-constexpr int32_t row_bands_max_threads = band_crew_most + 1;
+constexpr int32_t row_bands_max_threads = crew_hold_most + 1;
 // Bands per thread: enough that a thread which started late or was slowed still finds work.
 constexpr int32_t row_bands_per_thread = 4;
 // Rows of a band of a walk whose bands start without reading anything first.
@@ -147,17 +147,6 @@ bool row_bands_take(trowbandmemory& memory, trowbandjob& job, int32_t threads) {
   return true;
 }
 
-struct trowbandhelper {
-  trowbandshared* shared;
-  trowbandmemory* memory;
-};
-
-// Thread k of the walk; 0 is the worker's own, which reports.
-void row_bands_crew_body(void* argument, int32_t k) {
-  const trowbandhelper* h = static_cast<const trowbandhelper*>(argument);
-  row_bands_walk(*h->shared, h->memory->threads[k], k == 0);
-}
-
 }  // namespace
 
 // As every built-in plug-in starts, and the record gives the one-pixel reader too.
@@ -220,8 +209,8 @@ bool fx_is_hdr(const tfxrun& run) { return run.record->color_model == color_mode
 bool walk_bands(trowbandjob& job) {
   const tfxrun& run = *job.run;
   // Helpers that could not be had are not waited for.
-  tbandcrew crew(std::min(row_bands_threads(job), run.height) - 1);
-  const int32_t threads = crew.helpers() + 1;
+  const tcrewhold crew(std::min(row_bands_threads(job), run.height) - 1);
+  const int32_t threads = crew.members + 1;
   // A band that starts without reading anything first costs one claim, so such walks take bands of
   // a few rows: rows of very different cost (a fractal's) then still spread evenly.
   const bool cheap_start = !job.band_begin && job.neighbour == 0;
@@ -254,8 +243,8 @@ bool walk_bands(trowbandjob& job) {
   trowbandmemory memory;
   memory.api = run.api;
   if (!row_bands_take(memory, job, threads)) return !(job.stopped = true);
-  trowbandhelper helping{&s, &memory};
-  crew.run(row_bands_crew_body, &helping);
+  // Thread k of the walk; 0 is the worker's own, which reports.
+  crew_run(crew, [&](int32_t k) { row_bands_walk(s, memory.threads[k], k == 0); });
   row_bands_report(s, s.begun.load());
   if (job.report_rows && s.finished) row_bands_update(s);
   job.stopped = s.stop.load();

@@ -11,7 +11,7 @@
 
 #include "effects/blur/blur_common.h"
 
-// Threads a banded walk uses (0: one per processor, at most 16). Tests and benchmarks set it; 1
+// Threads a banded walk uses (0: one per processor, at most 32). Tests and benchmarks set it; 1
 // keeps every walk on the worker's own thread, in the plain order of its effect.
 extern int32_t band_thread_count;
 

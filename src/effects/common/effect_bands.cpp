@@ -6,29 +6,19 @@
 #include <algorithm>
 #include <thread>
 
-#include "effects/common/band_crew.h"
 #include "image/memory/vbuffer.h"
+#include "render/compositor/render_crew.h"
 
 int32_t effect_thread_count = 0;
 
 namespace {
 
-constexpr int32_t bands_max_threads = band_crew_most + 1;
+constexpr int32_t bands_max_threads = crew_hold_most + 1;
 
 // Reports every row begun up to upto that is not reported yet, each followed by the cancel test.
 void bands_report_up_to(tbandjob& job, int32_t upto) {
   while (job.reported < upto && !job.stop)
     if (blur_step(*job.run, job.reported++, job.progress_total)) job.stop = true;
-}
-
-struct tbandshelperthread {
-  tbandjob* job;
-  tbandproc proc;
-};
-
-void bands_crew_body(void* argument, int32_t index) {
-  const tbandshelperthread* t = static_cast<const tbandshelperthread*>(argument);
-  t->proc(*t->job, index == 0);
 }
 
 // Claims of the job: the first takes band - shift rows, the others band.
@@ -92,10 +82,9 @@ bool band_next(tbandjob& job, bool reports, tbandcursor& cursor) {
 
 bool run_bands(tbandjob& job, tbandproc proc, bool parallel) {
   // Helpers that could not be had are not waited for.
-  tbandcrew crew(bands_threads(job, parallel) - 1);
-  job.threads = crew.helpers() + 1;
-  tbandshelperthread t{&job, proc};
-  crew.run(bands_crew_body, &t);
+  const tcrewhold crew(bands_threads(job, parallel) - 1);
+  job.threads = crew.members + 1;
+  crew_run(crew, [&](int32_t k) { proc(job, k == 0); });
   if (job.checks) bands_report_up_to(job, job.begun);
   return !job.stop && job.next >= bands_claims(job);
 }

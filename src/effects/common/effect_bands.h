@@ -1,5 +1,5 @@
-// Rows of an effect shared among threads: the worker's own thread and helpers kept between runs
-// (band_crew.h) claim bands of consecutive rows until none are left. Bands end where the layer's
+// Rows of an effect shared among threads: the worker's own thread and members of the program's
+// crew (render_crew.h) claim bands of consecutive rows until none are left. Bands end where the layer's
 // pages end where the picture has enough rows for that (fitted_band): threads that write rows of
 // one page at once contend for the page's pin word on every row call, which cost cheap effects half
 // their gain. Only for effects whose rows read a snapshot or their own pixels, so each output row is
