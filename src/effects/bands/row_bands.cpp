@@ -38,12 +38,14 @@ int32_t row_bands_threads(const trowbandjob& job) {
 }
 
 // Band b's rows: of equal shares, band b of n covers rows [b * h / n, (b + 1) * h / n); following
-// the pages, [b * band_rows - band_shift, (b + 1) * band_rows - band_shift) within the rectangle.
+// the pages, the claims of band_rows rows shifted by band_shift with the tail cut (band_claim_rows)
+// within the rectangle. A piece of a short tail band may be empty (first > last).
 void row_bands_range(const trowbandjob& job, int32_t b, int32_t& first, int32_t& last) {
   const tfxrun& run = *job.run;
   if (job.band_rows > 0) {
-    first = run.y1 + std::max(0, b * job.band_rows - job.band_shift);
-    last = run.y1 + std::min(run.height, (b + 1) * job.band_rows - job.band_shift) - 1;
+    band_claim_rows({run.height, job.band_rows, job.band_shift, job.band_tail}, b, first, last);
+    first += run.y1;
+    last += run.y1;
     return;
   }
   first = run.y1 + int32_t(int64_t(b) * run.height / job.bands);
@@ -86,6 +88,7 @@ void row_bands_walk(trowbandshared& s, tbandthread& t, bool reports) {
     if (b >= job.bands || s.stop) return;
     t.band = b;
     row_bands_range(job, b, t.band_first, t.band_last);
+    if (t.band_first > t.band_last) continue;  // an empty piece of a short tail band
     if (job.band_begin && !job.band_begin(t)) {
       s.stop = true;
       return;
@@ -217,10 +220,11 @@ bool walk_bands(trowbandjob& job) {
   const int32_t bands = cheap_start ? std::max(threads * row_bands_per_thread, run.height / row_bands_short)
                                     : threads * row_bands_per_thread;
   job.bands = threads <= 1 ? 1 : std::min(run.height, bands);
-  job.band_rows = job.band_shift = 0;
+  job.band_rows = job.band_shift = job.band_tail = 0;
   if (threads > 1 && !job.uneven_rows) {
     job.band_rows = fitted_band(run, run.height, row_bands_short, threads, job.band_shift);
-    job.bands = (run.height + job.band_shift + job.band_rows - 1) / job.band_rows;
+    job.band_tail = band_cut_tail(job.band_rows, threads);
+    job.bands = band_claims({run.height, job.band_rows, job.band_shift, job.band_tail});
   }
   job.stopped = false;
   // Rows read across a band's edge, copied while no band has written anything.

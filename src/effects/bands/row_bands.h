@@ -104,6 +104,7 @@ struct trowbandjob {
   int32_t bands = 1;
   int32_t band_rows = 0;     // rows of a band when they follow the pages (0: bands of equal shares)
   int32_t band_shift = 0;    // the first such band has band_rows - band_shift rows
+  int32_t band_tail = 0;     // the last such bands cut into pieces (effect_bands.h, band_cut_tail)
   uint8_t* saved = nullptr;  // per band: its neighbour row across the band's edge
   int64_t saved_bytes = 0;   // of one saved row
   bool stopped = false;      // cancelled or without memory

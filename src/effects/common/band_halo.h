@@ -15,7 +15,8 @@
 // is read from the layer whenever asked.
 class tbandhalo {
  public:
-  // Fits the job's bands (fitted_band; one band on one thread) and takes the memory for the copies.
+  // Fits the job's bands (fitted_band, the tail cut for the threads; one band on one thread) and
+  // takes the memory for the copies.
   // flip: row r stands for layer row y2 - r (a walk from the bottom up), else y1 + r.
   tbandhalo(const tblurrun& run, int32_t xa, int32_t xb, int32_t reach, tbandjob& job, bool flip = false);
   ~tbandhalo();
@@ -31,8 +32,10 @@ class tbandhalo {
   int32_t xa_, xb_, reach_;
   bool flip_;
   int64_t bytes_;
-  int32_t band_ = 1, shift_ = 0, rows_ = 0, edges_ = 0, threads_asked_ = -1;
-  // Per edge k (1 ..): rows B_k - reach .. B_k + reach - 1, in a block of its own that the thread
+  tbandgeometry claims_{};
+  int32_t edges_ = 0, threads_asked_ = -1;
+  // Per edge k (1 ..): rows B_k - reach .. B_k + reach - 1 around the first row B_k of claim k (the
+  // claims' rows follow the job's, its cut tail too), in a block of its own that the thread
   // copying them takes: one block for all edges would come from fresh pages of the system, whose
   // faults and return cost more than the copies.
   thostblock<uint8_t*> saved_;

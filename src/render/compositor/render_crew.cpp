@@ -6,8 +6,11 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <semaphore>
 #include <thread>
@@ -15,6 +18,9 @@
 namespace {
 
 constexpr size_t crew_stack_size = 8 * 1024 * 1024;
+// How long a wait spins before it sleeps: a run's next pass, and the members' ends of a pass, mostly
+// come within this, while waking a sleeping thread costs tens of microseconds on each side.
+constexpr auto crew_spin = std::chrono::microseconds(60);
 
 // One parked thread; its own cache line, so members signalled at once do not pass one line around.
 struct alignas(64) tcrewmember {
@@ -30,10 +36,21 @@ std::mutex crew_lock;
 tcrewmember* crew_members[crew_most] = {};
 int32_t crew_started = 0;
 
+// Takes the semaphore, spinning a short while before it sleeps on it.
+void crew_wait(std::binary_semaphore& s) {
+  const auto until = std::chrono::steady_clock::now() + crew_spin;
+  for (int32_t i = 1;; ++i) {
+    if (s.try_acquire()) return;
+    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+    _mm_pause();
+  }
+  s.acquire();
+}
+
 void* crew_member_main(void* argument) {
   tcrewmember& m = *static_cast<tcrewmember*>(argument);
   for (;;) {
-    m.go.acquire();
+    crew_wait(m.go);
     (*m.body)(m.index);
     m.done.release();
   }
@@ -92,7 +109,7 @@ void crew_run(const tcrewhold& hold, const std::function<void(int32_t)>& body) {
     m.go.release();
   }
   body(0);
-  for (int32_t k = 0; k < hold.members; ++k) crew_members[hold.held[k]]->done.acquire();
+  for (int32_t k = 0; k < hold.members; ++k) crew_wait(crew_members[hold.held[k]]->done);
 }
 
 void run_on_crew(int32_t count, const std::function<void(int32_t)>& job) {
