@@ -33,7 +33,6 @@ tbandhalo::tbandhalo(const tblurrun& run, int32_t xa, int32_t xb, int32_t reach,
       saved_(run.api, reach_ > 0 ? edges_ : 0) {
   for (int32_t k = 0; saved_ && k < edges_; ++k) saved_[k] = nullptr;
   claims_ = band_geometry(job);
-  threads_asked_ = job.threads_asked;
 }
 
 void tbandhalo::read(int32_t r, uint8_t* into) const {
@@ -44,7 +43,6 @@ void tbandhalo::read(int32_t r, uint8_t* into) const {
 // job's context's halo.
 void band_halo_copy(tbandjob& job, bool reports) {
   tbandhalo& h = *static_cast<tbandhalo*>(job.context);
-  if (!band_ready(job, true)) return;
   tbandcursor cursor;
   while (band_next(job, reports, cursor)) {
     int32_t edge = 0, last = 0;
@@ -66,17 +64,18 @@ tbandhalo::~tbandhalo() {
   for (int32_t k = 0; saved_ && k < edges_; ++k) sdk_free(run_.api, saved_[k]);
 }
 
-bool tbandhalo::take() {
+bool tbandhalo::take(tbandjob& job) {
   if (edges_ < 1 || reach_ < 1) return true;
   if (!saved_) return false;
-  tbandjob copy;
-  copy.run = &run_;
-  copy.rows = edges_;
-  copy.band = 1;
-  copy.checks = false;
-  copy.threads_asked = threads_asked_;
-  copy.context = this;
-  return run_bands(copy, band_halo_copy, true) && !copy.failed;
+  copy_.run = &run_;
+  copy_.rows = edges_;
+  copy_.band = 1;
+  copy_.tail = 0;
+  copy_.checks = false;
+  copy_.context = this;
+  job.before = &copy_;
+  job.before_proc = band_halo_copy;
+  return true;
 }
 
 thalorows::thalorows(const tbandhalo& halo)

@@ -130,7 +130,15 @@ bool run_bands(tbandjob& job, tbandproc proc, bool parallel) {
   const tcrewhold crew(bands_threads(job, parallel) - 1);
   job.threads = crew.members + 1;
   if (job.tail < 0) job.tail = band_cut_tail(job.band, job.threads);
-  crew_run(crew, [&](int32_t k) { proc(job, k == 0); });
+  if (job.before) job.before->threads = job.threads.load();
+  crew_run(crew, [&](int32_t k) {
+    if (job.before) {
+      job.before_proc(*job.before, k == 0);
+      // Seen by every thread at band_ready: this thread arrives there only after this.
+      if (job.before->stop) job.failed = true;
+    }
+    proc(job, k == 0);
+  });
   if (job.checks) bands_report_up_to(job, job.begun);
   return !job.stop && job.next >= band_claims(band_geometry(job));
 }

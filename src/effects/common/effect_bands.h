@@ -37,6 +37,11 @@ struct tbandjob {
   std::atomic<int32_t> threads{1};  // threads running the job (set by run_bands)
   std::atomic<int32_t> arrived{0};  // threads that have taken their memory
   std::atomic<bool> failed{false};  // a thread could not
+  // A job each thread works on first, in the same run, before its share of this one (the copies of
+  // the rows beyond the bands' edges, band_halo.h): no row of this job is written before every
+  // thread has left it, since each takes its share's memory only then; its stop fails this job.
+  tbandjob* before = nullptr;
+  void (*before_proc)(tbandjob& job, bool reports) = nullptr;
 };
 
 // One thread's share: it takes its scratch memory, tells band_ready whether it could, then claims
