@@ -1,6 +1,8 @@
 // The banded row walk of the lighting, special and texture plug-ins (see row_bands.h).
 #include "effects/bands/row_bands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -25,6 +27,8 @@ struct trowbandshared {
   trowbandjob* job;
   std::atomic<int32_t> next_band{0};
   std::atomic<int32_t> begun{0};      // rows begun by any thread: the progress counter
+  std::atomic<int32_t> next_saved{0};  // the next band whose neighbour row is to be copied
+  std::atomic<int32_t> saved{0};       // neighbour rows copied
   std::atomic<bool> stop{false};
   int32_t reported = 0;               // rows reported so far (the worker's own thread only)
   uint8_t* finished = nullptr;        // per row: 1 once written (report_rows only)
@@ -80,9 +84,24 @@ void row_bands_update(trowbandshared& s) {
     sdk_set_update_rect(run.api, run.x1, run.y1, run.x2, run.y1 + s.finished_top - 1);
 }
 
+// Copies the neighbour rows across the bands' edges, shared among the threads present, and waits
+// until every one is copied: only then may a band write.
+void row_bands_save(trowbandshared& s) {
+  trowbandjob& job = *s.job;
+  for (int32_t b = s.next_saved.fetch_add(1); b < job.bands; b = s.next_saved.fetch_add(1)) {
+    int32_t first = 0, last = 0;
+    row_bands_range(job, b, first, last);
+    const int32_t y = job.neighbour < 0 ? first - 1 : last + 1;
+    row_bands_read(*job.run, y, job.neighbour_from, job.neighbour_to, job.neighbour_pixels, job.saved + b * job.saved_bytes);
+    s.saved.fetch_add(1, std::memory_order_release);
+  }
+  while (s.saved.load(std::memory_order_acquire) < job.bands) sched_yield();
+}
+
 void row_bands_walk(trowbandshared& s, tbandthread& t, bool reports) {
   trowbandjob& job = *s.job;
   const tfxrun& run = *job.run;
+  if (job.neighbour != 0) row_bands_save(s);
   for (;;) {
     const int32_t b = s.next_band.fetch_add(1);
     if (b >= job.bands || s.stop) return;
@@ -227,18 +246,12 @@ bool walk_bands(trowbandjob& job) {
     job.bands = band_claims({run.height, job.band_rows, job.band_shift, job.band_tail});
   }
   job.stopped = false;
-  // Rows read across a band's edge, copied while no band has written anything.
+  // Rows read across a band's edge, copied by the threads before any band writes (row_bands_save).
   job.saved_bytes = (int64_t(run.width) + 2) * run.bpp;
   thostblock<uint8_t> saved(run.api, job.neighbour != 0 ? job.saved_bytes * job.bands : 0);
   thostblock<uint8_t> finished(run.api, job.report_rows ? run.height : 0);
   if ((job.neighbour != 0 && !saved) || (job.report_rows && !finished)) return !(job.stopped = true);
   job.saved = saved.get();
-  for (int32_t b = 0; b < job.bands && job.neighbour != 0; ++b) {
-    int32_t first = 0, last = 0;
-    row_bands_range(job, b, first, last);
-    const int32_t y = job.neighbour < 0 ? first - 1 : last + 1;
-    row_bands_read(run, y, job.neighbour_from, job.neighbour_to, job.neighbour_pixels, job.saved + b * job.saved_bytes);
-  }
   trowbandshared s;
   s.job = &job;
   s.finished = finished.get();

@@ -4,8 +4,8 @@
 // reads the rows its walk already wrote, on one thread only), so the bytes written do not depend on
 // how many threads there are. Only the worker's own thread reports progress, in order of the rows
 // begun; every thread tests the cancel flag before each row. A row that a band reads across its
-// edge (the neighbour row of a relief) is copied before any thread starts, so no band sees what
-// another band wrote.
+// edge (the neighbour row of a relief) is copied, by the threads of the walk, before any band
+// writes, so no band sees what another band wrote.
 #pragma once
 #include <cstdint>
 
