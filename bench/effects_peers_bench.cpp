@@ -450,9 +450,10 @@ void register_rows() {
       threads_timing(benchmark::RegisterBenchmark(
           (std::string("threads/") + threaded_effects[e].name + "/" + std::to_string(n)).c_str(), threads_row, e, n));
   for (const int32_t n : {1, 2, 4, 8}) {
-    threads_timing(benchmark::RegisterBenchmark(("threads/vips_gaussblur/" + std::to_string(n)).c_str(), threads_vips, n));
-    threads_timing(benchmark::RegisterBenchmark(("threads/memory copy/" + std::to_string(n)).c_str(), threads_memory_copy, n));
-    benchmark::RegisterBenchmark(("threads/crew wake/" + std::to_string(n)).c_str(), threads_crew_wake, n)
+    const std::string count = std::to_string(n);
+    threads_timing(benchmark::RegisterBenchmark(("threads/vips_gaussblur/" + count).c_str(), threads_vips, n));
+    threads_timing(benchmark::RegisterBenchmark(("threads/memory copy/" + count).c_str(), threads_memory_copy, n));
+    benchmark::RegisterBenchmark(("threads/crew wake/" + count).c_str(), threads_crew_wake, n)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
   }

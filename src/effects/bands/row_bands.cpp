@@ -92,7 +92,8 @@ void row_bands_save(trowbandshared& s) {
     int32_t first = 0, last = 0;
     row_bands_range(job, b, first, last);
     const int32_t y = job.neighbour < 0 ? first - 1 : last + 1;
-    row_bands_read(*job.run, y, job.neighbour_from, job.neighbour_to, job.neighbour_pixels, job.saved + b * job.saved_bytes);
+    uint8_t* into = job.saved + b * job.saved_bytes;
+    row_bands_read(*job.run, y, job.neighbour_from, job.neighbour_to, job.neighbour_pixels, into);
     s.saved.fetch_add(1, std::memory_order_release);
   }
   while (s.saved.load(std::memory_order_acquire) < job.bands) sched_yield();

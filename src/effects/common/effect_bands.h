@@ -3,10 +3,11 @@
 // layer's pages end where the picture has enough rows for that (fitted_band): threads that write
 // rows of one page at once contend for the page's pin word on every row call, which cost cheap
 // effects half their gain. The last few bands are cut into quarter claims, so that a thread that
-// starts late or is slowed by other work does not keep the others waiting for a whole band. Only for effects whose rows read a snapshot or their own pixels, so each output row is
-// the same whoever computes it. The worker's own thread reports progress for every row begun, in
-// order, each report followed by the cancel test (as a worker on one thread does); the helpers only
-// test the cancel flag.
+// starts late or is slowed by other work does not keep the others waiting for a whole band. Only
+// for effects whose rows read a snapshot or their own pixels, so each output row is the same
+// whoever computes it. The worker's own thread reports progress for every row begun, in order,
+// each report followed by the cancel test (as a worker on one thread does); the helpers only test
+// the cancel flag.
 #pragma once
 #include <atomic>
 #include <cstdint>
