@@ -16,7 +16,9 @@
 //   of libvips' own (threads/vips_gaussblur/<n>) and a plain copy of the layer's bytes shared among
 //   as many threads of the program's crew (threads/memory copy/<n>), the most bytes the memory
 //   moves for an effect that reads the layer once and writes it once, and the fixed cost of a run on
-//   the crew (threads/crew wake/<n>, jobs that do nothing). Each thread row runs for at least half
+//   the crew (threads/crew wake/<n>, jobs that do nothing), also beside a run that holds members
+//   (threads/crew wake beside a held crew/<n>), against threads started and joined for the run
+//   (threads/own threads/<n>). Each thread row runs for at least half
 //   a second after a warm-up run; its figure is the median of its runs, which a run slowed by the
 //   machine's other work does not move.
 // - hdr_compose/<path>: the HDR compose row with both the layer and the composite partly
@@ -32,6 +34,7 @@
 #include <vips/vips.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_effects.h"
@@ -370,6 +374,31 @@ void threads_crew_wake(benchmark::State& state, int32_t threads) {
   for (auto _ : state) run_on_crew(threads, [](int32_t k) { benchmark::DoNotOptimize(k); });
 }
 
+// The same beside a run that holds n - 1 members the whole time (an effect's bands beside a render
+// step): this run takes other members, started on its first pass and parked after.
+void threads_crew_beside(benchmark::State& state, int32_t threads) {
+  std::atomic<bool> held{false}, done{false};
+  std::thread other([&] {
+    const tcrewhold hold(threads - 1);
+    held = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!held) std::this_thread::yield();
+  for (auto _ : state) run_on_crew(threads, [](int32_t k) { benchmark::DoNotOptimize(k); });
+  done = true;
+  other.join();
+}
+
+// What such a run cost before, when a busy crew sent it to threads of its own: n - 1 threads
+// started and joined for jobs that do nothing.
+void threads_own(benchmark::State& state, int32_t threads) {
+  for (auto _ : state) {
+    std::vector<std::thread> workers;
+    for (int32_t k = 1; k < threads; ++k) workers.emplace_back([k] { benchmark::DoNotOptimize(k); });
+    for (std::thread& t : workers) t.join();
+  }
+}
+
 // ---- The HDR compose row ----
 
 // Both the layer and the composite of random transparency; the composite is copied in before each
@@ -453,9 +482,12 @@ void register_rows() {
     const std::string count = std::to_string(n);
     threads_timing(benchmark::RegisterBenchmark(("threads/vips_gaussblur/" + count).c_str(), threads_vips, n));
     threads_timing(benchmark::RegisterBenchmark(("threads/memory copy/" + count).c_str(), threads_memory_copy, n));
-    benchmark::RegisterBenchmark(("threads/crew wake/" + count).c_str(), threads_crew_wake, n)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
+    using trow = void (*)(benchmark::State&, int32_t);
+    const std::pair<const char*, trow> fixed[] = {{"threads/crew wake/", threads_crew_wake},
+                                                  {"threads/crew wake beside a held crew/", threads_crew_beside},
+                                                  {"threads/own threads/", threads_own}};
+    for (const auto& [name, row] : fixed)
+      benchmark::RegisterBenchmark((name + count).c_str(), row, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
   }
   for (int32_t p = kernel_path_sse2; p <= best_kernel_path(); ++p)
     for (const auto& [depth, index] : {std::pair{"hdr", 2}, std::pair{"16bit", 1}})
