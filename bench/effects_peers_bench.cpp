@@ -13,7 +13,14 @@
 //   once, beside the same effect made to go pixel by pixel through the host's calls.
 // - threads/<effect>/<n>: the effects that share their rows among threads, the fractals among them,
 //   on 1, 2, 4 and 8 threads, wall time, beside vips_gaussblur of the same pixels on as many threads
-//   of libvips' own (threads/vips_gaussblur/<n>).
+//   of libvips' own (threads/vips_gaussblur/<n>) and a plain copy of the layer's bytes shared among
+//   as many threads of the program's crew (threads/memory copy/<n>), the most bytes the memory
+//   moves for an effect that reads the layer once and writes it once, and the fixed cost of a run on
+//   the crew (threads/crew wake/<n>, jobs that do nothing), also beside a run that holds members
+//   (threads/crew wake beside a held crew/<n>), against threads started and joined for the run
+//   (threads/own threads/<n>). Each thread row runs for at least half
+//   a second after a warm-up run; its figure is the median of its runs, which a run slowed by the
+//   machine's other work does not move.
 // - hdr_compose/<path>: the HDR compose row with both the layer and the composite partly
 //   transparent, on every instruction-set path, beside the 16-bit row of the same work; the row's
 //   calls timed alone, and with the copy that restores the composite before each.
@@ -27,6 +34,7 @@
 #include <vips/vips.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_effects.h"
@@ -60,6 +69,7 @@
 #include "liveeffects/style_kinds.h"
 #include "os/memory.h"
 #include "render/kernels/compose_rows.h"
+#include "render/compositor/render_crew.h"
 #include "render/kernels/kernel_paths.h"
 #include "support/passing_pixels.h"
 
@@ -310,12 +320,42 @@ const struct {
     {"Rotozoomer", {45}},       {"Radial pixelate", {}},   {"Glass", {}},
 };
 
+// Runs work once per iteration and gives the median wall time of the runs, in milliseconds, as the
+// row's "median ms".
+void threads_timed(benchmark::State& state, const std::function<void()>& work) {
+  std::vector<double> runs;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+  if (!runs.empty()) state.counters["median ms"] = runs[runs.size() / 2];
+  state.counters["Mpx/s"] = benchmark::Counter(double(W) * H / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void threads_row(benchmark::State& state, size_t effect, int32_t threads) {
   const auto& e = threaded_effects[effect];
   set_threads(threads);
-  for (auto _ : state) run_named(e.name, e.options);
+  threads_timed(state, [&] { run_named(e.name, e.options); });
   set_threads(0);
-  state.counters["Mpx/s"] = benchmark::Counter(double(W) * H / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The reference of the memory's speed: the layer's bytes (W x H x 4) copied into as many others, in
+// contiguous shares of rows on the threads; "GB/s" counts the bytes read and written.
+void threads_memory_copy(benchmark::State& state, int32_t threads) {
+  const size_t bytes = size_t(W) * H * 4;
+  std::vector<uint8_t> from(bytes, 7), to(bytes, 1);
+  threads_timed(state, [&] {
+    run_on_crew(threads, [&](int32_t k) {
+      const size_t first = bytes / size_t(H) * (size_t(H) * size_t(k) / size_t(threads));
+      const size_t end = bytes / size_t(H) * (size_t(H) * size_t(k + 1) / size_t(threads));
+      std::memcpy(to.data() + first, from.data() + first, end - first);
+    });
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  });
+  state.counters["GB/s"] = benchmark::Counter(2.0 * double(bytes) / 1e9, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The peer of the thread rows: libvips' Gaussian blur of the same pixels (sigma 4, as the Gaussian
@@ -323,10 +363,40 @@ void threads_row(benchmark::State& state, size_t effect, int32_t threads) {
 void threads_vips(benchmark::State& state, int32_t threads) {
   const std::vector<uint8_t>& rgb = effect_rgb();
   vips_concurrency_set(threads);
-  for (auto _ : state)
+  threads_timed(state, [&] {
     vips_once(rgb, 3, [](VipsImage* in, VipsImage** out) { return vips_gaussblur(in, out, 4.0, nullptr); });
+  });
   vips_concurrency_set(1);
-  state.counters["Mpx/s"] = benchmark::Counter(double(W) * H / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The fixed cost of a run on the crew: n - 1 members woken for jobs that do nothing, and waited for.
+void threads_crew_wake(benchmark::State& state, int32_t threads) {
+  for (auto _ : state) run_on_crew(threads, [](int32_t k) { benchmark::DoNotOptimize(k); });
+}
+
+// The same beside a run that holds n - 1 members the whole time (an effect's bands beside a render
+// step): this run takes other members, started on its first pass and parked after.
+void threads_crew_beside(benchmark::State& state, int32_t threads) {
+  std::atomic<bool> held{false}, done{false};
+  std::thread other([&] {
+    const tcrewhold hold(threads - 1);
+    held = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!held) std::this_thread::yield();
+  for (auto _ : state) run_on_crew(threads, [](int32_t k) { benchmark::DoNotOptimize(k); });
+  done = true;
+  other.join();
+}
+
+// What such a run cost before, when a busy crew sent it to threads of its own: n - 1 threads
+// started and joined for jobs that do nothing.
+void threads_own(benchmark::State& state, int32_t threads) {
+  for (auto _ : state) {
+    std::vector<std::thread> workers;
+    for (int32_t k = 1; k < threads; ++k) workers.emplace_back([k] { benchmark::DoNotOptimize(k); });
+    for (std::thread& t : workers) t.join();
+  }
 }
 
 // ---- The HDR compose row ----
@@ -400,18 +470,25 @@ void register_rows() {
     single(name + "/ours", pixel_rows, e, false)->Iterations(2);
     single(name + "/pixel_calls", pixel_rows, e, true)->Iterations(1);
   }
+  // A thread row: a warm-up run, then runs for at least half a second (one for the longest rows).
+  auto threads_timing = [](benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.01)->MinTime(0.5);
+  };
   for (size_t e = 0; e < std::size(threaded_effects); ++e)
     for (const int32_t n : {1, 2, 4, 8})
-      benchmark::RegisterBenchmark((std::string("threads/") + threaded_effects[e].name + "/" + std::to_string(n)).c_str(),
-                                   threads_row, e, n)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime()
-          ->Iterations(2);
-  for (const int32_t n : {1, 2, 4, 8})
-    benchmark::RegisterBenchmark(("threads/vips_gaussblur/" + std::to_string(n)).c_str(), threads_vips, n)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(2);
+      threads_timing(benchmark::RegisterBenchmark(
+          (std::string("threads/") + threaded_effects[e].name + "/" + std::to_string(n)).c_str(), threads_row, e, n));
+  for (const int32_t n : {1, 2, 4, 8}) {
+    const std::string count = std::to_string(n);
+    threads_timing(benchmark::RegisterBenchmark(("threads/vips_gaussblur/" + count).c_str(), threads_vips, n));
+    threads_timing(benchmark::RegisterBenchmark(("threads/memory copy/" + count).c_str(), threads_memory_copy, n));
+    using trow = void (*)(benchmark::State&, int32_t);
+    const std::pair<const char*, trow> fixed[] = {{"threads/crew wake/", threads_crew_wake},
+                                                  {"threads/crew wake beside a held crew/", threads_crew_beside},
+                                                  {"threads/own threads/", threads_own}};
+    for (const auto& [name, row] : fixed)
+      benchmark::RegisterBenchmark((name + count).c_str(), row, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
+  }
   for (int32_t p = kernel_path_sse2; p <= best_kernel_path(); ++p)
     for (const auto& [depth, index] : {std::pair{"hdr", 2}, std::pair{"16bit", 1}})
       benchmark::RegisterBenchmark((std::string("hdr_compose/both_t/") + depth + "/" + kernel_path_name(p)).c_str(),
@@ -423,16 +500,17 @@ void register_rows() {
 // without the tool's marks ("/min_time:...", "/iterations:...", "/process_time", "/real_time").
 class tcollector : public tcpucollector {
  public:
-  std::map<std::string, double> cpu, wall, row_rate;
+  std::map<std::string, double> cpu, wall, row_rate, median;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
         std::string name = r.benchmark_name();
-        for (const char* mark : {"/min_time:", "/iterations:", "/process_time", "/real_time"})
+        for (const char* mark : {"/min_time:", "/min_warmup_time:", "/iterations:", "/process_time", "/real_time"})
           name = name.substr(0, name.find(mark));
         cpu[name] = r.cpu_accumulated_time / double(r.iterations);
         wall[name] = r.real_accumulated_time / double(r.iterations);
         if (const auto c = r.counters.find("row Mpx/s"); c != r.counters.end()) row_rate[name] = c->second.value;
+        if (const auto c = r.counters.find("median ms"); c != r.counters.end()) median[name] = c->second.value / 1e3;
       }
     tcpucollector::ReportRuns(runs);
   }
@@ -477,17 +555,19 @@ int main(int argc, char** argv) {
     print_pair(s, "rotozoomer/45/ours", std::string("rotozoomer/45/") + peer);
   for (const auto& e : pixel_effects)
     print_pair(s, std::string("pixel_rows/") + e.name + "/ours", std::string("pixel_rows/") + e.name + "/pixel_calls");
-  std::printf("\nwall time per run on 1, 2, 4 and 8 threads and the gain from 1 to 8 (only an idle machine tells):\n");
+  std::printf("\nwall time per run on 1, 2, 4 and 8 threads (the median run) and the gain from 1 to 8 (only an idle\n"
+              "machine tells; load %.1f now):\n", load_now());
   std::vector<std::string> threaded;
   for (const auto& e : threaded_effects) threaded.push_back(e.name);
   threaded.push_back("vips_gaussblur");
+  threaded.push_back("memory copy");
   for (const std::string& name : threaded) {
     double t[4] = {};
     bool all = true;
     for (int32_t k = 0; k < 4; ++k) {
-      const auto w = collector.wall.find("threads/" + name + "/" + std::to_string(1 << k));
-      all = all && w != collector.wall.end();
-      if (w != collector.wall.end()) t[k] = w->second;
+      const auto w = collector.median.find("threads/" + name + "/" + std::to_string(1 << k));
+      all = all && w != collector.median.end();
+      if (w != collector.median.end()) t[k] = w->second;
     }
     if (all)
       std::printf("%-24s %9.1f %9.1f %9.1f %9.1f ms  %5.2fx\n", name.c_str(), t[0] * 1e3, t[1] * 1e3, t[2] * 1e3,

@@ -322,11 +322,13 @@ class FramePluginTest : public PluginTest {
   // Runs the record's sub-function and checks that the worker ended and gave back its memory.
   void finish(tpluginapi& api, int32_t n) { fx_run_to_end(*plugin_.frame, plugin_.main, plugin_.poll, n, api); }
   // Sub-function n at its defaults on the image set to before, its random source from the seed and
-  // the requests after the first k refused, for k from 0 to tries - 1: the layer is then either as
-  // it was or the whole result of a run without refusals, never a part of it. adjust may change the
-  // record before the options are made.
+  // the requests after the first k refused, for k from 0 to tries - 1: the layer is then as it was
+  // when a request was refused, else the whole result of a run without refusals, never a part of
+  // it. only_one: request k + 1 alone is refused, which a worker may do without (a row it needs
+  // only outside the layer), so the layer is either as it was or the whole result. adjust may
+  // change the record before the options are made.
   void expect_whole_or_nothing(int32_t n, int32_t image, const std::vector<uint8_t>& before, int32_t tries,
-                               const std::function<void(tpluginapi&)>& adjust = {}) {
+                               const std::function<void(tpluginapi&)>& adjust = {}, bool only_one = false) {
     auto run = [&](int32_t fail_after) {
       plugin_.frame->random_state = 0;
       set_pixels(image, before);
@@ -335,6 +337,7 @@ class FramePluginTest : public PluginTest {
       if (adjust) adjust(api);
       set_options(api, n, {});
       fx_refuse_after(fail_after);
+      if (only_one) fx_refuse_rest = false;
       finish(api, n);
       fx_allowed = -1;
       return pixels(image);
@@ -343,7 +346,8 @@ class FramePluginTest : public PluginTest {
     for (int32_t k = 0; k < tries; ++k) {
       SCOPED_TRACE(k);
       const std::vector<uint8_t> after = run(k);
-      EXPECT_EQ(after, fx_refused.load() ? before : whole);
+      if (only_one) EXPECT_TRUE(after == before || after == whole) << "a part of the result";
+      else EXPECT_EQ(after, fx_refused.load() ? before : whole);
     }
   }
   // Runs sub-function n with the options' first values on the whole current layer of the image.

@@ -3,7 +3,6 @@
 // touched only at the very end (a stop in either pass leaves it as it was). Rows and strips may be
 // shared among several threads: each output value is computed alone, in the same order, so the
 // result does not depend on how many threads there are.
-#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +14,7 @@
 
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/gaussian_lines.h"
+#include "render/compositor/render_crew.h"
 
 int32_t blur_thread_count = 0;
 
@@ -23,7 +23,6 @@ namespace {
 // Columns blurred side by side in the column pass: one page column of the host's paged memory, so
 // that every row of a strip is one piece of one page and few strips mean few calls into it.
 int32_t strip_columns(int32_t bpp) { return sdk_page_width / bpp; }
-constexpr size_t helper_stack_size = 4 * 1024 * 1024;
 constexpr int32_t max_helpers = 15;
 
 struct tgaussjob {
@@ -190,8 +189,7 @@ struct tpasslist {
   int32_t count;
 };
 
-// A barrier whose party count is known only once the helpers have started: helpers that arrive
-// before wait for it.
+// A barrier of the run's threads.
 struct tbarrier {
   std::mutex lock;
   std::condition_variable turned;
@@ -215,43 +213,21 @@ struct tbarrier {
   }
 };
 
-struct tcrew {
-  tgaussjob* job;
-  tpasslist passes;
-  tbarrier barrier;
-};
-
-void* helper_main(void* argument) {
-  tcrew* crew = static_cast<tcrew*>(argument);
-  for (int32_t i = 0; i < crew->passes.count; ++i) {
-    crew->passes.pass[i](*crew->job, false);
-    crew->barrier.wait();  // the pass ended on every thread
-    crew->barrier.wait();  // its progress reported: a stop there is seen by the next pass
-  }
-  return nullptr;
-}
-
-// The passes on the calling thread and on the helpers (each on a 4 MB stack), the helpers started
-// once for the whole run rather than once a pass; returns once all ended. The calling thread
-// reports the progress of units the helpers began after each pass.
+// The passes on the calling thread and on the helpers, members of the program's crew held for the
+// whole run rather than once a pass; returns once all ended. The calling thread reports the
+// progress of units the helpers began after each pass.
 void run_passes(tgaussjob& job, const tpasslist& passes, int32_t helpers) {
-  pthread_t threads[max_helpers];
-  int32_t started = 0;
-  tcrew crew{&job, passes, {}};
-  pthread_attr_t attributes;
-  if (helpers > 0 && pthread_attr_init(&attributes) == 0) {
-    if (pthread_attr_setstacksize(&attributes, helper_stack_size) == 0)
-      while (started < helpers && pthread_create(&threads[started], &attributes, helper_main, &crew) == 0) ++started;
-    pthread_attr_destroy(&attributes);
-  }
-  crew.barrier.set_parties(started + 1);
-  for (int32_t i = 0; i < passes.count; ++i) {
-    passes.pass[i](job, true);
-    crew.barrier.wait();
-    report_up_to(job, job.claimed);
-    crew.barrier.wait();
-  }
-  for (int32_t i = 0; i < started; ++i) pthread_join(threads[i], nullptr);
+  const tcrewhold crew(helpers);
+  tbarrier barrier;
+  barrier.set_parties(crew.members + 1);
+  crew_run(crew, [&](int32_t k) {
+    for (int32_t i = 0; i < passes.count; ++i) {
+      passes.pass[i](job, k == 0);
+      barrier.wait();  // the pass ended on every thread
+      if (k == 0) report_up_to(job, job.claimed);
+      barrier.wait();  // its progress reported: a stop there is seen by the next pass
+    }
+  });
 }
 
 // Helpers for a run: no more threads than the rows, the most any pass shares out.

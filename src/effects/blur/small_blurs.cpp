@@ -60,7 +60,7 @@ void wide_rows(const tblurrun& run, bool bottom_up, twiderow row) {
   job.rows = run.height;
   job.progress_total = run.height - 1;
   tbandhalo halo(run, run.x1 - 1, run.x2 + 1, 1, job, bottom_up);
-  if (!halo.take()) return;
+  if (!halo.take(job)) return;
   twidejob w{&halo, bottom_up, row};
   job.context = &w;
   run_bands(job, wide_band, true);

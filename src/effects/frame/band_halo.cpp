@@ -7,18 +7,17 @@
 
 namespace {
 
-// The claim that takes row r: the first takes band - shift rows, the others band.
-int32_t band_halo_claim(int32_t r, int32_t band, int32_t shift) { return (r + shift) / band; }
-
 // The job's bands before the copies' memory is asked for: one on one thread, else fitted.
 int32_t band_halo_fit(const tblurrun& run, int32_t reach, tbandjob& job) {
   if (effect_threads(job.threads_asked) <= 1 || reach < 1) {
     job.band = std::max(1, job.rows);
     job.shift = 0;
+    job.tail = 0;
   } else {
     job.band = std::max(1, fitted_band(run, job.rows, std::max(16, 2 * reach), job.threads_asked, job.shift));
+    job.tail = band_cut_tail(job.band, effect_threads(job.threads_asked));
   }
-  return std::max(0, (job.rows + job.shift + job.band - 1) / job.band - 1);
+  return std::max(0, band_claims(band_geometry(job)) - 1);
 }
 
 }  // namespace
@@ -33,10 +32,7 @@ tbandhalo::tbandhalo(const tblurrun& run, int32_t xa, int32_t xb, int32_t reach,
       edges_(band_halo_fit(run, reach, job)),
       saved_(run.api, reach_ > 0 ? edges_ : 0) {
   for (int32_t k = 0; saved_ && k < edges_; ++k) saved_[k] = nullptr;
-  band_ = job.band;
-  shift_ = job.shift;
-  rows_ = job.rows;
-  threads_asked_ = job.threads_asked;
+  claims_ = band_geometry(job);
 }
 
 void tbandhalo::read(int32_t r, uint8_t* into) const {
@@ -47,10 +43,10 @@ void tbandhalo::read(int32_t r, uint8_t* into) const {
 // job's context's halo.
 void band_halo_copy(tbandjob& job, bool reports) {
   tbandhalo& h = *static_cast<tbandhalo*>(job.context);
-  if (!band_ready(job, true)) return;
   tbandcursor cursor;
   while (band_next(job, reports, cursor)) {
-    const int32_t k = cursor.row + 1, edge = k * h.band_ - h.shift_;
+    int32_t edge = 0, last = 0;
+    band_claim_rows(h.claims_, cursor.row + 1, edge, last);
     uint8_t* rows = static_cast<uint8_t*>(sdk_alloc(h.run_.api, 2 * h.reach_ * h.bytes_));
     if (!rows) {
       job.stop = true;
@@ -59,7 +55,7 @@ void band_halo_copy(tbandjob& job, bool reports) {
     h.saved_[cursor.row] = rows;
     for (int32_t i = 0; i < 2 * h.reach_; ++i) {
       const int32_t r = edge - h.reach_ + i;
-      if (r >= 0 && r < h.rows_) h.read(r, rows + i * h.bytes_);
+      if (r >= 0 && r < h.claims_.rows) h.read(r, rows + i * h.bytes_);
     }
   }
 }
@@ -68,17 +64,18 @@ tbandhalo::~tbandhalo() {
   for (int32_t k = 0; saved_ && k < edges_; ++k) sdk_free(run_.api, saved_[k]);
 }
 
-bool tbandhalo::take() {
+bool tbandhalo::take(tbandjob& job) {
   if (edges_ < 1 || reach_ < 1) return true;
   if (!saved_) return false;
-  tbandjob copy;
-  copy.run = &run_;
-  copy.rows = edges_;
-  copy.band = 1;
-  copy.checks = false;
-  copy.threads_asked = threads_asked_;
-  copy.context = this;
-  return run_bands(copy, band_halo_copy, true) && !copy.failed;
+  copy_.run = &run_;
+  copy_.rows = edges_;
+  copy_.band = 1;
+  copy_.tail = 0;
+  copy_.checks = false;
+  copy_.context = this;
+  job.before = &copy_;
+  job.before_proc = band_halo_copy;
+  return true;
 }
 
 thalorows::thalorows(const tbandhalo& halo)
@@ -92,12 +89,13 @@ thalorows::thalorows(const tbandhalo& halo)
 
 const uint8_t* thalorows::row(int32_t r, int32_t y) {
   const tbandhalo& h = halo_;
-  if (r < 0 || r >= h.rows_) {
+  if (r < 0 || r >= h.claims_.rows) {
     h.read(r, outside_.get());
     return outside_.get();
   }
-  const int32_t k = band_halo_claim(y, h.band_, h.shift_), first = std::max(0, k * h.band_ - h.shift_);
-  const int32_t last = std::min(h.rows_, (k + 1) * h.band_ - h.shift_) - 1;
+  const int32_t k = band_claim_of(h.claims_, y);
+  int32_t first = 0, last = 0;
+  band_claim_rows(h.claims_, k, first, last);
   if (r < first) return h.saved_[k - 1] + (r - (first - h.reach_)) * h.bytes_;
   if (r > last) return h.saved_[k] + (r - (last + 1 - h.reach_)) * h.bytes_;
   const int32_t s = r % slots_;

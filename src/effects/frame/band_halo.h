@@ -1,10 +1,10 @@
 // Rows as they were before any band wrote, for banded effects whose row y reads the rows
 // y - reach .. y + reach and is written in place (effect_bands.h): a band reads its own rows from
 // the layer once, before it writes them, and the reach rows beyond its edges from copies that the
-// threads take of the rows around every edge before any band starts. This moves half the bytes of
-// a copy of the whole rectangle taken first (which the threads then read back), so rows that cost
-// little to make no longer wait on the memory's bandwidth twice. On one thread the job takes all
-// rows in one band, with nothing to copy.
+// threads take of the rows around every edge, in the same run, before any band starts (the job's
+// before). This moves half the bytes of a copy of the whole rectangle taken first (which the
+// threads then read back), so rows that cost little to make no longer wait on the memory's
+// bandwidth twice. On one thread the job takes all rows in one band, with nothing to copy.
 #pragma once
 #include <cstdint>
 
@@ -15,15 +15,17 @@
 // is read from the layer whenever asked.
 class tbandhalo {
  public:
-  // Fits the job's bands (fitted_band; one band on one thread) and takes the memory for the copies.
+  // Fits the job's bands (fitted_band, the tail cut for the threads; one band on one thread) and
+  // takes the memory for the copies.
   // flip: row r stands for layer row y2 - r (a walk from the bottom up), else y1 + r.
   tbandhalo(const tblurrun& run, int32_t xa, int32_t xb, int32_t reach, tbandjob& job, bool flip = false);
   ~tbandhalo();
   tbandhalo(const tbandhalo&) = delete;
   tbandhalo& operator=(const tbandhalo&) = delete;
-  // Copies the rows around the bands' edges on the effect threads; false without memory or when a
-  // thread had none.
-  bool take();
+  // Has the job's threads copy the rows around the bands' edges first, in the job's own run (the
+  // job's before); false without memory for the copies' list. A copy that finds no memory fails
+  // the job before any row is written.
+  bool take(tbandjob& job);
 
  private:
   friend class thalorows;
@@ -31,11 +33,14 @@ class tbandhalo {
   int32_t xa_, xb_, reach_;
   bool flip_;
   int64_t bytes_;
-  int32_t band_ = 1, shift_ = 0, rows_ = 0, edges_ = 0, threads_asked_ = -1;
-  // Per edge k (1 ..): rows B_k - reach .. B_k + reach - 1, in a block of its own that the thread
+  tbandgeometry claims_{};
+  int32_t edges_ = 0;
+  // Per edge k (1 ..): rows B_k - reach .. B_k + reach - 1 around the first row B_k of claim k (the
+  // claims' rows follow the job's, its cut tail too), in a block of its own that the thread
   // copying them takes: one block for all edges would come from fresh pages of the system, whose
   // faults and return cost more than the copies.
   thostblock<uint8_t*> saved_;
+  tbandjob copy_;  // the copies' claims, an edge a claim
   void read(int32_t r, uint8_t* into) const;
   friend void band_halo_copy(tbandjob& job, bool reports);
 };

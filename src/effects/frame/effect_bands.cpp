@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <thread>
 
-#include "effects/frame/band_crew.h"
+#include "render/compositor/render_crew.h"
 
 int32_t effect_thread_count = 0;
 
 namespace {
 
-constexpr int32_t bands_max_threads = band_crew_most + 1;
+constexpr int32_t bands_max_threads = crew_hold_most + 1;
 
 // Reports every row begun up to upto that is not reported yet, each followed by the cancel test.
 void bands_report_up_to(tbandjob& job, int32_t upto) {
@@ -20,25 +20,25 @@ void bands_report_up_to(tbandjob& job, int32_t upto) {
     if (blur_step(*job.run, job.reported++, job.progress_total)) job.stop = true;
 }
 
-struct tbandshelperthread {
-  tbandjob* job;
-  tbandproc proc;
-};
-
-void bands_crew_body(void* argument, int32_t index) {
-  const tbandshelperthread* t = static_cast<const tbandshelperthread*>(argument);
-  t->proc(*t->job, index == 0);
+// Bands of the job: the first takes band - shift rows, the others band.
+int32_t bands_whole(const tbandgeometry& g) {
+  const int32_t band = std::max(1, g.band);
+  return (g.rows + g.shift + band - 1) / band;
 }
 
-// Claims of the job: the first takes band - shift rows, the others band.
-int32_t bands_claims(const tbandjob& job) {
-  const int32_t band = std::max(1, job.band);
-  return (job.rows + job.shift + band - 1) / band;
+// Rows first .. end - 1 of band b.
+void bands_band_rows(const tbandgeometry& g, int32_t b, int32_t& first, int32_t& end) {
+  const int32_t band = std::max(1, g.band);
+  first = std::max(0, b * band - g.shift);
+  end = std::min(g.rows, (b + 1) * band - g.shift);
 }
+
+// The first band cut into pieces (the bands when none is).
+int32_t bands_cut(const tbandgeometry& g) { return bands_whole(g) - std::clamp(g.tail, 0, bands_whole(g)); }
 
 int32_t bands_threads(const tbandjob& job, bool parallel) {
   if (!parallel) return 1;
-  return std::clamp(std::min(effect_threads(job.threads_asked), bands_claims(job)), 1, bands_max_threads);
+  return std::clamp(std::min(effect_threads(job.threads_asked), bands_whole(band_geometry(job))), 1, bands_max_threads);
 }
 
 struct tbandscopy {
@@ -61,6 +61,41 @@ void bands_copy_rows(tbandjob& job, bool reports) {
 
 }  // namespace
 
+int32_t band_claims(const tbandgeometry& g) {
+  return bands_cut(g) + (bands_whole(g) - bands_cut(g)) * band_pieces;
+}
+
+bool band_claim_rows(const tbandgeometry& g, int32_t c, int32_t& first, int32_t& last) {
+  const int32_t cut = bands_cut(g);
+  if (c < 0 || c >= band_claims(g)) return false;
+  int32_t end = 0;
+  if (c < cut) {
+    bands_band_rows(g, c, first, end);
+  } else {
+    int32_t from = 0, to = 0;
+    const int32_t piece = (c - cut) % band_pieces;
+    bands_band_rows(g, cut + (c - cut) / band_pieces, from, to);
+    first = from + (to - from) * piece / band_pieces;
+    end = from + (to - from) * (piece + 1) / band_pieces;
+  }
+  last = end - 1;
+  return true;
+}
+
+int32_t band_claim_of(const tbandgeometry& g, int32_t r) {
+  const int32_t b = (r + g.shift) / std::max(1, g.band), cut = bands_cut(g);
+  if (b < cut) return b;
+  int32_t from = 0, to = 0;
+  bands_band_rows(g, b, from, to);
+  int32_t piece = 0;
+  while (piece + 1 < band_pieces && r >= from + (to - from) * (piece + 1) / band_pieces) ++piece;
+  return cut + (b - cut) * band_pieces + piece;
+}
+
+int32_t band_cut_tail(int32_t band, int32_t threads) {
+  return threads > 1 && band >= 2 * band_pieces ? std::max(1, threads / 2) : 0;
+}
+
 bool band_ready(tbandjob& job, bool ok) {
   if (!ok) job.failed = true;
   job.arrived.fetch_add(1);
@@ -71,13 +106,13 @@ bool band_ready(tbandjob& job, bool ok) {
 
 bool band_next(tbandjob& job, bool reports, tbandcursor& cursor) {
   if (job.stop) return false;
-  if (cursor.row < 0 || cursor.row >= cursor.last) {
-    const int32_t band = std::max(1, job.band);
-    const int32_t claim = job.next.fetch_add(1);
-    const int32_t first = std::max(0, claim * band - job.shift);
-    if (claim >= bands_claims(job) || first >= job.rows) return false;
+  if (cursor.row >= cursor.last) {
+    // A piece of a short tail band may be empty: the next claim is taken then.
+    int32_t first = 0, last = -1;
+    while (first > last)
+      if (!band_claim_rows(band_geometry(job), job.next.fetch_add(1), first, last) || first >= job.rows) return false;
     cursor.row = first - 1;
-    cursor.last = std::min(job.rows, (claim + 1) * band - job.shift) - 1;
+    cursor.last = last;
   }
   ++cursor.row;
   const int32_t begun = job.begun.fetch_add(1) + 1;
@@ -91,12 +126,20 @@ bool band_next(tbandjob& job, bool reports, tbandcursor& cursor) {
 
 bool run_bands(tbandjob& job, tbandproc proc, bool parallel) {
   // Helpers that could not be had are not waited for.
-  tbandcrew crew(bands_threads(job, parallel) - 1);
-  job.threads = crew.helpers() + 1;
-  tbandshelperthread t{&job, proc};
-  crew.run(bands_crew_body, &t);
+  const tcrewhold crew(bands_threads(job, parallel) - 1);
+  job.threads = crew.members + 1;
+  if (job.tail < 0) job.tail = band_cut_tail(job.band, job.threads);
+  if (job.before) job.before->threads = job.threads.load();
+  crew_run(crew, [&](int32_t k) {
+    if (job.before) {
+      job.before_proc(*job.before, k == 0);
+      // Seen by every thread at band_ready: this thread arrives there only after this.
+      if (job.before->stop) job.failed = true;
+    }
+    proc(job, k == 0);
+  });
   if (job.checks) bands_report_up_to(job, job.begun);
-  return !job.stop && job.next >= bands_claims(job);
+  return !job.stop && job.next >= band_claims(band_geometry(job));
 }
 
 bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band, bool uneven) {

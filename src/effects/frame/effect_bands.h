@@ -1,11 +1,13 @@
-// Rows of an effect shared among threads: the worker's own thread and helpers kept between runs
-// (band_crew.h) claim bands of consecutive rows until none are left. Bands end where the layer's
-// pages end where the picture has enough rows for that (fitted_band): threads that write rows of
-// one page at once contend for the page's pin word on every row call, which cost cheap effects half
-// their gain. Only for effects whose rows read a snapshot or their own pixels, so each output row is
-// the same whoever computes it. The worker's own thread reports progress for every row begun, in
-// order, each report followed by the cancel test (as a worker on one thread does); the helpers only
-// test the cancel flag.
+// Rows of an effect shared among threads: the worker's own thread and members of the program's
+// crew (render_crew.h) claim bands of consecutive rows until none are left. Bands end where the
+// layer's pages end where the picture has enough rows for that (fitted_band): threads that write
+// rows of one page at once contend for the page's pin word on every row call, which cost cheap
+// effects half their gain. The last few bands are cut into quarter claims, so that a thread that
+// starts late or is slowed by other work does not keep the others waiting for a whole band. Only
+// for effects whose rows read a snapshot or their own pixels, so each output row is the same
+// whoever computes it. The worker's own thread reports progress for every row begun, in order,
+// each report followed by the cancel test (as a worker on one thread does); the helpers only test
+// the cancel flag.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -21,6 +23,10 @@ struct tbandjob {
   int32_t rows = 0;            // rows 0 .. rows - 1 (of the rectangle, usually)
   int32_t band = 16;           // rows a claim takes
   int32_t shift = 0;           // the first claim takes band - shift rows (0 .. band - 1), the others band
+  // The last tail bands are each cut into band_pieces claims, so that the threads end together: a
+  // thread slowed by the machine's other work, or woken late, then holds up the others for a short
+  // claim rather than a whole band (-1: run_bands decides for its threads; 0: none).
+  int32_t tail = -1;
   int32_t progress_total = 0;  // the total of the progress calls
   void* context = nullptr;     // the effect's own settings, read only by the threads
   bool checks = true;          // false: a pass without progress calls and without the cancel test
@@ -32,6 +38,11 @@ struct tbandjob {
   std::atomic<int32_t> threads{1};  // threads running the job (set by run_bands)
   std::atomic<int32_t> arrived{0};  // threads that have taken their memory
   std::atomic<bool> failed{false};  // a thread could not
+  // A job each thread works on first, in the same run, before its share of this one (the copies of
+  // the rows beyond the bands' edges, band_halo.h): no row of this job is written before every
+  // thread has left it, since each takes its share's memory only then; its stop fails this job.
+  tbandjob* before = nullptr;
+  void (*before_proc)(tbandjob& job, bool reports) = nullptr;
 };
 
 // One thread's share: it takes its scratch memory, tells band_ready whether it could, then claims
@@ -61,6 +72,23 @@ int32_t effect_threads(int32_t threads_asked);
 // buffer of rows of (xb - xa + 1) x bpp bytes, row ya at 0, on the effect threads. False when a
 // write failed or a thread had no memory.
 bool copy_rows_banded(const tblurrun& run, tvbufferhandle handle, int32_t xa, int32_t xb, int32_t ya, int32_t yb);
+
+// Claims a tail band is cut into, when its rows allow two a piece.
+constexpr int32_t band_pieces = 4;
+// Where a job's claims lie: its rows, band, shift and tail (at or above 0).
+struct tbandgeometry {
+  int32_t rows, band, shift, tail;
+};
+inline tbandgeometry band_geometry(const tbandjob& job) { return {job.rows, job.band, job.shift, job.tail}; }
+int32_t band_claims(const tbandgeometry& g);
+// Rows first .. last of claim c; false when c is past the last claim. A piece may be empty
+// (first > last) where a tail band has fewer rows than pieces.
+bool band_claim_rows(const tbandgeometry& g, int32_t c, int32_t& first, int32_t& last);
+// The claim that takes row r (0 .. rows - 1).
+int32_t band_claim_of(const tbandgeometry& g, int32_t r);
+// The tail to cut of bands of band rows on threads threads: half as many bands as threads, when a
+// band holds two rows for each piece.
+int32_t band_cut_tail(int32_t band, int32_t threads);
 
 // Waits until every thread of the job has taken its memory: false for all of them (the job
 // stopped) when any could not, so a failing allocation leaves every row unwritten.

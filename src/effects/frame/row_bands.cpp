@@ -1,20 +1,22 @@
 // The banded row walk of the lighting, special and texture plug-ins (see row_bands.h).
 #include "effects/frame/row_bands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <thread>
 
-#include "effects/frame/band_crew.h"
 #include "effects/frame/effect_bands.h"
 #include "image/records/rows.h"
+#include "render/compositor/render_crew.h"
 
 int32_t band_thread_count = 0;
 
 namespace {
 
-constexpr int32_t row_bands_max_threads = band_crew_most + 1;
+constexpr int32_t row_bands_max_threads = crew_hold_most + 1;
 // Bands per thread: enough that a thread which started late or was slowed still finds work.
 constexpr int32_t row_bands_per_thread = 4;
 // Rows of a band of a walk whose bands start without reading anything first.
@@ -25,6 +27,8 @@ struct trowbandshared {
   trowbandjob* job;
   std::atomic<int32_t> next_band{0};
   std::atomic<int32_t> begun{0};      // rows begun by any thread: the progress counter
+  std::atomic<int32_t> next_saved{0};  // the next band whose neighbour row is to be copied
+  std::atomic<int32_t> saved{0};       // neighbour rows copied
   std::atomic<bool> stop{false};
   int32_t reported = 0;               // rows reported so far (the worker's own thread only)
   uint8_t* finished = nullptr;        // per row: 1 once written (report_rows only)
@@ -38,12 +42,14 @@ int32_t row_bands_threads(const trowbandjob& job) {
 }
 
 // Band b's rows: of equal shares, band b of n covers rows [b * h / n, (b + 1) * h / n); following
-// the pages, [b * band_rows - band_shift, (b + 1) * band_rows - band_shift) within the rectangle.
+// the pages, the claims of band_rows rows shifted by band_shift with the tail cut (band_claim_rows)
+// within the rectangle. A piece of a short tail band may be empty (first > last).
 void row_bands_range(const trowbandjob& job, int32_t b, int32_t& first, int32_t& last) {
   const tfxrun& run = *job.run;
   if (job.band_rows > 0) {
-    first = run.y1 + std::max(0, b * job.band_rows - job.band_shift);
-    last = run.y1 + std::min(run.height, (b + 1) * job.band_rows - job.band_shift) - 1;
+    band_claim_rows({run.height, job.band_rows, job.band_shift, job.band_tail}, b, first, last);
+    first += run.y1;
+    last += run.y1;
     return;
   }
   first = run.y1 + int32_t(int64_t(b) * run.height / job.bands);
@@ -78,14 +84,31 @@ void row_bands_update(trowbandshared& s) {
     sdk_set_update_rect(run.api, run.x1, run.y1, run.x2, run.y1 + s.finished_top - 1);
 }
 
+// Copies the neighbour rows across the bands' edges, shared among the threads present, and waits
+// until every one is copied: only then may a band write.
+void row_bands_save(trowbandshared& s) {
+  trowbandjob& job = *s.job;
+  for (int32_t b = s.next_saved.fetch_add(1); b < job.bands; b = s.next_saved.fetch_add(1)) {
+    int32_t first = 0, last = 0;
+    row_bands_range(job, b, first, last);
+    const int32_t y = job.neighbour < 0 ? first - 1 : last + 1;
+    uint8_t* into = job.saved + b * job.saved_bytes;
+    row_bands_read(*job.run, y, job.neighbour_from, job.neighbour_to, job.neighbour_pixels, into);
+    s.saved.fetch_add(1, std::memory_order_release);
+  }
+  while (s.saved.load(std::memory_order_acquire) < job.bands) sched_yield();
+}
+
 void row_bands_walk(trowbandshared& s, tbandthread& t, bool reports) {
   trowbandjob& job = *s.job;
   const tfxrun& run = *job.run;
+  if (job.neighbour != 0) row_bands_save(s);
   for (;;) {
     const int32_t b = s.next_band.fetch_add(1);
     if (b >= job.bands || s.stop) return;
     t.band = b;
     row_bands_range(job, b, t.band_first, t.band_last);
+    if (t.band_first > t.band_last) continue;  // an empty piece of a short tail band
     if (job.band_begin && !job.band_begin(t)) {
       s.stop = true;
       return;
@@ -145,17 +168,6 @@ bool row_bands_take(trowbandmemory& memory, trowbandjob& job, int32_t threads) {
     if (job.thread_begin && !job.thread_begin(t)) return false;
   }
   return true;
-}
-
-struct trowbandhelper {
-  trowbandshared* shared;
-  trowbandmemory* memory;
-};
-
-// Thread k of the walk; 0 is the worker's own, which reports.
-void row_bands_crew_body(void* argument, int32_t k) {
-  const trowbandhelper* h = static_cast<const trowbandhelper*>(argument);
-  row_bands_walk(*h->shared, h->memory->threads[k], k == 0);
 }
 
 }  // namespace
@@ -220,32 +232,27 @@ bool fx_is_hdr(const tfxrun& run) { return run.record->color_model == color_mode
 bool walk_bands(trowbandjob& job) {
   const tfxrun& run = *job.run;
   // Helpers that could not be had are not waited for.
-  tbandcrew crew(std::min(row_bands_threads(job), run.height) - 1);
-  const int32_t threads = crew.helpers() + 1;
+  const tcrewhold crew(std::min(row_bands_threads(job), run.height) - 1);
+  const int32_t threads = crew.members + 1;
   // A band that starts without reading anything first costs one claim, so such walks take bands of
   // a few rows: rows of very different cost (a fractal's) then still spread evenly.
   const bool cheap_start = !job.band_begin && job.neighbour == 0;
   const int32_t bands = cheap_start ? std::max(threads * row_bands_per_thread, run.height / row_bands_short)
                                     : threads * row_bands_per_thread;
   job.bands = threads <= 1 ? 1 : std::min(run.height, bands);
-  job.band_rows = job.band_shift = 0;
+  job.band_rows = job.band_shift = job.band_tail = 0;
   if (threads > 1 && !job.uneven_rows) {
     job.band_rows = fitted_band(run, run.height, row_bands_short, threads, job.band_shift);
-    job.bands = (run.height + job.band_shift + job.band_rows - 1) / job.band_rows;
+    job.band_tail = band_cut_tail(job.band_rows, threads);
+    job.bands = band_claims({run.height, job.band_rows, job.band_shift, job.band_tail});
   }
   job.stopped = false;
-  // Rows read across a band's edge, copied while no band has written anything.
+  // Rows read across a band's edge, copied by the threads before any band writes (row_bands_save).
   job.saved_bytes = (int64_t(run.width) + 2) * run.bpp;
   thostblock<uint8_t> saved(run.api, job.neighbour != 0 ? job.saved_bytes * job.bands : 0);
   thostblock<uint8_t> finished(run.api, job.report_rows ? run.height : 0);
   if ((job.neighbour != 0 && !saved) || (job.report_rows && !finished)) return !(job.stopped = true);
   job.saved = saved.get();
-  for (int32_t b = 0; b < job.bands && job.neighbour != 0; ++b) {
-    int32_t first = 0, last = 0;
-    row_bands_range(job, b, first, last);
-    const int32_t y = job.neighbour < 0 ? first - 1 : last + 1;
-    row_bands_read(run, y, job.neighbour_from, job.neighbour_to, job.neighbour_pixels, job.saved + b * job.saved_bytes);
-  }
   trowbandshared s;
   s.job = &job;
   s.finished = finished.get();
@@ -254,8 +261,8 @@ bool walk_bands(trowbandjob& job) {
   trowbandmemory memory;
   memory.api = run.api;
   if (!row_bands_take(memory, job, threads)) return !(job.stopped = true);
-  trowbandhelper helping{&s, &memory};
-  crew.run(row_bands_crew_body, &helping);
+  // Thread k of the walk; 0 is the worker's own, which reports.
+  crew_run(crew, [&](int32_t k) { row_bands_walk(s, memory.threads[k], k == 0); });
   row_bands_report(s, s.begun.load());
   if (job.report_rows && s.finished) row_bands_update(s);
   job.stopped = s.stop.load();

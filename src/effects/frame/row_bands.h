@@ -4,14 +4,14 @@
 // reads the rows its walk already wrote, on one thread only), so the bytes written do not depend on
 // how many threads there are. Only the worker's own thread reports progress, in order of the rows
 // begun; every thread tests the cancel flag before each row. A row that a band reads across its
-// edge (the neighbour row of a relief) is copied before any thread starts, so no band sees what
-// another band wrote.
+// edge (the neighbour row of a relief) is copied, by the threads of the walk, before any band
+// writes, so no band sees what another band wrote.
 #pragma once
 #include <cstdint>
 
 #include "effects/frame/blur_common.h"
 
-// Threads a banded walk uses (0: one per processor, at most 16). Tests and benchmarks set it; 1
+// Threads a banded walk uses (0: one per processor, at most 32). Tests and benchmarks set it; 1
 // keeps every walk on the worker's own thread, in the plain order of its effect.
 extern int32_t band_thread_count;
 
@@ -104,6 +104,7 @@ struct trowbandjob {
   int32_t bands = 1;
   int32_t band_rows = 0;     // rows of a band when they follow the pages (0: bands of equal shares)
   int32_t band_shift = 0;    // the first such band has band_rows - band_shift rows
+  int32_t band_tail = 0;     // the last such bands cut into pieces (effect_bands.h, band_cut_tail)
   uint8_t* saved = nullptr;  // per band: its neighbour row across the band's edge
   int64_t saved_bytes = 0;   // of one saved row
   bool stopped = false;      // cancelled or without memory

@@ -103,7 +103,7 @@ void run_kernel_filter(const tblurrun& run, const tfilterkernel& kernel) {
   job.progress_total = run.height - 1;
   job.context = &f;
   tbandhalo halo(run, run.x1, run.x2, r, job);
-  if (!halo.take()) return;
+  if (!halo.take(job)) return;
   f.halo = &halo;
   run_bands(job, filter_band, true);
 }

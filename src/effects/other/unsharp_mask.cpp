@@ -82,6 +82,8 @@ void unsharp_rows(tblurrun& run) {
   job.rows = run.height;
   job.context = &u;
   job.checks = false;
+  // Claims of whole pages where the picture allows, so threads do not share a page's pin word.
+  job.band = fitted_band(run, run.height, job.band, 0, job.shift);
   run_bands(job, unsharp_mix_band, true);
 }
 

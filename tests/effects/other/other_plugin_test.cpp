@@ -98,4 +98,21 @@ TEST_F(OtherTest, EveryEffectUnderAFailingAllocationChangesNothing) {
   }
 }
 
+// The same on four threads for the kernel filters, whose threads first copy the rows beyond their
+// bands' edges in the same run: a copy or a thread's memory refused, on whichever thread, leaves
+// the layer as it was, also when that one request alone is refused and every other thread has
+// its memory.
+TEST_F(OtherTest, KernelFiltersOnThreadsUnderAFailingAllocationChangeNothing) {
+  effect_thread_count = blur_thread_count = 4;
+  const int32_t image = rgb_image(23, 90, 3);
+  const std::vector<uint8_t> before = pixels(image);
+  for (const int32_t sub : {sub_soften, sub_sharpen}) {
+    SCOPED_TRACE(plugin_effects[sub]->name.str());
+    run_direct(sub, image, {});
+    EXPECT_NE(pixels(image), before) << "the whole result differs from the picture";
+    set_pixels(image, before);
+    for (const bool only_one : {false, true}) expect_whole_or_nothing(sub, image, before, 40, {}, only_one);
+  }
+}
+
 }  // namespace

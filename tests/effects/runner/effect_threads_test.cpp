@@ -128,3 +128,37 @@ TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
 }
 
 }  // namespace
+
+// The claims of a job, its last bands cut into pieces, take every row once, in order, each the
+// claim band_claim_of names; whole bands end where the pages (shifted) end, and the cut bands'
+// pieces, of about a quarter band each, follow the whole bands. Short last bands give some empty
+// pieces, which take no row.
+TEST(BandClaims, EveryRowOnceInOrderAndTheTailInPieces) {
+  const struct {
+    int32_t rows, band, shift, tail;
+  } cases[] = {
+      {3000, 128, 0, 4}, {3000, 128, 37, 4}, {2100, 128, 127, 2}, {300, 128, 0, 9},
+      {130, 64, 0, 2},   {1000, 16, 5, 0},   {7, 128, 0, 1},      {2, 128, 0, 1}, {1, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, band " + std::to_string(c.band) + ", shift " +
+                 std::to_string(c.shift) + ", tail " + std::to_string(c.tail));
+    const tbandgeometry g{c.rows, c.band, c.shift, c.tail};
+    const int32_t bands = (c.rows + c.shift + c.band - 1) / c.band, cut = std::max(0, bands - c.tail);
+    EXPECT_EQ(band_claims(g), cut + (bands - cut) * band_pieces);
+    int32_t next = 0, first = 0, last = 0;
+    for (int32_t k = 0; k < band_claims(g); ++k) {
+      ASSERT_TRUE(band_claim_rows(g, k, first, last));
+      EXPECT_EQ(first, next) << "claim " << k;
+      for (int32_t r = first; r <= last; ++r) EXPECT_EQ(band_claim_of(g, r), k) << "row " << r;
+      if (k < cut) {
+        EXPECT_EQ(last + 1, std::min(c.rows, (k + 1) * c.band - c.shift)) << "claim " << k;
+      } else {
+        EXPECT_LE(last - first + 1, (c.band + band_pieces - 1) / band_pieces) << "claim " << k;
+      }
+      next = last + 1;
+    }
+    EXPECT_EQ(next, c.rows);
+    EXPECT_FALSE(band_claim_rows(g, band_claims(g), first, last));
+  }
+}
