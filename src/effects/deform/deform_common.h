@@ -84,6 +84,10 @@ struct tdeformsnapshot {
 
 // Whether the Rotozoomer runs its plain row, the reference its own row equals (tests set it).
 extern bool rotozoomer_plain;
+// deform_mix of eight pixels as the Rotozoomer's AVX2 rows mix them (only where the kernel path is
+// AVX2 or better): samples holds the words of the eight pixels' samples 00, then 01, 10 and 11;
+// fx and fy their fractions.
+void rotozoomer_mix_eight(const uint8_t* samples, const float* fx, const float* fy, uint8_t* out);
 
 // The rows of run's rectangle computed by row(effect, y, out) (pixels x1..x2 of row y) and written
 // with the record's row writer. The rows read only what the effect holds (its snapshot), so they go

@@ -282,6 +282,14 @@ inline bool roto_quick_mix8(const __m256i* p, const __m256* weights, uint8_t* ou
   return true;
 }
 
+// deform_mix of eight pixels from their samples' words and fractions.
+inline void roto_mix8(const __m256i* p, __m256 fx, __m256 fy, uint8_t* out) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
+  const __m256 weights[4] = {_mm256_mul_ps(gx, gy), _mm256_mul_ps(gx, fy), _mm256_mul_ps(fx, gy), _mm256_mul_ps(fx, fy)};
+  if (!roto_quick_mix8(p, weights, out)) roto_exact_mix8(p, weights, out);
+}
+
 // The pixel words of eight samples (columns x of rows y0 and y1) and of their right neighbours,
 // each sample and its neighbour in one 8-byte read: p[0] row y0, p[1] row y1, p[2] and p[3] their
 // neighbours. Plain reads: a gather costs more on the processors we know of. The reads of pixels 0,
@@ -318,7 +326,7 @@ inline void roto_pairs8(const trotorun& q, __m256i x, __m256i y0, __m256i y1, __
 void roto_segment_avx2(const trotorun& q, float yr, float row_s, float c, int32_t from, int32_t to, uint8_t* out) {
   const int32_t w = q.r.w, h = q.r.h;
   const __m256 vc = _mm256_set1_ps(c), vyr = _mm256_set1_ps(yr), vz = _mm256_set1_ps(q.z);
-  const __m256 vhw = _mm256_set1_ps(float(q.hw)), vhh = _mm256_set1_ps(float(q.hh)), one = _mm256_set1_ps(1.0f);
+  const __m256 vhw = _mm256_set1_ps(float(q.hw)), vhh = _mm256_set1_ps(float(q.hh));
   const __m256 cyr = _mm256_set1_ps(c * yr);
   // Positions from -2^30 to 2^30 truncate as deform_trunc truncates them; others go pixel by pixel.
   const __m256 reach = _mm256_set1_ps(1073741824.0f), magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
@@ -340,9 +348,6 @@ void roto_segment_avx2(const trotorun& q, float yr, float row_s, float c, int32_
     }
     const __m256i iu = _mm256_cvttps_epi32(u), iv = _mm256_cvttps_epi32(v);
     const __m256i iu1 = _mm256_add_epi32(iu, vone), iv1 = _mm256_add_epi32(iv, vone);
-    const __m256 fx = roto_fraction8(u, iu), fy = roto_fraction8(v, iv);
-    const __m256 gx = _mm256_sub_ps(one, fx), gy = _mm256_sub_ps(one, fy);
-    const __m256 weights[4] = {_mm256_mul_ps(gx, gy), _mm256_mul_ps(gx, fy), _mm256_mul_ps(fx, gy), _mm256_mul_ps(fx, fy)};
     // Columns x0, x1 and rows y0, y1 of the samples; in the standard mode the lanes of a sample
     // outside the rectangle read pixel 0 and are made transparent white after.
     __m256i x0 = iu, x1 = iu1, y0 = iv, y1 = iv1;
@@ -378,7 +383,7 @@ void roto_segment_avx2(const trotorun& q, float yr, float row_s, float c, int32_
       p[2] = _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r0, c1), 1), outside[2]);
       p[3] = _mm256_or_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(r1, c1), 1), outside[3]);
     }
-    if (!roto_quick_mix8(p, weights, out + int64_t(i) * 4)) roto_exact_mix8(p, weights, out + int64_t(i) * 4);
+    roto_mix8(p, roto_fraction8(u, iu), roto_fraction8(v, iv), out + int64_t(i) * 4);
   }
   for (; i < to; ++i) roto_pixel(q, i, yr, q.column_sines ? q.column_sines[i] : row_s, c, out);
 }
@@ -404,6 +409,12 @@ void rotozoomer_rows_avx2(const void* effect, int32_t y, int32_t count, uint8_t*
 }
 
 }  // namespace
+
+void rotozoomer_mix_eight(const uint8_t* samples, const float* fx, const float* fy, uint8_t* out) {
+  __m256i p[4];
+  for (int k = 0; k < 4; ++k) p[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 32 * k));
+  roto_mix8(p, _mm256_loadu_ps(fx), _mm256_loadu_ps(fy), out);
+}
 
 #if defined(__clang__)
 #pragma clang attribute pop
