@@ -447,7 +447,9 @@ void rotozoomer_rows(tfxrun& run) {
   for (int32_t i = 0; sines && i < run.width; ++i) sines[i] = roto_column_sine(q, float(i - q.hw + q.centre_x));
   q.column_sines = sines.get();
   // Row j's offset from the lowest row, where every row lies within 2^31 bytes of it.
-  thostblock<int32_t> offsets(run.api, kernel_path() >= kernel_path_avx2 ? run.height : 0);
+  const bool vector = kernel_path() >= kernel_path_avx2;
+  thostblock<int32_t> offsets(run.api, vector ? run.height : 0);
+  if (vector && !offsets) return;
   if (offsets) {
     const uint8_t* lowest = snap.at(0, 0);
     for (int32_t j = 1; j < run.height; ++j) lowest = std::min(lowest, snap.at(0, j));
