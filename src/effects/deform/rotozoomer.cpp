@@ -55,9 +55,10 @@ struct trotorun {
   int32_t look, x1, y1, hw, hh, centre_x, centre_y, width;
   float a, s0, c0, z;
   const float* column_sines;  // looks 3 to 5: s of each column, which depends on the column alone
-  // The vector row's view of the snapshot: row j starts row_offsets[j] bytes after base (null where
-  // the rows lie too far apart for 32-bit offsets, and the vector row is not taken).
-  const uint8_t* base;
+  // The vector rows' view of the snapshot: row j starts row_offsets[j] bytes after the address base
+  // (row_offsets null where the rows lie too far apart for 32-bit offsets, and the vector rows are
+  // not taken).
+  uintptr_t base;
   const int32_t* row_offsets;
 };
 
@@ -308,8 +309,9 @@ inline void roto_pairs8(const trotorun& q, __m256i x, __m256i y0, __m256i y1, __
     for (int r = 0; r < 2; ++r) {
       const int32_t* rows = r ? rows1 : rows0;
       const int k0 = order[2 * m], k1 = order[2 * m + 1];
-      const uint8_t* a = q.base + q.row_offsets[rows[k0]] + xs[k0];
-      const uint8_t* b = q.base + q.row_offsets[rows[k1]] + xs[k1];
+      // The rows lie in separate blocks of the snapshot: their places are reckoned as addresses.
+      const auto* a = reinterpret_cast<const uint8_t*>(q.base + uintptr_t(q.row_offsets[rows[k0]] + xs[k0]));
+      const auto* b = reinterpret_cast<const uint8_t*>(q.base + uintptr_t(q.row_offsets[rows[k1]] + xs[k1]));
       pairs[r][m] = _mm_castpd_si128(
           _mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))), reinterpret_cast<const double*>(b)));
     }
@@ -332,7 +334,7 @@ void roto_segment_avx2(const trotorun& q, float yr, float row_s, float c, int32_
   const __m256 reach = _mm256_set1_ps(1073741824.0f), magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
   const __m256i vone = _mm256_set1_epi32(1), all = _mm256_set1_epi32(-1);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const int* base = reinterpret_cast<const int*>(q.base);
+  const int* base = reinterpret_cast<const int*>(q.base);  // the gathers add the offsets
   int32_t i = from;
   for (; i + 8 <= to; i += 8) {
     // The position's terms as roto_pixel takes them, operation for operation (nothing is fused).
@@ -451,13 +453,14 @@ void rotozoomer_rows(tfxrun& run) {
   thostblock<int32_t> offsets(run.api, vector ? run.height : 0);
   if (vector && !offsets) return;
   if (offsets) {
-    const uint8_t* lowest = snap.at(0, 0);
-    for (int32_t j = 1; j < run.height; ++j) lowest = std::min(lowest, snap.at(0, j));
-    const int64_t row_bytes = int64_t(run.width) * 4;
+    const auto address = [&](int32_t j) { return reinterpret_cast<uintptr_t>(snap.at(0, j)); };
+    uintptr_t lowest = address(0);
+    for (int32_t j = 1; j < run.height; ++j) lowest = std::min(lowest, address(j));
+    const uintptr_t row_bytes = uintptr_t(run.width) * 4;
     bool near = true;
     for (int32_t j = 0; j < run.height && near; ++j) {
-      const int64_t at = snap.at(0, j) - lowest;
-      near = at + row_bytes <= INT32_MAX;
+      const uintptr_t at = address(j) - lowest;
+      near = at + row_bytes <= uintptr_t(INT32_MAX);
       offsets[j] = int32_t(at);
     }
     if (near) q.base = lowest, q.row_offsets = offsets.get();
