@@ -29,13 +29,13 @@
 #include <magick/MagickCore.h>
 #endif
 
-#include "adjust/adjust_globals.h"
-#include "adjust/adjust_layers.h"
-#include "adjust/channel_gains.h"
-#include "adjust/curves.h"
-#include "adjust/hue.h"
-#include "adjust/levels.h"
-#include "adjust/live_preview.h"
+#include "adjust/tones/adjust_globals.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/tones/channel_gains.h"
+#include "adjust/tones/curves.h"
+#include "adjust/tones/hue.h"
+#include "adjust/tones/levels.h"
+#include "adjust/tones/live_preview.h"
 #include "app/config/config_checker.h"
 #include "app/config/settings_render.h"
 #include "bench_store.h"

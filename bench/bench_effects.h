@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench_store.h"
-#include "effects/effect_runner_internal.h"
+#include "effects/runner/effect_runner_internal.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "plugins/host/plugin_api.h"

@@ -20,7 +20,7 @@
 
 #include "bench_effects.h"
 #include "effects/art/art_plugin.h"
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 #include "effects/deform/deform_plugin.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/config/config_checker.h"
-#include "effects/effect_dialog.h"
-#include "effects/effect_globals.h"
-#include "effects/effect_preview.h"
-#include "effects/effect_runner.h"
+#include "effects/runner/effect_dialog.h"
+#include "effects/runner/effect_globals.h"
+#include "effects/runner/effect_preview.h"
+#include "effects/runner/effect_runner.h"
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
 #include "gui/surface/screen.h"

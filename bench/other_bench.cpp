@@ -20,7 +20,7 @@
 
 #include "bench_effects.h"
 #include "effects/blur/blur_effects.h"
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 #include "effects/other/other_plugin.h"
 
 namespace {

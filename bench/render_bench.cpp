@@ -15,7 +15,7 @@
 #include "app/resources/resource_records.h"
 #include "bench_effects.h"
 #include "effects/anim/anim_plugin.h"
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 #include "effects/render/render_plugin.h"
 #include "effects/weather/weather_plugin.h"
 #include "image/documents/image_close.h"

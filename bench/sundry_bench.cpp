@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench_effects.h"
-#include "effects/bands/row_bands.h"
-#include "effects/lght/lght_plugin.h"
-#include "effects/sundry/sundry_plugin.h"
+#include "effects/frame/row_bands.h"
+#include "effects/lighting/lght_plugin.h"
+#include "effects/extras/sundry_plugin.h"
 
 namespace {
 

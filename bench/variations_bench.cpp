@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "adjust/adjust_dialogs.h"
-#include "adjust/variations.h"
+#include "adjust/tones/adjust_dialogs.h"
+#include "adjust/color/variations.h"
 #include "bench_font.h"
 #include "bench_store.h"
 #include "gui/surface/primitives.h"

@@ -19,8 +19,12 @@ LAYERS=(
   layers/stack layers/selection layers/clipboard layers/window
   tools/text tools/paint tools/brushfx tools/shapes tools/paths tools/crop tools/dispatch
   formats/exif formats/frame formats/native formats/png formats/jpeg formats/tiff formats/hdr formats/psd formats/misc formats/small
-  formats/bmp formats/gif formats/pcx formats/tga formats/netpbm effects adjust commands panels/tools panels/colors panels/windows
+  formats/bmp formats/gif formats/pcx formats/tga formats/netpbm
+  effects/frame effects/blur effects/lighting effects/extras effects/texture effects/other effects/video
+  effects/deform effects/art effects/render effects/weather effects/anim effects/runner
+  adjust/tones adjust/color adjust/styles commands panels/tools panels/colors panels/windows
   menu services/web services/gallery services/import services/help services/print services/devices services/online
+  program
 )
 
 if [ "${1:-}" = "--list" ]; then

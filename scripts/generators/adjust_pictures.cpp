@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   FILE* out = std::fopen(argv[1], "w");
   if (!out) return 1;
   std::fprintf(out, "// Drawn by scripts/generators/adjust_pictures.cpp at build time.\n");
-  std::fprintf(out, "#include \"adjust/adjust_pictures.h\"\n\nnamespace {\n");
+  std::fprintf(out, "#include \"adjust/tones/adjust_pictures.h\"\n\nnamespace {\n");
   for (const tpicture& p : pictures) {
     const std::vector<uint8_t> pixels = draw_supersampled(p.width, p.height, p.sampler);
     std::fprintf(out, "const uint8_t %s_pixels[] = {", p.name);

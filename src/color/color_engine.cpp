@@ -2,6 +2,7 @@
 // opening and closing, shared transforms and memory profiles (see color_engine.h).
 #include "color/color_engine.h"
 #include "color/lcms_binding.h"
+#include "os/text_strings.h"
 
 
 #include <cstring>
@@ -17,15 +18,6 @@ namespace {
 
 // The built-in Lab entry is known by its device class, which no ICC class signature has.
 constexpr int32_t builtin_lab_class = 2;
-
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  return true;
-}
 
 tprofilerecord* entry_of_handle(void* handle) {
   if (!handle) return nullptr;
@@ -90,7 +82,7 @@ void profile_texts(void* handle, string255& product_name, string255& description
 int32_t find_profile(std::string_view name) {
   if (name.empty()) return 0;
   for (size_t i = 0; i < profile_list.size(); ++i)
-    if (same_ignoring_case(profile_list[i].description.view(), name)) return static_cast<int32_t>(i + 1);
+    if (same_text_nocase(profile_list[i].description.view(), name)) return static_cast<int32_t>(i + 1);
   return 0;
 }
 

@@ -75,12 +75,6 @@ std::vector<std::string> profile_folders(std::string_view system_folder, std::st
   return folders;
 }
 
-std::string lower_ascii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // The plain files of a folder carrying a profile extension, in the order they are met: per
 // extension, first the names whose extension is written in capitals, then the others; names in
 // byte order within each group. Every file is met once.
@@ -95,14 +89,13 @@ std::vector<std::string> profile_files(const std::string& folder) {
   std::vector<std::string> files;
   for (const char* extension : profile_extensions) {
     const std::string lower = extension;
-    std::string upper = lower;
-    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    const std::string upper = upper_text(lower);
     for (const bool capitals : {true, false}) {
       for (const std::string& name : names) {
         const size_t dot = name.rfind('.');
         if (dot == std::string::npos) continue;
         const std::string ext = name.substr(dot + 1);
-        if (lower_ascii(ext) != lower || (ext == upper) != capitals) continue;
+        if (lower_text(ext) != lower || (ext == upper) != capitals) continue;
         files.push_back(folder + "/" + name);
       }
     }

@@ -21,7 +21,7 @@ struct tliveeffectkind {
 
 // Kinds 0..23. The layer styles (kinds 9-17 and 22, style_kinds.h) live in this library and stand in
 // the table from the start; the adjustment and fill layers' kinds 1-8 and 18-21 get their row at
-// init_proc3 (adjust/adjust_setup.cpp). An entry without procedures renders nothing.
+// init_proc3 (adjust/styles/adjust_setup.cpp). An entry without procedures renders nothing.
 extern tliveeffectkind liveeffect_kinds[liveeffect_kind_count];
 
 // Clears the record's four procedures; a kind 1..23 whose table entry has a procedure becomes the

@@ -24,13 +24,13 @@ struct tmenuclipboard {
 struct tmenucommands {
   // ---- Opening, saving and the effects' host ----
   // Reverting an image to its file. Filled by the program entry's hand-over (hand_over_to_startup,
-  // services/online/program_handover.cpp) with revert_image (plugins/files/image_open.h).
+  // program/composition_root.cpp) with revert_image (plugins/files/image_open.h).
   void (*revert_image)(int32_t image);
 
   // The newest entry of the repeat list (false when it is empty) and running it; the effect
   // runner's globals. (The registered formats, effects and web output types are read from the
   // plug-in host's tables.) Filled by the program entry's hand-over (hand_over_to_startup,
-  // services/online/program_handover.cpp) with the effect runner's (effects/).
+  // program/composition_root.cpp) with the effect runner's (effects/).
   bool (*repeat_newest)(string31& name);
   int32_t* effect_target_image;
   int32_t* effect_preview_run;
@@ -39,13 +39,13 @@ struct tmenucommands {
   // ---- Undo store ----
   // A history step of the kind (false, nothing recorded, when there is no memory for it); erasing
   // an image's history. Filled by the program entry's hand-over (hand_over_to_startup,
-  // services/online/program_handover.cpp) with the undo store's (image/undo/undo_store.h).
+  // program/composition_root.cpp) with the undo store's (image/undo/undo_store.h).
   bool (*undo_add)(int32_t image, int32_t layer, int32_t kind, std::string_view description);
   void (*undo_clear)(int32_t image);
 
   // ---- Image windows ----
   // Guides, and the rulers', slices' and grid's setup dialogs. Filled by the program entry's
-  // hand-over (hand_over_to_startup, services/online/program_handover.cpp) with the overlays' commands
+  // hand-over (hand_over_to_startup, program/composition_root.cpp) with the overlays' commands
   // (render/overlays/guides.h, render/overlays/view_dialogs.h).
   void (*createguides)();
   void (*guides_from_layer)(int32_t image);
@@ -55,7 +55,7 @@ struct tmenucommands {
   void (*setup_grid)();
 
   // ---- Layers, selections and clipboard ----
-  // Filled by the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with
+  // Filled by the program entry's hand-over (hand_over_to_startup, program/composition_root.cpp) with
   // the layers unit's stack commands, flips, alignment, merging down, Layer properties dialog, layer
   // masks and selection commands, the clipboard's buffers, the colour range dialog and the Layers
   // window (layers/).
@@ -101,23 +101,23 @@ struct tmenucommands {
 
   // ---- Text tool ----
   // The text editor of a text layer at an image point inside its text. Filled by the program
-  // entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with the text tool's edit
+  // entry's hand-over (hand_over_to_startup, program/composition_root.cpp) with the text tool's edit
   // mode (tools/text/text_edit_mode.h).
   void (*edit_textlayer)(int32_t image, int32_t x, int32_t y);
 
   // ---- Adjustments, channels and colour management ----
   // The document conversion and the image management of colour management. Filled by the program
-  // entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) from color/.
+  // entry's hand-over (hand_over_to_startup, program/composition_root.cpp) from color/.
   void (*colormgmt_convert)(int32_t image, int32_t color_model, int32_t bytes_per_channel,
                             std::string_view source_profile, std::string_view destination_profile);
   bool (*image_mgmt_core)(int32_t image, std::string_view profile, bool apply_policy, int32_t proof_mode);
   // The automatic corrections and the Histogram window. Filled by the program entry's hand-over
-  // (hand_over_to_startup, services/online/program_handover.cpp) from adjust/.
+  // (hand_over_to_startup, program/composition_root.cpp) from adjust/.
   void (*image_adjust_autolevels)(int32_t image);
   void (*image_adjust_whitebalance)(int32_t image);
   void (*open_histogram)(int32_t image);
   // The other adjustments of the Image menu and the Layer menu's adjustment and fill layers. Filled
-  // by the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) from adjust/.
+  // by the program entry's hand-over (hand_over_to_startup, program/composition_root.cpp) from adjust/.
   void (*image_adjust_contrast)(int32_t image, bool edit_layer);
   void (*image_adjust_gamma)(int32_t image, bool edit_layer);
   void (*image_adjust_tonecolors)(int32_t image);
@@ -128,7 +128,7 @@ struct tmenucommands {
   void (*add_adjustment_layer)(int32_t image, int32_t kind, bool change_content);
   void (*configure_adjustment_layer)(int32_t image, int32_t layer, bool record_undo, int32_t flag);
   // The colour and channel dialogs of the Image, Layer and Settings menus. Filled by the program
-  // entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) from adjust/.
+  // entry's hand-over (hand_over_to_startup, program/composition_root.cpp) from adjust/.
   void (*set_proof_mode)(int32_t image, int32_t mode);
   void (*image_mgmt_assign)(int32_t image);
   void (*image_mgmt_convert)(int32_t image);
@@ -147,8 +147,8 @@ struct tmenucommands {
   // ---- Live effects ----
   // The editor of the current layer's effects (one to add, one to edit, 0 none), the rendering of
   // a layer's effects into its pixels, and the layer's style saved, copied and pasted. Filled by
-  // the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with
-  // adjust/liveeffects_editor.h, adjust/liveeffect_render.h and adjust/layer_styles.h.
+  // the program entry's hand-over (hand_over_to_startup, program/composition_root.cpp) with
+  // adjust/styles/liveeffects_editor.h, adjust/styles/liveeffect_render.h and adjust/styles/layer_styles.h.
   void (*liveeffects)(int32_t image, int32_t add, int32_t edit);
   void (*render_liveeffect)(int32_t image, int32_t layer, bool record_undo);
   void (*save_layer_style)(int32_t image);
@@ -157,7 +157,7 @@ struct tmenucommands {
 
   // ---- Image commands and animation ----
   // Size, canvas, quarter turns, free rotation and crops, and the animation preview mode. Filled by
-  // the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with the image
+  // the program entry's hand-over (hand_over_to_startup, program/composition_root.cpp) with the image
   // commands' geometry (commands/image_size.h, rotate90.h, rotate_angle.h, crop.h, autocrop.h) and
   // their start values (commands/commands_defaults.h).
   void (*crop_image)(int32_t image);
@@ -172,13 +172,13 @@ struct tmenucommands {
   void (*transform_rotate_right)(int32_t image);
   int32_t* animation_preview_mode;  // 1 realtime, 2 rendered
   // Duplicate image, the Information window and the colour count. Filled by the program entry's
-  // hand-over (hand_over_to_startup, services/online/program_handover.cpp) with the image commands'
+  // hand-over (hand_over_to_startup, program/composition_root.cpp) with the image commands'
   // (commands/duplicate_image.h, commands/image_info.h).
   void (*duplicateimage)(int32_t image);
   void (*image_information)(int32_t image);
   void (*image_countcolors)(int32_t image);
   // The animation commands. Filled by the program entry's hand-over (hand_over_to_startup,
-  // services/online/program_handover.cpp) with the image commands' (commands/animation.h).
+  // program/composition_root.cpp) with the image commands' (commands/animation.h).
   void (*convert_image_anim)(int32_t image);
   void (*duplicateanimation)();
   void (*frame_timing)();
@@ -187,9 +187,9 @@ struct tmenucommands {
 
   // ---- Tool panels and start-up dialogs ----
   // Filled by: aboutauthor, savelayout and loadlayout by the program entry's hand-over
-  // (hand_over_to_startup, services/online/program_handover.cpp) with the tool panels' about box and layouts
+  // (hand_over_to_startup, program/composition_root.cpp) with the tool panels' about box and layouts
   // (panels/windows/about_box.h, layouts.h); system_info, memory_details, report_bug, gavro32_configuration and the three library pop-ups by
-  // the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with the
+  // the program entry's hand-over (hand_over_to_startup, program/composition_root.cpp) with the
   // program's own windows (app/dialogs/); opencolorselector and closecolorselector by the same
   // hand-over with the Colors window's (panels/colors/colors_window.h); the Tool options, Navigator
   // and Workspaces windows' openers and closers by the same hand-over with theirs

@@ -1,8 +1,8 @@
 // The Layer menu (title 5): creating, duplicating, removing and configuring layers; fill and
 // adjustment layers; live effects, text and masks; the current layer's transforms, stacking and
 // channels; merging and flattening.
-#include "adjust/adjust_layers.h"
-#include "adjust/layer_styles.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/styles/layer_styles.h"
 #include "app/run/main_loop.h"
 #include "app/run/main_loop_hooks.h"
 #include "commands/rotate_angle.h"

@@ -9,6 +9,7 @@
 
 #include "os/bytes.h"
 #include "os/checked.h"
+#include "os/dib_codec.h"
 #include "os/memory.h"
 
 namespace {
@@ -89,8 +90,6 @@ uintptr_t decode_png(png_structp png, png_infop info, tpngsource* src) {
 
 // ---- BMP ----
 
-constexpr uint32_t bi_rgb = 0;
-constexpr uint32_t bi_bitfields = 3;
 constexpr size_t bmp_file_header_bytes = 14;
 
 bool known_header_size(uint32_t size) {
@@ -149,24 +148,24 @@ uintptr_t bmp_to_dib(const void* data, size_t size) {
   if (!file || size < bmp_file_header_bytes + 40 || file[0] != 'B' || file[1] != 'M') return 0;
   uint32_t pixels_offset = get_le32(file + 10);
   const uint8_t* dib = file + bmp_file_header_bytes;
-  uint32_t header_size = get_le32(dib);
+  tdibheader h;
+  if (dib_read_header(dib, size - bmp_file_header_bytes, h) != dib_fine) return 0;
+  const uint32_t header_size = h.header_size;
   if (!known_header_size(header_size) || !span_fits(bmp_file_header_bytes, header_size, 1, size)) return 0;
-  int32_t width = static_cast<int32_t>(get_le32(dib + 4));
-  int32_t height = static_cast<int32_t>(get_le32(dib + 8));
-  uint16_t bits = get_le16(dib + 14);
-  uint32_t compression = get_le32(dib + 16);
-  uint32_t colors_used = get_le32(dib + 32);
+  const int32_t width = h.width, height = h.height;
+  const uint16_t bits = h.bits;
+  const uint32_t compression = h.compression, colors_used = h.colors_used;
   int64_t rows = height < 0 ? -int64_t(height) : int64_t(height);
   if (!image_size_ok(width, rows, 1)) return 0;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return 0;
-  if (compression != bi_rgb && !(compression == bi_bitfields && (bits == 16 || bits == 32))) return 0;
+  if (compression != dib_plain && !(compression == dib_bit_fields && (bits == 16 || bits == 32))) return 0;
 
   // Where the parts lie in the file.
   uint64_t after_header = bmp_file_header_bytes + header_size;
   uint64_t masks_at = 0;
   uint64_t table_entries = 0;
   uint64_t table_at = after_header;
-  if (compression == bi_bitfields) {
+  if (compression == dib_bit_fields) {
     // A 40-byte header is followed by the masks; the longer headers hold them.
     masks_at = header_size == 40 ? after_header : bmp_file_header_bytes + 40;
     if (!span_fits(masks_at, 12, 1, size)) return 0;
@@ -175,8 +174,8 @@ uintptr_t bmp_to_dib(const void* data, size_t size) {
     table_entries = colors_used != 0 ? colors_used : (bits <= 8 ? (1u << bits) : 0);
     if (table_entries > 256 || !span_fits(table_at, table_entries, 4, size)) return 0;
   }
-  uint64_t table_end = table_at + (compression == bi_bitfields ? 0 : table_entries * 4);
-  uint64_t stride = (uint64_t(width) * bits + 31) / 32 * 4;
+  uint64_t table_end = table_at + (compression == dib_bit_fields ? 0 : table_entries * 4);
+  uint64_t stride = dib_stride(uint64_t(width), bits);
   uint64_t pixel_bytes = stride * uint64_t(rows);
   // Writers that leave the offset 0 put the rows right behind the table; an offset inside the
   // headers is nonsense.
@@ -188,7 +187,7 @@ uintptr_t bmp_to_dib(const void* data, size_t size) {
   const bool spread = bits < 8;
   const uint64_t out_stride = spread ? (uint64_t(width) + 3) / 4 * 4 : stride;
   const uint64_t out_bytes = out_stride * uint64_t(rows);
-  uint64_t middle = compression == bi_bitfields ? 12 : table_entries * 4;
+  uint64_t middle = compression == dib_bit_fields ? 12 : table_entries * 4;
   uint64_t total = dib_header_bytes + middle + out_bytes;
   uintptr_t handle = global_alloc(static_cast<int64_t>(total));
   auto* out = static_cast<uint8_t*>(global_lock(handle));
@@ -199,24 +198,19 @@ uintptr_t bmp_to_dib(const void* data, size_t size) {
   std::memcpy(out, dib, dib_header_bytes);
   put_le32(out + 0, dib_header_bytes);
   put_le32(out + 20, static_cast<uint32_t>(out_bytes));
-  put_le32(out + 32, static_cast<uint32_t>(compression == bi_bitfields ? 0 : table_entries));
+  put_le32(out + 32, static_cast<uint32_t>(compression == dib_bit_fields ? 0 : table_entries));
   uint8_t* p = out + dib_header_bytes;
-  if (compression == bi_bitfields) std::memcpy(p, file + masks_at, 12);
+  if (compression == dib_bit_fields) std::memcpy(p, file + masks_at, 12);
   else if (table_entries) std::memcpy(p, file + table_at, table_entries * 4);
   if (!spread) {
     std::memcpy(p + middle, file + pixels_at, pixel_bytes);
   } else {
     put_le16(out + 14, 8);
-    const int per_byte = 8 / bits;
-    const uint8_t mask = static_cast<uint8_t>((1u << bits) - 1);
     std::memset(p + middle, 0, out_bytes);
     for (int64_t r = 0; r < rows; ++r) {
       const uint8_t* in_row = file + pixels_at + uint64_t(r) * stride;
       uint8_t* out_row = p + middle + uint64_t(r) * out_stride;
-      for (int32_t x = 0; x < width; ++x) {
-        const int shift = 8 - bits * (x % per_byte + 1);
-        out_row[x] = static_cast<uint8_t>((in_row[x / per_byte] >> shift) & mask);
-      }
+      for (int32_t x = 0; x < width; ++x) out_row[x] = static_cast<uint8_t>(dib_index(in_row, x, bits));
     }
   }
   global_unlock(handle);
@@ -249,7 +243,7 @@ std::string rgba_to_bmp(const std::string& rgba, int32_t width, int32_t height) 
   put_le32(h + 8, uint32_t(height));
   put_le16(h + 12, 1);
   put_le16(h + 14, 32);
-  put_le32(h + 16, bi_bitfields);
+  put_le32(h + 16, dib_bit_fields);
   put_le32(h + 20, uint32_t(pixel_bytes));
   put_le32(h + 24, dib_pixels_per_metre);
   put_le32(h + 28, dib_pixels_per_metre);

@@ -8,6 +8,7 @@
 #include "os/bytes.h"
 #include "os/input_state.h"
 #include "os/memory.h"
+#include "os/text_strings.h"
 
 namespace {
 
@@ -39,22 +40,11 @@ bool drop_paths(intptr_t drop, std::vector<std::string>* paths) {
   return ok;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool local_host(std::string_view host) {
-  if (host.empty() || equal_ignoring_case(host, "localhost")) return true;
+  if (host.empty() || same_text_nocase(host, "localhost")) return true;
   char name[256] = {};
   if (gethostname(name, sizeof name - 1) != 0) return false;
-  return equal_ignoring_case(host, name);
+  return same_text_nocase(host, name);
 }
 
 int hex_value(char c) {
@@ -80,7 +70,7 @@ std::string percent_decode(std::string_view text) {
 
 // The local path of one file: URI; empty when it is not one.
 std::string local_path(std::string_view uri) {
-  if (uri.size() < 5 || !equal_ignoring_case(uri.substr(0, 5), "file:")) return {};
+  if (uri.size() < 5 || !same_text_nocase(uri.substr(0, 5), "file:")) return {};
   std::string_view rest = uri.substr(5);
   if (rest.substr(0, 2) == "//") {
     rest.remove_prefix(2);

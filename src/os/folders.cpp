@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "os/tempfolder.h"
+#include "os/text_strings.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ std::string strip_trailing_slashes(std::string p) {
 string255 folder_text(const std::string& p) {
   if (p.size() > 255) return string255();
   return string255(p);
-}
-
-bool same_ascii_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 std::string absolute_env(const char* name) {
@@ -150,7 +143,7 @@ string255 appdata_folder(std::string_view sub_folder) {
 string255 user_appdata_folder() { return appdata_folder(""); }
 
 string255 shell_folder(std::string_view name) {
-  auto is = [&](const char* n) { return same_ascii_nocase(name, n); };
+  auto is = [&](const char* n) { return same_text_nocase(name, n); };
   std::string p;
   if (is("AppData")) p = xdg_config_home();
   else if (is("Local AppData")) p = xdg_data_home();

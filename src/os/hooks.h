@@ -21,11 +21,10 @@ inline R call_hook_or(F&& fallback, R (*hook)(P...), A&&... args) {
 }
 
 // Runs the hook with its arguments when it is set, else the default routine with the same
-// arguments: where nobody has taken a job over yet, the lower unit does it itself.
+// arguments: where nobody has taken a job over yet, the lower unit does it itself. The result is
+// the one of whichever ran (converted to the hook's result type).
 template <class D, class R, class... P, class... A>
-inline void call_hook_else(D&& default_routine, R (*hook)(P...), A&&... args) {
-  if (hook)
-    hook(std::forward<A>(args)...);
-  else
-    std::forward<D>(default_routine)(std::forward<A>(args)...);
+inline R call_hook_else(D&& default_routine, R (*hook)(P...), A&&... args) {
+  if (hook) return hook(std::forward<A>(args)...);
+  return static_cast<R>(std::forward<D>(default_routine)(std::forward<A>(args)...));
 }

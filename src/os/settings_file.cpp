@@ -6,6 +6,7 @@
 #include <string>
 
 #include "os/settings_file_io.h"
+#include "os/text_strings.h"
 
 tsettingsentry* settings_table = nullptr;
 int32_t settings_count = 0;
@@ -21,17 +22,6 @@ constexpr size_t max_line = 255;
 
 void ensure_block() {
   if (!settings_table) settings_table = new tsettingsentry[settings_max_entries]();
-}
-
-bool same_key_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 void append_entry(std::string_view key, std::string_view value) {
@@ -164,7 +154,7 @@ int32_t copy_text_file(std::string_view source, std::string_view destination) {
 string255 settings_get(std::string_view key) {
   for (int32_t i = 0; i < settings_count; ++i) {
     tsettingsentry& e = settings_table[i];
-    if (same_key_ignoring_case(e.key.view(), key)) {
+    if (same_text_nocase(e.key.view(), key)) {
       e.read_flag = -1;
       return e.value;
     }
@@ -182,7 +172,7 @@ void settings_set(std::string_view key, std::string_view value) {
   bool matched = false;
   for (int32_t i = 0; i < settings_count; ++i) {
     tsettingsentry& e = settings_table[i];
-    if (same_key_ignoring_case(e.key.view(), key)) {
+    if (same_text_nocase(e.key.view(), key)) {
       e.value = value;
       matched = true;
     }

@@ -6,21 +6,13 @@
 #include <cerrno>
 
 #include "os/cursors.h"
+#include "os/hooks.h"
 #include "os/spawn.h"
+#include "os/text_strings.h"
 
 int (*shell_spawn_hook)(const std::vector<std::string>& argv) = nullptr;
 
 namespace {
-
-bool starts_nocase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = s[i], b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
-    if (a != b) return false;
-  }
-  return true;
-}
 
 bool clean_text(std::string_view s) {
   for (unsigned char c : s)
@@ -148,7 +140,7 @@ int32_t shell_execute(std::string_view file, std::string_view /*parameters*/, in
   if (opener.empty() && !shell_spawn_hook) return shell_not_supported;
   if (opener.empty()) opener = "/usr/bin/xdg-open";
   std::vector<std::string> argv{opener, link};
-  int rc = shell_spawn_hook ? shell_spawn_hook(argv) : spawn_detached(argv);
+  int rc = call_hook_else(spawn_detached, shell_spawn_hook, argv);
   return rc == 0 ? shell_started : error_for_errno(rc);
 }
 

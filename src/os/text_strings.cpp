@@ -23,6 +23,8 @@ std::string format_once(std::string_view format, std::string_view argument) {
 
 char upper_char(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
+char lower_char(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
 string255 upper_case(std::string_view text) {
   string255 r(text);
   for (size_t i = 0; i < r.len; ++i) r.chars[i] = upper_char(r.chars[i]);
@@ -31,9 +33,31 @@ string255 upper_case(std::string_view text) {
 
 string255 lower_case(std::string_view text) {
   string255 r(text);
-  for (size_t i = 0; i < r.len; ++i)
-    if (r.chars[i] >= 'A' && r.chars[i] <= 'Z') r.chars[i] = char(r.chars[i] - 'A' + 'a');
+  for (size_t i = 0; i < r.len; ++i) r.chars[i] = lower_char(r.chars[i]);
   return r;
+}
+
+std::string upper_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upper_char(c);
+  return out;
+}
+
+std::string lower_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lower_char(c);
+  return out;
+}
+
+bool same_text_nocase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && starts_nocase(a, b);
+}
+
+bool starts_nocase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (lower_char(text[i]) != lower_char(prefix[i])) return false;
+  return true;
 }
 
 int32_t last_char_pos(char c, std::string_view text) {

@@ -12,6 +12,13 @@
 string255 upper_case(std::string_view text);
 string255 lower_case(std::string_view text);
 char upper_char(char c);
+char lower_char(char c);
+// The same for texts of any length, not cut at 255.
+std::string upper_text(std::string_view text);
+std::string lower_text(std::string_view text);
+// Comparisons in which A-Z and a-z are the same letters (and nothing else changes).
+bool same_text_nocase(std::string_view a, std::string_view b);
+bool starts_nocase(std::string_view text, std::string_view prefix);
 
 // 1-based position of the last occurrence of c in text, 0 when absent.
 int32_t last_char_pos(char c, std::string_view text);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "adjust/adjust_globals.h"
-#include "adjust/adjust_setup.h"
-#include "adjust/live_preview.h"
+#include "adjust/tones/adjust_globals.h"
+#include "adjust/styles/adjust_setup.h"
+#include "adjust/tones/live_preview.h"
 #include "app/ui/message.h"
 #include "gui/dialogs/dialogs_fixture.h"
 #include "image/records/images.h"

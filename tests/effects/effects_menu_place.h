@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "effects/effects_setup.h"
+#include "effects/runner/effects_setup.h"
 #include "os/text_strings.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"

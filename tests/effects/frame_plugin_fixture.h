@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "effects/common/effect_bands.h"
-#include "effects/plugin_frame.h"
+#include "effects/frame/effect_bands.h"
+#include "effects/frame/plugin_frame.h"
 #include "effects/blur/blur_effects.h"
 #include "effects_fixture.h"
 #include "image/memory/vbuffer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/effects_setup.h"
+#include "effects/runner/effects_setup.h"
 #include "menu/menu_effects.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"

@@ -18,7 +18,7 @@
 #include "menu/menu_build.h"
 #include "menu/menubar.h"
 #include "os/hooks.h"
-#include "services/online/program_handover.h"
+#include "program/composition_root.h"
 #include "support/build_files.h"
 #include "support/render_fixture.h"
 #include "support/tempdir.h"

@@ -25,24 +25,24 @@
 #include <vector>
 
 #include "every_hook.h"
-#include "adjust/adjust_layers.h"
-#include "adjust/adjust_setup.h"
-#include "adjust/auto_corrections.h"
-#include "adjust/channel_gains.h"
-#include "adjust/channel_invert.h"
-#include "adjust/channel_mixer.h"
-#include "adjust/channel_split.h"
-#include "adjust/cm_dialogs.h"
-#include "adjust/layer_styles.h"
-#include "adjust/replace_color.h"
-#include "adjust/variations.h"
-#include "adjust/curves.h"
-#include "adjust/histogram.h"
-#include "adjust/hue.h"
-#include "adjust/levels.h"
-#include "adjust/liveeffect_render.h"
-#include "adjust/liveeffects_editor.h"
-#include "adjust/tones.h"
+#include "adjust/tones/adjust_layers.h"
+#include "adjust/styles/adjust_setup.h"
+#include "adjust/tones/auto_corrections.h"
+#include "adjust/tones/channel_gains.h"
+#include "adjust/color/channel_invert.h"
+#include "adjust/color/channel_mixer.h"
+#include "adjust/color/channel_split.h"
+#include "adjust/color/cm_dialogs.h"
+#include "adjust/styles/layer_styles.h"
+#include "adjust/color/replace_color.h"
+#include "adjust/color/variations.h"
+#include "adjust/tones/curves.h"
+#include "adjust/tones/histogram.h"
+#include "adjust/tones/hue.h"
+#include "adjust/tones/levels.h"
+#include "adjust/styles/liveeffect_render.h"
+#include "adjust/styles/liveeffects_editor.h"
+#include "adjust/tones/tones.h"
 #include "app/config/active_colors.h"
 #include "app/config/config.h"
 #include "app/config/config_hooks.h"
@@ -137,10 +137,9 @@
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
-#include "menu/program_handover.h"
+#include "program/composition_root.h"
 #include "services/web/image_maps.h"
 #include "services/web/map_tool.h"
-#include "services/online/program_handover.h"
 #include "services/gallery/gallery_run.h"
 #include "services/gallery/gallery_comment.h"
 #include "services/gallery/gallery_dialog.h"
@@ -184,22 +183,22 @@
 #include "commands/rotate90.h"
 #include "commands/rotate_angle.h"
 #include "commands/newimage.h"
-#include "effects/effect_globals.h"
-#include "effects/effect_runner.h"
+#include "effects/runner/effect_globals.h"
+#include "effects/runner/effect_runner.h"
 #include "effects/blur/blur_plugin.h"
 #include "effects/art/art_plugin.h"
 #include "effects/deform/deform_plugin.h"
-#include "effects/lght/lght_plugin.h"
+#include "effects/lighting/lght_plugin.h"
 #include "effects/other/other_plugin.h"
-#include "effects/sundry/sundry_plugin.h"
+#include "effects/extras/sundry_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
 #include "effects/anim/anim_plugin.h"
 #include "effects/render/render_plugin.h"
 #include "effects/weather/weather_plugin.h"
-#include "effects/effects_setup.h"
-#include "effects/plugin_frame.h"
-#include "effects/repeat_list.h"
+#include "effects/runner/effects_setup.h"
+#include "effects/frame/plugin_frame.h"
+#include "effects/runner/repeat_list.h"
 #include "layers/clipboard/clipboard_buffers.h"
 #include "layers/clipboard/clipboard_window.h"
 #include "layers/selection/colorrange.h"
@@ -469,6 +468,7 @@ bool unit_built(const std::string& unit) {
 
 constexpr const char* by_startup = "app/run/startup.cpp";
 constexpr const char* by_handover = "hand_over_to_startup";
+constexpr const char* composition_root_file = "program/composition_root.cpp";
 constexpr const char* by_gui = "gui_setup";
 constexpr const char* by_ui = "ui_setup";
 constexpr const char* by_image_windows = "image_window_setup";
@@ -1046,6 +1046,10 @@ TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
       case tfilling::set_up:
         EXPECT_NE(comment.find(row.owner), std::string::npos)
             << "the comment does not name " << row.owner << where;
+        if (std::string(row.owner) == by_handover) {
+          EXPECT_NE(comment.find(composition_root_file), std::string::npos)
+              << "the comment does not name the file that fills it, " << composition_root_file << where;
+        }
         EXPECT_TRUE(row.is_set()) << "not filled by " << row.owner;
         if (row.is_expected) {
           EXPECT_TRUE(row.is_expected()) << "filled with another routine";
@@ -1074,6 +1078,23 @@ TEST_F(ProgramWiring, EveryHookIsFilledByItsOwnerOrWaitsForAnOwnerNotBuiltYet) {
                                     << ", which the table of the program's wiring does not list: "
                                        "add its set-up's filling and a row naming it (or a row "
                                        "saying its owner is not built yet)";
+}
+
+TEST_F(ProgramWiring, EverySourceFileAHookCommentNamesExists) {
+  // A comment that sends the reader to a file that fills or uses the hook must name a file that is
+  // there: a moved hand-over left dozens of comments pointing at the old place.
+  const std::regex source_path(R"(([a-z0-9_]+/)+[a-z0-9_]+\.(cpp|h))");
+  const std::filesystem::path root(GAVRO_TEST_SOURCE_DIR);
+  size_t named = 0;
+  for (const auto& [name, hook] : declared_hooks()) {
+    for (std::sregex_iterator m(hook.comment.begin(), hook.comment.end(), source_path), end; m != end; ++m) {
+      const std::string path = m->str();
+      ++named;
+      if (std::filesystem::exists(root / "src" / path) || std::filesystem::exists(root / path)) continue;
+      ADD_FAILURE() << hook.header << ": the comment of " << name << " names " << path << ", which does not exist";
+    }
+  }
+  EXPECT_GT(named, 100u) << "the comments were not read";
 }
 
 TEST_F(ProgramWiring, TheHeadersAreReadAsDeclared) {

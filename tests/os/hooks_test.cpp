@@ -41,3 +41,11 @@ TEST(Hooks, ASetHookRunsWithItsArgumentsAndTheDefaultRoutineDoesNot) {
   call_hook_else([](int, int) { heard += "lambda;"; }, note_hook, 0, 0);
   EXPECT_EQ(heard, "hook 1,2;hook 3,4;lambda;");
 }
+
+TEST(Hooks, CallHookElseGivesTheResultOfWhicheverRoutineRan) {
+  count_hook = nullptr;
+  EXPECT_EQ(call_hook_else([](int n) { return n + 100; }, count_hook, 5), 105) << "the default routine's";
+  count_hook = twice;
+  EXPECT_EQ(call_hook_else([](int n) { return n + 100; }, count_hook, 5), 10) << "the hook's";
+  count_hook = nullptr;
+}

@@ -21,6 +21,31 @@ TEST(Case, AsciiOnly) {
   EXPECT_EQ(upper_case(std::string(300, 'a')).size(), 255u);
 }
 
+TEST(Case, LongTextsAndComparisonsWithoutCase) {
+  EXPECT_EQ(upper_text(std::string(300, 'a')), std::string(300, 'A')) << "not cut at 255";
+  EXPECT_EQ(lower_text("ABC xyz 123 _-@[\xC9"), "abc xyz 123 _-@[\xC9");
+  EXPECT_EQ(lower_char('@'), '@');
+  EXPECT_EQ(lower_char('['), '[');
+  struct {
+    const char* a;
+    const char* b;
+    bool same, starts;
+  } cases[] = {
+      {"Photo.JPG", "photo.jpg", true, true},
+      {"HTTP://host", "http://", false, true},
+      {"http", "http://", false, false},
+      {"@", "`", false, false},           // the neighbours of A-Z and a-z are no letters
+      {"[", "{", false, false},
+      {"caf\xC9", "caf\xE9", false, false},  // bytes above 127 stay themselves
+      {"", "", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(same_text_nocase(c.a, c.b), c.same);
+    EXPECT_EQ(starts_nocase(c.a, c.b), c.starts);
+  }
+}
+
 TEST(LastCharPos, OneBased) {
   EXPECT_EQ(last_char_pos('.', "a.b.c"), 4);
   EXPECT_EQ(last_char_pos('a', "a.b.c"), 1);

@@ -52,4 +52,17 @@ victim="$(ls "$work/real/src/gui/surface/"*.cpp | head -n 1)"
 printf '#include "render/canvas/canvas_paint.h"\n' >> "$victim"
 expect "a planted upward include in the real tree fails" 1 "includes \"render/canvas/canvas_paint.h\" of the later layer render/canvas" "$work/real"
 
+# A built-in effect plug-in that reaches for the effect runner, and an adjustment that reaches for the
+# live-effects editor above it.
+plant() {  # plant <folder of the victim> <include>
+  local victim; victim="$(ls "$work/real/src/$1/"*.cpp | head -n 1)"
+  printf '#include "%s"\n' "$2" >> "$victim"
+}
+plant effects/blur effects/runner/effect_runner.h
+expect "a plug-in that includes the runner fails" 1 \
+  "layer effects/blur includes \"effects/runner/effect_runner.h\" of the later layer effects/runner" "$work/real"
+plant adjust/tones adjust/styles/liveeffects_editor.h
+expect "an adjustment that includes the live-effects editor fails" 1 \
+  "layer adjust/tones includes \"adjust/styles/liveeffects_editor.h\" of the later layer adjust/styles" "$work/real"
+
 [ "$failures" -eq 0 ]

@@ -34,7 +34,7 @@ extern void (*start_video_hook)();
 // hands "RecentFont5" down to "RecentFont1" to add_recent_font_hook (each goes on top), and at exit
 // writes "RecentFont1".."RecentFont10" from recent_font_caption_hook (item 1..10, empty past the
 // list's end). Nil add hook: nothing is read; nil caption hook: the keys keep their lines. Filled by
-// the program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with the
+// the program entry's hand-over (hand_over_to_startup, program/composition_root.cpp) with the
 // font library's list (app/resources/fonts.h).
 extern void (*recent_fonts_menu_hook)();
 extern void (*add_recent_font_hook)(std::string_view family);
@@ -49,7 +49,7 @@ extern int32_t (*brushfx_count_hook)();
 // as open and keeps the placement's window number while the window is open; the placements of the
 // others ("ColorWindow" ... while their panels are missing) are written back exactly as they were
 // read, open flags included, as are all of them while this is nil. Filled by the program entry's
-// hand-over (hand_over_to_startup, services/online/program_handover.cpp) with saved_window_managed
+// hand-over (hand_over_to_startup, program/composition_root.cpp) with saved_window_managed
 // (menu/saved_palettes.h), which knows the windows the start-up reopens.
 extern bool (*tool_windows_managed_hook)(const twindowplacement& placement);
 

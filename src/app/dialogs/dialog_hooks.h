@@ -56,7 +56,7 @@ extern int32_t (*transform_count_hook)();
 extern int64_t (*clipboard_bytes_hook)();
 // Registered effects and how many have their library loaded; registered file-format plug-ins.
 // Nil: 0. Filled by the program entry's hand-over (hand_over_to_startup,
-// services/online/program_handover.cpp) from the plug-in host's tables.
+// program/composition_root.cpp) from the plug-in host's tables.
 extern void (*effect_counts_hook)(int32_t& registered, int32_t& loaded);
 extern int32_t (*file_format_count_hook)();
 
@@ -64,6 +64,6 @@ extern int32_t (*file_format_count_hook)();
 
 // The spell checker's dictionaries: their count and, for 1-based n, the language code and the
 // display name. Nil: none. Filled by the program entry's hand-over (hand_over_to_startup,
-// services/online/program_handover.cpp) from the text tool's spelling (tools/text/spelling.h).
+// program/composition_root.cpp) from the text tool's spelling (tools/text/spelling.h).
 extern int32_t (*dictionary_count_hook)();
 extern void (*dictionary_entry_hook)(int32_t n, string255& code, string255& display_name);

@@ -6,6 +6,7 @@
 #include "app/resources/brushes.h"
 #include "app/resources/resource_hooks.h"
 #include "app/ui/message.h"
+#include "gui/dialogs/file_choice.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/surface/gui_settings.h"
@@ -181,18 +182,9 @@ void import_abr_file(std::string_view path) {
 
 void import_abr() {
   call_hook(brush_popup_close_hook);
-  new_menu();
-  add_menu_item(std::string("*.abr\t\x50") + std::string(tr("Photoshop brushes")), 0);
-  tmenurecord* types = get_current_menu();
-  tmenurecord* kept_types = file_types_menu;
-  file_types_menu = types;
-  chosen_file_type = 1;
-  chosen_file.clear();
-  choosefile(tr("Open file..."), 0, -1);
-  file_types_menu = kept_types;
-  free_menu(types);
-  if (chosen_file.empty()) return;
-  import_abr_file(library_path(file_selector_dir.view(), chosen_file.view()));
+  const std::string caption = std::string("*.abr\t\x50") + std::string(tr("Photoshop brushes"));
+  const std::string path = choose_one_file({.title = tr("Open file..."), .type_caption = caption});
+  if (!path.empty()) import_abr_file(path);
 }
 
 void brush_import_menu() {

@@ -84,7 +84,7 @@ std::vector<tfontfamily> read_font_cache(std::string_view path) {
       face.style = line;
       if (!(complete = next())) break;
       face.file = line;
-      face.file_key = upper_case_whole(line);
+      face.file_key = upper_text(line);
       if (!(complete = next())) break;
       const int32_t codes = text_to_int(line);
       for (int32_t c = 0; c < codes && complete; ++c)
@@ -98,12 +98,6 @@ std::vector<tfontfamily> read_font_cache(std::string_view path) {
     have_line = complete && next();
   }
   return families;
-}
-
-std::string upper_case_whole(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upper_char(c);
-  return out;
 }
 
 int32_t append_font_preview(tfontscan& scan, const uint8_t* block) {

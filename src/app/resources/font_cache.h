@@ -26,5 +26,3 @@ int32_t append_font_preview(tfontscan& scan, const uint8_t* block);
 // in the file stays without.
 void load_font_previews(const std::string& path);
 
-// The text upper-cased (ASCII letters), kept whole.
-std::string upper_case_whole(std::string_view text);

@@ -8,6 +8,7 @@
 #include "app/resources/library_files.h"
 #include "app/resources/resource_hooks.h"
 #include "gui/interaction/popup_menu.h"
+#include "os/text_strings.h"
 #include "os/translation.h"
 
 tmenurecord* font_menu = nullptr;
@@ -48,9 +49,9 @@ constexpr tstylerank style_ranks[] = {
 
 // The family whose name equals the text ignoring case, or nil.
 tfontfamily* family_named(std::string_view name) {
-  const std::string wanted = upper_case_whole(name);
+  const std::string wanted = upper_text(name);
   for (tfontfamily& f : font_families)
-    if (upper_case_whole(f.name.view()) == wanted) return &f;
+    if (upper_text(f.name.view()) == wanted) return &f;
   return nullptr;
 }
 
@@ -69,7 +70,7 @@ void free_font_menus() {
 
 int32_t style_rank(std::string_view style) {
   std::string key;
-  for (char c : upper_case_whole(style))
+  for (char c : upper_text(style))
     if (c != ' ') key += c;
   for (const tstylerank& r : style_ranks)
     if (key == r.style) return r.rank;
@@ -136,9 +137,9 @@ void find_font_file(std::string_view family, std::string_view style, const uint8
   if (style.empty()) {
     face = &f->faces.front();
   } else {
-    const std::string wanted = upper_case_whole(style);
+    const std::string wanted = upper_text(style);
     for (const tfontstyle& candidate : f->faces)
-      if (upper_case_whole(candidate.style.view()) == wanted) {
+      if (upper_text(candidate.style.view()) == wanted) {
         face = &candidate;
         break;
       }

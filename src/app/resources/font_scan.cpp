@@ -57,7 +57,7 @@ void found_progress(int32_t count) {
 
 std::string extension_of(std::string_view name) {
   const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string() : upper_case_whole(name.substr(dot + 1));
+  return dot == std::string_view::npos ? std::string() : upper_text(name.substr(dot + 1));
 }
 
 bool font_file_wanted(std::string_view name) {
@@ -220,18 +220,18 @@ tfontstyle* add_face(tfontscan& scan, std::string_view family, std::string_view 
     if (scan.progress && get_ticks() - scan.started > slow_scan_ms && new_family % progress_every == 0)
       scan.progress(new_family);
   }
-  const std::string type = upper_case_whole(file.substr(file.size() >= 3 ? file.size() - 3 : 0));
+  const std::string type = upper_text(file.substr(file.size() >= 3 ? file.size() - 3 : 0));
   for (const tfontstyle& face : target->faces) {
     if (face.style.view() != style) continue;
     const std::string_view theirs = face.file;
     // The same style again counts only from another type of font file.
-    if (theirs == file || upper_case_whole(theirs.substr(theirs.size() >= 3 ? theirs.size() - 3 : 0)) == type)
+    if (theirs == file || upper_text(theirs.substr(theirs.size() >= 3 ? theirs.size() - 3 : 0)) == type)
       return nullptr;
   }
   tfontstyle face;
   face.style = style;
   face.file = file;
-  face.file_key = upper_case_whole(file);
+  face.file_key = upper_text(file);
   target->faces.push_back(std::move(face));
   target->face_count = static_cast<int32_t>(target->faces.size());
   return &target->faces.back();
@@ -330,7 +330,7 @@ void init_fonts_dir() {
 
   bool known = false;
   for (const tfontfamily& f : font_families)
-    if (upper_case_whole(f.name.view()) == upper_case_whole(text_font.view())) known = true;
+    if (upper_text(f.name.view()) == upper_text(text_font.view())) known = true;
   if (!known) text_font = font_families.empty() ? std::string_view() : font_families.front().name.view();
 
   found_progress(font_family_count);

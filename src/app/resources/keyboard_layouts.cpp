@@ -35,13 +35,6 @@ int32_t hex4(std::string_view line, size_t first) {
   return value;
 }
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (upper_char(text[i]) != upper_char(prefix[i])) return false;
-  return true;
-}
-
 }  // namespace
 
 bool read_keyboard_layout(std::string_view path, tkeyboardlayout& layout) {
@@ -70,7 +63,7 @@ void init_keyboard_layouts() {
                        [](const std::string& name, const std::string& path, tkeyboardlayout& layout) {
                          if (!read_keyboard_layout(path, layout)) return false;
                          add_menu_item(std::string_view(name).substr(0, name.size() - layout_extension.size()), 0);
-                         if (starts_with_ignoring_case(name, default_layout_prefix))
+                         if (starts_nocase(name, default_layout_prefix))
                            default_keyboard_layout = static_cast<int32_t>(keyboard_layouts.size()) + 1;
                          return true;
                        });

@@ -21,12 +21,6 @@ constexpr const char* template_files = "*.gtm";
 
 enum class tsection { none, template_keys, guides };
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upper_char(c);
-  return out;
-}
-
 std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -42,10 +36,10 @@ int32_t number_with_unit(std::string_view value, int32_t& unit) {
     unit = 1;
     return text_to_int(value);
   }
-  const std::string sign = upper(value.substr(cut + 1));
+  const std::string sign = upper_text(value.substr(cut + 1));
   unit = 0;
   for (int32_t n = 1; n <= units_count; ++n)
-    if (upper(unit_at(n).sign1.view()) == sign) unit = n;
+    if (upper_text(unit_at(n).sign1.view()) == sign) unit = n;
   return text_to_int(value.substr(0, cut));
 }
 
@@ -70,7 +64,7 @@ void template_key(ttemplaterecord& t, std::string_view key, std::string_view val
   else if (key == "CONTENTCOLOR") read_color(value, t);
   else if (key == "CONTENTIMAGE") t.content_image = value;
   else if (key == "ANIMATION") {
-    const std::string v = upper(value);
+    const std::string v = upper_text(value);
     t.animation = (v == "TRUE" || v == "YES") ? -1 : 0;
   } else if (key == "ANIMATIONFRAMES") t.frames = number_with_unit(value, ignored_unit);
 }
@@ -95,14 +89,14 @@ bool read_template_file(std::string_view path, ttemplaterecord& record) {
   for (int got; (got = reader.read_line(line)) != 0;) {
     if (got < 0) return false;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      const std::string name = upper(std::string_view(line).substr(1, line.size() - 2));
+      const std::string name = upper_text(std::string_view(line).substr(1, line.size() - 2));
       section = name == "GAVRO32TEMPLATE" ? tsection::template_keys
                                           : (name == "GUIDES" ? tsection::guides : tsection::none);
       continue;
     }
     const size_t equals = line.find('=');
     if (section == tsection::none || equals == std::string::npos) continue;
-    const std::string key = upper(trim_blanks(std::string_view(line).substr(0, equals)));
+    const std::string key = upper_text(trim_blanks(std::string_view(line).substr(0, equals)));
     const std::string_view value = std::string_view(line).substr(equals + 1);
     if (section == tsection::template_keys) template_key(record, key, value);
     else guide_key(record, key, value);

@@ -91,7 +91,7 @@ extern void (*swap_colors_hook)();
 extern bool (*brushfx_named_hook)(int32_t kind);
 // The active brush's size (1..300) and hardness (0..255) stepped by delta, with their redraws.
 // Filled by the program entry's hand-over (hand_over_to_startup,
-// services/online/program_handover.cpp) with the brush library's steps (app/resources/brushes.h).
+// program/composition_root.cpp) with the brush library's steps (app/resources/brushes.h).
 extern void (*brush_size_step_hook)(int32_t delta);
 extern void (*brush_hardness_step_hook)(int32_t delta);
 // True while the zoom tool's options show their compact page. Filled by the tool panels' set-up
@@ -170,43 +170,43 @@ extern int32_t* layerinfo_tab_ptr;
 // New, open and save are the start-up's procedure variables (app/run/startup_hooks.h).
 
 // Saving for the web, or its preview. Filled by the program entry's hand-over
-// (hand_over_to_startup, services/online/program_handover.cpp) with image_save_forweb
+// (hand_over_to_startup, program/composition_root.cpp) with image_save_forweb
 // (plugins/files/image_save.h).
 extern void (*image_save_forweb_hook)(int32_t image, bool preview);
 // Entry n (1..9) of the recent-files list. Filled by the program entry's hand-over
-// (hand_over_to_startup, services/online/program_handover.cpp) with open_recent_file
+// (hand_over_to_startup, program/composition_root.cpp) with open_recent_file
 // (plugins/files/image_open.h).
 extern void (*open_recent_file_hook)(int32_t n);
 // The effect run last (0 = none); the effect runner's set-up points it at its own.
 extern int32_t* last_effect_ptr;
 // Whether an effect still runs, and running one on the current image (batch: again with its last
-// settings, no dialog). Filled by the effect runner's set-up (effects_setup, effects/effects_setup.h).
+// settings, no dialog). Filled by the effect runner's set-up (effects_setup, effects/runner/effects_setup.h).
 extern bool (*effect_running_hook)(int32_t effect);
 extern void (*runeffect_hook)(int32_t effect, bool batch);
 // Edit > Repeat and its key: runs the newest entry of the repeat list (nothing while it is empty).
-// Filled by the effect runner's set-up (effects_setup, effects/effects_setup.h) with
-// repeat_run_newest (effects/repeat_list.h).
+// Filled by the effect runner's set-up (effects_setup, effects/runner/effects_setup.h) with
+// repeat_run_newest (effects/runner/repeat_list.h).
 extern void (*repeat_run_newest_hook)();
 // The Effect Explorer window on the current image, showing a category (below 1: the first). Filled
-// by the effect runner's set-up (effects_setup, effects/effects_setup.h).
+// by the effect runner's set-up (effects_setup, effects/runner/effects_setup.h).
 extern void (*gavro_effect_explorer_hook)(int32_t mode);
 
 // ---- Adjustments and colour management ----
 
 // The adjustment commands of the shortcuts; the loop passes false for "edit an adjustment layer".
-// Filled by the adjustments' set-up (init_proc3, adjust/adjust_setup.cpp).
+// Filled by the adjustments' set-up (init_proc3, adjust/styles/adjust_setup.cpp).
 extern void (*image_adjust_balance_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_invert_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_hue_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_desaturate_hook)(int32_t image, bool edit_layer);
 
 // Levels, Curves and the auto colour balance of the shortcuts; the loop passes false for "edit an
-// adjustment layer". Filled by the adjustments' set-up (init_proc3, adjust/adjust_setup.cpp).
+// adjustment layer". Filled by the adjustments' set-up (init_proc3, adjust/styles/adjust_setup.cpp).
 extern void (*image_adjust_levels_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_curves_hook)(int32_t image, bool edit_layer);
 extern void (*image_adjust_autobalance_hook)(int32_t image, bool edit_layer);
 // Auto contrast of the Image menu and its key. Filled by the adjustments' set-up (init_proc3,
-// adjust/adjust_setup.cpp) with image_adjust_autocontrast (adjust/auto_corrections.h).
+// adjust/styles/adjust_setup.cpp) with image_adjust_autocontrast (adjust/tones/auto_corrections.h).
 extern void (*image_adjust_autocontrast_hook)(int32_t image);
 // Frees the profile list, the transforms and the memory profiles of colour management at shutdown.
 // Filled by colour management's set-up (init_proc4, color/color_setup.cpp).
@@ -234,16 +234,16 @@ extern void (*nextframe_hook)();
 // ---- Menu bar ----
 
 // Follows the pointer over the bar and opens its menus (a left click on a title). Filled by the
-// program entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with menubar_track
+// program entry's hand-over (hand_over_to_startup, program/composition_root.cpp) with menubar_track
 // (menu/menubar.h).
 extern void (*menubar_track_hook)();
 // Opens the bar menu whose hotkey is the key; nothing when none matches. Filled by the program
-// entry's hand-over (hand_over_to_startup, services/online/program_handover.cpp) with menubar_hotkey
+// entry's hand-over (hand_over_to_startup, program/composition_root.cpp) with menubar_hotkey
 // (menu/menubar.h).
 extern void (*menubar_hotkey_hook)(int32_t key);
 // The bar's titles: from the first title's top-left corner to the last title's right edge and the
 // first title's bottom. False while the bar has no titles. Filled by the program entry's hand-over
-// (hand_over_to_startup, services/online/program_handover.cpp) with menubar_titles_rect (menu/menubar.h).
+// (hand_over_to_startup, program/composition_root.cpp) with menubar_titles_rect (menu/menubar.h).
 extern bool (*menubar_titles_rect_hook)(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 
 // ---- Import, export, web output and services ----

@@ -19,7 +19,7 @@ extern int32_t language_count;
 
 // Lays the menu titles out in the top bar (the menu bar's own routine). Nil: no titles. Filled by the
 // start-up (app/run/startup.cpp, set_up_units) from startup_hooks.menubar_layout, which the program entry's
-// hand-over (hand_over_to_startup, services/online/program_handover.cpp) fills with menubar_layout
+// hand-over (hand_over_to_startup, program/composition_root.cpp) fills with menubar_layout
 // (menu/menubar.h).
 extern void (*menubar_layout_hook)();
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "effects/anim/anim_plugin.h"
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 
 void anim_panning(intptr_t n);
 void anim_component_cycle(intptr_t n);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "effects/anim/anim_effects.h"
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/plugin_helpers.h"
 #include "os/translation.h"
 
 namespace {

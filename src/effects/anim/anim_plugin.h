@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/plugin_frame.h"
+#include "effects/frame/plugin_frame.h"
 
 extern tpluginframe anim_frame;
 

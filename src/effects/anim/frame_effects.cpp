@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "effects/anim/anim_effects.h"
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/plugin_helpers.h"
 #include "os/rounding.h"
 
 namespace {

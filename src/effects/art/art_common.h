@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 
 extern tpluginframe art_frame;
 

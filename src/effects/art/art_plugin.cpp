@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "effects/art/art_common.h"
-#include "effects/common/effect_options.h"
+#include "effects/frame/effect_options.h"
 #include "os/translation.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "effects/art/art_common.h"
-#include "effects/common/effect_options.h"
+#include "effects/frame/effect_options.h"
 #include "os/rounding.h"
 
 namespace {

@@ -3,8 +3,22 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/blur/blur_common.h"
+#include "effects/frame/blur_common.h"
 #include "image/kernels/plane_blur.h"
+
+// The blur plug-in's frame (blur_plugin.cpp).
+extern tpluginframe blur_frame;
+
+inline bool blur_begin(int32_t n, tblurrun& run) { return effect_begin(blur_frame, n, run); }
+
+// The worker body run inside its frame: the body frees what it took as its blocks go out of
+// scope, then the done flag is set.
+template <void (*body)(tblurrun&)>
+void blur_worker(intptr_t n) {
+  tblurrun run;
+  if (blur_begin(static_cast<int32_t>(n), run)) body(run);
+  frame_done(blur_frame, static_cast<int32_t>(n));
+}
 
 void worker_blur(intptr_t n);
 void worker_cross_blur(intptr_t n);

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "effects/blur/blur_effects.h"
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 #include "os/rounding.h"
 
 void line_init(tlinewalk& w, int32_t xa, int32_t ya, int32_t xb, int32_t yb) {

@@ -15,7 +15,6 @@
 
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/gaussian_lines.h"
-#include "image/memory/vbuffer.h"
 
 int32_t blur_thread_count = 0;
 
@@ -23,7 +22,7 @@ namespace {
 
 // Columns blurred side by side in the column pass: one page column of the host's paged memory, so
 // that every row of a strip is one piece of one page and few strips mean few calls into it.
-int32_t strip_columns(int32_t bpp) { return vbuffer_page_width / bpp; }
+int32_t strip_columns(int32_t bpp) { return sdk_page_width / bpp; }
 constexpr size_t helper_stack_size = 4 * 1024 * 1024;
 constexpr int32_t max_helpers = 15;
 
@@ -66,7 +65,7 @@ bool unit_begins(tgaussjob& job, bool reports, int32_t units) {
 // then 1, 129 ...), so that threads taking claims one after another work on rows of different pages
 // of the host's paged memory rather than all on the same few.
 int32_t claimed_row(int32_t k, int32_t height) {
-  const int32_t lines = vbuffer_page_height, full = height / lines, rest = height % lines;
+  const int32_t lines = sdk_page_height, full = height / lines, rest = height % lines;
   if (k < rest * (full + 1)) return k % (full + 1) * lines + k / (full + 1);
   k -= rest * (full + 1);
   return k % full * lines + rest + k / full;

@@ -7,8 +7,8 @@
 #include <climits>
 
 #include "effects/blur/blur_effects.h"
-#include "effects/common/band_halo.h"
-#include "effects/common/effect_bands.h"
+#include "effects/frame/band_halo.h"
+#include "effects/frame/effect_bands.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "os/intrinsics.h"
 
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 #include "os/rounding.h"
 
 extern tpluginframe deform_frame;

@@ -8,7 +8,7 @@
 #include "app/resources/patterns.h"
 #include "effects/deform/deform_common.h"
 #include "image/records/images.h"
-#include "effects/common/effect_options.h"
+#include "effects/frame/effect_options.h"
 #include "os/translation.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/plugin_frame.h"
+#include "effects/frame/plugin_frame.h"
 
 extern tpluginframe deform_frame;
 

@@ -7,9 +7,9 @@
 // several threads.
 #include <algorithm>
 
-#include "effects/common/band_halo.h"
-#include "effects/common/effect_bands.h"
-#include "effects/common/effect_options.h"
+#include "effects/frame/band_halo.h"
+#include "effects/frame/effect_bands.h"
+#include "effects/frame/effect_options.h"
 #include "effects/other/filter_lanes.h"
 #include "effects/other/other_effects.h"
 

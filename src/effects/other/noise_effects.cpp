@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "effects/common/row_transform.h"
+#include "effects/frame/row_transform.h"
 #include "effects/other/other_effects.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "effects/common/effect_options.h"
+#include "effects/frame/effect_options.h"
 #include "effects/other/other_effects.h"
 #include "os/translation.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "effects/blur/blur_effects.h"
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 #include "effects/other/other_effects.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/common/gradient_table.h"
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/gradient_table.h"
+#include "effects/frame/plugin_helpers.h"
 #include "effects/render/render_effects.h"
 #include "os/rounding.h"
 

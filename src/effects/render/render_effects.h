@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 #include "effects/render/render_plugin.h"
 
 void render_chessboard(intptr_t n);

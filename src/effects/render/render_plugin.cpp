@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/plugin_helpers.h"
 #include "effects/render/render_effects.h"
 #include "os/translation.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/plugin_helpers.h"
 #include "effects/render/render_effects.h"
 #include "os/rounding.h"
 

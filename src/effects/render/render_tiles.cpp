@@ -1,6 +1,6 @@
 // The render plug-in's tile patterns: Mosaic tiles bevels a grid of tiles (or first fills each
 // with its centre colour; defined through the one-pixel procedures, with plain pixels its rows of
-// tiles are made in memory on several threads: effects/common/block_rows.h), Tiles breaks the
+// tiles are made in memory on several threads: effects/frame/block_rows.h), Tiles breaks the
 // picture into shifted tiles over a grout of the background colour (its random shifts drawn tile by
 // tile and its tiles laid over their neighbours, so on one thread), Glated tiles fills each tile with
 // its centre colour, draws its border lines and darkens an L-shaped shadow on every other tile
@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "effects/common/block_rows.h"
-#include "effects/common/effect_bands.h"
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/block_rows.h"
+#include "effects/frame/effect_bands.h"
+#include "effects/frame/plugin_helpers.h"
 #include "effects/render/render_effects.h"
 
 namespace {
@@ -55,7 +55,7 @@ void mosaic_tile_row(const tmosaic& m, int32_t x1, int32_t ty, tget get, tput pu
   }
 }
 
-// A row of tiles in memory (see effects/common/block_rows.h); the fill is clipped to the rectangle.
+// A row of tiles in memory (see effects/frame/block_rows.h); the fill is clipped to the rectangle.
 void mosaic_block_row(const void* context, const tfxblockrows& rows) {
   const tmosaic& m = *static_cast<const tmosaic*>(context);
   const tfxrun& run = *rows.run;

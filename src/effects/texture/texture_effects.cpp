@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "app/resources/patterns.h"
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 #include "effects/texture/texture_plugin.h"
 #include "os/rounding.h"
 #include "os/translation.h"

@@ -3,13 +3,13 @@
 // SDK's rectangle fill clips them; with plain pixels its rows of blocks are made in memory), Gradient
 // pixelate fills each block with a gradient between its corner colours, defined pixel by pixel
 // through the host's one-pixel procedures, its last blocks reaching past the rectangle (with plain
-// pixels, rows of blocks in memory on several threads: effects/common/block_rows.h).
+// pixels, rows of blocks in memory on several threads: effects/frame/block_rows.h).
 #include <algorithm>
 #include <cstring>
 
-#include "effects/bands/row_bands.h"
-#include "effects/common/block_rows.h"
-#include "effects/common/effect_bands.h"
+#include "effects/frame/row_bands.h"
+#include "effects/frame/block_rows.h"
+#include "effects/frame/effect_bands.h"
 #include "effects/video/video_effects.h"
 #include "os/rounding.h"
 
@@ -175,7 +175,7 @@ struct tgradientblocks {
   int32_t sx, sy, columns;
 };
 
-// A row of blocks in memory (see effects/common/block_rows.h).
+// A row of blocks in memory (see effects/frame/block_rows.h).
 void gradient_block_row(const void* context, const tfxblockrows& rows) {
   const tgradientblocks& g = *static_cast<const tgradientblocks*>(context);
   for (int32_t k = 0; k <= g.columns; ++k)

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/common/effect_options.h"
-#include "effects/common/gradient_table.h"
-#include "effects/common/row_transform.h"
+#include "effects/frame/effect_options.h"
+#include "effects/frame/gradient_table.h"
+#include "effects/frame/row_transform.h"
 #include "effects/video/video_effects.h"
 #include "os/rounding.h"
 

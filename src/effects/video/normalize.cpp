@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/common/effect_bands.h"
-#include "effects/common/row_transform.h"
+#include "effects/frame/effect_bands.h"
+#include "effects/frame/row_transform.h"
 #include "effects/video/video_effects.h"
 #include "os/rounding.h"
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "effects/common/effect_bands.h"
-#include "effects/common/effect_options.h"
-#include "effects/common/row_transform.h"
+#include "effects/frame/effect_bands.h"
+#include "effects/frame/effect_options.h"
+#include "effects/frame/row_transform.h"
 #include "effects/video/video_effects.h"
 
 namespace {

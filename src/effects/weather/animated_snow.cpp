@@ -3,7 +3,7 @@
 // top once they have passed the bottom.
 #include <algorithm>
 
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/plugin_helpers.h"
 #include "effects/weather/weather_effects.h"
 #include "os/rounding.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "effects/common/gradient_table.h"
-#include "effects/common/plasma_map.h"
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/gradient_table.h"
+#include "effects/frame/plasma_map.h"
+#include "effects/frame/plugin_helpers.h"
 #include "effects/weather/weather_effects.h"
 
 namespace {

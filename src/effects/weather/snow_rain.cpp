@@ -3,7 +3,7 @@
 // aside per pixel, growing from clear at their start towards the opacity at their end.
 #include <algorithm>
 
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/plugin_helpers.h"
 #include "effects/weather/weather_effects.h"
 #include "os/rounding.h"
 

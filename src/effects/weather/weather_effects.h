@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 #include "effects/weather/weather_plugin.h"
 
 void weather_snow(intptr_t n);

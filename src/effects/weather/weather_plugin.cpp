@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "effects/common/plugin_helpers.h"
+#include "effects/frame/plugin_helpers.h"
 #include "effects/weather/weather_effects.h"
 #include "os/translation.h"
 

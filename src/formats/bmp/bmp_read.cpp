@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "formats/bmp/bmp_format.h"
-#include "layers/clipboard/clipboard_dib.h"
 #include "os/bytes.h"
+#include "os/checked.h"
+#include "os/dib_codec.h"
 #include "os/rounding.h"
 #include "plugins/sdk/format_frame.h"
 #include "plugins/sdk/plugin_sdk.h"
@@ -43,14 +44,6 @@ struct tbmpreader {
 bool bmp_fail(tbmpreader& b, const std::string& text) {
   sdk_set_error(b.api, text);
   return false;
-}
-
-// The masked field scaled to 0..255 (the largest value of the field gives 255), rounded.
-uint8_t bmp_field(uint32_t v, uint32_t mask) {
-  if (!mask) return 0;
-  const int shift = __builtin_ctz(mask);
-  const uint64_t largest = mask >> shift, value = (v & mask) >> shift;
-  return uint8_t((value * 510 + largest) / (2 * largest));
 }
 
 // The headers: signature, header size, compression and depth checks in the order of their
@@ -94,9 +87,9 @@ bool bmp_plan(tbmpreader& b, timagerecord& r) {
   b.plan.width = int32_t(width > 0 && width <= 16000 ? width : 0);
   b.plan.height = int32_t(rows > 0 && rows <= 16000 ? rows : 0);
   b.plan.top_down = height < 0;
-  b.plan.bits = bits == 15 ? 16 : bits;
-  b.plan.compression = compression;
-  b.plan.masks[0] = 0x7C00, b.plan.masks[1] = 0x03E0, b.plan.masks[2] = 0x001F;
+  b.plan.pixels.bits = bits == 15 ? 16 : bits;
+  b.plan.pixels.compression = compression;
+  b.plan.pixels.masks[0] = 0x7C00, b.plan.pixels.masks[1] = 0x03E0, b.plan.pixels.masks[2] = 0x001F;
   if (compression == 3 && (bits == 16 || bits == 32)) {
     // The masks follow a 40-byte header, and lie at the same place inside a longer one.
     uint8_t m[16] = {};
@@ -105,10 +98,10 @@ bool bmp_plan(tbmpreader& b, timagerecord& r) {
     } else {
       std::memcpy(m, h + bmp_file_header + bmp_info_min, 16);
     }
-    for (int i = 0; i < 3; ++i) b.plan.masks[i] = get_le32(m + 4 * i);
+    for (int i = 0; i < 3; ++i) b.plan.pixels.masks[i] = get_le32(m + 4 * i);
     if (info >= 56) b.alpha_mask = get_le32(m + 12);
   } else {
-    b.plan.compression = 0;
+    b.plan.pixels.compression = 0;
   }
   const uint64_t row_bits = uint64_t(b.plan.width) * uint64_t(bits == 15 ? 16 : bits);
   b.row_bytes = (row_bits + 7) / 8;
@@ -126,7 +119,7 @@ bool bmp_plan(tbmpreader& b, timagerecord& r) {
     if (!span_fits(at, uint64_t(entries), entry_size, b.file_size) || std::fseek(b.file, long(at), SEEK_SET) != 0 ||
         std::fread(table, entry_size, size_t(entries), b.file) != size_t(entries))
       return bmp_fail(b, bmp_format_text);
-    b.plan.table_entries = entries;
+    b.plan.pixels.table_entries = entries;
     for (int32_t i = 0; i < entries; ++i)
       for (uint64_t j = 0; j < entry_size; ++j) b.plan.table[i][j] = table[entry_size * uint64_t(i) + j];
   }
@@ -141,18 +134,11 @@ bool bmp_plan(tbmpreader& b, timagerecord& r) {
 // One stored row (row_bytes of it read) into R, G, B, T pixels.
 void bmp_convert(const tbmpreader& b, const uint8_t* in, uint8_t* out) {
   const tdibplan& p = b.plan;
-  if (b.bits == 4) {
-    for (int32_t x = 0; x < p.width; ++x, out += 4) {
-      const uint8_t* e = p.table[(x & 1) ? in[x >> 1] & 15 : in[x >> 1] >> 4];
-      out[0] = e[2], out[1] = e[1], out[2] = e[0], out[3] = 0;
-    }
-    return;
-  }
-  tdibplan one = p;
-  one.pixels_at = 0;
-  dib_row(one, in, 0, true, out);
-  if (b.alpha_mask && p.bits == 32)
-    for (int32_t x = 0; x < p.width; ++x) out[4 * x + 3] = uint8_t(255 - bmp_field(get_le32(in + 4 * x), b.alpha_mask));
+  tdibpixels pixels = p.pixels;
+  pixels.table = p.table[0];
+  dib_decode_row(pixels, in, p.width, true, out);
+  if (b.alpha_mask && p.pixels.bits == 32)
+    for (int32_t x = 0; x < p.width; ++x) out[4 * x + 3] = uint8_t(255 - dib_field(get_le32(in + 4 * x), b.alpha_mask));
 }
 
 bool bmp_rows(tbmpreader& b) {

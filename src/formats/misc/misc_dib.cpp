@@ -10,22 +10,12 @@
 #include <vector>
 
 #include "os/bytes.h"
+#include "os/dib_codec.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 namespace {
 
 constexpr int32_t dib_largest_side = 256;
-
-uint64_t dib_row_bytes(uint64_t bits_per_row) { return (bits_per_row + 31) / 32 * 4; }
-
-// The index of pixel x of a stored row of 1, 4 or 8 bits.
-uint32_t dib_index(const uint8_t* row, int32_t x, int32_t bits) {
-  switch (bits) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return x & 1 ? row[x >> 1] & 15 : row[x >> 1] >> 4;
-    default: return row[x];
-  }
-}
 
 tdibresult dib_png(tpluginapi* api, int32_t image, int32_t layer, const tdibsource& s) {
   int32_t w = 0, h = 0;
@@ -68,10 +58,12 @@ bool dib_png_size(const uint8_t* data, uint64_t size, int32_t& width, int32_t& h
 
 tdibresult dib_decode(tpluginapi* api, int32_t image, int32_t layer, const tdibsource& s) {
   if (dib_is_png(s.data, s.size)) return dib_png(api, image, layer, s);
-  if (s.size < 40 || s.width < 1 || s.height < 1 || s.width > dib_largest_side || s.height > dib_largest_side)
+  tdibheader header;
+  if (dib_read_header(s.data, s.size, header) != dib_fine || s.width < 1 || s.height < 1 ||
+      s.width > dib_largest_side || s.height > dib_largest_side)
     return dib_definition;
-  const int32_t planes = get_le16(s.data + 12), bits = get_le16(s.data + 14);
-  const uint32_t compression = get_le32(s.data + 16);
+  const int32_t planes = header.planes, bits = header.bits;
+  const uint32_t compression = header.compression;
   int32_t colors = s.colors;
   if (colors < 0 || (colors == 0 && !s.strict)) {
     colors = 0;
@@ -84,8 +76,8 @@ tdibresult dib_decode(tpluginapi* api, int32_t image, int32_t layer, const tdibs
   if (!decodable || (s.strict && compression != 0)) return dib_format;
   const uint64_t palette_end = uint64_t(s.palette_at) + uint64_t(colors) * 4;
   if (palette_end > s.size) return dib_colormap;
-  const uint64_t xor_row = dib_row_bytes(uint64_t(s.width) * uint64_t(planes) * uint64_t(bits));
-  const uint64_t and_row = dib_row_bytes(uint64_t(s.width));
+  const uint64_t xor_row = dib_stride(uint64_t(s.width), uint64_t(planes) * uint64_t(bits));
+  const uint64_t and_row = dib_stride(uint64_t(s.width), 1);
   const uint64_t xor_at = palette_end, and_at = xor_at + xor_row * uint64_t(s.height);
   if (and_at + and_row * uint64_t(s.height) > s.size) return dib_maps;
   const uint8_t* palette = s.data + s.palette_at;
@@ -93,25 +85,20 @@ tdibresult dib_decode(tpluginapi* api, int32_t image, int32_t layer, const tdibs
   const int32_t cols = std::min(s.width, r ? r->width : 0);
   std::vector<uint8_t> row(size_t(std::max(cols, 1)) * 4);
   const int32_t per_pixel = planes * bits;
+  // Three planes of 8 bits are read as one plane of 24.
+  tdibpixels pixels;
+  pixels.bits = per_pixel <= 8 ? bits : per_pixel;
+  pixels.table = palette;
+  pixels.table_entries = colors;
   for (int32_t stored = 0; stored < s.height && cols > 0; ++stored) {
     const int32_t y = s.height - 1 - stored;
     if (!r || y >= r->height) continue;
     const uint8_t* in = s.data + xor_at + xor_row * uint64_t(stored);
     const uint8_t* mask = s.data + and_at + and_row * uint64_t(stored);
-    for (int32_t x = 0; x < cols; ++x) {
-      uint8_t* o = row.data() + size_t(x) * 4;
-      const uint8_t hidden = (mask[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
-      if (per_pixel <= 8) {
-        const uint32_t i = dib_index(in, x, bits);
-        if (i < uint32_t(colors)) o[0] = palette[4 * i + 2], o[1] = palette[4 * i + 1], o[2] = palette[4 * i];
-        else o[0] = o[1] = o[2] = 0;
-        o[3] = hidden;
-      } else if (per_pixel == 24) {
-        o[0] = in[3 * x + 2], o[1] = in[3 * x + 1], o[2] = in[3 * x], o[3] = hidden;
-      } else {
-        o[0] = in[4 * x + 2], o[1] = in[4 * x + 1], o[2] = in[4 * x], o[3] = uint8_t(255 - in[4 * x + 3]);
-      }
-    }
+    // 32 bits carry their own opacity; the others take their transparency from the AND mask.
+    dib_decode_row(pixels, in, cols, true, row.data());
+    if (per_pixel != 32)
+      for (int32_t x = 0; x < cols; ++x) row[size_t(x) * 4 + 3] = dib_index(mask, x, 1) ? 255 : 0;
     api->layer_put_row(image, layer, 0, y, cols - 1, row.data());
   }
   return dib_ok;

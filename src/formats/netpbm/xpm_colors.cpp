@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "os/rounding.h"
+#include "os/text_strings.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ const txpmname xpm_names[] = {
     {"RED", {255, 0, 0, 0}},        {"GREEN", {0, 255, 0, 0}},   {"BLUE", {0, 0, 255, 0}},
     {"YELLOW", {255, 255, 0, 0}},   {"CYAN", {0, 255, 255, 0}},  {"MAGENTA", {255, 0, 255, 0}},
 };
-
-bool xpm_starts(const std::string& text, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i]; ++i)
-    if (i >= text.size() || std::toupper(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  return true;
-}
 
 // digits hexadecimal digits at text[at]; false when one is not.
 bool xpm_hex(const std::string& text, size_t at, size_t digits, uint32_t& value) {
@@ -43,8 +37,8 @@ txpmcolorresult xpm_decode_color(const std::string& text, txpmcolor& color) {
   color = txpmcolor{};
   bool known = false;
   for (const txpmname& n : xpm_names)
-    if (xpm_starts(text, n.name)) color = n.color, known = true;
-  if (xpm_starts(text, "GRAY") && text.size() > 4 && std::isdigit(static_cast<unsigned char>(text[4]))) {
+    if (starts_nocase(text, n.name)) color = n.color, known = true;
+  if (starts_nocase(text, "GRAY") && text.size() > 4 && std::isdigit(static_cast<unsigned char>(text[4]))) {
     int32_t n = 0;
     for (size_t i = 4; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && n <= 100; ++i)
       n = n * 10 + (text[i] - '0');

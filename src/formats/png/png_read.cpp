@@ -10,6 +10,7 @@
 
 #include "formats/png/png_codec.h"
 #include "formats/png/png_format.h"
+#include "os/bytes.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ struct treadstate {
   uint8_t* pixels = nullptr;   // one row in the program's layout
 };
 
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
 // One decoded row into the program's pixels. The layout is chosen once per row, so that each loop
 // is a plain copy the compiler can widen.
 void convert_row(const treadstate& s, const uint8_t* in, uint8_t* out) {
@@ -45,7 +44,7 @@ void convert_row(const treadstate& s, const uint8_t* in, uint8_t* out) {
     case PNG_COLOR_TYPE_GRAY_ALPHA:
       if (deep) {
         for (png_uint_32 x = 0; x < width; ++x, in += 4, out += 4)
-          std::memcpy(out, in, 2), out[2] = uint8_t(255 - le16(in + 2) / 257), out[3] = 0;
+          std::memcpy(out, in, 2), out[2] = uint8_t(255 - get_le16(in + 2) / 257), out[3] = 0;
       } else {
         for (png_uint_32 x = 0; x < width; ++x, in += 2, out += 2) out[0] = in[0], out[1] = uint8_t(255 - in[1]);
       }
@@ -71,7 +70,7 @@ void convert_row(const treadstate& s, const uint8_t* in, uint8_t* out) {
         for (png_uint_32 x = 0; x < width; ++x, in += 6, out += 8) std::memcpy(out, in, 6), out[6] = 0, out[7] = 0;
       } else {
         for (png_uint_32 x = 0; x < width; ++x, in += 8, out += 8)
-          std::memcpy(out, in, 6), out[6] = uint8_t(255 - le16(in + 6) / 257), out[7] = 0;
+          std::memcpy(out, in, 6), out[6] = uint8_t(255 - get_le16(in + 6) / 257), out[7] = 0;
       }
       break;
   }

@@ -107,7 +107,7 @@ void psd_layer_effects(tpsdreader& rd, int32_t k, tbytereader b) {
   for (uint16_t i = 0; i < count && !b.short_read; ++i) {
     uint8_t head[12];
     if (!b.bytes(head, 12)) return;
-    const uint32_t size = psd_get32(head + 8);
+    const uint32_t size = get_be32(head + 8);
     if (size > b.remaining()) return;
     psd_effect(rd, k, head + 4, tbytereader(b.data + b.pos, size));
     b.pos += size;
@@ -148,7 +148,7 @@ bool psd_read_layer_blocks(tpsdreader& rd, int32_t k, const uint8_t* data, size_
     uint8_t head[12];
     f.bytes(head, 12);
     if (std::memcmp(head, "8BIM", 4) != 0) break;
-    const uint32_t length = psd_get32(head + 8);
+    const uint32_t length = get_be32(head + 8);
     if (length > f.remaining()) return psd_fail(rd, psd_record_text);
     const tbytereader block(f.data + f.pos, length);
     if (std::memcmp(head + 4, "luni", 4) == 0) psd_unicode_name(rd, k, block);

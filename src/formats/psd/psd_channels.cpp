@@ -52,7 +52,7 @@ void psd_patch(const tpsdsamples& t, const uint8_t* in, int32_t count, uint8_t* 
     return;
   }
   for (int32_t x = 0; x < count; ++x, p += t.step) {
-    uint16_t v = psd_get16(in + 2 * x);
+    uint16_t v = get_be16(in + 2 * x);
     if (t.slot == psd_slot_transparency) {
       *p = uint8_t(255 - (v >> 8));
       continue;
@@ -85,7 +85,7 @@ bool psd_channel_rows(tpsdreader& rd, uint16_t compression, int32_t rows, int32_
     if (compression == 0) {
       if (!psd_take(rd.s, end, row.data(), row_bytes)) return false;
     } else {
-      const uint16_t n = psd_get16(&counts[size_t(y) * 2]);
+      const uint16_t n = get_be16(&counts[size_t(y) * 2]);
       packed.resize(n);
       if (!psd_take(rd.s, end, packed.data(), n)) return false;
       std::fill(row.begin(), row.end(), uint8_t(0));
@@ -228,7 +228,7 @@ void psd_read_merged(tpsdreader& rd) {
       if (compression == 0) {
         if (!psd_take(rd.s, rd.s.size, row.data(), int64_t(row.size()))) return;
       } else {
-        const uint16_t count = psd_get16(&counts[(size_t(c) * size_t(rd.height) + size_t(y)) * 2]);
+        const uint16_t count = get_be16(&counts[(size_t(c) * size_t(rd.height) + size_t(y)) * 2]);
         packed.resize(count);
         if (!psd_take(rd.s, rd.s.size, packed.data(), count)) return;
         std::fill(row.begin(), row.end(), uint8_t(0));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "os/bytes.h"
 #include "plugins/sdk/plugin_records.h"
 
 // The plug-in's registration procedure: one item, "Adobe Photoshop" (*.psd).
@@ -33,11 +34,6 @@ bool psd_be32(tpsdstream& s, int64_t end, uint32_t& value);
 bool psd_move(tpsdstream& s, int64_t to, int64_t end);
 // The end of a part of length bytes that starts here; -1 when it does not fit inside end.
 int64_t psd_part_end(const tpsdstream& s, uint64_t length, int64_t end);
-
-inline uint16_t psd_get16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-inline uint32_t psd_get32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 // ---- One read ----
 

@@ -87,9 +87,9 @@ bool psd_geometry(tpsdreader& rd, int32_t k, tpsdlayerwork& w, int64_t left, int
 bool psd_read_record(tpsdreader& rd, int32_t k, int64_t end) {
   uint8_t head[18];
   if (!psd_take(rd.s, end, head, 18)) return psd_fail(rd, psd_record_text);
-  const int64_t top = int32_t(psd_get32(head)), left = int32_t(psd_get32(head + 4));
-  const int64_t bottom = int32_t(psd_get32(head + 8)), right = int32_t(psd_get32(head + 12));
-  const uint16_t channel_count = psd_get16(head + 16);
+  const int64_t top = int32_t(get_be32(head)), left = int32_t(get_be32(head + 4));
+  const int64_t bottom = int32_t(get_be32(head + 8)), right = int32_t(get_be32(head + 12));
+  const uint16_t channel_count = get_be16(head + 16);
   if (int64_t(channel_count) * 6 > end - rd.s.pos) return psd_fail(rd, psd_record_text);
   std::vector<uint8_t> list(size_t(channel_count) * 6);
   uint8_t blend[12];
@@ -114,8 +114,8 @@ bool psd_read_record(tpsdreader& rd, int32_t k, int64_t end) {
     w.pixel_width = int32_t(width), w.pixel_height = int32_t(height);
   }
   for (uint16_t c = 0; c < channel_count; ++c) {
-    const int16_t id = int16_t(psd_get16(&list[size_t(c) * 6]));
-    w.channels.push_back({id, psd_channel_slot(rd, id), psd_get32(&list[size_t(c) * 6 + 2])});
+    const int16_t id = int16_t(get_be16(&list[size_t(c) * 6]));
+    w.channels.push_back({id, psd_channel_slot(rd, id), get_be32(&list[size_t(c) * 6 + 2])});
     if (id == -1) w.has_transparency = -1;
   }
   tbytereader f(extra.data(), extra.size());

@@ -17,11 +17,11 @@ bool psd_header(tpsdreader& rd) {
   uint8_t h[26];
   if (!psd_take(rd.s, rd.s.size, h, 26)) return psd_fail(rd, psd_open_text);
   if (std::memcmp(h, "8BPS", 4) != 0) return psd_fail(rd, psd_signature_text);
-  if (psd_get16(h + 4) != 1) return psd_fail(rd, psd_version_text);
-  rd.merged_channels = psd_get16(h + 12);
-  const uint32_t height = psd_get32(h + 14), width = psd_get32(h + 18);
-  rd.depth = psd_get16(h + 22);
-  rd.mode = psd_get16(h + 24);
+  if (get_be16(h + 4) != 1) return psd_fail(rd, psd_version_text);
+  rd.merged_channels = get_be16(h + 12);
+  const uint32_t height = get_be32(h + 14), width = get_be32(h + 18);
+  rd.depth = get_be16(h + 22);
+  rd.mode = get_be16(h + 24);
   if (rd.depth != 8 && rd.depth != 16) return psd_fail(rd, sdk_format1(psd_bits_text, std::to_string(rd.depth)).str());
   const int32_t m = rd.mode;
   if (m != psd_mode_grey && m != psd_mode_indexed && m != psd_mode_rgb && m != psd_mode_cmyk && m != psd_mode_lab)

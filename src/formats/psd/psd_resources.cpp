@@ -47,8 +47,8 @@ std::string psd_write_private_jpeg(const std::vector<uint8_t>& bytes) {
 // made; false for a thumbnail of another format, which is passed over.
 bool psd_thumbnail(tpsdreader& rd, int64_t end) {
   uint8_t head[psd_thumbnail_head];
-  if (!psd_take(rd.s, end, head, psd_thumbnail_head) || psd_get32(head) != 1) return false;
-  const uint32_t compressed = psd_get32(head + 20);
+  if (!psd_take(rd.s, end, head, psd_thumbnail_head) || get_be32(head) != 1) return false;
+  const uint32_t compressed = get_be32(head + 20);
   std::vector<uint8_t> jpeg;
   if (int64_t(compressed) > end - rd.s.pos) return !psd_fail(rd, psd_resources_text);
   jpeg.resize(compressed);
@@ -156,7 +156,7 @@ bool psd_read_resources(tpsdreader& rd, int64_t end) {
   while (rd.s.pos + 4 <= end) {
     uint8_t head[6];
     if (!psd_take(rd.s, end, head, 6) || std::memcmp(head, "8BIM", 4) != 0) break;
-    const uint16_t id = psd_get16(head + 4);
+    const uint16_t id = get_be16(head + 4);
     uint8_t name_length = 0;
     if (!psd_take(rd.s, end, &name_length, 1)) break;
     // The name with its length byte takes an even number of bytes.

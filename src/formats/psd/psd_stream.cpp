@@ -21,14 +21,14 @@ bool psd_take(tpsdstream& s, int64_t end, void* destination, int64_t count) {
 bool psd_be16(tpsdstream& s, int64_t end, uint16_t& value) {
   uint8_t b[2];
   if (!psd_take(s, end, b, 2)) return false;
-  value = psd_get16(b);
+  value = get_be16(b);
   return true;
 }
 
 bool psd_be32(tpsdstream& s, int64_t end, uint32_t& value) {
   uint8_t b[4];
   if (!psd_take(s, end, b, 4)) return false;
-  value = psd_get32(b);
+  value = get_be32(b);
   return true;
 }
 

@@ -9,17 +9,11 @@
 #include <cstring>
 
 #include "formats/tiff/tiff_format.h"
+#include "os/bytes.h"
 
 namespace {
 
-uint16_t word(const uint8_t* p, bool big_endian) {
-  return big_endian ? uint16_t(p[0] << 8 | p[1]) : uint16_t(p[1] << 8 | p[0]);
-}
-
-void put_word(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
+uint16_t word(const uint8_t* p, bool big_endian) { return big_endian ? get_be16(p) : get_le16(p); }
 
 // Undoes horizontal differencing: each sample plus the same sample of the pixel before it, modulo
 // 256 for 8-bit samples and 65536 for 16-bit ones (in the file's byte order). The sample count is
@@ -35,7 +29,7 @@ void undo_predictor16(uint8_t* row, uint32_t width, uint32_t samples, bool big_e
     if (big_endian) {
       row[2 * i] = uint8_t(v >> 8), row[2 * i + 1] = uint8_t(v);
     } else {
-      put_word(row + 2 * i, v);
+      put_le16(row + 2 * i, v);
     }
   }
 }
@@ -93,7 +87,7 @@ void grey16(ttiffrows& rows) {
   if (rows.differenced) undo_predictor16(in, rows.width, 1, be);
   const uint16_t flip = rows.photometric == 0 ? 65535 : 0;
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) {
-    put_word(out, uint16_t(word(in + 2 * x, be) ^ flip));
+    put_le16(out, uint16_t(word(in + 2 * x, be) ^ flip));
     out[2] = 0;
   }
 }
@@ -223,7 +217,7 @@ void colour16(ttiffrows& rows) {
   if (rows.differenced) undo_predictor16(in, rows.width, s, be);
   const uint32_t colours = s == 4 && rows.photometric == 5 ? 4 : 3;
   for (uint32_t x = 0; x < rows.width; ++x, out += rows.bytes_per_pixel) {
-    for (uint32_t c = 0; c < colours; ++c) put_word(out + 2 * c, word(in + 2 * (s * x + c), be));
+    for (uint32_t c = 0; c < colours; ++c) put_le16(out + 2 * c, word(in + 2 * (s * x + c), be));
     out[2 * colours] = s > colours ? uint8_t(255 - word(in + 2 * (s * x + 3), be) / 257) : 0;
   }
 }

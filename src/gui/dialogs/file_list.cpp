@@ -15,6 +15,7 @@
 #include "os/event_pump.h"
 #include "os/files.h"
 #include "os/input_state.h"
+#include "os/text_strings.h"
 
 std::vector<tfilelistentry> file_list;
 int32_t file_list_selected = 0;
@@ -32,8 +33,6 @@ std::string image_extension_list;
 namespace {
 
 constexpr uint32_t list_busy_after_ms = 2000;
-
-char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool is_hidden_name(std::string_view name) { return name.size() > 1 && name[0] == '.' && name != ".."; }
 
@@ -106,10 +105,10 @@ bool is_image_file_name(std::string_view name) {
   if (dot == std::string_view::npos || image_extension_list.empty()) return false;
   // ";.ext;" inside ";" + list + ";": a whole entry, never the beginning or end of a longer one.
   std::string wanted = ";";
-  for (char c : name.substr(dot)) wanted += upper_ascii(c);
+  for (char c : name.substr(dot)) wanted += upper_char(c);
   wanted += ';';
   std::string list = ";";
-  for (char c : image_extension_list) list += upper_ascii(c);
+  for (char c : image_extension_list) list += upper_char(c);
   if (list.back() != ';') list += ';';
   return list.find(wanted) != std::string::npos;
 }

@@ -6,12 +6,11 @@
 
 #include "gui/dialogs/file_list.h"
 #include "gui/dialogs/file_selector_internal.h"
+#include "os/text_strings.h"
 
 int32_t file_list_area[4] = {0, 0, 0, 0};
 
 namespace {
-
-char key_upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 tfilelistentry& entry(int32_t i) { return file_list[static_cast<size_t>(i - 1)]; }
 
@@ -37,10 +36,10 @@ void scroll_selection_into_view() {
 
 bool type_ahead(int32_t character) {
   if (character <= ' ' || character > 255) return false;
-  const char wanted = key_upper_ascii(static_cast<char>(character));
+  const char wanted = upper_char(static_cast<char>(character));
   for (int32_t i = 1; i <= file_list_count(); ++i) {
     const tfilelistentry& e = entry(i);
-    if (e.folder || e.display_name.empty() || key_upper_ascii(e.display_name[0]) != wanted) continue;
+    if (e.folder || e.display_name.empty() || upper_char(e.display_name[0]) != wanted) continue;
     take_name(i, false);
     file_list_scroll = file_row_pitch * (i - 1);
     file_list_layout();

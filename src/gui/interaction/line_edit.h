@@ -45,5 +45,5 @@ void line_edit_setup();
 
 // The menu bar's shortcut words: the name of the Ctrl key and the joiner between a key's parts.
 // Nil gives "Ctrl" and "+". Filled by the program entry's hand-over (hand_over_to_startup,
-// services/online/program_handover.cpp) with menubar_shortcut_words (menu/menubar.h).
+// program/composition_root.cpp) with menubar_shortcut_words (menu/menubar.h).
 extern void (*shortcut_words_hook)(string15& ctrl_name, string15& joiner);

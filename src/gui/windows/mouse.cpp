@@ -3,6 +3,7 @@
 
 #include "os/clock.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/input_state.h"
 
 int32_t throttle_x = 0, throttle_y = 0, throttle_button = 0, throttle_time = 0;
@@ -13,7 +14,7 @@ namespace {
 constexpr int32_t throttle_ms = 30;
 
 int32_t tick_count() {
-  return static_cast<int32_t>(mouse_clock_hook ? mouse_clock_hook() : get_ticks());
+  return static_cast<int32_t>(call_hook_else(get_ticks, mouse_clock_hook));
 }
 
 }  // namespace

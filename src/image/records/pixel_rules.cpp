@@ -6,15 +6,11 @@
 
 #include "gui/surface/colors.h"
 #include "gui/surface/lookup_tables.h"
+#include "os/bytes.h"
 #include "os/rounding.h"
 
 namespace {
 
-inline uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline void put16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
 inline float getf(const uint8_t* p) {
   float f;
   std::memcpy(&f, p, 4);
@@ -29,15 +25,15 @@ inline bool signed_channel(int32_t model, int32_t k) {
 
 // A 16-bit channel as a number (signed for Lab a and b) and back, clamped to its range.
 inline long double get_channel16(int32_t model, int32_t k, const uint8_t* p) {
-  uint16_t v = get16(p);
+  uint16_t v = get_le16(p);
   return signed_channel(model, k) ? static_cast<long double>(static_cast<int16_t>(v))
                                   : static_cast<long double>(v);
 }
 inline void put_channel16(int32_t model, int32_t k, uint8_t* p, long double v) {
   if (signed_channel(model, k))
-    put16(p, static_cast<uint16_t>(static_cast<int16_t>(round_even_clamped(v, -32768, 32767))));
+    put_le16(p, static_cast<uint16_t>(static_cast<int16_t>(round_even_clamped(v, -32768, 32767))));
   else
-    put16(p, static_cast<uint16_t>(round_even_clamped(v, 0, 65535)));
+    put_le16(p, static_cast<uint16_t>(round_even_clamped(v, 0, 65535)));
 }
 
 }  // namespace

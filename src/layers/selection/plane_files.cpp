@@ -10,6 +10,7 @@
 
 #include "app/ui/message.h"
 #include "app/ui/progress.h"
+#include "gui/dialogs/file_choice.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/surface/gui_settings.h"
@@ -26,22 +27,8 @@ constexpr int32_t size_fields = 8;
 
 std::string choose_plane_file(std::string_view title, bool open, std::string_view type_caption,
                               std::string_view extension, bool keep_name) {
-  new_menu();
-  add_menu_item(type_caption, 0);
-  tmenurecord* types = get_current_menu();
-  tmenurecord* kept_types = file_types_menu;
-  file_types_menu = types;
-  chosen_file_type = 1;
-  if (!keep_name) chosen_file.clear();
-  call_file_selector(title, 0, open ? -1 : 0);
-  file_types_menu = kept_types;
-  free_menu(types);
-  if (chosen_file.empty()) return {};
-  std::string name(chosen_file.view());
-  if (name.find('.') == std::string::npos) name += extension;
-  std::string folder(file_selector_dir.view());
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder + name;
+  return choose_one_file({.title = title, .open = open, .type_caption = type_caption, .extension = extension,
+                          .extension_when_opening = true, .keep_name = keep_name});
 }
 
 bool open_plane_file(const std::string& path, std::string_view magic, tplanefile& plane) {

@@ -193,7 +193,7 @@ tmenurecord* build_layer_popupmenu2(int32_t image, int32_t guide) {
   for (int32_t n = first; n <= last; ++n) add_check_item(r->layers[n - 1].name.view(), n == r->current_layer, 0);
   tmenurecord* go_to = get_current_menu();
   // Submenus are built before the menu that holds them: starting one ends the menu being built.
-  tmenurecord* arrange = current_tool == 26 || current_tool == 25 ? arrange_menu() : nullptr;
+  tmenurecord* arrange = current_tool == tool_image_map || current_tool == tool_slice ? arrange_menu() : nullptr;
 
   new_menu_base(0);
   add_menu_item_key(undo, "", shortcut(false, 'Z'), grey_if(h.step_count <= 0));
@@ -216,13 +216,13 @@ tmenurecord* build_layer_popupmenu2(int32_t image, int32_t guide) {
     add_menu_item(tr("Delete guideline"), 0);
     add_menu_item(tr("Guideline properties"), 0);
   }
-  if (current_tool == 26) {
+  if (current_tool == tool_image_map) {
     add_menu_item("", mi_separator);
     add_menu_item(tr("Delete map"), mi_greyed);
     add_submenu(tr("Arrange map"), arrange, mi_greyed);
     for (const char* item : {"Merge maps", "Clear maps", "Create from guides"}) add_menu_item(tr(item), mi_greyed);
   }
-  if (current_tool == 25) {
+  if (current_tool == tool_slice) {
     add_menu_item("", mi_separator);
     add_menu_item(tr("Divide slice"), mi_greyed);
     add_submenu(tr("Arrange slice"), arrange, mi_greyed);

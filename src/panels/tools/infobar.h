@@ -18,7 +18,7 @@ extern int32_t infobar_stream_length32;
 
 // The image the effect explorer previews, or 0 while it shows none. Filled by the tool panels'
 // set-up (panels_setup, panels/windows/panels_setup.cpp) with the explorer's source image
-// (effects/effect_explorer.h).
+// (effects/runner/effect_explorer.h).
 extern int32_t (*effect_preview_image_hook)();
 // Optimises the current image for the web and shows it in the browser. Filled by the web output's
 // set-up (web_output_setup, services/web/web_color_table.h).

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "app/config/tool_numbers.h"
 #include "gui/draw/builtin_picture.h"
 #include "gui/draw/skin_values.h"
 #include "layers/window/layer_pictures.h"
@@ -48,7 +49,7 @@ const timagebuffer* panel_picture(std::string_view name) {
 
 const timagebuffer* tool_picture(int32_t tool, int32_t variant) {
   const std::string base = "tool_" + std::to_string(tool);
-  if (tool == 10) return brushfx_has_picture(variant) ? panel_picture(base + "_" + std::to_string(variant)) : panel_picture(base);
+  if (tool == tool_brushfx) return brushfx_has_picture(variant) ? panel_picture(base + "_" + std::to_string(variant)) : panel_picture(base);
   if (panel_picture(base + "_1")) return panel_picture(base + "_" + std::to_string(variant));
   return panel_picture(base);
 }

@@ -2,6 +2,7 @@
 #include "panels/tools/tool_table.h"
 
 #include "app/config/settings_tools.h"
+#include "app/config/tool_numbers.h"
 #include "gui/interaction/popup_menu.h"
 #include "plugins/host/plugin_tables.h"
 
@@ -135,7 +136,7 @@ std::string tool_hint(int32_t tool) {
   if (tool < 1 || tool > tool_count) return {};
   if (*plain_hints[tool - 1]) return plain_hints[tool - 1];
   const int32_t variant = tool_variant(tool);
-  if (tool == 10) {
+  if (tool == tool_brushfx) {
     string255 caption;
     const bool listed = brushfx_menu && brushfx_menu->count > 0;
     if (listed) menu_caption(variant, brushfx_menu, caption);
@@ -143,6 +144,6 @@ std::string tool_hint(int32_t tool) {
   }
   for (const tvarianthint& h : variant_hints)
     if (h.tool == tool && h.variant == variant)
-      return tool == 3 ? std::string(h.hint) + " " + selection_keys : h.hint;
+      return tool == tool_selection ? std::string(h.hint) + " " + selection_keys : h.hint;
   return {};
 }

@@ -1,6 +1,5 @@
 // The Brushes window and its grid (see resource_windows.h): brush 1 in a fixed cell at the top left,
 // the others in six scrolled columns beside it.
-#include <algorithm>
 
 #include "app/config/settings_app.h"
 #include "app/config/settings_panels.h"
@@ -9,15 +8,13 @@
 #include "app/resources/brushes.h"
 #include "app/run/startup_state.h"
 #include "gui/controls/object_stream.h"
-#include "gui/draw/lines.h"
-#include "gui/draw/panel.h"
 #include "gui/surface/primitives.h"
-#include "gui/surface/screen_clip.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_placement.h"
 #include "gui/windows/window_table.h"
 #include "os/input_state.h"
 #include "os/translation.h"
+#include "panels/windows/resource_grid.h"
 #include "panels/windows/resource_windows.h"
 #include "render/canvas/image_window_hooks.h"
 
@@ -31,53 +28,19 @@ constexpr int32_t brushes_width = 201, brushes_min_height = 119;
 // The scrolled columns start this far right of the grid's left edge.
 constexpr int32_t brushes_scrolled_left = 26;
 
-void draw_brush_cell(int32_t brush, int32_t x, int32_t y) {
-  draw_rectangle_clipped(x, y, x + resource_cell, y + resource_cell, pack_color(0, 0, 0));
-  draw_brush_preview(brush, x + 1, y + 1, x + resource_cell - 1, y + resource_cell - 1);
-  if (brush == active_brush) draw_raised_bevel(x + 1, y + 1, x + resource_cell - 1, y + resource_cell - 1);
+tresourcegrid brushes_grid() {
+  return {brush_count, brush_columns, brushes_scrolled_left, true, false, active_brush, draw_brush_preview,
+          &brush_first, &brush_scroll_max, &brush_visible_rows};
 }
-
-bool brushes_in_cell(int32_t v, int32_t start) { return v >= start + 1 && v <= start + resource_cell - 1; }
 
 }  // namespace
 
 void paint_brushes(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int32_t n = brush_count;
-  if (n <= 0) return;
-  const int32_t rows = (y2 - y1 + 1) / resource_cell;
-  brush_visible_rows = rows;
-  if (brush_first + brush_columns * rows - 1 > n) brush_first = n - brush_columns * rows + 1;
-  if (brush_first < 2) brush_first = 2;
-  // A row shows while its cells' insides fit the area; their bottom outlines may fall one pixel
-  // below it, where the clip cuts them. So every stored row is drawn and the last brushes can be
-  // scrolled to when the area's height is a whole number of rows.
-  push_clip(x1, y1, x2, y2);
-  draw_brush_cell(1, x1, y1);
-  int32_t cells = 0, y = y1, k = brush_first;
-  do {
-    for (int32_t c = 0; c < brush_columns; ++c)
-      if (k + c <= n) {
-        draw_brush_cell(k + c, x1 + brushes_scrolled_left + resource_cell * c, y);
-        ++cells;
-      }
-    y += resource_cell;
-    k += brush_columns;
-  } while (y + resource_cell - 1 <= y2);
-  pop_clip();
-  brush_scroll_max = n - cells + 1;
+  resource_grid_paint(brushes_grid(), x1, y1, x2, y2);
 }
 
 void clickedbrush(int32_t x, int32_t y) {
-  const int32_t n = brush_count;
-  if (n <= 0) return;
-  int32_t hit = 0;
-  if (x >= 1 && x <= resource_cell - 1 && y >= 1 && y <= resource_cell - 1) hit = 1;
-  for (int32_t r = 0; !hit && r < brush_visible_rows; ++r)
-    for (int32_t c = 0; !hit && c < brush_columns; ++c) {
-      const int32_t k = brush_first + brush_columns * r + c;
-      if (k <= n && brushes_in_cell(x, brushes_scrolled_left + resource_cell * c) && brushes_in_cell(y, resource_cell * r))
-        hit = k;
-    }
+  const int32_t hit = resource_grid_hit(brushes_grid(), x, y);
   if (!hit) return;
   const tbrushrecord& brush = brush_at(hit);
   brush_spacing = brush.spacing;

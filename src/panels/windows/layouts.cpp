@@ -181,8 +181,9 @@ void restore_panel(const tlayoutrow& row) {
 // Runs the selector on "*.lay" files in the user's folder; the chosen path ("" when cancelled),
 // ".lay" added to a name without a dot.
 std::string choose_layout_file(std::string_view title, int32_t open) {
-  return choose_file_of_one_type(title, open, std::string("*.lay\t(") + std::string(tr("Layout file")),
-                                 user_folder.view(), layout_extension, true);
+  const std::string caption = std::string("*.lay\t(") + std::string(tr("Layout file"));
+  return choose_one_file({.title = title, .open = open != 0, .type_caption = caption, .folder = user_folder.view(),
+                          .extension = layout_extension, .extension_when_opening = true});
 }
 
 std::string layout_file_name(std::string_view path) {

@@ -1,14 +1,14 @@
 // The tool panels' set-up (see panels_setup.h).
 #include "panels/windows/panels_setup.h"
 
-#include "adjust/curves.h"
+#include "adjust/tones/curves.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/run/shutdown.h"
 #include "app/config/settings_tools.h"
 #include "app/dialogs/dialog_hooks.h"
 #include "app/resources/resource_hooks.h"
 #include "app/run/startup_hooks.h"
-#include "effects/effect_explorer.h"
+#include "effects/runner/effect_explorer.h"
 #include "gui/dialogs/color_chooser.h"
 #include "panels/colors/color_picker.h"
 #include "panels/colors/colors_window.h"

@@ -5,15 +5,13 @@
 #include "app/resources/patterns.h"
 #include "app/run/startup_state.h"
 #include "gui/controls/object_stream.h"
-#include "gui/draw/lines.h"
-#include "gui/draw/panel.h"
 #include "gui/surface/primitives.h"
-#include "gui/surface/screen_clip.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_placement.h"
 #include "gui/windows/window_table.h"
 #include "os/input_state.h"
 #include "os/translation.h"
+#include "panels/windows/resource_grid.h"
 #include "panels/windows/resource_windows.h"
 #include "render/canvas/image_window_hooks.h"
 
@@ -26,46 +24,19 @@ constexpr int32_t patterns_flags = wf_close | wf_resizable | wf_tool | wf_size_g
 constexpr int32_t patterns_width = 182, patterns_min_height = 114;
 constexpr int32_t patterns_default_width = 183, patterns_default_height = 115;
 
-bool patterns_in_cell(int32_t v, int32_t start) { return v >= start + 1 && v <= start + resource_cell - 1; }
+tresourcegrid patterns_grid() {
+  return {pattern_count, pattern_columns, 0, false, true, active_pattern, draw_pattern_preview,
+          &pattern_first, &pattern_scroll_max, &pattern_visible_rows};
+}
 
 }  // namespace
 
 void paint_patterns(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int32_t n = pattern_count;
-  if (n <= 0) return;
-  const int32_t rows = (y2 - y1 + 1) / resource_cell;
-  pattern_visible_rows = rows;
-  if (pattern_first + pattern_columns * rows - 1 > n) pattern_first = n - pattern_columns * rows + 1;
-  if (pattern_first < 1) pattern_first = 1;
-  // Rows are drawn while their cells' insides fit, as on the brush grid.
-  push_clip(x1, y1, x2, y2);
-  int32_t cells = 0, y = y1, k = pattern_first;
-  do {
-    for (int32_t c = 0; c < pattern_columns; ++c) {
-      if (k + c > n) continue;
-      const int32_t x = x1 + resource_cell * c;
-      draw_rectangle_clipped(x, y, x + resource_cell, y + resource_cell, pack_color(0, 0, 0));
-      push_clip(x + 1, y + 1, x + resource_cell - 1, y + resource_cell - 1);
-      draw_pattern_preview(k + c, x + 1, y + 1, x + resource_cell - 1, y + resource_cell - 1);
-      pop_clip();
-      if (k + c == active_pattern) draw_raised_bevel(x + 1, y + 1, x + resource_cell - 1, y + resource_cell - 1);
-      ++cells;
-    }
-    y += resource_cell;
-    k += pattern_columns;
-  } while (y + resource_cell - 1 <= y2);
-  pop_clip();
-  pattern_scroll_max = n - cells + 1;
+  resource_grid_paint(patterns_grid(), x1, y1, x2, y2);
 }
 
 void clickedpattern(int32_t x, int32_t y) {
-  const int32_t n = pattern_count;
-  int32_t hit = 0;
-  for (int32_t r = 0; !hit && r < pattern_visible_rows; ++r)
-    for (int32_t c = 0; !hit && c < pattern_columns; ++c) {
-      const int32_t k = pattern_first + pattern_columns * r + c;
-      if (k <= n && patterns_in_cell(x, resource_cell * c) && patterns_in_cell(y, resource_cell * r)) hit = k;
-    }
+  const int32_t hit = resource_grid_hit(patterns_grid(), x, y);
   if (!hit) return;
   const tpatternrecord& p = pattern_at(hit);
   if (hit == active_pattern && (p.width > resource_cell_room || p.height > resource_cell_room)) {

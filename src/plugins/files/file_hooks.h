@@ -12,7 +12,7 @@
 
 // Colour-manages a freshly opened image with the named profile, or by the management policy when
 // the name is empty. Filled by the program entry's hand-over (hand_over_to_startup,
-// services/online/program_handover.cpp) with colour management's manage_opened_image (color/color_setup.h).
+// program/composition_root.cpp) with colour management's manage_opened_image (color/color_setup.h).
 extern void (*image_mgmt_apply_hook)(int32_t image, std::string_view profile_name);
 
 // ---- Image commands ----
@@ -20,7 +20,7 @@ extern void (*image_mgmt_apply_hook)(int32_t image, std::string_view profile_nam
 // The turns of a photo by its EXIF orientation use the undo store's image_rotate_left_hook and
 // image_rotate_right_hook (image/undo/undo_hooks.h).
 // The New image dialog's resolution (dots per inch); nil: 72. Filled by the program's entry
-// (hand_over_to_startup, services/online/program_handover.cpp) with the New image dialog's newimage_dpi
+// (hand_over_to_startup, program/composition_root.cpp) with the New image dialog's newimage_dpi
 // (commands/newimage.h).
 extern const int32_t* newimage_dpi_ptr;
 

@@ -2,11 +2,7 @@
 #include "plugins/files/file_paths.h"
 
 #include "gui/dialogs/file_selector.h"
-#include "gui/interaction/popup_menu.h"
-#include "os/hooks.h"
 #include "os/text_numbers.h"
-
-void (*file_selector_proc)(std::string_view, int32_t, int32_t) = choosefile;
 
 std::string strip_trailing_slash(std::string_view folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
@@ -39,27 +35,3 @@ std::string safe_slice_name(std::string_view name, int32_t slice) {
   return out.empty() ? "slice" + std::to_string(slice) : out;
 }
 
-void call_file_selector(std::string_view title, int32_t multiple, int32_t open) {
-  call_hook(file_selector_proc, title, multiple, open);
-}
-
-std::string choose_file_of_one_type(std::string_view title, int32_t open, std::string_view type_caption,
-                                    std::string_view folder, std::string_view extension, bool also_when_opening) {
-  new_menu();
-  add_menu_item(type_caption, 0);
-  tmenurecord* types = get_current_menu();
-  tmenurecord* kept_types = file_types_menu;
-  file_types_menu = types;
-  chosen_file_type = 1;
-  chosen_file.clear();
-  file_selector_dir = folder;
-  call_file_selector(title, 0, open);
-  file_types_menu = kept_types;
-  free_menu(types);
-  if (chosen_file.empty()) return {};
-  std::string name(chosen_file.view());
-  if ((!open || also_when_opening) && name.find('.') == std::string::npos) name += extension;
-  std::string path(file_selector_dir.view());
-  if (path.empty() || path.back() != '/') path += '/';
-  return path + name;
-}

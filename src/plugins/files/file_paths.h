@@ -1,11 +1,12 @@
 // Names and folders of the open and save commands: folders without a trailing '/', the versioned
-// names that Save version proposes, the file names of web slices made safe, and the file selector
-// these commands run. Paths use '/'; there are no drive rules.
+// names that Save version proposes, the file names of web slices made safe, and the keeping of the
+// file selector's folder and name (the selector itself: gui/dialogs/file_choice.h). Paths use '/'; there are no drive rules.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "gui/dialogs/file_choice.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/surface/gui_settings.h"
 
@@ -22,11 +23,6 @@ std::string versioned_name(std::string_view name);
 // nothing is left.
 std::string safe_slice_name(std::string_view name, int32_t slice);
 
-// The file selector the open and save commands run (title, multiple -1/0, open -1 / save 0).
-// Filled by its definition with choosefile (gui/dialogs/file_selector.h); tests put a scripted
-// selector here.
-extern void (*file_selector_proc)(std::string_view title, int32_t multiple, int32_t open);
-void call_file_selector(std::string_view title, int32_t multiple, int32_t open);
 
 // The selector's folder and chosen file as they were when this was made, put back when it ends.
 struct tfileselectorkept {
@@ -38,9 +34,3 @@ struct tfileselectorkept {
   }
 };
 
-// Runs call_file_selector in the folder given with one file type, its menu caption
-// ("*.wps\t(Gallery settings"); the chosen file's path, "" when cancelled. A name without a dot gets
-// the extension (".wps") when saving, and also when opening if also_when_opening. The caller keeps
-// the selector's folder and chosen file (tfileselectorkept) if they must survive.
-std::string choose_file_of_one_type(std::string_view title, int32_t open, std::string_view type_caption,
-                                    std::string_view folder, std::string_view extension, bool also_when_opening);

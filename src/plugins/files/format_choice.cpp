@@ -13,12 +13,6 @@ bool offered(const tpluginformat& f, uint32_t needed) {
   return !f.import_only && (f.flags & needed) == needed;
 }
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upper_char(c);
-  return out;
-}
-
 // "*.jpg\t(JPEG": what a dialog lists for a format.
 std::string type_caption(const tpluginformat& f) {
   return std::string(f.extensions.view().substr(0, 5)) + "\t(" + std::string(f.name.view());
@@ -51,7 +45,7 @@ int32_t last_format_with(uint32_t needed, F matches) {
     const tpluginformat* f = plugin_formats[n];
     if (!f || !offered(*f, needed)) continue;
     for (const std::string& extension : format_extensions(*f))
-      if (matches(upper(extension))) chosen = n;
+      if (matches(upper_text(extension))) chosen = n;
   }
   return chosen;
 }
@@ -59,7 +53,7 @@ int32_t last_format_with(uint32_t needed, F matches) {
 }  // namespace
 
 int32_t read_format_for(std::string_view file_name) {
-  const std::string name = upper(file_name);
+  const std::string name = upper_text(file_name);
   return last_format_with(ff_read, [&](const std::string& extension) {
     const std::string tail = "." + extension;
     return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
@@ -67,7 +61,7 @@ int32_t read_format_for(std::string_view file_name) {
 }
 
 int32_t write_format_for(std::string_view extension) {
-  const std::string wanted = upper(extension);
+  const std::string wanted = upper_text(extension);
   return last_format_with(ff_write, [&](const std::string& e) { return e == wanted; });
 }
 
@@ -113,5 +107,5 @@ tmenurecord* save_file_types(uint32_t required) {
 std::string no_filter_text(std::string_view extension) {
   const std::string text(tr("There is no filter associated with this file type."));
   if (extension.empty()) return text;
-  return "\x07" + upper(extension) + ": \x06" + text;
+  return "\x07" + upper_text(extension) + ": \x06" + text;
 }

@@ -18,6 +18,7 @@
 #include "image/records/images.h"
 #include "os/cursors.h"
 #include "os/folders.h"
+#include "os/hooks.h"
 #include "os/settings_file_io.h"
 #include "os/shell.h"
 #include "os/text_paths.h"
@@ -92,7 +93,7 @@ void write_slice(int32_t image, int32_t n, const std::string& folder) {
   tsafewrite staged;
   if (!begin_safe_write(folder, staged, true)) return;
   std::string kept;
-  if (web_slice_stream_hook && web_slice_stream_hook(image, n, kept)) {
+  if (call_hook_or(false, web_slice_stream_hook, image, n, kept)) {
     if (!replace_file_contents(staged.stage + "/" + name, kept) || !commit_safe_write(staged, name, true))
       abort_safe_write(staged);
     return;

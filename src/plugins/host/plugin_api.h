@@ -22,7 +22,7 @@ constexpr size_t worker_stack_size = 4 * 1024 * 1024;
 // The file of an open colour profile of the profile list (what the format plug-ins embed); empty
 // when the handle is not listed or the profile has no file (the built-in Lab profile, embedded
 // profiles). Nil: every name is empty. Filled by the program entry's hand-over
-// (hand_over_to_startup, services/online/program_handover.cpp) with colour management's profile_file_by_handle
+// (hand_over_to_startup, program/composition_root.cpp) with colour management's profile_file_by_handle
 // (color/color_engine.h).
 extern void (*plugin_profile_name_hook)(void* profile, string255& name);
 

@@ -55,6 +55,20 @@ constexpr uint32_t ff_1bit = 0x100000;
 constexpr uint32_t ff_web_options = 0x200000;  // asked for web options items with pcmd_web_options
 constexpr uint32_t ff_hdr = 0x400000;
 
+// ---- Effect flags (tpluginitem.flags of kind 'M'; the host acts on them) ----
+constexpr uint32_t ef_options = 0x1;       // a set-up call and the dialog come before a run
+constexpr uint32_t ef_animation = 0x2;     // no preview, no frame page; greyed in the explorer
+constexpr uint32_t ef_pattern = 0x4;       // needs patterns
+constexpr uint32_t ef_gradient = 0x8;      // needs gradients
+constexpr uint32_t ef_brush = 0x10;        // needs brushes
+constexpr uint32_t ef_new_layer = 0x20;    // the dialog works on a reduced copy of the layer
+constexpr uint32_t ef_grayscale = 0x40;
+constexpr uint32_t ef_cmyk = 0x80;
+constexpr uint32_t ef_lab = 0x100;
+constexpr uint32_t ef_16bit = 0x200;
+constexpr uint32_t ef_hdr = 0x1000;
+constexpr uint32_t ef_layer_mask = 0x2000;
+
 // ---- Operation codes (tpluginapi.operation) and call codes (first argument of main) ----
 constexpr int32_t pcmd_read = 1;
 constexpr int32_t pcmd_write = 2;

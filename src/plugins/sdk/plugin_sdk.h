@@ -100,6 +100,14 @@ inline tsdkheader sdk_header_check(int64_t width, int64_t height, uint64_t offse
   return span_fits(offset, count, size, file_size) ? sdk_header_ok : sdk_header_short;
 }
 
+// ---- The host's paged buffers ----
+
+// The layers' pixels and every buffer of buffer_alloc are kept in pages of this many bytes of a row
+// by this many rows. A plug-in that walks a buffer by columns reads fewest pages in strips one page
+// wide, and threads that take bands of rows starting where pages start do not share pages.
+constexpr int32_t sdk_page_width = vbuffer_page_width;
+constexpr int32_t sdk_page_height = vbuffer_page_height;
+
 // ---- Memory through the host ----
 
 // A block of size bytes from the host's heap (which the host may free); nil without the procedure.

@@ -49,5 +49,5 @@ extern void (*draw_vguide_hook)(int32_t x, int32_t y1, int32_t y2, int32_t style
 // Measuring unit n (n >= 2, "RulerUnits") of the units library: its first sign and its factor
 // (units per inch). False, or a nil hook, when the unit is not known: labels are then in pixels.
 // Filled by the program entry's hand-over (hand_over_to_startup,
-// services/online/program_handover.cpp) with the units library's unit_info (app/resources/units.h).
+// program/composition_root.cpp) with the units library's unit_info (app/resources/units.h).
 extern bool (*unit_info_hook)(int32_t unit, shortstr<2>& sign, float& factor);

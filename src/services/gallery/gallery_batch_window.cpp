@@ -4,7 +4,6 @@
 
 #include "app/ui/message.h"
 #include "gui/controls/object_stream.h"
-#include "gui/dialogs/dir_chooser.h"
 #include "gui/draw/draw_helpers.h"
 #include "gui/draw/skin_values.h"
 #include "gui/surface/primitives.h"
@@ -29,8 +28,7 @@ constexpr int32_t batch_row_height = 15;
 // False when cancelled.
 bool choose_batch_folder(string255& chosen) {
   chosen = gallery_settings.Source;
-  if (gallery_folder_chooser_hook) gallery_folder_chooser_hook(chosen);
-  else app_directorymanager(chosen, "", 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  gallery_choose_folder(chosen);
   if (chosen.empty()) return false;
   gallery_settings.Source = chosen;
   if (window_in_use(photo_gallery_window)) redraw_window(photo_gallery_window);

@@ -6,6 +6,7 @@
 
 #include "gui/controls/object_stream.h"
 #include "gui/dialogs/dir_chooser.h"
+#include "gui/dialogs/file_choice.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/popup_menu.h"
@@ -48,8 +49,7 @@ std::string today_text() {
 // this file: the image browser's unit has a global of the same name.)
 void browse_folder(string255& folder) {
   string255 path = folder;
-  if (gallery_folder_chooser_hook) gallery_folder_chooser_hook(path);
-  else app_directorymanager(path, "", 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  gallery_choose_folder(path);
   if (!path.empty()) folder = path;
   if (window_in_use(photo_gallery_window)) redraw_window(photo_gallery_window);
 }
@@ -190,6 +190,11 @@ void build_dialog() {
 
 }  // namespace
 
+void gallery_choose_folder(string255& path) {
+  call_hook_else([](string255& start) { app_directorymanager(start, "", 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0); },
+                 gallery_folder_chooser_hook, path);
+}
+
 void export_photo_gallery() {
   if (window_in_use(photo_gallery_window)) return;
   free_menu(encoding_menu);
@@ -226,19 +231,9 @@ void close_photo_gallery() {
 }
 
 void load_file(string255& path) {
-  new_menu();
-  add_menu_item(std::string("*.*\t(") + std::string(tr("all files")), 0);
-  tmenurecord* types = get_current_menu();
-  tmenurecord* kept_types = file_types_menu;
-  file_types_menu = types;
-  chosen_file_type = 1;
-  call_file_selector(tr("Open file..."), 0, -1);
-  file_types_menu = kept_types;
-  free_menu(types);
-  if (chosen_file.empty()) return;
-  std::string folder(file_selector_dir.view());
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  path = folder + chosen_file.str();
+  const std::string caption = std::string("*.*\t(") + std::string(tr("all files"));
+  const std::string chosen = choose_one_file({.title = tr("Open file..."), .type_caption = caption, .keep_name = true});
+  if (!chosen.empty()) path = chosen;
 }
 
 void photo_gallery_dialog_setup() {

@@ -21,6 +21,8 @@ extern void (*gallery_apply_hook)();
 // path is the start folder and afterwards the chosen one, empty when cancelled. Nil runs the GUI
 // library's chooser (app_directorymanager). Filled by tests only, which answer for the user.
 extern void (*gallery_folder_chooser_hook)(string255& path);
+// Runs that chooser on path (the start folder; afterwards the chosen one, empty when cancelled).
+void gallery_choose_folder(string255& path);
 
 // File > "Web Photo Gallery": opens the dialog (Source from the file selector's folder when empty,
 // Date set to today, batch_mode 0).

@@ -183,8 +183,9 @@ namespace {
 // The selector over "*.wps" files, starting in the user's folder; the chosen path, empty when
 // cancelled.
 std::string choose_settings_file(std::string_view title, int32_t open) {
-  return choose_file_of_one_type(title, open, std::string("*.wps\t(") + std::string(tr("Gallery settings")),
-                                 user_folder.view(), ".wps", false);
+  const std::string caption = std::string("*.wps\t(") + std::string(tr("Gallery settings"));
+  return choose_one_file({.title = title, .open = open != 0, .type_caption = caption, .folder = user_folder.view(),
+                          .extension = ".wps"});
 }
 
 }  // namespace

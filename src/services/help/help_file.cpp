@@ -4,22 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "os/bytes.h"
+#include "os/text_strings.h"
+
 namespace {
 
-uint32_t help_file_u32(const char* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(p[i]);
-  return v;
-}
-
-char help_file_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool help_file_same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (help_file_upper(a[i]) != help_file_upper(b[i])) return false;
-  return true;
-}
+uint32_t help_file_u32(const char* p) { return get_le32(reinterpret_cast<const uint8_t*>(p)); }
 
 }  // namespace
 
@@ -50,7 +40,7 @@ bool help_find_topic(std::string_view file, std::string_view topic, std::string&
     const uint8_t name_length = static_cast<uint8_t>(entry[0]);
     const uint64_t size = help_file_u32(entry + 12);
     if (name_length <= help_name_max && topic.size() <= size_t(help_name_max) &&
-        help_file_same_name(std::string_view(entry + 1, name_length), topic)) {
+        same_text_nocase(std::string_view(entry + 1, name_length), topic)) {
       if (texts + start + size > length) {
         error = help_error_topic_read;
         return false;

@@ -15,16 +15,11 @@
 #include "gui/windows/window_table.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
+#include "os/text_strings.h"
 #include "os/translation.h"
 #include "services/import/browser.h"
 
 namespace {
-
-std::string browser_grid_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 int32_t title_pixel() {
   return pack_color(uint8_t(window_titlebar_color1.r), uint8_t(window_titlebar_color1.g),
@@ -172,7 +167,7 @@ void draw_browser_panel(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     }
     if (browse_show_names) {
       string255 name;
-      fit_text_to_width(browser_grid_lower(e.name.view()), c, name);
+      fit_text_to_width(lower_text(e.name.view()), c, name);
       draw_text_centered(left + c / 2, top + c + 2, name.view(), marked ? color_white : text_color);
     }
   }

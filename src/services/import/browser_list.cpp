@@ -5,6 +5,7 @@
 
 #include "gui/surface/primitives.h"
 #include "os/files.h"
+#include "os/text_strings.h"
 #include "plugins/host/plugin_tables.h"
 #include "plugins/sdk/plugin_records.h"
 #include "services/import/browser.h"
@@ -24,12 +25,6 @@ std::string browse_folder;
 
 namespace {
 
-std::string browser_list_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // Whether the format's list ("*.jpg,jpe,jpeg") holds the extension as one whole item: a part of an
 // item ("jp" of "jpg") is not enough.
 bool browser_list_has_extension(std::string_view list, const std::string& extension) {
@@ -40,7 +35,7 @@ bool browser_list_has_extension(std::string_view list, const std::string& extens
     std::string_view item = list.substr(start, end - start);
     while (!item.empty() && (item.front() == '*' || item.front() == '.' || item.front() == ' ')) item.remove_prefix(1);
     while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-    if (!item.empty() && browser_list_lower(item) == extension) return true;
+    if (!item.empty() && lower_text(item) == extension) return true;
     start = end + 1;
   }
   return false;
@@ -53,7 +48,7 @@ int32_t browse_count() { return int32_t(browse_entries.size()); }
 bool readable_format_lists(std::string_view name, uint32_t skipped_flags) {
   const size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot + 1 >= name.size()) return false;
-  const std::string extension = browser_list_lower(name.substr(dot + 1));
+  const std::string extension = lower_text(name.substr(dot + 1));
   for (int32_t i = 1; i <= plugin_format_count; ++i) {
     const tpluginformat* f = plugin_formats[i];
     if (!f || !(f->flags & ff_read) || f->import_only || (f->flags & skipped_flags)) continue;
@@ -77,10 +72,7 @@ void free_browse_entries() {
 void sort_browse_entries(int32_t sorting) {
   if (sorting == sort_by_name) {
     std::stable_sort(browse_entries.begin(), browse_entries.end(), [](const tbrowseentry& a, const tbrowseentry& b) {
-      std::string x(a.name.view()), y(b.name.view());
-      for (char& c : x) c = char(std::toupper(static_cast<unsigned char>(c)));
-      for (char& c : y) c = char(std::toupper(static_cast<unsigned char>(c)));
-      return x < y;
+      return upper_text(a.name.view()) < upper_text(b.name.view());
     });
   } else if (sorting == sort_by_size) {
     std::stable_sort(browse_entries.begin(), browse_entries.end(),

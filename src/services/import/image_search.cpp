@@ -15,6 +15,7 @@
 #include "os/event_pump.h"
 #include "os/files.h"
 #include "os/input_state.h"
+#include "os/text_strings.h"
 #include "os/translation.h"
 #include "services/import/browser.h"
 
@@ -40,12 +41,6 @@ namespace {
 // send the walk round the loop until the path no longer fits.
 std::set<std::pair<uint64_t, uint64_t>> image_search_visited;
 
-std::string image_search_upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // Year, month and day as one comparable number; the time of day does not count, so both limits
 // keep their whole day.
 int32_t image_search_day_key(int32_t year, int32_t month, int32_t day) { return year * 10000 + month * 100 + day; }
@@ -70,7 +65,7 @@ bool image_search_first_visit(const std::string& folder) {
 
 bool search_hit(const std::string& name, int64_t size, uint32_t date) {
   if (!search_text.empty() &&
-      image_search_upper(name).find(image_search_upper(search_text.view())) == std::string::npos)
+      upper_text(name).find(upper_text(search_text.view())) == std::string::npos)
     return false;
   if (search_check_date) {
     tdatetime dt{};

@@ -10,6 +10,7 @@
 
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
+#include "os/bytes.h"
 #include "os/folders.h"
 #include "os/md5.h"
 
@@ -19,13 +20,6 @@ namespace {
 
 constexpr uint32_t thm_version = 1;
 constexpr size_t thm_header = 32;
-
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t get32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool thm_mtime(const std::string& path, struct timespec& t) {
   struct stat st {};
@@ -56,14 +50,14 @@ void write_thm(const timagebuffer* thumbnail, const std::string& path, const tth
   std::filesystem::create_directories(thumbs_folder, ignored);
   const size_t pixels = size_t(thumbnail->width) * size_t(thumbnail->height) * size_t(screen_bytes_per_pixel);
   std::vector<uint8_t> bytes(thm_header + pixels);
-  put32(&bytes[0], thm_version);
-  put32(&bytes[4], uint32_t(sizes.width));
-  put32(&bytes[8], uint32_t(sizes.height));
-  put32(&bytes[12], uint32_t(sizes.full_width));
-  put32(&bytes[16], uint32_t(sizes.full_height));
-  put32(&bytes[20], uint32_t(sizes.dpi));
-  put32(&bytes[24], uint32_t(thumbnail->width));
-  put32(&bytes[28], uint32_t(thumbnail->height));
+  put_le32(&bytes[0], thm_version);
+  put_le32(&bytes[4], uint32_t(sizes.width));
+  put_le32(&bytes[8], uint32_t(sizes.height));
+  put_le32(&bytes[12], uint32_t(sizes.full_width));
+  put_le32(&bytes[16], uint32_t(sizes.full_height));
+  put_le32(&bytes[20], uint32_t(sizes.dpi));
+  put_le32(&bytes[24], uint32_t(thumbnail->width));
+  put_le32(&bytes[28], uint32_t(thumbnail->height));
   std::memcpy(&bytes[thm_header], thumbnail->pixels(), pixels);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return;
@@ -72,8 +66,8 @@ void write_thm(const timagebuffer* thumbnail, const std::string& path, const tth
 }
 
 timagebuffer* parse_thm(const uint8_t* data, size_t size, tthumbsizes& sizes) {
-  if (!data || size < thm_header || get32(data) != thm_version) return nullptr;
-  const uint32_t tw = get32(data + 24), th = get32(data + 28);
+  if (!data || size < thm_header || get_le32(data) != thm_version) return nullptr;
+  const uint32_t tw = get_le32(data + 24), th = get_le32(data + 28);
   if (tw < 1 || th < 1 || tw > uint32_t(thm_max_side) || th > uint32_t(thm_max_side)) return nullptr;
   const size_t pixels = size_t(tw) * th * size_t(screen_bytes_per_pixel);
   // Any other length was written at another screen depth, or cut short.
@@ -81,11 +75,11 @@ timagebuffer* parse_thm(const uint8_t* data, size_t size, tthumbsizes& sizes) {
   timagebuffer* picture = new_image_buffer(int32_t(tw), int32_t(th));
   if (!picture) return nullptr;
   std::memcpy(picture->pixels(), data + thm_header, pixels);
-  sizes.width = int32_t(get32(data + 4));
-  sizes.height = int32_t(get32(data + 8));
-  sizes.full_width = int32_t(get32(data + 12));
-  sizes.full_height = int32_t(get32(data + 16));
-  sizes.dpi = int32_t(get32(data + 20));
+  sizes.width = int32_t(get_le32(data + 4));
+  sizes.height = int32_t(get_le32(data + 8));
+  sizes.full_width = int32_t(get_le32(data + 12));
+  sizes.full_height = int32_t(get_le32(data + 16));
+  sizes.dpi = int32_t(get_le32(data + 20));
   return picture;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/config/settings_services.h"
 #include "os/library.h"
+#include "os/text_strings.h"
 
 std::atomic<bool> online_quit{false};
 std::string online_ca_file;
@@ -85,9 +86,7 @@ int online_http_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_of
 
 bool online_https_address(std::string_view address) {
   constexpr std::string_view scheme = "https://";
-  if (address.size() <= scheme.size()) return false;
-  for (size_t i = 0; i < scheme.size(); ++i)
-    if (static_cast<char>(std::tolower(static_cast<unsigned char>(address[i]))) != scheme[i]) return false;
+  if (address.size() <= scheme.size() || !starts_nocase(address, scheme)) return false;
   return address[scheme.size()] != '/';
 }
 

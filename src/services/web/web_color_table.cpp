@@ -115,5 +115,5 @@ void browser_preview() {
   if (!image_record(current_image)) return;
   const int32_t image = current_image;
   image_optimize();
-  if (image_save_forweb_hook) image_save_forweb_hook(image, true);
+  call_hook(image_save_forweb_hook, image, true);
 }

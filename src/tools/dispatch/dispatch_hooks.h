@@ -8,7 +8,7 @@
 // ---- Layers, selections and clipboard ----
 
 // The document context menu of the image's layer (a right press). Filled by the program entry's
-// hand-over (hand_over_to_startup, services/online/program_handover.cpp) with layer_popupmenu2
+// hand-over (hand_over_to_startup, program/composition_root.cpp) with layer_popupmenu2
 // (layers/window/layer_context_menus.h).
 extern void (*layer_popupmenu2_hook)(int32_t image, int32_t layer);
 // Toggles the object mark of the topmost layer under the point (the move tool with Shift). Filled
@@ -45,7 +45,7 @@ extern void (*image_ruler_hook)(int32_t image);
 // (tools_setup, tools/dispatch/tools_setup.cpp).
 extern void (*render_gradient_hook)(int32_t image, int32_t x, int32_t y);
 // The text tool's editing of a text layer at the point. Filled by the program entry's hand-over
-// (hand_over_to_startup, services/online/program_handover.cpp) with edit_textlayer
+// (hand_over_to_startup, program/composition_root.cpp) with edit_textlayer
 // (tools/text/text_edit_mode.h).
 extern void (*textedit_hook)(int32_t image, int32_t x, int32_t y);
 // The line, ellipse and rectangle shapes (shape 1, 2, 3; tools/shapes/shape_tool.h), the Bezier

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "os/rounding.h"
+#include "os/text_strings.h"
 #include "tools/paths/path_records.h"
 #include "tools/paths/paths.h"
 
@@ -20,7 +21,6 @@ constexpr double fit_margin = 10;
 
 bool is_command(char c) { return c != 0 && command_letters.find(c) != std::string_view::npos; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void drop_separators(std::string_view& text) {
   size_t i = 0;
@@ -32,7 +32,7 @@ void drop_separators(std::string_view& text) {
 size_t find_upper(std::string_view text, std::string_view pattern, size_t from = 0) {
   for (size_t i = from; i + pattern.size() <= text.size(); ++i) {
     size_t k = 0;
-    while (k < pattern.size() && upper(text[i + k]) == pattern[k]) ++k;
+    while (k < pattern.size() && upper_char(text[i + k]) == pattern[k]) ++k;
     if (k == pattern.size()) return i;
   }
   return std::string_view::npos;
@@ -124,7 +124,7 @@ bool parse_svgpath(std::string_view text, tpathrecord& path, tsvgparser& state) 
     if (text.empty()) return true;
     // A number that no command can take (none yet, or after Z, which reads none) is skipped;
     // repeating the command would consume nothing and never end.
-    if (!is_command(text.front()) && (!state.previous || upper(state.previous) == 'Z')) {
+    if (!is_command(text.front()) && (!state.previous || upper_char(state.previous) == 'Z')) {
       svg_nexttoken(text, false, state, token);
       continue;
     }
@@ -137,7 +137,7 @@ bool parse_svgpath(std::string_view text, tpathrecord& path, tsvgparser& state) 
       return svg_number(token) + offset;
     };
     bool fits = true;
-    switch (upper(command)) {
+    switch (upper_char(command)) {
       case 'M': {
         const float x = number(rx), y = number(ry);
         state.cx = state.sx = x, state.cy = state.sy = y;

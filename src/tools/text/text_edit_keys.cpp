@@ -10,6 +10,7 @@
 #include "app/resources/fonts.h"
 #include "app/resources/keyboard_layouts.h"
 #include "app/resources/library_files.h"
+#include "gui/dialogs/file_choice.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/interaction/line_edit.h"
 #include "gui/interaction/popup_menu.h"
@@ -171,20 +172,12 @@ tmenurecord* context_menu() {
 }
 
 void insert_text_file() {
-  new_menu();
-  add_menu_item(std::string("*.*\t#") + std::string(tr("all files")), 0);
-  tmenurecord* types = get_current_menu();
-  tmenurecord* kept_types = file_types_menu;
-  file_types_menu = types;
-  chosen_file_type = 1;
-  chosen_file.clear();
-  choosefile(tr("Select text file..."), 0, -1);
-  file_types_menu = kept_types;
-  free_menu(types);
-  if (chosen_file.empty()) return;
+  const std::string caption = std::string("*.*\t#") + std::string(tr("all files"));
+  const std::string path = choose_one_file({.title = tr("Select text file..."), .type_caption = caption});
+  if (path.empty()) return;
   const int32_t font = text_open_current_font(edit_image);
   if (font == 0) return;
-  image_text_insertfile(edit_image, edit_layer, font, 1, library_path(file_selector_dir.view(), chosen_file.view()));
+  image_text_insertfile(edit_image, edit_layer, font, 1, path);
 }
 
 // The font, style and size (and colour, when asked) differ from the ones last applied.

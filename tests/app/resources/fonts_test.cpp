@@ -19,6 +19,7 @@
 #include "app/ui/startup_warnings.h"
 #include "gui/draw/draw_helpers.h"
 #include "gui/interaction/popup_menu.h"
+#include "os/text_strings.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(Fonts, FirstStartWritesBothCachesExactly) {
   for (uint8_t b : font_family_at(2).preview) ink += b < 128 ? 1 : 0;
   EXPECT_GT(ink, 20) << "\"Aa\" is drawn in dark ink on white";
   EXPECT_EQ(text_font.view(), "DejaVu Serif");
-  EXPECT_EQ(font_family_at(1).faces[1].file_key, upper_case_whole(fonts + "/DejaVuSans-Bold.ttf"));
+  EXPECT_EQ(font_family_at(1).faces[1].file_key, upper_text(fonts + "/DejaVuSans-Bold.ttf"));
   EXPECT_TRUE(warnings().empty());
 }
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "blur_fixture.h"
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "blur_fixture.h"
-#include "effects/plugin_frame.h"
+#include "effects/frame/plugin_frame.h"
 
 namespace {
 

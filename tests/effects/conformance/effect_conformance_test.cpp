@@ -15,7 +15,7 @@
 #include "app/config/settings_app.h"
 #include "app/resources/patterns.h"
 #include "app/resources/resource_records.h"
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 #include "effects/frame_plugin_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "../sundry/sundry_fixture.h"
+#include "../extras/sundry_fixture.h"
 #include "effects/art/art_plugin.h"
 #include "effects/deform/deform_plugin.h"
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "effects/common/gradient_table.h"
+#include "effects/frame/gradient_table.h"
 #include "effects/render/render_effects.h"
 #include "generators_fixture.h"
 

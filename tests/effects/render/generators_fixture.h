@@ -13,7 +13,7 @@
 #include "../frame_plugin_fixture.h"
 #include "app/resources/resource_records.h"
 #include "effects/anim/anim_plugin.h"
-#include "effects/bands/row_bands.h"
+#include "effects/frame/row_bands.h"
 #include "effects/render/render_plugin.h"
 #include "effects/weather/weather_plugin.h"
 #include "image/memory/vbuffer.h"

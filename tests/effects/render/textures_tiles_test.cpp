@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 #include "generators_fixture.h"
 #include "support/passing_pixels.h"
 

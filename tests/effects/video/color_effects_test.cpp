@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "effects/common/gradient_table.h"
+#include "effects/frame/gradient_table.h"
 #include "gui/surface/colors.h"
 #include "support/tempdir.h"
 #include "video_fixture.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/resources/resource_records.h"
-#include "effects/common/effect_bands.h"
+#include "effects/frame/effect_bands.h"
 #include "support/passing_pixels.h"
 #include "video_fixture.h"
 

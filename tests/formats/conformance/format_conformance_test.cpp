@@ -23,7 +23,7 @@
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "plugins/host/plugin_tables.h"
-#include "services/online/program_handover.h"
+#include "program/composition_root.h"
 
 namespace {
 

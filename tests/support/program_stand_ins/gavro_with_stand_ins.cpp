@@ -30,7 +30,7 @@
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "services/online/online_http.h"
-#include "services/online/program_handover.h"
+#include "program/composition_root.h"
 #include "os/hooks.h"
 #include "render/canvas/image_window.h"
 #include "render/compositor/compositor_hooks.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/effects_setup.h"
+#include "effects/runner/effects_setup.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_tables.h"
 #include "support/png_fixture.h"

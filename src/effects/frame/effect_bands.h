@@ -1,0 +1,74 @@
+// Rows of an effect shared among threads: the worker's own thread and helpers kept between runs
+// (band_crew.h) claim bands of consecutive rows until none are left. Bands end where the layer's
+// pages end where the picture has enough rows for that (fitted_band): threads that write rows of
+// one page at once contend for the page's pin word on every row call, which cost cheap effects half
+// their gain. Only for effects whose rows read a snapshot or their own pixels, so each output row is
+// the same whoever computes it. The worker's own thread reports progress for every row begun, in
+// order, each report followed by the cancel test (as a worker on one thread does); the helpers only
+// test the cancel flag.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "effects/frame/blur_common.h"
+
+// Threads for banded rows, the worker's own included (0: one per processor); tests and benchmarks
+// set 1 for a single thread.
+extern int32_t effect_thread_count;
+
+struct tbandjob {
+  const tblurrun* run = nullptr;
+  int32_t rows = 0;            // rows 0 .. rows - 1 (of the rectangle, usually)
+  int32_t band = 16;           // rows a claim takes
+  int32_t shift = 0;           // the first claim takes band - shift rows (0 .. band - 1), the others band
+  int32_t progress_total = 0;  // the total of the progress calls
+  void* context = nullptr;     // the effect's own settings, read only by the threads
+  bool checks = true;          // false: a pass without progress calls and without the cancel test
+  int32_t threads_asked = -1;  // threads wanted (0: one per processor); -1: effect_thread_count
+  std::atomic<int32_t> next{0};
+  std::atomic<int32_t> begun{0};
+  int32_t reported = 0;  // by the worker's own thread only
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> threads{1};  // threads running the job (set by run_bands)
+  std::atomic<int32_t> arrived{0};  // threads that have taken their memory
+  std::atomic<bool> failed{false};  // a thread could not
+};
+
+// One thread's share: it takes its scratch memory, tells band_ready whether it could, then claims
+// rows with band_next until false. reports is true on the worker's own thread.
+using tbandproc = void (*)(tbandjob& job, bool reports);
+
+// Runs proc on the threads (one when parallel is false) and returns once all ended: true when
+// every row was done, false when the run was stopped or a thread failed.
+bool run_bands(tbandjob& job, tbandproc proc, bool parallel);
+
+// The rectangle's rows 0 .. height - 1 by proc on the effect threads, in claims of at least band
+// rows fitted to the pages (fitted_band), the progress over height - 1, context the effect's own:
+// run_bands of such a job. Rows of very different cost (uneven: Radial and Zoom blur's) keep claims
+// of band rows, which spread them evenly.
+bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band = 16, bool uneven = false);
+
+// Rows of a claim for a run of rows on threads threads (0: effect_thread_count) that asks at least
+// least rows a claim: the rows of a page of the layer while every thread still gets two claims of
+// them, else the largest halving of it that does (at least least), else least. shift then makes the
+// claims end at the layer's page rows, counted from the run's first row y1.
+int32_t fitted_band(const tblurrun& run, int32_t rows, int32_t least, int32_t threads, int32_t& shift);
+
+// Threads a job asking for threads_asked would have (0: one per processor; -1: effect_thread_count).
+int32_t effect_threads(int32_t threads_asked);
+
+// Copies the layer's rows ya .. yb, columns xa .. xb, as the row reader gives them, into a host
+// buffer of rows of (xb - xa + 1) x bpp bytes, row ya at 0, on the effect threads. False when a
+// write failed or a thread had no memory.
+bool copy_rows_banded(const tblurrun& run, tvbufferhandle handle, int32_t xa, int32_t xb, int32_t ya, int32_t yb);
+
+// Waits until every thread of the job has taken its memory: false for all of them (the job
+// stopped) when any could not, so a failing allocation leaves every row unwritten.
+bool band_ready(tbandjob& job, bool ok);
+
+// The next row for this thread (progress and the cancel test first); false when none is left or
+// the job stops. The cursor holds the thread's current band between calls.
+struct tbandcursor {
+  int32_t row = -1, last = -1;
+};
+bool band_next(tbandjob& job, bool reports, tbandcursor& cursor);

@@ -1,0 +1,130 @@
+// Effects whose rows go to several threads give the same bytes on one thread and on many, on a
+// picture tall enough that the bands follow the layer's pages (whole pages of 128 rows for every
+// thread count asked here) and in rectangles that start inside a page, so the first band is a
+// short one; the copies taken before the rows (of the rows beyond the bands' edges, or of the whole
+// rectangle), the first passes and Pixelate's last row of blocks are shared among the threads too.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "effects/frame/row_bands.h"
+#include "effects/blur/blur_effects.h"
+#include "effects/blur/blur_plugin.h"
+#include "effects/frame/effect_bands.h"
+#include "effects/other/other_plugin.h"
+#include "effects/render/render_plugin.h"
+#include "effects/extras/sundry_plugin.h"
+#include "effects/texture/texture_plugin.h"
+#include "effects/video/video_plugin.h"
+#include "../effects_fixture.h"
+#include "support/direct_effect_record.h"
+
+namespace {
+
+class EffectThreadsTest : public EffectsTest {
+ protected:
+  void SetUp() override {
+    EffectsTest::SetUp();
+    if (HasFatalFailure()) return;
+    // Each effect found by its frame's own (untranslated) name, at its place in the registration.
+    const std::pair<tplugin_registerproc, const tpluginframe*> plugins[] = {
+        {blur_plugin_register, &blur_frame},       {other_plugin_register, &other_frame},
+        {special_plugin_register, &special_frame}, {texture_plugin_register, &texture_frame},
+        {video_plugin_register, &video_frame},     {render_plugin_register, &render_frame}};
+    for (const auto& [registration, frame] : plugins) {
+      const int32_t first = plugin_effect_count + 1;
+      add_static(registration);
+      for (int32_t n = 1; n <= frame->count; ++n) effects_by_name[frame->effects[n - 1].name] = first + n - 1;
+    }
+  }
+  void TearDown() override {
+    set_threads(0);
+    for (int32_t e = 1; e <= plugin_effect_count; ++e) free_plugin_options(plugin_effects[e]->host);
+    EffectsTest::TearDown();
+  }
+  static void set_threads(int32_t n) { band_thread_count = effect_thread_count = blur_thread_count = n; }
+
+  std::map<std::string, int32_t> effects_by_name;
+  int32_t effect_named(const std::string& name) const {
+    const auto found = effects_by_name.find(name);
+    return found == effects_by_name.end() ? 0 : found->second;
+  }
+
+  // Value k of option i set to v.
+  struct tsetting {
+    int32_t option, k;
+    intptr_t v;
+  };
+
+  // One synchronous run of the effect over rows y1 .. y2 and columns x1 .. x2, its options set.
+  static void run(int32_t effect, int32_t image, const std::vector<tsetting>& settings, int32_t x1, int32_t y1,
+                  int32_t x2, int32_t y2) {
+    tplugineffect& e = *plugin_effects[effect];
+    tpluginapi& api = e.host;
+    direct_effect_record(api, image);
+    const tpluginitem* item = effect_item(e);
+    ASSERT_NE(item, nullptr);
+    item->main(pcmd_options, e.subfunction);
+    for (const tsetting& s : settings) {
+      ASSERT_LT(s.option, api.option_count);
+      ASSERT_LT(s.k, api.options[s.option].value_count);
+      api.options[s.option].values[s.k] = s.v;
+    }
+    api.x1 = x1, api.y1 = y1, api.x2 = x2, api.y2 = y2;
+    item->main(pcmd_prepare, e.subfunction);
+    item->main(pcmd_start, e.subfunction);
+  }
+};
+
+TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
+  const struct {
+    const char* name;
+    std::vector<tsetting> settings;
+  } effects[] = {
+      // The custom filters' matrices: a corner cell weighed (values 3 apart per cell) and a divider.
+      {"Custom filter 3x3", {{0, 0, 2}, {0, 5 * 3, -1}, {1, 0, 2}}},
+      {"Custom filter 5x5", {{0, 0, 3}, {0, 24 * 3, 1}, {1, 0, 5}}},
+      {"Blur", {}},          {"Fire blur", {}},          {"Soften", {}},          {"Sharpen", {}},
+      {"Enhance edges", {}}, {"Edge strokes", {}},       {"Detect edges", {}},    {"Trace contours", {}},
+      {"Remove noise", {}},  {"Chrome texture", {}},     {"Water paper", {}},     {"Emboss", {}},
+      {"Pointilize", {}},    {"Median filter", {}},      {"Radial blur", {}},     {"Black & White", {}},
+      {"Normalize", {}},     {"Pixelate", {}},           {"Posterize", {}},       {"Mandelbrot fractal", {}},
+      {"Pixelate", {{0, 0, 7}, {1, 0, 9}}},              {"Pixelate", {{0, 0, 5}, {1, 0, 1}}},
+      // DeInterlace's second field, averaged (a group's choice is the third value of its first item).
+      {"DeInterlace", {}},   {"DeInterlace", {{0, 2, 2}, {3, 2, 2}}},  {"Glated tiles", {}},
+  };
+  constexpr int32_t width = 41, height = 2100;
+  const int32_t image = rgb_image(width, height, 5);
+  tlayerrecord* l = image_layer(image, image_table[image].current_layer);
+  std::vector<uint8_t> before = buffer_bytes(l->pixels);
+  // Colours halved, so that Normalize has something to stretch.
+  for (size_t i = 0; i < before.size(); ++i)
+    if (i % 4 != 3) before[i] = uint8_t(before[i] >> 1);
+  // The whole picture, a rectangle from row 37 (inside the first page) to 2 rows above the end, and
+  // one whose first band is a single row (row 127, the first page's last), shorter than what the
+  // 5 x 5 filters read beyond a band's edge.
+  const int32_t rectangles[3][4] = {
+      {0, 0, width - 1, height - 1}, {3, 37, width - 5, height - 3}, {0, 127, width - 1, height - 1}};
+  for (const auto& e : effects) {
+    const int32_t effect = effect_named(e.name);
+    ASSERT_NE(effect, 0) << e.name;
+    for (const auto& r : rectangles) {
+      SCOPED_TRACE(std::string(e.name) + " from row " + std::to_string(r[1]));
+      std::vector<std::vector<uint8_t>> results;
+      for (const int32_t threads : {1, 3, 8}) {
+        set_threads(threads);
+        write_buffer(l->pixels, before);
+        run(effect, image, e.settings, r[0], r[1], r[2], r[3]);
+        results.push_back(buffer_bytes(l->pixels));
+      }
+      EXPECT_NE(results[0], before);
+      EXPECT_EQ(results[1], results[0]) << "3 threads";
+      EXPECT_EQ(results[2], results[0]) << "8 threads";
+    }
+  }
+}
+
+}  // namespace
