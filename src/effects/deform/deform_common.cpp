@@ -43,6 +43,8 @@ namespace {
 struct tdeformwalk {
   const void* effect;
   tdeformrow row;
+  tdeformrows rows;
+  int32_t block;
 };
 
 void deform_walk_row(tbandthread& t, int32_t y) {
@@ -50,15 +52,59 @@ void deform_walk_row(tbandthread& t, int32_t y) {
   w.row(w.effect, y, t.out);
 }
 
-}  // namespace
+// A thread's block: its rows' pixels and the rows they hold.
+struct tdeformblock {
+  uint8_t* pixels;
+  int32_t first, count;
+};
 
-void deform_walk(const tfxrun& run, const void* effect, tdeformrow row) {
-  const tdeformwalk w{effect, row};
+bool deform_block_begin(tbandthread& t) {
+  const tfxrun& run = *t.job->run;
+  const auto& w = *static_cast<const tdeformwalk*>(t.job->effect);
+  auto* b = static_cast<tdeformblock*>(sdk_alloc(run.api, sizeof(tdeformblock)));
+  if (!b) return false;
+  t.scratch = b;
+  *b = tdeformblock{static_cast<uint8_t*>(sdk_alloc(run.api, int64_t(w.block) * run.width * 4)), 0, 0};
+  return b->pixels != nullptr;
+}
+
+void deform_block_end(tbandthread& t) {
+  const tfxrun& run = *t.job->run;
+  auto* b = static_cast<tdeformblock*>(t.scratch);
+  sdk_free(run.api, b->pixels);
+  sdk_free(run.api, b);
+}
+
+// Rows come top to bottom within a band: a row outside the block held starts the next block.
+void deform_block_row(tbandthread& t, int32_t y) {
+  const auto& w = *static_cast<const tdeformwalk*>(t.job->effect);
+  auto& b = *static_cast<tdeformblock*>(t.scratch);
+  const int64_t row_bytes = int64_t(t.job->run->width) * 4;
+  if (y < b.first || y >= b.first + b.count) {
+    b.first = y;
+    b.count = std::min(w.block, t.band_last - y + 1);
+    w.rows(w.effect, y, b.count, b.pixels);
+  }
+  std::memcpy(t.out, b.pixels + (y - b.first) * row_bytes, size_t(row_bytes));
+}
+
+void deform_walk_job(const tfxrun& run, const tdeformwalk& w) {
   trowbandjob job;
   job.run = &run;
   job.effect = &w;
-  job.row = deform_walk_row;
+  job.row = w.rows ? deform_block_row : deform_walk_row;
+  if (w.rows) job.thread_begin = deform_block_begin, job.thread_end = deform_block_end;
   job.uneven_rows = true;
   job.read_own = false;
   walk_bands(job);
+}
+
+}  // namespace
+
+void deform_walk(const tfxrun& run, const void* effect, tdeformrow row) {
+  deform_walk_job(run, tdeformwalk{effect, row, nullptr, 0});
+}
+
+void deform_walk_blocks(const tfxrun& run, const void* effect, tdeformrows rows, int32_t block) {
+  deform_walk_job(run, tdeformwalk{effect, nullptr, rows, std::max(1, block)});
 }

@@ -84,12 +84,24 @@ struct tdeformsnapshot {
 
 // Whether the Rotozoomer runs its plain row, the reference its own row equals (tests set it).
 extern bool rotozoomer_plain;
+// deform_mix of eight pixels as the Rotozoomer's AVX2 rows mix them (only where the kernel path is
+// AVX2 or better): samples holds the words of the eight pixels' samples 00, then 01, 10 and 11;
+// fx and fy their fractions.
+void rotozoomer_mix_eight(const uint8_t* samples, const float* fx, const float* fy, uint8_t* out);
 
 // The rows of run's rectangle computed by row(effect, y, out) (pixels x1..x2 of row y) and written
 // with the record's row writer. The rows read only what the effect holds (its snapshot), so they go
 // to band_thread_count threads in bands; progress and the cancel test as the band walk does them.
 using tdeformrow = void (*)(const void* effect, int32_t y, uint8_t* out);
 void deform_walk(const tfxrun& run, const void* effect, tdeformrow row);
+
+// The same walk with the rows computed a block at a time by rows(effect, y, count, out) (rows y ..
+// y + count - 1 of at most block rows, never past the band's last; row y + k at out + k x the
+// rectangle's width x 4 bytes), each thread holding its block's rows until they are written: for
+// effects whose reads keep the nearer caches when a few rows are made side by side, a stretch of
+// columns at a time.
+using tdeformrows = void (*)(const void* effect, int32_t y, int32_t count, uint8_t* out);
+void deform_walk_blocks(const tfxrun& run, const void* effect, tdeformrows rows, int32_t block);
 
 // Progress of the row (0-based) of total rows, then the cancel test: true to stop.
 inline bool deform_step(const tfxrun& run, int32_t done, int32_t total) { return blur_step(run, done, total); }

@@ -577,6 +577,10 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
   [[maybe_unused]] std::conditional_t<V::pixels == 8, thdrrow8<V>, int> row8{};
   int32_t i = 0;
   [[maybe_unused]] int32_t eight_rest = 0;
+  // Whether a run of opaque layer pixels may start here: at the row's start and after a group of
+  // eight without a pixel to lay by the rule. Looking for one after every group that had such a
+  // pixel would cost two loads and a test per group of a row of random transparencies.
+  [[maybe_unused]] bool opaque_run = true;
   for (; i + 4 <= count; i += 4) {
     if constexpr (V::pixels == 8 && Mode == compose_plain) {
       // A run of opaque layer pixels (every t byte 0) is copied four pixels a step, the bytes after
@@ -584,7 +588,7 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
       const __m256i t_bytes = _mm256_setr_epi32(0, 0, 0, 0xFF, 0, 0, 0, 0xFF);
       const __m256i from_composite = _mm256_setr_epi32(0, 0, 0, static_cast<int32_t>(0xFFFFFF00u), 0, 0, 0,
                                                        static_cast<int32_t>(0xFFFFFF00u));
-      for (; i + 4 <= count; i += 4) {
+      for (; opaque_run && i + 4 <= count; i += 4) {
         uint8_t* c = composite + int64_t{i} * 16;
         const uint8_t* p = layer + int64_t{i} * 16;
         const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -604,9 +608,11 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
         --eight_rest;
       } else if (i + 8 <= count) {
         if (lay_hdr_eight<V, Mode>(c, p, Mode == compose_masked ? mask + i : nullptr, opacity, row8)) {
+          opaque_run = false;
           i += 4;  // and four more by the loop
           continue;
         }
+        opaque_run = true;
         eight_rest = 7;
       }
     }

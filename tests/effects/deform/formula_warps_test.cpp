@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "effects/deform/deform_common.h"
 #include "os/rounding.h"
+#include "render/kernels/kernel_paths.h"
 #include "warp_fixture.h"
 
 namespace {
@@ -112,9 +116,75 @@ TEST_F(FormulaWarps, TheFourSampleMixEqualsItsPlainSum) {
   }
 }
 
-// The Rotozoomer's own row against its plain row on random pictures: every look, tiled with and
-// without mirrored tiles and standard, turned and zoomed in and out, moved centres, rectangles
-// touching the edges, on one thread and on three.
+// The Rotozoomer's eight-pixel mix against the four-sample mix, on random pixels and fractions, on
+// cases whose sum lies within 2^-16 of a half, where a quicker sum could round the other way, and on
+// channels where the quicker sum does.
+TEST_F(FormulaWarps, TheRotozoomerEightPixelMixEqualsTheFourSampleMix) {
+  if (kernel_path() < kernel_path_avx2) GTEST_SKIP() << "no AVX2";
+  std::mt19937 rng(930);
+  const float special[] = {0.0f, 1.0f, 0.5f, 0.25f, 0.4f, 0.75f, 1e-7f, 0.9999999f, 0.125f};
+  const auto fraction = [&] {
+    return rng() % 4 == 0 ? special[rng() % std::size(special)] : float(rng() % 1000001) / 1000000.0f;
+  };
+  struct tcase {
+    uint8_t p[4][4];
+    float fx, fy;
+  };
+  const auto near_half = [](const tcase& c) {
+    const float gx = 1.0f - c.fx, gy = 1.0f - c.fy;
+    const float w00 = gx * gy, w01 = gx * c.fy, w10 = c.fx * gy, w11 = c.fx * c.fy;
+    for (int32_t k = 0; k < 4; ++k) {
+      const double v = double(c.p[0][k]) * w00 + double(c.p[1][k]) * w01 + double(c.p[2][k]) * w10 + double(c.p[3][k]) * w11;
+      const double off = std::abs(v - std::floor(v) - 0.5);
+      if (off > 0 && off < 0x1p-16) return true;
+    }
+    return false;
+  };
+  std::vector<tcase> cases, near;
+  while (near.size() < 400 || cases.size() < 40000) {
+    tcase c;
+    for (auto& q : c.p)
+      for (uint8_t& b : q) b = uint8_t(rng() % 5 == 0 ? (rng() & 1) * 255 : rng());
+    c.fx = fraction(), c.fy = fraction();
+    if (near_half(c)) near.push_back(c);
+    else if (cases.size() < 40000) cases.push_back(c);
+  }
+  // Channels whose fused single-precision sum lies on the other side of a half from the double sum.
+  const struct {
+    float fx, fy;
+    uint8_t p[4];
+  } across[] = {{0.391983002f, 0.0702610016f, {69, 119, 241, 130}},   {0.147811994f, 0.155346006f, {111, 229, 4, 252}},
+                {0.398200005f, 0.355192989f, {137, 248, 193, 161}},  {0.248536006f, 0.798385978f, {148, 239, 154, 146}},
+                {0.0115459999f, 0.0511640012f, {222, 232, 38, 239}}, {0.00201199995f, 0.497404009f, {206, 119, 46, 55}},
+                {0.232516006f, 0.371493012f, {124, 74, 4, 220}},      {0.005963f, 0.0336280018f, {150, 179, 241, 181}}};
+  for (size_t n = 0; n < std::size(across); ++n) {
+    tcase c = near[n];
+    c.fx = across[n].fx, c.fy = across[n].fy;
+    for (int32_t k = 0; k < 4; ++k) c.p[k][n % 4] = across[n].p[k];
+    near.push_back(c);
+  }
+  cases.insert(cases.end(), near.begin(), near.end());
+  for (size_t at = 0; at + 8 <= cases.size(); at += 8) {
+    uint8_t samples[4][8][4], out[8][4];
+    float fx[8], fy[8];
+    for (int32_t l = 0; l < 8; ++l) {
+      for (int32_t k = 0; k < 4; ++k) std::memcpy(samples[k][l], cases[at + l].p[k], 4);
+      fx[l] = cases[at + l].fx, fy[l] = cases[at + l].fy;
+    }
+    rotozoomer_mix_eight(&samples[0][0][0], fx, fy, &out[0][0]);
+    for (int32_t l = 0; l < 8; ++l) {
+      const tcase& c = cases[at + l];
+      uint8_t want[4];
+      deform_mix(c.p[0], c.p[1], c.p[2], c.p[3], c.fx, c.fy, want);
+      ASSERT_EQ(0, std::memcmp(out[l], want, 4)) << "case " << at + l << " fx " << c.fx << " fy " << c.fy;
+    }
+  }
+}
+
+// The Rotozoomer's own rows (on every instruction-set path) against its plain row on random
+// pictures: every look, tiled with and without mirrored tiles and standard, turned and zoomed in and
+// out, moved centres, rectangles touching the edges, pictures wider and taller than the vector rows'
+// stretches and blocks, on one thread and on three.
 TEST_F(FormulaWarps, TheRotozoomerRowEqualsItsPlainRow) {
   struct tsetting {
     int32_t angle, distance, mode, look, cx, cy, mirror;
@@ -124,17 +194,13 @@ TEST_F(FormulaWarps, TheRotozoomerRowEqualsItsPlainRow) {
                                {10, 2, 1, 4, -4, 9, 1},  {359, 30, 2, 4, 0, 0, 0}, {120, 0, 1, 5, 2, 2, 1},
                                {0, 0, 2, 5, 0, 0, 0},    {45, -10, 1, 1, 0, 0, 0}, {1, 100, 1, 6, 0, 0, 1}};
   uint32_t seed = 93;
-  for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1, 9}, std::pair{64, 1}})
+  for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1, 9}, std::pair{64, 1}, std::pair{203, 45}})
     for (const tsetting& t : settings) {
       const int32_t image = rgb_image(w, h, seed++);
       const std::vector<uint8_t> source = pixels(image);
       const int32_t whole[4] = {0, 0, w - 1, h - 1}, corner[4] = {w / 3, h / 3, w - 1, h - 1};
       for (const int32_t* rect : {whole, corner})
         for (const int32_t threads : {1, 3}) {
-          SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " angle " + std::to_string(t.angle) + " look " +
-                       std::to_string(t.look) + " mode " + std::to_string(t.mode) + " mirror " +
-                       std::to_string(t.mirror) + (rect == corner ? " corner" : "") + " threads " +
-                       std::to_string(threads));
           band_thread_count = threads;
           const std::initializer_list<intptr_t> options = {t.angle, t.distance, t.mode, t.look, t.cx, t.cy, t.mirror};
           rotozoomer_plain = true;
@@ -142,11 +208,19 @@ TEST_F(FormulaWarps, TheRotozoomerRowEqualsItsPlainRow) {
           run_warp(wx_rotozoomer, image, options, rect);
           const std::vector<uint8_t> plain = pixels(image);
           rotozoomer_plain = false;
-          set_pixels(image, source);
-          run_warp(wx_rotozoomer, image, options, rect);
-          const std::vector<uint8_t> own = pixels(image);
-          const auto differ = std::mismatch(own.begin(), own.end(), plain.begin()).first;
-          EXPECT_TRUE(differ == own.end()) << "first at pixel " << (differ - own.begin()) / 4;
+          for (int32_t path = kernel_path_sse2; path <= best_kernel_path(); ++path) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " angle " + std::to_string(t.angle) + " look " +
+                         std::to_string(t.look) + " mode " + std::to_string(t.mode) + " mirror " +
+                         std::to_string(t.mirror) + (rect == corner ? " corner" : "") + " threads " +
+                         std::to_string(threads) + " path " + kernel_path_name(path));
+            select_kernel_path(path);
+            set_pixels(image, source);
+            run_warp(wx_rotozoomer, image, options, rect);
+            const std::vector<uint8_t> own = pixels(image);
+            const auto differ = std::mismatch(own.begin(), own.end(), plain.begin()).first;
+            EXPECT_TRUE(differ == own.end()) << "first at pixel " << (differ - own.begin()) / 4;
+          }
+          select_kernel_path(best_kernel_path());
         }
       free_image(image);
     }
