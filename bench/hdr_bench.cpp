@@ -6,7 +6,6 @@
 // Figures in processor time of this thread and wall time (the machine may be busy). Goals: within
 // 1.3x of the library's read, within 1.2x of LibRaw's develop. Run by hand: build/bench/hdr_bench.
 #include <benchmark/benchmark.h>
-#include <libraw/libraw.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "bench_store.h"
 #include "formats/hdr/exr_library.h"
 #include "formats/hdr/hdr_format.h"
+#include "formats/hdr/raw_library.h"
 #include "image/records/images.h"
 #include "plugins/files/image_slot.h"
 #include "plugins/host/plugin_api.h"
@@ -132,17 +132,22 @@ void BM_libraw_process_and_ppm(benchmark::State& state) {
     state.SkipWithError("the OpenEXR library or python3 is missing");
     return;
   }
-  libraw_data_t* raw = libraw_init(0);
+  // The library the plug-in loads, called directly.
+  if (!libraw_load()) {
+    state.SkipWithError("LibRaw is missing");
+    return;
+  }
+  libraw_data_t* raw = libraw.init(0);
   const std::string out = folder + "/libraw.ppm";
   for (auto _ : state) {
     raw->params.use_camera_wb = 1;
     raw->params.output_color = 1;
-    if (libraw_open_file(raw, (folder + "/big.dng").c_str()) || libraw_unpack(raw) || libraw_dcraw_process(raw) ||
-        libraw_dcraw_ppm_tiff_writer(raw, out.c_str()))
+    if (libraw.open_file(raw, (folder + "/big.dng").c_str()) || libraw.unpack(raw) || libraw.dcraw_process(raw) ||
+        libraw.dcraw_ppm_tiff_writer(raw, out.c_str()))
       std::abort();
-    libraw_recycle(raw);
+    libraw.recycle(raw);
   }
-  libraw_close(raw);
+  libraw.close(raw);
   state.SetItemsProcessed(state.iterations() * int64_t(width) * height);
 }
 

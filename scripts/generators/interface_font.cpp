@@ -145,8 +145,12 @@ int main(int argc, char** argv) {
   FT_Library lib;
   if (FT_Init_FreeType(&lib) != 0) return 1;
   tface_out out[9];
-  for (int f = 0; f < 9; ++f)
+  for (int f = 0; f < 9; ++f) {
     if (!render_face(lib, argv[2], faces[f], out[f])) return 1;
+    // Every block a whole number of 4-byte words, so that each face's glyph records lie aligned in
+    // the file and the program reads them in place from its mapping of the file.
+    while (out[f].coverage.size() % 4) out[f].coverage.push_back(0);
+  }
   FT_Done_FreeType(lib);
 
   std::vector<uint8_t> file;

@@ -187,10 +187,17 @@ bool write_bmp(const char* path) {
       out.push_back(byte(p.r));
       out.push_back(byte(p.a));
     }
-  FILE* f = std::fopen(path, "wb");
+  // A new file renamed over the old one: a program that has the old one mapped keeps it whole.
+  const std::string temporary = std::string(path) + ".tmp";
+  FILE* f = std::fopen(temporary.c_str(), "wb");
   if (!f) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && ok;
+  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temporary.c_str(), path) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "os/settings_file.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "os/settings_file_io.h"
@@ -20,12 +21,15 @@ bool table_saveable = false;
 
 constexpr size_t max_line = 255;
 
+// The block's entries are made as they are filled (append_entry): making all 512 (192 KB) at once
+// wrote fresh memory the size of the block at every load, though a file fills half of it.
 void ensure_block() {
-  if (!settings_table) settings_table = new tsettingsentry[settings_max_entries]();
+  if (!settings_table)
+    settings_table = static_cast<tsettingsentry*>(::operator new[](sizeof(tsettingsentry) * settings_max_entries));
 }
 
 void append_entry(std::string_view key, std::string_view value) {
-  tsettingsentry& e = settings_table[settings_count++];
+  tsettingsentry& e = *new (&settings_table[settings_count++]) tsettingsentry{};
   e.read_flag = 0;
   e.key = key;
   e.value = value;
@@ -67,7 +71,7 @@ int32_t settings_load(std::string_view file_name) {
 void settings_free() {
   settings_count = 0;
   table_saveable = false;
-  delete[] settings_table;
+  ::operator delete[](settings_table);
   settings_table = nullptr;
 }
 
@@ -126,7 +130,7 @@ void settings_merge(std::string_view file_name) {
       if (!present) append_entry(key, merged[i].value.view());
     }
   }
-  delete[] merged;
+  ::operator delete[](merged);
 }
 
 int32_t copy_text_file(std::string_view source, std::string_view destination) {

@@ -20,12 +20,15 @@
 #include "os/text.h"
 #include "os/translation.h"
 
-tbmpimage* splash_data = nullptr;
+const tbmpimage* splash_data = nullptr;
 int32_t splash_x = 0, splash_y = 0;
 string255 splash_text;
 int32_t splash_up = 0;
 
 namespace {
+
+// The splash file, drawn from its mapping while the splash is up.
+tresourcemap splash_map;
 
 // The grey the screen is cleared to around the splash.
 int32_t splash_background() { return pack_color(64, 64, 64); }
@@ -36,12 +39,15 @@ void splash_init() {
   std::string path(program_folder.view());
   path += '/';
   path += splash_file_name;
-  splash_data = load_bmp_image(path);
+  splash_data = map_bmp_image(path, splash_map);
   if (!splash_data)
     fatal_error(format_text1(tr("Error initializing splash image in \"%s\"."), program_folder.view()).view());
 }
 
-void splash_free() { free_bmp_image(splash_data); }
+void splash_free() {
+  splash_data = nullptr;
+  resource_unmap(splash_map);
+}
 
 void init_progress() {
   splash_init();

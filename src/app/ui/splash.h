@@ -17,7 +17,7 @@ constexpr int32_t splash_width = 736, splash_height = 483;
 constexpr int32_t splash_band_x1 = 370, splash_band_y1 = 85, splash_band_x2 = 700, splash_band_y2 = 115;
 constexpr int32_t splash_text_x = 380, splash_text_y = 95;
 
-extern tbmpimage* splash_data;
+extern const tbmpimage* splash_data;
 extern int32_t splash_x, splash_y;
 extern string255 splash_text;
 // -1 while the splash is up.

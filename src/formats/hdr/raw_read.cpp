@@ -1,8 +1,8 @@
-// Camera raw files through LibRaw (linked, C interface, one handle per run on the GUI thread):
+// Camera raw files through LibRaw (loaded at first use, raw_library.h; C interface, one handle per
+// run on the GUI thread):
 // developing into a private PPM file that the PPM reader then takes, the camera's information
 // list, and in thumbnail mode the camera's embedded preview handed to the host as a file of its
 // own. Every temporary file gets a unique name in the process's private folder.
-#include <libraw/libraw.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "formats/hdr/hdr_format.h"
+#include "formats/hdr/raw_library.h"
 #include "os/tempfolder.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 namespace {
-
-// Kept from the first raw read to the end of the run, recycled after every use.
-libraw_data_t* raw_handle = nullptr;
 
 // A new empty file in the private folder named base, a number when that name is taken, and the
 // extension; its path, or empty when none could be made.
@@ -37,7 +35,7 @@ std::string raw_private_file(const char* base, const char* extension) {
 
 int raw_progress(void* data, enum LibRaw_progress stage, int iteration, int expected) {
   auto* api = static_cast<tpluginapi*>(data);
-  if (api->wait_text) api->wait_text((std::string(libraw_strprogress(stage)) + "...").c_str());
+  if (api->wait_text) api->wait_text((std::string(libraw.strprogress(stage)) + "...").c_str());
   if (api->wait_step) api->wait_step(iteration, expected);
   return 0;
 }
@@ -111,20 +109,16 @@ void raw_add_information(tpluginapi* api, timagerecord& r, const libraw_data_t& 
 }
 
 void raw_step_error(tpluginapi* api, const char* step, int code) {
-  if (code != 0) sdk_set_error(api, std::string(step) + libraw_strerror(code));
-}
-
-bool raw_handle_ready() {
-  if (!raw_handle) raw_handle = libraw_init(0);
-  return raw_handle != nullptr;
+  if (code != 0) sdk_set_error(api, std::string(step) + libraw.strerror(code));
 }
 
 // Develops the raw file into the PPM file at output; every failing step adds its text, and the
 // steps after it still run (they fail harmlessly on a handle that holds nothing).
-void read_camera_raw(tpluginapi* api, const std::string& file_name, const std::string& output) {
-  if (!raw_handle_ready()) return;
-  libraw_set_progress_handler(raw_handle, raw_progress, api);
-  raw_step_error(api, "Open file: ", libraw_open_file(raw_handle, file_name.c_str()));
+void read_camera_raw(tpluginapi* api, libraw_data_t* raw_handle, const std::string& file_name,
+                     const std::string& output) {
+  if (!raw_handle) return;
+  libraw.set_progress_handler(raw_handle, raw_progress, api);
+  raw_step_error(api, "Open file: ", libraw.open_file(raw_handle, file_name.c_str()));
   timagerecord* r = sdk_image(api, api->image);
   if (r && raw_handle->color.profile && raw_handle->color.profile_length > 0 &&
       raw_handle->color.profile_length <= INT32_MAX) {
@@ -142,33 +136,33 @@ void read_camera_raw(tpluginapi* api, const std::string& file_name, const std::s
   }
   raw_handle->params.use_camera_wb = 1;
   if (r) raw_add_information(api, *r, *raw_handle, file_name);
-  raw_step_error(api, "Unpack: ", libraw_unpack(raw_handle));
-  raw_step_error(api, "Process: ", libraw_dcraw_process(raw_handle));
-  raw_step_error(api, "Export: ", libraw_dcraw_ppm_tiff_writer(raw_handle, output.c_str()));
-  libraw_recycle(raw_handle);
+  raw_step_error(api, "Unpack: ", libraw.unpack(raw_handle));
+  raw_step_error(api, "Process: ", libraw.dcraw_process(raw_handle));
+  raw_step_error(api, "Export: ", libraw.dcraw_ppm_tiff_writer(raw_handle, output.c_str()));
+  libraw.recycle(raw_handle);
 }
 
 // The camera's embedded preview into the file at output; true when it wrote anything.
-bool raw_thumbnail(const std::string& file_name, const std::string& output) {
-  if (!raw_handle_ready()) return false;
+bool raw_thumbnail(libraw_data_t* raw_handle, const std::string& file_name, const std::string& output) {
+  if (!raw_handle) return false;
   // A preview is the image browser's: it opens no window, so nothing may pump events meanwhile.
-  libraw_set_progress_handler(raw_handle, nullptr, nullptr);
-  const bool written = libraw_open_file(raw_handle, file_name.c_str()) == 0 && libraw_unpack_thumb(raw_handle) == 0 &&
-                       libraw_dcraw_thumb_writer(raw_handle, output.c_str()) == 0;
-  libraw_recycle(raw_handle);
+  libraw.set_progress_handler(raw_handle, nullptr, nullptr);
+  const bool written = libraw.open_file(raw_handle, file_name.c_str()) == 0 && libraw.unpack_thumb(raw_handle) == 0 &&
+                       libraw.dcraw_thumb_writer(raw_handle, output.c_str()) == 0;
+  libraw.recycle(raw_handle);
   return written;
 }
 
 // Thumbnail mode: the preview goes to the host as a file of its own, ".jpg" for a JPEG preview and
 // ".ppm" for a bitmap one, which the host deletes once read.
-void raw_hand_over_thumbnail(tpluginapi* api, const std::string& file_name) {
+void raw_hand_over_thumbnail(tpluginapi* api, libraw_data_t* raw_handle, const std::string& file_name) {
   std::string path = raw_private_file("gvtmp", ".jpg");
   if (path.empty()) {
     sdk_set_error(api, ppm_header_text);
     return;
   }
   uint8_t start[2] = {0, 0};
-  bool written = raw_thumbnail(file_name, path);
+  bool written = raw_thumbnail(raw_handle, file_name, path);
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     written = written && std::fread(start, 1, 2, f) == 2;
     std::fclose(f);
@@ -198,8 +192,15 @@ void raw_hand_over_thumbnail(tpluginapi* api, const std::string& file_name) {
 }  // namespace
 
 void read_raw_ppm(tpluginapi* api, const std::string& file_name) {
+  if (!libraw_load()) {
+    sdk_set_error(api, sdk_format1("Cannot open library %s", libraw_library_name).str());
+    return;
+  }
+  // Kept from the first raw read to the end of the run, recycled after every use; nil when LibRaw
+  // could not make it, and then the steps below fail without it.
+  libraw_data_t* raw_handle = libraw_handle();
   if (api->thumbnail_mode) {
-    raw_hand_over_thumbnail(api, file_name);
+    raw_hand_over_thumbnail(api, raw_handle, file_name);
     return;
   }
   const std::string output = raw_private_file("gvtmp", "");
@@ -208,7 +209,7 @@ void read_raw_ppm(tpluginapi* api, const std::string& file_name) {
     return;
   }
   if (api->wait_open) api->wait_open(raw_decoding_text, 1, 0);
-  read_camera_raw(api, file_name, output);
+  read_camera_raw(api, raw_handle, file_name, output);
   // LibRaw leaves the reserved file empty when it wrote nothing: the PPM reader then says so.
   hdr_read_ppm(api, output, true);
   if (api->wait_close) api->wait_close();

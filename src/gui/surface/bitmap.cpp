@@ -109,6 +109,15 @@ tbmpimage* load_bmp_image(std::string_view file_name) {
   return picture;
 }
 
+const tbmpimage* map_bmp_image(std::string_view file_name, tresourcemap& map) {
+  if (!resource_map(file_name, map)) return nullptr;
+  // The layout load_bmp_image keeps is the file's own first bytes: header, then the pixel rows.
+  if (bmp_image_valid(map.data, uint64_t(map.size)) && map.data[0] == 'B' && map.data[1] == 'M')
+    return reinterpret_cast<const tbmpimage*>(map.data);
+  resource_unmap(map);
+  return nullptr;
+}
+
 void free_bmp_image(tbmpimage*& picture) { mem_free(picture); }
 
 void draw_bitmap(int32_t x, int32_t y, const tbmpimage* picture) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "gui/surface/bitmap_file.h"
+
 // A BMP file as it lies on disk; the routines read only: int32 width at byte 18, int32 height at
 // 22 (rows stored bottom-up), int16 bits per pixel at 28, and the pixel rows from byte 54 without
 // padding. At 32 bits a pixel is B, G, R, A (A opacity: 255 opaque, 0 invisible); pictures of any
@@ -30,6 +32,10 @@ bool bmp_image_valid(const void* data, uint64_t size);
 // length; nil when the file cannot be read or fails bmp_image_valid. Only the bytes the routines
 // read are kept.
 tbmpimage* load_bmp_image(std::string_view file_name);
+// As load_bmp_image, but the picture is the file itself, mapped read-only (map keeps the mapping
+// and resource_unmap ends it): no copy is made and the pixels are read from the file as they are
+// drawn. Nil, with map empty, where load_bmp_image gives nil.
+const tbmpimage* map_bmp_image(std::string_view file_name, tresourcemap& map);
 // Frees the block and sets the pointer to nil.
 void free_bmp_image(tbmpimage*& picture);
 

@@ -1,9 +1,11 @@
-// Reading the interface's binary resource files: open, length and exact reads.
+// Reading the interface's binary resource files: open, length, exact reads and read-only mappings.
 #include "gui/surface/bitmap_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,4 +44,24 @@ bool resource_read(tresourcefile& file, void* destination, size_t count) {
 void resource_close(tresourcefile& file) {
   if (file.fd >= 0) ::close(file.fd);
   file = tresourcefile{};
+}
+
+bool resource_map(std::string_view file_name, tresourcemap& map) {
+  map = tresourcemap{};
+  tresourcefile file;
+  if (!resource_open(file_name, file)) return false;
+  void* data = MAP_FAILED;
+  if (file.size > 0 && uint64_t(file.size) <= SIZE_MAX)
+    data = ::mmap(nullptr, size_t(file.size), PROT_READ, MAP_PRIVATE, file.fd, 0);
+  const int64_t size = file.size;
+  resource_close(file);  // the mapping keeps the file
+  if (data == MAP_FAILED) return false;
+  map.data = static_cast<const uint8_t*>(data);
+  map.size = size;
+  return true;
+}
+
+void resource_unmap(tresourcemap& map) {
+  if (map.data) ::munmap(const_cast<uint8_t*>(map.data), size_t(map.size));
+  map = tresourcemap{};
 }

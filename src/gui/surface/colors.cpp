@@ -2,18 +2,10 @@
 // two threshold matrices.
 #include "gui/surface/colors.h"
 
-#include <cmath>
-
 #include "gui/surface/lookup_tables.h"
 #include "gui/surface/screen.h"
 #include "os/memory.h"
 
-uint8_t scale_8to5[256];
-uint8_t scale_8to6[256];
-uint8_t scale_5to8[32];
-uint8_t scale_6to8[64];
-int32_t alpha_table[256][512];
-toverentry over_table[256][256];
 uint16_t* dither_red = nullptr;
 uint16_t* dither_green = nullptr;
 uint16_t* dither_blue = nullptr;
@@ -57,24 +49,25 @@ const uint8_t dither_matrix_g[16][16] = {
 
 namespace {
 
-// The over table's values lie within 0..255 (never NaN: e is not 0 there); the x87 store rounds
-// ties to even as the rounding helper does, without its library call, which took most of the
-// table's time.
-int32_t colors_round_weight(long double v) { return static_cast<int32_t>(std::llrintl(v)); }
+// round(v) with ties to even, for the over table's values, which lie within 0..255 (never NaN: e is
+// not 0 there). The part after the point is exact, so the comparison with one half decides.
+constexpr int32_t colors_round_weight(long double v) {
+  const int32_t whole = static_cast<int32_t>(v);
+  const long double part = v - whole;
+  return part > 0.5L ? whole + 1 : part < 0.5L ? whole : whole + (whole & 1);
+}
 
-}  // namespace
-
-void init_color_tables() {
+constexpr void colors_fill(tcolortables& t) {
   for (int v = 0; v < 256; ++v) {
-    scale_8to5[v] = static_cast<uint8_t>(odd_div_round(v * 31, 255));
-    scale_8to6[v] = static_cast<uint8_t>(odd_div_round(v * 63, 255));
+    t.scale_8to5[v] = static_cast<uint8_t>(odd_div_round(v * 31, 255));
+    t.scale_8to6[v] = static_cast<uint8_t>(odd_div_round(v * 63, 255));
   }
-  for (int v = 0; v < 32; ++v) scale_5to8[v] = static_cast<uint8_t>(odd_div_round(v * 255, 31));
-  for (int v = 0; v < 64; ++v) scale_6to8[v] = static_cast<uint8_t>(odd_div_round(v * 255, 63));
+  for (int v = 0; v < 32; ++v) t.scale_5to8[v] = static_cast<uint8_t>(odd_div_round(v * 255, 31));
+  for (int v = 0; v < 64; ++v) t.scale_6to8[v] = static_cast<uint8_t>(odd_div_round(v * 255, 63));
 
-  for (int t = 0; t < 256; ++t) {
-    alpha_table[t][0] = 0;
-    for (int d = -255; d <= 255; ++d) alpha_table[t][d + 256] = odd_div_round((255 - t) * d, 255);
+  for (int row = 0; row < 256; ++row) {
+    t.alpha[row][0] = 0;
+    for (int d = -255; d <= 255; ++d) t.alpha[row][d + 256] = odd_div_round((255 - row) * d, 255);
   }
 
   // The two opacities and the opacity of the result are single-precision values; the weights are
@@ -85,7 +78,7 @@ void init_color_tables() {
       const float d = static_cast<float>(1.0L - upper / 255.0L);
       const float e = static_cast<float>(static_cast<long double>(c) + d -
                                          static_cast<long double>(c) * d);
-      toverentry& o = over_table[lower][upper];
+      toverentry& o = t.over[lower][upper];
       o.unused = 0;
       if (e == 0) {
         o.lower_weight = 0;
@@ -101,10 +94,17 @@ void init_color_tables() {
   }
 }
 
-namespace {
-// The library's unit initialisation: the tables exist before any other code runs.
-[[maybe_unused]] const bool color_tables_ready = (init_color_tables(), true);
+}  // namespace
 
+constinit tcolortables color_tables = [] {
+  tcolortables t{};
+  colors_fill(t);
+  return t;
+}();
+
+void init_color_tables() { colors_fill(color_tables); }
+
+namespace {
 // One component of a dither table: the highest level of its field, the field's shift in the
 // pixel and the threshold matrix.
 void fill_dither_table(uint16_t* table, int32_t levels, int32_t shift, const uint8_t (*matrix)[16]) {

@@ -6,21 +6,6 @@
 #pragma once
 #include <cstdint>
 
-// Bit scaling: scale_8to5[v] = round(v x 31 / 255), scale_8to6[v] = round(v x 63 / 255),
-// scale_5to8[v] = round(v x 255 / 31), scale_6to8[v] = round(v x 255 / 63).
-extern uint8_t scale_8to5[256];
-extern uint8_t scale_8to6[256];
-extern uint8_t scale_5to8[32];
-extern uint8_t scale_6to8[64];
-
-// 256 rows of 512 int32, row t holding the entries for d = -256..255:
-// alpha_table[t][d + 256] = round((255 - t) x d / 255) for d = -255..255 (the d = -256 column stays 0).
-// base + alpha_entry(t, top - base) lays top over base with transparency t.
-extern int32_t alpha_table[256][512];
-// The d = 0 entry of row 0: entry (t, d) lies t x 512 + d entries after it.
-inline const int32_t* alpha_table_origin() { return &alpha_table[0][256]; }
-inline int32_t alpha_entry(int32_t t, int32_t d) { return alpha_table[t][d + 256]; }
-
 // One entry of the over table: the weights (0..255) of the lower and upper colour, applied through
 // multiply_table, and the transparency of the result; the fourth field is not used.
 struct toverentry {
@@ -31,8 +16,36 @@ struct toverentry {
 };
 static_assert(sizeof(toverentry) == 16, "toverentry: four int32");
 
+// The tables below, in one record that the compiler fills: they lie ready in the program file and
+// a page of them is read only when something looks it up (building 1.5 MB at every start cost
+// more than anything else before main).
+struct tcolortables {
+  uint8_t scale_8to5[256];
+  uint8_t scale_8to6[256];
+  uint8_t scale_5to8[32];
+  uint8_t scale_6to8[64];
+  int32_t alpha[256][512];
+  toverentry over[256][256];
+};
+extern tcolortables color_tables;
+
+// Bit scaling: scale_8to5[v] = round(v x 31 / 255), scale_8to6[v] = round(v x 63 / 255),
+// scale_5to8[v] = round(v x 255 / 31), scale_6to8[v] = round(v x 255 / 63).
+inline constexpr auto& scale_8to5 = color_tables.scale_8to5;
+inline constexpr auto& scale_8to6 = color_tables.scale_8to6;
+inline constexpr auto& scale_5to8 = color_tables.scale_5to8;
+inline constexpr auto& scale_6to8 = color_tables.scale_6to8;
+
+// 256 rows of 512 int32, row t holding the entries for d = -256..255:
+// alpha_table[t][d + 256] = round((255 - t) x d / 255) for d = -255..255 (the d = -256 column stays 0).
+// base + alpha_entry(t, top - base) lays top over base with transparency t.
+inline constexpr auto& alpha_table = color_tables.alpha;
+// The d = 0 entry of row 0: entry (t, d) lies t x 512 + d entries after it.
+inline const int32_t* alpha_table_origin() { return &alpha_table[0][256]; }
+inline int32_t alpha_entry(int32_t t, int32_t d) { return alpha_table[t][d + 256]; }
+
 // over_table[lower transparency][upper transparency].
-extern toverentry over_table[256][256];
+inline constexpr auto& over_table = color_tables.over;
 
 // Ordered-dither tables for a screen of 8, 15 or 16 bits: 65536 entries each, index
 // v x 256 + (y mod 16) x 16 + (x mod 16); an entry is the component's share of the packed pixel,
@@ -47,8 +60,8 @@ extern uint16_t* dither_blue;
 extern const uint8_t dither_matrix_rb[16][16];
 extern const uint8_t dither_matrix_g[16][16];
 
-// Builds the scaling tables, alpha_table and over_table. Runs once before main (the library's unit
-// initialisation); calling it again rebuilds the same values.
+// Builds the scaling tables, alpha_table and over_table at run time, the same values the compiler
+// gave them (the tests compare the two).
 void init_color_tables();
 
 // Builds the three dither tables for a screen depth of 8, 15 or 16 in the channel order that

@@ -1,4 +1,4 @@
-// The start-up lookup tables and the Bezier curve-table writer that builds the gradient curve.
+// The lookup tables and the Bezier curve-table writer that builds the gradient curve.
 #include "gui/surface/lookup_tables.h"
 
 #include <cmath>
@@ -8,11 +8,21 @@
 
 uint8_t cosine_table[256];
 float unit_fraction_table[256];
-int32_t multiply_table[256][256];
-uint8_t screen_table[256][256];
-uint8_t inverse_multiply_table[256][256];
-int32_t transparency_table[256][256];
 uint8_t gradient_curve_table[256];
+
+// round(i + j - i j / 255) = i + j - round(i j / 255): i + j is whole.
+constinit tlookuptables lookup_tables = [] {
+  tlookuptables t{};
+  for (int i = 0; i < 256; ++i)
+    for (int j = 0; j < 256; ++j) {
+      const int32_t m = odd_div_round(i * j, 255);
+      t.multiply[i][j] = m;
+      t.screen[i][j] = static_cast<uint8_t>(i + j - m);
+      t.inverse_multiply[i][j] = static_cast<uint8_t>(255 - m);
+      t.transparency[i][j] = 255 - m;
+    }
+  return t;
+}();
 
 namespace {
 constexpr long double pi_extended = 3.141592653589793238462643383279502884L;
@@ -64,15 +74,6 @@ void init_lookup_tables() {
     cosine_table[i] = round_byte(64 - 64 * std::cos(i * pi_extended / 255));
     unit_fraction_table[i] = static_cast<float>(i / 255.0L);
   }
-  // round(i + j - i j / 255) = i + j - round(i j / 255): i + j is whole.
-  for (int i = 0; i < 256; ++i)
-    for (int j = 0; j < 256; ++j) {
-      const int32_t m = odd_div_round(i * j, 255);
-      multiply_table[i][j] = m;
-      screen_table[i][j] = static_cast<uint8_t>(i + j - m);
-      inverse_multiply_table[i][j] = static_cast<uint8_t>(255 - m);
-      transparency_table[i][j] = 255 - m;
-    }
   for (int i = 0; i < 256; ++i) gradient_curve_table[i] = 0;
   bezier_curve_table(0, 0, 0, 255, 255, 255, 255, 255, gradient_curve_table);
   // The curve leaves (0, 0) straight upwards, so the samples whose x rounds to 0 climb to 18; a

@@ -1,9 +1,8 @@
 // The interface font's tables and its loader.
 #include "gui/text/font.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstring>
-#include <vector>
 
 #include "gui/surface/bitmap_file.h"
 #include "os/bytes.h"
@@ -18,80 +17,78 @@ namespace {
 
 constexpr size_t face_table_bytes = 16 * font_face_count;
 constexpr size_t glyph_record_bytes = 32;
+static_assert(std::endian::native == std::endian::little, "glyph records are used as the file holds them");
 
-void free_face(tfontface& face) {
-  mem_free(face.glyphs);
-  mem_free(face.coverage);
-  face = tfontface{};
+// The file the faces in force point into, kept until a later load succeeds.
+tresourcemap font_file_map;
+// Faces whose glyph records lay unaligned in the file and were copied out of it.
+bool font_records_copied[font_face_count] = {};
+
+void font_free_copies(tfontface (&faces)[font_face_count], bool (&copied)[font_face_count]) {
+  for (int32_t f = 0; f < font_face_count; ++f)
+    if (copied[f]) {
+      tfontglyph* glyphs = const_cast<tfontglyph*>(faces[f].glyphs);
+      mem_free(glyphs);
+      copied[f] = false;
+    }
 }
 
-// Glyph records read at a time: the records pass through one small buffer, since a buffer for all
-// of them (2.5 MB for the nine faces) cost the start-up more in fresh memory than the reading did.
-constexpr int32_t records_per_read = 2048;
-
-// Reads one face's glyph records and coverage block at the file's current position into a face
-// of its own; the caller has checked both spans against the file's length.
-bool read_face(tresourcefile& file, int32_t count, int32_t size, tfontface& face) {
-  face = tfontface{};
+// One face read in place from the mapped file at position: the coverage block always, the glyph
+// records when they lie on their alignment (the program's own file pads its blocks to keep them
+// so), otherwise a copy. Only the pages of the glyphs that get drawn are ever read from the file.
+// The caller has checked both spans against the file's length.
+tfontface font_face_in_place(const tresourcemap& map, uint64_t position, int32_t count, int32_t size, bool& copied) {
+  tfontface face{};
+  const uint8_t* records = map.data + position;
   if (count > 0) {
-    mem_alloc(face.glyphs, int64_t(count) * int64_t(sizeof(tfontglyph)));
     face.glyph_count = count;
-    std::vector<uint8_t> records(size_t(std::min(count, records_per_read)) * glyph_record_bytes);
-    for (int32_t first = 0; first < count; first += records_per_read) {
-      const int32_t n = std::min(records_per_read, count - first);
-      if (!resource_read(file, records.data(), size_t(n) * glyph_record_bytes)) return false;
-      tbytereader in(records.data(), size_t(n) * glyph_record_bytes);
-      for (int32_t i = first; i < first + n; ++i) {
-        tfontglyph& g = face.glyphs[i];
-        g.width = in.sle32();
-        g.height = in.sle32();
-        g.offset = in.sle32();
-        g.y_offset = in.sle32();
-        g.advance = in.lefloat();
-        g.x_offset = in.lefloat();
-        in.bytes(g.unused, sizeof g.unused);
-      }
+    if (reinterpret_cast<uintptr_t>(records) % alignof(tfontglyph) == 0) {
+      face.glyphs = reinterpret_cast<const tfontglyph*>(records);
+    } else {
+      tfontglyph* glyphs = nullptr;
+      mem_alloc(glyphs, int64_t(count) * int64_t(sizeof(tfontglyph)));
+      std::memcpy(glyphs, records, size_t(count) * glyph_record_bytes);
+      face.glyphs = glyphs;
+      copied = true;
     }
   }
   if (size > 0) {
-    mem_alloc(face.coverage, size);
+    face.coverage = records + uint64_t(count) * glyph_record_bytes;
     face.coverage_size = size;
-    if (!resource_read(file, face.coverage, size_t(size))) return false;
   }
-  return true;
+  return face;
 }
 
 }  // namespace
 
 bool load_interface_font(std::string_view file_name) {
   current_face = 0;
-  tresourcefile file;
-  if (!resource_open(file_name, file)) return false;
-  uint8_t table[face_table_bytes];
-  if (!resource_read(file, table, sizeof table)) {
-    resource_close(file);
-    return false;
-  }
+  tresourcemap map;
+  if (!resource_map(file_name, map)) return false;
   tfontface loaded[font_face_count] = {};
-  bool ok = true;
+  bool copied[font_face_count] = {};
+  bool ok = uint64_t(map.size) >= face_table_bytes;
   uint64_t position = face_table_bytes;
   for (int32_t f = 0; f < font_face_count && ok; ++f) {
-    const int32_t count = int32_t(get_le32(table + 16 * f + 4));
-    const int32_t size = int32_t(get_le32(table + 16 * f + 12));
-    // Both spans must lie inside the file before a byte is allocated for them.
-    ok = count >= 0 && size >= 0 && span_fits(position, uint64_t(count), glyph_record_bytes, uint64_t(file.size)) &&
-         span_fits(position + uint64_t(count) * glyph_record_bytes, uint64_t(size), 1, uint64_t(file.size));
-    if (ok) ok = read_face(file, count, size, loaded[f]);
+    const int32_t count = int32_t(get_le32(map.data + 16 * f + 4));
+    const int32_t size = int32_t(get_le32(map.data + 16 * f + 12));
+    // Both spans must lie inside the file before a byte of them is used.
+    ok = count >= 0 && size >= 0 && span_fits(position, uint64_t(count), glyph_record_bytes, uint64_t(map.size)) &&
+         span_fits(position + uint64_t(count) * glyph_record_bytes, uint64_t(size), 1, uint64_t(map.size));
+    if (ok) loaded[f] = font_face_in_place(map, position, count, size, copied[f]);
     position += uint64_t(count) * glyph_record_bytes + uint64_t(size);
   }
-  resource_close(file);
   if (!ok) {
-    for (tfontface& face : loaded) free_face(face);
+    font_free_copies(loaded, copied);
+    resource_unmap(map);
     return false;
   }
+  font_free_copies(font_faces, font_records_copied);
   for (int32_t f = 0; f < font_face_count; ++f) {
-    free_face(font_faces[f]);
     font_faces[f] = loaded[f];
+    font_records_copied[f] = copied[f];
   }
+  resource_unmap(font_file_map);
+  font_file_map = map;
   return true;
 }

@@ -1,6 +1,6 @@
 // The interface font: nine faces of anti-aliased glyphs in which every caption, label, menu, list
-// and message of the interface is drawn, read once at start-up from "unicx86.dat" in the program
-// folder. Glyph i of a face is the code point i + 32 (glyph 0 is the space). The text routines
+// and message of the interface is drawn, read at start-up from "unicx86.dat" in the program
+// folder, which stays mapped read-only: the faces point into it. Glyph i of a face is the code point i + 32 (glyph 0 is the space). The text routines
 // (gui/text/text_draw.h) read these tables; nothing else writes them. GUI thread only.
 //
 // The file, little-endian: a face table of nine 16-byte entries (int32 ignored, int32 glyph count,
@@ -24,9 +24,9 @@ static_assert(sizeof(tfontglyph) == 32, "tfontglyph: the 32-byte glyph record of
 
 // One face. Coverage: width x height bytes a glyph, rows from the top, 255 full ink, 0 none.
 struct tfontface {
-  tfontglyph* glyphs;
+  const tfontglyph* glyphs;
   int32_t glyph_count;
-  uint8_t* coverage;
+  const uint8_t* coverage;
   int32_t coverage_size;
 };
 
@@ -46,7 +46,7 @@ extern int32_t current_face;
 // off for windows that hide their marks.
 extern bool underline_marks;
 
-// Reads the font file: true when all nine faces were read. current_face becomes 0 either way. Every
+// Reads the font file (mapped, its glyphs used in place): true when all nine faces were read. current_face becomes 0 either way. Every
 // count and size is checked against the file's length before anything is allocated; on failure
 // the faces already in force (none at start-up) stay as they were, so nothing half-read is ever
 // drawn. The start-up shows "Cannot load unicode data from %s" and ends the program on false.

@@ -1,5 +1,5 @@
-// The real program on the test display: from a fresh home folder it starts, shows its desktop and
-// top bar in a window titled "Gavro Atelier" and ends on Ctrl+Q with exit code 0, writing its
+// The real program on the test display: from a fresh home folder it starts (without mapping the
+// camera-raw decoder), shows its desktop and top bar in a window titled "Gavro Atelier" and ends on Ctrl+Q with exit code 0, writing its
 // settings without disturbing the user's own lines and leaving no temporary files; each file it
 // cannot start without ends the start-up with its own text in the error box; a catalogue chosen by
 // "Locale" translates what it shows. Each run uses a copy of the built program folder.
@@ -44,6 +44,11 @@ TEST_F(ProgramRun, StartsFromAFreshHomeShowsItsDesktopAndEndsOnCtrlQ) {
   const Window w = start_and_wait(run);
   ASSERT_NE(w, 0u);
   EXPECT_EQ(window_title(session.display, w), "Gavro Atelier");
+  // The camera-raw decoder (and its OpenMP runtime) waits for the first raw file.
+  const std::string maps = read_file_bytes("/proc/" + std::to_string(run.pid) + "/maps");
+  EXPECT_NE(maps.find("libSDL"), std::string::npos) << "the list names the program's libraries";
+  EXPECT_EQ(maps.find("/libraw"), std::string::npos);
+  EXPECT_EQ(maps.find("/libgomp"), std::string::npos);
   const std::string report = run.errors();
   const size_t at = report.find(first_pass_report);
   RecordProperty("startup", report.substr(at, report.find('\n', at) - at));

@@ -9,6 +9,7 @@
 #include "app/ui/splash.h"
 #include "gui/surface/bitmap.h"
 #include "gui/text/font.h"
+#include "os/os_startup.h"
 #include "support/build_files.h"
 #include "support/desktop_fixture.h"
 #include "support/screenshot.h"
@@ -21,7 +22,11 @@ class Splash : public SoftwareDesktop {
     SoftwareDesktop::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
-    splash_data = load_bmp_image(program_file(splash_file_name));
+    // The start-up's own loading of the picture, from the build's program folder.
+    const string255 kept_folder = program_folder;
+    program_folder = build_folder() + "/program";
+    splash_init();
+    program_folder = kept_folder;
     ASSERT_NE(splash_data, nullptr);
     fill_rect(0, 0, screen_w - 1, screen_h - 1, pack_color(64, 64, 64));
     splash_x = -48;  // the 640-pixel test screen shows the picture's middle

@@ -3,11 +3,11 @@
 // embedded profile; a file LibRaw cannot open; the thumbnail hand-over; the PPM reader's 16-bit and
 // grey files and its refusals; and no temporary file left behind.
 #include <gtest/gtest.h>
-#include <libraw/libraw.h>
 
 #include <filesystem>
 
 #include "formats/hdr/hdr_fixture.h"
+#include "formats/hdr/raw_library.h"
 #include "os/tempfolder.h"
 #include "support/ci_requirements.h"
 
@@ -140,12 +140,13 @@ TEST_F(RawFiles, AFileLibRawCannotOpenGivesEveryStepsTextAndNoImage) {
   write_file_bytes(path("bad.dng"), "this is no camera file at all");
   EXPECT_EQ(read_raw("bad.dng"), 0);
   // LibRaw's own answers to the same calls on a handle of the test's.
-  libraw_data_t* own = libraw_init(0);
-  const std::string open = libraw_strerror(libraw_open_file(own, path("bad.dng").c_str()));
-  const std::string unpack = libraw_strerror(libraw_unpack(own));
-  const std::string process = libraw_strerror(libraw_dcraw_process(own));
-  const std::string save = libraw_strerror(libraw_dcraw_ppm_tiff_writer(own, path("out.ppm").c_str()));
-  libraw_close(own);
+  ASSERT_TRUE(libraw_load());
+  libraw_data_t* own = libraw.init(0);
+  const std::string open = libraw.strerror(libraw.open_file(own, path("bad.dng").c_str()));
+  const std::string unpack = libraw.strerror(libraw.unpack(own));
+  const std::string process = libraw.strerror(libraw.dcraw_process(own));
+  const std::string save = libraw.strerror(libraw.dcraw_ppm_tiff_writer(own, path("out.ppm").c_str()));
+  libraw.close(own);
   // The error setter puts each later text first.
   EXPECT_EQ(error(), std::string(ppm_header_text) + ";Export: " + save + ";Process: " + process + ";Unpack: " + unpack +
                          ";Open file: " + open);
@@ -154,6 +155,33 @@ TEST_F(RawFiles, AFileLibRawCannotOpenGivesEveryStepsTextAndNoImage) {
   // The handle kept for the run serves the next file as if nothing had happened.
   make_dng("cam.dng", 32, 24);
   EXPECT_NE(read_raw("cam.dng"), 0) << error();
+}
+
+// LibRaw is loaded by its soname at the first raw read: the program maps nothing of it before.
+// Without it a raw file opens nothing and names the library, in both read and thumbnail mode,
+// nothing is left in the private folder, and once the library is there again the same file opens.
+TEST_F(RawFiles, WithoutLibRawARawFileNamesTheMissingLibraryAndTheNextReadLoadsIt) {
+  make_dng("cam.dng", 32, 24);
+  const std::string soname = libraw_library_name;
+  EXPECT_EQ(soname, "libraw.so." + std::to_string(LIBRAW_SHLIB_CURRENT));
+  libraw_forget();
+  libraw_library_name = "libraw-that-is-not-there.so.1";
+  EXPECT_EQ(read_raw("cam.dng"), 0);
+  EXPECT_EQ(error(), "Cannot open library libraw-that-is-not-there.so.1");
+  EXPECT_TRUE(raw_calls.empty()) << "no progress window for a read that cannot start";
+  const int32_t image = find_free_image();
+  prepare_image_slot(image);
+  run_item(hdr_item_raw, pcmd_read, image, "cam.dng", true);
+  EXPECT_EQ(api.ok, 0);
+  EXPECT_EQ(api.redirect, 0);
+  EXPECT_EQ(error(), "Cannot open library libraw-that-is-not-there.so.1");
+  release_image_slot(image);
+  EXPECT_TRUE(private_files().empty());
+  EXPECT_EQ(libraw.init, nullptr);
+  libraw_library_name = soname;
+  const int32_t opened = read_raw("cam.dng");
+  EXPECT_NE(opened, 0) << error();
+  EXPECT_NE(libraw_handle(), nullptr);
 }
 
 TEST_F(RawFiles, ThumbnailModeHandsTheCamerasPreviewOverAsAFile) {

@@ -186,18 +186,38 @@ TEST(BitmapFile, HeadersAreCheckedAgainstTheData) {
   EXPECT_EQ(std::memcmp(picture, good32.data(), good32.size()), 0);
   free_bmp_image(picture);
   EXPECT_EQ(picture, nullptr);
+  // The mapped picture is the same bytes, read where the file lies.
+  tresourcemap map;
+  const tbmpimage* mapped = map_bmp_image(folder.file("good.bmp"), map);
+  ASSERT_NE(mapped, nullptr);
+  EXPECT_EQ(map.size, int64_t(good32.size()));
+  EXPECT_EQ(std::memcmp(mapped, good32.data(), good32.size()), 0);
+  EXPECT_EQ(bitmap_width(mapped), 2);
+  resource_unmap(map);
+  EXPECT_EQ(map.data, nullptr);
 
+  // Both readers refuse what the other refuses, and the mapping reader leaves nothing mapped.
+  auto both_refuse = [](const std::string& path) {
+    tresourcemap m;
+    const bool mapped_none = map_bmp_image(path, m) == nullptr && m.data == nullptr && m.size == 0;
+    tbmpimage* p = load_bmp_image(path);
+    const bool loaded_none = p == nullptr;
+    free_bmp_image(p);
+    return mapped_none && loaded_none;
+  };
   for (const tcase& k : bad) {
     write_file_bytes(folder.file("bad.bmp"), k.bytes);
-    EXPECT_EQ(load_bmp_image(folder.file("bad.bmp")), nullptr) << k.name;
+    EXPECT_TRUE(both_refuse(folder.file("bad.bmp"))) << k.name;
   }
+  write_file_bytes(folder.file("empty.bmp"), "");
+  EXPECT_TRUE(both_refuse(folder.file("empty.bmp")));
   std::string no_signature = good32;
   no_signature[0] = 'X';
   write_file_bytes(folder.file("unsigned.bmp"), no_signature);
-  EXPECT_EQ(load_bmp_image(folder.file("unsigned.bmp")), nullptr);
-  EXPECT_EQ(load_bmp_image(folder.file("missing.bmp")), nullptr);
-  EXPECT_EQ(load_bmp_image(folder.path), nullptr);
-  EXPECT_EQ(load_bmp_image(""), nullptr);
+  EXPECT_TRUE(both_refuse(folder.file("unsigned.bmp")));
+  EXPECT_TRUE(both_refuse(folder.file("missing.bmp")));
+  EXPECT_TRUE(both_refuse(folder.path));
+  EXPECT_TRUE(both_refuse(""));
 }
 
 }  // namespace

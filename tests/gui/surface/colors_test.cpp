@@ -2,6 +2,8 @@
 // to hold, the ordered-dither tables per depth and channel order, and the two blending routines.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 
 #include "gui/surface/colors.h"
@@ -87,13 +89,16 @@ TEST(ColorTables, OverTableFollowsTheOpacityFormula) {
     }
 }
 
-TEST(ColorTables, TablesAreBuiltBeforeMainAndRebuildIdentically) {
-  EXPECT_EQ(alpha_entry(0, 200), 200);  // filled by the unit's initialisation
-  const toverentry before = over_table[77][190];
+// The compiler fills the tables; built again at run time (extended precision, the x87 unit's
+// rounding) every byte is the same.
+TEST(ColorTables, TablesAreFilledBeforeMainAndRebuildIdentically) {
+  EXPECT_EQ(alpha_entry(0, 200), 200);
+  EXPECT_EQ(over_table[128][128].transparency, 64);
+  auto* compiled = new tcolortables(color_tables);
+  std::memset(static_cast<void*>(&color_tables), 0x5A, sizeof color_tables);
   init_color_tables();
-  EXPECT_EQ(over_table[77][190].lower_weight, before.lower_weight);
-  EXPECT_EQ(over_table[77][190].upper_weight, before.upper_weight);
-  EXPECT_EQ(over_table[77][190].transparency, before.transparency);
+  EXPECT_EQ(std::memcmp(compiled, &color_tables, sizeof color_tables), 0);
+  delete compiled;
 }
 
 TEST(ColorTables, DitherMatricesArePermutations) {

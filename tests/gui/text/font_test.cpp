@@ -86,6 +86,52 @@ TEST(FontFile, DamagedFilesAreRefusedAndTheFontInForceStays) {
   EXPECT_TRUE(load_interface_font(folder.file("longer.dat")));
 }
 
+// Every face's records and coverage as values, so that fonts read from different files compare.
+std::string font_contents(int32_t coverage_of_face0) {
+  std::string out;
+  for (int32_t f = 0; f < font_face_count; ++f) {
+    const tfontface& face = font_faces[f];
+    out += "face " + std::to_string(f) + ": " + std::to_string(face.glyph_count) + "\n";
+    for (int32_t i = 0; i < face.glyph_count; ++i) {
+      const tfontglyph& g = face.glyphs[i];
+      out += std::to_string(g.width) + " " + std::to_string(g.height) + " " + std::to_string(g.offset) + " " +
+             std::to_string(g.y_offset) + " " + std::to_string(g.advance) + " " + std::to_string(g.x_offset) + "\n";
+    }
+    const int32_t used = f == 0 ? coverage_of_face0 : face.coverage_size;
+    if (face.coverage) out.append(reinterpret_cast<const char*>(face.coverage), size_t(used));
+  }
+  return out;
+}
+
+// The faces are used where they lie in the file when their records are aligned and copied out of
+// it when not: 0 to 4 bytes after face 0's block move every later face, and each reads the same.
+// The font stays in force after its file is gone.
+TEST(FontFile, FacesReadTheSameWhereverTheyLieInTheFile) {
+  const std::string plain = build_font_file(test_font_faces());
+  const uint32_t size0 = get_le32(reinterpret_cast<const uint8_t*>(plain.data()) + 12);
+  const uint32_t count0 = get_le32(reinterpret_cast<const uint8_t*>(plain.data()) + 4);
+  const size_t block0_end = 144 + size_t(count0) * 32 + size0;
+  std::string expected;
+  for (int32_t pad = 0; pad <= 4; ++pad) {
+    SCOPED_TRACE("padding " + std::to_string(pad));
+    std::string bytes = plain;
+    bytes.insert(block0_end, size_t(pad), '\x11');
+    const uint32_t grown = size0 + uint32_t(pad);
+    const char field[4] = {char(grown), char(grown >> 8), char(grown >> 16), char(grown >> 24)};
+    bytes.replace(12, 4, field, 4);
+    {
+      ttempdir folder;
+      write_file_bytes(folder.file("font.dat"), bytes);
+      ASSERT_TRUE(load_interface_font(folder.file("font.dat")));
+    }
+    EXPECT_EQ(font_faces[0].coverage_size, int32_t(grown));
+    const std::string contents = font_contents(int32_t(size0));
+    if (pad == 0) expected = contents;
+    else EXPECT_EQ(contents, expected);
+    EXPECT_EQ(text_width("AB"), 8);
+  }
+}
+
 // ---- The font the build renders ----
 
 class BuiltFont : public DrawingSurface {
@@ -118,6 +164,20 @@ class BuiltFont : public DrawingSurface {
     return b;
   }
 };
+
+// The generator pads every coverage block to whole 4-byte words, so that the program uses each
+// face's glyph records in place, without a copy.
+TEST(BuiltFontFile, EveryFacesRecordsLieAligned) {
+  const std::string bytes = read_file_bytes(program_file("unicx86.dat"));
+  ASSERT_GE(bytes.size(), 144u);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  uint64_t position = 144;
+  for (int32_t f = 0; f < font_face_count; ++f) {
+    EXPECT_EQ(position % 4, 0u) << "face " << f;
+    position += uint64_t(get_le32(data + 16 * f + 4)) * 32 + get_le32(data + 16 * f + 12);
+  }
+  EXPECT_EQ(position, bytes.size());
+}
 
 TEST_F(BuiltFont, CoversLatinPunctuationAndCurrencySigns) {
   std::vector<uint32_t> wanted;
