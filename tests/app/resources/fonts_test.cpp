@@ -26,10 +26,12 @@ namespace {
 const std::string dejavu = "/usr/share/fonts/truetype/dejavu/";
 
 // Every FreeType call that concerns a face goes through a counter once installed; the calls made
-// on another thread than the test's are counted apart.
+// on another thread than the test's are counted apart. While counting, real_table holds the
+// library's own entries and freetype_table the counters.
 std::atomic<int32_t> face_calls{0}, face_calls_elsewhere{0};
 const std::thread::id test_thread = std::this_thread::get_id();
 tfreetypetable real_table{};
+bool counting_face_calls = false;
 
 template <auto Entry, class F>
 struct tcounted;
@@ -48,13 +50,29 @@ void count_calls_of() {
 }
 
 void count_face_calls() {
+  // Counters taken for the real entries would call themselves without end.
+  ASSERT_FALSE(counting_face_calls) << "the counters are installed once a test";
   ASSERT_EQ(load_freetype(), -1) << "the font rendering library is installed with the program's packages";
   real_table = freetype_table;
+  counting_face_calls = true;
+  face_calls = 0;
+  face_calls_elsewhere = 0;
   count_calls_of<&tfreetypetable::FT_New_Face>();
   count_calls_of<&tfreetypetable::FT_Done_Face>();
   count_calls_of<&tfreetypetable::FT_Set_Pixel_Sizes>();
   count_calls_of<&tfreetypetable::FT_Load_Glyph>();
   count_calls_of<&tfreetypetable::FT_Get_Char_Index>();
+}
+
+// Each test starts with the library not loaded, as a program does: one an earlier test of the
+// process loaded would hide a missing one, and counters left in the table would be taken for the
+// real entries.
+void let_go_of_freetype() {
+  if (freetype_library) freetype_table.FT_Done_FreeType(freetype_library);
+  freetype_library = nullptr;
+  free_library(freetype_handle);
+  freetype_table = tfreetypetable{};
+  counting_face_calls = false;
 }
 
 std::string warnings() {
@@ -73,6 +91,7 @@ class Fonts : public ResourceFolders {
     startup_warnings_init();
     text_font = "DejaVu Serif";
     freetype_library_file = "libfreetype.so.6";
+    let_go_of_freetype();
   }
   void copy_font(const std::string& name, const std::string& as = "") {
     std::filesystem::copy_file(dejavu + name, fonts + "/" + (as.empty() ? name : as));
@@ -294,11 +313,6 @@ TEST_F(Fonts, MenusGroupFamiliesByInitial) {
 }
 
 TEST_F(Fonts, WithoutFreeTypeTextIsOffAndTheWarningNamesTheLibrary) {
-  // The library an earlier test of the process loaded is let go first: it would still count.
-  if (freetype_library) freetype_table.FT_Done_FreeType(freetype_library);
-  freetype_library = nullptr;
-  free_library(freetype_handle);
-  freetype_table = tfreetypetable{};
   freetype_library_file = "libnot-a-font-renderer.so.6";
   copy_font("DejaVuSans.ttf");
   init_fonts_dir();

@@ -223,7 +223,8 @@ TEST_F(NamedLibraries, StylesOfVersionOnePointTwoGainTheBevelsFourthSetting) {
 }
 
 TEST(Printers, TheListComesFromPrinting) {
-  static int32_t calls = 0;
+  static int32_t calls;
+  calls = 0;  // a repeated run of the process comes here again
   load_printers();
   enum_printers_hook = [] { ++calls; };
   load_printers();
