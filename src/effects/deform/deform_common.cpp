@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "effects/frame/effect_bands.h"
+
 namespace {
 
 // A block of the snapshot stays below the size the heap hands out as fresh mappings of their own.
@@ -12,6 +14,22 @@ int32_t deform_snapshot_shift(int64_t row_bytes) {
   int32_t shift = 0;
   while (shift < 30 && (row_bytes << (shift + 1)) <= deform_snapshot_block) ++shift;
   return shift;
+}
+
+// The snapshot's rows, copied on the band threads in claims that follow the layer's pages.
+struct tdeformcopy {
+  const tdeformsnapshot* snap;
+  int32_t x1, x2, y1;
+};
+
+void deform_copy_rows(tbandjob& job, bool reports) {
+  const tfxrun& run = *job.run;
+  const auto& c = *static_cast<const tdeformcopy*>(job.context);
+  if (!band_ready(job, true)) return;
+  tbandcursor cursor;
+  while (band_next(job, reports, cursor))
+    run.api->layer_get_row(run.image, run.layer, c.x1, c.y1 + cursor.row, c.x2,
+                           const_cast<uint8_t*>(c.snap->at(0, cursor.row)));
 }
 
 }  // namespace
@@ -29,9 +47,17 @@ tdeformsnapshot::tdeformsnapshot(const tfxrun& run, int32_t x1, int32_t y1, int3
     if (!block) return;
     blocks_[count_++] = block;
   }
-  for (int32_t j = 0; j < height; ++j)
-    run.api->layer_get_row(run.image, run.layer, x1, y1 + j, x2, const_cast<uint8_t*>(at(0, j)));
-  ok_ = true;
+  // A serial copy of a large rectangle would be a good part of a run on many threads.
+  tdeformcopy c{this, x1, x2, y1};
+  tbandjob job;
+  job.run = &run;
+  job.rows = height;
+  job.checks = false;
+  job.context = &c;
+  job.threads_asked = band_thread_count;
+  job.band = fitted_band(run, height, 16, band_thread_count, job.shift);
+  if (job.band > 16) job.shift = int32_t(((job.shift + y1 - run.y1) % job.band + job.band) % job.band);
+  ok_ = run_bands(job, deform_copy_rows, true);
 }
 
 tdeformsnapshot::~tdeformsnapshot() {
@@ -94,7 +120,8 @@ void deform_walk_job(const tfxrun& run, const tdeformwalk& w) {
   job.effect = &w;
   job.row = w.rows ? deform_block_row : deform_walk_row;
   if (w.rows) job.thread_begin = deform_block_begin, job.thread_end = deform_block_end;
-  job.uneven_rows = true;
+  // Blocks of rows follow the pages: bands of a few rows would cut the blocks short.
+  job.uneven_rows = !w.rows;
   job.read_own = false;
   walk_bands(job);
 }

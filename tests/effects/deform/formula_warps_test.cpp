@@ -184,7 +184,9 @@ TEST_F(FormulaWarps, TheRotozoomerEightPixelMixEqualsTheFourSampleMix) {
 // The Rotozoomer's own rows (on every instruction-set path) against its plain row on random
 // pictures: every look, tiled with and without mirrored tiles and standard, turned and zoomed in and
 // out, moved centres, rectangles touching the edges, pictures wider and taller than the vector rows'
-// stretches and blocks, on one thread and on three.
+// stretches and blocks, on one thread and on three; one picture taller than several pages of the
+// layer, so that on three threads the snapshot and the rows go in bands that follow the pages, the
+// corner's first band a short one.
 TEST_F(FormulaWarps, TheRotozoomerRowEqualsItsPlainRow) {
   struct tsetting {
     int32_t angle, distance, mode, look, cx, cy, mirror;
@@ -194,7 +196,7 @@ TEST_F(FormulaWarps, TheRotozoomerRowEqualsItsPlainRow) {
                                {10, 2, 1, 4, -4, 9, 1},  {359, 30, 2, 4, 0, 0, 0}, {120, 0, 1, 5, 2, 2, 1},
                                {0, 0, 2, 5, 0, 0, 0},    {45, -10, 1, 1, 0, 0, 0}, {1, 100, 1, 6, 0, 0, 1}};
   uint32_t seed = 93;
-  for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1, 9}, std::pair{64, 1}, std::pair{203, 45}})
+  for (const auto& [w, h] : {std::pair{37, 23}, std::pair{1, 9}, std::pair{64, 1}, std::pair{203, 45}, std::pair{29, 1100}})
     for (const tsetting& t : settings) {
       const int32_t image = rgb_image(w, h, seed++);
       const std::vector<uint8_t> source = pixels(image);
