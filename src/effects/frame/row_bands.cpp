@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "effects/frame/effect_bands.h"
+#include "image/memory/vbuffer.h"
 #include "image/records/rows.h"
 #include "render/compositor/render_crew.h"
 
@@ -109,6 +110,8 @@ void row_bands_walk(trowbandshared& s, tbandthread& t, bool reports) {
     t.band = b;
     row_bands_range(job, b, t.band_first, t.band_last);
     if (t.band_first > t.band_last) continue;  // an empty piece of a short tail band
+    // The pages the band's rows meet stay pinned for the band (vbuffer_hold_begin).
+    const tvbufferhold hold;
     if (job.band_begin && !job.band_begin(t)) {
       s.stop = true;
       return;

@@ -475,6 +475,7 @@ void vbuffer_lock() {
     pthread_rwlock_unlock(&store_lock);
   }
   pthread_rwlock_wrlock(&store_lock);
+  vbuffer_holds_release_all();
 }
 
 void vbuffer_unlock() {
@@ -497,6 +498,7 @@ bool vbuffer_suspend_exclusive() {
 void vbuffer_resume_exclusive() {
   pthread_rwlock_wrlock(&store_lock);
   exclusive_depth = 1;
+  vbuffer_holds_release_all();
 }
 
 void vbuffer_lock_shared() {
@@ -526,15 +528,6 @@ void vbuffer_note_failure(bool write) {
 }
 
 // ---- Shared internals ----
-
-int32_t vbuffer_take_stamp() {
-  const int32_t stamp = vbuffer_clock.fetch_add(1, std::memory_order_relaxed);
-  if (stamp == -1) {  // after a wrap, 0 keeps meaning "oldest" only
-    int32_t wrapped = 0;
-    vbuffer_clock.compare_exchange_strong(wrapped, 1, std::memory_order_relaxed);
-  }
-  return stamp;
-}
 
 void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp) {
   page->use_stamp.store(stamp, std::memory_order_relaxed);
