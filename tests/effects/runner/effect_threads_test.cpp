@@ -2,7 +2,8 @@
 // picture tall enough that the bands follow the layer's pages (whole pages of 128 rows for every
 // thread count asked here) and in rectangles that start inside a page, so the first band is a
 // short one; the copies taken before the rows (of the rows beyond the bands' edges, or of the whole
-// rectangle), the first passes and Pixelate's last row of blocks are shared among the threads too.
+// rectangle), the first passes and Pixelate's last row of blocks are shared among the threads too;
+// no page stays pinned by the bands' threads once the effect ended.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -119,6 +120,10 @@ TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
         write_buffer(l->pixels, before);
         run(effect, image, e.settings, r[0], r[1], r[2], r[3]);
         results.push_back(buffer_bytes(l->pixels));
+        // The bands' threads gave back every page they held for their rows.
+        int64_t used = 0, pinned = 0;
+        vbuffer_memory_held(used, pinned);
+        EXPECT_EQ(pinned, 0) << threads << " threads";
       }
       EXPECT_NE(results[0], before);
       EXPECT_EQ(results[1], results[0]) << "3 threads";
