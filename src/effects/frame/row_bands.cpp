@@ -120,7 +120,10 @@ void row_bands_walk(trowbandshared& s, tbandthread& t, bool reports) {
     for (int32_t k = 0; k < count; ++k) {
       const int32_t y = job.order > 0 ? t.band_first + k : t.band_last - k;
       const int32_t at = s.begun.fetch_add(1);
-      if (reports) row_bands_report(s, at + 1);
+      if (reports) {
+        vbuffer_hold_pause();  // the interface may wait for the store while the progress is shown
+        row_bands_report(s, at + 1);
+      }
       else if (plugin_load(run.api->cancel) != 0) s.stop = true;
       if (s.stop) return;
       if (job.read_own) row_bands_read(run, y, job.own_from, job.own_to, job.own_pixels, t.own);

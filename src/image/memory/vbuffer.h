@@ -251,8 +251,13 @@ bool vbuffer_read_column128(tvbufferhandle handle, int64_t offset, void* destina
 // room for a new one), all threads together at most a quarter of the memory limit; a page no hold
 // can keep is pinned per call. Held pages are never paged out. A thread that takes the lock
 // exclusive first gives back the pages every hold keeps, so buffers may be freed or copied then.
+// Between its calls a holding thread keeps the store's lock shared; a thread that wants it
+// exclusive gets it at the holder's next call (or pause, or end), so a hold must not wait for
+// another thread without vbuffer_hold_pause first (nor report progress, which may wait for the
+// interface); the next call takes the lock again.
 void vbuffer_hold_begin();
 void vbuffer_hold_end();
+void vbuffer_hold_pause();
 struct tvbufferhold {
   tvbufferhold() { vbuffer_hold_begin(); }
   ~tvbufferhold() { vbuffer_hold_end(); }

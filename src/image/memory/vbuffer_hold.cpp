@@ -3,7 +3,8 @@
 // crosses (a locked instruction each, which also waits for the piece's stores) and takes its stamp
 // from the clock that every thread shares. Inside a hold the plain byte and row calls keep the pins
 // they took, so a later call on a held page touches no shared word, and the thread takes its stamps
-// from a batch of the clock.
+// from a batch of the clock; between its calls the thread keeps the store's lock shared
+// (vbuffer.cpp), given up as soon as a writer waits.
 //
 // Held pins are ordinary pins: a held page is never chosen for page-out, and the last unpin of a
 // page that came in past the limit sends pages out as before. What a hold keeps is bounded (per
@@ -160,6 +161,7 @@ void vbuffer_holds_release_all() {
 void vbuffer_hold_begin() {
   tholdstate& h = hold_state;
   if (h.depth++ > 0) return;
+  vbuffer_hold_share(true);
   if (!h.listed) {
     std::lock_guard<std::mutex> l(hold_list_lock);
     hold_list.push_back(&h);
@@ -172,9 +174,11 @@ void vbuffer_hold_end() {
   tholdstate& h = hold_state;
   if (h.depth == 0 || --h.depth > 0) return;
   h.stamps_left = 0;
-  if (h.count == 0) return;
-  tvbuffersharedlock g;
-  hold_give_back_all(h);
+  if (h.count > 0) {
+    tvbuffersharedlock g;
+    hold_give_back_all(h);
+  }
+  vbuffer_hold_share(false);
 }
 
 int32_t vbuffer_hold_pages() { return hold_state.count; }

@@ -108,3 +108,6 @@ bool vbuffer_hold_keep(tvbufferpagerecord* page, uint8_t* memory);
 // Gives back the pages every thread's hold keeps; called by a thread that has just taken the store's
 // lock exclusive, so no thread is inside a call that uses them.
 void vbuffer_holds_release_all();
+// Whether the calling thread keeps the store's lock shared between its calls (a hold begins and
+// ends; vbuffer.cpp).
+void vbuffer_hold_share(bool keep);

@@ -130,14 +130,16 @@ TEST_F(Holds, TakingTheLockExclusiveGivesBackEveryHoldsPages) {
   const uint8_t v = 9;
   ASSERT_TRUE(vbuffer_write(&v, 1, h, 0));
   std::atomic<int32_t> step{0};
-  // A band of another thread holds page 1 while this thread frees the buffer.
+  // A band of another thread holds page 1 while this thread frees the buffer; the band keeps the
+// store's lock shared between its calls and lets the freeing thread in at its next call.
   std::thread band([&] {
     const tvbufferhold hold;
     uint8_t r = 0;
     EXPECT_TRUE(vbuffer_read(h, 0, &r, 1));
     EXPECT_EQ(vbuffer_hold_pages(), 1);
     step = 1;
-    while (step.load() != 2) std::this_thread::yield();
+    // Calls that keep no page: the writer gets in at the next of them.
+    for (uint8_t pattern[4]; step.load() != 2; std::this_thread::yield()) vbuffer_fill_pattern(h, pattern, 4);
     EXPECT_EQ(vbuffer_hold_pages(), 0) << "given back by the exclusive holder";
     EXPECT_FALSE(vbuffer_read(h, 0, &r, 1)) << "the buffer is gone";
   });
