@@ -4,7 +4,8 @@
 // and marked dirty by writers. Every operation holds the store's lock shared for its whole run and
 // the lock of its row while it copies. A piece of a page already in memory is pinned, copied and
 // unpinned without the page lock, so workers copy rows side by side; the page lock is taken only
-// to bring a page in (or to fill a line that still reads as the pattern before a write).
+// to bring a page in (or to fill a line that still reads as the pattern before a write). Inside a
+// band hold (vbuffer_hold.cpp) a plain copy's pages stay pinned for the thread's next calls.
 #include <emmintrin.h>
 
 #include <algorithm>
