@@ -473,7 +473,11 @@ void deliver_report() {
 }  // namespace
 
 void vbuffer_lock() {
-  if (exclusive_depth++ > 0) return;
+  if (exclusive_depth++ > 0) {
+    // Only this thread's own hold can have taken pages since the outermost hold began.
+    vbuffer_holds_release_all();
+    return;
+  }
   // A thread that holds the lock shared gives its hold up while it holds it exclusive (the lock
   // cannot be raised in place) and takes it back afterwards; so does it with a row lock, which
   // another shared holder may be waiting for.
