@@ -57,24 +57,6 @@ std::vector<tholdstate*> hold_list;
 // Pages all holds keep.
 std::atomic<int32_t> hold_pages_total{0};
 
-// Takes the thread's hold off the list when the thread ends.
-struct tholdlisting {
-  bool made = false;
-  ~tholdlisting() {
-    if (!hold_state.listed) return;
-    {
-      tvbuffersharedlock g;
-      while (hold_state.count > 0) {
-        vbuffer_unpin(hold_state.pages[--hold_state.count].page);
-        hold_pages_total.fetch_sub(1, std::memory_order_relaxed);
-      }
-    }
-    std::lock_guard<std::mutex> l(hold_list_lock);
-    hold_list.erase(std::remove(hold_list.begin(), hold_list.end(), &hold_state), hold_list.end());
-  }
-};
-thread_local tholdlisting hold_listing;
-
 // Gives back entry i of a hold (its last entry takes the place).
 void hold_give_back(tholdstate& h, int32_t i) {
   vbuffer_unpin(h.pages[i].page);
@@ -86,6 +68,21 @@ void hold_give_back(tholdstate& h, int32_t i) {
 void hold_give_back_all(tholdstate& h) {
   while (h.count > 0) hold_give_back(h, h.count - 1);
 }
+
+// Takes the thread's hold off the list when the thread ends.
+struct tholdlisting {
+  bool made = false;
+  ~tholdlisting() {
+    if (!hold_state.listed) return;
+    if (hold_state.count > 0) {
+      tvbuffersharedlock g;
+      hold_give_back_all(hold_state);
+    }
+    std::lock_guard<std::mutex> l(hold_list_lock);
+    hold_list.erase(std::remove(hold_list.begin(), hold_list.end(), &hold_state), hold_list.end());
+  }
+};
+thread_local tholdlisting hold_listing;
 
 // Pages a thread's hold may keep, and all holds together: a quarter of the memory limit, so the
 // pages nobody holds keep the rest.
