@@ -136,11 +136,8 @@ bool band_next(tbandjob& job, bool reports, tbandcursor& cursor) {
   ++cursor.row;
   const int32_t begun = job.begun.fetch_add(1) + 1;
   if (!job.checks) return true;
-  if (reports) {
-    // The interface may wait for the store while the progress is shown.
-    vbuffer_hold_pause();
-    bands_report_up_to(job, begun);
-  }
+  if (reports)
+    bands_report_up_to(job, begun);  // blur_step lets the band's hold of the store go first
   else if (blur_cancelled(*job.run))
     job.stop = true;
   if (job.stop) bands_hold_end(cursor);

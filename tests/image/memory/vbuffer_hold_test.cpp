@@ -1,7 +1,9 @@
 // Band holds of the tiled memory: a picture larger than the memory limit walked in held bands, on
 // one thread and on several, keeps its bytes and the limit; held pages are never paged out and go
 // back at the hold's end and when a thread takes the store's lock exclusive; stamps taken inside a
-// hold order page-outs as single stamps do, across the clock's wrap too.
+// hold order page-outs as single stamps do, across the clock's wrap too; a band that waits after
+// vbuffer_hold_pause lets a writer in.
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -213,4 +215,29 @@ TEST_F(Holds, AHoldsStampsRiseAndSkipZeroAcrossTheWrap) {
     EXPECT_EQ(vbuffer_take_stamp(), -256);
   }
   EXPECT_EQ(vbuffer_take_stamp(), 1);
+}
+
+TEST_F(Holds, APausedHoldLetsAWriterInWhileItsThreadWaits) {
+  tvbufferhandle h;
+  ASSERT_TRUE(vbuffer_alloc(h, int64_t(2048) * 128, 2048));
+  std::atomic<int32_t> step{0};
+  std::thread band([&] {
+    const tvbufferhold hold;
+    uint8_t r = 0;
+    EXPECT_TRUE(vbuffer_read(h, 0, &r, 1));  // the store's lock is kept from here
+    vbuffer_hold_pause();
+    step = 1;
+    while (step.load() != 3) std::this_thread::yield();  // waits without a call
+  });
+  while (step.load() != 1) std::this_thread::yield();
+  std::thread writer([&] {
+    const tvbufferlock g;
+    if (step.exchange(2) == 3) ADD_FAILURE() << "the writer got in only at the hold's end";
+  });
+  // The writer gets in while the band waits; at worst the band is let go after ten seconds.
+  for (int32_t waited = 0; step.load() != 2 && waited < 10000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(step.exchange(3), 2);
+  writer.join();
+  band.join();
 }
