@@ -29,12 +29,6 @@ constexpr int32_t hold_slots_max = 64;
 // batches, not by the exact moment of each call; one thread's own stamps stay in order.
 constexpr int32_t hold_stamp_batch = 256;
 
-struct theldpage {
-  tvbufferpagerecord* page;
-  uint8_t* memory;
-  uint32_t used;  // the hold's tick at the page's last call: the lowest goes back first
-};
-
 // One thread's hold. Changed by its thread only inside a call that holds the store's lock shared
 // (or at the hold's end, which takes it), and by an exclusive holder of the lock (which gives the
 // pages back): the store's lock orders the two.
@@ -46,7 +40,7 @@ struct tholdstate {
   uint32_t stamp_next = 0;
   int32_t stamps_left = 0;
   bool listed = false;
-  theldpage pages[hold_slots_max] = {};
+  tvbufferheld pages[hold_slots_max] = {};
 };
 
 thread_local tholdstate hold_state;
@@ -119,7 +113,7 @@ int32_t vbuffer_take_stamp() {
   return stamp;
 }
 
-uint8_t* vbuffer_held(const tvbufferpagerecord* page) {
+tvbufferheld* vbuffer_held(const tvbufferpagerecord* page) {
   tholdstate& h = hold_state;
   if (h.count == 0) return nullptr;
   for (int32_t k = 0, i = h.last; k < h.count; ++k, i = i + 1 == h.count ? 0 : i + 1) {
@@ -127,7 +121,7 @@ uint8_t* vbuffer_held(const tvbufferpagerecord* page) {
     h.pages[i].used = ++h.tick;
     // The next call on a row usually asks for the page held after this one.
     h.last = i + 1 == h.count ? 0 : i + 1;
-    return h.pages[i].memory;
+    return &h.pages[i];
   }
   return nullptr;
 }
@@ -145,7 +139,7 @@ bool vbuffer_hold_keep(tvbufferpagerecord* page, uint8_t* memory) {
   }
   if (h.count >= hold_own_most()) return false;
   hold_pages_total.fetch_add(1, std::memory_order_relaxed);
-  h.pages[h.count++] = {page, memory, ++h.tick};
+  h.pages[h.count++] = {page, memory, ++h.tick, false, false};
   return true;
 }
 

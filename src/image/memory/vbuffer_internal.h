@@ -100,8 +100,17 @@ void vbuffer_row_lock_resume();
 
 // ---- Band holds (vbuffer_hold.cpp) ----
 
-// The memory of a page the calling thread's hold keeps pinned; nil when it keeps none of it.
-uint8_t* vbuffer_held(const tvbufferpagerecord* page);
+// A page a thread's hold keeps pinned, with what stays true of it while it is pinned: a page in
+// memory gets no new pending line and stays dirty once marked so until it goes out.
+struct tvbufferheld {
+  tvbufferpagerecord* page;
+  uint8_t* memory;
+  uint32_t used;  // the hold's tick at the page's last call: the lowest goes back first
+  bool whole;     // no line of the page is pending any more
+  bool dirty;     // the page is marked dirty
+};
+// The calling thread's hold of a page; nil when its hold keeps none of it.
+tvbufferheld* vbuffer_held(const tvbufferpagerecord* page);
 // Hands the caller's pin of a page in memory (its memory given) to the calling thread's hold:
 // false when the thread holds nothing or its hold has no room, and the caller keeps the pin then.
 bool vbuffer_hold_keep(tvbufferpagerecord* page, uint8_t* memory);

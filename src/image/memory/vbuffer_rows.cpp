@@ -156,15 +156,25 @@ bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t lin
 // advance their position (memory is nil for a piece past the last page column and for a reader's
 // piece that reads as the fill pattern). False for a row beyond the page rows or a page that could
 // not be read back. The caller holds the store's lock shared.
-// The piece of line `line` of a page the thread's hold keeps (memory the page's): as prepare_piece
-// does with a page it could pin, without the pin.
-void held_piece(const tvbufferrecord* record, tvbufferpagerecord* page, uint8_t* held, int64_t line, int64_t n,
-                trowuse use, int32_t stamp, uint8_t*& memory) {
+// The piece of line `line` of a page the thread's hold keeps: as prepare_piece does with a page it
+// could pin, without the pin, and without reading the page's pending lines and dirty mark once the
+// hold knows them to stay as they are.
+void held_piece(const tvbufferrecord* record, tvbufferheld& held, int64_t line, int64_t n, trowuse use,
+                int32_t stamp, uint8_t*& memory) {
+  tvbufferpagerecord* page = held.page;
   const bool write = use != trowuse::read;
-  const bool pending = vbuffer_line_pending(page, line);
-  if (pending && write) vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
-  if (!pending || write) memory = held + line * vbuffer_page_width;
-  if (write && page->dirty.load(std::memory_order_relaxed) != -1) page->dirty.store(-1, std::memory_order_relaxed);
+  bool pending = false;
+  if (!held.whole) {
+    pending = vbuffer_line_pending(page, line);
+    if (pending && write) vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
+    held.whole = (page->pending_lines[0].load(std::memory_order_acquire) |
+                  page->pending_lines[1].load(std::memory_order_acquire)) == 0;
+  }
+  if (!pending || write) memory = held.memory + line * vbuffer_page_width;
+  if (write && !held.dirty) {
+    page->dirty.store(-1, std::memory_order_relaxed);
+    held.dirty = true;
+  }
   page->use_stamp.store(stamp, std::memory_order_relaxed);
 }
 
@@ -193,8 +203,8 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
     uint8_t* memory = nullptr;
     tvbufferpagerecord* pinned = nullptr;
     tvbufferpagerecord* page = &record->page_table[first_page + column];
-    if (uint8_t* held = keep == trowkeep::hold ? vbuffer_held(page) : nullptr) {
-      held_piece(record, page, held, line, n, use, stamp, memory);
+    if (tvbufferheld* held = keep == trowkeep::hold ? vbuffer_held(page) : nullptr) {
+      held_piece(record, *held, line, n, use, stamp, memory);
     } else {
       if (!prepare_piece(record, page, line, n, use, stamp, memory, pinned)) return false;
       // The page stays pinned, the hold's now, for the band's next rows.

@@ -4,6 +4,7 @@
 // hold order page-outs as single stamps do, across the clock's wrap too; a band that waits after
 // vbuffer_hold_pause lets a writer in.
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -240,4 +241,39 @@ TEST_F(Holds, APausedHoldLetsAWriterInWhileItsThreadWaits) {
   EXPECT_EQ(step.exchange(3), 2);
   writer.join();
   band.join();
+}
+
+TEST_F(Holds, PendingLinesOfAHeldPageReadAndFillAsWithoutAHold) {
+  // A page brought in by a row write keeps its other lines pending: inside a hold they still read
+  // as the pattern, and a part of a line written later finds the pattern around it.
+  auto walk = [](bool held) {
+    tvbufferhandle h;
+    EXPECT_TRUE(vbuffer_alloc(h, int64_t(3000) * 256, 3000));  // 2 x 2 pages
+    const uint8_t pattern[4] = {1, 2, 3, 4};
+    std::memcpy(vbuffer_table[h]->fill_pattern, pattern, 4);
+    std::vector<uint8_t> row(3000), seen;
+    {
+      if (held) vbuffer_hold_begin();
+      for (int32_t x = 0; x < 3000; ++x) row[x] = test_byte(5, 0, x);
+      EXPECT_TRUE(vbuffer_write_row(0, 0, 2999, h, row.data()));
+      for (const int32_t y : {1, 0, 2}) {
+        EXPECT_TRUE(vbuffer_read_row(0, y, 2999, h, row.data()));
+        seen.insert(seen.end(), row.begin(), row.end());
+      }
+      EXPECT_TRUE(vbuffer_write(row.data(), 7, h, int64_t(2) * 3000 + 2045));  // across the page edge
+      EXPECT_TRUE(vbuffer_read_row(0, 2, 2999, h, row.data()));
+      seen.insert(seen.end(), row.begin(), row.end());
+      if (held) {
+        EXPECT_GT(vbuffer_hold_pages(), 0);
+        vbuffer_hold_end();
+      }
+    }
+    EXPECT_TRUE(vbuffer_read_row(0, 1, 2999, h, row.data()));
+    seen.insert(seen.end(), row.begin(), row.end());
+    vbuffer_free(h);
+    return seen;
+  };
+  const std::vector<uint8_t> plain = walk(false);
+  EXPECT_EQ(plain[0], 1);  // row 1 reads as the pattern
+  EXPECT_EQ(walk(true), plain);
 }
