@@ -2,7 +2,8 @@
 // with its centre colour; defined through the one-pixel procedures, with plain pixels its rows of
 // tiles are made in memory on several threads: effects/frame/block_rows.h), Tiles breaks the
 // picture into shifted tiles over a grout of the background colour (its random shifts drawn tile by
-// tile and its tiles laid over their neighbours, so on one thread), Glated tiles fills each tile with
+// tile and its tiles laid over their neighbours in order; with plain pixels the rows of the picture
+// are laid in memory on several threads, each row taking the tiles in that order), Glated tiles fills each tile with
 // its centre colour, draws its border lines and darkens an L-shaped shadow on every other tile
 // (with plain pixels its rows of tiles in memory on several threads, where they do not depend on
 // each other).
@@ -96,64 +97,188 @@ void mosaic_tiles_rows(tfxrun& run) {
   }
 }
 
+struct ttiles {
+  int32_t sx, sy, movement, light_option, light, type, nx, ny;
+  int32_t border[3];
+};
+
+// One pixel of a tile: p (read from the snapshot) made what the tile puts at q, the pixel there.
+void tiles_paint(const tpluginapi* api, const ttiles& t, uint8_t* p, const uint8_t* q, bool edge_first, bool edge_last) {
+  if (t.type == 2) {
+    if (edge_first)
+      for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255, p[k] + t.light_option));
+    if (edge_last)
+      for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(std::max(0, p[k] - t.light_option));
+  } else if (t.type == 3) {
+    uint8_t under[4];
+    std::memcpy(under, q, 4);
+    blend_over(api, under, p[0], p[1], p[2], t.light);
+    std::memcpy(p, under, 4);
+  } else if (t.type == 4 && (edge_first || edge_last)) {
+    for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(t.border[k]);
+  }
+}
+
+// Through the host's one-pixel calls, the shifts drawn tile by tile as the tiles are laid.
+void tiles_by_pixel(tfxrun& run, const ttiles& t, tvbufferhandle snapshot, uint8_t* row) {
+  const int32_t w = run.width, h = run.height;
+  for (int32_t r = 0; r <= t.ny; ++r) {
+    if (blur_step(run, r, t.ny)) return;
+    const int32_t oy = r * t.sy;
+    for (int32_t c = 0; c <= t.nx; ++c) {
+      const int32_t ox = c * t.sx;
+      const int32_t dx = int32_t(frame_random(render_frame, uint32_t(2 * t.movement + 1))) - t.movement;
+      const int32_t dy = int32_t(frame_random(render_frame, uint32_t(2 * t.movement + 1))) - t.movement;
+      for (int32_t j = 0; j <= t.sy - 2; ++j) {
+        const int32_t v = oy + j;
+        if (v >= h) break;
+        const int32_t count = std::min(t.sx - 1, w - ox);
+        if (count < 1) break;
+        run.api->buffer_read(snapshot, (int64_t(v) * w + ox) * 4, row, int64_t(count) * 4);
+        for (int32_t i = 0; i < count; ++i) {
+          uint8_t* p = row + int64_t(i) * 4;
+          const int32_t x = run.x1 + ox + i + dx, y = run.y1 + v + dy;
+          uint8_t q[4] = {};
+          if (t.type == 3) run.api->layer_get_pixel(run.image, run.layer, x, y, q);
+          tiles_paint(run.api, t, p, q, i == 0 || j == 0, i == t.sx - 2 || j == t.sy - 2);
+          run.api->layer_put_pixel(run.image, run.layer, x, y, p);
+        }
+      }
+    }
+  }
+}
+
+// With plain pixels the tiles are laid row by row of the picture in memory, the rows (the
+// rectangle's and the movement's beyond it, on the layer) shared among the plug-in's threads. A
+// pixel's bytes depend only on the tiles laid over it, in their order, and on the pixel before them
+// (the background, or the layer beyond the rectangle): a row takes, in the tiles' order, each
+// tile's part in it, so every pixel sees the same tiles in the same order whoever lays its row. The
+// shifts of a row of tiles are drawn again where needed, from the state the source had before that
+// row's draws (one jump from the draws taken for the whole run), the same shifts as drawn tile by
+// tile.
+struct ttilesrows {
+  ttiles t;
+  tvbufferhandle snapshot;
+  uint32_t start;                   // the source's state before the first tile's draws
+  int32_t top, xa, xb;              // the first row laid (rows from it), the columns laid (on the layer)
+  int32_t fill_a, fill_b;           // the rectangle's columns on the layer
+  int32_t ring;                     // rows of tiles one row of the picture can meet
+};
+
+// The shifts (dx, dy) of row of tiles r, in ring slot r mod ring, drawn if the slot holds another.
+const int8_t* tiles_shifts(const ttilesrows& j, int8_t* shifts, int32_t* held, int32_t r) {
+  const int32_t slot = r % j.ring, per_row = 2 * (j.t.nx + 1);
+  int8_t* at = shifts + int64_t(slot) * per_row;
+  if (held[slot] != r) {
+    tframedraws draws{frame_random_jump(j.start, uint64_t(r) * uint64_t(per_row))};
+    for (int32_t k = 0; k < per_row; ++k)
+      at[k] = int8_t(int32_t(draws.next(uint32_t(2 * j.t.movement + 1))) - j.t.movement);
+    held[slot] = r;
+  }
+  return at;
+}
+
+int32_t tiles_floor_div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+void tiles_band(tbandjob& job, bool reports) {
+  const tfxrun& run = *job.run;
+  const ttilesrows& j = *static_cast<const ttilesrows*>(job.context);
+  const ttiles& t = j.t;
+  const int32_t w = run.width, h = run.height, m = t.movement;
+  thostblock<uint8_t> row(run.api, (int64_t(j.xb) - j.xa + 1) * 4);
+  thostblock<int8_t> shifts(run.api, int64_t(j.ring) * 2 * (t.nx + 1));
+  thostblock<int32_t> held(run.api, j.ring);
+  tsnapshotrows source(run, j.snapshot, int64_t(w) * 4, h, 2 * m + 2);
+  if (!band_ready(job, row && shifts && held && source.ready())) return;
+  for (int32_t k = 0; k < j.ring; ++k) held[k] = -1;
+  tbandcursor cursor;
+  while (band_next(job, reports, cursor)) {
+    const int32_t y = j.top + cursor.row, rel = y - run.y1;
+    uint8_t* out = row.get();
+    read_pixels(run, j.xa, j.xb, y, out);
+    if (y >= run.y1 && y <= run.y2)
+      for (int32_t x = j.fill_a; x <= j.fill_b; ++x) std::memcpy(out + int64_t(x - j.xa) * 4, run.api->background, 3);
+    const int32_t ra = std::max(0, tiles_floor_div(rel - m - (t.sy - 2), t.sy));
+    const int32_t rb = std::min(t.ny, tiles_floor_div(rel + m, t.sy));
+    for (int32_t r = ra; r <= rb; ++r) {
+      const int8_t* d = tiles_shifts(j, shifts.get(), held.get(), r);
+      for (int32_t c = 0; c <= t.nx; ++c) {
+        const int32_t ox = c * t.sx, dx = d[2 * c], dy = d[2 * c + 1];
+        const int32_t v = rel - dy, jrow = v - r * t.sy;
+        const int32_t count = std::min(t.sx - 1, w - ox);
+        if (jrow < 0 || jrow > t.sy - 2 || v >= h || count < 1) continue;
+        const uint8_t* from = source.row(v) + int64_t(ox) * 4;
+        // Only the pixels on the layer are kept, as the one-pixel writer keeps them.
+        const int32_t first = std::max(0, j.xa - (run.x1 + ox + dx)), last = std::min(count - 1, j.xb - (run.x1 + ox + dx));
+        for (int32_t i = first; i <= last; ++i) {
+          uint8_t p[4];
+          std::memcpy(p, from + int64_t(i) * 4, 4);
+          uint8_t* q = out + int64_t(run.x1 + ox + i + dx - j.xa) * 4;
+          tiles_paint(run.api, t, p, q, i == 0 || jrow == 0, i == t.sx - 2 || jrow == t.sy - 2);
+          std::memcpy(q, p, 4);
+        }
+      }
+    }
+    run.api->layer_put_row(run.image, run.layer, j.xa, y, j.xb, out);
+  }
+}
+
+// Rows of tiles the ring holds: those a row of the picture can meet.
+constexpr int32_t tiles_most_movement = 64;
+
 void tiles_rows(tfxrun& run) {
   const int32_t w = run.width, h = run.height;
   const int32_t s = frame_preview_scale(run.api);
+  ttiles t{};
   // Tiles at least one pixel, however large the preview scale.
-  const int32_t sx = std::max<int32_t>(1, int32_t(frame_option(run.api, 0, 25)) / s);
-  const int32_t sy = std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 25)) / s);
-  const int32_t movement = int32_t(frame_option(run.api, 2, 1));
-  const int32_t light_option = int32_t(frame_option(run.api, 3, 32));
-  const int32_t light = percent_byte(light_option);
-  const int32_t type = int32_t(frame_option(run.api, 4, 2));
-  int32_t border[3];
-  option_color(run.api, 5, border, 0, 0, 0);
+  t.sx = std::max<int32_t>(1, int32_t(frame_option(run.api, 0, 25)) / s);
+  t.sy = std::max<int32_t>(1, int32_t(frame_option(run.api, 1, 25)) / s);
+  t.movement = int32_t(frame_option(run.api, 2, 1));
+  t.light_option = int32_t(frame_option(run.api, 3, 32));
+  t.light = percent_byte(t.light_option);
+  t.type = int32_t(frame_option(run.api, 4, 2));
+  option_color(run.api, 5, t.border, 0, 0, 0);
+  t.nx = w / t.sx, t.ny = h / t.sy;
   if (!run.api->layer_put_pixel || !run.api->buffer_read) return;
   thostbuffer snapshot(run.api, int64_t(w) * h * 4, w * 4);
   thostblock<uint8_t> row(run.api, int64_t(w) * 4);
   if (!snapshot || !row) return;
+  const tlayerrecord* l = sdk_layer(run.api, run.image, run.layer);
+  const int32_t m = t.movement;
+  ttilesrows j{t, snapshot.handle(), 0, 0, 0, 0, 0, 0, 0};
+  if (l && fx_plain_pixels(run) && m >= 0 && m <= tiles_most_movement) {
+    // The rows and columns a tile may reach, on the layer.
+    const int64_t lx2 = int64_t(l->x) + l->width - 1, ly2 = int64_t(l->y) + l->height - 1;
+    j.xa = int32_t(std::max<int64_t>(int64_t(run.x1) - m, l->x));
+    j.xb = int32_t(std::min<int64_t>(int64_t(run.x2) + m, lx2));
+    j.top = int32_t(std::max<int64_t>(int64_t(run.y1) - m, l->y));
+    const int32_t bottom = int32_t(std::min<int64_t>(int64_t(run.y2) + m, ly2));
+    j.fill_a = std::max(run.x1, j.xa), j.fill_b = std::min(run.x2, j.xb);
+    j.ring = (2 * m + std::max(0, t.sy - 2)) / t.sy + 2;
+    if (!copy_rectangle(run, snapshot.handle())) return;
+    const uint64_t draws = 2 * uint64_t(t.nx + 1) * uint64_t(t.ny + 1);
+    if (frame_random_take(render_frame, draws, j.start)) {
+      if (j.xa > j.xb || j.top > bottom) return;
+      tbandjob job;
+      job.run = &run;
+      job.rows = bottom - j.top + 1;
+      job.threads_asked = band_thread_count;  // the plug-in's threads, as Mosaic tiles'
+      job.band = fitted_band(run, job.rows, 16, band_thread_count, job.shift);
+      // The rows start above the rectangle's first row, by the movement.
+      if (job.band > 16) job.shift = ((job.shift + j.top - run.y1) % job.band + job.band) % job.band;
+      job.progress_total = job.rows - 1;
+      job.context = &j;
+      run_bands(job, tiles_band, true);
+      return;
+    }
+  }
   for (int32_t y = run.y1; y <= run.y2; ++y) {
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
     if (!run.api->buffer_write(row.get(), int64_t(w) * 4, snapshot.handle(), int64_t(y - run.y1) * w * 4)) return;
     for (int32_t i = 0; i < w; ++i) std::memcpy(row.get() + int64_t(i) * 4, run.api->background, 3);
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
   }
-  const int32_t nx = w / sx, ny = h / sy;
-  for (int32_t r = 0; r <= ny; ++r) {
-    if (blur_step(run, r, ny)) return;
-    const int32_t oy = r * sy;
-    for (int32_t c = 0; c <= nx; ++c) {
-      const int32_t ox = c * sx;
-      const int32_t dx = int32_t(frame_random(render_frame, uint32_t(2 * movement + 1))) - movement;
-      const int32_t dy = int32_t(frame_random(render_frame, uint32_t(2 * movement + 1))) - movement;
-      for (int32_t j = 0; j <= sy - 2; ++j) {
-        const int32_t v = oy + j;
-        if (v >= h) break;
-        const int32_t count = std::min(sx - 1, w - ox);
-        if (count < 1) break;
-        run.api->buffer_read(snapshot.handle(), (int64_t(v) * w + ox) * 4, row.get(), int64_t(count) * 4);
-        for (int32_t i = 0; i < count; ++i) {
-          uint8_t* p = row.get() + int64_t(i) * 4;
-          const int32_t x = run.x1 + ox + i + dx, y = run.y1 + v + dy;
-          const bool edge_first = i == 0 || j == 0, edge_last = i == sx - 2 || j == sy - 2;
-          if (type == 2) {
-            if (edge_first)
-              for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255, p[k] + light_option));
-            if (edge_last)
-              for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(std::max(0, p[k] - light_option));
-          } else if (type == 3) {
-            uint8_t q[4];
-            run.api->layer_get_pixel(run.image, run.layer, x, y, q);
-            blend_over(run.api, q, p[0], p[1], p[2], light);
-            std::memcpy(p, q, 4);
-          } else if (type == 4 && (edge_first || edge_last)) {
-            for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(border[k]);
-          }
-          run.api->layer_put_pixel(run.image, run.layer, x, y, p);
-        }
-      }
-    }
-  }
+  tiles_by_pixel(run, t, snapshot.handle(), row.get());
 }
 
 void glated_shadow_band(const tfxrun& run, uint8_t* row, int32_t left, int32_t top, int32_t right, int32_t bottom,
