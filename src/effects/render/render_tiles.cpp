@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "effects/frame/band_halo.h"
 #include "effects/frame/block_rows.h"
 #include "effects/frame/effect_bands.h"
 #include "effects/frame/plugin_helpers.h"
@@ -148,86 +149,181 @@ void tiles_by_pixel(tfxrun& run, const ttiles& t, tvbufferhandle snapshot, uint8
   }
 }
 
-// With plain pixels the tiles are laid row by row of the picture in memory, the rows (the
-// rectangle's and the movement's beyond it, on the layer) shared among the plug-in's threads. A
-// pixel's bytes depend only on the tiles laid over it, in their order, and on the pixel before them
-// (the background, or the layer beyond the rectangle): a row takes, in the tiles' order, each
-// tile's part in it, so every pixel sees the same tiles in the same order whoever lays its row. The
-// shifts of a row of tiles are drawn again where needed, from the state the source had before that
-// row's draws (one jump from the draws taken for the whole run), the same shifts as drawn tile by
-// tile.
+// With plain pixels the tiles are laid row by row of the picture in memory, the rectangle's rows
+// shared among the plug-in's threads. A pixel's bytes depend only on the tiles laid over it, in
+// their order, and on the pixel before them (the background, or the layer beyond the rectangle): a
+// row takes, in the tiles' order, each tile's part in it, so every pixel sees the same tiles in the
+// same order whoever lays its row. A row reads the rectangle's rows within the movement around it
+// as they were before any tile was laid (band_halo.h); the rows the movement reaches beyond the
+// rectangle read only its first and last rows, so they are laid in memory before any row is
+// written and written after the others. The shifts of a row of tiles are drawn again where needed,
+// from the state the source had before that row's draws (one jump from the draws taken for the
+// whole run), the same shifts as drawn tile by tile.
 struct ttilesrows {
   ttiles t;
-  tvbufferhandle snapshot;
-  uint32_t start;                   // the source's state before the first tile's draws
-  int32_t top, xa, xb;              // the first row laid (rows from it), the columns laid (on the layer)
-  int32_t fill_a, fill_b;           // the rectangle's columns on the layer
-  int32_t ring;                     // rows of tiles one row of the picture can meet
+  uint32_t start;         // the source's state before the first tile's draws
+  int32_t top, bottom;    // the rows laid, on the layer
+  int32_t xa, xb;         // the columns laid, on the layer
+  int32_t fill_a, fill_b; // the rectangle's columns on the layer
+  int32_t ring;           // rows of tiles one row of the picture can meet
+  const tbandhalo* halo;
 };
 
-// The shifts (dx, dy) of row of tiles r, in ring slot r mod ring, drawn if the slot holds another.
-const int8_t* tiles_shifts(const ttilesrows& j, int8_t* shifts, int32_t* held, int32_t r) {
+// What a thread holds to lay rows: the row laid and the shifts of the rows of tiles it meets, in a
+// ring (row of tiles r in slot r mod ring).
+struct ttilesthread {
+  thostblock<uint8_t> row;
+  thostblock<int8_t> shifts;
+  thostblock<int32_t> held;
+  ttilesthread(const tfxrun& run, const ttilesrows& j)
+      : row(run.api, (int64_t(j.xb) - j.xa + 1) * 4),
+        shifts(run.api, int64_t(j.ring) * 2 * (j.t.nx + 1)),
+        held(run.api, j.ring) {
+    for (int32_t k = 0; held && k < j.ring; ++k) held[k] = -1;
+  }
+  bool ready() const { return row && shifts && held; }
+};
+
+// The shifts (dx, dy) of row of tiles r, drawn if its slot holds another.
+const int8_t* tiles_shifts(const ttilesrows& j, ttilesthread& own, int32_t r) {
   const int32_t slot = r % j.ring, per_row = 2 * (j.t.nx + 1);
-  int8_t* at = shifts + int64_t(slot) * per_row;
-  if (held[slot] != r) {
+  int8_t* at = own.shifts.get() + int64_t(slot) * per_row;
+  if (own.held[slot] != r) {
     tframedraws draws{frame_random_jump(j.start, uint64_t(r) * uint64_t(per_row))};
     for (int32_t k = 0; k < per_row; ++k)
       at[k] = int8_t(int32_t(draws.next(uint32_t(2 * j.t.movement + 1))) - j.t.movement);
-    held[slot] = r;
+    own.held[slot] = r;
   }
   return at;
 }
 
 int32_t tiles_floor_div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-void tiles_band(tbandjob& job, bool reports) {
-  const tfxrun& run = *job.run;
-  const ttilesrows& j = *static_cast<const ttilesrows*>(job.context);
+// Row y of the picture laid in out (columns xa .. xb) from the layer's row as it is: the
+// background first where it lies in the rectangle, then every tile's part in it, in tile order.
+// source(v) gives the rectangle's row v as it was before any tile was laid.
+template <class tsource>
+void tiles_lay_row(const tfxrun& run, const ttilesrows& j, ttilesthread& own, int32_t y, uint8_t* out,
+                   tsource source) {
   const ttiles& t = j.t;
-  const int32_t w = run.width, h = run.height, m = t.movement;
-  thostblock<uint8_t> row(run.api, (int64_t(j.xb) - j.xa + 1) * 4);
-  thostblock<int8_t> shifts(run.api, int64_t(j.ring) * 2 * (t.nx + 1));
-  thostblock<int32_t> held(run.api, j.ring);
-  tsnapshotrows source(run, j.snapshot, int64_t(w) * 4, h, 2 * m + 2);
-  if (!band_ready(job, row && shifts && held && source.ready())) return;
-  for (int32_t k = 0; k < j.ring; ++k) held[k] = -1;
-  tbandcursor cursor;
-  while (band_next(job, reports, cursor)) {
-    const int32_t y = j.top + cursor.row, rel = y - run.y1;
-    uint8_t* out = row.get();
-    read_pixels(run, j.xa, j.xb, y, out);
-    if (y >= run.y1 && y <= run.y2)
-      for (int32_t x = j.fill_a; x <= j.fill_b; ++x) std::memcpy(out + int64_t(x - j.xa) * 4, run.api->background, 3);
-    const int32_t ra = std::max(0, tiles_floor_div(rel - m - (t.sy - 2), t.sy));
-    const int32_t rb = std::min(t.ny, tiles_floor_div(rel + m, t.sy));
-    for (int32_t r = ra; r <= rb; ++r) {
-      const int8_t* d = tiles_shifts(j, shifts.get(), held.get(), r);
-      for (int32_t c = 0; c <= t.nx; ++c) {
-        const int32_t ox = c * t.sx, dx = d[2 * c], dy = d[2 * c + 1];
-        const int32_t v = rel - dy, jrow = v - r * t.sy;
-        const int32_t count = std::min(t.sx - 1, w - ox);
-        if (jrow < 0 || jrow > t.sy - 2 || v >= h || count < 1) continue;
-        const uint8_t* from = source.row(v) + int64_t(ox) * 4;
-        // Only the pixels on the layer are kept, as the one-pixel writer keeps them.
-        const int32_t first = std::max(0, j.xa - (run.x1 + ox + dx)), last = std::min(count - 1, j.xb - (run.x1 + ox + dx));
-        for (int32_t i = first; i <= last; ++i) {
-          uint8_t p[4];
-          std::memcpy(p, from + int64_t(i) * 4, 4);
-          uint8_t* q = out + int64_t(run.x1 + ox + i + dx - j.xa) * 4;
-          tiles_paint(run.api, t, p, q, i == 0 || jrow == 0, i == t.sx - 2 || jrow == t.sy - 2);
-          std::memcpy(q, p, 4);
-        }
+  const int32_t w = run.width, h = run.height, m = t.movement, rel = y - run.y1;
+  read_pixels(run, j.xa, j.xb, y, out);
+  if (y >= run.y1 && y <= run.y2)
+    for (int32_t x = j.fill_a; x <= j.fill_b; ++x) std::memcpy(out + int64_t(x - j.xa) * 4, run.api->background, 3);
+  const int32_t ra = std::max(0, tiles_floor_div(rel - m - (t.sy - 2), t.sy));
+  const int32_t rb = std::min(t.ny, tiles_floor_div(rel + m, t.sy));
+  for (int32_t r = ra; r <= rb; ++r) {
+    const int8_t* d = tiles_shifts(j, own, r);
+    for (int32_t c = 0; c <= t.nx; ++c) {
+      const int32_t ox = c * t.sx, dx = d[2 * c], dy = d[2 * c + 1];
+      const int32_t v = rel - dy, jrow = v - r * t.sy;
+      const int32_t count = std::min(t.sx - 1, w - ox);
+      if (jrow < 0 || jrow > t.sy - 2 || v >= h || count < 1) continue;
+      const uint8_t* from = source(v) + int64_t(ox) * 4;
+      // Only the pixels on the layer are kept, as the one-pixel writer keeps them.
+      const int32_t left = run.x1 + ox + dx;
+      const int32_t first = std::max(0, j.xa - left), last = std::min(count - 1, j.xb - left);
+      for (int32_t i = first; i <= last; ++i) {
+        uint8_t p[4];
+        std::memcpy(p, from + int64_t(i) * 4, 4);
+        uint8_t* q = out + int64_t(left + i - j.xa) * 4;
+        tiles_paint(run.api, t, p, q, i == 0 || jrow == 0, i == t.sx - 2 || jrow == t.sy - 2);
+        std::memcpy(q, p, 4);
       }
     }
-    run.api->layer_put_row(run.image, run.layer, j.xa, y, j.xb, out);
   }
 }
 
-// Rows of tiles the ring holds: those a row of the picture can meet.
+void tiles_band(tbandjob& job, bool reports) {
+  const tfxrun& run = *job.run;
+  const ttilesrows& j = *static_cast<const ttilesrows*>(job.context);
+  const int32_t h = run.height, m = j.t.movement;
+  ttilesthread own(run, j);
+  thalorows rows(*j.halo);
+  if (!band_ready(job, own.ready() && rows.ready())) return;
+  tbandcursor cursor;
+  while (band_next(job, reports, cursor)) {
+    const int32_t r = cursor.row, y = run.y1 + r;
+    // Each row of the rectangle is read before it is written: asked for from the movement above.
+    for (int32_t v = r; v <= std::min(r + m, h - 1); ++v) rows.row(v, r);
+    if (y < j.top || y > j.bottom) continue;  // off the layer: nothing is kept
+    tiles_lay_row(run, j, own, y, own.row.get(), [&](int32_t v) { return rows.row(v, r); });
+    run.api->layer_put_row(run.image, run.layer, j.xa, y, j.xb, own.row.get());
+  }
+}
+
+// The rows laid beyond the rectangle (above it, then below it, on the layer), in memory.
+struct ttilesbeyond {
+  int32_t above, below;  // rows above and below the rectangle
+  int64_t bytes;         // of a row
+  thostblock<uint8_t> rows;
+  ttilesbeyond(const tfxrun& run, const ttilesrows& j)
+      : above(std::max(0, run.y1 - j.top)),
+        below(std::max(0, j.bottom - run.y2)),
+        bytes((int64_t(j.xb) - j.xa + 1) * 4),
+        rows(run.api, std::max<int64_t>(1, (above + below) * bytes)) {}
+  int32_t y(const tfxrun& run, int32_t k) const { return k < above ? run.y1 - above + k : run.y2 + 1 + (k - above); }
+};
+
+// Lays the rows beyond the rectangle before any row is written; they read its first and last rows.
+bool tiles_lay_beyond(const tfxrun& run, const ttilesrows& j, ttilesbeyond& beyond) {
+  const int32_t m = j.t.movement, slots = 2 * m + 1;
+  ttilesthread own(run, j);
+  thostblock<uint8_t> source(run.api, int64_t(slots) * run.width * 4);
+  thostblock<int32_t> held(run.api, slots);
+  if (!own.ready() || !source || !held || !beyond.rows) return false;
+  for (int32_t k = 0; k < slots; ++k) held[k] = -1;
+  // The rows read lie within the movement of the rectangle's ends, m rows at each.
+  const auto read = [&](int32_t v) {
+    uint8_t* at = source.get() + int64_t(v % slots) * run.width * 4;
+    if (held[v % slots] != v) {
+      run.api->layer_get_row(run.image, run.layer, run.x1, run.y1 + v, run.x2, at);
+      held[v % slots] = v;
+    }
+    return at;
+  };
+  for (int32_t k = 0; k < beyond.above + beyond.below; ++k)
+    tiles_lay_row(run, j, own, beyond.y(run, k), beyond.rows.get() + k * beyond.bytes, read);
+  return true;
+}
+
+// Tiles reach the movement beyond the rectangle; the shifts are kept a byte each.
 constexpr int32_t tiles_most_movement = 64;
 
+// The plain-pixel run; false where the source cannot give its draws at once (it would seed again
+// among them) and the tiles are laid tile by tile.
+bool tiles_in_rows(tfxrun& run, const ttiles& t, const tlayerrecord& l) {
+  const int32_t m = t.movement;
+  ttilesrows j{t, 0, 0, 0, 0, 0, 0, 0, 0, nullptr};
+  // The rows and columns a tile may reach, on the layer.
+  const int64_t lx2 = int64_t(l.x) + l.width - 1, ly2 = int64_t(l.y) + l.height - 1;
+  j.xa = int32_t(std::max<int64_t>(int64_t(run.x1) - m, l.x));
+  j.xb = int32_t(std::min<int64_t>(int64_t(run.x2) + m, lx2));
+  j.top = int32_t(std::max<int64_t>(int64_t(run.y1) - m, l.y));
+  j.bottom = int32_t(std::min<int64_t>(int64_t(run.y2) + m, ly2));
+  j.fill_a = std::max(run.x1, j.xa), j.fill_b = std::min(run.x2, j.xb);
+  j.ring = (2 * m + std::max(0, t.sy - 2)) / t.sy + 2;
+  const uint64_t draws = 2 * uint64_t(t.nx + 1) * uint64_t(t.ny + 1);
+  if (!frame_random_take(render_frame, draws, j.start)) return false;
+  if (j.xa > j.xb || j.top > j.bottom) return true;
+  tbandjob job;
+  job.run = &run;
+  job.rows = run.height;
+  job.threads_asked = band_thread_count;  // the plug-in's threads, as Mosaic tiles'
+  job.progress_total = run.height - 1;
+  job.context = &j;
+  tbandhalo halo(run, run.x1, run.x2, m, job);
+  j.halo = &halo;
+  ttilesbeyond beyond(run, j);
+  if (!halo.take(job) || !tiles_lay_beyond(run, j, beyond)) return true;
+  if (!run_bands(job, tiles_band, true)) return true;
+  for (int32_t k = 0; k < beyond.above + beyond.below; ++k)
+    run.api->layer_put_row(run.image, run.layer, j.xa, beyond.y(run, k), j.xb, beyond.rows.get() + k * beyond.bytes);
+  return true;
+}
+
 void tiles_rows(tfxrun& run) {
-  const int32_t w = run.width, h = run.height;
+  const int32_t w = run.width;
   const int32_t s = frame_preview_scale(run.api);
   ttiles t{};
   // Tiles at least one pixel, however large the preview scale.
@@ -238,40 +334,14 @@ void tiles_rows(tfxrun& run) {
   t.light = percent_byte(t.light_option);
   t.type = int32_t(frame_option(run.api, 4, 2));
   option_color(run.api, 5, t.border, 0, 0, 0);
-  t.nx = w / t.sx, t.ny = h / t.sy;
+  t.nx = w / t.sx, t.ny = run.height / t.sy;
   if (!run.api->layer_put_pixel || !run.api->buffer_read) return;
-  thostbuffer snapshot(run.api, int64_t(w) * h * 4, w * 4);
+  const tlayerrecord* l = sdk_layer(run.api, run.image, run.layer);
+  if (l && fx_plain_pixels(run) && t.movement >= 0 && t.movement <= tiles_most_movement && tiles_in_rows(run, t, *l))
+    return;
+  thostbuffer snapshot(run.api, int64_t(w) * run.height * 4, w * 4);
   thostblock<uint8_t> row(run.api, int64_t(w) * 4);
   if (!snapshot || !row) return;
-  const tlayerrecord* l = sdk_layer(run.api, run.image, run.layer);
-  const int32_t m = t.movement;
-  ttilesrows j{t, snapshot.handle(), 0, 0, 0, 0, 0, 0, 0};
-  if (l && fx_plain_pixels(run) && m >= 0 && m <= tiles_most_movement) {
-    // The rows and columns a tile may reach, on the layer.
-    const int64_t lx2 = int64_t(l->x) + l->width - 1, ly2 = int64_t(l->y) + l->height - 1;
-    j.xa = int32_t(std::max<int64_t>(int64_t(run.x1) - m, l->x));
-    j.xb = int32_t(std::min<int64_t>(int64_t(run.x2) + m, lx2));
-    j.top = int32_t(std::max<int64_t>(int64_t(run.y1) - m, l->y));
-    const int32_t bottom = int32_t(std::min<int64_t>(int64_t(run.y2) + m, ly2));
-    j.fill_a = std::max(run.x1, j.xa), j.fill_b = std::min(run.x2, j.xb);
-    j.ring = (2 * m + std::max(0, t.sy - 2)) / t.sy + 2;
-    if (!copy_rectangle(run, snapshot.handle())) return;
-    const uint64_t draws = 2 * uint64_t(t.nx + 1) * uint64_t(t.ny + 1);
-    if (frame_random_take(render_frame, draws, j.start)) {
-      if (j.xa > j.xb || j.top > bottom) return;
-      tbandjob job;
-      job.run = &run;
-      job.rows = bottom - j.top + 1;
-      job.threads_asked = band_thread_count;  // the plug-in's threads, as Mosaic tiles'
-      job.band = fitted_band(run, job.rows, 16, band_thread_count, job.shift);
-      // The rows start above the rectangle's first row, by the movement.
-      if (job.band > 16) job.shift = ((job.shift + j.top - run.y1) % job.band + job.band) % job.band;
-      job.progress_total = job.rows - 1;
-      job.context = &j;
-      run_bands(job, tiles_band, true);
-      return;
-    }
-  }
   for (int32_t y = run.y1; y <= run.y2; ++y) {
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
     if (!run.api->buffer_write(row.get(), int64_t(w) * 4, snapshot.handle(), int64_t(y - run.y1) * w * 4)) return;
