@@ -109,6 +109,20 @@ struct talphadiffusion {
 
 bool alpha_diffusion_partial(uint8_t t) { return t > 0 && t < 255; }
 
+// The partly transparent pixels of a row. The transparency is the top byte of a pixel's word;
+// counted eight words at a time, the count is made in vector registers.
+int32_t alpha_diffusion_count(const uint8_t* row, int32_t width) {
+  uint32_t n = 0;
+  int32_t i = 0;
+  for (; i + 8 <= width; i += 8) {
+    uint32_t words[8];
+    std::memcpy(words, row + int64_t(i) * 4, sizeof words);
+    for (const uint32_t word : words) n += (word >> 24) - 1u < 254u;
+  }
+  for (; i < width; ++i) n += alpha_diffusion_partial(row[int64_t(i) * 4 + 3]);
+  return int32_t(n);
+}
+
 void alpha_diffusion_count_band(tbandjob& job, bool) {
   const tblurrun& run = *job.run;
   talphadiffusion& j = *static_cast<talphadiffusion*>(job.context);
@@ -122,10 +136,8 @@ void alpha_diffusion_count_band(tbandjob& job, bool) {
     }
     const int32_t y = run.y1 + cursor.row;
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
-    int32_t n = 0;
-    for (int32_t i = 0; i < run.width; ++i) n += alpha_diffusion_partial(row[int64_t(i) * 4 + 3]);
-    j.counts[cursor.row] = n;
-    if (n == 0) run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+    j.counts[cursor.row] = alpha_diffusion_count(row.get(), run.width);
+    if (j.counts[cursor.row] == 0) run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
   }
 }
 
