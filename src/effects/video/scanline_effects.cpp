@@ -178,13 +178,7 @@ void alpha_diffusion_rows(tblurrun& run) {
   thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
   if (!counts || !before || !row) return;
   j.counts = counts.get(), j.before = before.get();
-  tbandjob pass;
-  pass.run = &run;
-  pass.rows = run.height;
-  pass.checks = false;
-  pass.context = &j;
-  pass.band = fitted_band(run, run.height, pass.band, 0, pass.shift);
-  if (!run_bands(pass, alpha_diffusion_count_band, true)) return;
+  if (!run_row_pass(run, &j, alpha_diffusion_count_band)) return;
   int64_t total = 0;
   for (int32_t r = 0; r < run.height; ++r) j.before[r] = total, total += j.counts[r];
   if (frame_random_take(video_frame, uint64_t(total), j.start)) {
