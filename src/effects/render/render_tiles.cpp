@@ -223,13 +223,30 @@ void tiles_lay_row(const tfxrun& run, const ttilesrows& j, ttilesthread& own, in
       // Only the pixels on the layer are kept, as the one-pixel writer keeps them.
       const int32_t left = run.x1 + ox + dx;
       const int32_t first = std::max(0, j.xa - left), last = std::min(count - 1, j.xb - left);
-      for (int32_t i = first; i <= last; ++i) {
-        uint8_t p[4];
-        std::memcpy(p, from + int64_t(i) * 4, 4);
-        uint8_t* q = out + int64_t(left + i - j.xa) * 4;
-        tiles_paint(run.api, t, p, q, i == 0 || jrow == 0, i == t.sx - 2 || jrow == t.sy - 2);
-        std::memcpy(q, p, 4);
+      if (first > last) continue;
+      uint8_t* to = out + int64_t(left - j.xa) * 4;
+      const bool first_row = jrow == 0, last_row = jrow == t.sy - 2, edge_row = first_row || last_row;
+      const auto paint = [&](int32_t i, uint8_t* p) {
+        tiles_paint(run.api, t, p, to + int64_t(i) * 4, i == 0 || first_row, i == t.sx - 2 || last_row);
+      };
+      if (t.type == 3) {
+        for (int32_t i = first; i <= last; ++i) {
+          uint8_t p[4];
+          std::memcpy(p, from + int64_t(i) * 4, 4);
+          paint(i, p);
+          std::memcpy(to + int64_t(i) * 4, p, 4);
+        }
+        continue;
       }
+      // The other types change a tile's pixels only on its edges: copied whole, then the edges.
+      std::memcpy(to + int64_t(first) * 4, from + int64_t(first) * 4, size_t(last - first + 1) * 4);
+      if (t.type != 2 && t.type != 4) continue;
+      if (edge_row) {
+        for (int32_t i = first; i <= last; ++i) paint(i, to + int64_t(i) * 4);
+        continue;
+      }
+      if (first == 0) paint(0, to);
+      if (t.sx - 2 > 0 && t.sx - 2 >= first && t.sx - 2 <= last) paint(t.sx - 2, to + int64_t(t.sx - 2) * 4);
     }
   }
 }
