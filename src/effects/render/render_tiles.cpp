@@ -3,10 +3,10 @@
 // tiles are made in memory on several threads: effects/frame/block_rows.h), Tiles breaks the
 // picture into shifted tiles over a grout of the background colour (its random shifts drawn tile by
 // tile and its tiles laid over their neighbours in order; with plain pixels the rows of the picture
-// are laid in memory on several threads, each row taking the tiles in that order), Glated tiles fills each tile with
-// its centre colour, draws its border lines and darkens an L-shaped shadow on every other tile
-// (with plain pixels its rows of tiles in memory on several threads, where they do not depend on
-// each other).
+// are laid in memory on several threads, each row taking the tiles in that order), Glated tiles
+// fills each tile with its centre colour, draws its border lines and darkens an L-shaped shadow on
+// every other tile (with plain pixels its rows of tiles in memory on several threads, where they do
+// not depend on each other).
 #include <algorithm>
 #include <cstring>
 
@@ -103,8 +103,10 @@ struct ttiles {
   int32_t border[3];
 };
 
-// One pixel of a tile: p (read from the snapshot) made what the tile puts at q, the pixel there.
-void tiles_paint(const tpluginapi* api, const ttiles& t, uint8_t* p, const uint8_t* q, bool edge_first, bool edge_last) {
+// One pixel of a tile: p (the picture's pixel as it was before any tile) made what the tile puts
+// at q, the pixel there.
+void tiles_paint(const tpluginapi* api, const ttiles& t, uint8_t* p, const uint8_t* q, bool edge_first,
+                 bool edge_last) {
   if (t.type == 2) {
     if (edge_first)
       for (int32_t k = 0; k < 3; ++k) p[k] = uint8_t(std::min(255, p[k] + t.light_option));
@@ -304,7 +306,7 @@ bool tiles_lay_beyond(const tfxrun& run, const ttilesrows& j, ttilesbeyond& beyo
   return true;
 }
 
-// Tiles reach the movement beyond the rectangle; the shifts are kept a byte each.
+// The largest movement laid in rows: the shifts are kept a byte each (the options offer 1 .. 10).
 constexpr int32_t tiles_most_movement = 64;
 
 // The plain-pixel run; false where the source cannot give its draws at once (it would seed again

@@ -291,9 +291,9 @@ TEST_F(RenderTextures, TilesInRowsLeaveWhatTileByTileLeaves) {
         }
         for (const int32_t threads : {1, 3, 8}) {
           const auto in_rows = run(false, threads);
-          const auto differ = std::mismatch(in_rows.first.begin(), in_rows.first.end(), tile_by_tile.first.begin()).first;
-          EXPECT_TRUE(differ == in_rows.first.end())
-              << threads << " threads: first at pixel " << (differ - in_rows.first.begin()) / 4;
+          const std::vector<uint8_t>& laid = in_rows.first;
+          const auto differ = std::mismatch(laid.begin(), laid.end(), tile_by_tile.first.begin()).first;
+          EXPECT_TRUE(differ == laid.end()) << threads << " threads: first at pixel " << (differ - laid.begin()) / 4;
           EXPECT_EQ(in_rows.second, tile_by_tile.second) << threads << " threads: the random source left elsewhere";
         }
         free_image(image);

@@ -50,10 +50,11 @@ class EffectThreadsTest : public EffectsTest {
     EffectsTest::TearDown();
   }
   static void set_threads(int32_t n) { band_thread_count = effect_thread_count = blur_thread_count = n; }
-  // Every plug-in's random source starts again from the seed (Tiles' shifts, Alpha diffusion's draws).
+  // The random sources of the effects here that draw start again from the seed (Tiles' shifts,
+  // Alpha diffusion's draws).
   static void reseed() {
-    for (tpluginframe* frame : {&blur_frame, &other_frame, &special_frame, &texture_frame, &video_frame, &render_frame})
-      frame->random_state = 0;
+    render_frame.random_state = 0;
+    video_frame.random_state = 0;
   }
 
   std::map<std::string, int32_t> effects_by_name;
@@ -106,7 +107,8 @@ TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
       {"DeInterlace", {}},   {"DeInterlace", {{0, 2, 2}, {3, 2, 2}}},  {"Glated tiles", {}},
       // Tiles laid over their neighbours across the bands' edges (small tiles, the largest movement,
       // the transparent type, which reads what the tiles before laid), and Alpha diffusion's draws.
-      {"Tiles", {}},         {"Tiles", {{0, 0, 4}, {1, 0, 5}, {2, 0, 10}, {4, 0, 3}}},  {"Alpha diffusion", {{0, 0, 1}}},
+      {"Tiles", {}},         {"Tiles", {{0, 0, 4}, {1, 0, 5}, {2, 0, 10}, {4, 0, 3}}},
+      {"Alpha diffusion", {{0, 0, 1}}},
   };
   constexpr int32_t width = 41, height = 2100;
   const int32_t image = rgb_image(width, height, 5);

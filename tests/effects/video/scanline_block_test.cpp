@@ -203,7 +203,8 @@ TEST_F(VideoTest, AlphaDiffusionOnThreadsDrawsAsOneDrawAfterAnother) {
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const bool partial = x < (y * 7) % 38;
-      bytes.insert(bytes.end(), {uint8_t(x), uint8_t(y), 9, uint8_t(partial ? 1 + (x * 31 + y) % 254 : (x + y) % 2 * 255)});
+      const int32_t t = partial ? 1 + (x * 31 + y) % 254 : (x + y) % 2 * 255;
+      bytes.insert(bytes.end(), {uint8_t(x), uint8_t(y), 9, uint8_t(t)});
     }
   const int32_t image = rgb_of(w, h, bytes);
   // State 50 draws before 0: the fifty-first draw seeds again.
