@@ -293,9 +293,10 @@ void pixel_rows(benchmark::State& state, size_t effect, bool by_pixel) {
 // ---- Threads ----
 
 // The effects whose rows go to several threads, with options that make them do their usual work.
-// Tiles and Alpha diffusion still work on one thread (Tiles draws its random shifts tile by tile and
-// writes over its neighbours, Alpha diffusion draws from the random source in pixel order); their
-// rows show what a thread count does to such a run. Pixelate's rows of blocks go to the threads but
+// Tiles lays its rows of the picture in memory (each row taking the tiles' parts in tile order, the
+// shifts drawn again from a jump of the random source) and Alpha diffusion counts its draws row by
+// row first, then jumps each band's draws to its first row; on this opaque picture Alpha diffusion
+// draws nothing and its run is the counting pass. Pixelate's rows of blocks go to the threads but
 // for a last one held to the rectangle's last row, filled after; Glated tiles' rows of tiles go to
 // them where a row's tiles do not read what the row before drew (tiles two rows high or more, the
 // shadow no longer than a tile's height and one).
