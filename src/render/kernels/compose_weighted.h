@@ -252,13 +252,18 @@ inline __m256i opposite_signs8(const __m256* cv, const __m256* pv) {
 template <class V>
 struct thdrconstants8 {
   __m256i near_add, near_bits, outside_sub, outside_top, low_byte, half;
+  // The t bytes of two pixels, and the three bytes after each, which a copied pixel keeps from the
+  // composite.
+  __m256i t_bytes, after_t;
   thdrconstants8()
       : near_add(_mm256_set1_epi32((1 << 12) - (1 << 28))),
         near_bits(_mm256_set1_epi32((1 << 29) - (1 << 13))),
         outside_sub(_mm256_set1_epi32(0x01000001)),
         outside_top(_mm256_set1_epi32(static_cast<int32_t>(0xFDFFFFFEu))),
         low_byte(_mm256_set1_epi32(255)),
-        half(_mm256_set1_epi32(128)) {
+        half(_mm256_set1_epi32(128)),
+        t_bytes(_mm256_setr_epi32(0, 0, 0, 0xFF, 0, 0, 0, 0xFF)),
+        after_t(_mm256_setr_epi32(0, 0, 0, static_cast<int32_t>(0xFFFFFF00u), 0, 0, 0, static_cast<int32_t>(0xFFFFFF00u))) {
     asm volatile("" : "+m"(*this));
   }
 };
