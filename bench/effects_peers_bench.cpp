@@ -23,7 +23,9 @@
 //   machine's other work does not move.
 // - hdr_compose/<path>: the HDR compose row with both the layer and the composite partly
 //   transparent, on every instruction-set path, beside the 16-bit row of the same work; the row's
-//   calls timed alone, and with the copy that restores the composite before each.
+//   calls timed alone, and with the copy that restores the composite before each. On the AVX2 path
+//   also rows of 1000 pixels and rows of transparencies 1 to 16, which tell whether the rows wait on
+//   the caches.
 // The single-thread rows count the processor time of the whole process (libvips computes on a
 // worker thread of its own), which stays fair on a busy machine; the thread rows are wall time and
 // mean something only on an idle machine. At the end the ratios are printed, with the load.
@@ -293,9 +295,10 @@ void pixel_rows(benchmark::State& state, size_t effect, bool by_pixel) {
 // ---- Threads ----
 
 // The effects whose rows go to several threads, with options that make them do their usual work.
-// Tiles and Alpha diffusion still work on one thread (Tiles draws its random shifts tile by tile and
-// writes over its neighbours, Alpha diffusion draws from the random source in pixel order); their
-// rows show what a thread count does to such a run. Pixelate's rows of blocks go to the threads but
+// Tiles lays its rows of the picture in memory (each row taking the tiles' parts in tile order, the
+// shifts drawn again from a jump of the random source) and Alpha diffusion counts its draws row by
+// row first, then jumps each band's draws to its first row; on this opaque picture Alpha diffusion
+// draws nothing and its run is the counting pass. Pixelate's rows of blocks go to the threads but
 // for a last one held to the rectangle's last row, filled after; Glated tiles' rows of tiles go to
 // them where a row's tiles do not read what the row before drew (tiles two rows high or more, the
 // shadow no longer than a tile's height and one).
@@ -408,16 +411,33 @@ void threads_own(benchmark::State& state, int32_t threads) {
 // row's calls alone, each read between two clock reads right after its copy, so it does the same
 // work on the same data in the same cache state. The median of the last calls, not their sum: a
 // call that the system interrupts on a busy machine counts once, not its whole pause.
-void compose_both_transparent(benchmark::State& state, int32_t path, int32_t depth_index) {
+// Beside the row of 4000 pixels, two that tell what bounds the rows: one of 1000 pixels, whose layer
+// and composite fit the nearest cache together, and one whose transparencies are 1 to 16 only, so
+// that the weights the rows read for their pairs do too.
+struct tcomposerow {
+  const char* name;
+  int32_t pixels;
+  bool few_pairs;
+};
+const tcomposerow compose_row_kinds[] = {{"both_t", 4000, false}, {"both_t_1000px", 1000, false}, {"both_t_t1to16", 4000, true}};
+
+std::string compose_row_name(int32_t row, const char* depth, int32_t path) {
+  return std::string("hdr_compose/") + compose_row_kinds[row].name + "/" + depth + "/" + kernel_path_name(path);
+}
+
+void compose_both_transparent(benchmark::State& state, int32_t path, int32_t depth_index, int32_t row) {
   start_store();
   select_kernel_path(path);
-  constexpr int32_t pixels = 4000;
+  const int32_t pixels = compose_row_kinds[row].pixels;
   const tdepth& d = depths[depth_index];
   std::vector<uint8_t> layer(size_t(pixels) * d.bpp), composite(layer.size()), work(layer.size());
   fill_row(d, layer.data(), pixels);
   fill_row(d, composite.data(), pixels);
   random_transparency(d, layer);
   random_transparency(d, composite);
+  if (compose_row_kinds[row].few_pairs)
+    for (std::vector<uint8_t>* v : {&layer, &composite})
+      for (size_t i = static_cast<size_t>(d.t); i < v->size(); i += static_cast<size_t>(d.bpp)) (*v)[i] = 1 + (*v)[i] % 16;
   const tcomposecore compose = compose_row_for(d.model, d.bytes_per_channel);
   std::vector<float> calls(2048);  // the last calls' seconds, a ring
   size_t made = 0;
@@ -489,11 +509,13 @@ void register_rows() {
     for (const auto& [name, row] : fixed)
       benchmark::RegisterBenchmark((name + count).c_str(), row, n)->Unit(benchmark::kMicrosecond)->UseRealTime();
   }
-  for (int32_t p = kernel_path_sse2; p <= best_kernel_path(); ++p)
-    for (const auto& [depth, index] : {std::pair{"hdr", 2}, std::pair{"16bit", 1}})
-      benchmark::RegisterBenchmark((std::string("hdr_compose/both_t/") + depth + "/" + kernel_path_name(p)).c_str(),
-                                   compose_both_transparent, p, index)
-          ->MinTime(1.0);
+  // The rows that tell what bounds the AVX2 rows on that path alone.
+  for (int32_t row = 0; row < static_cast<int32_t>(std::size(compose_row_kinds)); ++row)
+    for (int32_t p = kernel_path_sse2; p <= best_kernel_path(); ++p)
+      if (row == 0 || p == kernel_path_avx2)
+        for (const auto& [depth, index] : {std::pair{"hdr", 2}, std::pair{"16bit", 1}})
+          benchmark::RegisterBenchmark(compose_row_name(row, depth, p).c_str(), compose_both_transparent, p, index, row)
+              ->MinTime(1.0);
 }
 
 // The console reporter that keeps each run's processor and wall time per iteration by its name
@@ -575,14 +597,16 @@ int main(int argc, char** argv) {
   }
   std::printf("\nthe compose row with both the layer and the composite partly transparent, Mpx/s: the row's calls\n"
               "alone (median), and with the copy of the composite before each (processor time):\n");
-  for (int32_t p = kernel_path_sse2; p <= best_kernel_path(); ++p)
-    for (const char* depth : {"hdr", "16bit"}) {
-      const std::string name = std::string("hdr_compose/both_t/") + depth + "/" + kernel_path_name(p);
-      const auto c = s.find(name);
-      const auto alone = collector.row_rate.find(name);
-      if (c != s.end() && alone != collector.row_rate.end())
-        std::printf("%-6s %-6s %8.1f %8.1f\n", kernel_path_name(p), depth, alone->second, 4000.0 / c->second / 1e6);
-    }
+  for (int32_t row = 0; row < static_cast<int32_t>(std::size(compose_row_kinds)); ++row)
+    for (int32_t p = kernel_path_sse2; p <= best_kernel_path(); ++p)
+      for (const char* depth : {"hdr", "16bit"}) {
+        const std::string name = compose_row_name(row, depth, p);
+        const auto c = s.find(name);
+        const auto alone = collector.row_rate.find(name);
+        if (c != s.end() && alone != collector.row_rate.end())
+          std::printf("%-6s %-6s %8.1f %8.1f%s%s\n", kernel_path_name(p), depth, alone->second,
+                      compose_row_kinds[row].pixels / c->second / 1e6, row == 0 ? "" : "  ", row == 0 ? "" : compose_row_kinds[row].name);
+      }
   stop_peer_libraries();
   return 0;
 }

@@ -50,7 +50,9 @@ class tbandhalo {
 class thalorows {
  public:
   explicit thalorows(const tbandhalo& halo);
-  bool ready() const { return bool(ring_) && bool(tags_); }
+  // Every block it asked for, the row outside the rectangle too: a thread that goes on without one
+  // would write rows though a request of the run was refused.
+  bool ready() const { return bool(ring_) && bool(tags_) && bool(outside_); }
   // Row r as it was before any band wrote, asked for while making row y (r within y - reach ..
   // y + reach); rows of y's band are asked for in the order of the rows made.
   const uint8_t* row(int32_t r, int32_t y);

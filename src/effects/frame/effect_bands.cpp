@@ -172,6 +172,16 @@ bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t b
   return run_bands(job, proc, true);
 }
 
+bool run_row_pass(const tblurrun& run, void* context, tbandproc proc) {
+  tbandjob job;
+  job.run = &run;
+  job.rows = run.height;
+  job.checks = false;
+  job.context = context;
+  job.band = fitted_band(run, run.height, job.band, 0, job.shift);
+  return run_bands(job, proc, true);
+}
+
 int32_t effect_threads(int32_t threads_asked) {
   const int32_t asked = threads_asked >= 0 ? threads_asked : effect_thread_count;
   return asked > 0 ? asked : int32_t(std::thread::hardware_concurrency());

@@ -59,6 +59,11 @@ bool run_bands(tbandjob& job, tbandproc proc, bool parallel);
 // of band rows, which spread them evenly.
 bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band = 16, bool uneven = false);
 
+// A pass over the rectangle's rows 0 .. height - 1 that makes nothing to show (a first pass that
+// measures or counts): run_row_bands without progress calls and without the cancel test, which
+// proc makes itself where it wants one.
+bool run_row_pass(const tblurrun& run, void* context, tbandproc proc);
+
 // Rows of a claim for a run of rows on threads threads (0: effect_thread_count) that asks at least
 // least rows a claim: the rows of a page of the layer while every thread still gets two claims of
 // them, else the largest halving of it that does (at least least), else least. shift then makes the

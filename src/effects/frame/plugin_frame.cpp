@@ -110,9 +110,51 @@ uint32_t frame_random(tpluginframe& frame, uint32_t n) {
   do {
     uint32_t from = state;
     if (from == 0) from = call_hook_else(clock_seed, plugin_random_seed_hook);
-    next = from * 1664525u + 1013904223u;
+    next = from * frame_random_multiplier + frame_random_increment;
   } while (!frame.random_state.compare_exchange_weak(state, next, std::memory_order_relaxed));
-  return static_cast<uint32_t>((uint64_t(next >> 16) * n) >> 16);
+  return frame_random_pick(next, n);
+}
+
+// count steps of x := a x + c are again such a map: squaring the map doubles the steps.
+uint32_t frame_random_jump(uint32_t state, uint64_t count) {
+  uint32_t a = frame_random_multiplier, c = frame_random_increment;
+  for (; count != 0; count >>= 1) {
+    if (count & 1) state = state * a + c;
+    c = (a + 1) * c;
+    a = a * a;
+  }
+  return state;
+}
+
+// Bit by bit from the lowest: 2^b steps keep the state's lower b bits (the low bits of this
+// generator repeat with period 2^b) and flip bit b, so bit b of the distance is set exactly where
+// the state and the target still differ there.
+uint32_t frame_random_distance(uint32_t state, uint32_t target) {
+  uint32_t a = frame_random_multiplier, c = frame_random_increment, distance = 0;
+  for (uint32_t bit = 1; bit != 0 && state != target; bit <<= 1) {
+    if ((state ^ target) & bit) {
+      state = state * a + c;
+      distance |= bit;
+    }
+    c = (a + 1) * c;
+    a = a * a;
+  }
+  return distance;
+}
+
+bool frame_random_take(tpluginframe& frame, uint64_t count, uint32_t& start) {
+  if (count == 0) return true;
+  uint32_t state = frame.random_state.load(std::memory_order_relaxed);
+  uint32_t next = 0;
+  do {
+    start = state;
+    if (start == 0) start = call_hook_else(clock_seed, plugin_random_seed_hook);
+    // The states drawn from after the first are 1 .. count - 1 steps past start.
+    const uint32_t to_zero = frame_random_distance(start, 0);
+    if (to_zero >= 1 && to_zero < count) return false;
+    next = frame_random_jump(start, count);
+  } while (!frame.random_state.compare_exchange_weak(state, next, std::memory_order_relaxed));
+  return true;
 }
 
 int32_t frame_preview_scale(const tpluginapi* api) { return api && api->preview_scale > 1 ? api->preview_scale : 1; }

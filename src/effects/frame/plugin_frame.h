@@ -58,6 +58,29 @@ void frame_done(tpluginframe& frame, int32_t subfunction);
 // The plug-in's random source: 0..n - 1 (0 for n below 1), from one 32-bit state per plug-in that
 // the first draw seeds and every draw advances.
 uint32_t frame_random(tpluginframe& frame, uint32_t n);
+
+// A run of draws taken from the plug-in's source at once, for rows drawn on several threads: each
+// thread jumps to where one draw after another would stand at its first row and draws from there,
+// so the numbers and the state left behind are those of the draws made one at a time.
+constexpr uint32_t frame_random_multiplier = 1664525u, frame_random_increment = 1013904223u;
+// What a draw from state (the state after it) gives: 0..n - 1.
+inline uint32_t frame_random_pick(uint32_t state, uint32_t n) { return uint32_t((uint64_t(state >> 16) * n) >> 16); }
+// The state count draws after state (in O(log count)).
+uint32_t frame_random_jump(uint32_t state, uint64_t count);
+// The draws from state until the state is target (0 .. 2^32 - 1; the generator visits every state).
+uint32_t frame_random_distance(uint32_t state, uint32_t target);
+// Takes count draws at once: start is the state the first of them steps from (seeded as a first
+// draw is), and the plug-in's state moves past all of them. False, and nothing taken, when the state
+// would come to 0 between two of them, where a draw made then would seed the source again.
+bool frame_random_take(tpluginframe& frame, uint64_t count, uint32_t& start);
+// One thread's draws from a state a jump gave.
+struct tframedraws {
+  uint32_t state;
+  uint32_t next(uint32_t n) {
+    state = state * frame_random_multiplier + frame_random_increment;
+    return frame_random_pick(state, n);
+  }
+};
 // The seed of a plug-in's first draw (0..2147483646). Nil: from the clock-seeded generator. Filled
 // by tests only, which need a known sequence.
 extern uint32_t (*plugin_random_seed_hook)();

@@ -88,13 +88,7 @@ void normalize_rows(tblurrun& run) {
   if (!j.hdr && !blur_is_rgb8(run)) return;
   tnormalizemax found;
   found.hdr = j.hdr;
-  tbandjob pass;
-  pass.run = &run;
-  pass.rows = run.height;
-  pass.checks = false;
-  pass.context = &found;
-  pass.band = fitted_band(run, run.height, pass.band, 0, pass.shift);
-  if (!run_bands(pass, normalize_max_band, true)) return;
+  if (!run_row_pass(run, &found, normalize_max_band)) return;
   const int32_t m = found.m;
   const float mf = found.mf;
   if (j.hdr ? !(mf > 0) : m <= 0) return;

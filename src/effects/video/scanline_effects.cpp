@@ -1,7 +1,8 @@
 // The video plug-in's scanline and transparency effects: DeInterlace rewrites every other row from
 // a neighbour (or the mean of both; on the effect threads, since the rows it reads are never
 // written), Interlace darkens, lightens or paints bands of rows, and Alpha diffusion makes partly
-// transparent pixels opaque or invisible at random (drawing in pixel order, so on one thread).
+// transparent pixels opaque or invisible at random (its draws in pixel order, each band of rows on
+// the effect threads starting where the draws before its first row leave the source).
 #include <algorithm>
 #include <cstring>
 
@@ -94,18 +95,102 @@ void interlace_rows(tblurrun& run) {
   transform_rows(run, interlace_row, &j, true);
 }
 
+// Alpha diffusion draws one number for every partly transparent pixel, in pixel order. A first
+// pass on the effect threads counts those pixels row by row (writing back at once the rows without
+// any, which the effect leaves as they are); the draws are then taken from the plug-in's source at
+// once and each band of the second pass jumps to the state the draws one at a time would have
+// reached at its first row, so the bytes and the state left behind do not depend on the threads.
+struct talphadiffusion {
+  int32_t amount;
+  int32_t* counts;  // the partly transparent pixels of each row of the rectangle
+  int64_t* before;  // the draws of the rows above each row
+  uint32_t start;   // the state the first draw steps from
+};
+
+bool alpha_diffusion_partial(uint8_t t) { return t > 0 && t < 255; }
+
+// The partly transparent pixels of a row. The transparency is the top byte of a pixel's word;
+// counted eight words at a time, the count is made in vector registers.
+int32_t alpha_diffusion_count(const uint8_t* row, int32_t width) {
+  uint32_t n = 0;
+  int32_t i = 0;
+  for (; i + 8 <= width; i += 8) {
+    uint32_t words[8];
+    std::memcpy(words, row + int64_t(i) * 4, sizeof words);
+    for (const uint32_t word : words) n += (word >> 24) - 1u < 254u;
+  }
+  for (; i < width; ++i) n += alpha_diffusion_partial(row[int64_t(i) * 4 + 3]);
+  return int32_t(n);
+}
+
+void alpha_diffusion_count_band(tbandjob& job, bool) {
+  const tblurrun& run = *job.run;
+  talphadiffusion& j = *static_cast<talphadiffusion*>(job.context);
+  thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
+  if (!band_ready(job, bool(row))) return;
+  tbandcursor cursor;
+  while (band_next(job, false, cursor)) {
+    if (blur_cancelled(run)) {
+      job.stop = true;
+      break;
+    }
+    const int32_t y = run.y1 + cursor.row;
+    run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+    j.counts[cursor.row] = alpha_diffusion_count(row.get(), run.width);
+    if (j.counts[cursor.row] == 0) run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+  }
+}
+
+// Draws for the pixels of row y in row (through draw) in pixel order.
+template <class tdraw>
+void alpha_diffusion_row(const talphadiffusion& j, int32_t width, uint8_t* row, tdraw draw) {
+  for (int32_t i = 0; i < width; ++i) {
+    uint8_t& t = row[int64_t(i) * 4 + 3];
+    if (alpha_diffusion_partial(t)) t = draw(uint32_t(t >> j.amount)) != 0 ? 255 : 0;
+  }
+}
+
+void alpha_diffusion_draw_band(tbandjob& job, bool reports) {
+  const tblurrun& run = *job.run;
+  const talphadiffusion& j = *static_cast<const talphadiffusion*>(job.context);
+  thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
+  if (!band_ready(job, bool(row))) return;
+  tframedraws draws{0};
+  int32_t next_row = -1;  // the row whose draws follow the state's (-1: none yet)
+  tbandcursor cursor;
+  while (band_next(job, reports, cursor)) {
+    const int32_t r = cursor.row, y = run.y1 + r;
+    if (r != next_row) draws.state = frame_random_jump(j.start, uint64_t(j.before[r]));
+    next_row = r + 1;
+    if (j.counts[r] == 0) continue;
+    run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+    alpha_diffusion_row(j, run.width, row.get(), [&](uint32_t n) { return draws.next(n); });
+    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
+  }
+}
+
 void alpha_diffusion_rows(tblurrun& run) {
   if (!blur_is_rgb8(run)) return;
-  const int32_t amount = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 4), 1, 7));
+  talphadiffusion j{};
+  j.amount = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 4), 1, 7));
+  thostblock<int32_t> counts(run.api, run.height);
+  thostblock<int64_t> before(run.api, run.height);
   thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
-  if (!row) return;
+  if (!counts || !before || !row) return;
+  j.counts = counts.get(), j.before = before.get();
+  if (!run_row_pass(run, &j, alpha_diffusion_count_band)) return;
+  int64_t total = 0;
+  for (int32_t r = 0; r < run.height; ++r) j.before[r] = total, total += j.counts[r];
+  if (frame_random_take(video_frame, uint64_t(total), j.start)) {
+    run_row_bands(run, &j, alpha_diffusion_draw_band);
+    return;
+  }
+  // The source comes to 0 among the draws and seeds itself again there: one draw after another.
   for (int32_t y = run.y1; y <= run.y2; ++y) {
     if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (j.counts[y - run.y1] == 0) continue;
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
-    for (int32_t i = 0; i < run.width; ++i) {
-      uint8_t& t = row[int64_t(i) * 4 + 3];
-      if (t > 0 && t < 255) t = video_plugin_random(uint32_t(t >> amount)) != 0 ? 255 : 0;
-    }
+    alpha_diffusion_row(j, run.width, row.get(), video_plugin_random);
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
   }
 }

@@ -585,9 +585,10 @@ int32_t compose_hdr_body(uint8_t* composite, const uint8_t* layer, const uint8_t
     if constexpr (V::pixels == 8 && Mode == compose_plain) {
       // A run of opaque layer pixels (every t byte 0) is copied four pixels a step, the bytes after
       // each t kept from the composite, without moving pixels into channels.
-      const __m256i t_bytes = _mm256_setr_epi32(0, 0, 0, 0xFF, 0, 0, 0, 0xFF);
-      const __m256i from_composite = _mm256_setr_epi32(0, 0, 0, static_cast<int32_t>(0xFFFFFF00u), 0, 0, 0,
-                                                       static_cast<int32_t>(0xFFFFFF00u));
+      // From the row's constants in memory: made here, they would hold two registers across the
+      // groups' calls and be read again after each.
+      const __m256i& t_bytes = row8.constants.t_bytes;
+      const __m256i& from_composite = row8.constants.after_t;
       for (; opaque_run && i + 4 <= count; i += 4) {
         uint8_t* c = composite + int64_t{i} * 16;
         const uint8_t* p = layer + int64_t{i} * 16;

@@ -252,13 +252,18 @@ inline __m256i opposite_signs8(const __m256* cv, const __m256* pv) {
 template <class V>
 struct thdrconstants8 {
   __m256i near_add, near_bits, outside_sub, outside_top, low_byte, half;
+  // The t bytes of two pixels, and the three bytes after each, which a copied pixel keeps from the
+  // composite.
+  __m256i t_bytes, after_t;
   thdrconstants8()
       : near_add(_mm256_set1_epi32((1 << 12) - (1 << 28))),
         near_bits(_mm256_set1_epi32((1 << 29) - (1 << 13))),
         outside_sub(_mm256_set1_epi32(0x01000001)),
         outside_top(_mm256_set1_epi32(static_cast<int32_t>(0xFDFFFFFEu))),
         low_byte(_mm256_set1_epi32(255)),
-        half(_mm256_set1_epi32(128)) {
+        half(_mm256_set1_epi32(128)),
+        t_bytes(_mm256_setr_epi32(0, 0, 0, 0xFF, 0, 0, 0, 0xFF)),
+        after_t(_mm256_setr_epi32(0, 0, 0, static_cast<int32_t>(0xFFFFFF00u), 0, 0, 0, static_cast<int32_t>(0xFFFFFF00u))) {
     asm volatile("" : "+m"(*this));
   }
 };
@@ -437,15 +442,21 @@ struct thdrrow8 {
   thdrconstants8<V> constants;
   static constexpr int32_t slots = 3;
   thdrwaiting8<V> slot[slots];
-  int32_t next = 0, waiting = 0;
+  // The slot the next group fills: the one laid last, or one never filled (c null). Every other
+  // slot holds a group still waiting, or none.
+  thdrwaiting8<V>* fill = slot;
   // Written out, so that a row's state starts without clearing the slots (over a kilobyte, a
-  // noticeable part of a short or opaque row).
-  thdrrow8() {}
+  // noticeable part of a short or opaque row): only their places are marked empty.
+  thdrrow8() {
+    for (thdrwaiting8<V>& w : slot) w.c = nullptr;
+  }
   // The slot for a group to fill before hand().
-  thdrwaiting8<V>& fresh() { return slot[next]; }
-  // The filled group's weights asked for, and the oldest group laid once every slot is taken.
+  thdrwaiting8<V>& fresh() { return *fill; }
+  // The filled group's weights asked for, and the oldest group laid once every slot is taken. A
+  // pointer and a test of the oldest slot per group, where counting the waiting groups and finding
+  // a slot by its number cost a dozen operations among the group's own.
   void hand() {
-    thdrwaiting8<V>& w = slot[next];
+    thdrwaiting8<V>& w = *fill;
     const __m256i idx = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(w.ct, 8), w.u), 1);
     _mm256_store_si256(reinterpret_cast<__m256i*>(w.at), idx);
     // The prefetches take the places from the register, two lanes a move: read back from memory
@@ -458,12 +469,14 @@ struct thdrrow8 {
       _mm_prefetch(reinterpret_cast<const char*>(weights + static_cast<uint32_t>(q[k])), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<const char*>(weights + (q[k] >> 32)), _MM_HINT_T0);
     }
-    if (waiting == slots - 1) weighted_hdr_eight<V>(slot[next + 1 < slots ? next + 1 : 0], weights, constants);
-    else ++waiting;
-    next = next + 1 < slots ? next + 1 : 0;
+    // The slot after this one holds the oldest group, laid now and filled next.
+    thdrwaiting8<V>* oldest = fill + 1 == slot + slots ? slot : fill + 1;
+    fill = oldest;
+    if (oldest->c) weighted_hdr_eight<V>(*oldest, weights, constants);
   }
   void finish() {
-    for (; waiting > 0; --waiting) weighted_hdr_eight<V>(slot[next >= waiting ? next - waiting : next - waiting + slots], weights, constants);
+    for (thdrwaiting8<V>& w : slot)
+      if (&w != fill && w.c) weighted_hdr_eight<V>(w, weights, constants);
   }
 };
 

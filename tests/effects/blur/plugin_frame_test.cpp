@@ -1,7 +1,8 @@
 // The effect plug-in frame, through the blur plug-in: its item table; the start of an unknown
 // sub-function; the poll before, after and across starts; a stop that still frees every block and
 // sets done; two effects of the plug-in running at once on two images, each through its own
-// record; the prepare command's image check; About; the random source; the preview scale.
+// record; the prepare command's image check; About; the random source and its draws taken at
+// once; the preview scale.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -197,6 +198,57 @@ TEST(PluginFrame, TheRandomSourceFollowsItsRecurrenceFromTheSeed) {
   plugin_random_seed_hook = nullptr;
   blur_frame.random_state = 0;
   for (int32_t i = 0; i < 100; ++i) EXPECT_LT(blur_plugin_random(3), 3u);
+}
+
+// Draws taken at once for several threads: a jump of n draws lands where n steps of the recurrence
+// land (n across the bits, up to a whole period); the distance to a state is the steps that reach
+// it; a take leaves the source where the draws one at a time leave it, and is refused when the
+// state would come to 0 between two of its draws (the draw from 0 seeds again), but not when the
+// state is 0 before its first or after its last draw.
+TEST(PluginFrame, DrawsTakenAtOnceJumpWhereDrawsOneAtATimeStep) {
+  const auto step = [](uint32_t s) { return s * 1664525u + 1013904223u; };
+  uint32_t walked = 987654321u;
+  uint64_t steps = 0;
+  for (const uint64_t n : {0ull, 1ull, 2ull, 3ull, 64ull, 1000ull, 65537ull, 1234567ull}) {
+    for (; steps < n; ++steps) walked = step(walked);
+    EXPECT_EQ(frame_random_jump(987654321u, n), walked) << n;
+    EXPECT_EQ(frame_random_distance(987654321u, walked), uint32_t(n)) << n;
+  }
+  EXPECT_EQ(frame_random_jump(5u, uint64_t(1) << 32), 5u);
+  EXPECT_EQ(frame_random_distance(0u, step(0u)), 1u);
+  EXPECT_EQ(frame_random_jump(step(77u), 0xFFFFFFFFull), 77u);
+
+  // A state 5 steps before 0: 6 draws from it pass 0 between their fifth and sixth draw.
+  uint32_t before_zero = 0;
+  for (int32_t k = 0; k < 5; ++k) before_zero = frame_random_jump(before_zero, 0xFFFFFFFFull);
+  ASSERT_EQ(frame_random_jump(before_zero, 5), 0u);
+  const struct {
+    uint64_t count;
+    bool taken;
+  } takes[] = {{0, true}, {1, true}, {5, true}, {6, false}, {100, false}};
+  for (const auto& t : takes) {
+    SCOPED_TRACE(t.count);
+    blur_frame.random_state = before_zero;
+    uint32_t start = 1;
+    EXPECT_EQ(frame_random_take(blur_frame, t.count, start), t.taken);
+    EXPECT_EQ(blur_frame.random_state.load(), t.taken ? frame_random_jump(before_zero, t.count) : before_zero);
+    if (t.taken && t.count > 0) {
+      EXPECT_EQ(start, before_zero);
+    }
+  }
+  // From 0 a take seeds first, as the first draw does; its draws are those drawn one at a time.
+  plugin_random_seed_hook = [] { return uint32_t(12345); };
+  blur_frame.random_state = 0;
+  uint32_t start = 0;
+  ASSERT_TRUE(frame_random_take(blur_frame, 3, start));
+  EXPECT_EQ(start, 12345u);
+  const uint32_t after_take = blur_frame.random_state;
+  blur_frame.random_state = 0;
+  tframedraws draws{start};
+  for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(draws.next(1000), blur_plugin_random(1000)) << k;
+  EXPECT_EQ(blur_frame.random_state.load(), after_take);
+  plugin_random_seed_hook = nullptr;
+  blur_frame.random_state = 0;
 }
 
 TEST(PluginFrame, APreviewScaleBelowOneCountsAsOne) {

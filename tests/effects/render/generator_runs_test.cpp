@@ -215,10 +215,11 @@ TEST_F(GeneratorRuns, AStopAtTheFirstTestFreesEveryBlockAndSetsDone) {
     gen_effects[effect].frame->done[gen_effects[effect].n] = 0;
     start(effect);
     check_ended(effect, api);
-    // Tiles has laid its grout before the first test, Reconstruct background its new layer; Feedback,
-    // Snow and the water drops test after their first step; everything else stops before it writes.
-    const bool writes_first = effect == gen_tiles || effect == gen_reconstruct || effect == gen_snow ||
-                              effect == gen_feedback || effect == gen_water;
+    // Reconstruct background has made its new layer before the first test; Feedback, Snow and the
+    // water drops test after their first step; everything else stops before it writes (Tiles lays
+    // its grout with its tiles, row by row, on a plain layer).
+    const bool writes_first = effect == gen_reconstruct || effect == gen_snow || effect == gen_feedback ||
+                              effect == gen_water;
     if (!writes_first) {
       EXPECT_EQ(image_digests(image), before);
     }

@@ -1,7 +1,7 @@
 // The render plug-in's textures and tiles: Chessboard over clear and visible pixels, the limits and
 // methods of Clouds and a stop while it smooths, Sine plasma's grey values, the bevels of Mosaic
 // tiles, the borders of Tiles and the shadows and lines of Glated tiles, each against values
-// computed here.
+// computed here; the tile patterns made in memory on several threads against their one-pixel runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -243,6 +243,61 @@ TEST_F(RenderTextures, GlatedTilesInRowsLeaveWhatTileByTileLeaves) {
           EXPECT_TRUE(differ == results[1].end()) << "first at pixel " << (differ - results[1].begin()) / 4;
           free_image(image);
         }
+}
+
+// Tiles lays its shifted tiles through the host's one-pixel calls, each over the ones before; with
+// the image unit's own on a plain layer it lays each row of the picture in memory, the rows shared
+// among threads, each taking the tiles' parts in it in their order, their shifts drawn again from a
+// jump of the random source. Run so and through procedures that only pass the calls on (tile by
+// tile), on pictures tall enough for several bands, with the layer at the origin and moved off it,
+// tiles small enough that the movement lays them over their neighbours and across the bands' edges
+// in every type (the transparent type reads what the tiles before laid), in whole rectangles and
+// inner ones (where the tiles reach beyond the rectangle), on 1, 3 and 8 threads: the same bytes.
+TEST_F(RenderTextures, TilesInRowsLeaveWhatTileByTileLeaves) {
+  struct tplace {
+    int32_t w, h, layer_x, layer_y;
+  };
+  struct tsettings {
+    intptr_t sx, sy, movement, light, type;
+  };
+  for (const tplace& p : {tplace{41, 300, 0, 0}, tplace{37, 260, 3, -4}, tplace{5, 3, -1, 1}})
+    for (const tsettings& t : {tsettings{25, 25, 1, 32, 2}, tsettings{4, 5, 3, 40, 3}, tsettings{6, 4, 10, 20, 4},
+                               tsettings{5, 7, 2, 32, 1}, tsettings{4, 4, 1, 100, 3}})
+      for (const bool inner : {false, true}) {
+        SCOPED_TRACE(std::to_string(p.w) + " x " + std::to_string(p.h) + " tiles " + std::to_string(t.sx) + " x " +
+                     std::to_string(t.sy) + " movement " + std::to_string(t.movement) + " type " +
+                     std::to_string(t.type) + (inner ? " inner" : ""));
+        const int32_t image = rgb_image(p.w, p.h, uint32_t(t.sx * 7 + t.sy + p.w));
+        tlayerrecord* l = image_layer(image, image_table[image].current_layer);
+        l->x = p.layer_x, l->y = p.layer_y;
+        const std::vector<uint8_t> source = pixels(image);
+        const auto run = [&](bool by_pixel, int32_t threads) {
+          band_thread_count = threads;
+          reseed();
+          set_pixels(image, source);
+          tpluginapi api;
+          make_record(api, gen_tiles, image);
+          set_options(api, gen_tiles, {t.sx, t.sy, t.movement, t.light, t.type, 255});
+          if (inner) api.x1 = p.w / 4, api.y1 = p.h / 3, api.x2 = p.w - 2, api.y2 = p.h - 1;
+          if (by_pixel) pass_pixels_on(api);
+          run_to_end(gen_tiles, api);
+          band_thread_count = 1;
+          return std::make_pair(pixels(image), render_frame.random_state.load());
+        };
+        const auto tile_by_tile = run(true, 1);
+        // (On the smallest picture one unmoved tile may cover all of the layer within it.)
+        if (p.h > 3) {
+          EXPECT_NE(tile_by_tile.first, source);
+        }
+        for (const int32_t threads : {1, 3, 8}) {
+          const auto in_rows = run(false, threads);
+          const std::vector<uint8_t>& laid = in_rows.first;
+          const auto differ = std::mismatch(laid.begin(), laid.end(), tile_by_tile.first.begin()).first;
+          EXPECT_TRUE(differ == laid.end()) << threads << " threads: first at pixel " << (differ - laid.begin()) / 4;
+          EXPECT_EQ(in_rows.second, tile_by_tile.second) << threads << " threads: the random source left elsewhere";
+        }
+        free_image(image);
+      }
 }
 
 TEST_F(RenderTextures, TilesColorBorderReplacesEachTilesFirstAndLastRowsAndColumns) {

@@ -2,8 +2,9 @@
 // picture tall enough that the bands follow the layer's pages (whole pages of 128 rows for every
 // thread count asked here) and in rectangles that start inside a page, so the first band is a
 // short one; the copies taken before the rows (of the rows beyond the bands' edges, or of the whole
-// rectangle), the first passes and Pixelate's last row of blocks are shared among the threads too;
-// no page stays pinned by the bands' threads once the effect ended, and a picture larger than the
+// rectangle), the first passes and Pixelate's last row of blocks are shared among the threads too,
+// and the effects that draw from their plug-in's random source start it from one seed each run; no
+// page stays pinned by the bands' threads once the effect ended, and a picture larger than the
 // memory limit gives the same bytes under it.
 #include <gtest/gtest.h>
 
@@ -42,13 +43,22 @@ class EffectThreadsTest : public EffectsTest {
       add_static(registration);
       for (int32_t n = 1; n <= frame->count; ++n) effects_by_name[frame->effects[n - 1].name] = first + n - 1;
     }
+    plugin_random_seed_hook = [] { return uint32_t(4711); };
   }
   void TearDown() override {
+    plugin_random_seed_hook = nullptr;
+    reseed();
     set_threads(0);
     for (int32_t e = 1; e <= plugin_effect_count; ++e) free_plugin_options(plugin_effects[e]->host);
     EffectsTest::TearDown();
   }
   static void set_threads(int32_t n) { band_thread_count = effect_thread_count = blur_thread_count = n; }
+  // The random sources of the effects here that draw start again from the seed (Tiles' shifts,
+  // Alpha diffusion's draws).
+  static void reseed() {
+    render_frame.random_state = 0;
+    video_frame.random_state = 0;
+  }
 
   std::map<std::string, int32_t> effects_by_name;
   int32_t effect_named(const std::string& name) const {
@@ -98,6 +108,10 @@ TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
       {"Pixelate", {{0, 0, 7}, {1, 0, 9}}},              {"Pixelate", {{0, 0, 5}, {1, 0, 1}}},
       // DeInterlace's second field, averaged (a group's choice is the third value of its first item).
       {"DeInterlace", {}},   {"DeInterlace", {{0, 2, 2}, {3, 2, 2}}},  {"Glated tiles", {}},
+      // Tiles laid over their neighbours across the bands' edges (small tiles, the largest movement,
+      // the transparent type, which reads what the tiles before laid), and Alpha diffusion's draws.
+      {"Tiles", {}},         {"Tiles", {{0, 0, 4}, {1, 0, 5}, {2, 0, 10}, {4, 0, 3}}},
+      {"Alpha diffusion", {{0, 0, 1}}},
   };
   constexpr int32_t width = 41, height = 2100;
   const int32_t image = rgb_image(width, height, 5);
@@ -120,6 +134,7 @@ TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
       for (const int32_t threads : {1, 3, 8}) {
         set_threads(threads);
         write_buffer(l->pixels, before);
+        reseed();
         run(effect, image, e.settings, r[0], r[1], r[2], r[3]);
         results.push_back(buffer_bytes(l->pixels));
         // The bands' threads gave back every page they held for their rows.

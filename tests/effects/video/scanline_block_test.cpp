@@ -1,6 +1,7 @@
 // The video plug-in's scanline, block and transparency effects: DeInterlace's rows by the
 // rectangle's first row, Interlace's bands, Pixelate's half-block offset, Gradient pixelate on a
-// flat area, Alpha diffusion's draws, and every effect stopped at its first step.
+// flat area, Alpha diffusion's draws (one after another, and on several threads), and every effect
+// stopped at its first step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,6 +189,44 @@ TEST_F(VideoTest, AlphaDiffusionMakesPartialTransparencyOpaqueOrInvisible) {
     state = state * 1664525u + 1013904223u;
     const uint32_t r = uint32_t((uint64_t(state >> 16) * 100) >> 16);
     EXPECT_EQ(drawn[size_t(i) * 4 + 3], r != 0 ? 255 : 0) << i;
+  }
+}
+
+// Alpha diffusion on the effect threads: a picture whose rows hold different counts of partly
+// transparent pixels (none in some, so that a band may start on a row without draws), tall enough
+// for several bands, gives on 1, 3 and 8 threads what the draws one after another in pixel order
+// give, computed here, and leaves the random source where they leave it; also when the source comes
+// to 0 among the draws and seeds itself again there.
+TEST_F(VideoTest, AlphaDiffusionOnThreadsDrawsAsOneDrawAfterAnother) {
+  constexpr int32_t w = 37, h = 700;
+  std::vector<uint8_t> bytes;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const bool partial = x < (y * 7) % 38;
+      const int32_t t = partial ? 1 + (x * 31 + y) % 254 : (x + y) % 2 * 255;
+      bytes.insert(bytes.end(), {uint8_t(x), uint8_t(y), 9, uint8_t(t)});
+    }
+  const int32_t image = rgb_of(w, h, bytes);
+  // State 50 draws before 0: the fifty-first draw seeds again.
+  uint32_t near_zero = 0;
+  for (int32_t k = 0; k < 50; ++k) near_zero = frame_random_jump(near_zero, 0xFFFFFFFFull);
+  for (const uint32_t from : {0u, near_zero}) {
+    tfxrandom<12345> random;
+    random.state = from;
+    std::vector<uint8_t> expected = bytes;
+    for (size_t i = 3; i < expected.size(); i += 4)
+      if (expected[i] > 0 && expected[i] < 255) expected[i] = random(uint32_t(expected[i] >> 1)) != 0 ? 255 : 0;
+    for (const int32_t threads : {1, 3, 8}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads from state " + std::to_string(from));
+      effect_thread_count = threads;
+      video_frame.random_state = from;
+      set_pixels(image, bytes);
+      run_direct(sub_alpha_diffusion, image, {1});
+      const std::vector<uint8_t> after = pixels(image);
+      const auto differ = std::mismatch(after.begin(), after.end(), expected.begin()).first;
+      EXPECT_TRUE(differ == after.end()) << "first at pixel " << (differ - after.begin()) / 4;
+      EXPECT_EQ(video_frame.random_state.load(), random.state);
+    }
   }
 }
 
