@@ -100,6 +100,7 @@ int32_t band_cut_tail(int32_t band, int32_t threads) {
 bool band_ready(tbandjob& job, bool ok) {
   if (!ok) job.failed = true;
   job.arrived.fetch_add(1);
+  vbuffer_hold_pause();  // the others may need the store while this thread waits for them
   while (job.arrived.load() < job.threads.load()) sched_yield();
   if (job.failed) job.stop = true;
   return !job.failed;

@@ -97,6 +97,7 @@ void row_bands_save(trowbandshared& s) {
     row_bands_read(*job.run, y, job.neighbour_from, job.neighbour_to, job.neighbour_pixels, into);
     s.saved.fetch_add(1, std::memory_order_release);
   }
+  vbuffer_hold_pause();  // the others may need the store while this thread waits for them
   while (s.saved.load(std::memory_order_acquire) < job.bands) sched_yield();
 }
 
