@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "effects/frame/effect_bands.h"
+#include "image/memory/vbuffer.h"
 
 bool effect_begin(tpluginframe& frame, int32_t n, tblurrun& run) {
   run.api = frame_api(frame, n);
@@ -29,6 +30,8 @@ bool effect_begin(tpluginframe& frame, int32_t n, tblurrun& run) {
 bool blur_cancelled(const tblurrun& run) { return plugin_load(run.api->cancel) != 0; }
 
 bool blur_step(const tblurrun& run, int32_t done, int32_t total) {
+  // The interface may wait for the store while it shows the progress: a band hold lets it go.
+  vbuffer_hold_pause();
   sdk_effect_progress(run.api, done, total);
   return blur_cancelled(run);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "image/memory/vbuffer.h"
 #include "render/compositor/render_crew.h"
 
 int32_t effect_thread_count = 0;
@@ -99,28 +100,48 @@ int32_t band_cut_tail(int32_t band, int32_t threads) {
 bool band_ready(tbandjob& job, bool ok) {
   if (!ok) job.failed = true;
   job.arrived.fetch_add(1);
+  vbuffer_hold_pause();  // the others may need the store while this thread waits for them
   while (job.arrived.load() < job.threads.load()) sched_yield();
   if (job.failed) job.stop = true;
   return !job.failed;
 }
 
+namespace {
+
+// The pages the previous band held go back before the next band's are taken.
+void bands_hold_end(tbandcursor& cursor) {
+  if (cursor.holding) vbuffer_hold_end();
+  cursor.holding = false;
+}
+
+}  // namespace
+
+tbandcursor::~tbandcursor() { bands_hold_end(*this); }
+
 bool band_next(tbandjob& job, bool reports, tbandcursor& cursor) {
-  if (job.stop) return false;
+  if (job.stop) {
+    bands_hold_end(cursor);
+    return false;
+  }
   if (cursor.row >= cursor.last) {
+    bands_hold_end(cursor);
     // A piece of a short tail band may be empty: the next claim is taken then.
     int32_t first = 0, last = -1;
     while (first > last)
       if (!band_claim_rows(band_geometry(job), job.next.fetch_add(1), first, last) || first >= job.rows) return false;
     cursor.row = first - 1;
     cursor.last = last;
+    vbuffer_hold_begin();
+    cursor.holding = true;
   }
   ++cursor.row;
   const int32_t begun = job.begun.fetch_add(1) + 1;
   if (!job.checks) return true;
   if (reports)
-    bands_report_up_to(job, begun);
+    bands_report_up_to(job, begun);  // blur_step lets the band's hold of the store go first
   else if (blur_cancelled(*job.run))
     job.stop = true;
+  if (job.stop) bands_hold_end(cursor);
   return !job.stop;
 }
 

@@ -100,8 +100,15 @@ int32_t band_cut_tail(int32_t band, int32_t threads);
 bool band_ready(tbandjob& job, bool ok);
 
 // The next row for this thread (progress and the cancel test first); false when none is left or
-// the job stops. The cursor holds the thread's current band between calls.
+// the job stops. The cursor holds the thread's current band between calls, and the pages its row
+// calls meet (vbuffer_hold_begin) from the band's first row until the next band, the walk's end or
+// the cursor's end.
 struct tbandcursor {
   int32_t row = -1, last = -1;
+  bool holding = false;
+  tbandcursor() = default;
+  tbandcursor(const tbandcursor&) = delete;
+  tbandcursor& operator=(const tbandcursor&) = delete;
+  ~tbandcursor();
 };
 bool band_next(tbandjob& job, bool reports, tbandcursor& cursor);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "effects/frame/effect_bands.h"
+#include "image/memory/vbuffer.h"
 #include "image/records/rows.h"
 #include "render/compositor/render_crew.h"
 
@@ -96,6 +97,7 @@ void row_bands_save(trowbandshared& s) {
     row_bands_read(*job.run, y, job.neighbour_from, job.neighbour_to, job.neighbour_pixels, into);
     s.saved.fetch_add(1, std::memory_order_release);
   }
+  vbuffer_hold_pause();  // the others may need the store while this thread waits for them
   while (s.saved.load(std::memory_order_acquire) < job.bands) sched_yield();
 }
 
@@ -109,6 +111,8 @@ void row_bands_walk(trowbandshared& s, tbandthread& t, bool reports) {
     t.band = b;
     row_bands_range(job, b, t.band_first, t.band_last);
     if (t.band_first > t.band_last) continue;  // an empty piece of a short tail band
+    // The pages the band's rows meet stay pinned for the band (vbuffer_hold_begin).
+    const tvbufferhold hold;
     if (job.band_begin && !job.band_begin(t)) {
       s.stop = true;
       return;
@@ -117,7 +121,10 @@ void row_bands_walk(trowbandshared& s, tbandthread& t, bool reports) {
     for (int32_t k = 0; k < count; ++k) {
       const int32_t y = job.order > 0 ? t.band_first + k : t.band_last - k;
       const int32_t at = s.begun.fetch_add(1);
-      if (reports) row_bands_report(s, at + 1);
+      if (reports) {
+        vbuffer_hold_pause();  // the interface may wait for the store while the progress is shown
+        row_bands_report(s, at + 1);
+      }
       else if (plugin_load(run.api->cancel) != 0) s.stop = true;
       if (s.stop) return;
       if (job.read_own) row_bands_read(run, y, job.own_from, job.own_to, job.own_pixels, t.own);

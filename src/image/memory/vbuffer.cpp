@@ -93,6 +93,13 @@ namespace {
 pthread_rwlock_t store_lock = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
 thread_local int exclusive_depth = 0;
 thread_local int shared_depth = 0;
+// Inside a band hold the thread keeps the lock shared between its calls (kept_shared), so the
+// band's row calls touch no word that every thread shares. The kept hold is given up when a writer
+// waits (at the thread's next call, which then queues behind the writer), when the thread takes
+// the lock exclusive, when it reports progress (vbuffer_hold_pause) and at the hold's end.
+thread_local bool hold_keeps_shared = false;
+thread_local bool kept_shared = false;
+std::atomic<int32_t> writers_waiting{0};
 
 // Failure reports wait here until the reporting thread leaves the store, so that the message
 // routine never runs under the store's lock.
@@ -466,15 +473,21 @@ void deliver_report() {
 }  // namespace
 
 void vbuffer_lock() {
-  if (exclusive_depth++ > 0) return;
+  if (exclusive_depth++ > 0) {
+    // Only this thread's own hold can have taken pages since the outermost hold began.
+    vbuffer_holds_release_all();
+    return;
+  }
   // A thread that holds the lock shared gives its hold up while it holds it exclusive (the lock
   // cannot be raised in place) and takes it back afterwards; so does it with a row lock, which
   // another shared holder may be waiting for.
-  if (shared_depth > 0) {
-    vbuffer_row_lock_suspend();
-    pthread_rwlock_unlock(&store_lock);
-  }
+  if (shared_depth > 0) vbuffer_row_lock_suspend();
+  if (shared_depth > 0 || kept_shared) pthread_rwlock_unlock(&store_lock);
+  kept_shared = false;
+  writers_waiting.fetch_add(1, std::memory_order_relaxed);
   pthread_rwlock_wrlock(&store_lock);
+  writers_waiting.fetch_sub(1, std::memory_order_relaxed);
+  vbuffer_holds_release_all();
 }
 
 void vbuffer_unlock() {
@@ -482,6 +495,7 @@ void vbuffer_unlock() {
   pthread_rwlock_unlock(&store_lock);
   if (shared_depth > 0) {
     pthread_rwlock_rdlock(&store_lock);
+    kept_shared = hold_keeps_shared;
     vbuffer_row_lock_resume();
   }
   deliver_report();
@@ -495,17 +509,42 @@ bool vbuffer_suspend_exclusive() {
 }
 
 void vbuffer_resume_exclusive() {
+  vbuffer_hold_pause();
+  writers_waiting.fetch_add(1, std::memory_order_relaxed);
   pthread_rwlock_wrlock(&store_lock);
+  writers_waiting.fetch_sub(1, std::memory_order_relaxed);
   exclusive_depth = 1;
+  vbuffer_holds_release_all();
 }
 
 void vbuffer_lock_shared() {
   if (shared_depth++ > 0 || exclusive_depth > 0) return;
+  if (kept_shared) {
+    if (hold_keeps_shared && writers_waiting.load(std::memory_order_relaxed) == 0) return;
+    // A writer waits: the kept hold lets it in, and this call queues behind it.
+    kept_shared = false;
+    pthread_rwlock_unlock(&store_lock);
+  }
   pthread_rwlock_rdlock(&store_lock);
+  kept_shared = hold_keeps_shared;
 }
 
 void vbuffer_unlock_shared() {
   if (--shared_depth > 0 || exclusive_depth > 0) return;
+  if (kept_shared && hold_keeps_shared) return;
+  kept_shared = false;
+  pthread_rwlock_unlock(&store_lock);
+  deliver_report();
+}
+
+void vbuffer_hold_share(bool keep) {
+  hold_keeps_shared = keep;
+  if (!keep) vbuffer_hold_pause();
+}
+
+void vbuffer_hold_pause() {
+  if (!kept_shared || shared_depth > 0 || exclusive_depth > 0) return;
+  kept_shared = false;
   pthread_rwlock_unlock(&store_lock);
   deliver_report();
 }
@@ -526,15 +565,6 @@ void vbuffer_note_failure(bool write) {
 }
 
 // ---- Shared internals ----
-
-int32_t vbuffer_take_stamp() {
-  const int32_t stamp = vbuffer_clock.fetch_add(1, std::memory_order_relaxed);
-  if (stamp == -1) {  // after a wrap, 0 keeps meaning "oldest" only
-    int32_t wrapped = 0;
-    vbuffer_clock.compare_exchange_strong(wrapped, 1, std::memory_order_relaxed);
-  }
-  return stamp;
-}
 
 void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp) {
   page->use_stamp.store(stamp, std::memory_order_relaxed);

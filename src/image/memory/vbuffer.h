@@ -241,6 +241,33 @@ bool vbuffer_read_column32(tvbufferhandle handle, int64_t offset, void* destinat
 bool vbuffer_read_column64(tvbufferhandle handle, int64_t offset, void* destination, int32_t count);
 bool vbuffer_read_column128(tvbufferhandle handle, int64_t offset, void* destination, int32_t count);
 
+// ---- Band holds ----
+
+// A thread that walks a band of rows holds the pages its calls meet: between vbuffer_hold_begin and
+// vbuffer_hold_end, vbuffer_read, vbuffer_write and their row forms on the calling thread keep each
+// page they pin pinned, so a later call on the page neither pins nor unpins it, and the thread's
+// use stamps come from a batch it takes from the clock at once. Holds nest; the outermost end gives
+// every page back. A thread keeps at most vbuffer_hold_most pages (the one used longest ago makes
+// room for a new one), all threads together at most a quarter of the memory limit; a page no hold
+// can keep is pinned per call. Held pages are never paged out. A thread that takes the lock
+// exclusive first gives back the pages every hold keeps, so buffers may be freed or copied then.
+// Between its calls a holding thread keeps the store's lock shared; a thread that wants it
+// exclusive gets it at the holder's next call (or pause, or end), so a hold must not wait for
+// another thread without vbuffer_hold_pause first (nor report progress, which may wait for the
+// interface); the next call takes the lock again.
+void vbuffer_hold_begin();
+void vbuffer_hold_end();
+void vbuffer_hold_pause();
+struct tvbufferhold {
+  tvbufferhold() { vbuffer_hold_begin(); }
+  ~tvbufferhold() { vbuffer_hold_end(); }
+  tvbufferhold(const tvbufferhold&) = delete;
+  tvbufferhold& operator=(const tvbufferhold&) = delete;
+};
+extern int32_t vbuffer_hold_most;
+// Pages the calling thread's hold keeps.
+int32_t vbuffer_hold_pages();
+
 // ---- Swap file input and output, replaceable for tests ----
 
 // The store writes and reads slots through these (defaults: pwrite and pread, retried on EINTR and

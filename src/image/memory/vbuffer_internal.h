@@ -25,7 +25,8 @@ inline tvbufferrecord* vbuffer_record(tvbufferhandle handle) {
   return vbuffer_table[handle];
 }
 
-// Takes the clock's value and advances the clock by one (any thread, no lock).
+// Takes the clock's value and advances the clock by one (any thread, no lock); inside a band hold,
+// the next stamp of the thread's batch (vbuffer_hold.cpp).
 int32_t vbuffer_take_stamp();
 // Writes the stamp into the page and, when it is in memory, moves it to its place in the use list
 // (or among the oldest pages for a stamp of 0).
@@ -96,3 +97,26 @@ class trowlock {
 // Called by vbuffer_lock / vbuffer_unlock of a thread that holds the store's lock shared.
 void vbuffer_row_lock_suspend();
 void vbuffer_row_lock_resume();
+
+// ---- Band holds (vbuffer_hold.cpp) ----
+
+// A page a thread's hold keeps pinned, with what stays true of it while it is pinned: a page in
+// memory gets no new pending line and stays dirty once marked so until it goes out.
+struct tvbufferheld {
+  tvbufferpagerecord* page;
+  uint8_t* memory;
+  uint32_t used;  // the hold's tick at the page's last call: the lowest goes back first
+  bool whole;     // no line of the page is pending any more
+  bool dirty;     // the page is marked dirty
+};
+// The calling thread's hold of a page; nil when its hold keeps none of it.
+tvbufferheld* vbuffer_held(const tvbufferpagerecord* page);
+// Hands the caller's pin of a page in memory (its memory given) to the calling thread's hold:
+// false when the thread holds nothing or its hold has no room, and the caller keeps the pin then.
+bool vbuffer_hold_keep(tvbufferpagerecord* page, uint8_t* memory);
+// Gives back the pages every thread's hold keeps; called by a thread that has just taken the store's
+// lock exclusive, so no thread is inside a call that uses them.
+void vbuffer_holds_release_all();
+// Whether the calling thread keeps the store's lock shared between its calls (a hold begins and
+// ends; vbuffer.cpp).
+void vbuffer_hold_share(bool keep);

@@ -4,7 +4,8 @@
 // and marked dirty by writers. Every operation holds the store's lock shared for its whole run and
 // the lock of its row while it copies. A piece of a page already in memory is pinned, copied and
 // unpinned without the page lock, so workers copy rows side by side; the page lock is taken only
-// to bring a page in (or to fill a line that still reads as the pattern before a write).
+// to bring a page in (or to fill a line that still reads as the pattern before a write). Inside a
+// band hold (vbuffer_hold.cpp) a plain copy's pages stay pinned for the thread's next calls.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -155,8 +156,35 @@ bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t lin
 // advance their position (memory is nil for a piece past the last page column and for a reader's
 // piece that reads as the fill pattern). False for a row beyond the page rows or a page that could
 // not be read back. The caller holds the store's lock shared.
+// The piece of line `line` of a page the thread's hold keeps: as prepare_piece does with a page it
+// could pin, without the pin, and without reading the page's pending lines and dirty mark once the
+// hold knows them to stay as they are.
+void held_piece(const tvbufferrecord* record, tvbufferheld& held, int64_t line, int64_t n, trowuse use,
+                int32_t stamp, uint8_t*& memory) {
+  tvbufferpagerecord* page = held.page;
+  const bool write = use != trowuse::read;
+  bool pending = false;
+  if (!held.whole) {
+    pending = vbuffer_line_pending(page, line);
+    if (pending && write) vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
+    held.whole = (page->pending_lines[0].load(std::memory_order_acquire) |
+                  page->pending_lines[1].load(std::memory_order_acquire)) == 0;
+  }
+  if (!pending || write) memory = held.memory + line * vbuffer_page_width;
+  if (write && !held.dirty) {
+    page->dirty.store(-1, std::memory_order_relaxed);
+    held.dirty = true;
+  }
+  page->use_stamp.store(stamp, std::memory_order_relaxed);
+}
+
+// Whether a request's pages may stay pinned in the thread's hold: plain copies only, whose pieces
+// run no procedure of the caller's (one that took the lock exclusive would give the hold's pins
+// back while its piece is in use).
+enum class trowkeep { per_call, hold };
+
 template <class F>
-bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, trowuse use, F&& piece) {
+bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, trowuse use, trowkeep keep, F&& piece) {
   if (y < 0 || y / vbuffer_page_height >= record->page_rows) return false;
   const int64_t line = y % vbuffer_page_height;
   const int64_t first_page = (y / vbuffer_page_height) * record->pages_across;
@@ -174,8 +202,15 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
     }
     uint8_t* memory = nullptr;
     tvbufferpagerecord* pinned = nullptr;
-    if (!prepare_piece(record, &record->page_table[first_page + column], line, n, use, stamp, memory, pinned))
-      return false;
+    tvbufferpagerecord* page = &record->page_table[first_page + column];
+    if (tvbufferheld* held = keep == trowkeep::hold ? vbuffer_held(page) : nullptr) {
+      held_piece(record, *held, line, n, use, stamp, memory);
+    } else {
+      if (!prepare_piece(record, page, line, n, use, stamp, memory, pinned)) return false;
+      // The page stays pinned, the hold's now, for the band's next rows.
+      if (pinned && keep == trowkeep::hold && vbuffer_hold_keep(pinned, pinned->memory.load(std::memory_order_relaxed)))
+        pinned = nullptr;
+    }
     piece(memory ? memory + inside : nullptr, n, true);
     if (memory && line + 1 < vbuffer_page_height) {
       // The same bytes of the row below, the page's next line, are on their way by the time a walk
@@ -211,14 +246,14 @@ inline void split_offset(const tvbufferrecord* record, int64_t offset, int64_t& 
 }
 
 bool write_bytes(tvbufferrecord* record, int64_t y, int64_t x, const uint8_t* source, int64_t count) {
-  return along_row(record, y, x, count, trowuse::overwrite, [&](uint8_t* memory, int64_t n, bool exists) {
+  return along_row(record, y, x, count, trowuse::overwrite, trowkeep::hold, [&](uint8_t* memory, int64_t n, bool exists) {
     if (exists) copy_piece(memory, source, n);
     source += n;
   });
 }
 
 bool read_bytes(tvbufferrecord* record, int64_t y, int64_t x, uint8_t* destination, int64_t count) {
-  return along_row(record, y, x, count, trowuse::read, [&](uint8_t* memory, int64_t n, bool exists) {
+  return along_row(record, y, x, count, trowuse::read, trowkeep::hold, [&](uint8_t* memory, int64_t n, bool exists) {
     if (exists) {
       if (memory)
         copy_piece(destination, memory, n);
@@ -348,7 +383,7 @@ bool span_row(trowuse use, intptr_t argument, int32_t x1, int32_t y, int32_t x2,
   if (!record || !procedure) return false;
   const uint8_t* source = static_cast<const uint8_t*>(buffer);
   int32_t done = 0;
-  return along_row(record, y, x1, int64_t(x2) - x1 + 1, use, [&](uint8_t* memory, int64_t n, bool exists) {
+  return along_row(record, y, x1, int64_t(x2) - x1 + 1, use, trowkeep::per_call, [&](uint8_t* memory, int64_t n, bool exists) {
     if (exists) procedure(argument, &done, static_cast<int32_t>(n), extra, source + done, memory);
   });
 }
@@ -372,7 +407,7 @@ bool vbuffer_convert_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, t
   if (!record || !procedure) return false;
   uint8_t* target = static_cast<uint8_t*>(destination);
   int32_t done = 0;
-  return along_row(record, y, x1, int64_t(x2) - x1 + 1, trowuse::read, [&](uint8_t* memory, int64_t n, bool exists) {
+  return along_row(record, y, x1, int64_t(x2) - x1 + 1, trowuse::read, trowkeep::per_call, [&](uint8_t* memory, int64_t n, bool exists) {
     if (!exists) return;
     const uint8_t* piece = memory;
     if (!piece) {

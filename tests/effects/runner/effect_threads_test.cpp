@@ -3,7 +3,9 @@
 // thread count asked here) and in rectangles that start inside a page, so the first band is a
 // short one; the copies taken before the rows (of the rows beyond the bands' edges, or of the whole
 // rectangle), the first passes and Pixelate's last row of blocks are shared among the threads too,
-// and the effects that draw from their plug-in's random source start it from one seed each run.
+// and the effects that draw from their plug-in's random source start it from one seed each run; no
+// page stays pinned by the bands' threads once the effect ended, and a picture larger than the
+// memory limit gives the same bytes under it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "effects/frame/row_bands.h"
+#include "image/memory/vbuffer.h"
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/blur_plugin.h"
 #include "effects/frame/effect_bands.h"
@@ -134,11 +137,55 @@ TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
         reseed();
         run(effect, image, e.settings, r[0], r[1], r[2], r[3]);
         results.push_back(buffer_bytes(l->pixels));
+        // The bands' threads gave back every page they held for their rows.
+        int64_t used = 0, pinned = 0;
+        vbuffer_memory_held(used, pinned);
+        EXPECT_EQ(pinned, 0) << threads << " threads";
       }
       EXPECT_NE(results[0], before);
       EXPECT_EQ(results[1], results[0]) << "3 threads";
       EXPECT_EQ(results[2], results[0]) << "8 threads";
     }
+  }
+}
+
+TEST_F(EffectThreadsTest, UnderAMemoryLimitSmallerThanThePictureTheBytesStayTheSame) {
+  // 63 pages of pixels (three across) under a limit of 12, sent out before the run: the bands'
+  // holds keep at most 3 of them, and every page comes and goes through the swap file.
+  constexpr int32_t width = 1100, height = 2600;
+  const int32_t image = rgb_image(width, height, 9);
+  tlayerrecord* l = image_layer(image, image_table[image].current_layer);
+  const std::vector<uint8_t> before = buffer_bytes(l->pixels);
+  const int64_t limit = vbuffer_memory_limit;
+  const struct {
+    const char* name;
+    std::vector<tsetting> settings;
+  } effects[] = {{"DeInterlace", {}}, {"Custom filter 3x3", {{0, 0, 2}, {0, 5 * 3, -1}, {1, 0, 2}}}, {"Black & White", {}}};
+  for (const auto& e : effects) {
+    SCOPED_TRACE(e.name);
+    const int32_t effect = effect_named(e.name);
+    ASSERT_NE(effect, 0);
+    std::vector<std::vector<uint8_t>> results;
+    for (const int32_t threads : {1, 8}) {
+      for (const bool small : {false, true}) {
+        set_threads(threads);
+        write_buffer(l->pixels, before);
+        const int64_t writes = vbuffer_swap_writes;
+        if (small) {
+          vbuffer_memory_limit = 12 * vbuffer_page_size;
+          for (int32_t p = 1; p <= vbuffer_table[l->pixels]->page_count; ++p) vbuffer_page_out(l->pixels, p);
+        }
+        run(effect, image, e.settings, 0, 0, width - 1, height - 1);
+        if (small) {
+          EXPECT_LE(vbuffer_memory_used, vbuffer_memory_limit) << threads << " threads";
+          EXPECT_GT(vbuffer_swap_writes, writes + 60) << threads << " threads";
+        }
+        vbuffer_memory_limit = limit;
+        results.push_back(buffer_bytes(l->pixels));
+      }
+    }
+    EXPECT_NE(results[0], before);
+    for (size_t i = 1; i < results.size(); ++i) EXPECT_EQ(results[i], results[0]) << "run " << i;
   }
 }
 
