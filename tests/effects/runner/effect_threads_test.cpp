@@ -112,6 +112,8 @@ TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
       {"Alpha diffusion", {{0, 0, 1}}},
       // One strip of columns: its rows are cut into segments for the threads.
       {"Gaussian blur", {}}, {"Unsharp mask", {}},      {"Unsharp mask", {{0, 0, 100}, {1, 0, 3}}},
+      // Zoom blur's caches hold the rows its lines reach, which its offsets move.
+      {"Zoom blur", {}},     {"Zoom blur", {{0, 0, 16}, {1, 0, 0}, {2, 0, 200}}},
   };
   constexpr int32_t width = 41, height = 2100;
   const int32_t image = rgb_image(width, height, 5);
