@@ -28,7 +28,7 @@ constexpr int32_t max_helpers = 15;
 // Column pieces each thread may take at least: a layer only a few strips wide is also cut across
 // its rows, so that a thread that starts late or shares its processor does not hold the others up
 // for a whole strip.
-constexpr int32_t pieces_a_thread = 4;
+constexpr int32_t pieces_a_thread = 8;
 // The rows around the cuts across the strips, kept by the row pass, take at most this many bytes;
 // a wider layer has strips enough.
 constexpr int64_t seam_bytes_most = int64_t{16} << 20;
@@ -252,7 +252,7 @@ struct tbarrier {
       generation.notify_all();
       return;
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
     for (int32_t i = 1; generation.load() == mine; ++i) {
       if (i % 64 == 0 && std::chrono::steady_clock::now() > until) {
         while (generation.load() == mine) generation.wait(mine);
