@@ -237,29 +237,40 @@ struct tpasslist {
   int32_t count;
 };
 
-// A barrier of the run's threads. A thread that arrives spins a while before it sleeps: the
-// threads of a pass mostly end within that, and a thread woken from its sleep may wait long for a
-// processor on a busy machine, holding up the whole next pass.
-struct tbarrier {
-  int32_t parties = 1;
-  std::atomic<int32_t> waiting{0};
-  std::atomic<int32_t> generation{0};
-  void wait() {
-    const int32_t mine = generation.load();
-    if (waiting.fetch_add(1) + 1 == parties) {
-      waiting.store(0);
-      generation.fetch_add(1);
-      generation.notify_all();
+// Waits until value differs from seen: spinning a while first, since the threads of a pass mostly
+// end within that and a thread woken from its sleep may wait long for a processor on a busy machine,
+// holding up the whole next pass.
+void gauss_wait_change(const std::atomic<int32_t>& value, int32_t seen) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  for (int32_t i = 1; value.load() == seen; ++i) {
+    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) {
+      while (value.load() == seen) value.wait(seen);
       return;
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    for (int32_t i = 1; generation.load() == mine; ++i) {
-      if (i % 64 == 0 && std::chrono::steady_clock::now() > until) {
-        while (generation.load() == mine) generation.wait(mine);
-        return;
-      }
-      _mm_pause();
-    }
+    _mm_pause();
+  }
+}
+
+// The end of a pass: the helpers arrive and wait; the worker's own thread waits for all of them,
+// does what lies between the passes (reports their progress) and lets them go, so each thread
+// wakes once between two passes.
+struct tpassgate {
+  int32_t helpers = 0;
+  std::atomic<int32_t> arrived{0};
+  std::atomic<int32_t> generation{0};
+  void helper_waits() {
+    const int32_t mine = generation.load();
+    arrived.fetch_add(1);
+    arrived.notify_one();
+    gauss_wait_change(generation, mine);
+  }
+  template <class F>
+  void worker_waits(F between) {
+    for (int32_t seen = arrived.load(); seen < helpers; seen = arrived.load()) gauss_wait_change(arrived, seen);
+    arrived.store(0);
+    between();
+    generation.fetch_add(1);
+    generation.notify_all();
   }
 };
 
@@ -288,15 +299,18 @@ bool cut_strips(tgaussjob& job, int32_t threads) {
 // progress of units the helpers began after each pass.
 void run_passes(tgaussjob& job, const tpasslist& passes, int32_t helpers) {
   const tcrewhold crew(helpers);
-  tbarrier barrier;
-  barrier.parties = crew.members + 1;
+  tpassgate gate;
+  gate.helpers = crew.members;
   if (!cut_strips(job, crew.members + 1)) return;
   crew_run(crew, [&](int32_t k) {
     for (int32_t i = 0; i < passes.count; ++i) {
       passes.pass[i](job, k == 0);
-      barrier.wait();  // the pass ended on every thread
-      if (k == 0) report_up_to(job, job.claimed);
-      barrier.wait();  // its progress reported: a stop there is seen by the next pass
+      // Once the pass ended on every thread, its progress is reported: a stop there is seen by the
+      // next pass.
+      if (k == 0)
+        gate.worker_waits([&] { report_up_to(job, job.claimed); });
+      else
+        gate.helper_waits();
     }
   });
 }
