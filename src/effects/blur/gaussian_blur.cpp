@@ -90,22 +90,22 @@ void split_planes(float* block, int64_t length, int32_t count, float** planes) {
 }
 
 // The first row of segment g (g = segments: the height).
-int32_t segment_first(const tgaussjob& job, int32_t g) {
+int32_t gaussian_segment_first(const tgaussjob& job, int32_t g) {
   return int32_t(int64_t(job.run->height) * g / job.segments);
 }
 
 // Seam k's copy of row r (cut_k - u <= r < cut_k + u).
-uint8_t* seam_row(const tgaussjob& job, int32_t k, int32_t r) {
-  const int32_t cut = segment_first(job, k + 1);
+uint8_t* gaussian_seam_row(const tgaussjob& job, int32_t k, int32_t r) {
+  const int32_t cut = gaussian_segment_first(job, k + 1);
   return job.seams + (int64_t(k) * 2 * job.u + (r - cut + job.u)) * job.row_bytes;
 }
 
 // Row r as the row pass wrote it, into every seam that holds it. Segments are taller than 2u rows,
 // so at most one does.
-void keep_seam_row(const tgaussjob& job, int32_t r, const uint8_t* bytes) {
+void gaussian_keep_seam(const tgaussjob& job, int32_t r, const uint8_t* bytes) {
   for (int32_t k = 0; k + 1 < job.segments; ++k) {
-    const int32_t cut = segment_first(job, k + 1);
-    if (r >= cut - job.u && r < cut + job.u) std::memcpy(seam_row(job, k, r), bytes, size_t(job.row_bytes));
+    const int32_t cut = gaussian_segment_first(job, k + 1);
+    if (r >= cut - job.u && r < cut + job.u) std::memcpy(gaussian_seam_row(job, k, r), bytes, size_t(job.row_bytes));
   }
 }
 
@@ -134,7 +134,7 @@ void row_pass(tgaussjob& job, bool reports) {
       convolve_lanes(in[c], 1, job.k, 2 * u + 1, out[c], w);
     }
     store_sums(job.layout, out, 0, w, row.get());
-    keep_seam_row(job, r, row.get());
+    gaussian_keep_seam(job, r, row.get());
     if (!run.api->buffer_write(row.get(), job.row_bytes, job.work, r * job.row_bytes)) job.stop = true;
   }
 }
@@ -146,10 +146,10 @@ bool load_ring_row(tgaussjob& job, float* const* in, int32_t y, int64_t at, int3
                    int32_t slots, uint8_t* bytes, int32_t g) {
   const tblurrun& run = *job.run;
   const uint8_t* from = bytes;
-  if (y < segment_first(job, g))
-    from = seam_row(job, g - 1, y) + at;
-  else if (y >= segment_first(job, g + 1))
-    from = seam_row(job, g, y) + at;
+  if (y < gaussian_segment_first(job, g))
+    from = gaussian_seam_row(job, g - 1, y) + at;
+  else if (y >= gaussian_segment_first(job, g + 1))
+    from = gaussian_seam_row(job, g, y) + at;
   else if (!run.api->buffer_read(job.work, y * job.row_bytes + at, bytes, int64_t(n) * job.layout.bpp))
     return false;
   load_planes(job.layout, from, n, in, int64_t(slot) * n);
@@ -189,7 +189,7 @@ void column_pass(tgaussjob& job, bool reports) {
     // Planes of n floats a row, so that a column's taps are n floats apart.
     split_planes(source.get(), int64_t(2) * slots * n, planes_n, in);
     const int64_t row_bytes = int64_t(n) * bpp, at = int64_t(c0) * bpp;
-    const int32_t first = segment_first(job, g), end = segment_first(job, g + 1);
+    const int32_t first = gaussian_segment_first(job, g), end = gaussian_segment_first(job, g + 1);
     // Padded row p (first .. end + 2u - 1) is layer row clamp(p - u, 0, h - 1), held in slot p mod slots.
     for (int32_t p = first; p < first + 2 * u; ++p)
       if (!load_ring_row(job, in, std::clamp(p - u, 0, h - 1), at, n, p % slots, slots, bytes.get(), g)) {
@@ -216,7 +216,7 @@ void column_pass(tgaussjob& job, bool reports) {
 // number of threads (the host's row calls may come from several). Not stopped by Esc: the layer is
 // then already half written. Rows are claimed as the row pass claims them, so threads side by side
 // work on different pages.
-void finish_pass(tgaussjob& job, bool) {
+void gaussian_finish_pass(tgaussjob& job, bool) {
   if (job.stop) return;  // a pass before it stopped: the layer stays as it was
   const tblurrun& run = *job.run;
   thostblock<uint8_t> row(run.api, job.row_bytes), scratch(run.api, job.row_bytes);
@@ -240,7 +240,7 @@ struct tpasslist {
 // Waits until value differs from seen: spinning a while first, since the threads of a pass mostly
 // end within that and a thread woken from its sleep may wait long for a processor on a busy machine,
 // holding up the whole next pass.
-void gauss_wait_change(const std::atomic<int32_t>& value, int32_t seen) {
+void gaussian_wait_change(const std::atomic<int32_t>& value, int32_t seen) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
   for (int32_t i = 1; value.load() == seen; ++i) {
     if (i % 64 == 0 && std::chrono::steady_clock::now() > until) {
@@ -254,7 +254,7 @@ void gauss_wait_change(const std::atomic<int32_t>& value, int32_t seen) {
 // The end of a pass: the helpers arrive and wait; the worker's own thread waits for all of them,
 // does what lies between the passes (reports their progress) and lets them go, so each thread
 // wakes once between two passes.
-struct tpassgate {
+struct tgaussiangate {
   int32_t helpers = 0;
   std::atomic<int32_t> arrived{0};
   std::atomic<int32_t> generation{0};
@@ -262,11 +262,11 @@ struct tpassgate {
     const int32_t mine = generation.load();
     arrived.fetch_add(1);
     arrived.notify_one();
-    gauss_wait_change(generation, mine);
+    gaussian_wait_change(generation, mine);
   }
   template <class F>
   void worker_waits(F between) {
-    for (int32_t seen = arrived.load(); seen < helpers; seen = arrived.load()) gauss_wait_change(arrived, seen);
+    for (int32_t seen = arrived.load(); seen < helpers; seen = arrived.load()) gaussian_wait_change(arrived, seen);
     arrived.store(0);
     between();
     generation.fetch_add(1);
@@ -276,7 +276,7 @@ struct tpassgate {
 
 // Strips and segments of the column pass for the run's threads, and the memory of its seams; false
 // (the run stopped) without that memory.
-bool cut_strips(tgaussjob& job, int32_t threads) {
+bool gaussian_cut_strips(tgaussjob& job, int32_t threads) {
   const int32_t columns = strip_columns(job.layout.bpp);
   job.strips = (job.run->width + columns - 1) / columns;
   int32_t segments = 1;
@@ -299,9 +299,9 @@ bool cut_strips(tgaussjob& job, int32_t threads) {
 // progress of units the helpers began after each pass.
 void run_passes(tgaussjob& job, const tpasslist& passes, int32_t helpers) {
   const tcrewhold crew(helpers);
-  tpassgate gate;
+  tgaussiangate gate;
   gate.helpers = crew.members;
-  if (!cut_strips(job, crew.members + 1)) return;
+  if (!gaussian_cut_strips(job, crew.members + 1)) return;
   crew_run(crew, [&](int32_t k) {
     for (int32_t i = 0; i < passes.count; ++i) {
       passes.pass[i](job, k == 0);
@@ -338,14 +338,14 @@ bool blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, const tblurfi
   job.row_bytes = int64_t(run.width) * run.bpp;
   job.work = work;
   job.finish = finish;
-  tpasslist passes{{row_pass, column_pass, finish_pass}, finish ? 3 : 2};
+  tpasslist passes{{row_pass, column_pass, gaussian_finish_pass}, finish ? 3 : 2};
   run_passes(job, passes, helper_count(run.height));
   sdk_free(run.api, job.seams);
   return !job.stop;
 }
 
 // A blurred row straight into the layer.
-void put_back_row(const tblurrun& run, const void*, int32_t r, uint8_t* blurred, uint8_t*) {
+void gaussian_put_back_row(const tblurrun& run, const void*, int32_t r, uint8_t* blurred, uint8_t*) {
   run.api->layer_put_row(run.image, run.layer, run.x1, run.y1 + r, run.x2, blurred);
 }
 
@@ -353,7 +353,7 @@ void gaussian_rows(tblurrun& run) {
   const int32_t radius = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 40), 1, 500));
   const int64_t row_bytes = int64_t(run.width) * run.bpp;
   thostbuffer work(run.api, row_bytes * run.height, static_cast<int32_t>(row_bytes));
-  const tblurfinish put_back{put_back_row, nullptr};
+  const tblurfinish put_back{gaussian_put_back_row, nullptr};
   if (work) blur_into(run, radius, work.handle(), &put_back);
 }
 
