@@ -38,12 +38,21 @@ void depth_of_field_options(tpluginapi* api);
 void depth_of_field_prepare(tpluginapi* api);
 void depth_of_field_finished(int32_t n);
 
+// What becomes of each row of a finished blur: row r of the rectangle (0 .. height - 1) in blurred
+// (width x bpp bytes, which the procedure may change), scratch a row of as many bytes for its own
+// use. Called once a row on any of the blur's threads, after both passes ended without a stop.
+struct tblurfinish {
+  void (*row)(const tblurrun& run, const void* context, int32_t r, uint8_t* blurred, uint8_t* scratch);
+  const void* context;
+};
+
 // The Gaussian blur's row and column passes over the rectangle into a host buffer of its rows
-// (width x bpp bytes each) at the radius (standard deviation radius / 10 pixels), on
-// blur_thread_count threads, with progress over width + height units; the layer is not written.
-// False when the layout is not one the Gaussian blur handles, memory failed or the run was stopped.
-// Unsharp mask blurs its copy this way.
-bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work);
+// (width x bpp bytes each) at the radius (standard deviation radius / 10 pixels), then every row to
+// finish, all on the same blur_thread_count threads, with progress over width + height units (the
+// finishing rows report none and are not stopped). False when the layout is not one the Gaussian
+// blur handles, memory failed or the run was stopped before the rows went to finish. Unsharp mask
+// blurs its copy this way and mixes each row into the layer.
+bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, const tblurfinish& finish);
 
 // Worker threads beside the calling one that the Gaussian blur uses (0: one per processor); a
 // test or benchmark sets 1 for a single thread.

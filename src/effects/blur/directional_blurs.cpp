@@ -172,6 +172,8 @@ struct tsnapshot {
 
 // Rows kept of the snapshot: enough for the arcs and lines of one output row of most images.
 constexpr int32_t snapshot_cache_rows = 512;
+// Rows a claim of Radial and Zoom blur takes (rows of very different cost: short claims spread them).
+constexpr int32_t snapshot_band_rows = 16;
 
 void store_average(const int32_t* sum, int32_t count, uint8_t* out) {
   if (count < 1) count = 1;
@@ -209,11 +211,13 @@ void snapshot_band(tbandjob& job, bool reports) {
   }
 }
 
-// The rows of the rectangle made by row from the snapshot, on the threads.
+// The rows of the rectangle made by row from the snapshot, on the threads; each thread's cache holds
+// at most rows_most rows.
 void snapshot_rows(const tblurrun& run, tvbufferhandle snapshot, const void* effect,
-                   void (*row)(const tblurrun&, const void*, tsnapshotrows&, int32_t, uint8_t*)) {
-  tsnapshotjob j{snapshot, snapshot_cache_entries(run), effect, row};
-  run_row_bands(run, &j, snapshot_band, 16, true);
+                   void (*row)(const tblurrun&, const void*, tsnapshotrows&, int32_t, uint8_t*),
+                   int32_t rows_most = INT32_MAX) {
+  tsnapshotjob j{snapshot, std::min(snapshot_cache_entries(run), rows_most), effect, row};
+  run_row_bands(run, &j, snapshot_band, snapshot_band_rows, true);
 }
 
 struct tradialrun {
@@ -308,7 +312,14 @@ void zoom_rows(tblurrun& run) {
   if (!snapshot.take(run)) return;
   for (int32_t k = 0; k < 3; ++k) q.background[k] = run.api->background[k];
   q.background[3] = 0;
-  snapshot_rows(run, snapshot.buffer.handle(), &q, zoom_row);
+  // A line runs from its row to the row its target lies on, which moves with the row linearly, so
+  // the rectangle's first and last rows reach farthest. A thread's band slides a window of that many
+  // rows down the snapshot: a cache of twice as many rows and a band's keeps every row read once per
+  // band, where the full cache's memory, new to every thread on every run, cost more in page faults
+  // than all the rows' reads.
+  auto reach = [&](int32_t y) { return std::abs(round_int_fast(float(y) * q.scale_y) - q.oy + q.yo - y); };
+  const int32_t rows_most = 2 * (std::max(reach(run.y1), reach(run.y2)) + 1) + snapshot_band_rows;
+  snapshot_rows(run, snapshot.buffer.handle(), &q, zoom_row, rows_most);
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 // Gaussian blur of the blur plug-in: a row pass from the layer into a work buffer of the host,
 // a column pass over that buffer in strips of columns, and the copy back, so that the layer is
-// touched only at the very end (a stop in either pass leaves it as it was). Rows and strips may be
-// shared among several threads: each output value is computed alone, in the same order, so the
-// result does not depend on how many threads there are.
+// touched only at the very end (a stop in either pass leaves it as it was). Rows and pieces of
+// strips may be shared among several threads: each output value is computed alone, in the same
+// order, from the same bytes, so the result does not depend on how many threads there are.
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <condition_variable>
+#include <chrono>
 #include <cstring>
-#include <mutex>
 #include <thread>
+
+#include <immintrin.h>
 
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/gaussian_lines.h"
@@ -24,6 +25,13 @@ namespace {
 // that every row of a strip is one piece of one page and few strips mean few calls into it.
 int32_t strip_columns(int32_t bpp) { return sdk_page_width / bpp; }
 constexpr int32_t max_helpers = 15;
+// Column pieces each thread may take at least: a layer only a few strips wide is also cut across
+// its rows, so that a thread that starts late or shares its processor does not hold the others up
+// for a whole strip.
+constexpr int32_t pieces_a_thread = 8;
+// The rows around the cuts across the strips, kept by the row pass, take at most this many bytes;
+// a wider layer has strips enough.
+constexpr int64_t seam_bytes_most = int64_t{16} << 20;
 
 struct tgaussjob {
   tblurrun* run;
@@ -32,6 +40,12 @@ struct tgaussjob {
   int32_t u;
   tvbufferhandle work;
   int64_t row_bytes;
+  const tblurfinish* finish;  // what the third pass does with each blurred row; nil: no third pass
+  // The column pass's pieces: strips of columns, each cut across into segments of rows. A segment
+  // reads the u rows beyond each of its cuts as the row pass left them, from the seams the row pass
+  // kept (seam k: rows cut_k - u .. cut_k + u - 1), since the segment beyond may have written them.
+  int32_t strips = 1, segments = 1;
+  uint8_t* seams = nullptr;  // segments - 1 seams of 2u rows of row_bytes each
   std::atomic<int32_t> next_row{0};
   std::atomic<int32_t> next_strip{0};
   std::atomic<int32_t> next_put{0};
@@ -75,6 +89,26 @@ void split_planes(float* block, int64_t length, int32_t count, float** planes) {
   for (int32_t c = 0; c < count; ++c) planes[c] = block + c * length;
 }
 
+// The first row of segment g (g = segments: the height).
+int32_t gaussian_segment_first(const tgaussjob& job, int32_t g) {
+  return int32_t(int64_t(job.run->height) * g / job.segments);
+}
+
+// Seam k's copy of row r (cut_k - u <= r < cut_k + u).
+uint8_t* gaussian_seam_row(const tgaussjob& job, int32_t k, int32_t r) {
+  const int32_t cut = gaussian_segment_first(job, k + 1);
+  return job.seams + (int64_t(k) * 2 * job.u + (r - cut + job.u)) * job.row_bytes;
+}
+
+// Row r as the row pass wrote it, into every seam that holds it. Segments are taller than 2u rows,
+// so at most one does.
+void gaussian_keep_seam(const tgaussjob& job, int32_t r, const uint8_t* bytes) {
+  for (int32_t k = 0; k + 1 < job.segments; ++k) {
+    const int32_t cut = gaussian_segment_first(job, k + 1);
+    if (r >= cut - job.u && r < cut + job.u) std::memcpy(gaussian_seam_row(job, k, r), bytes, size_t(job.row_bytes));
+  }
+}
+
 void row_pass(tgaussjob& job, bool reports) {
   const tblurrun& run = *job.run;
   const int32_t planes_n = job.layout.colours + 1, u = job.u, w = run.width;
@@ -100,26 +134,35 @@ void row_pass(tgaussjob& job, bool reports) {
       convolve_lanes(in[c], 1, job.k, 2 * u + 1, out[c], w);
     }
     store_sums(job.layout, out, 0, w, row.get());
+    gaussian_keep_seam(job, r, row.get());
     if (!run.api->buffer_write(row.get(), job.row_bytes, job.work, r * job.row_bytes)) job.stop = true;
   }
 }
 
 // Converts row y of columns c0 .. c0 + n - 1 of the work buffer into ring slot slot and its twin
 // slot + slots, so that any 2u + 1 rows in order lie one after another from some slot on.
+// Rows above segment g's first row or from its end row on come from the seams at its cuts.
 bool load_ring_row(tgaussjob& job, float* const* in, int32_t y, int64_t at, int32_t n, int32_t slot,
-                   int32_t slots, uint8_t* bytes) {
+                   int32_t slots, uint8_t* bytes, int32_t g) {
   const tblurrun& run = *job.run;
-  if (!run.api->buffer_read(job.work, y * job.row_bytes + at, bytes, int64_t(n) * job.layout.bpp)) return false;
-  load_planes(job.layout, bytes, n, in, int64_t(slot) * n);
+  const uint8_t* from = bytes;
+  if (y < gaussian_segment_first(job, g))
+    from = gaussian_seam_row(job, g - 1, y) + at;
+  else if (y >= gaussian_segment_first(job, g + 1))
+    from = gaussian_seam_row(job, g, y) + at;
+  else if (!run.api->buffer_read(job.work, y * job.row_bytes + at, bytes, int64_t(n) * job.layout.bpp))
+    return false;
+  load_planes(job.layout, from, n, in, int64_t(slot) * n);
   for (int32_t c = 0; c <= job.layout.colours; ++c)
     std::memcpy(in[c] + int64_t(slot + slots) * n, in[c] + int64_t(slot) * n, n * sizeof(float));
   return true;
 }
 
-// Each strip of columns goes down the rows once: the 2u + 1 rows an output row needs are held in a
-// ring (every slot twice), so the planes stay in the processor's cache however tall the layer is.
-// Row r of the strip is written back only after row r + u was read, and rows past the bottom repeat
-// the last row, which is written last.
+// Each piece (a strip of columns, a segment of its rows) goes down its rows once: the 2u + 1 rows an
+// output row needs are held in a ring (every slot twice), so the planes stay in the processor's
+// cache however tall the layer is. Row r of the piece is written back only after row r + u was
+// read, and rows past the bottom repeat the last row, which is written last. Pieces are taken so
+// that threads side by side work on different segments, so on rows of different pages.
 void column_pass(tgaussjob& job, bool reports) {
   const tblurrun& run = *job.run;
   const int32_t planes_n = job.layout.colours + 1, u = job.u, h = run.height, bpp = job.layout.bpp;
@@ -135,29 +178,32 @@ void column_pass(tgaussjob& job, bool reports) {
   }
   float *in[5], *out[5];
   split_planes(sums.get(), columns, planes_n, out);
-  const int32_t strips = (run.width + columns - 1) / columns;
   for (;;) {
-    const int32_t s = job.next_strip.fetch_add(1);
-    if (s >= strips) return;
+    const int32_t k = job.next_strip.fetch_add(1);
+    if (k >= job.strips * job.segments) return;
+    const int32_t s = k % job.strips, g = (k / job.strips + s) % job.segments;
     const int32_t c0 = s * columns, n = std::min(columns, run.width - c0);
-    if (!unit_begins(job, reports, n)) return;
+    // A strip's columns count as progress, shared out among its segments.
+    const int32_t share = int32_t(int64_t(n) * (g + 1) / job.segments - int64_t(n) * g / job.segments);
+    if (!unit_begins(job, reports, share)) return;
     // Planes of n floats a row, so that a column's taps are n floats apart.
     split_planes(source.get(), int64_t(2) * slots * n, planes_n, in);
     const int64_t row_bytes = int64_t(n) * bpp, at = int64_t(c0) * bpp;
-    // Padded row p (0 .. h + 2u - 1) is layer row clamp(p - u, 0, h - 1), held in slot p mod slots.
-    for (int32_t p = 0; p < 2 * u; ++p)
-      if (!load_ring_row(job, in, std::clamp(p - u, 0, h - 1), at, n, p % slots, slots, bytes.get())) {
+    const int32_t first = gaussian_segment_first(job, g), end = gaussian_segment_first(job, g + 1);
+    // Padded row p (first .. end + 2u - 1) is layer row clamp(p - u, 0, h - 1), held in slot p mod slots.
+    for (int32_t p = first; p < first + 2 * u; ++p)
+      if (!load_ring_row(job, in, std::clamp(p - u, 0, h - 1), at, n, p % slots, slots, bytes.get(), g)) {
         job.stop = true;
         return;
       }
-    for (int32_t r = 0; r < h; ++r) {
+    for (int32_t r = first; r < end; ++r) {
       const int32_t p = r + 2 * u;
-      if (!load_ring_row(job, in, std::min(p - u, h - 1), at, n, p % slots, slots, bytes.get())) {
+      if (!load_ring_row(job, in, std::min(p - u, h - 1), at, n, p % slots, slots, bytes.get(), g)) {
         job.stop = true;
         return;
       }
-      const int64_t first = int64_t(r % slots) * n;
-      for (int32_t c = 0; c < planes_n; ++c) convolve_lanes(in[c] + first, n, job.k, slots, out[c], n);
+      const int64_t from = int64_t(r % slots) * n;
+      for (int32_t c = 0; c < planes_n; ++c) convolve_lanes(in[c] + from, n, job.k, slots, out[c], n);
       // Bytes no channel covers keep the row's own.
       if (spare && !run.api->buffer_read(job.work, r * job.row_bytes + at, result.get(), row_bytes)) job.stop = true;
       store_sums(job.layout, out, 0, n, result.get());
@@ -166,19 +212,21 @@ void column_pass(tgaussjob& job, bool reports) {
   }
 }
 
-// The blurred rows into the layer, a row at a time, on any number of threads (the host's row writer
-// may be called from several). Not stopped by Esc: the layer is then already half written.
-void put_back_pass(tgaussjob& job, bool) {
+// The blurred rows to the run's finishing procedure (into the layer), a row at a time, on any
+// number of threads (the host's row calls may come from several). Not stopped by Esc: the layer is
+// then already half written. Rows are claimed as the row pass claims them, so threads side by side
+// work on different pages.
+void gaussian_finish_pass(tgaussjob& job, bool) {
   if (job.stop) return;  // a pass before it stopped: the layer stays as it was
   const tblurrun& run = *job.run;
-  thostblock<uint8_t> row(run.api, job.row_bytes);
-  if (!row) return;  // the rows are left to the other threads
+  thostblock<uint8_t> row(run.api, job.row_bytes), scratch(run.api, job.row_bytes);
+  if (!row || !scratch) return;  // the rows are left to the other threads
   for (;;) {
     const int32_t k = job.next_put.fetch_add(1);
     if (k >= run.height) return;
     const int32_t r = claimed_row(k, run.height);
     run.api->buffer_read(job.work, int64_t(r) * job.row_bytes, row.get(), job.row_bytes);
-    run.api->layer_put_row(run.image, run.layer, run.x1, run.y1 + r, run.x2, row.get());
+    job.finish->row(run, job.finish->context, r, row.get(), scratch.get());
   }
 }
 
@@ -189,43 +237,80 @@ struct tpasslist {
   int32_t count;
 };
 
-// A barrier of the run's threads.
-struct tbarrier {
-  std::mutex lock;
-  std::condition_variable turned;
-  int32_t parties = INT32_MAX;
-  int32_t waiting = 0;
-  int64_t generation = 0;
-  void set_parties(int32_t n) {
-    std::lock_guard<std::mutex> g(lock);
-    parties = n;
-  }
-  void wait() {
-    std::unique_lock<std::mutex> g(lock);
-    const int64_t mine = generation;
-    if (++waiting == parties) {
-      waiting = 0;
-      ++generation;
-      turned.notify_all();
+// Waits until value differs from seen: spinning a while first, since the threads of a pass mostly
+// end within that and a thread woken from its sleep may wait long for a processor on a busy machine,
+// holding up the whole next pass.
+void gaussian_wait_change(const std::atomic<int32_t>& value, int32_t seen) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  for (int32_t i = 1; value.load() == seen; ++i) {
+    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) {
+      while (value.load() == seen) value.wait(seen);
       return;
     }
-    turned.wait(g, [&] { return generation != mine; });
+    _mm_pause();
+  }
+}
+
+// The end of a pass: the helpers arrive and wait; the worker's own thread waits for all of them,
+// does what lies between the passes (reports their progress) and lets them go, so each thread
+// wakes once between two passes.
+struct tgaussiangate {
+  int32_t helpers = 0;
+  std::atomic<int32_t> arrived{0};
+  std::atomic<int32_t> generation{0};
+  void helper_waits() {
+    const int32_t mine = generation.load();
+    arrived.fetch_add(1);
+    arrived.notify_one();
+    gaussian_wait_change(generation, mine);
+  }
+  template <class F>
+  void worker_waits(F between) {
+    for (int32_t seen = arrived.load(); seen < helpers; seen = arrived.load()) gaussian_wait_change(arrived, seen);
+    arrived.store(0);
+    between();
+    generation.fetch_add(1);
+    generation.notify_all();
   }
 };
+
+// Strips and segments of the column pass for the run's threads, and the memory of its seams; false
+// (the run stopped) without that memory.
+bool gaussian_cut_strips(tgaussjob& job, int32_t threads) {
+  const int32_t columns = strip_columns(job.layout.bpp);
+  job.strips = (job.run->width + columns - 1) / columns;
+  int32_t segments = 1;
+  if (threads > 1 && job.strips < pieces_a_thread * threads) {
+    // Segments taller than 8u rows, so that filling their rings reads at most a quarter more.
+    segments = (pieces_a_thread * threads + job.strips - 1) / job.strips;
+    segments = std::min(segments, job.run->height / std::max(8 * job.u, 32));
+    const int64_t seam = 2 * int64_t(job.u) * job.row_bytes;
+    segments = int32_t(std::min<int64_t>(segments, seam_bytes_most / std::max<int64_t>(seam, 1) + 1));
+  }
+  job.segments = std::max(1, segments);
+  if (job.segments == 1) return true;
+  job.seams = static_cast<uint8_t*>(sdk_alloc(job.run->api, int64_t(job.segments - 1) * 2 * job.u * job.row_bytes));
+  if (!job.seams) job.stop = true;
+  return job.seams != nullptr;
+}
 
 // The passes on the calling thread and on the helpers, members of the program's crew held for the
 // whole run rather than once a pass; returns once all ended. The calling thread reports the
 // progress of units the helpers began after each pass.
 void run_passes(tgaussjob& job, const tpasslist& passes, int32_t helpers) {
   const tcrewhold crew(helpers);
-  tbarrier barrier;
-  barrier.set_parties(crew.members + 1);
+  tgaussiangate gate;
+  gate.helpers = crew.members;
+  if (!gaussian_cut_strips(job, crew.members + 1)) return;
   crew_run(crew, [&](int32_t k) {
     for (int32_t i = 0; i < passes.count; ++i) {
       passes.pass[i](job, k == 0);
-      barrier.wait();  // the pass ended on every thread
-      if (k == 0) report_up_to(job, job.claimed);
-      barrier.wait();  // its progress reported: a stop there is seen by the next pass
+      // Once the pass ended on every thread, its progress is reported: a stop there is seen by the
+      // next pass.
+      if (k == 0)
+        gate.worker_waits([&] { report_up_to(job, job.claimed); });
+      else
+        gate.helper_waits();
     }
   });
 }
@@ -237,9 +322,9 @@ int32_t helper_count(int32_t units) {
   return std::max(0, std::min(threads, units) - 1);
 }
 
-// The blur of the run into work; with put_back the rows then go into the layer unless the run
-// stopped. One crew of threads serves every pass.
-bool blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, bool put_back) {
+// The blur of the run into work, then each row to finish unless the run stopped. One crew of
+// threads serves every pass.
+bool blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, const tblurfinish* finish) {
   tgausslayout layout;
   if (!gauss_layout_of(*run.record, layout) || layout.bpp != run.bpp || !work) return false;
   thostblock<float> kernel(run.api, blur_kernel_taps);
@@ -252,22 +337,30 @@ bool blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, bool put_back
   job.u = u;
   job.row_bytes = int64_t(run.width) * run.bpp;
   job.work = work;
-  tpasslist passes{{row_pass, column_pass, put_back_pass}, put_back ? 3 : 2};
+  job.finish = finish;
+  tpasslist passes{{row_pass, column_pass, gaussian_finish_pass}, finish ? 3 : 2};
   run_passes(job, passes, helper_count(run.height));
+  sdk_free(run.api, job.seams);
   return !job.stop;
+}
+
+// A blurred row straight into the layer.
+void gaussian_put_back_row(const tblurrun& run, const void*, int32_t r, uint8_t* blurred, uint8_t*) {
+  run.api->layer_put_row(run.image, run.layer, run.x1, run.y1 + r, run.x2, blurred);
 }
 
 void gaussian_rows(tblurrun& run) {
   const int32_t radius = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 40), 1, 500));
   const int64_t row_bytes = int64_t(run.width) * run.bpp;
   thostbuffer work(run.api, row_bytes * run.height, static_cast<int32_t>(row_bytes));
-  if (work) blur_into(run, radius, work.handle(), true);
+  const tblurfinish put_back{gaussian_put_back_row, nullptr};
+  if (work) blur_into(run, radius, work.handle(), &put_back);
 }
 
 }  // namespace
 
-bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work) {
-  return blur_into(run, radius, work, false);
+bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, const tblurfinish& finish) {
+  return blur_into(run, radius, work, &finish);
 }
 
 void worker_gaussian_blur(intptr_t n) { blur_worker<gaussian_rows>(n); }

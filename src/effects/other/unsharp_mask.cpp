@@ -9,13 +9,11 @@
 #include <cstring>
 
 #include "effects/blur/blur_effects.h"
-#include "effects/frame/effect_bands.h"
 #include "effects/other/other_effects.h"
 
 namespace {
 
 struct tunsharpjob {
-  tvbufferhandle work;
   int64_t row_bytes;
   int32_t colours;  // 8-bit colour bytes mixed: 3 RGB, 4 CMYK; 0 for HDR's floats
   float k;
@@ -46,19 +44,13 @@ void unsharp_mix(const tunsharpjob& u, const tblurrun& run, const uint8_t* blurr
   }
 }
 
-void unsharp_mix_band(tbandjob& job, bool) {
-  const tunsharpjob& u = *static_cast<const tunsharpjob*>(job.context);
-  const tblurrun& run = *job.run;
-  thostblock<uint8_t> blurred(run.api, u.row_bytes), row(run.api, u.row_bytes);
-  if (!band_ready(job, blurred && row)) return;
-  tbandcursor cursor;
-  while (band_next(job, false, cursor)) {
-    const int32_t y = run.y1 + cursor.row;
-    run.api->buffer_read(u.work, int64_t(cursor.row) * u.row_bytes, blurred.get(), u.row_bytes);
-    run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
-    unsharp_mix(u, run, blurred.get(), row.get());
-    run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
-  }
+// A blurred row mixed with the layer's row, on the blur's threads.
+void unsharp_mix_row(const tblurrun& run, const void* context, int32_t r, uint8_t* blurred, uint8_t* row) {
+  const tunsharpjob& u = *static_cast<const tunsharpjob*>(context);
+  const int32_t y = run.y1 + r;
+  run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row);
+  unsharp_mix(u, run, blurred, row);
+  run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row);
 }
 
 void unsharp_rows(tblurrun& run) {
@@ -75,16 +67,9 @@ void unsharp_rows(tblurrun& run) {
   u.k = float(amount) / 25.0f;
   u.row_bytes = int64_t(run.width) * run.bpp;
   thostbuffer work(run.api, u.row_bytes * run.height, static_cast<int32_t>(u.row_bytes));
-  if (!work || !gaussian_blur_into(run, radius, work.handle())) return;
-  u.work = work.handle();
-  tbandjob job;
-  job.run = &run;
-  job.rows = run.height;
-  job.context = &u;
-  job.checks = false;
-  // Claims of whole pages where the picture allows, so threads do not share a page's pin word.
-  job.band = fitted_band(run, run.height, job.band, 0, job.shift);
-  run_bands(job, unsharp_mix_band, true);
+  // The mixing is the blur's last pass, on the threads that blurred: no second crew to wake, and
+  // rows taken one at a time end the threads together.
+  if (work) gaussian_blur_into(run, radius, work.handle(), tblurfinish{unsharp_mix_row, &u});
 }
 
 }  // namespace

@@ -165,6 +165,30 @@ TEST_F(BlurTest, EveryLayoutIsTheFormulasConvolutionAlikeOnEveryPathAndThreadCou
   select_kernel_path(best_kernel_path());
 }
 
+// A layer one to three strips of columns wide and many times the kernel's reach tall: on several
+// threads its strips are cut across into segments of rows (of uneven heights here), each reading the
+// rows beyond its cuts as the row pass left them. Every thread count gives the one-thread bytes.
+TEST_F(BlurTest, ColumnsCutIntoSegmentsGiveTheOneThreadBytes) {
+  for (const int32_t which : {0, 1, 2, 8}) {  // RGB, Lab, CMYK and HDR
+    const ttestlayout& lay = test_layouts[which];
+    for (const int32_t radius : {40, 137}) {
+      SCOPED_TRACE(std::string(lay.name) + " radius " + std::to_string(radius));
+      constexpr int32_t w = 300, h = 1001;
+      const int32_t image = random_image(lay, w, h, uint32_t(radius + which));
+      const std::vector<uint8_t> source = pixels(image);
+      std::vector<uint8_t> one;
+      for (const int32_t threads : {1, 3, 8}) {
+        set_pixels(image, source);
+        blur_thread_count = threads;
+        run_direct(sub_gaussian, image, {radius});
+        if (threads == 1) one = pixels(image);
+        else EXPECT_EQ(pixels(image), one) << threads << " threads";
+      }
+      EXPECT_NE(one, source);
+    }
+  }
+}
+
 TEST_F(BlurTest, AUniformAreaStaysUniformAtEveryBorderAndHdrKeepsValuesAboveOne) {
   const int32_t image = rgb_of(64, 48, std::vector<uint8_t>(64 * 48 * 4, 0));
   std::vector<uint8_t> uniform(64 * 48 * 4);

@@ -3,9 +3,10 @@
 // thread count asked here) and in rectangles that start inside a page, so the first band is a
 // short one; the copies taken before the rows (of the rows beyond the bands' edges, or of the whole
 // rectangle), the first passes and Pixelate's last row of blocks are shared among the threads too,
-// and the effects that draw from their plug-in's random source start it from one seed each run; no
-// page stays pinned by the bands' threads once the effect ended, and a picture larger than the
-// memory limit gives the same bytes under it.
+// the Gaussian blur's columns are cut across into segments of rows, and the effects that draw from
+// their plug-in's random source start it from one seed each run; no page stays pinned by the bands'
+// threads once the effect ended, and a picture larger than the memory limit gives the same bytes
+// under it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -112,6 +113,10 @@ TEST_F(EffectThreadsTest, RowEffectsGiveTheSameBytesOnOneThreadAndOnMany) {
       // the transparent type, which reads what the tiles before laid), and Alpha diffusion's draws.
       {"Tiles", {}},         {"Tiles", {{0, 0, 4}, {1, 0, 5}, {2, 0, 10}, {4, 0, 3}}},
       {"Alpha diffusion", {{0, 0, 1}}},
+      // One strip of columns: its rows are cut into segments for the threads.
+      {"Gaussian blur", {}}, {"Unsharp mask", {}},      {"Unsharp mask", {{0, 0, 100}, {1, 0, 3}}},
+      // Zoom blur's caches hold the rows its lines reach, which its offsets move.
+      {"Zoom blur", {}},     {"Zoom blur", {{0, 0, 16}, {1, 0, 0}, {2, 0, 200}}},
   };
   constexpr int32_t width = 41, height = 2100;
   const int32_t image = rgb_image(width, height, 5);
