@@ -529,17 +529,18 @@ inline bool lay_hdr_eight(uint8_t* c, const uint8_t* p, const uint8_t* mask, int
   if (opaque_under != -1) {
     // Laid a step later, once its weights have been read (thdrrow8).
     thdrwaiting8<V>& w = row.fresh();
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
       w.cv[k] = cv[k];
       w.pv[k] = pv[k];
     }
-    w.u = u;
-    w.ct = ct;
+    // The t byte of the weighted rule, from u and ct while they are in registers.
+    w.cv[3] = _mm256_castsi256_ps(
+        _mm256_or_si256(_mm256_andnot_si256(k255, _mm256_castps_si256(cv[3])), laid_transparency8<V>(u, ct, row.constants.half)));
     w.signs = opposite_signs8<V>(cv, pv);
     w.c = c;
     w.by_weights = opaque_under == 0;
-    row.hand();
+    row.hand(u, ct);
     return true;
   }
   {

@@ -276,22 +276,28 @@ struct thdrconstants8 {
 // just below FLT_MIN may round up to it); and colours of opposite signs (signs: the sign bit of each
 // lane set where some channel's colours have opposite signs, as opposite_signs8 gives it).
 // InOrder false leaves the lanes in the order 0, 1, 4, 5, 2, 3, 6, 7, for a group whose every lane
-// counts.
+// counts, and only each lane's sign bit meaningful, as a movemask reads it.
 template <class V, bool InOrder = true>
 inline __m256i unsure_floats8(const __m256d (*g)[2], const __m256* r, __m256i signs, const thdrconstants8<V>& k) {
-  __m256i near = _mm256_set1_epi32(-1), outside = _mm256_setzero_si256();
+  // The first channel starts the least and the greatest: the compiler does not drop a min with all
+  // ones or a max with 0.
+  __m256i near{}, outside{};
 #pragma GCC unroll 3
   for (int ch = 0; ch < 3; ++ch) {
     // The low words of pixels 0, 1, 4, 5 | 2, 3, 6, 7.
     const __m256i words = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(g[ch][0]), _mm256_castpd_ps(g[ch][1]), 0x88));
-    near = _mm256_min_epu32(near, _mm256_and_si256(_mm256_add_epi32(words, k.near_add), k.near_bits));
+    const __m256i near_ch = _mm256_and_si256(_mm256_add_epi32(words, k.near_add), k.near_bits);
     // Twice the magnitude's bits less 0x01000001 wraps above every normal float's but FLT_MIN's.
-    outside = _mm256_max_epu32(outside, _mm256_sub_epi32(_mm256_slli_epi32(_mm256_castps_si256(r[ch]), 1), k.outside_sub));
+    const __m256i outside_ch = _mm256_sub_epi32(_mm256_slli_epi32(_mm256_castps_si256(r[ch]), 1), k.outside_sub);
+    near = ch ? _mm256_min_epu32(near, near_ch) : near_ch;
+    outside = ch ? _mm256_max_epu32(outside, outside_ch) : outside_ch;
   }
   __m256i near_lanes = _mm256_cmpeq_epi32(near, _mm256_setzero_si256());
   if constexpr (InOrder) near_lanes = _mm256_permutevar8x32_epi32(near_lanes, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
   const __m256i outside_lanes = _mm256_cmpeq_epi32(_mm256_max_epu32(outside, k.outside_top), outside);
-  return _mm256_or_si256(_mm256_or_si256(near_lanes, outside_lanes), _mm256_srai_epi32(signs, 31));
+  const __m256i lanes = _mm256_or_si256(near_lanes, outside_lanes);
+  if constexpr (!InOrder) return _mm256_or_si256(lanes, signs);
+  return _mm256_or_si256(lanes, _mm256_srai_epi32(signs, 31));
 }
 
 // The four-by-four transpose within each 128-bit half that takes eight HDR pixels (pixels 2 k and
@@ -316,17 +322,18 @@ inline void stored_hdr8(uint8_t* c, __m256* cv) {
 }
 
 // Eight HDR pixels that are not all laid by the faded rule, waiting to be laid: their channels (red,
-// green, blue, the word holding t; lanes as transposed_hdr8 orders them), u, ct, where they go, and
-// where each lane's weights (low, up) lie in hdr_pair_weights(). Those are asked for (prefetched) when
+// green, blue; lanes as transposed_hdr8 orders them), the composite's word holding t with the t byte
+// round(u ct / 255) already in it (the weighted rule's, laid_transparency8), where they go, and where
+// each lane's weights (low, up) lie in hdr_pair_weights(), which also gives u and ct back to the
+// groups that take the lane masks. Those are asked for (prefetched) when
 // the group starts to wait and read when it is laid: reads from a table of a megabyte, at places that
 // the pixels' own transparencies give, mostly miss the nearer caches, and a step that waits for them
 // holds up every step after it.
 template <class V>
 struct thdrwaiting8 {
-  __m256 cv[4], pv[4];
-  __m256i u, ct;
+  __m256 cv[4], pv[3];
   __m256i signs;  // opposite_signs8 of the channels, taken while they are in registers
-  alignas(32) int32_t at[8];  // each lane's place in hdr_pair_weights()
+  alignas(32) int32_t at[8];  // each lane's place in hdr_pair_weights(): 2 (256 ct + u)
   uint8_t* c;
   bool by_weights;  // no composite pixel is opaque: every pixel may be laid by its pair's weights
 };
@@ -359,8 +366,9 @@ inline void quick_hdr_sums8(const thdrwaiting8<V>& w, const __m256d* low, const 
 // half-way between floats; for u 0, e = (1 + b) - b is exactly 1 (1 + b has at most 33 bits), low 0
 // and up 1, so the sum is P (the colour taken); over a fully transparent pixel, low 0 and up a (1 / a),
 // so the sum lies as near P. A zero, subnormal, infinite or NaN colour makes the sum unsure (u and ct
-// both 255 give e 0 and NaN weights), so the group takes the lane masks. The t byte round(u ct / 255)
-// is ct for u 255, 0 for u 0 and u over a fully transparent pixel, as those cases give it. Over an
+// both 255 give e 0 and NaN weights), so the group takes the lane masks. The t byte round(u ct / 255),
+// already in the group's word, is ct for u 255, 0 for u 0 and u over a fully transparent pixel, as
+// those cases give it. Over an
 // opaque pixel the faded rule rounds differently, so such groups are not laid here. False, with
 // nothing written, where some sum is unsure.
 template <class V>
@@ -369,8 +377,7 @@ inline bool weighted_hdr_all8(thdrwaiting8<V>& w, const __m256d* low, const __m2
   __m256 r[4];
   quick_hdr_sums8(w, low, up, g, r);
   if (_mm256_movemask_ps(_mm256_castsi256_ps(unsure_floats8<V, false>(g, r, w.signs, k))) != 0) return false;
-  r[3] = _mm256_castsi256_ps(_mm256_or_si256(_mm256_andnot_si256(k.low_byte, _mm256_castps_si256(w.cv[3])),
-                                             laid_transparency8<V>(w.u, w.ct, k.half)));
+  r[3] = w.cv[3];
   stored_hdr8<V>(w.c, r);
   return true;
 }
@@ -388,7 +395,8 @@ template <class V>
   if (w.by_weights && weighted_hdr_all8<V>(w, low, up, constants)) return;
   __m256* cv = w.cv;
   const __m256* pv = w.pv;
-  const __m256i u = w.u, ct = w.ct;
+  const __m256i at = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.at));
+  const __m256i u = _mm256_and_si256(_mm256_srli_epi32(at, 1), constants.low_byte), ct = _mm256_srli_epi32(at, 9);
   const tlaycases8<V> k(u, ct);
   const bool any_faded = _mm256_movemask_epi8(k.faded) != 0;
   const bool any_general = _mm256_movemask_epi8(k.general) != 0;
@@ -455,9 +463,9 @@ struct thdrrow8 {
   // The filled group's weights asked for, and the oldest group laid once every slot is taken. A
   // pointer and a test of the oldest slot per group, where counting the waiting groups and finding
   // a slot by its number cost a dozen operations among the group's own.
-  void hand() {
+  void hand(__m256i u, __m256i ct) {
     thdrwaiting8<V>& w = *fill;
-    const __m256i idx = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(w.ct, 8), w.u), 1);
+    const __m256i idx = _mm256_slli_epi32(_mm256_or_si256(_mm256_slli_epi32(ct, 8), u), 1);
     _mm256_store_si256(reinterpret_cast<__m256i*>(w.at), idx);
     // The prefetches take the places from the register, two lanes a move: read back from memory
     // at once, the lanes wait for the store above to be written.
