@@ -15,6 +15,7 @@
 
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/gaussian_lines.h"
+#include "image/memory/vbuffer.h"
 #include "render/compositor/render_crew.h"
 
 int32_t blur_thread_count = 0;
@@ -74,14 +75,22 @@ bool unit_begins(tgaussjob& job, bool reports, int32_t units) {
   return !job.stop;
 }
 
-// The row the k-th claim of a pass takes: line by line through the page rows (row 0, 128, 256 ...,
-// then 1, 129 ...), so that threads taking claims one after another work on rows of different pages
-// of the host's paged memory rather than all on the same few.
-int32_t claimed_row(int32_t k, int32_t height) {
-  const int32_t lines = sdk_page_height, full = height / lines, rest = height % lines;
-  if (k < rest * (full + 1)) return k % (full + 1) * lines + k / (full + 1);
+// Rows of one claim of the row pass and the last pass: one thread walks them one after another, so
+// the pages they cross are pinned once for all of them (each pass holds its pages,
+// vbuffer_hold_begin).
+constexpr int32_t claim_rows = 16;
+
+int32_t claim_count(int32_t height) { return (height + claim_rows - 1) / claim_rows; }
+
+// The first row of the k-th claim of a pass: claims go line by line through the page rows (rows 0,
+// 128, 256 ..., then 16, 144 ...), so that threads taking claims one after another work on rows of
+// different pages of the host's paged memory rather than all on the same few.
+int32_t claimed_first_row(int32_t k, int32_t height) {
+  const int32_t lines = sdk_page_height / claim_rows, claims = claim_count(height);
+  const int32_t full = claims / lines, rest = claims % lines;
+  if (k < rest * (full + 1)) return (k % (full + 1) * lines + k / (full + 1)) * claim_rows;
   k -= rest * (full + 1);
-  return k % full * lines + rest + k / full;
+  return (k % full * lines + rest + k / full) * claim_rows;
 }
 
 // Plane pointers into one block of floats: planes of the given length one after another.
@@ -122,20 +131,24 @@ void row_pass(tgaussjob& job, bool reports) {
   float *in[5], *out[5];
   split_planes(source.get(), padded, planes_n, in);
   split_planes(sums.get(), w, planes_n, out);
+  const tvbufferhold hold;
   for (;;) {
     const int32_t k = job.next_row.fetch_add(1);
-    if (k >= run.height || !unit_begins(job, reports, 1)) return;
-    const int32_t r = claimed_row(k, run.height);
-    run.api->layer_get_row(run.image, run.layer, run.x1, run.y1 + r, run.x2, row.get());
-    load_planes(job.layout, row.get(), w, in, u);
-    for (int32_t c = 0; c < planes_n; ++c) {
-      std::fill(in[c], in[c] + u, in[c][u]);
-      std::fill(in[c] + u + w, in[c] + padded, in[c][u + w - 1]);
-      convolve_lanes(in[c], 1, job.k, 2 * u + 1, out[c], w);
+    if (k >= claim_count(run.height)) return;
+    const int32_t first = claimed_first_row(k, run.height), end = std::min(first + claim_rows, run.height);
+    for (int32_t r = first; r < end; ++r) {
+      if (!unit_begins(job, reports, 1)) return;
+      run.api->layer_get_row(run.image, run.layer, run.x1, run.y1 + r, run.x2, row.get());
+      load_planes(job.layout, row.get(), w, in, u);
+      for (int32_t c = 0; c < planes_n; ++c) {
+        std::fill(in[c], in[c] + u, in[c][u]);
+        std::fill(in[c] + u + w, in[c] + padded, in[c][u + w - 1]);
+        convolve_lanes(in[c], 1, job.k, 2 * u + 1, out[c], w);
+      }
+      store_sums(job.layout, out, 0, w, row.get());
+      gaussian_keep_seam(job, r, row.get());
+      if (!run.api->buffer_write(row.get(), job.row_bytes, job.work, r * job.row_bytes)) job.stop = true;
     }
-    store_sums(job.layout, out, 0, w, row.get());
-    gaussian_keep_seam(job, r, row.get());
-    if (!run.api->buffer_write(row.get(), job.row_bytes, job.work, r * job.row_bytes)) job.stop = true;
   }
 }
 
@@ -178,6 +191,7 @@ void column_pass(tgaussjob& job, bool reports) {
   }
   float *in[5], *out[5];
   split_planes(sums.get(), columns, planes_n, out);
+  const tvbufferhold hold;
   for (;;) {
     const int32_t k = job.next_strip.fetch_add(1);
     if (k >= job.strips * job.segments) return;
@@ -221,12 +235,15 @@ void gaussian_finish_pass(tgaussjob& job, bool) {
   const tblurrun& run = *job.run;
   thostblock<uint8_t> row(run.api, job.row_bytes), scratch(run.api, job.row_bytes);
   if (!row || !scratch) return;  // the rows are left to the other threads
+  const tvbufferhold hold;
   for (;;) {
     const int32_t k = job.next_put.fetch_add(1);
-    if (k >= run.height) return;
-    const int32_t r = claimed_row(k, run.height);
-    run.api->buffer_read(job.work, int64_t(r) * job.row_bytes, row.get(), job.row_bytes);
-    job.finish->row(run, job.finish->context, r, row.get(), scratch.get());
+    if (k >= claim_count(run.height)) return;
+    const int32_t first = claimed_first_row(k, run.height), end = std::min(first + claim_rows, run.height);
+    for (int32_t r = first; r < end; ++r) {
+      run.api->buffer_read(job.work, int64_t(r) * job.row_bytes, row.get(), job.row_bytes);
+      job.finish->row(run, job.finish->context, r, row.get(), scratch.get());
+    }
   }
 }
 
