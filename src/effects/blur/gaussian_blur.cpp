@@ -11,8 +11,6 @@
 #include <cstring>
 #include <thread>
 
-#include <immintrin.h>
-
 #include "effects/blur/blur_effects.h"
 #include "effects/blur/gaussian_lines.h"
 #include "image/memory/vbuffer.h"
@@ -258,14 +256,8 @@ struct tpasslist {
 // end within that and a thread woken from its sleep may wait long for a processor on a busy machine,
 // holding up the whole next pass.
 void gaussian_wait_change(const std::atomic<int32_t>& value, int32_t seen) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-  for (int32_t i = 1; value.load() == seen; ++i) {
-    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) {
-      while (value.load() == seen) value.wait(seen);
-      return;
-    }
-    _mm_pause();
-  }
+  if (crew_spin_until([&] { return value.load() != seen; }, std::chrono::microseconds(200))) return;
+  while (value.load() == seen) value.wait(seen);
 }
 
 // The end of a pass: the helpers arrive and wait; the worker's own thread waits for all of them,

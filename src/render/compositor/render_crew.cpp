@@ -6,8 +6,6 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,13 +36,7 @@ int32_t crew_started = 0;
 
 // Takes the semaphore, spinning a short while before it sleeps on it.
 void crew_wait(std::binary_semaphore& s) {
-  const auto until = std::chrono::steady_clock::now() + crew_spin;
-  for (int32_t i = 1;; ++i) {
-    if (s.try_acquire()) return;
-    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
-    _mm_pause();
-  }
-  s.acquire();
+  if (!crew_spin_until([&] { return s.try_acquire(); }, crew_spin)) s.acquire();
 }
 
 void* crew_member_main(void* argument) {

@@ -5,8 +5,11 @@
 // bands beside a render's step, a run started from inside a job): a run holds idle members and
 // starts more while the crew is smaller than crew_most, never waiting for members another run holds.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
+
+#include <immintrin.h>
 
 // Members the crew keeps at most, and members one hold may have.
 constexpr int32_t crew_most = 64;
@@ -37,3 +40,16 @@ void run_on_crew(int32_t count, const std::function<void(int32_t)>& job);
 // The processors the program may run on (its affinity; the machine's count when that cannot be
 // read): more threads than these only take turns on them, paying their switches.
 int32_t crew_processors();
+
+// Spins until done() is true, for at most about spin; false when it was not by then, and the caller
+// sleeps until it is. Waking a sleeping thread costs tens of microseconds on each side, and on a busy
+// machine a woken thread may wait long for a processor, so the ends of a pass are waited for awake.
+template <class F>
+bool crew_spin_until(F done, std::chrono::microseconds spin) {
+  const auto until = std::chrono::steady_clock::now() + spin;
+  for (int32_t i = 1; !done(); ++i) {
+    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+    _mm_pause();
+  }
+  return true;
+}
