@@ -87,30 +87,33 @@ int32_t hold_all_most() {
 
 }  // namespace
 
-int32_t vbuffer_take_stamp() {
-  tholdstate& h = hold_state;
-  if (h.depth > 0) {
-    // A batch that reaches past the clock's wrap skips 0, as single stamps do.
-    for (;;) {
-      if (h.stamps_left == 0) {
-        h.stamp_next = static_cast<uint32_t>(vbuffer_clock.fetch_add(hold_stamp_batch, std::memory_order_relaxed));
-        h.stamps_left = hold_stamp_batch;
-        if (h.stamp_next + hold_stamp_batch == 0) {
-          int32_t wrapped = 0;
-          vbuffer_clock.compare_exchange_strong(wrapped, 1, std::memory_order_relaxed);
-        }
-      }
-      --h.stamps_left;
-      const int32_t stamp = static_cast<int32_t>(h.stamp_next++);
-      if (stamp != 0) return stamp;
-    }
-  }
-  const int32_t stamp = vbuffer_clock.fetch_add(1, std::memory_order_relaxed);
-  if (stamp == -1) {  // after a wrap, 0 keeps meaning "oldest" only
+namespace {
+
+// The clock's next count stamps (the first returned); after a wrap, 0 keeps meaning "oldest" only.
+uint32_t hold_clock_take(int32_t count) {
+  const uint32_t first = static_cast<uint32_t>(vbuffer_clock.fetch_add(count, std::memory_order_relaxed));
+  if (first + uint32_t(count) == 0) {
     int32_t wrapped = 0;
     vbuffer_clock.compare_exchange_strong(wrapped, 1, std::memory_order_relaxed);
   }
-  return stamp;
+  return first;
+}
+
+}  // namespace
+
+int32_t vbuffer_take_stamp() {
+  tholdstate& h = hold_state;
+  if (h.depth == 0) return static_cast<int32_t>(hold_clock_take(1));
+  // A batch that reaches past the clock's wrap skips 0, as single stamps do.
+  for (;;) {
+    if (h.stamps_left == 0) {
+      h.stamp_next = hold_clock_take(hold_stamp_batch);
+      h.stamps_left = hold_stamp_batch;
+    }
+    --h.stamps_left;
+    const int32_t stamp = static_cast<int32_t>(h.stamp_next++);
+    if (stamp != 0) return stamp;
+  }
 }
 
 tvbufferheld* vbuffer_held(const tvbufferpagerecord* page) {
