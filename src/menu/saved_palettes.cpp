@@ -46,6 +46,13 @@ const tsavedwindow saved_windows[] = {
     {&optimize_window_placement, open_web_tools_saved, &web_tools_window},
 };
 
+// The placements of windows that the start-up never reopens but whose owners build them from the
+// client rectangle, as the panels' owners do: the custom colour picker and the help assistant. Read
+// back as the outer rectangle, a placement never stored would pass for a stored one at the desktop's
+// corner, and a stored one would grow by the frame at every start.
+twindowplacement* const client_placements_of_owners[] = {&color_picker_window_placement,
+                                                         &assistant_window_placement};
+
 }  // namespace
 
 bool saved_window_managed(const twindowplacement& placement) {
@@ -67,4 +74,5 @@ void open_saved_palettes() {
     else
       placement_outer_to_client(*w.placement);
   }
+  for (twindowplacement* p : client_placements_of_owners) placement_outer_to_client(*p);
 }

@@ -2,7 +2,9 @@
 // drawn, then the info bar and the Tools window, which always open, then the Texture preview, Quick
 // Zoom, Layers, Tool options, Brushes, Patterns, Navigator, clipboard, Colors and Workspaces windows
 // that were open at the last exit, each docked again when it was docked. The animation controls and
-// the web tools reopen through their own openers once those are built.
+// the web tools reopen through their own openers once those are built. The placements of the closed
+// ones, and those of the custom colour picker and the help assistant, become the client rectangles
+// their owners build their windows from.
 #pragma once
 
 #include "gui/surface/gui_settings.h"

@@ -18,7 +18,7 @@
 #include "os/x11_session.h"
 
 int32_t (*ready_image_hook)() = nullptr;
-int32_t (*ready_window_hook)(string255& caption) = nullptr;
+int32_t (*ready_window_hook)(string255& caption, treadyrect& rect) = nullptr;
 
 namespace {
 
@@ -88,16 +88,17 @@ const char* pump_loop_name() {
 void report_ready() {
   if (state == treportstate::off || !ready_report_on() || !read_mark()) return;
   string255 caption;
-  const int32_t window = call_hook_or(0, ready_window_hook, caption);
+  treadyrect rect;
+  const int32_t window = call_hook_or(0, ready_window_hook, caption, rect);
   std::string shown(caption.view());
   for (char& c : shown)
     if (c == '\n' || c == '\r') c = ' ';
   const char* loop = pump_loop_name();
   char line[512];
-  const int length = std::snprintf(line, sizeof line, "ready pass=%lld mark=%ld loop=%s modal=%d image=%d window=%d title=%s\n",
-                                   static_cast<long long>(++passes), newest_mark, loop,
-                                   std::strcmp(loop, main_pump_loop) == 0 ? 0 : 1, call_hook_or(0, ready_image_hook), window,
-                                   shown.c_str());
+  const int length = std::snprintf(
+      line, sizeof line, "ready pass=%lld mark=%ld loop=%s modal=%d image=%d window=%d rect=%d,%d,%d,%d title=%s\n",
+      static_cast<long long>(++passes), newest_mark, loop, std::strcmp(loop, main_pump_loop) == 0 ? 0 : 1,
+      call_hook_or(0, ready_image_hook), window, rect.x1, rect.y1, rect.x2, rect.y2, shown.c_str());
   if (length <= 0) return;
   // One write of a line shorter than a pipe's atomic size: whole, or not at all when the reader
   // lags (the next report says as much).

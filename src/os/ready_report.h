@@ -5,12 +5,13 @@
 // pump writes one line there each time it goes to sleep with every event taken: the loop that
 // pumped has then handled all input that came before and drawn what it draws. The line:
 //
-//   ready pass=<n> mark=<m> loop=<name> modal=<0|1> image=<n> window=<n> title=<caption>
+//   ready pass=<n> mark=<m> loop=<name> modal=<0|1> image=<n> window=<n> rect=<x1>,<y1>,<x2>,<y2> title=<caption>
 //
 // pass counts the reports from 1; mark is the newest mark taken; loop names the loop that pumped
 // (below; a name may hold blanks, so a field runs up to the next field's " key=") and modal is 1
 // unless that is the main loop; image is the current image and window the focused window (0 =
-// none) with its caption, which runs to the end of the line.
+// none) with its rectangle on the screen, frame included (all 0 without a window), and its caption,
+// which runs to the end of the line.
 //
 // A mark is a number a test puts in the property "GAVRO_READY_MARK" (INTEGER, 32 bits) of the
 // program's top-level window after its input. The pump reads the property before each report; the
@@ -41,9 +42,13 @@ constexpr const char* main_pump_loop = "main";
 // The current image for the reports (0 = none). Filled by the image unit's set-up (image_init,
 // image/documents/image_setup.cpp).
 extern int32_t (*ready_image_hook)();
-// The focused window for the reports (0 = none), its caption into caption. Filled by the GUI
-// library's set-up (gui_setup, gui/dialogs/gui_setup.cpp).
-extern int32_t (*ready_window_hook)(string255& caption);
+// A window's rectangle on the screen, edges included.
+struct treadyrect {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+// The focused window for the reports (0 = none), its caption into caption and its rectangle into
+// rect. Filled by the GUI library's set-up (gui_setup, gui/dialogs/gui_setup.cpp).
+extern int32_t (*ready_window_hook)(string255& caption, treadyrect& rect);
 
 // True when a test asked for the reports. The environment is read once, at the first call.
 bool ready_report_on();

@@ -1,7 +1,8 @@
 // The start-up's reopening of the tool windows: without open flags only the info bar and the Tools
 // window appear; a window stored open is opened where it was, and docked at once when it was stored
 // docked; and the placement of a window that was never opened is written back at exit exactly as
-// it was read (a closed window is stored on workspace 1).
+// it was read (a closed window is stored on workspace 1); the colour picker's and the assistant's
+// placements, which no start-up reopens, turn into client rectangles as well.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +45,8 @@ class SavedPalettes : public ToolWindowsDesktop {
     window_border_sizes_hook = skin_frame_sizes;
     window_geometry_hook = table_window_geometry;
     tool_window_placement = {};
+    kept_picker = color_picker_window_placement;
+    kept_assistant = assistant_window_placement;
     // As the configuration reads them when nothing was open: closed, outer rectangles.
     for (twindowplacement* p : reopened_placements) read_window_placement("", *p);
   }
@@ -55,6 +58,10 @@ class SavedPalettes : public ToolWindowsDesktop {
     window_border_sizes_hook = nullptr;
     window_geometry_hook = nullptr;
     window_border_sizes = kept_borders;
+    color_picker_window_placement = kept_picker;
+    assistant_window_placement = kept_assistant;
+    placement_read_as_outer(color_picker_window_placement);
+    placement_read_as_outer(assistant_window_placement);
     ToolWindowsDesktop::TearDown();
   }
   static int32_t windows_in_use() {
@@ -63,6 +70,7 @@ class SavedPalettes : public ToolWindowsDesktop {
     return n;
   }
   tbordersizes kept_borders{};
+  twindowplacement kept_picker{}, kept_assistant{};
 };
 
 }  // namespace
@@ -99,4 +107,19 @@ TEST_F(SavedPalettes, PlacementsOfWindowsNeverOpenedAreWrittenBackAsRead) {
   EXPECT_EQ(placement_text(workspace_window_placement).view(), texts[1]);
   EXPECT_TRUE(saved_window_managed(pattern_window_placement));
   EXPECT_FALSE(saved_window_managed(input_device_window_placement));
+}
+
+// Read back as the outer rectangle, the picker's placement that was never stored passed for one at
+// the desktop's corner (its frame's top above zero), so the picker opened at the left edge under
+// the Tools window instead of where a new window is placed.
+TEST_F(SavedPalettes, ThePickersAndTheAssistantsPlacementsBecomeClientRectanglesToo) {
+  read_window_placement("01000000000000000000", color_picker_window_placement);
+  read_window_placement("01003000400050006000", assistant_window_placement);
+  ASSERT_NE(color_picker_window_placement.y1, 0) << "an outer rectangle as read";
+  open_saved_palettes();
+  const twindowplacement& picker = color_picker_window_placement;
+  EXPECT_EQ((tpixelrect{picker.x1, picker.y1, picker.x2, picker.y2}), (tpixelrect{0, 0, 0, 0})) << "none stored";
+  const twindowplacement& assistant = assistant_window_placement;
+  EXPECT_EQ((tpixelrect{assistant.x1, assistant.y1, assistant.x2, assistant.y2}), (tpixelrect{300, 400, 500, 600}));
+  EXPECT_EQ(placement_text(assistant_window_placement).view(), "01003000400050006000") << "written back as read";
 }

@@ -63,8 +63,9 @@ std::vector<std::string> report_lines(int timeout_ms = 0) {
 }
 
 int32_t shown_image() { return 7; }
-int32_t shown_window(string255& caption) {
+int32_t shown_window(string255& caption, treadyrect& rect) {
   caption = "New file";
+  rect = {10, 20, 300, 400};
   return 3;
 }
 
@@ -116,7 +117,7 @@ TEST_F(ReadyReport, EachLineNamesTheLoopThatPumpsAndTheFactsOfTheHigherUnits) {
     }
     const std::vector<std::string> lines = report_lines(5000);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(after_pass_and_mark(lines[0]), std::string(c.expected) + " image=7 window=3 title=New file");
+    EXPECT_EQ(after_pass_and_mark(lines[0]), std::string(c.expected) + " image=7 window=3 rect=10,20,300,400 title=New file");
   }
   EXPECT_STREQ(pump_loop_name(), "modal") << "the names end with their loops";
 }
@@ -134,7 +135,7 @@ TEST_F(ReadyReport, PassesCountFromOneAndTheFactsAreZeroWithoutTheHigherUnits) {
   EXPECT_GE(first, 1);
   const std::string mark = lines[0].substr(lines[0].find(" mark="), lines[0].find(" loop=") - lines[0].find(" mark="));
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(lines[i], "ready pass=" + std::to_string(first + i) + mark + " loop=main modal=0 image=0 window=0 title=");
+    EXPECT_EQ(lines[i], "ready pass=" + std::to_string(first + i) + mark + " loop=main modal=0 image=0 window=0 rect=0,0,0,0 title=");
 }
 
 TEST_F(ReadyReport, TheTestsReaderGetsEveryFieldBackWhateverBlanksTheNamesHold) {
@@ -153,8 +154,9 @@ TEST_F(ReadyReport, TheTestsReaderGetsEveryFieldBackWhateverBlanksTheNamesHold) 
     SCOPED_TRACE(c.loop);
     static std::string caption;
     caption = c.caption;
-    ready_window_hook = [](string255& shown) {
+    ready_window_hook = [](string255& shown, treadyrect& rect) {
       shown = caption;
+      rect = {-4, 36, 1023, 748};
       return int32_t{3};
     };
     {
@@ -169,6 +171,10 @@ TEST_F(ReadyReport, TheTestsReaderGetsEveryFieldBackWhateverBlanksTheNamesHold) 
     EXPECT_EQ(r.modal, std::string(c.loop) != main_pump_loop);
     EXPECT_EQ(r.image, 7);
     EXPECT_EQ(r.window, 3);
+    EXPECT_EQ(r.x1, -4);
+    EXPECT_EQ(r.y1, 36);
+    EXPECT_EQ(r.x2, 1023);
+    EXPECT_EQ(r.y2, 748);
     EXPECT_EQ(r.title, c.caption);
   }
 }

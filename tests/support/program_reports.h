@@ -27,17 +27,19 @@ struct treadyreport {
   bool modal = false;
   int32_t image = 0;
   int32_t window = 0;
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the focused window's rectangle, frame included
   std::string title;  // the focused window's caption
 };
 
 inline std::ostream& operator<<(std::ostream& out, const treadyreport& r) {
   if (r.pass == 0) return out << "(no report yet)";
   return out << "pass " << r.pass << ", mark " << r.mark << ", loop \"" << r.loop << "\"" << (r.modal ? " (modal)" : "")
-             << ", image " << r.image << ", window " << r.window << " \"" << r.title << "\"";
+             << ", image " << r.image << ", window " << r.window << " \"" << r.title << "\" at (" << r.x1 << ", "
+             << r.y1 << ")-(" << r.x2 << ", " << r.y2 << ")";
 }
 
 // The fields of a report in the order the program writes them (src/os/ready_report.h).
-inline constexpr const char* report_keys[] = {"pass", "mark", "loop", "modal", "image", "window", "title"};
+inline constexpr const char* report_keys[] = {"pass", "mark", "loop", "modal", "image", "window", "rect", "title"};
 
 // The value of key in the line ("key=value"), up to the next field's " key=": a loop's name may
 // hold blanks ("file selector"), and the title, the last field, runs to the end of the line.
@@ -62,6 +64,8 @@ inline treadyreport parse_report(const std::string& line) {
   r.modal = report_field(line, "modal") == "1";
   r.image = std::atoi(report_field(line, "image").c_str());
   r.window = std::atoi(report_field(line, "window").c_str());
+  const std::string rect = report_field(line, "rect");
+  std::sscanf(rect.c_str(), "%d,%d,%d,%d", &r.x1, &r.y1, &r.x2, &r.y2);
   r.title = report_field(line, "title");
   return r;
 }

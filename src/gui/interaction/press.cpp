@@ -19,19 +19,15 @@ bool overlaps(const tpixelrect& a, const tpixelrect& b) {
   return !(a.x1 > b.x2 || a.y1 > b.y2 || a.x2 < b.x1 || a.y2 < b.y1);
 }
 
-// Windows that must stay in front of the pressed look: the tool windows above the clicked window,
-// and for a clicked document window or dialog also every window above it.
+// Windows that must stay in front of the pressed look: every window in front of the clicked window
+// (all of them over the bare desktop).
 void redraw_windows_in_front(int32_t clicked, const tpixelrect& area) {
-  const bool clicked_tool = window_in_use(clicked) && (window_table[clicked].flags & wf_tool);
-  const int32_t clicked_stacking = window_in_use(clicked) ? window_table[clicked].stacking : 0;
+  const bool on_window = window_in_use(clicked);
   for (int32_t i = 1; i <= max_windows; ++i) {
     if (i == clicked || !window_shown(i) || !overlaps(window_rect(i), area)) continue;
-    const bool tool = (window_table[i].flags & wf_tool) != 0;
-    const bool above = window_table[i].stacking > clicked_stacking;
-    if (clicked_tool ? (tool && above) : (tool || above)) {
-      update_after_redraw = 0;
-      redraw_window(i);
-    }
+    if (on_window && !window_in_front(i, clicked)) continue;
+    update_after_redraw = 0;
+    redraw_window(i);
   }
 }
 

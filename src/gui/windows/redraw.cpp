@@ -119,17 +119,9 @@ bool subtract_covering_parts(int32_t window, int32_t x1, int32_t y1, int32_t x2,
   removed |= take_away({x1, y1, x2, d.y1 - 1}, whole);
   removed |= take_away({d.x2 + 1, y1, x2, y2}, whole);
   removed |= take_away({x1, d.y2 + 1, x2, y2}, whole);
-  const twinrecord& w = window_table[window];
-  const bool tool = (w.flags & wf_tool) != 0;
-  for (int32_t i = 1; i <= max_windows; ++i) {
-    if (i == window || !window_shown(i)) continue;
-    const twinrecord& o = window_table[i];
-    const bool other_tool = (o.flags & wf_tool) != 0;
-    // Tool windows always lie above documents and dialogs, whatever their stacking numbers.
-    const bool covers = tool ? (other_tool && o.stacking > w.stacking)
-                             : (other_tool || o.stacking > w.stacking);
-    if (covers) removed |= take_away(window_rect(i), whole);
-  }
+  for (int32_t i = 1; i <= max_windows; ++i)
+    if (i != window && window_shown(i) && window_in_front(i, window))
+      removed |= take_away(window_rect(i), whole);
   return removed;
 }
 
@@ -145,11 +137,8 @@ void redraw_window(int32_t window) {
     update_after_redraw = -1;
     return;
   }
-  twinrecord& w = window_table[window];
-  if ((w.flags & wf_resizable) && !w.docked) {
-    if (w.x2 - w.x1 < w.min_width) w.x2 = w.x1 + w.min_width - 1;
-    if (w.y2 - w.y1 < w.min_height) w.y2 = w.y1 + w.min_height - 1;
-  }
+  keep_minimum_size(window);
+  const twinrecord& w = window_table[window];
   if (redraw_busy) {
     queue_redraw(window);
     return;
@@ -247,6 +236,7 @@ void slide_down(const twinrecord& w, SDL_Surface* after) {
 }  // namespace
 
 void show_window(int32_t window) {
+  settle_new_window(window);
   if (!window_animation) {
     redraw_window(window);
     return;

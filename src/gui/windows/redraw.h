@@ -35,7 +35,8 @@ extern void (*draw_objects_hook)(int32_t window, int32_t x1, int32_t y1, int32_t
 void redraw_window(int32_t window);
 // The same, copying only the object area to the screen (the frame on the screen stays as it is).
 void redraw_window_client(int32_t window);
-// First display of a window just built: redraw_window, or the opening animation when the setting
+// First display of a window just built: the window settles in its place (settle_new_window,
+// gui/windows/window_table.h), then redraw_window, or the opening animation when the setting
 // "WindowAnimation" is on (type 1 slides the window down under its title, type 2 fades it in).
 void show_window(int32_t window);
 // Runs the queued redraws in the order queued, then empties the queue.
@@ -49,6 +50,6 @@ void paint_window_at(int32_t window, int32_t x1, int32_t y1);
 
 // Takes from the back buffer's visible list (already reset to the rectangle's size) what the
 // desktop's outside and the covering windows hide of the screen rectangle (x1, y1, x2, y2) of the
-// window, in coordinates relative to (x1, y1): for a tool window the higher tool windows, for any
-// other window every tool window and every higher window. True when something was taken.
+// window, in coordinates relative to (x1, y1): every window in front of it (window_in_front,
+// gui/windows/window_table.h). True when something was taken.
 bool subtract_covering_parts(int32_t window, int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -18,16 +18,16 @@ void update_title_strip(int32_t window) {
   update_rect(w.x1, w.y1, w.x2, w.y1 + window_border_sizes.top + 19);
 }
 
-// Gives the window the top stacking number and closes the gap it leaves. With only_tools, only tool
-// windows move down, so document windows keep their numbers.
-void move_to_top(int32_t window, bool only_tools) {
+// Gives the window the top stacking number and closes the gap it leaves. With keep_documents, the
+// document windows keep their numbers: only the windows in front of them move down.
+void move_to_top(int32_t window, bool keep_documents) {
   twinrecord& w = window_table[window];
   const int32_t old_number = w.stacking;
   w.stacking = highest_stacking() + 1;
   for (int32_t i = 1; i <= max_windows; ++i) {
     twinrecord& o = window_table[i];
     if (!o.inuse || o.stacking < old_number) continue;
-    if (only_tools && !(o.flags & wf_tool)) continue;
+    if (keep_documents && document_window(i)) continue;
     --o.stacking;
   }
 }

@@ -1,6 +1,8 @@
 // Where windows go: the place proposed for a new window (the largest area around the desktop's
-// upper middle that no tool window covers), keeping rectangles on the desktop, centring on another
-// window, and decoding the encoded corners of window objects.
+// upper middle that no tool window covers), the place a new window settles in at its first display
+// (whole on the desktop and clear of the tool windows where there is room, whatever way its owner
+// chose its rectangle), keeping rectangles on the desktop, centring on another window, and decoding
+// the encoded corners of window objects.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -17,16 +19,40 @@ bool rects_overlap(const tpixelrect& a, const tpixelrect& b) {
   return !(a.x1 > b.x2 || a.y1 > b.y2 || a.x2 < b.x1 || a.y2 < b.y1);
 }
 
-// Inside the desktop and clear of every shown tool window; document windows and dialogs are no
-// obstacle.
+int64_t pixel_count(const tpixelrect& r) { return int64_t(r.x2 - r.x1 + 1) * int64_t(r.y2 - r.y1 + 1); }
+
+int64_t overlap_pixels(const tpixelrect& a, const tpixelrect& b) {
+  if (!rects_overlap(a, b)) return 0;
+  return pixel_count({std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)});
+}
+
+// The pixels of the rectangle under the shown tool windows (a pixel under two counts twice);
+// document windows and dialogs are no obstacle.
+int64_t under_tool_windows(const tpixelrect& r) {
+  int64_t covered = 0;
+  for (int32_t i = 1; i <= max_windows; ++i)
+    if (window_shown(i) && (window_table[i].flags & wf_tool)) covered += overlap_pixels(r, window_rect(i));
+  return covered;
+}
+
+// Inside the desktop and clear of every shown tool window.
 bool area_is_free(const tpixelrect& area) {
   if (area.x1 < desktop_area.x1 || area.y1 < desktop_area.y1 || area.x2 > desktop_area.x2 ||
       area.y2 > desktop_area.y2)
     return false;
-  for (int32_t i = 1; i <= max_windows; ++i)
-    if (window_shown(i) && (window_table[i].flags & wf_tool) && rects_overlap(area, window_rect(i)))
-      return false;
-  return true;
+  return under_tool_windows(area) == 0;
+}
+
+// Moves the rectangle, its size kept, onto the desktop with its top edge at top or below; one
+// larger than the desktop keeps its left and top edges on it.
+void shift_onto_desktop(tpixelrect& r, int32_t top) {
+  const tpixelrect& d = desktop_area;
+  int32_t dx = 0, dy = 0;
+  if (r.x2 > d.x2) dx = d.x2 - r.x2;
+  if (r.y2 > d.y2) dy = d.y2 - r.y2;
+  if (r.x1 + dx < d.x1) dx = d.x1 - r.x1;
+  if (r.y1 + dy < top) dy = top - r.y1;
+  r = {r.x1 + dx, r.y1 + dy, r.x2 + dx, r.y2 + dy};
 }
 
 // Grows one edge of the area in 10-pixel steps for as long as the area stays free.
@@ -47,8 +73,6 @@ struct tgrowth {
 constexpr tgrowth growths[4] = {{&tpixelrect::x1, -10}, {&tpixelrect::x2, 10}, {&tpixelrect::y1, -10},
                                 {&tpixelrect::y2, 10}};
 
-int64_t pixel_count(const tpixelrect& r) { return int64_t(r.x2 - r.x1 + 1) * int64_t(r.y2 - r.y1 + 1); }
-
 // The free area grown from the point edge after edge. Grown left, right, up and down only, an area
 // that first spreads across the desktop is stopped at once by a tool window just below the point
 // (the Layers window at its first place) and leaves a strip; so every order of the four edges is
@@ -68,44 +92,55 @@ tpixelrect free_area_around(int32_t x, int32_t y) {
   return best;
 }
 
-// True when a window placed at the rectangle shows whole and uncovered: grown by the skin's borders
-// as create_window grows it, it lies on the desktop, its top clear of the top bar as keep_on_desktop keeps it, and no shown tool
-// window covers any of it.
-bool whole_and_uncovered(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const tbordersizes& f = window_border_sizes;
-  if (y1 < desktop_area.y1 + window_place_top_band) return false;
-  return area_is_free({x1 - f.left, y1 - f.top, x2 + f.right, y2 + f.bottom});
+// True when the outer rectangle lies on the desktop with its top clear of the top bar, as
+// keep_on_desktop keeps it.
+bool whole_on_desktop(const tpixelrect& r) {
+  const tpixelrect& d = desktop_area;
+  return r.x1 >= d.x1 && r.y1 >= d.y1 + window_place_top_band && r.x2 <= d.x2 && r.y2 <= d.y2;
 }
 
-// Where the rectangle placed at (x1, y1) can go instead to show whole and uncovered, as near to that
-// place as can be: the places that put its outer edges against the desktop's edges or a tool
-// window's edges, or that keep one of its coordinates, tried in every combination. False when there is none.
-bool nearest_uncovered(int32_t& x1, int32_t& y1, int32_t width, int32_t height) {
-  const tbordersizes& f = window_border_sizes;
-  std::vector<int32_t> xs{x1, desktop_area.x1 + f.left, desktop_area.x2 - f.right - width + 1};
-  std::vector<int32_t> ys{y1, std::max(desktop_area.y1 + f.top, desktop_area.y1 + window_place_top_band),
-                          desktop_area.y2 - f.bottom - height + 1};
+// Where the outer rectangle goes to show whole on the desktop and cover as little of the tool
+// windows as it can (none of them where there is room), as near to where it is as can be: the
+// places that put its edges against the desktop's edges or a tool window's edges, or that keep one
+// of its coordinates, tried in every combination. False, with the rectangle unchanged, when it is
+// larger than the desktop.
+bool best_place(tpixelrect& r) {
+  const tpixelrect& d = desktop_area;
+  const int32_t width = r.x2 - r.x1 + 1, height = r.y2 - r.y1 + 1;
+  std::vector<int32_t> xs{r.x1, d.x1, d.x2 - width + 1};
+  std::vector<int32_t> ys{r.y1, d.y1 + window_place_top_band, d.y2 - height + 1};
   for (int32_t i = 1; i <= max_windows; ++i) {
     if (!window_shown(i) || !(window_table[i].flags & wf_tool)) continue;
-    const tpixelrect r = window_rect(i);
-    xs.push_back(r.x2 + 1 + f.left);
-    xs.push_back(r.x1 - f.right - width);
-    ys.push_back(r.y2 + 1 + f.top);
-    ys.push_back(r.y1 - f.bottom - height);
+    const tpixelrect t = window_rect(i);
+    xs.push_back(t.x2 + 1);
+    xs.push_back(t.x1 - width);
+    ys.push_back(t.y2 + 1);
+    ys.push_back(t.y1 - height);
   }
-  int64_t best = -1;
-  int32_t best_x = x1, best_y = y1;
+  bool found = false;
+  int64_t best_covered = 0, best_distance = 0;
+  tpixelrect best{};
   for (int32_t x : xs)
     for (int32_t y : ys) {
-      if (!whole_and_uncovered(x, y, x + width - 1, y + height - 1)) continue;
-      const int64_t d = int64_t(x - x1) * (x - x1) + int64_t(y - y1) * (y - y1);
-      if (best >= 0 && d >= best) continue;
-      best = d, best_x = x, best_y = y;
+      const tpixelrect place{x, y, x + width - 1, y + height - 1};
+      if (!whole_on_desktop(place)) continue;
+      const int64_t covered = under_tool_windows(place);
+      const int64_t distance = int64_t(x - r.x1) * (x - r.x1) + int64_t(y - r.y1) * (y - r.y1);
+      if (found && (covered > best_covered || (covered == best_covered && distance >= best_distance))) continue;
+      found = true, best = place, best_covered = covered, best_distance = distance;
     }
-  if (best < 0) return false;
-  x1 = best_x, y1 = best_y;
-  return true;
+  if (found) r = best;
+  return found;
 }
+
+// The outer rectangle of a window whose client rectangle is given, as create_window grows it.
+tpixelrect outer_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const tbordersizes& f = window_border_sizes;
+  return {x1 - f.left, y1 - f.top, x2 + f.right, y2 + f.bottom};
+}
+
+// True when the outer rectangle shows whole and uncovered.
+bool whole_and_uncovered(const tpixelrect& r) { return whole_on_desktop(r) && under_tool_windows(r) == 0; }
 
 }  // namespace
 
@@ -150,12 +185,18 @@ void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32
     if (y1 < area.y1) y1 = area.y1 + 5;
     if (x2 > area.x2) x2 = area.x2 - 5;
     if (y2 > area.y2) y2 = area.y2 - 5;
-  } else if (!whole_and_uncovered(x1, y1, x2, y2) && nearest_uncovered(x1, y1, w, h)) {
-    // A window that does not fit the free area around the start goes where it shows whole, as a
-    // document window is fitted into that area: a dialog half under the Tools window or with its
-    // buttons under the Navigator cannot be used.
-    x2 = x1 + w - 1;
-    y2 = y1 + h - 1;
+  } else {
+    // A window that does not fit the free area around the start goes where it shows whole and
+    // covers least of the tool windows, as a document window is fitted into that area: a dialog
+    // half under the Tools window or with its buttons under the Navigator cannot be used.
+    tpixelrect r = outer_rect(x1, y1, x2, y2);
+    if (!whole_and_uncovered(r) && best_place(r)) {
+      const tbordersizes& f = window_border_sizes;
+      x1 = r.x1 + f.left;
+      y1 = r.y1 + f.top;
+      x2 = x1 + w - 1;
+      y2 = y1 + h - 1;
+    }
   }
   keep_on_desktop(x1, y1, x2, y2);
 }
@@ -163,23 +204,27 @@ void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32
 void keep_on_desktop(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  if (x2 > desktop_area.x2) {
-    x1 -= x2 - desktop_area.x2;
-    x2 = desktop_area.x2;
-  }
-  if (y2 > desktop_area.y2) {
-    y1 -= y2 - desktop_area.y2;
-    y2 = desktop_area.y2;
-  }
-  if (x1 < desktop_area.x1) {
-    x2 += desktop_area.x1 - x1;
-    x1 = desktop_area.x1;
-  }
   // Keeps a window's title bar clear of the top bar above the desktop.
-  if (y1 < desktop_area.y1 + window_place_top_band) {
-    y2 += desktop_area.y1 + window_place_top_band - y1;
-    y1 = desktop_area.y1 + window_place_top_band;
-  }
+  tpixelrect r{x1, y1, x2, y2};
+  shift_onto_desktop(r, desktop_area.y1 + window_place_top_band);
+  x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
+}
+
+void settle_new_window(int32_t window) {
+  if (!window_in_use(window)) return;
+  twinrecord& w = window_table[window];
+  if (w.first_shown) return;
+  w.first_shown = -1;
+  // A tool window lies in front of every window there is when it opens, where its owner put it (a
+  // panel at its remembered place, a box at the pointer or over its dialog); pop-ups and lists
+  // stand where their owner put them; document windows are fitted by their own rule; a maximised
+  // window keeps its edges.
+  if ((w.flags & (wf_tool | wf_fixed | wf_no_title)) || document_window(window) || window_is_maximized(window))
+    return;
+  keep_minimum_size(window);
+  tpixelrect r = window_rect(window);
+  if (!whole_and_uncovered(r) && !best_place(r)) shift_onto_desktop(r, desktop_area.y1 + window_place_top_band);
+  w.x1 = r.x1, w.y1 = r.y1, w.x2 = r.x2, w.y2 = r.y2;
 }
 
 void centre_in_window(int32_t window, int32_t width, int32_t height, int32_t& x1, int32_t& y1,

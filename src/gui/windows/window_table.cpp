@@ -2,6 +2,8 @@
 // object area of a window.
 #include "gui/windows/window_table.h"
 
+#include "os/ready_report.h"
+
 twinrecord window_table[max_windows + 1];
 
 int32_t active_window = 0;
@@ -43,9 +45,11 @@ string255 window_caption(int32_t window) {
   return string255(w.title.view());
 }
 
-int32_t focused_window_caption(string255& caption) {
+int32_t focused_window_caption(string255& caption, treadyrect& rect) {
   if (!window_in_use(active_window)) return 0;
   caption = window_caption(active_window);
+  const twinrecord& w = window_table[active_window];
+  rect = {w.x1, w.y1, w.x2, w.y2};
   return active_window;
 }
 
@@ -69,6 +73,13 @@ bool window_is_maximized(int32_t window) {
   if (w.x1 != maximize_area.x1 || w.y1 != maximize_area.y1 || w.y2 != maximize_area.y2)
     return false;
   return w.x2 == maximize_area.x2 || w.x2 == maximize_right_limit;
+}
+
+void keep_minimum_size(int32_t window) {
+  twinrecord& w = window_table[window];
+  if (!(w.flags & wf_resizable) || w.docked) return;
+  if (w.x2 - w.x1 < w.min_width) w.x2 = w.x1 + w.min_width - 1;
+  if (w.y2 - w.y1 < w.min_height) w.y2 = w.y1 + w.min_height - 1;
 }
 
 int32_t next_free_window() {
@@ -96,27 +107,28 @@ int32_t top_window() {
   return best;
 }
 
-namespace {
+bool document_window(int32_t window) {
+  if (!window_in_use(window)) return false;
+  const twinrecord& w = window_table[window];
+  return !(w.flags & wf_tool) && w.doc_kind != 0;
+}
 
-// The shown window of one group (tool windows or the others) that holds the point, searched from
-// the highest stacking number down; 0 when none.
-int32_t window_at_in_group(int32_t x, int32_t y, bool tools) {
+bool window_in_front(int32_t a, int32_t b) {
+  const bool a_document = document_window(a), b_document = document_window(b);
+  if (a_document != b_document) return b_document;
+  const int32_t sa = window_table[a].stacking, sb = window_table[b].stacking;
+  return sa != sb ? sa > sb : a < b;
+}
+
+int32_t window_at(int32_t x, int32_t y) {
   int32_t best = 0;
   for (int32_t i = 1; i <= max_windows; ++i) {
     if (!window_shown(i)) continue;
     const twinrecord& w = window_table[i];
-    if (((w.flags & wf_tool) != 0) != tools) continue;
     if (x < w.x1 || x > w.x2 || y < w.y1 || y > w.y2) continue;
-    if (best == 0 || w.stacking > window_table[best].stacking) best = i;
+    if (best == 0 || window_in_front(i, best)) best = i;
   }
   return best;
-}
-
-}  // namespace
-
-int32_t window_at(int32_t x, int32_t y) {
-  int32_t w = window_at_in_group(x, y, true);
-  return w != 0 ? w : window_at_in_group(x, y, false);
 }
 
 int32_t find_window_by_title(std::string_view text) {

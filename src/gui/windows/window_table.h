@@ -17,6 +17,7 @@
 #include "os/shortstr.h"
 
 struct tmenurecord;
+struct treadyrect;
 
 constexpr int32_t max_windows = 128;
 
@@ -93,6 +94,7 @@ struct twinrecord {
   void* attached_block;  // released by close_window
   int32_t tab_offset;
   int32_t memory_details_state[4];
+  int32_t first_shown;  // -1 once show_window has settled the window in its first place
 };
 
 // Windows 1..128; entry 0 exists only so that numbers index directly and is never used.
@@ -125,9 +127,9 @@ bool window_shown(int32_t window);
 // A rectangle of the window; the title used for it (title_proc's text or title).
 tpixelrect window_rect(int32_t window);
 string255 window_caption(int32_t window);
-// The focused window (0 = none) with its caption, for the readiness report's ready_window_hook
-// (os/ready_report.h).
-int32_t focused_window_caption(string255& caption);
+// The focused window (0 = none) with its caption and rectangle, for the readiness report's
+// ready_window_hook (os/ready_report.h).
+int32_t focused_window_caption(string255& caption, treadyrect& rect);
 // The frame inside the skin's borders: frame_edge pixels at the sides and the bottom, frame_top at
 // the top, where the title bar lies.
 constexpr int32_t frame_edge = 3, frame_top = 18;
@@ -140,6 +142,22 @@ tpixelrect object_area(int32_t window);
 void grow_to_object_area(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);
 // True while the window's rectangle equals maximize_area (or with x2 = maximize_right_limit).
 bool window_is_maximized(int32_t window);
+// A resizable window that is not docked and has become smaller than its minimum size grows to it,
+// its top-left corner kept.
+void keep_minimum_size(int32_t window);
+
+// ---- Stacking ----
+//
+// Document windows (image and animation windows, never tool windows) lie behind every other window.
+// Tool windows, dialogs, messages and the other windows lie in front of them, among themselves in the
+// order of their stacking numbers, as documents do among themselves: a new window opens in front of
+// every window there is, a tool window raised by a click comes in front of a dialog, and a dialog
+// activated comes in front again. On equal numbers the lower window number lies in front.
+
+// True for a window in use that is a document window (doc_kind 1 or 2 and no tool window).
+bool document_window(int32_t window);
+// True when window a lies in front of window b (both in use).
+bool window_in_front(int32_t a, int32_t b);
 
 // The next free slot after last_window_slot, wrapping from 128 to 1; 0 when all 128 are in use.
 int32_t next_free_window();
@@ -147,7 +165,7 @@ int32_t next_free_window();
 int32_t highest_stacking();
 // The shown non-tool window with the highest stacking number; 0 when none.
 int32_t top_window();
-// The shown window under the point: tool windows first, then the others, each from the front.
+// The shown window under the point that lies in front of the others there (window_in_front).
 int32_t window_at(int32_t x, int32_t y);
 // The highest-numbered window in use whose title equals the text; 0 when none.
 int32_t find_window_by_title(std::string_view text);
@@ -181,9 +199,20 @@ void free_window_texts();
 // The place for a new window of that outer size: centred in the largest area around the point half
 // across and a third down the desktop that no shown tool window covers, grown from the point in
 // 10-pixel steps (every order of the four edges is tried), and kept on the desktop; with
-// place_fit_once set (it is cleared) an edge outside that area moves 5 pixels inside it.
+// place_fit_once set (it is cleared) an edge outside that area moves 5 pixels inside it, else a
+// window that would not show whole and uncovered there goes where settle_new_window puts it.
 void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2,
                   int32_t& y2);
+// The place a window takes at its first display (show_window), however its owner chose its
+// rectangle (place_window, a remembered placement, beside the active window or the pointer): a
+// window grows to its minimum size and goes, when it would not lie whole on the desktop (its top
+// where keep_on_desktop keeps it) or would lie over a tool window, to the nearest place where it
+// lies whole on the desktop and covers least of
+// the tool windows, none where there is room (it lies in front of them in any case,
+// window_in_front). Tool windows (in front of all others when they open), pop-ups and lists
+// (wf_fixed, wf_no_title), document windows and maximised windows stay as their owners put them.
+// Later calls for the same window change nothing.
+void settle_new_window(int32_t window);
 void centre_in_window(int32_t window, int32_t width, int32_t height, int32_t& x1, int32_t& y1,
                       int32_t& x2, int32_t& y2);
 void keep_on_desktop(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2);

@@ -77,13 +77,10 @@ void read_working_row(int32_t image, const timagerecord& r, int32_t screen_y, co
 
 // Zeroes the part of the mask under every shown window in front of the image's window.
 void cut_windows_in_front(int32_t image_window) {
-  const twinrecord& iw = window_table[image_window];
   const int32_t width = ants_rect.x2 - ants_rect.x1 + 1;
   for (int32_t w = 1; w <= max_windows; ++w) {
+    if (w == image_window || !window_shown(w) || !window_in_front(w, image_window)) continue;
     const twinrecord& o = window_table[w];
-    if (w == image_window || !o.inuse || o.minimized || o.hidden) continue;
-    if (o.workspace != 0 && o.workspace != current_workspace) continue;
-    if (!(o.flags & wf_tool) && o.stacking <= iw.stacking) continue;
     const int32_t x1 = std::max(o.x1, ants_rect.x1), x2 = std::min(o.x2, ants_rect.x2);
     const int32_t y1 = std::max(o.y1, ants_rect.y1), y2 = std::min(o.y2, ants_rect.y2);
     for (int32_t y = y1; y <= y2 && x1 <= x2; ++y)

@@ -362,15 +362,15 @@ TEST_F(ClickDispatch, TitleBarMovesOnALeftPressAndOpensTheWindowMenuOnARightOne)
 TEST_F(ClickDispatch, ModalActiveWindowRefusesClicksOnOthers) {
   static int32_t flag = 0;
   flag = 0;
-  const int32_t below = open_dialog(50, 50, 200, 100, [] { add_checkbox(10, 10, &flag, "Option", 0); });
+  const int32_t below = open_dialog(50, 80, 200, 100, [] { add_checkbox(10, 10, &flag, "Option", 0); });
   const int32_t modal = open_dialog(300, 300, 200, 100, [] {}, wf_close | wf_modal);
   ASSERT_EQ(active_window, modal);
-  click(below, 63, 64);
+  click(below, 63, 94);
   EXPECT_EQ(flag, 0);
   // A pop-up menu window is still clicked.
   static int dummy_menu = 0;
   window_table[below].menu = reinterpret_cast<tmenurecord*>(&dummy_menu);
-  click(below, 63, 64);
+  click(below, 63, 94);
   EXPECT_EQ(flag, -1);
 }
 

@@ -1,5 +1,5 @@
 // Window redraw through the back buffer: tool windows stay in front of documents whatever their
-// numbers, covered parts and the desktop's outside are never painted, wholly covered windows are
+// numbers, a dialog opened after a tool window lies in front of it, covered parts and the desktop's outside are never painted, wholly covered windows are
 // skipped, redraws asked for during a redraw wait for the next flush, the client-only redraw keeps
 // the frame, tab-shaped title bars show the desktop beside the tab, the opening animations, the
 // desktop background and scrolling a part of a window.
@@ -70,6 +70,7 @@ void redraw_target_twice(int32_t) {
 TEST_F(Redraw, ADocumentWindowNeverPaintsOverAToolWindow) {
   const int32_t tool = create_window(200, 150, 400, 300, "tool", wf_tool);
   const int32_t doc = create_window(100, 100, 500, 400, "doc", 0);
+  window_table[doc].doc_kind = 1;
   ASSERT_GT(window_table[doc].stacking, window_table[tool].stacking);
   redraw_window(tool);
   redraw_window(doc);
@@ -82,6 +83,25 @@ TEST_F(Redraw, ADocumentWindowNeverPaintsOverAToolWindow) {
   // The tool window, redrawn, still paints whole.
   redraw_window(tool);
   EXPECT_EQ(painted_at[tool].x1, 200) << "nothing covers it: painted straight onto the screen";
+}
+
+// A dialog opened after a tool window lies in front of it, so its buttons can be seen and clicked; a
+// tool window raised by a click comes in front of the dialog, and the dialog activated comes back.
+TEST_F(Redraw, ADialogOpenedAfterAToolWindowPaintsOverIt) {
+  const int32_t tool = create_window(200, 150, 400, 300, "tool", wf_tool);
+  const int32_t dialog = create_window(100, 100, 500, 400, "dialog", wf_close | wf_modal);
+  redraw_window(tool);
+  redraw_window(dialog);
+  EXPECT_EQ(pixel_at(300, 200), colour_of(dialog));
+  EXPECT_EQ(painted_at[dialog].x1, 100) << "nothing covers it: painted straight onto the screen";
+  EXPECT_EQ(window_at(300, 200), dialog);
+
+  raise_tool_window(tool);
+  EXPECT_EQ(pixel_at(300, 200), colour_of(tool));
+  EXPECT_EQ(window_at(300, 200), tool);
+  redraw_window(dialog);
+  EXPECT_EQ(pixel_at(300, 200), colour_of(tool)) << "the dialog paints only around the raised tool window";
+  EXPECT_EQ(pixel_at(150, 120), colour_of(dialog));
 }
 
 TEST_F(Redraw, APartlyCoveredWindowRepaintsOnlyItsVisibleParts) {

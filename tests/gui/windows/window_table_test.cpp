@@ -69,6 +69,7 @@ TEST_F(WindowTable, NothingIsActivatedPastAModalWindow) {
 
 TEST_F(WindowTable, ToolWindowsAreNeverActiveAndLieAboveDocuments) {
   const int32_t doc = make(100, 100, 400, 400);
+  window_table[doc].doc_kind = 1;
   const int32_t tool = make(300, 200, 500, 300, wf_tool | wf_minimize);
   EXPECT_EQ(window_table[tool].flags & wf_minimize, 0) << "a tool window gets no minimise button";
   EXPECT_EQ(window_table[tool].focus_button, 0);
@@ -90,6 +91,46 @@ TEST_F(WindowTable, ToolWindowsAreNeverActiveAndLieAboveDocuments) {
   EXPECT_EQ(window_table[doc].stacking, doc_number);
   EXPECT_GT(window_table[tool].stacking, window_table[tool2].stacking);
   EXPECT_EQ(window_at(470, 270), tool);
+}
+
+// Documents lie behind every other window; tool windows, dialogs and the other windows lie among
+// themselves by their stacking numbers, so a dialog opened after a tool window lies in front of it.
+TEST_F(WindowTable, DialogsAndToolWindowsLieInTheOrderTheyCameToTheFront) {
+  const int32_t tool = make(300, 200, 500, 300, wf_tool);
+  const int32_t image = make(100, 100, 400, 400, wf_close);
+  window_table[image].doc_kind = 1;
+  const int32_t dialog = make(250, 150, 450, 350, wf_close | wf_modal);
+  const int32_t animation = make(50, 50, 600, 440, wf_close);
+  window_table[animation].doc_kind = 2;
+  window_table[animation].stacking = 99;  // above every number: a document all the same
+  struct tcase {
+    const char* what;
+    int32_t a, b;
+    bool in_front;
+  };
+  const tcase cases[] = {
+      {"a tool window before a document", tool, image, true},
+      {"a document behind a tool window", image, tool, false},
+      {"a dialog opened after the tool window", dialog, tool, true},
+      {"a tool window behind a later dialog", tool, dialog, false},
+      {"a dialog before a document", dialog, image, true},
+      {"a document with the highest number behind a dialog", animation, dialog, false},
+      {"documents among themselves by number", animation, image, true},
+  };
+  for (const tcase& c : cases) EXPECT_EQ(window_in_front(c.a, c.b), c.in_front) << c.what;
+  EXPECT_EQ(window_at(350, 250), dialog);
+  EXPECT_EQ(window_at(150, 120), animation) << "of the documents, the one with the higher number";
+
+  raise_tool_window(tool);
+  EXPECT_TRUE(window_in_front(tool, dialog)) << "a raised tool window comes in front of the dialog";
+  EXPECT_EQ(window_at(350, 250), tool);
+  EXPECT_EQ(window_table[animation].stacking, 99) << "documents keep their numbers";
+
+  // Equal numbers: the lower window number lies in front, as the hit test finds it.
+  window_table[dialog].stacking = window_table[tool].stacking;
+  EXPECT_TRUE(window_in_front(tool, dialog));
+  EXPECT_FALSE(window_in_front(dialog, tool));
+  EXPECT_EQ(window_at(350, 250), tool);
 }
 
 TEST_F(WindowTable, FrameGrowsTheRectangleAndSetsTheMinimumSize) {
