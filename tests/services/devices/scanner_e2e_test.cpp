@@ -2,14 +2,19 @@
 // program's environment): File > Import > "Acquire from scanner" lists the device; choosing it
 // opens the scan dialog, whose Mode list is set to Gray before Scan; the new image window shows a
 // picture without colour. Writes artifacts/scan_dialog_e2e.png (the dialog) and
-// artifacts/scan_e2e.png (the scanned image) for people to judge.
+// artifacts/scan_e2e.png (the scanned image) for people to judge. With the machine's own scanner
+// configuration, whose backends the library loads and unloads, the sanitizer build's program ends
+// without a leak report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/ci_requirements.h"
+#include "support/leak_check.h"
 #include "support/program_session.h"
 
 namespace {
@@ -80,6 +85,25 @@ TEST_F(ScannerProgram, TheDeviceScansInTheModeChosenInTheDialog) {
       coloured += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 2;
     }
   EXPECT_EQ(coloured, 0) << "a grey scan; see artifacts/scan_e2e.png";
+}
+
+TEST_F(ScannerProgram, WithTheMachinesScannerConfigurationTheProgramEndsWithoutALeakReport) {
+  if (!leak_checker_present()) GTEST_SKIP() << "needs LeakSanitizer: the sanitizer build";
+  if (missing_requirement(!std::filesystem::exists("/etc/sane.d/dll.conf"),
+                          "the scanner library's configuration /etc/sane.d (scripts/install-deps.sh)"))
+    return;
+  tprogramrun run;
+  // SANE_CONFIG_DIR unset: the library reads the machine's configuration, as a user's program does.
+  ASSERT_NE(start_program_and_wait(run, session.display, program, home, {"SANE_CONFIG_DIR"}), 0u);
+  // File > Import lists the scanners, so every configured backend was loaded (and unloads at the
+  // end) whether or not the listing after the first frame had begun.
+  ASSERT_TRUE(run.key(XK_f, {XK_Alt_L}));
+  ASSERT_TRUE(run.key(XK_m));
+  ASSERT_EQ(run.report().loop, "menu") << run.report();
+  ASSERT_TRUE(run.key(XK_Escape));
+  ASSERT_TRUE(run.key(XK_Escape));
+  ASSERT_EQ(run.report().loop, "main") << run.report();
+  EXPECT_TRUE(run.quit_with_ctrl_q()) << "a leak report ends the sanitizer build's program with exit code 1";
 }
 
 }  // namespace
