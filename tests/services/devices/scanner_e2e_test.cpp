@@ -93,8 +93,9 @@ TEST_F(ScannerProgram, WithTheMachinesScannerConfigurationTheProgramEndsWithoutA
                           "the scanner library's configuration /etc/sane.d (scripts/install-deps.sh)"))
     return;
   tprogramrun run;
-  // SANE_CONFIG_DIR unset: the library reads the machine's configuration, as a user's program does.
-  ASSERT_NE(start_program_and_wait(run, session.display, program, home, {"SANE_CONFIG_DIR"}), 0u);
+  // As a developer starts it: SANE_CONFIG_DIR unset, so the library reads the machine's
+  // configuration, and no suppression file of the tests.
+  ASSERT_NE(start_program_and_wait(run, session.display, program, home, {"SANE_CONFIG_DIR", "LSAN_OPTIONS"}), 0u);
   // File > Import lists the scanners, so every configured backend was loaded (and unloads at the
   // end) whether or not the listing after the first frame had begun.
   ASSERT_TRUE(run.key(XK_f, {XK_Alt_L}));
