@@ -31,13 +31,7 @@ TEST_F(ScannerProgram, TheDeviceScansInTheModeChosenInTheDialog) {
                    "test-picture \"Color pattern\"\nbr_x 60.0\nbr_y 40.0\n");
   write_user_settings({});  // the Layers and Colors windows closed: dialogs open where the test looks
   tprogramrun run;
-  // The leaks the test device's backend leaves at the scanner library's exit are named by the
-  // library's frames below it only with full stacks (tests/lsan.supp); read by the sanitizer build.
-  const char* options = std::getenv("ASAN_OPTIONS");
-  const std::string unwind = std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") +
-                             "fast_unwind_on_malloc=0";
-  ASSERT_NE(start_program_and_wait(run, session.display, program, home, {"SANE_CONFIG_DIR=" + sane_config.path, unwind}),
-            0u);
+  ASSERT_NE(start_program_and_wait(run, session.display, program, home, {"SANE_CONFIG_DIR=" + sane_config.path}), 0u);
   XWindowAttributes a{};
   XGetWindowAttributes(session.display, run.window, &a);
   // The dialog has the Mode and Resolution rows: 260 x 126 pixels with its frame.
