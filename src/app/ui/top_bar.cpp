@@ -13,6 +13,7 @@
 #include "gui/surface/screen.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
+#include "gui/windows/window_table.h"
 #include "os/files.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
@@ -35,6 +36,16 @@ constexpr std::string_view catalogue_extension = ".mo";
 // The name shown for the language in use.
 std::string_view current_language() {
   return locale_name.empty() ? std::string_view(built_in_language) : locale_name.view();
+}
+
+// The box the last choice showed: the next choice puts its own in its place, so that choosing again
+// and again leaves one box naming the last choice, not a stack of them. The box closes as every
+// message does, through a close procedure of its own, by which a slot that another window has
+// taken since is never mistaken for it.
+int32_t restart_box = 0;
+void close_restart_box() { message_ok(); }
+bool restart_box_open() {
+  return window_in_use(restart_box) && window_table[restart_box].close_proc == close_restart_box;
 }
 
 }  // namespace
@@ -98,8 +109,17 @@ void language_change() {
 void choose_language(int32_t index) {
   if (index < 0 || index >= language_count) return;
   const string255 name = languages[index];
+  if (restart_box_open()) close_window(restart_box);
+  restart_box = 0;
+  const int32_t active_before = active_window;
   message("#" + std::string(format_text2(tr("You will need to restart %s to apply your new locale: %s"),
                                          product_title, name.view())
                                 .view()));
+  // A box shown now is the active window (a message waiting for the main loop opens none).
+  if (active_window != active_before && window_in_use(active_window) &&
+      window_table[active_window].close_proc == message_ok) {
+    restart_box = active_window;
+    window_table[restart_box].close_proc = close_restart_box;
+  }
   locale_name = name.view() == built_in_language ? std::string_view() : name.view();
 }
