@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/shell/status_bar.h"
+#include "gui/text/font.h"
+#include "support/build_files.h"
 #include "tools/paint/paint_fixture.h"
 #include "tools/shapes/curve_tools.h"
 
@@ -90,6 +92,7 @@ TEST_F(CurveTools, PointsAtTheScreensEdgesPutBackWhatTheirMarkersCovered) {
       {"on the left, right and top edges", {{120, 120}, {0, 240}, {639, 240}, {320, 0}}},
       {"the other two corners", {{130, 110}, {639, 0}, {0, 479}, {140, 140}}},
   };
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat"))) << "the markers' numbers are drawn";
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.name);
     const int32_t image = shown_image(110, 110);
