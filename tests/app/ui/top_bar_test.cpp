@@ -13,6 +13,7 @@
 #include "gui/windows/window_table.h"
 #include "os/os_startup.h"
 #include "support/tempdir.h"
+#include "support/window_texts.h"
 
 namespace {
 
@@ -125,6 +126,8 @@ TEST_F(TopBar, RepeatedChoicesLeaveOneRestartBoxNamingTheLastChoice) {
   const std::vector<int32_t> shown = boxes();
   ASSERT_EQ(shown.size(), 1u) << "the boxes stack";
   EXPECT_EQ(shown[0], newest_window());
+  EXPECT_EQ(window_labels(shown[0]),
+            std::vector<std::string>{"You will need to restart Gavro Atelier to apply your new locale: English"});
   EXPECT_TRUE(locale_name.empty());
 
   // The box closed by its OK and another message shown: a new choice leaves that message open.
