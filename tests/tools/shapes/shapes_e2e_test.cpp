@@ -12,7 +12,18 @@
 
 namespace {
 
-class ShapesRun : public ProgramTest {};
+class ShapesRun : public ProgramTest {
+ protected:
+  // Starts the program with the tool and its variant chosen by the settings (a press on its cell
+  // would open its variants) and makes a new white image: the program's window, 0 when a step
+  // failed.
+  Window start_on_new_image(tprogramrun& run, const char* tool, const char* variant_key, const char* variant,
+                            twhitebox& picture) {
+    write_user_settings({{"ActiveTool", tool}, {variant_key, variant}, {"BrushPreview", "FALSE"}});
+    const Window w = start_and_wait(run);
+    return w != 0 && open_new_image(run, picture) ? w : 0;
+  }
+};
 
 TEST_F(ShapesRun, EachToolDrawsWhatIsDraggedAndOneUndoTakesItBack) {
   // Tool number and its variant key; the least the drag of 80 x 40 screen pixels changes.
@@ -29,13 +40,10 @@ TEST_F(ShapesRun, EachToolDrawsWhatIsDraggedAndOneUndoTakesItBack) {
                {"brush_line", 18, "ToolLine", "2", 15}};  // the shipped brush: one pixel, spaced
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    write_user_settings({{"ActiveTool", std::to_string(c.tool)}, {c.variant_key, c.variant}, {"BrushPreview", "FALSE"}});
     tprogramrun run;
-    const Window w = start_and_wait(run);
-    ASSERT_NE(w, 0u);
     twhitebox p;
-    // The tool is already chosen by the settings: a press on its cell would open its variants.
-    ASSERT_TRUE(open_new_image(run, p));
+    const Window w = start_on_new_image(run, std::to_string(c.tool).c_str(), c.variant_key, c.variant, p);
+    ASSERT_NE(w, 0u);
     const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
     const twhitebox around{cx - 60, cy - 40, cx + 60, cy + 40, 0};
     ASSERT_EQ(changed(w, around), 0);
@@ -52,12 +60,10 @@ TEST_F(ShapesRun, EachToolDrawsWhatIsDraggedAndOneUndoTakesItBack) {
 // the fourth), and each marker saves the screen around its point, past the top and the bottom edge.
 // The program takes every click and draws the curve as one step.
 TEST_F(ShapesRun, BezierPointsOnTheMenuBarAndTheBottomRowAreTakenSafely) {
-  write_user_settings({{"ActiveTool", "17"}, {"ToolBezier", "1"}, {"BrushPreview", "FALSE"}});
   tprogramrun run;
-  const Window w = start_and_wait(run);
-  ASSERT_NE(w, 0u);
   twhitebox p;
-  ASSERT_TRUE(open_new_image(run, p));
+  const Window w = start_on_new_image(run, "17", "ToolBezier", "1", p);
+  ASSERT_NE(w, 0u);
   XWindowAttributes a{};
   XGetWindowAttributes(run.display, run.window, &a);
   const int cy = (p.y1 + p.y2) / 2, cx = (p.x1 + p.x2) / 2;
