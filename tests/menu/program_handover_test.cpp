@@ -190,7 +190,7 @@
 #include "effects/deform/deform_plugin.h"
 #include "effects/lighting/lght_plugin.h"
 #include "effects/other/other_plugin.h"
-#include "effects/extras/sundry_plugin.h"
+#include "effects/extras/extras_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
 #include "effects/anim/anim_plugin.h"

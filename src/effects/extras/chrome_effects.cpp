@@ -5,7 +5,7 @@
 // rows it has just written, so it walks on one thread, top to bottom.
 #include <algorithm>
 
-#include "effects/extras/sundry_effects.h"
+#include "effects/extras/extras_effects.h"
 #include "os/rounding.h"
 
 namespace {

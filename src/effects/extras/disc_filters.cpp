@@ -18,7 +18,7 @@
 
 #include "os/intrinsics.h"
 
-#include "effects/extras/sundry_effects.h"
+#include "effects/extras/extras_effects.h"
 
 namespace {
 

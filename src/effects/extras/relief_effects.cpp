@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/extras/sundry_effects.h"
+#include "effects/extras/extras_effects.h"
 #include "os/rounding.h"
 
 namespace {

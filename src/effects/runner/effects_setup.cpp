@@ -11,7 +11,7 @@
 #include "effects/lighting/lght_plugin.h"
 #include "effects/other/other_plugin.h"
 #include "effects/render/render_plugin.h"
-#include "effects/extras/sundry_plugin.h"
+#include "effects/extras/extras_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
 #include "effects/weather/weather_plugin.h"

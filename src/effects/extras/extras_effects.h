@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "effects/frame/row_bands.h"
-#include "effects/extras/sundry_plugin.h"
+#include "effects/extras/extras_plugin.h"
 
 void worker_stroke_alpha(intptr_t n);
 void worker_bump_mapping(intptr_t n);

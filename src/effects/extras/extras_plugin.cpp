@@ -1,10 +1,10 @@
 // The special plug-in's item table and its procedures on the effect plug-in frame (see
 // sundry_plugin.h).
-#include "effects/extras/sundry_plugin.h"
+#include "effects/extras/extras_plugin.h"
 
 #include <iterator>
 
-#include "effects/extras/sundry_effects.h"
+#include "effects/extras/extras_effects.h"
 #include "os/translation.h"
 
 namespace {
