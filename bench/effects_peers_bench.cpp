@@ -58,7 +58,7 @@
 #include "effects/frame/effect_bands.h"
 #include "effects/deform/deform_common.h"
 #include "effects/deform/deform_plugin.h"
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 #include "effects/other/other_plugin.h"
 #include "effects/render/render_plugin.h"
 #include "effects/extras/extras_effects.h"

@@ -20,7 +20,7 @@
 
 #include "bench_effects.h"
 #include "effects/frame/row_bands.h"
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 #include "effects/extras/extras_plugin.h"
 
 namespace {

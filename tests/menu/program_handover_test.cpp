@@ -188,7 +188,7 @@
 #include "effects/blur/blur_plugin.h"
 #include "effects/art/art_plugin.h"
 #include "effects/deform/deform_plugin.h"
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 #include "effects/other/other_plugin.h"
 #include "effects/extras/extras_plugin.h"
 #include "effects/texture/texture_plugin.h"

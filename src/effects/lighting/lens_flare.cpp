@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "effects/frame/row_bands.h"
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 

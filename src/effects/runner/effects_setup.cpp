@@ -8,7 +8,7 @@
 #include "effects/anim/anim_plugin.h"
 #include "effects/blur/blur_plugin.h"
 #include "effects/deform/deform_plugin.h"
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 #include "effects/other/other_plugin.h"
 #include "effects/render/render_plugin.h"
 #include "effects/extras/extras_plugin.h"

@@ -17,7 +17,7 @@
 #include "app/resources/patterns.h"
 #include "effects/frame/row_bands.h"
 #include "effects/lighting/lens_flare.h"
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 #include "effects/extras/extras_effects.h"
 #include "effects/extras/extras_plugin.h"
 #include "effects/texture/texture_effects.h"

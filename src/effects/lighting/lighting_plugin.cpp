@@ -1,6 +1,6 @@
 // The lighting plug-in's item table and its procedures on the effect plug-in frame (see
 // lght_plugin.h).
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 
 #include <iterator>
 
