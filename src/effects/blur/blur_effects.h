@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 #include "image/kernels/plane_blur.h"
 
 // The blur plug-in's frame (blur_plugin.cpp).

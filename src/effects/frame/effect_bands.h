@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 
 // Threads for banded rows, the worker's own included (0: one per processor); tests and benchmarks
 // set 1 for a single thread.

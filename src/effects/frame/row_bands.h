@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 
 // Threads a banded walk uses (0: one per processor, at most 32). Tests and benchmarks set it; 1
 // keeps every walk on the worker's own thread, in the plain order of its effect.

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 
 // Changes row y (image row; pixels x1 .. x2 of the run) in place; false leaves the row unwritten.
 using trowproc = bool (*)(const void* context, const tblurrun& run, int32_t y, uint8_t* row);

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 #include "effects/other/other_plugin.h"
 
 void worker_add_noise(intptr_t n);

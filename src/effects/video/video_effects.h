@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 #include "effects/video/video_plugin.h"
 
 void worker_black_white(intptr_t n);

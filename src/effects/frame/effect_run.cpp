@@ -1,5 +1,5 @@
 // Shared parts of every built-in effect plug-in's workers (see blur_common.h).
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 
 #include <algorithm>
 
