@@ -1123,8 +1123,8 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // lists them); the others wait for their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
-      {&tbuiltinplugins::lght, lght_plugin_register},
-      {&tbuiltinplugins::special, special_plugin_register},
+      {&tbuiltinplugins::lght, lighting_plugin_register},
+      {&tbuiltinplugins::special, extras_plugin_register},
       {&tbuiltinplugins::texture, texture_plugin_register},
       {&tbuiltinplugins::deform, deform_plugin_register},
       {&tbuiltinplugins::art, art_plugin_register},

@@ -15,9 +15,9 @@
 // keeps every walk on the worker's own thread, in the plain order of its effect.
 extern int32_t band_thread_count;
 
-// A worker's run: the record of its slot, the image, layer, rectangle and pixel layout (the blur
-// plug-in's record of a run serves every built-in effect plug-in).
-using tfxrun = tblurrun;
+// A worker's run: the record of its slot, the image, layer, rectangle and pixel layout (the run
+// record every built-in effect plug-in's workers share).
+using tfxrun = teffectrun;
 
 // Reads the record of slot n of the frame; false when there is no record, image, layer or rectangle.
 bool fx_begin(tpluginframe& frame, int32_t n, tfxrun& run);

@@ -159,6 +159,6 @@ void lens_flare_options(tpluginapi* api) {
 
 void worker_lens_flare(intptr_t n) {
   tfxrun run;
-  if (fx_begin(lght_frame, int32_t(n), run)) lens_flare_rows(run);
-  frame_done(lght_frame, int32_t(n));
+  if (fx_begin(lighting_frame, int32_t(n), run)) lens_flare_rows(run);
+  frame_done(lighting_frame, int32_t(n));
 }

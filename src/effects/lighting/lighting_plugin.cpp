@@ -1,5 +1,5 @@
 // The lighting plug-in's item table and its procedures on the effect plug-in frame (see
-// lght_plugin.h).
+// lighting_plugin.h).
 #include "effects/lighting/lighting_plugin.h"
 
 #include <iterator>
@@ -8,24 +8,24 @@
 
 namespace {
 
-const teffectdef lght_effects[] = {
+const teffectdef lighting_effects[] = {
     {"Lens flare", "Lighting effects", ef_options | ef_new_layer | ef_hdr, worker_lens_flare, lens_flare_options,
      nullptr, nullptr},
 };
 
 }  // namespace
 
-tpluginframe lght_frame{"Library: lght.dll, Created: 2009/10/21 16:03:03",
-                        static_cast<int32_t>(std::size(lght_effects)),
-                        lght_effects,
-                        lght_plugin_main,
-                        lght_plugin_poll,
+tpluginframe lighting_frame{"Library: lght.dll, Created: 2009/10/21 16:03:03",
+                        static_cast<int32_t>(std::size(lighting_effects)),
+                        lighting_effects,
+                        lighting_plugin_main,
+                        lighting_plugin_poll,
                         {},
                         {},
                         {},
                         {},
                         {}};
 
-void lght_plugin_register(int32_t* count, tpluginitem** items) { frame_register(lght_frame, count, items); }
-void lght_plugin_main(int32_t command, int32_t subfunction) { frame_main(lght_frame, command, subfunction); }
-void lght_plugin_poll(int32_t* done, int32_t subfunction) { frame_poll(lght_frame, done, subfunction); }
+void lighting_plugin_register(int32_t* count, tpluginitem** items) { frame_register(lighting_frame, count, items); }
+void lighting_plugin_main(int32_t command, int32_t subfunction) { frame_main(lighting_frame, command, subfunction); }
+void lighting_plugin_poll(int32_t* done, int32_t subfunction) { frame_poll(lighting_frame, done, subfunction); }

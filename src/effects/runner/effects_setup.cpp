@@ -52,9 +52,9 @@ void effects_setup() {
   last_effect_ptr = &last_effect;
   builtin_plugins.anim = anim_plugin_register;
   builtin_plugins.blur = blur_plugin_register;
-  builtin_plugins.lght = lght_plugin_register;
+  builtin_plugins.lght = lighting_plugin_register;
   builtin_plugins.render = render_plugin_register;
-  builtin_plugins.special = special_plugin_register;
+  builtin_plugins.special = extras_plugin_register;
   builtin_plugins.texture = texture_plugin_register;
   builtin_plugins.deform = deform_plugin_register;
   builtin_plugins.art = art_plugin_register;
