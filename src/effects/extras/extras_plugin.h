@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/plugin_frame.h"
+#include "effects/frame/effect_table.h"
 
 extern tpluginframe extras_frame;
 
-void extras_plugin_register(int32_t* count, tpluginitem** items);
-void extras_plugin_main(int32_t command, int32_t subfunction);
-void extras_plugin_poll(int32_t* done, int32_t subfunction);
+inline constexpr tplugin_registerproc extras_plugin_register = effect_table_register<extras_frame>;
+inline constexpr tplugin_mainproc extras_plugin_main = effect_table_main<extras_frame>;
+inline constexpr tplugin_pollproc extras_plugin_poll = effect_table_poll<extras_frame>;

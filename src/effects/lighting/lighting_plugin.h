@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/plugin_frame.h"
+#include "effects/frame/effect_table.h"
 
 extern tpluginframe lighting_frame;
 
-void lighting_plugin_register(int32_t* count, tpluginitem** items);
-void lighting_plugin_main(int32_t command, int32_t subfunction);
-void lighting_plugin_poll(int32_t* done, int32_t subfunction);
+inline constexpr tplugin_registerproc lighting_plugin_register = effect_table_register<lighting_frame>;
+inline constexpr tplugin_mainproc lighting_plugin_main = effect_table_main<lighting_frame>;
+inline constexpr tplugin_pollproc lighting_plugin_poll = effect_table_poll<lighting_frame>;

@@ -190,7 +190,7 @@ void alpha_diffusion_rows(teffectrun& run) {
     if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     if (j.counts[y - run.y1] == 0) continue;
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
-    alpha_diffusion_row(j, run.width, row.get(), video_plugin_random);
+    alpha_diffusion_row(j, run.width, row.get(), [](uint32_t n) { return frame_random(video_frame, n); });
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
   }
 }
