@@ -6,13 +6,11 @@
 
 #include "formats/hostile_fixture.h"
 #include "formats/png/png_format.h"
+#include "support/byte_fields.h"
 #include "support/png_fixture.h"
 
 namespace {
 
-std::string be32(uint32_t v) {
-  return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
 std::string chunk(const std::string& type, const std::string& data) {
   const std::string body = type + data;
   return be32(uint32_t(data.size())) + body +
