@@ -17,8 +17,11 @@ mkdir -p "$build"
 exec 9>"$build/.build-lock"
 flock 9
 if [ ! -f "$build/build.ninja" ]; then
+  # Unoptimised and without debug information, which halves the build: the check proves that the
+  # programs build and run, not how fast they fuzz (a folder for fuzzing keeps RelWithDebInfo).
   CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DGAVRO_FUZZ=ON -DGAVRO_TESTS=OFF \
-    -DGAVRO_BENCH=OFF -DGAVRO_FUZZ_SECONDS="$seconds" >/dev/null
+    -DGAVRO_BENCH=OFF -DGAVRO_FUZZ_SECONDS="$seconds" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
 else
   cmake -S "$here" -B "$build" -DGAVRO_FUZZ_SECONDS="$seconds" >/dev/null
 fi
