@@ -284,8 +284,8 @@ void free_repeat_blocks() {
 }
 
 // Whether the buffer's bytes of a page in memory repeat a block (its lines repeat their first 64
-// bytes, and line l is line l - 16), copied into block. Bytes past the buffer's row width and rows,
-// which no reader of the buffer is given, do not count.
+// bytes, and line l is line l - 16), copied into block. Bytes past the buffer's row width and last
+// row, which hold none of its pixels, do not count.
 bool page_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, const uint8_t* memory,
                   uint8_t* block) {
   const int64_t width = vbuffer_page_line_bytes(record, page);
