@@ -1,7 +1,10 @@
 // Hostile icon, icon-library and IFF files: every cut of a sound file, resource trees that loop
 // back or share their branches, counts of 65535 and offsets past the end give a message or skip
-// the entries, never a crash, and leave no buffer behind (the fuzz harnesses' check).
+// the entries, never a crash, and leave no buffer behind (the fuzz harnesses' check); a PNG entry
+// whose chunk claims more than the file holds costs little memory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include "codec_checks.h"
 #include "formats/misc/misc_fixture.h"
@@ -178,6 +181,23 @@ TEST_F(MiscHostile, IconEntriesPointingAnywhereGiveAMessage) {
   const int32_t image = read_as(many + d, misc_item_icon, "many.ico");
   ASSERT_NE(image, 0) << error();
   EXPECT_EQ(image_table[image].layer_count, 32767);
+}
+
+TEST_F(MiscHostile, APngEntryWithAChunkLongerThanTheFileCostsLittle) {
+  // A 1 x 1 PNG whose tEXt chunk claims 2^31 - 1 bytes and ends three bytes later: libpng would
+  // allocate and clear a buffer of the claimed size before it found the data missing.
+  const std::string header = "IHDR" + misc_be32(1) + misc_be32(1) + std::string("\x08\x02\0\0\0", 5);
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), uInt(header.size()));
+  const std::string png = "\x89PNG\r\n\x1a\n" + misc_be32(13) + header + misc_be32(uint32_t(crc)) +
+                          misc_be32(0x7FFFFFFF) + "tEXt" + std::string("a\0b", 3);
+  const std::string ico = misc_le16(0) + misc_le16(1) + misc_le16(1) + std::string{1, 1, 0, 0} + misc_le16(1) +
+                          misc_le16(32) + misc_le32(uint32_t(png.size())) + misc_le32(22) + png;
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_TRUE(check(ico, misc_item_icon));
+  read_as(ico, misc_item_icon, "chunk.ico");
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "kilobytes";
 }
 
 }  // namespace
