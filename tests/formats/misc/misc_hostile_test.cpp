@@ -186,12 +186,12 @@ TEST_F(MiscHostile, IconEntriesPointingAnywhereGiveAMessage) {
 TEST_F(MiscHostile, APngEntryWithAChunkLongerThanTheFileCostsLittle) {
   // A 1 x 1 PNG whose tEXt chunk claims 2^31 - 1 bytes and ends three bytes later: libpng would
   // allocate and clear a buffer of the claimed size before it found the data missing.
-  const std::string header = "IHDR" + misc_be32(1) + misc_be32(1) + std::string("\x08\x02\0\0\0", 5);
+  const std::string header = "IHDR" + be32(1) + be32(1) + std::string("\x08\x02\0\0\0", 5);
   const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), uInt(header.size()));
-  const std::string png = "\x89PNG\r\n\x1a\n" + misc_be32(13) + header + misc_be32(uint32_t(crc)) +
-                          misc_be32(0x7FFFFFFF) + "tEXt" + std::string("a\0b", 3);
-  const std::string ico = misc_le16(0) + misc_le16(1) + misc_le16(1) + std::string{1, 1, 0, 0} + misc_le16(1) +
-                          misc_le16(32) + misc_le32(uint32_t(png.size())) + misc_le32(22) + png;
+  const std::string png = "\x89PNG\r\n\x1a\n" + be32(13) + header + be32(uint32_t(crc)) +
+                          be32(0x7FFFFFFF) + "tEXt" + std::string("a\0b", 3);
+  const std::string ico = le16(0) + le16(1) + le16(1) + std::string{1, 1, 0, 0} + le16(1) +
+                          le16(32) + le32(uint32_t(png.size())) + le32(22) + png;
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
   EXPECT_TRUE(check(ico, misc_item_icon));
