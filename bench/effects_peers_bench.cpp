@@ -58,11 +58,11 @@
 #include "effects/frame/effect_bands.h"
 #include "effects/deform/deform_common.h"
 #include "effects/deform/deform_plugin.h"
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 #include "effects/other/other_plugin.h"
 #include "effects/render/render_plugin.h"
-#include "effects/extras/sundry_effects.h"
-#include "effects/extras/sundry_plugin.h"
+#include "effects/extras/extras_effects.h"
+#include "effects/extras/extras_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
 #include "image/kernels/plane_blur.h"
@@ -83,9 +83,9 @@ namespace {
 // with all the built-in plug-ins that change pixels filed.
 int32_t effect_image() {
   static const int32_t image = [] {
-    start_bench_plugins({blur_plugin_register, lght_plugin_register, special_plugin_register, texture_plugin_register,
-                         other_plugin_register, render_plugin_register, video_plugin_register, deform_plugin_register,
-                         art_plugin_register});
+    start_bench_plugins({blur_plugin_register, lighting_plugin_register, extras_plugin_register,
+                         texture_plugin_register, other_plugin_register, render_plugin_register, video_plugin_register,
+                         deform_plugin_register, art_plugin_register});
     plugin_random_seed_hook = [] { return uint32_t(20091021); };
     return make_bench_image(W, H);
   }();
@@ -226,7 +226,7 @@ void run_named(const char* name, const std::vector<intptr_t>& options, const std
   const int32_t image = effect_image();
   auto found = effects.find(name);
   if (found == effects.end()) found = effects.emplace(name, bench_effect_named(name)).first;
-  for (tpluginframe* frame : {&deform_frame, &art_frame, &render_frame, &special_frame, &other_frame, &video_frame})
+  for (tpluginframe* frame : {&deform_frame, &art_frame, &render_frame, &extras_frame, &other_frame, &video_frame})
     frame->random_state = 0;
   run_bench_effect(found->second, image, options, more);
 }

@@ -20,8 +20,8 @@
 
 #include "bench_effects.h"
 #include "effects/frame/row_bands.h"
-#include "effects/lighting/lght_plugin.h"
-#include "effects/extras/sundry_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
+#include "effects/extras/extras_plugin.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr int32_t bench_width = 4000, bench_height = 3000;
 // The image of random, photograph-like pixels (every transparency 0), made once.
 int32_t bench_image() {
   static const int32_t image = [] {
-    start_bench_plugins({lght_plugin_register, special_plugin_register});
+    start_bench_plugins({lighting_plugin_register, extras_plugin_register});
     return make_bench_image(bench_width, bench_height);
   }();
   return image;

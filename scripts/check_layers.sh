@@ -3,7 +3,8 @@
 # lowest first: a file may include only headers of its own layer and of the layers before it. A
 # call upward goes through a hook that the higher unit's set-up fills. The build reads the same list
 # (--list) to make one library per layer whose include root holds only that layer and those below,
-# so an upward include does not compile either.
+# so an upward include does not compile either. SIBLINGS marks rooms of the list that stand side by
+# side: none of them includes another of its group, though the list puts one before the other.
 #
 #   check_layers.sh [ROOT]   checks ROOT/src (default: the repository), lists every fault, exit 1
 #   check_layers.sh --list   prints the layers, one per line
@@ -27,6 +28,17 @@ LAYERS=(
   program
 )
 
+# Sibling rooms, one group a line: the plug-ins of one kind and the services know nothing of each
+# other, only of the layers below their group (the frame they register through, the EXIF reader).
+# SIBLING_REACHES names the one include between siblings that the code documents, as "from>to":
+# Unsharp mask (effects/other/) blurs with the Gaussian blur's passes (effects/blur/).
+SIBLINGS=(
+  "formats/native formats/png formats/jpeg formats/tiff formats/hdr formats/psd formats/misc formats/small formats/bmp formats/gif formats/pcx formats/tga formats/netpbm"
+  "effects/blur effects/lighting effects/extras effects/texture effects/other effects/video effects/deform effects/art effects/render effects/weather effects/anim"
+  "services/web services/gallery services/import services/help services/print services/devices services/online"
+)
+SIBLING_REACHES=("effects/other>effects/blur")
+
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${LAYERS[@]}"
   exit 0
@@ -40,12 +52,30 @@ src="$root/src"
 cd "$src"
 mapfile -t files < <(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) | sed 's|^\./||' | sort)
 [ ${#files[@]} -gt 0 ] || exit 0
-awk -v layers="${LAYERS[*]}" '
+siblings="$(printf '%s;' "${SIBLINGS[@]}")"
+awk -v layers="${LAYERS[*]}" -v siblings="$siblings" -v reaches="${SIBLING_REACHES[*]}" '
   BEGIN {
     n = split(layers, list, " ")
     for (i = 1; i <= n; ++i) {
       index_of[list[i]] = i
       if (slash = index(list[i], "/")) split_tops[substr(list[i], 1, slash - 1)] = 1
+    }
+    # group_of[room]: the number of its sibling group. A room the list lacks is a fault of the list.
+    g = split(siblings, groups, ";")
+    for (i = 1; i <= g; ++i) {
+      m = split(groups[i], rooms, " ")
+      for (j = 1; j <= m; ++j) {
+        if (!(rooms[j] in index_of)) { print "SIBLINGS names " rooms[j] ", which is not in the layer list"; bad = 1 }
+        group_of[rooms[j]] = i
+      }
+    }
+    r = split(reaches, pairs, " ")
+    for (i = 1; i <= r; ++i) {
+      split(pairs[i], ends, ">")
+      if (!(ends[1] in group_of) || !(ends[2] in group_of) || group_of[ends[1]] != group_of[ends[2]]) {
+        print "SIBLING_REACHES names " pairs[i] ", which joins no two rooms of one group"; bad = 1
+      }
+      reach[pairs[i]] = 1
     }
   }
   # The layer of a path: the longest listed folder that holds it; "" when none.
@@ -80,11 +110,15 @@ awk -v layers="${LAYERS[*]}" '
     if (index_of[theirs] > index_of[mine]) {
       print "src/" f ":" FNR ": layer " mine " includes \"" inc "\" of the later layer " theirs
       bad = 1
+    } else if (theirs != mine && (mine in group_of) && (theirs in group_of) && group_of[theirs] == group_of[mine] &&
+               !((mine ">" theirs) in reach)) {
+      print "src/" f ":" FNR ": layer " mine " includes \"" inc "\" of its sibling " theirs
+      bad = 1
     }
   }
   END { exit bad }
 ' "${files[@]}" || {
-  echo "check_layers: upward or misplaced includes (layers, lowest first: ${LAYERS[*]})" >&2
+  echo "check_layers: upward, sibling or misplaced includes (layers, lowest first: ${LAYERS[*]})" >&2
   exit 1
 }
-echo "check_layers: ${#files[@]} files, no upward include"
+echo "check_layers: ${#files[@]} files, no upward include, none between siblings"

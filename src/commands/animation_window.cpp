@@ -27,7 +27,12 @@ tonionseen onion_seen{0, 1, 0, 25};
 namespace {
 
 constexpr int32_t animation_window_flags = wf_close | wf_resizable | wf_minimize | wf_tool | wf_right_clicks;
-constexpr int32_t animation_min_width = 320, animation_height = 154;
+// The Options page's right group holds the check box "Show selection while previewing" and the
+// drop-down lists' longest items ("rendered preview") in the interface font: it ends at x 430 and
+// keeps 5 pixels to the edge, as the left group's end at -6 does. The window (the rectangle
+// create_window takes) is never narrower than that page.
+constexpr int32_t animation_options_right = 430;
+constexpr int32_t animation_min_width = animation_options_right + 6 + 2 * frame_edge, animation_height = 154;
 constexpr int32_t animation_label_right = 0x8;
 
 void animation_onion_settings(tonionskin& s) {
@@ -62,13 +67,13 @@ void animation_options_page() {
   add_int_slider(98, 157, 98, &onion_visibility, 0, 100);
   add_edit(165, 92, 195, 109, &onion_visibility, ef_int32 | of_greyed);
   add_paint_area(0, 0, 0, 0, onion_settings_watch);
-  add_groupbox(210, 20, 415, -6, "");
+  add_groupbox(210, 20, animation_options_right, -6, "");
   add_checkbox(225, 36, &preview_show_selection, tr("Show selection while previewing"), 0);
   add_checkbox(225, 51, &preview_hide_windows, tr("Hide windows while previewing"), 0);
   add_label(275, 72, tr("Player:"), text_color, animation_label_right);
-  add_dropdown_var(280, 68, 370, 85, &player_menu, &animation_player);
+  add_dropdown_var(280, 68, 380, 85, &player_menu, &animation_player);
   add_label(275, 92, tr("Show:"), text_color, animation_label_right);
-  add_dropdown_var(280, 88, 390, 105, &show_menu, &animation_preview_mode);
+  add_dropdown_var(280, 88, 410, 105, &show_menu, &animation_preview_mode);
 }
 
 }  // namespace
@@ -111,7 +116,7 @@ void openanimationcontrols() {
   w.close_proc = closeanimationcontrols;
   // Only the width can change: the height is fixed by the rows of the Options page.
   const int32_t outer_height = w.y2 - w.y1 + 1;
-  w.min_width = animation_min_width;
+  w.min_width = window_border_sizes.left + animation_min_width + window_border_sizes.right;
   w.min_height = outer_height;
   w.max_height = outer_height;
   begin_objects();

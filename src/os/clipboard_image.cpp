@@ -11,6 +11,7 @@
 #include "os/checked.h"
 #include "os/dib_codec.h"
 #include "os/memory.h"
+#include "os/png_chunks.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ constexpr uint32_t bmp_intent_images = 4;
 
 uintptr_t png_to_dib(const void* data, size_t size) {
   if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0) return 0;
+  if (!png_chunks_fit(static_cast<const uint8_t*>(data), size)) return 0;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_ignore_warning);
   if (!png) return 0;
   png_infop info = png_create_info_struct(png);

@@ -12,11 +12,14 @@
 #include "commands/geometry_fixture.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/surface/primitives.h"
+#include "gui/text/font.h"
 #include "gui/windows/redraw.h"
 #include "os/hooks.h"
 #include "render/canvas/image_window.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/compositor/compositor_hooks.h"
+#include "support/build_files.h"
+#include "support/dialog_fit.h"
 
 namespace {
 
@@ -97,6 +100,37 @@ TEST_F(AnimationWindow, OpensOnceAsTheAnimationPanelAndClosingRemembersItsCorner
   const tpixelrect again = window_rect(animation_window);
   EXPECT_EQ(again.x1, r.x1);
   EXPECT_EQ(again.y1, r.y1);
+}
+
+// Both pages show whole at the width the window opens with, also where a narrower width was kept
+// from before, and at the smallest width a resize leaves: the Options page's right group was cut.
+TEST_F(AnimationWindow, BothPagesShowWholeAtTheOpeningAndTheSmallestWidth) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  image_window_setup();
+  struct tcase {
+    const char* name;
+    twindowplacement kept;
+  };
+  twindowplacement narrow{};
+  narrow.x1 = 20, narrow.y1 = 200, narrow.x2 = 20 + 319, narrow.y2 = 200 + 153;
+  for (const tcase& c : {tcase{"the first opening", twindowplacement{}}, tcase{"320 pixels kept from before", narrow}}) {
+    SCOPED_TRACE(c.name);
+    animation_window_placement = c.kept;
+    openanimationcontrols();
+    ASSERT_TRUE(window_in_use(animation_window));
+    const auto check_pages = [](const char* width) {
+      for (int32_t page : {1, 2}) {
+        animation_page = page;
+        redraw_window(animation_window);
+        EXPECT_EQ(cut_controls(animation_window), std::vector<std::string>{}) << width << ", page " << page;
+      }
+    };
+    check_pages("as opened");
+    twinrecord& w = window_table[animation_window];
+    w.x2 = w.x1 + w.min_width - 1;
+    check_pages("the smallest width");
+    closeanimationcontrols();
+  }
 }
 
 TEST_F(AnimationWindow, ThumbnailSizesAndTheScrollRangeFollowTheStripAndTheImage) {

@@ -8,40 +8,39 @@
 #include "formats/hostile_fixture.h"
 #include "formats/pcx/pcx_format.h"
 #include "formats/tga/tga_format.h"
+#include "support/byte_fields.h"
 
 namespace {
 
-std::string hostile_le16(uint32_t v) { return std::string{char(v), char(v >> 8)}; }
-std::string hostile_le32(uint32_t v) { return hostile_le16(v) + hostile_le16(v >> 16); }
 
 std::string hostile_bmp(uint32_t width, uint32_t height, uint16_t bits, const std::string& tail) {
   const uint32_t table = bits <= 8 ? 4u << bits : 0;
-  std::string f = "BM" + hostile_le32(0) + hostile_le32(0) + hostile_le32(54 + table) + hostile_le32(40);
-  f += hostile_le32(width) + hostile_le32(height) + hostile_le16(1) + hostile_le16(bits) + hostile_le32(0);
-  f += hostile_le32(0) + hostile_le32(2835) + hostile_le32(2835) + hostile_le32(0) + hostile_le32(0);
+  std::string f = "BM" + le32(0) + le32(0) + le32(54 + table) + le32(40);
+  f += le32(width) + le32(height) + le16(1) + le16(bits) + le32(0);
+  f += le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
   return f + std::string(table, '\x40') + tail;
 }
 
 std::string hostile_gif(uint32_t width, uint32_t height, const std::string& data) {
-  std::string f = "GIF89a" + hostile_le16(width) + hostile_le16(height) + "\x80" + std::string("\0\0", 2);
+  std::string f = "GIF89a" + le16(width) + le16(height) + "\x80" + std::string("\0\0", 2);
   f += std::string("\x10\x20\x30\x40\x50\x60", 6);
   f += std::string("!\xF9\x04\x01\0\0\x01\0", 8);
-  f += "," + hostile_le16(0) + hostile_le16(0) + hostile_le16(width) + hostile_le16(height) + std::string(1, '\0');
+  f += "," + le16(0) + le16(0) + le16(width) + le16(height) + std::string(1, '\0');
   return f + data + ";";
 }
 
 std::string hostile_pcx(int32_t width, int32_t height, int32_t planes, const std::string& data) {
   std::string h(128, '\0');
   h[0] = 10, h[1] = 5, h[2] = 1, h[3] = 8;
-  h.replace(8, 4, hostile_le16(uint32_t(width - 1)) + hostile_le16(uint32_t(height - 1)));
+  h.replace(8, 4, le16(uint32_t(width - 1)) + le16(uint32_t(height - 1)));
   h[65] = char(planes);
-  h.replace(66, 2, hostile_le16(uint32_t(width + (width & 1))));
+  h.replace(66, 2, le16(uint32_t(width + (width & 1))));
   return h + data;
 }
 
 std::string hostile_tga(uint32_t width, uint32_t height, int32_t bits, const std::string& data) {
   std::string h = std::string("\x02\0\x02", 3) + std::string(9, '\0');
-  h += hostile_le16(width) + hostile_le16(height) + char(bits) + '\0' + "ID";
+  h += le16(width) + le16(height) + char(bits) + '\0' + "ID";
   return h + data;
 }
 
@@ -109,10 +108,10 @@ TEST_F(PaletteHostile, SidesAndCountsBeyondTheFileAreRefusedBeforeAnythingIsMade
       {{"bmp of 2^31 - 1 rows", bmp_register, hostile_bmp(1, 0x7FFFFFFF, 24, "abc")}, sdk_size_limit_text},
       {{"bmp of -2^31 rows", bmp_register, hostile_bmp(1, 0x80000000, 24, "abc")}, sdk_size_limit_text},
       {{"bmp with its data past 4 GiB", bmp_register,
-        hostile_bmp(4, 4, 24, "").replace(10, 4, hostile_le32(0xFFFFFFF0)) + std::string(48, 'x')},
+        hostile_bmp(4, 4, 24, "").replace(10, 4, le32(0xFFFFFFF0)) + std::string(48, 'x')},
        bmp_data_text},
       {{"bmp with an info header of 4 GiB", bmp_register,
-        hostile_bmp(4, 4, 24, std::string(48, 'x')).replace(14, 4, hostile_le32(0xFFFFFFFF))},
+        hostile_bmp(4, 4, 24, std::string(48, 'x')).replace(14, 4, le32(0xFFFFFFFF))},
        bmp_format_text},
       {{"gif screen of 65535 x 65535", gif_register, hostile_gif(65535, 65535, "\x02\x01\x44\0")}, sdk_size_limit_text},
       {{"pcx of 16000 x 16000 in a few bytes", pcx_register, hostile_pcx(16000, 16000, 3, "abc")}, pcx_open_text},

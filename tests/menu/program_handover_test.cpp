@@ -188,9 +188,9 @@
 #include "effects/blur/blur_plugin.h"
 #include "effects/art/art_plugin.h"
 #include "effects/deform/deform_plugin.h"
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 #include "effects/other/other_plugin.h"
-#include "effects/extras/sundry_plugin.h"
+#include "effects/extras/extras_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
 #include "effects/anim/anim_plugin.h"
@@ -1123,8 +1123,8 @@ TEST_F(ProgramWiring, TheBuiltPlugInsAreHandedToTheHost) {
   // lists them); the others wait for their plug-ins.
   const std::pair<tplugin_registerproc tbuiltinplugins::*, tplugin_registerproc> built[] = {
       {&tbuiltinplugins::gv, gv_register},     {&tbuiltinplugins::blur, blur_plugin_register},
-      {&tbuiltinplugins::lght, lght_plugin_register},
-      {&tbuiltinplugins::special, special_plugin_register},
+      {&tbuiltinplugins::lght, lighting_plugin_register},
+      {&tbuiltinplugins::special, extras_plugin_register},
       {&tbuiltinplugins::texture, texture_plugin_register},
       {&tbuiltinplugins::deform, deform_plugin_register},
       {&tbuiltinplugins::art, art_plugin_register},

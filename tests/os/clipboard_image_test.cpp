@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <string>
@@ -135,6 +136,21 @@ TEST(PngToDib, BrokenOrOversizedDataIsRefused) {
   std::string edge = png_dib(make_png_raw(16000, 1, PNG_COLOR_TYPE_GRAY, 8, {widest_row}));
   EXPECT_EQ(edge.size(), 40u + 16000 * 4) << "16000 pixels is still allowed";
   EXPECT_EQ(png_to_dib(nullptr, 100), 0u);
+}
+
+TEST(PngToDib, AChunkLongerThanTheDataIsRefusedBeforeItIsAllocated) {
+  // A 1 x 1 picture whose tEXt chunk claims 2^31 - 1 bytes and ends three bytes later: libpng
+  // would allocate and clear a buffer of the claimed size before it found the data missing.
+  const std::string good = make_png_raw(1, 1, PNG_COLOR_TYPE_GRAY, 8, {{0}});
+  const std::string head = good.substr(0, 8 + 25);  // the signature and the IHDR chunk
+  ASSERT_EQ(head.substr(12, 4), "IHDR");
+  const std::string data = head + std::string("\x7f\xff\xff\xfftEXta\0b", 11);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(png_to_dib(data.data(), data.size()), 0u);
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "kilobytes";
+  EXPECT_NE(png_dib(good), "") << "the sound picture still reads";
 }
 
 // ---- BMP ----

@@ -1,6 +1,7 @@
 // The Workspaces window: the square grid of miniatures for 4, 9 and 10 workspaces with the clicks
 // that choose a cell and those that fall on border lines or outside, the windows a miniature shows
-// (none of workspace 0, tiny ones as outlines) and the window's place kept over closing.
+// (none of workspace 0, tiny ones as outlines, those of a desktop without rows as of one row) and
+// the window's place kept over closing.
 #include <gtest/gtest.h>
 
 #include "gui/draw/skin_values.h"
@@ -88,6 +89,28 @@ TEST_F(WorkspacesWindow, MiniatureShowsOnlyItsOwnWorkspacesWindowsAndTinyOnesAsO
   draw_workspace_preview(2, x1, y1, x2, y2);
   EXPECT_GT(count_in(x1, y1, x2, y2, desktop), 100) << "a larger window is filled with the desktop colour";
   for (int32_t w : {everywhere, tiny, big}) close_window(w);
+}
+
+// Without a window manager the program's window may be lower than its two bars: 38 rows leave a
+// desktop of no row, 37 one upside down. Its miniature is drawn as that of a desktop of one row.
+TEST_F(WorkspacesWindow, ADesktopWithoutRowsIsScaledAsOneRow) {
+  constexpr int32_t x1 = 300, y1 = 300, x2 = 344, y2 = 340;
+  // From the top of the screen down, so that the miniature shows the top of its outline.
+  int32_t document = create_window(50, 19, 400, 300, "Document", wf_close);
+  window_table[document].workspace = 2;
+  window_table[document].y1 = 0;
+  desktop_area = {0, 19, screen_w - 1, 19};
+  draw_workspace_preview(2, x1, y1, x2, y2);
+  const std::vector<uint32_t> one_row = screen_pixels();
+  ASSERT_GT(count_in(x1, y1, x2, y2, static_cast<uint32_t>(pack_color(0, 0, 0))), 0);
+  for (const int32_t bottom : {18, 17}) {
+    SCOPED_TRACE(bottom);
+    desktop_area = {0, 19, screen_w - 1, bottom};
+    EXPECT_EQ(desktop_area_height(), 1);
+    draw_workspace_preview(2, x1, y1, x2, y2);
+    EXPECT_EQ(screen_pixels(), one_row);
+  }
+  close_window(document);
 }
 
 TEST_F(WorkspacesWindow, OpensOnEveryWorkspaceAndKeepsItsPlaceOverClosing) {

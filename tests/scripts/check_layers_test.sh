@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check itself: it passes on the repository, and fails, naming the file and line, on an
-# include of a later layer, on a file outside every layer folder and on a stale path.
+# include of a later layer, on an include between sibling rooms (but the one documented reach), on
+# a file outside every layer folder and on a stale path.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 check="$here/scripts/check_layers.sh"
@@ -64,5 +65,37 @@ expect "a plug-in that includes the runner fails" 1 \
 plant adjust/tones adjust/styles/liveeffects_editor.h
 expect "an adjustment that includes the live-effects editor fails" 1 \
   "layer adjust/tones includes \"adjust/styles/liveeffects_editor.h\" of the later layer adjust/styles" "$work/real"
+
+# Sibling rooms, each fault in a fresh copy of the real tree: an effect plug-in that includes another
+# one, a format plug-in that includes another format's header, a service that includes another
+# service; the documented reach of Unsharp mask into the blur plug-in passes.
+fresh() { rm -rf "$work/siblings" && mkdir -p "$work/siblings" && cp -r "$here/src" "$work/siblings/src"; }
+plant_sibling() {  # plant_sibling <folder of the victim> <include>
+  local victim; victim="$(ls "$work/siblings/src/$1/"*.cpp | head -n 1)"
+  printf '#include "%s"\n' "$2" >> "$victim"
+}
+fresh; plant_sibling effects/anim effects/blur/blur_effects.h
+expect "an effect plug-in that includes another fails" 1 \
+  "layer effects/anim includes \"effects/blur/blur_effects.h\" of its sibling effects/blur" "$work/siblings"
+fresh; plant_sibling formats/tga formats/bmp/bmp_format.h
+expect "a format plug-in that includes another fails" 1 \
+  "layer formats/tga includes \"formats/bmp/bmp_format.h\" of its sibling formats/bmp" "$work/siblings"
+fresh; plant_sibling services/print services/web/image_maps.h
+expect "a service that includes another fails" 1 \
+  "layer services/print includes \"services/web/image_maps.h\" of its sibling services/web" "$work/siblings"
+fresh; plant_sibling effects/other effects/blur/blur_plugin.h
+expect "the documented reach of effects/other into effects/blur passes" 0 "none between siblings" "$work/siblings"
+fresh; plant_sibling effects/blur effects/other/other_effects.h
+expect "the reach the other way is an include of a later layer" 1 \
+  "layer effects/blur includes \"effects/other/other_effects.h\" of the later layer effects/other" "$work/siblings"
+
+# A sibling group that names a room the layer list lacks is a fault of the list itself.
+sed 's|^  "effects/blur effects/lighting|  "effects/blurs effects/lighting|' "$check" > "$work/typo_check.sh"
+out="$(bash "$work/typo_check.sh" "$tree" 2>&1)"; rc=$?
+if [ "$rc" -ne 1 ] || ! grep -qF "SIBLINGS names effects/blurs, which is not in the layer list" <<<"$out"; then
+  echo "FAIL a sibling group naming no layer: exit $rc (wanted 1), output:"; echo "$out"; failures=$((failures + 1))
+else
+  echo "ok   a sibling group naming no layer fails"
+fi
 
 [ "$failures" -eq 0 ]

@@ -1,11 +1,14 @@
 // The top bar and the language menu (see top_bar.h).
 #include "app/ui/top_bar.h"
 
+#include <string>
 #include <utility>
 
 #include "app/config/config.h"
 #include "app/ui/message.h"
 #include "app/ui/splash.h"
+#include "gui/controls/object_reader.h"
+#include "gui/controls/object_stream.h"
 #include "gui/draw/skin_values.h"
 #include "gui/draw/translucent.h"
 #include "gui/interaction/popup_menu.h"
@@ -13,6 +16,7 @@
 #include "gui/surface/screen.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
+#include "gui/windows/window_table.h"
 #include "os/files.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
@@ -35,6 +39,25 @@ constexpr std::string_view catalogue_extension = ".mo";
 // The name shown for the language in use.
 std::string_view current_language() {
   return locale_name.empty() ? std::string_view(built_in_language) : locale_name.view();
+}
+
+// The box the last choice showed and the line it shows: the next choice puts its own box in its
+// place, so that choosing again and again leaves one box naming the last choice, not a stack of
+// them. A window counts as that box only while it is a message showing that very line, so a slot
+// that another window has taken since is never closed for it.
+int32_t restart_box = 0;
+std::string restart_line;
+
+bool shows_restart_line(int32_t window) {
+  if (!window_in_use(window) || window_table[window].close_proc != message_ok) return false;
+  tobjectwalk walk;
+  object_walk_begin(walk, window);
+  while (object_walk_next_shown(walk)) {
+    if (walk.header.type != ot_label) continue;
+    object_read_int();  // the colour
+    return object_read_text().view() == restart_line;
+  }
+  return false;
 }
 
 }  // namespace
@@ -98,8 +121,14 @@ void language_change() {
 void choose_language(int32_t index) {
   if (index < 0 || index >= language_count) return;
   const string255 name = languages[index];
-  message("#" + std::string(format_text2(tr("You will need to restart %s to apply your new locale: %s"),
-                                         product_title, name.view())
-                                .view()));
+  if (shows_restart_line(restart_box)) close_window(restart_box);
+  restart_box = 0;
+  const std::string text(
+      format_text2(tr("You will need to restart %s to apply your new locale: %s"), product_title, name.view()).view());
+  restart_line = text.substr(0, text.find(';'));
+  const int32_t active_before = active_window;
+  message("#" + text);
+  // A box shown now is the active window (a message waiting for the main loop opens none).
+  if (active_window != active_before && shows_restart_line(active_window)) restart_box = active_window;
   locale_name = name.view() == built_in_language ? std::string_view() : name.view();
 }

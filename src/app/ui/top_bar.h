@@ -37,5 +37,6 @@ void init_locales();
 // that it applies after a restart.
 void language_change();
 // Stores languages[index] (0-based) as the language of the next start ("English" as the empty
-// name) and shows the restart message; an index outside the list does nothing.
+// name) and shows the restart message, in place of the box of an earlier choice that is still open
+// (one such box at a time); an index outside the list does nothing.
 void choose_language(int32_t index);

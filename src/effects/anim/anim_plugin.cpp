@@ -1,10 +1,9 @@
-// The animation plug-in's item table, its options and its procedures on the effect plug-in frame
-// (see anim_plugin.h). Options that depend on the image (sizes, layer count, layer names) are
-// built from the image record when the host asks for them.
+// The animation plug-in's table of effects on the effect table frame, and the options of its
+// effects (see anim_plugin.h). Options that depend on the image (sizes, layer count, layer names)
+// are built from the image record when the host asks for them.
 #include "effects/anim/anim_plugin.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "effects/anim/anim_effects.h"
@@ -99,31 +98,16 @@ void anim_stream_options(tpluginapi* api) {
 constexpr const char* anim_group = "Animation";
 
 const teffectdef anim_effects[] = {
-    {"Panning", anim_group, ef_options | ef_new_layer, anim_panning, anim_panning_options, nullptr, nullptr},
-    {"Component cycle", anim_group, ef_options, anim_component_cycle, anim_cycle_options, nullptr, nullptr},
-    {"Transition", anim_group, ef_options, anim_transition, anim_transition_options, nullptr, nullptr},
-    {"Lattice", anim_group, ef_options, anim_lattice, anim_lattice_options, nullptr, nullptr},
-    {"Animation motion blur", anim_group, ef_options | ef_animation, anim_motion_blur, anim_motion_blur_options,
-     nullptr, nullptr},
-    {"Reconstruct background", anim_group, ef_animation, anim_reconstruct_background, nullptr, nullptr, nullptr},
-    {"Animated water drops", anim_group, ef_options | ef_animation, anim_water_drops, anim_water_options, nullptr,
-     nullptr},
-    {"Stream", anim_group, ef_options, anim_stream, anim_stream_options, nullptr, nullptr},
+    {"Panning", anim_group, ef_options | ef_new_layer, anim_panning, anim_panning_options},
+    {"Component cycle", anim_group, ef_options, anim_component_cycle, anim_cycle_options},
+    {"Transition", anim_group, ef_options, anim_transition, anim_transition_options},
+    {"Lattice", anim_group, ef_options, anim_lattice, anim_lattice_options},
+    {"Animation motion blur", anim_group, ef_options | ef_animation, anim_motion_blur, anim_motion_blur_options},
+    {"Reconstruct background", anim_group, ef_animation, anim_reconstruct_background},
+    {"Animated water drops", anim_group, ef_options | ef_animation, anim_water_drops, anim_water_options},
+    {"Stream", anim_group, ef_options, anim_stream, anim_stream_options},
 };
 
 }  // namespace
 
-tpluginframe anim_frame{"Library: anim.dll, Created: 2009/10/21",
-                        static_cast<int32_t>(std::size(anim_effects)),
-                        anim_effects,
-                        anim_plugin_main,
-                        anim_plugin_poll,
-                        {},
-                        {},
-                        {},
-                        {},
-                        {}};
-
-void anim_plugin_register(int32_t* count, tpluginitem** items) { frame_register(anim_frame, count, items); }
-void anim_plugin_main(int32_t command, int32_t subfunction) { frame_main(anim_frame, command, subfunction); }
-void anim_plugin_poll(int32_t* done, int32_t subfunction) { frame_poll(anim_frame, done, subfunction); }
+constinit tpluginframe anim_frame = effect_table<anim_frame>("Library: anim.dll, Created: 2009/10/21", anim_effects);

@@ -6,10 +6,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/plugin_frame.h"
+#include "effects/frame/effect_table.h"
 
 extern tpluginframe anim_frame;
 
-void anim_plugin_register(int32_t* count, tpluginitem** items);
-void anim_plugin_main(int32_t command, int32_t subfunction);
-void anim_plugin_poll(int32_t* done, int32_t subfunction);
+inline constexpr tplugin_registerproc anim_plugin_register = effect_table_register<anim_frame>;
+inline constexpr tplugin_mainproc anim_plugin_main = effect_table_main<anim_frame>;
+inline constexpr tplugin_pollproc anim_plugin_poll = effect_table_poll<anim_frame>;

@@ -19,7 +19,7 @@ void motion_blur_frames(tfxrun& run) {
   thostblock<uint8_t> row(run.api, int64_t(w) * 4);
   if (!sums || !row) return;
   for (int32_t f = 2; f <= frames; ++f) {
-    if (blur_step(run, f, frames)) return;
+    if (effect_step(run, f, frames)) return;
     const int32_t first = std::max(1, f - amount + 1), n = f - first + 1;
     for (int32_t y = run.y1; y <= run.y2; ++y) {
       std::memset(sums.get(), 0, size_t(w) * 16);
@@ -49,7 +49,7 @@ void reconstruct_frames(tfxrun& run) {
   // The frames are the layers that were there before: all but the one just added.
   tfxrun frame_run = run;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     for (int32_t j = 1, k = 0; k < frames; ++j) {
       if (j == added) continue;
       frame_run.layer = j;
@@ -116,7 +116,7 @@ void water_drops_frames(tfxrun& run) {
     water_step(a_to_b ? a.get() : b.get(), map, w, h, damping);
     a_to_b = !a_to_b;
     for (int32_t m = 0; m < h; ++m) {
-      if (blur_step(run, counter++, total)) return;
+      if (effect_step(run, counter++, total)) return;
       const int32_t y = run.y1 + m;
       run.api->layer_get_row(run.image, f, run.x1, y, run.x2, row.get());
       const int32_t* line = map + int64_t(m) * w;

@@ -21,7 +21,7 @@ void panning_rows(tfxrun& run) {
   int32_t mx = int32_t(frame_option(run.api, 0, 0)) / s, my = int32_t(frame_option(run.api, 1, 0)) / s;
   if (frame_option(run.api, 2, 1) == 1) mx = -mx, my = -my;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     const int32_t v = anim_wrap(int64_t(y - run.y1) + my, h);
     run.api->buffer_read(snapshot.handle(), int64_t(v) * w * 4, source.get(), int64_t(w) * 4);
     for (int32_t i = 0; i < w; ++i)
@@ -38,7 +38,7 @@ void component_cycle_rows(tfxrun& run) {
   thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
   if (!row) return;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
     for (int32_t i = 0; i < run.width; ++i)
       for (int32_t c = 0; c < 3; ++c) {
@@ -59,7 +59,7 @@ void transition_rows(tfxrun& run) {
   thostblock<uint8_t> lower(run.api, int64_t(w) * 4), upper(run.api, int64_t(w) * 4);
   if (!result || !lower || !upper || !run.api->buffer_read || !run.api->composite_pixel) return;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     run.api->layer_get_row(run.image, first, run.x1, y, run.x2, lower.get());
     run.api->layer_get_row(run.image, second, run.x1, y, run.x2, upper.get());
     for (int32_t i = 0; i < w; ++i) {
@@ -107,7 +107,7 @@ void lattice_rows(tfxrun& run) {
     thostblock<uint8_t> row(run.api, int64_t(w) * 4);
     if (!row) return;
     for (int32_t y = run.y1; y <= run.y2; ++y) {
-      if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+      if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
       run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
       lattice_next(s, row.get(), w);
       run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
@@ -121,7 +121,7 @@ void lattice_rows(tfxrun& run) {
   for (int32_t y = run.y1; y <= run.y2; ++y)
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, all.get() + int64_t(y - run.y1) * w * 4);
   for (int32_t x = 0; x < w; ++x) {
-    if (blur_step(run, x, w - 1)) return;
+    if (effect_step(run, x, w - 1)) return;
     for (int32_t m = 0; m < h; ++m) std::memcpy(column.get() + int64_t(m) * 4, all.get() + (int64_t(m) * w + x) * 4, 4);
     lattice_next(s, column.get(), h);
     for (int32_t m = 0; m < h; ++m) std::memcpy(all.get() + (int64_t(m) * w + x) * 4, column.get() + int64_t(m) * 4, 4);
@@ -138,7 +138,7 @@ void stream_rows(tfxrun& run) {
     const int32_t p = int32_t(frame_option(run.api, 2, 0));
     const bool top = frame_option(run.api, 1, 1) == 1;
     for (int32_t x = run.x1; x <= run.x2; ++x) {
-      if (blur_step(run, x - run.x1, run.x2 - run.x1)) return;
+      if (effect_step(run, x - run.x1, run.x2 - run.x1)) return;
       uint32_t c;
       run.api->layer_get_pixel(run.image, run.layer, x, p, &c);
       if (top) fill_rect_through(run.api, run.image, run.layer, fill.get(), x, -1, x, p - 1, c);
@@ -150,7 +150,7 @@ void stream_rows(tfxrun& run) {
   const int32_t p = int32_t(frame_option(run.api, 6, 0));
   const bool left = frame_option(run.api, 5, 1) == 1;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     uint32_t c;
     run.api->layer_get_pixel(run.image, run.layer, p, y, &c);
     if (left) fill_rect_through(run.api, run.image, run.layer, fill.get(), -1, y, p - 1, y, c);

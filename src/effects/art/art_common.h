@@ -16,7 +16,7 @@ void art_worker(intptr_t n) {
 }
 
 // Progress of done of total, then the cancel test: true to stop.
-inline bool art_step(const tfxrun& run, int32_t done, int32_t total) { return blur_step(run, done, total); }
+inline bool art_step(const tfxrun& run, int32_t done, int32_t total) { return effect_step(run, done, total); }
 
 // The rows that the marks are painted into: rows of the layer over x1..x2, written back when they
 // are evicted and when the cache is closed (also after a cancel).

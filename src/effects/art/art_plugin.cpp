@@ -1,9 +1,8 @@
-// The artistic plug-in's item table, the options of its effects and its procedures on the effect
-// plug-in frame (see art_plugin.h).
+// The artistic plug-in's table of effects on the effect table frame, and the options of its effects
+// (see art_plugin.h).
 #include "effects/art/art_plugin.h"
 
 #include <initializer_list>
-#include <iterator>
 
 #include "effects/art/art_common.h"
 #include "effects/frame/effect_options.h"
@@ -35,45 +34,29 @@ void halftone_options(tpluginapi* api) {
 
 void sponge_options(tpluginapi* api) {
   sdk_clear_items(api);
-  insert_slider(api, tr("Size:"), 8, 2, 16);
-  insert_slider(api, tr("Frequency:"), 24, 8, 32);
+  add_slider_rows(api, {{"Size:", 8, 2, 16}, {"Frequency:", 24, 8, 32}});
 }
 
 void toxic_rain_options(tpluginapi* api) {
   sdk_clear_items(api);
-  insert_slider(api, tr("Distance:"), 24, 1, 96);
-  insert_slider(api, tr("Frequency:"), 32, 1, 64);
+  add_slider_rows(api, {{"Distance:", 24, 1, 96}, {"Frequency:", 32, 1, 64}});
 }
 
 constexpr const char* art_group = "Artistic";
 
 const teffectdef art_effects[] = {
-    {"Broken painting", art_group, ef_options, art_worker<broken_painting_rows>, broken_painting_options, nullptr,
-     nullptr},
-    {"Chalk", art_group, ef_options, art_worker<chalk_rows>, chalk_options, nullptr, nullptr},
-    {"Halftone pixelate", art_group, ef_options, art_worker<halftone_pixelate_rows>, halftone_options, nullptr,
-     nullptr},
-    {"Sponge", art_group, ef_options, art_worker<sponge_rows>, sponge_options, nullptr, nullptr},
-    {"Paintbrush", art_group, 0, art_worker<paintbrush_rows>, nullptr, nullptr, nullptr},
-    {"Graphic pen", art_group, 0, art_worker<graphic_pen_rows>, nullptr, nullptr, nullptr},
-    {"Toxic rain", art_group, ef_options, art_worker<toxic_rain_rows>, toxic_rain_options, nullptr, nullptr},
-    {"Water painting", art_group, 0, art_worker<water_painting_rows>, nullptr, nullptr, nullptr},
-    {"Shingle", art_group, 0, art_worker<shingle_rows>, nullptr, nullptr, nullptr},
+    {"Broken painting", art_group, ef_options, art_worker<broken_painting_rows>, broken_painting_options},
+    {"Chalk", art_group, ef_options, art_worker<chalk_rows>, chalk_options},
+    {"Halftone pixelate", art_group, ef_options, art_worker<halftone_pixelate_rows>, halftone_options},
+    {"Sponge", art_group, ef_options, art_worker<sponge_rows>, sponge_options},
+    {"Paintbrush", art_group, 0, art_worker<paintbrush_rows>},
+    {"Graphic pen", art_group, 0, art_worker<graphic_pen_rows>},
+    {"Toxic rain", art_group, ef_options, art_worker<toxic_rain_rows>, toxic_rain_options},
+    {"Water painting", art_group, 0, art_worker<water_painting_rows>},
+    {"Shingle", art_group, 0, art_worker<shingle_rows>},
 };
 
 }  // namespace
 
-tpluginframe art_frame{"Library: art.dll, Created: 2009/10/21 16:03:02",
-                       static_cast<int32_t>(std::size(art_effects)),
-                       art_effects,
-                       art_plugin_main,
-                       art_plugin_poll,
-                       {},
-                       {},
-                       {},
-                       {},
-                       {}};
-
-void art_plugin_register(int32_t* count, tpluginitem** items) { frame_register(art_frame, count, items); }
-void art_plugin_main(int32_t command, int32_t subfunction) { frame_main(art_frame, command, subfunction); }
-void art_plugin_poll(int32_t* done, int32_t subfunction) { frame_poll(art_frame, done, subfunction); }
+constinit tpluginframe art_frame =
+    effect_table<art_frame>("Library: art.dll, Created: 2009/10/21 16:03:02", art_effects);

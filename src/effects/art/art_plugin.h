@@ -3,10 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/plugin_frame.h"
+#include "effects/frame/effect_table.h"
 
 extern tpluginframe art_frame;
 
-void art_plugin_register(int32_t* count, tpluginitem** items);
-void art_plugin_main(int32_t command, int32_t subfunction);
-void art_plugin_poll(int32_t* done, int32_t subfunction);
+inline constexpr tplugin_registerproc art_plugin_register = effect_table_register<art_frame>;
+inline constexpr tplugin_mainproc art_plugin_main = effect_table_main<art_frame>;
+inline constexpr tplugin_pollproc art_plugin_poll = effect_table_poll<art_frame>;

@@ -3,19 +3,19 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 #include "image/kernels/plane_blur.h"
 
 // The blur plug-in's frame (blur_plugin.cpp).
 extern tpluginframe blur_frame;
 
-inline bool blur_begin(int32_t n, tblurrun& run) { return effect_begin(blur_frame, n, run); }
+inline bool blur_begin(int32_t n, teffectrun& run) { return effect_begin(blur_frame, n, run); }
 
 // The worker body run inside its frame: the body frees what it took as its blocks go out of
 // scope, then the done flag is set.
-template <void (*body)(tblurrun&)>
+template <void (*body)(teffectrun&)>
 void blur_worker(intptr_t n) {
-  tblurrun run;
+  teffectrun run;
   if (blur_begin(static_cast<int32_t>(n), run)) body(run);
   frame_done(blur_frame, static_cast<int32_t>(n));
 }
@@ -42,7 +42,7 @@ void depth_of_field_finished(int32_t n);
 // (width x bpp bytes, which the procedure may change), scratch a row of as many bytes for its own
 // use. Called once a row on any of the blur's threads, after both passes ended without a stop.
 struct tblurfinish {
-  void (*row)(const tblurrun& run, const void* context, int32_t r, uint8_t* blurred, uint8_t* scratch);
+  void (*row)(const teffectrun& run, const void* context, int32_t r, uint8_t* blurred, uint8_t* scratch);
   const void* context;
 };
 
@@ -52,7 +52,7 @@ struct tblurfinish {
 // finishing rows report none and are not stopped). False when the layout is not one the Gaussian
 // blur handles, memory failed or the run was stopped before the rows went to finish. Unsharp mask
 // blurs its copy this way and mixes each row into the layer.
-bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, const tblurfinish& finish);
+bool gaussian_blur_into(teffectrun& run, int32_t radius, tvbufferhandle work, const tblurfinish& finish);
 
 // Worker threads beside the calling one that the Gaussian blur uses (0: one per processor); a
 // test or benchmark sets 1 for a single thread.

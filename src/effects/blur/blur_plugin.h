@@ -3,11 +3,12 @@
 #pragma once
 #include <cstdint>
 
-#include "plugins/sdk/plugin_records.h"
+#include "effects/frame/effect_table.h"
 
-void blur_plugin_register(int32_t* count, tpluginitem** items);
-void blur_plugin_init();
-void blur_plugin_main(int32_t command, int32_t subfunction);
-void blur_plugin_poll(int32_t* done, int32_t subfunction);
+extern tpluginframe blur_frame;
+
+inline constexpr tplugin_registerproc blur_plugin_register = effect_table_register<blur_frame>;
+inline constexpr tplugin_mainproc blur_plugin_main = effect_table_main<blur_frame>;
+inline constexpr tplugin_pollproc blur_plugin_poll = effect_table_poll<blur_frame>;
 // The plug-in's random source: 0 .. n - 1.
-uint32_t blur_plugin_random(uint32_t n);
+inline constexpr uint32_t (*blur_plugin_random)(uint32_t n) = effect_table_random<blur_frame>;

@@ -52,8 +52,8 @@ void convolve_levels(const uint8_t* in, const uint8_t* mask, int32_t n, const tl
   }
 }
 
-void depth_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run) || !has_depth_map(current_layer(run.api))) return;
+void depth_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run) || !has_depth_map(current_layer(run.api))) return;
   const int32_t strength = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 40), 1, 200));
   const int32_t quality = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 1, 50), 1, 100));
   const int32_t longest = std::max(run.width, run.height);
@@ -80,7 +80,7 @@ void depth_rows(tblurrun& run) {
   const int64_t row_bytes = int64_t(run.width) * dof_px;
   int32_t counter = 0;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, counter++, total)) return;
+    if (effect_step(run, counter++, total)) return;
     api.layer_get_row(run.image, run.layer, run.x1, y, run.x2, in.get());
     api.mask_get_row(run.image, run.layer, run.x1, y, run.x2, mask.get());
     convolve_levels(in.get(), mask.get(), run.width, levels.get(), level_of.get(), out.get());
@@ -89,7 +89,7 @@ void depth_rows(tblurrun& run) {
       return;
   }
   for (int32_t c = 0; c < run.width; ++c) {
-    if (blur_step(run, counter++, total)) return;
+    if (effect_step(run, counter++, total)) return;
     if (!api.column_read32(work.handle(), int64_t(c) * dof_px, in.get(), run.height) ||
         !api.column_read8(work_mask.handle(), c, mask.get(), run.height))
       return;

@@ -54,8 +54,8 @@ constexpr float pi_single = 3.14159265358979f;
 int32_t quality_mask(intptr_t entry) { return entry == 1 ? 8 : (entry == 2 ? 4 : 0); }
 bool skipped(int32_t mask, int32_t number) { return mask != 0 && (number & mask) != 0; }
 
-bool motion_layout(const tblurrun& run) {
-  return blur_is_rgb8(run) || (run.record->color_model == color_model_hdr && run.bpp == 16);
+bool motion_layout(const teffectrun& run) {
+  return effect_is_rgb8(run) || (run.record->color_model == color_model_hdr && run.bpp == 16);
 }
 
 // One Motion blur result pixel from the used samples (pointers into the source rows).
@@ -96,7 +96,7 @@ struct tmotionjob {
 // A thread's rows: a ring of the source rows y - reach .. y + reach (clamped to the rectangle), row
 // r in slot r mod size, filled at the start of each band and slid along it.
 void motion_band(tbandjob& job, bool reports) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   const tmotionjob& m = *static_cast<const tmotionjob*>(job.context);
   const int32_t ring = 2 * m.reach + 1;
   thostblock<uint8_t> rows(run.api, int64_t(ring) * m.row_bytes), out(run.api, m.row_bytes);
@@ -125,7 +125,7 @@ void motion_band(tbandjob& job, bool reports) {
   }
 }
 
-void motion_rows(tblurrun& run) {
+void motion_rows(teffectrun& run) {
   if (!motion_layout(run)) return;
   const bool hdr = run.bpp == 16;
   const int32_t amount = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 5), 1, 64));
@@ -166,8 +166,8 @@ void motion_rows(tblurrun& run) {
 // The snapshot of the rectangle that Radial and Zoom blur sample, with its row cache.
 struct tsnapshot {
   thostbuffer buffer;
-  tsnapshot(const tblurrun& run) : buffer(run.api, int64_t(run.height) * run.width * 4, run.width * 4) {}
-  bool take(const tblurrun& run) { return buffer && copy_rectangle(run, buffer.handle()); }
+  tsnapshot(const teffectrun& run) : buffer(run.api, int64_t(run.height) * run.width * 4, run.width * 4) {}
+  bool take(const teffectrun& run) { return buffer && copy_rectangle(run, buffer.handle()); }
 };
 
 // Rows kept of the snapshot: enough for the arcs and lines of one output row of most images.
@@ -182,7 +182,7 @@ void store_average(const int32_t* sum, int32_t count, uint8_t* out) {
 
 // Rows of the snapshot each thread keeps: the arcs and lines of one output row of most images,
 // within a bound on them all together.
-int32_t snapshot_cache_entries(const tblurrun& run) {
+int32_t snapshot_cache_entries(const teffectrun& run) {
   constexpr int64_t all_threads = int64_t{128} << 20;
   const int64_t threads = std::max(1, effect_thread_count > 0 ? effect_thread_count : int32_t(std::thread::hardware_concurrency()));
   return int32_t(std::clamp<int64_t>(all_threads / (threads * int64_t(run.width) * 4), 64, snapshot_cache_rows));
@@ -194,11 +194,11 @@ struct tsnapshotjob {
   tvbufferhandle snapshot;
   int32_t cache_entries;
   const void* effect;
-  void (*row)(const tblurrun& run, const void* effect, tsnapshotrows& rows, int32_t y, uint8_t* out);
+  void (*row)(const teffectrun& run, const void* effect, tsnapshotrows& rows, int32_t y, uint8_t* out);
 };
 
 void snapshot_band(tbandjob& job, bool reports) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   const tsnapshotjob& j = *static_cast<const tsnapshotjob*>(job.context);
   tsnapshotrows rows(run, j.snapshot, int64_t(run.width) * 4, run.height, j.cache_entries);
   thostblock<uint8_t> out(run.api, int64_t(run.width) * 4);
@@ -213,8 +213,8 @@ void snapshot_band(tbandjob& job, bool reports) {
 
 // The rows of the rectangle made by row from the snapshot, on the threads; each thread's cache holds
 // at most rows_most rows.
-void snapshot_rows(const tblurrun& run, tvbufferhandle snapshot, const void* effect,
-                   void (*row)(const tblurrun&, const void*, tsnapshotrows&, int32_t, uint8_t*),
+void snapshot_rows(const teffectrun& run, tvbufferhandle snapshot, const void* effect,
+                   void (*row)(const teffectrun&, const void*, tsnapshotrows&, int32_t, uint8_t*),
                    int32_t rows_most = INT32_MAX) {
   tsnapshotjob j{snapshot, std::min(snapshot_cache_entries(run), rows_most), effect, row};
   run_row_bands(run, &j, snapshot_band, snapshot_band_rows, true);
@@ -225,7 +225,7 @@ struct tradialrun {
   int32_t used, cx, cy;
 };
 
-void radial_row(const tblurrun& run, const void* effect, tsnapshotrows& rows, int32_t y, uint8_t* out) {
+void radial_row(const teffectrun& run, const void* effect, tsnapshotrows& rows, int32_t y, uint8_t* out) {
   const tradialrun& q = *static_cast<const tradialrun*>(effect);
   const int32_t cx = q.cx, cy = q.cy;
   const int32_t ry = (y - run.y1) - cy;
@@ -243,8 +243,8 @@ void radial_row(const tblurrun& run, const void* effect, tsnapshotrows& rows, in
   }
 }
 
-void radial_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run)) return;
+void radial_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run)) return;
   const int32_t a = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 10), 1, 180));
   const int32_t mask = quality_mask(frame_option(run.api, 1, 3));
   tsnapshot snapshot(run);
@@ -272,7 +272,7 @@ struct tzoomrun {
   uint8_t background[4];
 };
 
-void zoom_row(const tblurrun& run, const void* effect, tsnapshotrows& rows, int32_t y, uint8_t* out) {
+void zoom_row(const teffectrun& run, const void* effect, tsnapshotrows& rows, int32_t y, uint8_t* out) {
   const tzoomrun& q = *static_cast<const tzoomrun*>(effect);
   const int32_t ty = round_int_fast(float(y) * q.scale_y) - q.oy + q.yo;
   for (int32_t x = run.x1; x <= run.x2; ++x) {
@@ -294,8 +294,8 @@ void zoom_row(const tblurrun& run, const void* effect, tsnapshotrows& rows, int3
   }
 }
 
-void zoom_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run)) return;
+void zoom_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run)) return;
   const int32_t a = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 5), 1, 16));
   const int32_t xoff = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 1, 100), 0, 200));
   const int32_t yoff = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 2, 100), 0, 200));

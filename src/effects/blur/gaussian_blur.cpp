@@ -33,7 +33,7 @@ constexpr int32_t pieces_a_thread = 8;
 constexpr int64_t seam_bytes_most = int64_t{16} << 20;
 
 struct tgaussjob {
-  tblurrun* run;
+  teffectrun* run;
   tgausslayout layout;
   const float* k;  // taps k[-u .. u]
   int32_t u;
@@ -57,9 +57,9 @@ struct tgaussjob {
 // followed by the cancel test. Only the worker's own thread reports, so a unit a helper began is
 // reported at the worker's next unit or once the pass has ended.
 bool report_up_to(tgaussjob& job, int32_t upto) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   while (job.reported < upto && !job.stop)
-    if (blur_step(run, job.reported++, run.width + run.height)) job.stop = true;
+    if (effect_step(run, job.reported++, run.width + run.height)) job.stop = true;
   return !job.stop;
 }
 
@@ -68,7 +68,7 @@ bool unit_begins(tgaussjob& job, bool reports, int32_t units) {
   const int32_t at = job.claimed.fetch_add(units);
   if (reports)
     report_up_to(job, at + units);
-  else if (blur_cancelled(*job.run))
+  else if (effect_cancelled(*job.run))
     job.stop = true;
   return !job.stop;
 }
@@ -117,7 +117,7 @@ void gaussian_keep_seam(const tgaussjob& job, int32_t r, const uint8_t* bytes) {
 }
 
 void row_pass(tgaussjob& job, bool reports) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   const int32_t planes_n = job.layout.colours + 1, u = job.u, w = run.width;
   const int64_t padded = int64_t(w) + 2 * u;
   thostblock<uint8_t> row(run.api, job.row_bytes);
@@ -155,7 +155,7 @@ void row_pass(tgaussjob& job, bool reports) {
 // Rows above segment g's first row or from its end row on come from the seams at its cuts.
 bool load_ring_row(tgaussjob& job, float* const* in, int32_t y, int64_t at, int32_t n, int32_t slot,
                    int32_t slots, uint8_t* bytes, int32_t g) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   const uint8_t* from = bytes;
   if (y < gaussian_segment_first(job, g))
     from = gaussian_seam_row(job, g - 1, y) + at;
@@ -175,7 +175,7 @@ bool load_ring_row(tgaussjob& job, float* const* in, int32_t y, int64_t at, int3
 // read, and rows past the bottom repeat the last row, which is written last. Pieces are taken so
 // that threads side by side work on different segments, so on rows of different pages.
 void column_pass(tgaussjob& job, bool reports) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   const int32_t planes_n = job.layout.colours + 1, u = job.u, h = run.height, bpp = job.layout.bpp;
   const int32_t slots = 2 * u + 1;
   const bool spare = (job.layout.hdr ? 13 : job.layout.colours + 1) < bpp;
@@ -230,7 +230,7 @@ void column_pass(tgaussjob& job, bool reports) {
 // work on different pages.
 void gaussian_finish_pass(tgaussjob& job, bool) {
   if (job.stop) return;  // a pass before it stopped: the layer stays as it was
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   thostblock<uint8_t> row(run.api, job.row_bytes), scratch(run.api, job.row_bytes);
   if (!row || !scratch) return;  // the rows are left to the other threads
   const tvbufferhold hold;
@@ -333,7 +333,7 @@ int32_t helper_count(int32_t units) {
 
 // The blur of the run into work, then each row to finish unless the run stopped. One crew of
 // threads serves every pass.
-bool blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, const tblurfinish* finish) {
+bool blur_into(teffectrun& run, int32_t radius, tvbufferhandle work, const tblurfinish* finish) {
   tgausslayout layout;
   if (!gauss_layout_of(*run.record, layout) || layout.bpp != run.bpp || !work) return false;
   thostblock<float> kernel(run.api, blur_kernel_taps);
@@ -354,11 +354,11 @@ bool blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, const tblurfi
 }
 
 // A blurred row straight into the layer.
-void gaussian_put_back_row(const tblurrun& run, const void*, int32_t r, uint8_t* blurred, uint8_t*) {
+void gaussian_put_back_row(const teffectrun& run, const void*, int32_t r, uint8_t* blurred, uint8_t*) {
   run.api->layer_put_row(run.image, run.layer, run.x1, run.y1 + r, run.x2, blurred);
 }
 
-void gaussian_rows(tblurrun& run) {
+void gaussian_rows(teffectrun& run) {
   const int32_t radius = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 40), 1, 500));
   const int64_t row_bytes = int64_t(run.width) * run.bpp;
   thostbuffer work(run.api, row_bytes * run.height, static_cast<int32_t>(row_bytes));
@@ -368,7 +368,7 @@ void gaussian_rows(tblurrun& run) {
 
 }  // namespace
 
-bool gaussian_blur_into(tblurrun& run, int32_t radius, tvbufferhandle work, const tblurfinish& finish) {
+bool gaussian_blur_into(teffectrun& run, int32_t radius, tvbufferhandle work, const tblurfinish& finish) {
   return blur_into(run, radius, work, &finish);
 }
 

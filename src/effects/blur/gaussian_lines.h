@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "image/records/images.h"
+#include "plugins/sdk/plugin_records.h"
 
 struct tgausslayout {
   int32_t bpp;       // 4 RGB and Lab, 8 CMYK, 16 HDR

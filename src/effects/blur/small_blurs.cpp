@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t px = 4;
 
 // Four source rows of a 3 x 3 neighbourhood over columns x1 - 1 .. x2 + 1.
-void read_row_wide(const tblurrun& run, int32_t y, uint8_t* row) {
+void read_row_wide(const teffectrun& run, int32_t y, uint8_t* row) {
   run.api->layer_get_row(run.image, run.layer, run.x1 - 1, y, run.x2 + 1, row);
 }
 
@@ -24,7 +24,7 @@ void read_row_wide(const tblurrun& run, int32_t y, uint8_t* row) {
 // before any row was written (band_halo.h) and writes its rows. row(run, rows, y, out) makes
 // rectangle row y from the wide rows y - 1, y and y + 1; bottom_up walks the rows (and reports
 // them) from the last.
-using twiderow = void (*)(const tblurrun& run, const uint8_t* const* rows, int32_t y, uint8_t* out);
+using twiderow = void (*)(const teffectrun& run, const uint8_t* const* rows, int32_t y, uint8_t* out);
 
 struct twidejob {
   const tbandhalo* halo;
@@ -33,12 +33,12 @@ struct twidejob {
 };
 
 // Whether the rows go to several threads.
-bool wide_threads(const tblurrun& run) {
+bool wide_threads(const teffectrun& run) {
   return effect_threads(-1) > 1 && run.height > 16;
 }
 
 void wide_band(tbandjob& job, bool reports) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   const twidejob& w = *static_cast<const twidejob*>(job.context);
   thalorows rows(*w.halo);
   thostblock<uint8_t> out(run.api, int64_t(run.width) * px);
@@ -54,7 +54,7 @@ void wide_band(tbandjob& job, bool reports) {
   }
 }
 
-void wide_rows(const tblurrun& run, bool bottom_up, twiderow row) {
+void wide_rows(const teffectrun& run, bool bottom_up, twiderow row) {
   tbandjob job;
   job.run = &run;
   job.rows = run.height;
@@ -67,7 +67,7 @@ void wide_rows(const tblurrun& run, bool bottom_up, twiderow row) {
 }
 
 // Blur's row from the wide rows around it: the four neighbours' average.
-void blur_row(const tblurrun& run, const uint8_t* const* rows, int32_t, uint8_t* out) {
+void blur_row(const teffectrun& run, const uint8_t* const* rows, int32_t, uint8_t* out) {
   const uint8_t *up = rows[0], *mid = rows[1], *down = rows[2];
   for (int32_t i = 0; i < run.width; ++i)
     for (int32_t k = 0; k < px; ++k) {
@@ -76,8 +76,8 @@ void blur_row(const tblurrun& run, const uint8_t* const* rows, int32_t, uint8_t*
     }
 }
 
-void blur_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run)) return;
+void blur_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run)) return;
   if (wide_threads(run)) return wide_rows(run, false, blur_row);
   const int64_t wide = run.width + 2;
   thostblock<uint8_t> a(run.api, wide * px), b(run.api, wide * px), c(run.api, wide * px),
@@ -88,7 +88,7 @@ void blur_rows(tblurrun& run) {
   read_row_wide(run, run.y1, mid);
   read_row_wide(run, run.y1 + 1, down);
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     const uint8_t* const rows[3] = {up, mid, down};
     blur_row(run, rows, y, out.get());
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, out.get());
@@ -100,8 +100,8 @@ void blur_rows(tblurrun& run) {
 
 // Cross blur: 2A + 1 pixels down the column and 2A + 1 along the row; rows above are already
 // blurred (the layer is read as it is being rewritten).
-void cross_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run)) return;
+void cross_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run)) return;
   const int32_t a = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 5), 2, 16));
   const int32_t taps = 2 * a + 1;
   thostblock<uint8_t> rows(run.api, int64_t(taps) * run.width * px), across(run.api, int64_t(run.width + 2 * a) * px),
@@ -109,7 +109,7 @@ void cross_rows(tblurrun& run) {
   if (!rows || !across || !out) return;
   const int32_t divisor = 2 * taps;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     for (int32_t k = -a; k <= a; ++k)
       read_pixels(run, run.x1, run.x2, y + k, rows.get() + int64_t(k + a) * run.width * px);
     read_pixels(run, run.x1 - a, run.x2 + a, y, across.get());
@@ -126,10 +126,10 @@ void cross_rows(tblurrun& run) {
 
 // Diagonal blur: three right-to-left sweeps of the whole image width per row, bottom row first,
 // each pixel written at once through the one-pixel writer (which applies the selection).
-void diagonal_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run) || !run.api->layer_get_pixel || !run.api->layer_put_pixel) return;
+void diagonal_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run) || !run.api->layer_get_pixel || !run.api->layer_put_pixel) return;
   for (int32_t r = run.y2; r >= run.y1; --r) {
-    if (blur_step(run, run.y2 - r, run.y2 - run.y1)) return;
+    if (effect_step(run, run.y2 - r, run.y2 - run.y1)) return;
     for (int32_t pass = 0; pass < 3; ++pass)
       for (int32_t x = run.record->width - 2; x >= 0; --x) {
         uint8_t a[px], b[px], c[px], d[px], out[px];
@@ -146,7 +146,7 @@ void diagonal_rows(tblurrun& run) {
 // Fire blur: bottom-up, from the unaltered row and the unaltered row below; blue and then green
 // fade with the distance from the bottom row.
 // Fire blur's row r from the unaltered row r and the row below it (rows[1] and rows[2]).
-void fire_row(const tblurrun& run, const uint8_t* const* rows, int32_t r, uint8_t* out) {
+void fire_row(const teffectrun& run, const uint8_t* const* rows, int32_t r, uint8_t* out) {
   const uint8_t *row = rows[1], *below = rows[2];
   const int32_t k = run.y2 - r;
   for (int32_t i = 0; i < run.width; ++i) {
@@ -161,8 +161,8 @@ void fire_row(const tblurrun& run, const uint8_t* const* rows, int32_t r, uint8_
   }
 }
 
-void fire_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run)) return;
+void fire_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run)) return;
   if (wide_threads(run)) return wide_rows(run, true, fire_row);
   const int64_t wide = run.width + 2;
   thostblock<uint8_t> a(run.api, wide * px), b(run.api, wide * px), out(run.api, int64_t(run.width) * px);
@@ -171,7 +171,7 @@ void fire_rows(tblurrun& run) {
   read_row_wide(run, run.y2, row);
   read_row_wide(run, run.y2 + 1, below);
   for (int32_t r = run.y2; r >= run.y1; --r) {
-    if (blur_step(run, run.y2 - r, run.y2 - run.y1)) return;
+    if (effect_step(run, run.y2 - r, run.y2 - run.y1)) return;
     const uint8_t* const rows[3] = {nullptr, row, below};
     fire_row(run, rows, r, out.get());
     run.api->layer_put_row(run.image, run.layer, run.x1, r, run.x2, out.get());
@@ -182,14 +182,14 @@ void fire_rows(tblurrun& run) {
 
 // Smart blur: the row rewritten in place from its left and right neighbours R away and the pixels
 // R rows up (already blurred) and down, all clamped to the rectangle.
-void smart_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run)) return;
+void smart_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run)) return;
   const int32_t radius = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 4), 1, 64));
   const int64_t bytes = int64_t(run.width) * px;
   thostblock<uint8_t> s(run.api, bytes), up(run.api, bytes), down(run.api, bytes);
   if (!s || !up || !down) return;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, s.get());
     read_pixels(run, run.x1, run.x2, std::max(y - radius, run.y1), up.get());
     read_pixels(run, run.x1, run.x2, std::min(y + radius, run.y2), down.get());
@@ -206,8 +206,8 @@ void smart_rows(tblurrun& run) {
 // place, other rows are read from the layer (those above already blurred). The other rows' sums
 // over the box's columns come from running sums of each row, the current row's sum is taken anew
 // for every pixel because its left part changes as the row goes.
-void area_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run)) return;
+void area_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run)) return;
   const int32_t h = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 0, 2), 0, 31));
   const int32_t v = static_cast<int32_t>(std::clamp<intptr_t>(frame_option(run.api, 1, 2), 0, 31));
   const int32_t w = run.width;
@@ -220,7 +220,7 @@ void area_rows(tblurrun& run) {
   if (!s || !other || !prefix || !rows_of) return;
   const int32_t divisor = (2 * h + 1) * box_rows;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, s.get());
     // The box's rows other than y, each read once; copies on the current row are counted.
     int32_t current_copies = 0, others = 0;

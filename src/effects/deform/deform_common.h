@@ -104,7 +104,7 @@ using tdeformrows = void (*)(const void* effect, int32_t y, int32_t count, uint8
 void deform_walk_blocks(const tfxrun& run, const void* effect, tdeformrows rows, int32_t block);
 
 // Progress of the row (0-based) of total rows, then the cancel test: true to stop.
-inline bool deform_step(const tfxrun& run, int32_t done, int32_t total) { return blur_step(run, done, total); }
+inline bool deform_step(const tfxrun& run, int32_t done, int32_t total) { return effect_step(run, done, total); }
 
 // A worker of the plug-in: the body runs on an 8-bit RGB layer only; the done flag is set last.
 template <void (*body)(tfxrun&)>

@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/plugin_frame.h"
+#include "effects/frame/effect_table.h"
 
 extern tpluginframe deform_frame;
 
-void deform_plugin_register(int32_t* count, tpluginitem** items);
-void deform_plugin_main(int32_t command, int32_t subfunction);
-void deform_plugin_poll(int32_t* done, int32_t subfunction);
+inline constexpr tplugin_registerproc deform_plugin_register = effect_table_register<deform_frame>;
+inline constexpr tplugin_mainproc deform_plugin_main = effect_table_main<deform_frame>;
+inline constexpr tplugin_pollproc deform_plugin_poll = effect_table_poll<deform_frame>;

@@ -5,7 +5,7 @@
 // rows it has just written, so it walks on one thread, top to bottom.
 #include <algorithm>
 
-#include "effects/extras/sundry_effects.h"
+#include "effects/extras/extras_effects.h"
 #include "os/rounding.h"
 
 namespace {
@@ -15,7 +15,7 @@ void chrome_texture_row(tbandthread& t, int32_t) {
   for (int32_t i = 0; i < run.width; ++i) {
     const uint8_t* c = t.own + int64_t(i + 1) * 4;
     uint8_t* out = t.out + int64_t(i) * 4;
-    out[0] = out[1] = out[2] = triangle_wave[special_brightness(c)];
+    out[0] = out[1] = out[2] = triangle_wave[extras_brightness(c)];
     out[3] = c[3];
   }
 }
@@ -33,15 +33,15 @@ void chrome_relief_row(tbandthread& t, int32_t) {
   for (int32_t i = 0; i < run.width; ++i) {
     const uint8_t* c = t.own + int64_t(i + 1) * 4;
     const uint8_t* n = t.neighbour + int64_t(i) * 4;
-    const int32_t w = triangle_wave[special_brightness(c)];
+    const int32_t w = triangle_wave[extras_brightness(c)];
     int32_t m[4] = {0, 0, 0, 255};
     run.api->composite_pixel(c[0], c[1], c[2], c[3], w, std::max(w - 10, 0), std::max(w - 20, 0), r.upper, &m[0],
                              &m[1], &m[2], &m[3]);
     int32_t sum = 0;
-    for (int32_t k = 0; k < 3; ++k) sum += special_clamp(m[k] - n[k] + 127);
+    for (int32_t k = 0; k < 3; ++k) sum += extras_clamp(m[k] - n[k] + 127);
     const int32_t v = (sum / 3 - 128) * r.sign;
     uint8_t* out = t.out + int64_t(i) * 4;
-    for (int32_t k = 0; k < 3; ++k) out[k] = special_clamp(m[k] + v);
+    for (int32_t k = 0; k < 3; ++k) out[k] = extras_clamp(m[k] + v);
     out[3] = uint8_t(m[3]);
   }
 }
@@ -92,6 +92,6 @@ constexpr std::array<uint8_t, 256> chrome_wave() {
 
 const std::array<uint8_t, 256> triangle_wave = chrome_wave();
 
-void worker_chrome_texture(intptr_t n) { special_worker<chrome_texture_rows>(n); }
-void worker_water_paper(intptr_t n) { special_worker<water_paper_rows>(n); }
-void worker_blizzard(intptr_t n) { special_worker<blizzard_rows>(n); }
+void worker_chrome_texture(intptr_t n) { extras_worker<chrome_texture_rows>(n); }
+void worker_water_paper(intptr_t n) { extras_worker<water_paper_rows>(n); }
+void worker_blizzard(intptr_t n) { extras_worker<blizzard_rows>(n); }

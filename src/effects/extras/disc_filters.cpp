@@ -18,7 +18,7 @@
 
 #include "os/intrinsics.h"
 
-#include "effects/extras/sundry_effects.h"
+#include "effects/extras/extras_effects.h"
 
 namespace {
 
@@ -455,9 +455,9 @@ uint8_t disc_luminance(uint8_t red, uint8_t green, uint8_t blue) {
   return uint8_t(std::nearbyintl(sum));
 }
 
-void worker_maximum_filter(intptr_t n) { special_worker<maximum_rows>(n); }
-void worker_minimum_filter(intptr_t n) { special_worker<minimum_rows>(n); }
-void worker_median_filter(intptr_t n) { special_worker<median_rows>(n); }
-void worker_stroke_alpha(intptr_t n) { special_worker<stroke_rows>(n); }
+void worker_maximum_filter(intptr_t n) { extras_worker<maximum_rows>(n); }
+void worker_minimum_filter(intptr_t n) { extras_worker<minimum_rows>(n); }
+void worker_median_filter(intptr_t n) { extras_worker<median_rows>(n); }
+void worker_stroke_alpha(intptr_t n) { extras_worker<stroke_rows>(n); }
 // Defined with the others but changes nothing: the host still waits for its done flag.
-void worker_chromatic_aberration(intptr_t n) { frame_done(special_frame, int32_t(n)); }
+void worker_chromatic_aberration(intptr_t n) { frame_done(extras_frame, int32_t(n)); }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/extras/sundry_effects.h"
+#include "effects/extras/extras_effects.h"
 #include "os/rounding.h"
 
 namespace {
@@ -30,8 +30,8 @@ void bump_row(tbandthread& t, int32_t y) {
     const uint8_t* c = t.own + int64_t(i + 1) * 4;
     const uint8_t* cr = c + 4;
     const uint8_t* cd = t.neighbour + int64_t(i + 1) * 4;
-    const int32_t bc = special_brightness(c);
-    const int32_t gx = special_brightness(cr) - bc, gy = special_brightness(cd) - bc;
+    const int32_t bc = extras_brightness(c);
+    const int32_t gx = extras_brightness(cr) - bc, gy = extras_brightness(cd) - bc;
     const int32_t u = std::clamp(gx - b.spot_x[i] + b.hw, 0, run.width - 1);
     const int32_t v = std::clamp(gy - sy + b.hh, 0, run.height - 1);
     const int32_t du = u - b.hw, dv = v - b.hh;
@@ -40,7 +40,7 @@ void bump_row(tbandthread& t, int32_t y) {
       level = b.levels[(dv + bump_reach) * bump_side + du + bump_reach];
     const int32_t o = level - 128;
     uint8_t* out = t.out + int64_t(i) * 4;
-    for (int32_t k = 0; k < 3; ++k) out[k] = special_clamp(c[k] + o);
+    for (int32_t k = 0; k < 3; ++k) out[k] = extras_clamp(c[k] + o);
     out[3] = c[3];
   }
 }
@@ -89,10 +89,10 @@ void emboss_row(tbandthread& t, int32_t) {
     const uint8_t* c = t.own + int64_t(j + 1) * 4;
     const uint8_t* n = j == 0 ? c : t.neighbour + int64_t(j) * 4;
     int32_t sum = 0;
-    for (int32_t k = 0; k < 3; ++k) sum += special_clamp(c[k] - n[k] + 127);
+    for (int32_t k = 0; k < 3; ++k) sum += extras_clamp(c[k] - n[k] + 127);
     const int32_t v = sum / 3 - 128;
     uint8_t* out = t.out + int64_t(j) * 4;
-    for (int32_t k = 0; k < 3; ++k) out[k] = special_clamp(c[k] + v);
+    for (int32_t k = 0; k < 3; ++k) out[k] = extras_clamp(c[k] + v);
     out[3] = c[3];
   }
 }
@@ -103,7 +103,7 @@ void emboss_mono_row(tbandthread& t, int32_t) {
     const uint8_t* c = t.own + int64_t(j + 1) * 4;
     const uint8_t* n = j == 0 ? c : t.neighbour + int64_t(j) * 4;
     uint8_t* out = t.out + int64_t(j) * 4;
-    for (int32_t k = 0; k < 3; ++k) out[k] = uint8_t(255 - special_clamp(c[k] - n[k] + 127));
+    for (int32_t k = 0; k < 3; ++k) out[k] = uint8_t(255 - extras_clamp(c[k] - n[k] + 127));
     out[3] = c[3];
   }
 }
@@ -123,6 +123,6 @@ void emboss_mono_rows(tfxrun& run) { emboss_walk(run, emboss_mono_row); }
 
 }  // namespace
 
-void worker_bump_mapping(intptr_t n) { special_worker<bump_rows>(n); }
-void worker_emboss(intptr_t n) { special_worker<emboss_rows>(n); }
-void worker_emboss_mono(intptr_t n) { special_worker<emboss_mono_rows>(n); }
+void worker_bump_mapping(intptr_t n) { extras_worker<bump_rows>(n); }
+void worker_emboss(intptr_t n) { extras_worker<emboss_rows>(n); }
+void worker_emboss_mono(intptr_t n) { extras_worker<emboss_mono_rows>(n); }

@@ -8,7 +8,7 @@
 namespace {
 
 // The job's bands before the copies' memory is asked for: one on one thread, else fitted.
-int32_t band_halo_fit(const tblurrun& run, int32_t reach, tbandjob& job) {
+int32_t band_halo_fit(const teffectrun& run, int32_t reach, tbandjob& job) {
   if (effect_threads(job.threads_asked) <= 1 || reach < 1) {
     job.band = std::max(1, job.rows);
     job.shift = 0;
@@ -22,7 +22,7 @@ int32_t band_halo_fit(const tblurrun& run, int32_t reach, tbandjob& job) {
 
 }  // namespace
 
-tbandhalo::tbandhalo(const tblurrun& run, int32_t xa, int32_t xb, int32_t reach, tbandjob& job, bool flip)
+tbandhalo::tbandhalo(const teffectrun& run, int32_t xa, int32_t xb, int32_t reach, tbandjob& job, bool flip)
     : run_(run),
       xa_(xa),
       xb_(xb),

@@ -18,7 +18,7 @@ class tbandhalo {
   // Fits the job's bands (fitted_band, the tail cut for the threads; one band on one thread) and
   // takes the memory for the copies.
   // flip: row r stands for layer row y2 - r (a walk from the bottom up), else y1 + r.
-  tbandhalo(const tblurrun& run, int32_t xa, int32_t xb, int32_t reach, tbandjob& job, bool flip = false);
+  tbandhalo(const teffectrun& run, int32_t xa, int32_t xb, int32_t reach, tbandjob& job, bool flip = false);
   ~tbandhalo();
   tbandhalo(const tbandhalo&) = delete;
   tbandhalo& operator=(const tbandhalo&) = delete;
@@ -29,7 +29,7 @@ class tbandhalo {
 
  private:
   friend class thalorows;
-  const tblurrun& run_;
+  const teffectrun& run_;
   int32_t xa_, xb_, reach_;
   bool flip_;
   int64_t bytes_;

@@ -18,7 +18,7 @@ constexpr int32_t bands_max_threads = crew_hold_most + 1;
 // Reports every row begun up to upto that is not reported yet, each followed by the cancel test.
 void bands_report_up_to(tbandjob& job, int32_t upto) {
   while (job.reported < upto && !job.stop)
-    if (blur_step(*job.run, job.reported++, job.progress_total)) job.stop = true;
+    if (effect_step(*job.run, job.reported++, job.progress_total)) job.stop = true;
 }
 
 // Bands of the job: the first takes band - shift rows, the others band.
@@ -49,7 +49,7 @@ struct tbandscopy {
 };
 
 void bands_copy_rows(tbandjob& job, bool reports) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   const tbandscopy& c = *static_cast<const tbandscopy*>(job.context);
   thostblock<uint8_t> row(run.api, c.bytes);
   if (!band_ready(job, bool(row))) return;
@@ -138,8 +138,8 @@ bool band_next(tbandjob& job, bool reports, tbandcursor& cursor) {
   const int32_t begun = job.begun.fetch_add(1) + 1;
   if (!job.checks) return true;
   if (reports)
-    bands_report_up_to(job, begun);  // blur_step lets the band's hold of the store go first
-  else if (blur_cancelled(*job.run))
+    bands_report_up_to(job, begun);  // effect_step lets the band's hold of the store go first
+  else if (effect_cancelled(*job.run))
     job.stop = true;
   if (job.stop) bands_hold_end(cursor);
   return !job.stop;
@@ -163,7 +163,7 @@ bool run_bands(tbandjob& job, tbandproc proc, bool parallel) {
   return !job.stop && job.next >= band_claims(band_geometry(job));
 }
 
-bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band, bool uneven) {
+bool run_row_bands(const teffectrun& run, void* context, tbandproc proc, int32_t band, bool uneven) {
   tbandjob job;
   job.run = &run;
   job.rows = run.height;
@@ -173,7 +173,7 @@ bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t b
   return run_bands(job, proc, true);
 }
 
-bool run_row_pass(const tblurrun& run, void* context, tbandproc proc) {
+bool run_row_pass(const teffectrun& run, void* context, tbandproc proc) {
   tbandjob job;
   job.run = &run;
   job.rows = run.height;
@@ -188,7 +188,7 @@ int32_t effect_threads(int32_t threads_asked) {
   return asked > 0 ? asked : int32_t(std::thread::hardware_concurrency());
 }
 
-int32_t fitted_band(const tblurrun& run, int32_t rows, int32_t least, int32_t threads, int32_t& shift) {
+int32_t fitted_band(const teffectrun& run, int32_t rows, int32_t least, int32_t threads, int32_t& shift) {
   shift = 0;
   const int32_t claims = 2 * std::max(1, effect_threads(threads > 0 ? threads : -1));
   int32_t band = sdk_page_height;
@@ -201,7 +201,7 @@ int32_t fitted_band(const tblurrun& run, int32_t rows, int32_t least, int32_t th
   return band;
 }
 
-bool copy_rows_banded(const tblurrun& run, tvbufferhandle handle, int32_t xa, int32_t xb, int32_t ya, int32_t yb) {
+bool copy_rows_banded(const teffectrun& run, tvbufferhandle handle, int32_t xa, int32_t xb, int32_t ya, int32_t yb) {
   tbandscopy c{handle, xa, xb, ya, (int64_t(xb) - xa + 1) * run.bpp};
   tbandjob job;
   job.run = &run;

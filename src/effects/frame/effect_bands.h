@@ -12,14 +12,14 @@
 #include <atomic>
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 
 // Threads for banded rows, the worker's own included (0: one per processor); tests and benchmarks
 // set 1 for a single thread.
 extern int32_t effect_thread_count;
 
 struct tbandjob {
-  const tblurrun* run = nullptr;
+  const teffectrun* run = nullptr;
   int32_t rows = 0;            // rows 0 .. rows - 1 (of the rectangle, usually)
   int32_t band = 16;           // rows a claim takes
   int32_t shift = 0;           // the first claim takes band - shift rows (0 .. band - 1), the others band
@@ -57,18 +57,18 @@ bool run_bands(tbandjob& job, tbandproc proc, bool parallel);
 // rows fitted to the pages (fitted_band), the progress over height - 1, context the effect's own:
 // run_bands of such a job. Rows of very different cost (uneven: Radial and Zoom blur's) keep claims
 // of band rows, which spread them evenly.
-bool run_row_bands(const tblurrun& run, void* context, tbandproc proc, int32_t band = 16, bool uneven = false);
+bool run_row_bands(const teffectrun& run, void* context, tbandproc proc, int32_t band = 16, bool uneven = false);
 
 // A pass over the rectangle's rows 0 .. height - 1 that makes nothing to show (a first pass that
 // measures or counts): run_row_bands without progress calls and without the cancel test, which
 // proc makes itself where it wants one.
-bool run_row_pass(const tblurrun& run, void* context, tbandproc proc);
+bool run_row_pass(const teffectrun& run, void* context, tbandproc proc);
 
 // Rows of a claim for a run of rows on threads threads (0: effect_thread_count) that asks at least
 // least rows a claim: the rows of a page of the layer while every thread still gets two claims of
 // them, else the largest halving of it that does (at least least), else least. shift then makes the
 // claims end at the layer's page rows, counted from the run's first row y1.
-int32_t fitted_band(const tblurrun& run, int32_t rows, int32_t least, int32_t threads, int32_t& shift);
+int32_t fitted_band(const teffectrun& run, int32_t rows, int32_t least, int32_t threads, int32_t& shift);
 
 // Threads a job asking for threads_asked would have (0: one per processor; -1: effect_thread_count).
 int32_t effect_threads(int32_t threads_asked);
@@ -76,7 +76,7 @@ int32_t effect_threads(int32_t threads_asked);
 // Copies the layer's rows ya .. yb, columns xa .. xb, as the row reader gives them, into a host
 // buffer of rows of (xb - xa + 1) x bpp bytes, row ya at 0, on the effect threads. False when a
 // write failed or a thread had no memory.
-bool copy_rows_banded(const tblurrun& run, tvbufferhandle handle, int32_t xa, int32_t xb, int32_t ya, int32_t yb);
+bool copy_rows_banded(const teffectrun& run, tvbufferhandle handle, int32_t xa, int32_t xb, int32_t ya, int32_t yb);
 
 // Claims a tail band is cut into, when its rows allow two a piece.
 constexpr int32_t band_pieces = 4;

@@ -10,6 +10,10 @@ void insert_radio_group(tpluginapi* api, int32_t key, std::initializer_list<cons
   for (const char* label : labels) insert_radio(api, tr(label), value++, key, 1);
 }
 
+void add_slider_rows(tpluginapi* api, std::initializer_list<tsliderrow> rows) {
+  for (const tsliderrow& r : rows) insert_slider(api, tr(r.label), r.value, r.minimum, r.maximum);
+}
+
 tmenurecord* option_list(tpluginapi* api, std::initializer_list<const char*> entries) {
   if (!api || !api->list_start || !api->list_add || !api->list_get) return nullptr;
   api->list_start(0);

@@ -1,7 +1,7 @@
 // Reading and building the options items of the built-in effect plug-ins beyond a slider's first
 // value: the selection of a radio group (kept by the host in the third value of the group's first
 // item), a value of any index, a drop-down's entry list built through the host's list procedures,
-// and a run of radio buttons forming one group.
+// a run of radio buttons forming one group and rows of sliders.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
@@ -26,3 +26,10 @@ void insert_radio_group(tpluginapi* api, int32_t key, std::initializer_list<cons
 // A drop-down list of the entries (translated), built before the items are cleared; nil when the
 // host lacks its list procedures.
 tmenurecord* option_list(tpluginapi* api, std::initializer_list<const char*> entries);
+
+struct tsliderrow {
+  const char* label;
+  int32_t value, minimum, maximum;
+};
+// Adds one slider per row (labels through the string table).
+void add_slider_rows(tpluginapi* api, std::initializer_list<tsliderrow> rows);

@@ -1,8 +1,9 @@
 // The frame every built-in effect plug-in shares: its item table, the slot table through which the
 // host hands each sub-function its own host record, the done flags that the poll reports, the
 // main procedure's dispatch of the host's commands, the About texts and the plug-in's random
-// source. A plug-in describes its effects in a table of teffectdef and forwards its registration,
-// main and poll procedures to the frame_* routines with its own tpluginframe.
+// source. A plug-in describes its effects in a table of teffectdef; the table frame
+// (effect_table.h) makes its tpluginframe and the registration, main and poll procedures that
+// forward to the frame_* routines with it.
 //
 // Threads: the host's GUI thread calls the registration, main and poll procedures; a worker runs
 // on a thread of its own or inside the start call. They share only the done flags (atomic) and
@@ -20,10 +21,10 @@ struct teffectdef {
   const char* category;  // the Effects menu group
   uint32_t flags;        // the effect flags the host reads
   tplugin_workerproc worker;
-  void (*options)(tpluginapi* api);  // builds the options items; nil: the effect has none
-  void (*prepare)(tpluginapi* api);  // the prepare command's extra step on the GUI thread; nil: none
+  void (*options)(tpluginapi* api) = nullptr;  // builds the options items; nil: the effect has none
+  void (*prepare)(tpluginapi* api) = nullptr;  // the prepare command's extra step on the GUI thread
   // Called on the GUI thread by the poll that first finds the worker done after a start.
-  void (*finished)(int32_t subfunction);
+  void (*finished)(int32_t subfunction) = nullptr;
 };
 
 constexpr int32_t max_frame_items = 16;

@@ -3,15 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "effects/frame/gradient_table.h"
 #include "os/rounding.h"
-#include "os/translation.h"
-
-void add_slider_rows(tpluginapi* api, std::initializer_list<tsliderrow> rows) {
-  for (const tsliderrow& r : rows) insert_slider(api, tr(r.label), r.value, r.minimum, r.maximum);
-}
 
 void blend_over(const tpluginapi* api, uint8_t* p, int32_t red, int32_t green, int32_t blue, int32_t t) {
   if (!api->composite_pixel) return;

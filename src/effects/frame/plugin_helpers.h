@@ -1,20 +1,11 @@
-// What the render, animation and weather plug-ins share beyond the common option helpers: rows of
-// sliders, a colour item's value, one pixel laid over another through the host's composite
-// procedure and a rectangle fill that takes no memory.
+// What the render, animation and weather plug-ins share beyond the common option helpers: a colour
+// item's value, one pixel laid over another through the host's composite procedure and a rectangle
+// fill that takes no memory.
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 
 #include "effects/frame/effect_options.h"
 #include "plugins/sdk/plugin_sdk.h"
-
-struct tsliderrow {
-  const char* label;
-  int32_t value, minimum, maximum;
-};
-
-// Adds one slider per row (labels through the string table).
-void add_slider_rows(tpluginapi* api, std::initializer_list<tsliderrow> rows);
 
 // p (red, green, blue, transparency) becomes the host's composite of p under the colour with the
 // upper transparency t. Unchanged when the host has no composite procedure.

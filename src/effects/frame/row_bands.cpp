@@ -184,7 +184,7 @@ bool fx_begin(tpluginframe& frame, int32_t n, tfxrun& run) {
   return effect_begin(frame, n, run) && run.api->layer_get_pixel;
 }
 
-bool fx_is_rgb8(const tfxrun& run) { return blur_is_rgb8(run); }
+bool fx_is_rgb8(const tfxrun& run) { return effect_is_rgb8(run); }
 
 bool fx_plain_reads(const tfxrun& run) {
   return run.api->layer_get_pixel == layer_get_pixel && run.api->layer_get_row == layer_get_row;

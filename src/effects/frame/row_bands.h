@@ -9,15 +9,15 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 
 // Threads a banded walk uses (0: one per processor, at most 32). Tests and benchmarks set it; 1
 // keeps every walk on the worker's own thread, in the plain order of its effect.
 extern int32_t band_thread_count;
 
-// A worker's run: the record of its slot, the image, layer, rectangle and pixel layout (the blur
-// plug-in's record of a run serves every built-in effect plug-in).
-using tfxrun = tblurrun;
+// A worker's run: the record of its slot, the image, layer, rectangle and pixel layout (the run
+// record every built-in effect plug-in's workers share).
+using tfxrun = teffectrun;
 
 // Reads the record of slot n of the frame; false when there is no record, image, layer or rectangle.
 bool fx_begin(tpluginframe& frame, int32_t n, tfxrun& run);

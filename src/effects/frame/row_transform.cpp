@@ -12,7 +12,7 @@ struct trowjob {
 
 void row_transform_band(tbandjob& job, bool reports) {
   const trowjob& t = *static_cast<const trowjob*>(job.context);
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   thostblock<uint8_t> row(run.api, int64_t(run.width) * run.bpp);
   if (!band_ready(job, bool(row))) return;
   tbandcursor cursor;
@@ -25,7 +25,7 @@ void row_transform_band(tbandjob& job, bool reports) {
 
 }  // namespace
 
-bool transform_rows(const tblurrun& run, trowproc proc, const void* context, bool parallel) {
+bool transform_rows(const teffectrun& run, trowproc proc, const void* context, bool parallel) {
   trowjob t{proc, context};
   tbandjob job;
   job.run = &run;

@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 
 // Changes row y (image row; pixels x1 .. x2 of the run) in place; false leaves the row unwritten.
-using trowproc = bool (*)(const void* context, const tblurrun& run, int32_t y, uint8_t* row);
+using trowproc = bool (*)(const void* context, const teffectrun& run, int32_t y, uint8_t* row);
 
 // True when every row was done; false when the run was stopped or memory failed.
-bool transform_rows(const tblurrun& run, trowproc proc, const void* context, bool parallel);
+bool transform_rows(const teffectrun& run, trowproc proc, const void* context, bool parallel);

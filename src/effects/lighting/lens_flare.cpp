@@ -6,18 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "effects/frame/effect_options.h"
 #include "effects/frame/row_bands.h"
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 #include "os/rounding.h"
-#include "os/translation.h"
 
 namespace {
-
-// One slider of the options.
-struct tflareslider {
-  const char* label;
-  int32_t value, minimum, maximum;
-};
 
 struct tflarerun {
   tflare flare;
@@ -145,20 +139,19 @@ void lens_flare_options(tpluginapi* api) {
   const int32_t width = image && image->width > 0 ? image->width : 1;
   const int32_t height = image && image->height > 0 ? image->height : 1;
   sdk_clear_items(api);
-  const tflareslider sliders[] = {{"X:", width / 4 * 3, 0, width - 1},
-                                  {"Y:", height / 4, 0, height - 1},
-                                  {"Size:", 100, 10, 500},
-                                  {"Intensity:", 100, 0, 200},
-                                  {"Falloff:", 40, 0, 100},
-                                  {"Intensity:", 5, 0, 100},
-                                  {"Count:", 50, 10, 300},
-                                  {"Noise freq:", 25, 1, 100},
-                                  {"Noise level:", 5, 1, 10}};
-  for (const tflareslider& s : sliders) insert_slider(api, tr(s.label), s.value, s.minimum, s.maximum);
+  add_slider_rows(api, {{"X:", width / 4 * 3, 0, width - 1},
+                        {"Y:", height / 4, 0, height - 1},
+                        {"Size:", 100, 10, 500},
+                        {"Intensity:", 100, 0, 200},
+                        {"Falloff:", 40, 0, 100},
+                        {"Intensity:", 5, 0, 100},
+                        {"Count:", 50, 10, 300},
+                        {"Noise freq:", 25, 1, 100},
+                        {"Noise level:", 5, 1, 10}});
 }
 
 void worker_lens_flare(intptr_t n) {
   tfxrun run;
-  if (fx_begin(lght_frame, int32_t(n), run)) lens_flare_rows(run);
-  frame_done(lght_frame, int32_t(n));
+  if (fx_begin(lighting_frame, int32_t(n), run)) lens_flare_rows(run);
+  frame_done(lighting_frame, int32_t(n));
 }

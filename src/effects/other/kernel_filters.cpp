@@ -16,7 +16,7 @@
 namespace {
 
 struct tfilterjob {
-  const tblurrun* run;
+  const teffectrun* run;
   const tfilterkernel* kernel;
   const tbandhalo* halo;
   int64_t row_bytes;
@@ -44,7 +44,7 @@ void filter_sums(const tfilterjob& f, const uint8_t* const* rows, int32_t width,
 }
 
 // White laid over the unfiltered pixels in out, the more opaque the larger the colour sums.
-void filter_trace_row(const tblurrun& run, const int32_t* sums, int32_t width, uint8_t* out) {
+void filter_trace_row(const teffectrun& run, const int32_t* sums, int32_t width, uint8_t* out) {
   for (int32_t i = 0; i < width; ++i) {
     const int32_t* s = sums + int64_t(i) * 4;
     uint8_t* p = out + int64_t(i) * 4;
@@ -57,7 +57,7 @@ void filter_trace_row(const tblurrun& run, const int32_t* sums, int32_t width, u
 
 void filter_band(tbandjob& job, bool reports) {
   const tfilterjob& f = *static_cast<const tfilterjob*>(job.context);
-  const tblurrun& run = *f.run;
+  const teffectrun& run = *f.run;
   const int32_t r = f.kernel->size / 2, w = run.width, h = run.height;
   thalorows rows(*f.halo);
   thostblock<int32_t> sums(run.api, int64_t(w) * 4);
@@ -82,8 +82,8 @@ void filter_band(tbandjob& job, bool reports) {
 
 }  // namespace
 
-void run_kernel_filter(const tblurrun& run, const tfilterkernel& kernel) {
-  if (!blur_is_rgb8(run)) return;
+void run_kernel_filter(const teffectrun& run, const tfilterkernel& kernel) {
+  if (!effect_is_rgb8(run)) return;
   if (kernel.output == filter_trace && !run.api->composite_pixel) return;
   tfilterjob f{};
   f.run = &run;
@@ -123,16 +123,18 @@ tfilterkernel custom_kernel(const tpluginapi* api, int32_t size) {
   return k;
 }
 
-void custom_3x3_rows(tblurrun& run) { run_kernel_filter(run, custom_kernel(run.api, 3)); }
-void custom_5x5_rows(tblurrun& run) { run_kernel_filter(run, custom_kernel(run.api, 5)); }
+void custom_3x3_rows(teffectrun& run) { run_kernel_filter(run, custom_kernel(run.api, 3)); }
+void custom_5x5_rows(teffectrun& run) { run_kernel_filter(run, custom_kernel(run.api, 5)); }
 
-int32_t kernel_strength(const tblurrun& run) { return int32_t(std::clamp<intptr_t>(radio_choice(run.api, 0, 1), 1, 3)); }
-void soften_rows(tblurrun& run) { run_kernel_filter(run, soften_kernels[kernel_strength(run) - 1]); }
-void sharpen_rows(tblurrun& run) { run_kernel_filter(run, sharpen_kernels[kernel_strength(run) - 1]); }
-void enhance_rows(tblurrun& run) { run_kernel_filter(run, enhance_edges_kernel); }
-void strokes_rows(tblurrun& run) { run_kernel_filter(run, edge_strokes_kernel); }
-void detect_rows(tblurrun& run) { run_kernel_filter(run, detect_edges_kernel); }
-void trace_rows(tblurrun& run) { run_kernel_filter(run, trace_contours_kernel); }
+int32_t kernel_strength(const teffectrun& run) {
+  return int32_t(std::clamp<intptr_t>(radio_choice(run.api, 0, 1), 1, 3));
+}
+void soften_rows(teffectrun& run) { run_kernel_filter(run, soften_kernels[kernel_strength(run) - 1]); }
+void sharpen_rows(teffectrun& run) { run_kernel_filter(run, sharpen_kernels[kernel_strength(run) - 1]); }
+void enhance_rows(teffectrun& run) { run_kernel_filter(run, enhance_edges_kernel); }
+void strokes_rows(teffectrun& run) { run_kernel_filter(run, edge_strokes_kernel); }
+void detect_rows(teffectrun& run) { run_kernel_filter(run, detect_edges_kernel); }
+void trace_rows(teffectrun& run) { run_kernel_filter(run, trace_contours_kernel); }
 
 }  // namespace
 

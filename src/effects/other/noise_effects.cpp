@@ -17,7 +17,7 @@ struct tnoise {
 void noise_rgb8(const tnoise& s, uint8_t* row, int32_t width) {
   for (int32_t i = 0; i < width; ++i) {
     uint8_t* p = row + int64_t(i) * 4;
-    const int32_t v = int32_t(other_plugin_random(uint32_t(s.amount + 1))) - s.amount / 2;
+    const int32_t v = int32_t(frame_random(other_frame, uint32_t(s.amount + 1))) - s.amount / 2;
     for (int32_t c = 0; c < 3; ++c)
       if (s.channel == 1 || s.channel == c + 2) p[c] = uint8_t(std::clamp(p[c] + v, 0, 255));
   }
@@ -25,7 +25,7 @@ void noise_rgb8(const tnoise& s, uint8_t* row, int32_t width) {
 
 void noise_gray8(const tnoise& s, uint8_t* row, int32_t width) {
   for (int32_t i = 0; i < width; ++i) {
-    const int32_t v = int32_t(other_plugin_random(uint32_t(s.amount + 1))) - s.amount / 2;
+    const int32_t v = int32_t(frame_random(other_frame, uint32_t(s.amount + 1))) - s.amount / 2;
     row[int64_t(i) * 2] = uint8_t(std::clamp(row[int64_t(i) * 2] + v, 0, 255));
   }
 }
@@ -36,14 +36,14 @@ void noise_hdr(const tnoise& s, uint8_t* row, int32_t width) {
   for (int32_t i = 0; i < width; ++i) {
     float rgb[3];
     std::memcpy(rgb, row + int64_t(i) * 16, 12);
-    const uint32_t r = other_plugin_random(uint32_t(s.amount));
+    const uint32_t r = frame_random(other_frame, uint32_t(s.amount));
     const float v = float(double(r) / 255.0 - double(q) / 2.0);
     for (float& c : rgb) c = std::max(c + v, 0.0f);
     std::memcpy(row + int64_t(i) * 16, rgb, 12);
   }
 }
 
-void add_noise_rows(tblurrun& run) {
+void add_noise_rows(teffectrun& run) {
   const timagerecord& image = *run.record;
   void (*change)(const tnoise&, uint8_t*, int32_t) = nullptr;
   if (image.color_model == color_model_rgb && image.bytes_per_channel == 1 && run.bpp == 4) change = noise_rgb8;
@@ -55,7 +55,7 @@ void add_noise_rows(tblurrun& run) {
   thostblock<uint8_t> row(run.api, int64_t(run.width) * run.bpp);
   if (!row) return;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
     if (change) change(s, row.get(), run.width);
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
@@ -73,27 +73,29 @@ void smooth_pair(uint8_t& a, uint8_t& b) {
   }
 }
 
-bool remove_noise_row(const void*, const tblurrun& run, int32_t, uint8_t* row) {
+bool remove_noise_row(const void*, const teffectrun& run, int32_t, uint8_t* row) {
   for (int32_t i = 0; i + 1 < run.width; ++i)
     for (int32_t c = 0; c < 3; ++c) smooth_pair(row[int64_t(i) * 4 + c], row[int64_t(i + 1) * 4 + c]);
   return true;
 }
 
-void remove_noise_rows(tblurrun& run) {
-  if (blur_is_rgb8(run)) transform_rows(run, remove_noise_row, nullptr, true);
+void remove_noise_rows(teffectrun& run) {
+  if (effect_is_rgb8(run)) transform_rows(run, remove_noise_row, nullptr, true);
 }
 
-void diffusion_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run)) return;
+void diffusion_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run)) return;
   const int32_t dx = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 8), 1, 64));
   const int32_t dy = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 8), 1, 64));
   tsdkrowcache cache;
   if (!sdk_cache_open(cache, run.api, run.image, run.layer, 2 * dy + 1, run.width, false)) return;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) break;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) break;
     for (int32_t j = 0; j < run.width; ++j) {
-      const int32_t sx = std::clamp(j - (dx >> 1) + int32_t(other_plugin_random(uint32_t(dx + 1))), 0, run.width - 1);
-      const int32_t sy = std::clamp(y - (dy >> 1) + int32_t(other_plugin_random(uint32_t(dy + 1))), run.y1, run.y2);
+      const int32_t sx =
+          std::clamp(j - (dx >> 1) + int32_t(frame_random(other_frame, uint32_t(dx + 1))), 0, run.width - 1);
+      const int32_t sy =
+          std::clamp(y - (dy >> 1) + int32_t(frame_random(other_frame, uint32_t(dy + 1))), run.y1, run.y2);
       // The destination row is looked up after the source: fetching a source may have replaced it
       // (written back first, so it is read again as left).
       uint8_t pixel[4];

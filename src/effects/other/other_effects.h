@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 #include "effects/other/other_plugin.h"
 
 void worker_add_noise(intptr_t n);
@@ -39,12 +39,12 @@ extern const tfilterkernel enhance_edges_kernel, edge_strokes_kernel, detect_edg
 
 // Runs the kernel over the rectangle of the run: a snapshot of the rectangle is read with the
 // neighbours clamped to the rectangle, rows are shared among threads (effect_thread_count).
-void run_kernel_filter(const tblurrun& run, const tfilterkernel& kernel);
+void run_kernel_filter(const teffectrun& run, const tfilterkernel& kernel);
 
 // The other plug-in's worker frame: the body runs on the record of slot n, then the done flag.
-template <void (*body)(tblurrun&)>
+template <void (*body)(teffectrun&)>
 void other_worker(intptr_t n) {
-  tblurrun run;
+  teffectrun run;
   if (effect_begin(other_frame, static_cast<int32_t>(n), run)) body(run);
   frame_done(other_frame, static_cast<int32_t>(n));
 }

@@ -4,13 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/plugin_frame.h"
+#include "effects/frame/effect_table.h"
 
 extern tpluginframe other_frame;
 
-void other_plugin_register(int32_t* count, tpluginitem** items);
-void other_plugin_init();
-void other_plugin_main(int32_t command, int32_t subfunction);
-void other_plugin_poll(int32_t* done, int32_t subfunction);
-// The plug-in's random source: 0 .. n - 1.
-uint32_t other_plugin_random(uint32_t n);
+inline constexpr tplugin_registerproc other_plugin_register = effect_table_register<other_frame>;
+inline constexpr tplugin_mainproc other_plugin_main = effect_table_main<other_frame>;
+inline constexpr tplugin_pollproc other_plugin_poll = effect_table_poll<other_frame>;

@@ -25,7 +25,7 @@ uint8_t unsharp_byte(int32_t unfiltered, int32_t blurred, float k) {
   return uint8_t(std::clamp<long>(std::lrint(v), 0, 255));
 }
 
-void unsharp_mix(const tunsharpjob& u, const tblurrun& run, const uint8_t* blurred, uint8_t* row) {
+void unsharp_mix(const tunsharpjob& u, const teffectrun& run, const uint8_t* blurred, uint8_t* row) {
   const int32_t bpp = run.bpp;
   for (int32_t i = 0; i < run.width; ++i) {
     uint8_t* p = row + int64_t(i) * bpp;
@@ -45,7 +45,7 @@ void unsharp_mix(const tunsharpjob& u, const tblurrun& run, const uint8_t* blurr
 }
 
 // A blurred row mixed with the layer's row, on the blur's threads.
-void unsharp_mix_row(const tblurrun& run, const void* context, int32_t r, uint8_t* blurred, uint8_t* row) {
+void unsharp_mix_row(const teffectrun& run, const void* context, int32_t r, uint8_t* blurred, uint8_t* row) {
   const tunsharpjob& u = *static_cast<const tunsharpjob*>(context);
   const int32_t y = run.y1 + r;
   run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row);
@@ -53,7 +53,7 @@ void unsharp_mix_row(const tblurrun& run, const void* context, int32_t r, uint8_
   run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row);
 }
 
-void unsharp_rows(tblurrun& run) {
+void unsharp_rows(teffectrun& run) {
   const timagerecord& image = *run.record;
   tunsharpjob u{};
   if (image.color_model == color_model_rgb && image.bytes_per_channel == 1 && run.bpp == 4)

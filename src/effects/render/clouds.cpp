@@ -25,7 +25,7 @@ void clouds_rows(tfxrun& run) {
   plasma_corners(m);
   plasma_subdivide(m, 0, 0, h - 1, w - 1);
   for (int32_t y = 1; y <= h - 2; ++y) {
-    if (blur_step(run, y, h)) return;
+    if (effect_step(run, y, h)) return;
     for (int32_t x = 1; x <= w - 2; ++x)
       plasma_at(m, x, y) = uint8_t((plasma_at(m, x, y) + plasma_at(m, x - 1, y) + plasma_at(m, x + 1, y) +
                                     plasma_at(m, x, y - 1) + plasma_at(m, x, y + 1)) / 5);

@@ -193,7 +193,7 @@ void feedback_rows(tfxrun& run) {
   const int32_t step = percent_byte(int32_t(frame_option(run.api, 2, 25)));
   int32_t t = step;
   for (int32_t k = 1; k <= count; ++k) {
-    if (blur_cancelled(run)) return;
+    if (effect_cancelled(run)) return;
     sdk_effect_progress(run.api, k, count);
     if (left < right && top < bottom) {
       const long double kx = (long double)w / (right - left), ky = (long double)h / (bottom - top);

@@ -1,8 +1,6 @@
-// The render plug-in's item table, its options and its procedures on the effect plug-in frame (see
-// render_plugin.h).
+// The render plug-in's table of effects on the effect table frame, and the options of its effects
+// (see render_plugin.h).
 #include "effects/render/render_plugin.h"
-
-#include <iterator>
 
 #include "effects/frame/plugin_helpers.h"
 #include "effects/render/render_effects.h"
@@ -84,34 +82,22 @@ void render_sine_options(tpluginapi* api) {
 constexpr const char* render_group = "Render";
 
 const teffectdef render_effects[] = {
-    {"Chessboard", render_group, ef_options | ef_new_layer, render_chessboard, render_chessboard_options, nullptr, nullptr},
-    {"Clouds", render_group, ef_options | ef_gradient, render_clouds, render_clouds_options, nullptr, nullptr},
-    {"Disco fractal", render_group, ef_options | ef_new_layer, render_disco_fractal, render_disco_options, nullptr, nullptr},
-    {"Julia fractal", render_group, ef_options | ef_gradient | ef_new_layer, render_julia_fractal, render_julia_options,
-     nullptr, nullptr},
+    {"Chessboard", render_group, ef_options | ef_new_layer, render_chessboard, render_chessboard_options},
+    {"Clouds", render_group, ef_options | ef_gradient, render_clouds, render_clouds_options},
+    {"Disco fractal", render_group, ef_options | ef_new_layer, render_disco_fractal, render_disco_options},
+    {"Julia fractal", render_group, ef_options | ef_gradient | ef_new_layer, render_julia_fractal,
+     render_julia_options},
     {"Mandelbrot fractal", render_group, ef_options | ef_gradient | ef_new_layer, render_mandelbrot_fractal,
-     render_mandelbrot_options, nullptr, nullptr},
-    {"Mosaic tiles", render_group, ef_options, render_mosaic_tiles, render_mosaic_options, nullptr, nullptr},
-    {"Tiles", render_group, ef_options | ef_new_layer, render_tiles, render_tiles_options, nullptr, nullptr},
-    {"Feedback", render_group, ef_options | ef_new_layer, render_feedback, render_feedback_options, nullptr, nullptr},
-    {"Glated tiles", render_group, ef_options, render_glated_tiles, render_glated_options, nullptr, nullptr},
-    {"Super Nova", "Lighting effects", ef_options | ef_new_layer, render_super_nova, render_nova_options, nullptr, nullptr},
-    {"Sine plasma", render_group, ef_options, render_sine_plasma, render_sine_options, nullptr, nullptr},
+     render_mandelbrot_options},
+    {"Mosaic tiles", render_group, ef_options, render_mosaic_tiles, render_mosaic_options},
+    {"Tiles", render_group, ef_options | ef_new_layer, render_tiles, render_tiles_options},
+    {"Feedback", render_group, ef_options | ef_new_layer, render_feedback, render_feedback_options},
+    {"Glated tiles", render_group, ef_options, render_glated_tiles, render_glated_options},
+    {"Super Nova", "Lighting effects", ef_options | ef_new_layer, render_super_nova, render_nova_options},
+    {"Sine plasma", render_group, ef_options, render_sine_plasma, render_sine_options},
 };
 
 }  // namespace
 
-tpluginframe render_frame{"Library: render.dll, Created: 2009/10/21 16:03:03",
-                          static_cast<int32_t>(std::size(render_effects)),
-                          render_effects,
-                          render_plugin_main,
-                          render_plugin_poll,
-                          {},
-                          {},
-                          {},
-                          {},
-                          {}};
-
-void render_plugin_register(int32_t* count, tpluginitem** items) { frame_register(render_frame, count, items); }
-void render_plugin_main(int32_t command, int32_t subfunction) { frame_main(render_frame, command, subfunction); }
-void render_plugin_poll(int32_t* done, int32_t subfunction) { frame_poll(render_frame, done, subfunction); }
+constinit tpluginframe render_frame =
+    effect_table<render_frame>("Library: render.dll, Created: 2009/10/21 16:03:03", render_effects);

@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/plugin_frame.h"
+#include "effects/frame/effect_table.h"
 
 extern tpluginframe render_frame;
 
-void render_plugin_register(int32_t* count, tpluginitem** items);
-void render_plugin_main(int32_t command, int32_t subfunction);
-void render_plugin_poll(int32_t* done, int32_t subfunction);
+inline constexpr tplugin_registerproc render_plugin_register = effect_table_register<render_frame>;
+inline constexpr tplugin_mainproc render_plugin_main = effect_table_main<render_frame>;
+inline constexpr tplugin_pollproc render_plugin_poll = effect_table_poll<render_frame>;

@@ -85,7 +85,7 @@ void mosaic_tiles_rows(tfxrun& run) {
   if (!fill) return;
   tpluginapi* api = run.api;
   for (int32_t r = 0; r <= ny; ++r) {
-    if (blur_step(run, r, ny)) return;
+    if (effect_step(run, r, ny)) return;
     mosaic_tile_row(
         m, run.x1, run.y1 + r * m.sy,
         [&](int32_t x, int32_t y, uint8_t* p) { api->layer_get_pixel(run.image, run.layer, x, y, p); },
@@ -126,7 +126,7 @@ void tiles_paint(const tpluginapi* api, const ttiles& t, uint8_t* p, const uint8
 void tiles_by_pixel(tfxrun& run, const ttiles& t, tvbufferhandle snapshot, uint8_t* row) {
   const int32_t w = run.width, h = run.height;
   for (int32_t r = 0; r <= t.ny; ++r) {
-    if (blur_step(run, r, t.ny)) return;
+    if (effect_step(run, r, t.ny)) return;
     const int32_t oy = r * t.sy;
     for (int32_t c = 0; c <= t.nx; ++c) {
       const int32_t ox = c * t.sx;
@@ -499,7 +499,7 @@ void glated_tiles_rows(tfxrun& run) {
   for (int32_t r = 0; r <= ny; ++r) {
     int32_t tx = run.x1;
     const int32_t ty = run.y1 + r * sy;
-    if (blur_step(run, r, ny)) return;
+    if (effect_step(run, r, ny)) return;
     for (int32_t c = 0; c <= nx; ++c) {
       uint8_t centre[4];
       api->layer_get_pixel(run.image, run.layer, tx + sx / 2, ty + sy / 2, centre);

@@ -8,10 +8,10 @@
 #include "effects/anim/anim_plugin.h"
 #include "effects/blur/blur_plugin.h"
 #include "effects/deform/deform_plugin.h"
-#include "effects/lighting/lght_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
 #include "effects/other/other_plugin.h"
 #include "effects/render/render_plugin.h"
-#include "effects/extras/sundry_plugin.h"
+#include "effects/extras/extras_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
 #include "effects/weather/weather_plugin.h"
@@ -52,9 +52,9 @@ void effects_setup() {
   last_effect_ptr = &last_effect;
   builtin_plugins.anim = anim_plugin_register;
   builtin_plugins.blur = blur_plugin_register;
-  builtin_plugins.lght = lght_plugin_register;
+  builtin_plugins.lght = lighting_plugin_register;
   builtin_plugins.render = render_plugin_register;
-  builtin_plugins.special = special_plugin_register;
+  builtin_plugins.special = extras_plugin_register;
   builtin_plugins.texture = texture_plugin_register;
   builtin_plugins.deform = deform_plugin_register;
   builtin_plugins.art = art_plugin_register;

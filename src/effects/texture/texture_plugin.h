@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/plugin_frame.h"
+#include "effects/frame/effect_table.h"
 
 extern tpluginframe texture_frame;
 
-void texture_plugin_register(int32_t* count, tpluginitem** items);
-void texture_plugin_main(int32_t command, int32_t subfunction);
-void texture_plugin_poll(int32_t* done, int32_t subfunction);
+inline constexpr tplugin_registerproc texture_plugin_register = effect_table_register<texture_frame>;
+inline constexpr tplugin_mainproc texture_plugin_main = effect_table_main<texture_frame>;
+inline constexpr tplugin_pollproc texture_plugin_poll = effect_table_poll<texture_frame>;

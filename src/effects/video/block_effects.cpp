@@ -17,7 +17,7 @@ namespace {
 
 // Block (bx1, by1) .. (bx2, by2), clipped to the rectangle, filled with the pixel row by row from
 // the run's one row buffer (taken before any block, so a failing allocation writes nothing).
-void fill_block(const tblurrun& run, uint32_t* row, int32_t bx1, int32_t by1, int32_t bx2, int32_t by2,
+void fill_block(const teffectrun& run, uint32_t* row, int32_t bx1, int32_t by1, int32_t bx2, int32_t by2,
                 uint32_t pixel) {
   bx1 = std::max(bx1, run.x1), by1 = std::max(by1, run.y1);
   bx2 = std::min(bx2, run.x2), by2 = std::min(by2, run.y2);
@@ -37,7 +37,7 @@ constexpr int64_t pixelate_memory_most = int64_t(16) << 20;
 
 // The row of blocks whose samples lie on row y, left to right: the last block's sample, held to
 // the rectangle's last column, may lie in the block before it, which is filled by then.
-void pixelate_block_row(const tblurrun& run, const tpixelate& p, uint32_t* row, int32_t y) {
+void pixelate_block_row(const teffectrun& run, const tpixelate& p, uint32_t* row, int32_t y) {
   int32_t x = run.x1, filled_column = run.x1 - 1;
   for (int32_t k = 0; k <= p.nx && x != filled_column; ++k) {
     uint32_t pixel = 0;
@@ -52,7 +52,7 @@ void pixelate_block_row(const tblurrun& run, const tpixelate& p, uint32_t* row, 
 // each sample taken from there as the blocks before it left it, the blocks filled there where the
 // one-pixel writer keeps a pixel (on the layer) and each row written once, which leaves the same
 // bytes as the blocks' own row writes.
-void pixelate_block_row_in_memory(const tblurrun& run, const tpixelate& p, uint32_t* rows, int32_t y) {
+void pixelate_block_row_in_memory(const teffectrun& run, const tpixelate& p, uint32_t* rows, int32_t y) {
   const int32_t ra = std::max(y - p.hy, run.y1), rb = std::min(y + p.sy - p.hy - 1, run.y2);
   const int64_t w = run.width;
   for (int32_t r = ra; r <= rb; ++r)
@@ -72,17 +72,17 @@ void pixelate_block_row_in_memory(const tblurrun& run, const tpixelate& p, uint3
 }
 
 // Memory for one row of blocks: sy rows of the rectangle in memory, else one block's row.
-int64_t pixelate_memory(const tblurrun& run, const tpixelate& p) {
+int64_t pixelate_memory(const teffectrun& run, const tpixelate& p) {
   return p.in_memory ? int64_t(p.sy) * run.width : std::min(p.sx, run.width);
 }
 
-void pixelate_one(const tblurrun& run, const tpixelate& p, uint32_t* memory, int32_t y) {
+void pixelate_one(const teffectrun& run, const tpixelate& p, uint32_t* memory, int32_t y) {
   if (p.in_memory) pixelate_block_row_in_memory(run, p, memory, y);
   else pixelate_block_row(run, p, memory, y);
 }
 
 void pixelate_band(tbandjob& job, bool reports) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   const tpixelate& p = *static_cast<const tpixelate*>(job.context);
   thostblock<uint32_t> memory(run.api, pixelate_memory(run, p));
   if (!band_ready(job, bool(memory))) return;
@@ -97,8 +97,8 @@ void pixelate_band(tbandjob& job, bool reports) {
 // may sample what that row filled, so it comes after all others. Each row of blocks is filled
 // once, so a faded write does not lay a block over itself; progress counts the rows of blocks up to
 // the last one and then once for each further step the samples would take.
-void pixelate_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run) || !run.api->layer_get_pixel) return;
+void pixelate_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run) || !run.api->layer_get_pixel) return;
   tpixelate p{};
   p.sx = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 4), 1, 512));
   p.sy = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 4), 1, 512));
@@ -125,7 +125,7 @@ void pixelate_rows(tblurrun& run) {
   job.context = &p;
   if (!run_bands(job, pixelate_band, true)) return;
   for (int32_t m = apart; m <= ny; ++m) {
-    if (blur_step(run, m, ny)) return;
+    if (effect_step(run, m, ny)) return;
     if (m == apart && (run.height - 1) % p.sy != 0) pixelate_one(run, p, memory.get(), run.y2);
   }
 }
@@ -185,8 +185,8 @@ void gradient_block_row(const void* context, const tfxblockrows& rows) {
         [&](int32_t x, int32_t y, const uint8_t* p) { rows.put(x, y, p); });
 }
 
-void gradient_pixelate_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run) || !run.api->layer_get_pixel || !run.api->layer_put_pixel) return;
+void gradient_pixelate_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run) || !run.api->layer_get_pixel || !run.api->layer_put_pixel) return;
   const int32_t sx = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 16), 2, 64));
   const int32_t sy = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 16), 2, 64));
   const int32_t rows = run.height / sy, columns = run.width / sx;
@@ -196,7 +196,7 @@ void gradient_pixelate_rows(tblurrun& run) {
   }
   tpluginapi* api = run.api;
   for (int32_t m = 0; m <= rows; ++m) {
-    if (blur_step(run, m, rows)) return;
+    if (effect_step(run, m, rows)) return;
     for (int32_t k = 0; k <= columns; ++k)
       gradient_block(
           run.x1 + k * sx, run.y1 + m * sy, run.x1 + k * sx + sx - 1, run.y1 + m * sy + sy - 1,

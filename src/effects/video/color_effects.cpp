@@ -23,13 +23,13 @@ struct tcolorjob {
   tgradienttable table{};
 };
 
-void lay_over(const tblurrun& run, int32_t m, uint8_t* p, int32_t r, int32_t g, int32_t b) {
+void lay_over(const teffectrun& run, int32_t m, uint8_t* p, int32_t r, int32_t g, int32_t b) {
   int32_t out_r, out_g, out_b, out_t;
   run.api->composite_pixel(p[0], p[1], p[2], p[3], r, g, b, m, &out_r, &out_g, &out_b, &out_t);
   p[0] = uint8_t(out_r), p[1] = uint8_t(out_g), p[2] = uint8_t(out_b), p[3] = uint8_t(out_t);
 }
 
-bool black_white_row(const void* context, const tblurrun& run, int32_t y, uint8_t* row) {
+bool black_white_row(const void* context, const teffectrun& run, int32_t y, uint8_t* row) {
   const tcolorjob& j = *static_cast<const tcolorjob*>(context);
   for (int32_t i = 0; i < run.width; ++i) {
     uint8_t* p = row + int64_t(i) * 4;
@@ -44,7 +44,7 @@ bool black_white_row(const void* context, const tblurrun& run, int32_t y, uint8_
   return true;
 }
 
-bool gradient_colorize_row(const void* context, const tblurrun& run, int32_t, uint8_t* row) {
+bool gradient_colorize_row(const void* context, const teffectrun& run, int32_t, uint8_t* row) {
   const tcolorjob& j = *static_cast<const tcolorjob*>(context);
   for (int32_t i = 0; i < run.width; ++i) {
     uint8_t* p = row + int64_t(i) * 4;
@@ -56,7 +56,7 @@ bool gradient_colorize_row(const void* context, const tblurrun& run, int32_t, ui
   return true;
 }
 
-bool desaturate_row(const void* context, const tblurrun& run, int32_t, uint8_t* row) {
+bool desaturate_row(const void* context, const teffectrun& run, int32_t, uint8_t* row) {
   const tcolorjob& j = *static_cast<const tcolorjob*>(context);
   for (int32_t i = 0; i < run.width; ++i) {
     uint8_t* p = row + int64_t(i) * 4;
@@ -66,7 +66,7 @@ bool desaturate_row(const void* context, const tblurrun& run, int32_t, uint8_t* 
   return true;
 }
 
-bool negative_row(const void* context, const tblurrun& run, int32_t, uint8_t* row) {
+bool negative_row(const void* context, const teffectrun& run, int32_t, uint8_t* row) {
   const tcolorjob& j = *static_cast<const tcolorjob*>(context);
   for (int32_t i = 0; i < run.width; ++i) {
     uint8_t* p = row + int64_t(i) * 4;
@@ -88,7 +88,7 @@ constexpr ttintterm old_movie_tints[4][3] = {
     {{tint_mean, 1, 2}, {tint_fifth_less, 1, 0}, {tint_own, 2, 0}},         // Magenta
 };
 
-bool old_movie_row(const void* context, const tblurrun& run, int32_t, uint8_t* row) {
+bool old_movie_row(const void* context, const teffectrun& run, int32_t, uint8_t* row) {
   const tcolorjob& j = *static_cast<const tcolorjob*>(context);
   const ttintterm* tint = old_movie_tints[j.choice - 1];
   for (int32_t i = 0; i < run.width; ++i) {
@@ -106,7 +106,7 @@ bool old_movie_row(const void* context, const tblurrun& run, int32_t, uint8_t* r
   return true;
 }
 
-bool posterize_row(const void* context, const tblurrun& run, int32_t, uint8_t* row) {
+bool posterize_row(const void* context, const teffectrun& run, int32_t, uint8_t* row) {
   const tcolorjob& j = *static_cast<const tcolorjob*>(context);
   const int32_t lift = j.lift ? 255 % j.divider : 0;
   for (int32_t i = 0; i < run.width; ++i)
@@ -117,7 +117,7 @@ bool posterize_row(const void* context, const tblurrun& run, int32_t, uint8_t* r
   return true;
 }
 
-bool expand_histogram_row(const void* context, const tblurrun& run, int32_t, uint8_t* row) {
+bool expand_histogram_row(const void* context, const teffectrun& run, int32_t, uint8_t* row) {
   const tcolorjob& j = *static_cast<const tcolorjob*>(context);
   for (int32_t i = 0; i < run.width; ++i)
     for (int32_t c = 0; c < 3; ++c) {
@@ -128,7 +128,7 @@ bool expand_histogram_row(const void* context, const tblurrun& run, int32_t, uin
   return true;
 }
 
-bool remove_color_row(const void* context, const tblurrun& run, int32_t, uint8_t* row) {
+bool remove_color_row(const void* context, const teffectrun& run, int32_t, uint8_t* row) {
   const tcolorjob& j = *static_cast<const tcolorjob*>(context);
   for (int32_t i = 0; i < run.width; ++i) {
     uint8_t* p = row + int64_t(i) * 4;
@@ -141,22 +141,22 @@ bool remove_color_row(const void* context, const tblurrun& run, int32_t, uint8_t
   return true;
 }
 
-int32_t opacity_transparency(const tblurrun& run, int32_t index, int32_t fallback) {
+int32_t opacity_transparency(const teffectrun& run, int32_t index, int32_t fallback) {
   return percent_to_transparency(int32_t(std::clamp<intptr_t>(frame_option(run.api, index, fallback), 1, 100)));
 }
 
-void run_colour(const tblurrun& run, trowproc proc, const tcolorjob& j, bool composites) {
-  if (!blur_is_rgb8(run) || (composites && !run.api->composite_pixel)) return;
+void run_colour(const teffectrun& run, trowproc proc, const tcolorjob& j, bool composites) {
+  if (!effect_is_rgb8(run) || (composites && !run.api->composite_pixel)) return;
   transform_rows(run, proc, &j, true);
 }
 
-void black_white_rows(tblurrun& run) {
+void black_white_rows(teffectrun& run) {
   tcolorjob j;
   j.choice = int32_t(std::clamp<intptr_t>(radio_choice(run.api, 0, 1), 1, 2));
   run_colour(run, black_white_row, j, false);
 }
 
-void gradient_colorize_rows(tblurrun& run) {
+void gradient_colorize_rows(teffectrun& run) {
   tcolorjob j;
   const auto* gradient = static_cast<const tgradientrecord*>(run.api->gradient);
   // Without an active gradient there are no colours to lay: the layer stays as it is.
@@ -166,26 +166,26 @@ void gradient_colorize_rows(tblurrun& run) {
   run_colour(run, gradient_colorize_row, j, true);
 }
 
-void desaturate_rows(tblurrun& run) {
+void desaturate_rows(teffectrun& run) {
   tcolorjob j;
   j.m = opacity_transparency(run, 0, 60);
   run_colour(run, desaturate_row, j, true);
 }
 
-void negative_rows(tblurrun& run) {
+void negative_rows(teffectrun& run) {
   tcolorjob j;
   j.m = opacity_transparency(run, 0, 100);
   run_colour(run, negative_row, j, true);
 }
 
-void old_movie_rows(tblurrun& run) {
+void old_movie_rows(teffectrun& run) {
   tcolorjob j;
   j.light = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 16), 1, 128));
   j.choice = int32_t(std::clamp<intptr_t>(radio_choice(run.api, 2, 1), 1, 4));
   run_colour(run, old_movie_row, j, false);
 }
 
-void posterize_rows(tblurrun& run) {
+void posterize_rows(teffectrun& run) {
   tcolorjob j;
   j.divider = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 32), 2, 192));
   j.lift = frame_option(run.api, 1, 1) != 0 ? 1 : 0;
@@ -193,7 +193,7 @@ void posterize_rows(tblurrun& run) {
 }
 
 // A Maximum below the Minimum is exchanged with it in the options items themselves.
-void expand_histogram_rows(tblurrun& run) {
+void expand_histogram_rows(teffectrun& run) {
   tcolorjob j;
   intptr_t lo = frame_option(run.api, 0, 32), hi = frame_option(run.api, 1, 223);
   if (hi < lo && run.api->option_count >= 2 && run.api->options[0].value_count > 0 &&
@@ -208,7 +208,7 @@ void expand_histogram_rows(tblurrun& run) {
   run_colour(run, expand_histogram_row, j, false);
 }
 
-void remove_color_rows(tblurrun& run) {
+void remove_color_rows(teffectrun& run) {
   tcolorjob j;
   j.m = opacity_transparency(run, 0, 50);
   j.fuzz = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 32), 0, 256));

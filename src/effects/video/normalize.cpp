@@ -22,7 +22,7 @@ struct tnormalizejob {
   float mf;             // HDR: the brightest float
 };
 
-bool normalize_row(const void* context, const tblurrun& run, int32_t, uint8_t* row) {
+bool normalize_row(const void* context, const teffectrun& run, int32_t, uint8_t* row) {
   const tnormalizejob& j = *static_cast<const tnormalizejob*>(context);
   for (int32_t i = 0; i < run.width; ++i) {
     if (j.hdr) {
@@ -53,7 +53,7 @@ void normalize_raise(std::atomic<T>& to, T v) {
 }
 
 void normalize_max_band(tbandjob& job, bool) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   tnormalizemax& found = *static_cast<tnormalizemax*>(job.context);
   thostblock<uint8_t> row(run.api, int64_t(run.width) * run.bpp);
   if (!band_ready(job, bool(row))) return;
@@ -61,7 +61,7 @@ void normalize_max_band(tbandjob& job, bool) {
   float mf = -999.0f;
   tbandcursor cursor;
   while (band_next(job, false, cursor)) {
-    if (blur_cancelled(run)) {
+    if (effect_cancelled(run)) {
       job.stop = true;
       break;
     }
@@ -81,11 +81,11 @@ void normalize_max_band(tbandjob& job, bool) {
   normalize_raise(found.mf, mf);
 }
 
-void normalize_rows(tblurrun& run) {
+void normalize_rows(teffectrun& run) {
   const timagerecord& image = *run.record;
   tnormalizejob j{};
   j.hdr = image.color_model == color_model_hdr && run.bpp == 16;
-  if (!j.hdr && !blur_is_rgb8(run)) return;
+  if (!j.hdr && !effect_is_rgb8(run)) return;
   tnormalizemax found;
   found.hdr = j.hdr;
   if (!run_row_pass(run, &found, normalize_max_band)) return;

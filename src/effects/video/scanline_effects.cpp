@@ -21,7 +21,7 @@ struct tdeinterlace {
 // Rewritten rows read only rows of the other parity, which no row writes, so they go to the effect
 // threads in bands of pages (two rows of the image a row of the job).
 void deinterlace_band(tbandjob& job, bool reports) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   const tdeinterlace& j = *static_cast<const tdeinterlace*>(job.context);
   const int64_t row_bytes = int64_t(run.width) * run.bpp;
   thostblock<uint8_t> a(run.api, row_bytes), b(run.api, row_bytes), c(run.api, row_bytes);
@@ -42,7 +42,7 @@ void deinterlace_band(tbandjob& job, bool reports) {
   }
 }
 
-void deinterlace_rows(tblurrun& run) {
+void deinterlace_rows(teffectrun& run) {
   const int32_t field = int32_t(std::clamp<intptr_t>(radio_choice(run.api, 0, 1), 1, 2));
   tdeinterlace j{run.y1, 1, radio_choice(run.api, 3, 1) == 2};
   // The rewritten rows are those of the field's parity.
@@ -58,8 +58,8 @@ void deinterlace_rows(tblurrun& run) {
   run_bands(job, deinterlace_band, true);
 }
 
-void worker_deinterlace_rows(tblurrun& run) {
-  if (blur_is_rgb8(run)) deinterlace_rows(run);
+void worker_deinterlace_rows(teffectrun& run) {
+  if (effect_is_rgb8(run)) deinterlace_rows(run);
 }
 
 struct tinterlacejob {
@@ -68,7 +68,7 @@ struct tinterlacejob {
 };
 
 // Row y belongs to the band when its count from the start, (start + y - y1) mod 2h, is below h.
-bool interlace_row(const void* context, const tblurrun& run, int32_t y, uint8_t* row) {
+bool interlace_row(const void* context, const teffectrun& run, int32_t y, uint8_t* row) {
   const tinterlacejob& j = *static_cast<const tinterlacejob*>(context);
   if ((j.start + (y - run.y1)) % (2 * j.height) >= j.height) return false;
   for (int32_t i = 0; i < run.width; ++i) {
@@ -83,8 +83,8 @@ bool interlace_row(const void* context, const tblurrun& run, int32_t y, uint8_t*
   return true;
 }
 
-void interlace_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run)) return;
+void interlace_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run)) return;
   tinterlacejob j{};
   j.height = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 1), 1, 16));
   j.start = int32_t(std::clamp<intptr_t>(frame_option(run.api, 1, 0), 0, 16));
@@ -124,13 +124,13 @@ int32_t alpha_diffusion_count(const uint8_t* row, int32_t width) {
 }
 
 void alpha_diffusion_count_band(tbandjob& job, bool) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   talphadiffusion& j = *static_cast<talphadiffusion*>(job.context);
   thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
   if (!band_ready(job, bool(row))) return;
   tbandcursor cursor;
   while (band_next(job, false, cursor)) {
-    if (blur_cancelled(run)) {
+    if (effect_cancelled(run)) {
       job.stop = true;
       break;
     }
@@ -151,7 +151,7 @@ void alpha_diffusion_row(const talphadiffusion& j, int32_t width, uint8_t* row, 
 }
 
 void alpha_diffusion_draw_band(tbandjob& job, bool reports) {
-  const tblurrun& run = *job.run;
+  const teffectrun& run = *job.run;
   const talphadiffusion& j = *static_cast<const talphadiffusion*>(job.context);
   thostblock<uint8_t> row(run.api, int64_t(run.width) * 4);
   if (!band_ready(job, bool(row))) return;
@@ -169,8 +169,8 @@ void alpha_diffusion_draw_band(tbandjob& job, bool reports) {
   }
 }
 
-void alpha_diffusion_rows(tblurrun& run) {
-  if (!blur_is_rgb8(run)) return;
+void alpha_diffusion_rows(teffectrun& run) {
+  if (!effect_is_rgb8(run)) return;
   talphadiffusion j{};
   j.amount = int32_t(std::clamp<intptr_t>(frame_option(run.api, 0, 4), 1, 7));
   thostblock<int32_t> counts(run.api, run.height);
@@ -187,10 +187,10 @@ void alpha_diffusion_rows(tblurrun& run) {
   }
   // The source comes to 0 among the draws and seeds itself again there: one draw after another.
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     if (j.counts[y - run.y1] == 0) continue;
     run.api->layer_get_row(run.image, run.layer, run.x1, y, run.x2, row.get());
-    alpha_diffusion_row(j, run.width, row.get(), video_plugin_random);
+    alpha_diffusion_row(j, run.width, row.get(), [](uint32_t n) { return frame_random(video_frame, n); });
     run.api->layer_put_row(run.image, run.layer, run.x1, y, run.x2, row.get());
   }
 }

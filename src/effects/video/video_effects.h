@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/blur_common.h"
+#include "effects/frame/effect_run.h"
 #include "effects/video/video_plugin.h"
 
 void worker_black_white(intptr_t n);
@@ -31,9 +31,9 @@ struct thsv255 {
 thsv255 rgb_to_hsv255(int32_t r, int32_t g, int32_t b);
 
 // The video plug-in's worker frame: the body runs on the record of slot n, then the done flag.
-template <void (*body)(tblurrun&)>
+template <void (*body)(teffectrun&)>
 void video_worker(intptr_t n) {
-  tblurrun run;
+  teffectrun run;
   if (effect_begin(video_frame, static_cast<int32_t>(n), run)) body(run);
   frame_done(video_frame, static_cast<int32_t>(n));
 }

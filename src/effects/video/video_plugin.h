@@ -4,13 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/plugin_frame.h"
+#include "effects/frame/effect_table.h"
 
 extern tpluginframe video_frame;
 
-void video_plugin_register(int32_t* count, tpluginitem** items);
-void video_plugin_init();
-void video_plugin_main(int32_t command, int32_t subfunction);
-void video_plugin_poll(int32_t* done, int32_t subfunction);
-// The plug-in's random source: 0 .. n - 1 (its own state, apart from the other plug-ins').
-uint32_t video_plugin_random(uint32_t n);
+inline constexpr tplugin_registerproc video_plugin_register = effect_table_register<video_frame>;
+inline constexpr tplugin_mainproc video_plugin_main = effect_table_main<video_frame>;
+inline constexpr tplugin_pollproc video_plugin_poll = effect_table_poll<video_frame>;

@@ -46,7 +46,7 @@ void animated_snow_frames(tfxrun& run) {
     f.fall_speed = float(f.radius / fall);
   }
   for (int32_t frame = start; frame <= end; ++frame) {
-    if (blur_step(run, frame - start, end - start)) return;
+    if (effect_step(run, frame - start, end - start)) return;
     for (int64_t k = 0; k < n; ++k) {
       tsnowflake& f = flakes[k];
       animated_flake(run, row.get(), frame, f.x, f.radius, round_int(f.y), op);

@@ -33,7 +33,7 @@ void fog_rows(tfxrun& run) {
   plasma_subdivide(m, 0, 0, h - 1, w - 1);
   auto at = [&](int32_t x, int32_t y) -> uint8_t& { return plasma_at(m, std::clamp(x, 0, w - 1), y); };
   for (int32_t y = 0; y < h; ++y) {
-    if (blur_step(run, y + 1, h)) return;
+    if (effect_step(run, y + 1, h)) return;
     for (int32_t x = 0; x < w; ++x)
       at(x, y) = uint8_t((at(x - 8, y) + at(x - 4, y) + at(x - 2, y) + at(x + 2, y) + at(x + 4, y) + at(x + 8, y)) / 6);
   }

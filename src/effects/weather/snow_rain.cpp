@@ -32,7 +32,7 @@ void snow_rows(tfxrun& run) {
   if (!run.api->composite_pixel || !sdk_cache_open(cache, run.api, run.image, run.layer, 2 * size + 1, run.width, false))
     return;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) break;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) break;
     for (int32_t x = run.x1; x <= run.x2; ++x)
       if (frame_random(weather_frame, uint32_t(std::max(1, 1001 - 10 * amount))) == 0)
         snow_flake(run, cache, x, y, int32_t(frame_random(weather_frame, uint32_t(size))) + 1, op);
@@ -62,7 +62,7 @@ void rain_rows(tfxrun& run) {
   const bool leftwards = frame_option(run.api, 3, 1) == 1;
   if (!run.api->layer_put_pixel || !run.api->composite_pixel) return;
   for (int32_t y = run.y1; y <= run.y2; ++y) {
-    if (blur_step(run, y - run.y1, run.y2 - run.y1)) return;
+    if (effect_step(run, y - run.y1, run.y2 - run.y1)) return;
     for (int32_t x = run.x1; x <= run.x2; ++x)
       if (frame_random(weather_frame, uint32_t(std::max(1, 101 - amount))) == 0)
         rain_streak(run, x, y, int32_t(frame_random(weather_frame, uint32_t(size))) + 1, t0, leftwards);

@@ -1,9 +1,8 @@
-// The weather plug-in's item table, its options and its procedures on the effect plug-in frame
+// The weather plug-in's table of effects on the effect table frame, and the options of its effects
 // (see weather_plugin.h).
 #include "effects/weather/weather_plugin.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "effects/frame/plugin_helpers.h"
 #include "effects/weather/weather_effects.h"
@@ -41,26 +40,13 @@ void weather_animated_snow_options(tpluginapi* api) {
 constexpr const char* weather_group = "Weather";
 
 const teffectdef weather_effects[] = {
-    {"Snow", weather_group, ef_options, weather_snow, weather_snow_options, nullptr, nullptr},
-    {"Rain", weather_group, ef_options, weather_rain, weather_rain_options, nullptr, nullptr},
-    {"Volumetric fog", weather_group, ef_options, weather_fog, weather_fog_options, nullptr, nullptr},
-    {"Animated snow", "Animation", ef_options | ef_animation, weather_animated_snow, weather_animated_snow_options,
-     nullptr, nullptr},
+    {"Snow", weather_group, ef_options, weather_snow, weather_snow_options},
+    {"Rain", weather_group, ef_options, weather_rain, weather_rain_options},
+    {"Volumetric fog", weather_group, ef_options, weather_fog, weather_fog_options},
+    {"Animated snow", "Animation", ef_options | ef_animation, weather_animated_snow, weather_animated_snow_options},
 };
 
 }  // namespace
 
-tpluginframe weather_frame{"Library: weather.dll, Created: 2009/10/21 16:03:04",
-                           static_cast<int32_t>(std::size(weather_effects)),
-                           weather_effects,
-                           weather_plugin_main,
-                           weather_plugin_poll,
-                           {},
-                           {},
-                           {},
-                           {},
-                           {}};
-
-void weather_plugin_register(int32_t* count, tpluginitem** items) { frame_register(weather_frame, count, items); }
-void weather_plugin_main(int32_t command, int32_t subfunction) { frame_main(weather_frame, command, subfunction); }
-void weather_plugin_poll(int32_t* done, int32_t subfunction) { frame_poll(weather_frame, done, subfunction); }
+constinit tpluginframe weather_frame =
+    effect_table<weather_frame>("Library: weather.dll, Created: 2009/10/21 16:03:04", weather_effects);

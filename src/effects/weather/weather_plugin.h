@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "effects/frame/plugin_frame.h"
+#include "effects/frame/effect_table.h"
 
 extern tpluginframe weather_frame;
 
-void weather_plugin_register(int32_t* count, tpluginitem** items);
-void weather_plugin_main(int32_t command, int32_t subfunction);
-void weather_plugin_poll(int32_t* done, int32_t subfunction);
+inline constexpr tplugin_registerproc weather_plugin_register = effect_table_register<weather_frame>;
+inline constexpr tplugin_mainproc weather_plugin_main = effect_table_main<weather_frame>;
+inline constexpr tplugin_pollproc weather_plugin_poll = effect_table_poll<weather_frame>;

@@ -27,9 +27,13 @@ enum tgifresult : int32_t {
 // The text of a result code ("Unknown" for any other).
 const char* gif_result_text(int32_t result);
 
-// The most frames one file gives, and the most pixel bytes its frames may take together.
+// The most frames one file gives, and the most pixel bytes its frames may take together. A file
+// with more opens with the frames that fit, and the warning below says how many those are.
 constexpr int32_t gif_max_frames = 32767;
 constexpr uint64_t gif_max_decoded = uint64_t(4) << 30;
+inline constexpr const char* gif_frames_cut_text =
+    "Only the first %s frames were opened: the animation's other frames would pass the limit of "
+    "32767 frames or 4096 Mb of frame pixels.";
 
 // ---- LZW ----
 

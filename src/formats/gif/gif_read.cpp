@@ -3,7 +3,7 @@
 // starting as a copy of the one before), extensions (a graphic control extension gives the next
 // image its transparent index) and the trailer. The end of the input between or inside blocks ends
 // the reading; rows and columns outside the screen are dropped; the frames are bounded in number
-// and in the pixel bytes they take together.
+// and in the pixel bytes they take together, and a file cut there says so in the run's warning.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +41,7 @@ struct tgifreader {
   int32_t image_index = 0;
   int32_t frames = 0, layer = 0;
   uint64_t decoded = 0;
+  bool cut = false;  // an image was left out at the caps on frames and frame pixels
   int32_t left = 0, top = 0, image_width = 0, image_height = 0;
   int32_t rows_done = 0;
   std::unique_ptr<uint8_t[]> row;
@@ -178,7 +179,10 @@ int32_t gif_image(tgifreader& g, timagerecord& r, bool& stop) {
     return gif_ok;
   }
   const uint64_t frame_bytes = uint64_t(g.width) * uint64_t(g.height) * 4;
-  if (g.frames >= gif_max_frames || g.decoded + frame_bytes > gif_max_decoded) return gif_ok;
+  if (g.frames >= gif_max_frames || g.decoded + frame_bytes > gif_max_decoded) {
+    g.cut = true;
+    return gif_ok;
+  }
   if (!gif_add_frame(g, r)) return gif_bad_read;
   const int32_t result = gif_lzw_decode(code_size, g.image_width, g.image_height, d[8] & 0x40,
                                         tgifsource{gif_input, &g}, tgiflines{gif_line, &g});
@@ -270,5 +274,6 @@ void gif_read(tpluginapi* api, bool from_stream) {
     if (!gif_slice(g, *r)) sdk_set_error(api, "Not enough memory to open the image.");
   }
   if (result > 0) sdk_set_error(api, gif_result_text(result));
+  if (g.cut && g.frames > 0) sdk_set_warning(api, sdk_format1(gif_frames_cut_text, std::to_string(g.frames)).view());
   r->in_use = result == gif_ok && g.frames > 0 && plugin_load(api->ok) ? -1 : 0;
 }

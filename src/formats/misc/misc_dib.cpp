@@ -11,6 +11,7 @@
 
 #include "os/bytes.h"
 #include "os/dib_codec.h"
+#include "os/png_chunks.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr int32_t dib_largest_side = 256;
 
 tdibresult dib_png(tpluginapi* api, int32_t image, int32_t layer, const tdibsource& s) {
   int32_t w = 0, h = 0;
-  if (!dib_png_size(s.data, s.size, w, h)) return dib_format;
+  if (!dib_png_size(s.data, s.size, w, h) || !png_chunks_fit(s.data, s.size)) return dib_format;
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, s.data, size_t(s.size))) return dib_format;

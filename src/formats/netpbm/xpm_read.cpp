@@ -10,6 +10,7 @@
 #include "formats/netpbm/netpbm_format.h"
 #include "formats/netpbm/netpbm_stream.h"
 #include "formats/netpbm/xpm_colors.h"
+#include "os/checked.h"
 #include "plugins/sdk/format_frame.h"
 #include "plugins/sdk/plugin_sdk.h"
 
@@ -17,6 +18,12 @@ namespace {
 
 // What a line may hold beyond width x characters per pixel: quotes, commas, comments.
 constexpr size_t xpm_line_margin = 4096;
+// Characters per pixel are held to this: every line is shorter (xpm_lines bounds them by the values
+// line's width), so a larger count reads alike, with no colour line long enough for its codes, and
+// the positions summed from it stay far inside 32 bits.
+constexpr int32_t xpm_cpp_limit = 1 << 20;
+static_assert(size_t{max_image_side} * 8 + xpm_line_margin < size_t{xpm_cpp_limit} &&
+              xpm_line_margin * 16 < size_t{xpm_cpp_limit});
 
 struct txpmentry {
   uint8_t rgbt[4];
@@ -67,7 +74,7 @@ bool xpm_values_line(txpmreader& x, const std::string& line) {
   xpm_values(line, v, t);
   if (!v[0] || !v[1] || !v[2] || !v[3]) return xpm_fail(x, sdk_format1(sdk_format3(xpm_values_text, t[0], t[1], t[2]).view(), t[3]).str());
   if (!sdk_sides_ok(v[0], v[1])) return xpm_fail(x, sdk_size_limit_text);
-  x.width = v[0], x.height = v[1], x.colors = v[2], x.cpp = v[3];
+  x.width = v[0], x.height = v[1], x.colors = v[2], x.cpp = std::min(v[3], xpm_cpp_limit);
   timagerecord& r = *sdk_image(x.api, x.api->image);
   r.width = x.width, r.height = x.height;
   r.in_use = -1;

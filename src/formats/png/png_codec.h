@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "os/png_chunks.h"
 #include "plugins/sdk/plugin_sdk.h"
 
 struct tpngrun {
@@ -14,6 +15,11 @@ struct tpngrun {
   bool stream;       // the host's memory stream instead of the file
   std::FILE* file;   // the open file otherwise
   bool write_failed; // a write to the file failed (a full disk)
+  // Reading a file: its length, the bytes read so far and the chunk framing they showed, so that
+  // a chunk declaring more than the file holds is refused before libpng allocates for it.
+  int64_t length = -1;  // -1: not known (the host's stream, which the host wrote itself)
+  int64_t position = 0;
+  tpngframing framing{};
 };
 
 // "folder/file name" of the host record.

@@ -33,3 +33,8 @@ std::string png_profile_keyword(std::string_view name);
 inline constexpr const char* png_no_indices_text = "You must generate optimized image before saving.";
 inline constexpr const char* png_cut_text = "The PNG data ended early, the file is cut short or damaged.";
 inline constexpr const char* png_write_failed_text = "Error creating or writing to file.";
+
+// The reader's limits on libpng: ancillary chunks kept, and the memory of one chunk's inflated
+// text or profile.
+inline constexpr uint32_t png_chunk_cache_most = 1000;
+inline constexpr uint32_t png_chunk_memory_most = 8000000;

@@ -49,6 +49,9 @@ void png_stream_read(png_structp png, png_bytep buffer, size_t count) {
   }
   // libpng has no way to learn of a short read but an error: the data would be garbage.
   if (got != int64_t(count)) png_error(png, png_cut_text);
+  if (run->length >= 0 && !png_framing_take(run->framing, run->position, buffer, got, run->length))
+    png_error(png, png_cut_text);
+  run->position += got;
 }
 
 void png_stream_write(png_structp png, png_bytep buffer, size_t count) {

@@ -4,6 +4,8 @@
 // put into layer 1. Interlaced files keep a raw row per image row until the last pass; a row gets
 // its store only when a pass first writes into it, so a file that stops early costs no more than
 // the rows it delivered.
+#include <sys/stat.h>
+
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -214,8 +216,16 @@ void png_read_image(tpluginapi* api, bool from_stream) {
     plugin_store(api->ok, 0);
     return;
   }
+  struct stat file_status {};
+  if (run.file && fstat(fileno(run.file), &file_status) == 0) run.length = int64_t(file_status.st_size);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &run, png_error_hook, png_warning_hook);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png) {
+    // Set here rather than trusted to the library's build: at most 1000 ancillary chunks kept and
+    // 8 MB for one chunk's inflated text or profile (the file's length bounds the rest).
+    png_set_chunk_cache_max(png, png_chunk_cache_most);
+    png_set_chunk_malloc_max(png, png_chunk_memory_most);
+  }
   treadstate s;
   bool read = false;
   if (!png || !info) {

@@ -136,9 +136,9 @@ void show_bubble(std::string_view text) {
   const int32_t x2 = std::min(x + width + 3, screen_max_x), y2 = std::min(y + height + 3, screen_max_y);
   x = std::max(x, 0);
   y = std::max(y, 0);
-  std::vector<int32_t> saved;
-  for (int32_t py = y; py <= y2; ++py)
-    for (int32_t px = x; px <= x2; ++px) saved.push_back(get_pixel(px, py));
+  // Kept through the save slots, whatever the clip: the screen may change size before it goes back.
+  timagebuffer* saved = new_image_buffer(x2 - x + 1, y2 - y + 1);
+  if (saved) get_image(x, y, x2, y2, saved);
   push_clip(x, y, x2, y2);
   darken_rect(x + 1, y + 1, x + width - 1, y + height - 1, shade);
   darken_hline(x + 2, x + width - 2, y, shade);
@@ -161,9 +161,10 @@ void show_bubble(std::string_view text) {
   const int32_t rest_x = mouse_x, rest_y = mouse_y;
   // The pump's timer ticks wake the wait at least every 250 ms.
   while (!user_acted(rest_x, rest_y) && !quit_requested) processmessages();
-  size_t i = 0;
-  for (int32_t py = y; py <= y2; ++py)
-    for (int32_t px = x; px <= x2; ++px) put_pixel(px, py, saved[i++]);
+  if (saved) {
+    put_image(x, y, saved);
+    free_image_buffer(saved);
+  }
   update_rect(x, y, x2, y2);
   bubble_visible = 0;
   if (bubble_done_flag) call_hook(bubble_done_hook);

@@ -9,9 +9,12 @@
 // 0x00BBGGRR (red low) or, at 32 bits only, 0xBBGGRR00 (shifted). Black is 0 at every depth.
 //
 // Coordinates are pixels of the drawing target, rectangles include both corners. The slots check
-// nothing beyond their contract: the unclipped ones need every pixel inside the target, the
-// "_clipped" ones draw only inside the clip rectangle (screen_clip.h), lines and rectangles need
-// first <= last, and the image slots need a picture of at least one pixel.
+// nothing beyond their contract: the unclipped drawing slots need every pixel inside the target,
+// the "_clipped" ones draw only inside the clip rectangle (screen_clip.h), lines and rectangles need
+// first <= last, and the image slots need a picture of at least one pixel. The slots that save the
+// screen and put it back (get_image, get_image_row, get_image_column, put_image, put_image_row,
+// put_image_column) take any place instead: they are cut to the target's bounds (not the clip), so
+// the screen saved around the pointer at an edge of the screen is safe to read and to put back.
 #pragma once
 #include <cstdint>
 
@@ -69,7 +72,8 @@ struct tprimitivetable {
   // (the fields shifted up: white gives 248, 248, 248 at 15 bits).
   void (*pixels_to_rgb_row)(const void* source, int32_t count, void* destination,
                             int32_t destination_step);
-  // 20, 21: copies the picture with its top-left corner at (x, y).
+  // 20, 21: copies the picture with its top-left corner at (x, y); 20 cut to the target, 21 to the
+  // clip rectangle.
   void (*put_image)(int32_t x, int32_t y, const timagebuffer* image);
   void (*put_image_clipped)(int32_t x, int32_t y, const timagebuffer* image);
   // 22, 23: copies every pixel that differs from the key (compared in the pixel's own width).
@@ -82,12 +86,15 @@ struct tprimitivetable {
   // (i - phase) mod 8 is 0..3, else colour1.
   void (*draw_ants_mask)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* mask,
                          int32_t color1, int32_t color2, int32_t phase);
-  // 26, 27: writes the buffer's count pixels rightwards / downwards from (x, y).
+  // 26, 27: writes the buffer's count pixels rightwards / downwards from (x, y), cut to the target.
   void (*put_image_row)(int32_t x, int32_t y, const timagebuffer* row);
   void (*put_image_column)(int32_t x, int32_t y, const timagebuffer* column);
-  // 28: reads the rectangle (inside the target) into the picture, setting width and height.
+  // 28: reads the rectangle into the picture, setting width and height to the whole rectangle's:
+  // the part on the target is read into its place, pixels off the target are 0 (black). Nothing is
+  // read for x2 < x1 or y2 < y1.
   void (*get_image)(int32_t x1, int32_t y1, int32_t x2, int32_t y2, timagebuffer* image);
-  // 29, 30: reads x1..x2 of row y / y1..y2 of column x into the buffer, setting its count.
+  // 29, 30: reads x1..x2 of row y / y1..y2 of column x into the buffer, setting its count; as 28,
+  // pixels off the target are 0.
   void (*get_image_row)(int32_t x1, int32_t x2, int32_t y, timagebuffer* row);
   void (*get_image_column)(int32_t x, int32_t y1, int32_t y2, timagebuffer* column);
 };

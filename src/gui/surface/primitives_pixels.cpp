@@ -1,5 +1,6 @@
 // The drawing slots of the primitive table, one instance per pixel width (1, 2, 3 or 4 bytes):
 // straight loops over the drawing target's row table, clipping done once per call.
+#include <algorithm>
 #include <cstring>
 
 #include "gui/surface/primitives.h"
@@ -84,26 +85,39 @@ struct pixel_io<4> {
 
 inline uint8_t* pixel_at(int32_t x, int32_t y, int32_t bytes) { return row_table[y] + x * bytes; }
 
-// A picture's block cut to the clip rectangle: where it lands, its size, and where its first
-// pixel lies in the source. False when nothing of it is inside.
+// A block of w x h pixels whose top-left corner is (x, y), cut to the rectangle x1..x2, y1..y2:
+// where the part inside lies, its size, and how far into the block it starts. False when nothing
+// of it is inside. Sums are taken in 64 bits, so corners far outside cannot wrap round.
 struct tcutblock {
   int32_t x, y, w, h;
-  const uint8_t* source;
-  int32_t source_pitch;
+  int32_t skip_x, skip_y;
 };
 
-bool cut_image(int32_t x, int32_t y, const timagebuffer* image, int32_t bytes, tcutblock& out) {
-  int32_t w = image->width, h = image->height;
-  if (y > clip_y2 || y + h - 1 < clip_y1 || x > clip_x2 || x + w - 1 < clip_x1) return false;
-  int32_t skip_x = 0, skip_y = 0;
-  if (y < clip_y1) skip_y = clip_y1 - y, y = clip_y1, h -= skip_y;
-  if (x < clip_x1) skip_x = clip_x1 - x, x = clip_x1, w -= skip_x;
-  if (y + h - 1 > clip_y2) h = clip_y2 - y + 1;
-  if (x + w - 1 > clip_x2) w = clip_x2 - x + 1;
-  out.x = x, out.y = y, out.w = w, out.h = h;
-  out.source_pitch = image->width * bytes;
-  out.source = image->pixels() + (static_cast<int64_t>(skip_y) * image->width + skip_x) * bytes;
+bool cut_block(int32_t x, int32_t y, int32_t w, int32_t h, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+               tcutblock& out) {
+  if (w <= 0 || h <= 0) return false;
+  const int64_t first_x = std::max<int64_t>(x, x1), first_y = std::max<int64_t>(y, y1);
+  const int64_t last_x = std::min<int64_t>(int64_t{x} + w - 1, x2), last_y = std::min<int64_t>(int64_t{y} + h - 1, y2);
+  if (first_x > last_x || first_y > last_y) return false;
+  out.x = static_cast<int32_t>(first_x), out.y = static_cast<int32_t>(first_y);
+  out.w = static_cast<int32_t>(last_x - first_x + 1), out.h = static_cast<int32_t>(last_y - first_y + 1);
+  out.skip_x = static_cast<int32_t>(first_x - x), out.skip_y = static_cast<int32_t>(first_y - y);
   return true;
+}
+
+bool cut_to_clip(int32_t x, int32_t y, int32_t w, int32_t h, tcutblock& out) {
+  return cut_block(x, y, w, h, clip_x1, clip_y1, clip_x2, clip_y2, out);
+}
+
+// The whole drawing target, whatever the clip: saved screen pixels are read from it and put back
+// into it, so a block that hangs over the target's edge keeps and restores the part on it.
+bool cut_to_target(int32_t x, int32_t y, int32_t w, int32_t h, tcutblock& out) {
+  return cut_block(x, y, w, h, 0, 0, screen_max_x, screen_max_y, out);
+}
+
+// Where the cut part of a picture of the given width starts in its pixels.
+const uint8_t* cut_source(const timagebuffer* image, const tcutblock& c, int32_t bytes) {
+  return image->pixels() + (static_cast<int64_t>(c.skip_y) * image->width + c.skip_x) * bytes;
 }
 
 template <int B>
@@ -179,12 +193,15 @@ struct slots {
   }
 
   static void put_image(int32_t x, int32_t y, const timagebuffer* image) {
-    copy_block(x, y, image->width, image->height, image->pixels(), image->width * B);
+    tcutblock c;
+    if (cut_to_target(x, y, image->width, image->height, c))
+      copy_block(c.x, c.y, c.w, c.h, cut_source(image, c, B), image->width * B);
   }
 
   static void put_image_clipped(int32_t x, int32_t y, const timagebuffer* image) {
     tcutblock c;
-    if (cut_image(x, y, image, B, c)) copy_block(c.x, c.y, c.w, c.h, c.source, c.source_pitch);
+    if (cut_to_clip(x, y, image->width, image->height, c))
+      copy_block(c.x, c.y, c.w, c.h, cut_source(image, c, B), image->width * B);
   }
 
   static void put_image_keyed(int32_t x, int32_t y, const timagebuffer* image, int32_t key) {
@@ -193,12 +210,14 @@ struct slots {
 
   static void put_image_keyed_clipped(int32_t x, int32_t y, const timagebuffer* image, int32_t key) {
     tcutblock c;
-    if (cut_image(x, y, image, B, c)) keyed_block(c.x, c.y, c.w, c.h, c.source, c.source_pitch, key);
+    if (cut_to_clip(x, y, image->width, image->height, c))
+      keyed_block(c.x, c.y, c.w, c.h, cut_source(image, c, B), image->width * B, key);
   }
 
   static void xor_image_keyed_clipped(int32_t x, int32_t y, const timagebuffer* image, int32_t key) {
     tcutblock c;
-    if (cut_image(x, y, image, B, c)) xor_block(c.x, c.y, c.w, c.h, c.source, c.source_pitch, key);
+    if (cut_to_clip(x, y, image->width, image->height, c))
+      xor_block(c.x, c.y, c.w, c.h, cut_source(image, c, B), image->width * B, key);
   }
 
   static void draw_ants_mask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* mask,
@@ -218,35 +237,61 @@ struct slots {
     }
   }
 
+  // The row and column buffers and saved pictures go back only where they lie on the target.
   static void put_image_row(int32_t x, int32_t y, const timagebuffer* row) {
-    if (row->width > 0) std::memcpy(pixel_at(x, y, B), row->pixels(), static_cast<size_t>(row->width) * B);
+    tcutblock c;
+    if (cut_to_target(x, y, row->width, 1, c))
+      std::memcpy(pixel_at(c.x, c.y, B), row->pixels() + static_cast<size_t>(c.skip_x) * B, static_cast<size_t>(c.w) * B);
   }
 
   static void put_image_column(int32_t x, int32_t y, const timagebuffer* column) {
-    uint8_t* d = pixel_at(x, y, B);
-    const uint8_t* s = column->pixels();
-    for (int32_t n = column->width; n > 0; --n, d += screen_pitch, s += B) std::memcpy(d, s, B);
+    tcutblock c;
+    if (!cut_to_target(x, y, 1, column->width, c)) return;
+    uint8_t* d = pixel_at(c.x, c.y, B);
+    const uint8_t* s = column->pixels() + static_cast<size_t>(c.skip_y) * B;
+    for (int32_t n = c.h; n > 0; --n, d += screen_pitch, s += B) std::memcpy(d, s, B);
   }
 
+  // The reads keep the buffer's layout of the whole rectangle asked for: what lies on the target is
+  // read into its place, the rest is black. So a caller that saves the screen around the pointer
+  // near an edge puts the same picture back at the same corner and only what is on the target
+  // changes.
   static void get_image(int32_t x1, int32_t y1, int32_t x2, int32_t y2, timagebuffer* image) {
     const int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
     image->width = w;
     image->height = h;
-    uint8_t* d = image->pixels();
+    if (w <= 0 || h <= 0) return;
     const size_t row_bytes = static_cast<size_t>(w) * B;
-    for (int32_t j = 0; j < h; ++j, d += row_bytes) std::memcpy(d, pixel_at(x1, y1 + j, B), row_bytes);
+    uint8_t* d = image->pixels();
+    tcutblock c;
+    const bool on_target = cut_to_target(x1, y1, w, h, c);
+    if (!on_target || c.w != w || c.h != h) std::memset(d, 0, row_bytes * static_cast<size_t>(h));
+    if (!on_target) return;
+    d += static_cast<size_t>(c.skip_y) * row_bytes + static_cast<size_t>(c.skip_x) * B;
+    for (int32_t j = 0; j < c.h; ++j, d += row_bytes)
+      std::memcpy(d, pixel_at(c.x, c.y + j, B), static_cast<size_t>(c.w) * B);
   }
 
   static void get_image_row(int32_t x1, int32_t x2, int32_t y, timagebuffer* row) {
     row->width = x2 - x1 + 1;
-    if (row->width > 0) std::memcpy(row->pixels(), pixel_at(x1, y, B), static_cast<size_t>(row->width) * B);
+    if (row->width <= 0) return;
+    tcutblock c;
+    const bool on_target = cut_to_target(x1, y, row->width, 1, c);
+    if (!on_target || c.w != row->width) std::memset(row->pixels(), 0, static_cast<size_t>(row->width) * B);
+    if (on_target)
+      std::memcpy(row->pixels() + static_cast<size_t>(c.skip_x) * B, pixel_at(c.x, c.y, B), static_cast<size_t>(c.w) * B);
   }
 
   static void get_image_column(int32_t x, int32_t y1, int32_t y2, timagebuffer* column) {
     column->width = y2 - y1 + 1;
-    const uint8_t* s = pixel_at(x, y1, B);
-    uint8_t* d = column->pixels();
-    for (int32_t n = column->width; n > 0; --n, s += screen_pitch, d += B) std::memcpy(d, s, B);
+    if (column->width <= 0) return;
+    tcutblock c;
+    const bool on_target = cut_to_target(x, y1, 1, column->width, c);
+    if (!on_target || c.h != column->width) std::memset(column->pixels(), 0, static_cast<size_t>(column->width) * B);
+    if (!on_target) return;
+    const uint8_t* s = pixel_at(c.x, c.y, B);
+    uint8_t* d = column->pixels() + static_cast<size_t>(c.skip_y) * B;
+    for (int32_t n = c.h; n > 0; --n, s += screen_pitch, d += B) std::memcpy(d, s, B);
   }
 
   static void install() {

@@ -67,8 +67,8 @@ int32_t create_window(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::strin
   w.y2 = y2;
   w.min_width = b.left + 120 + b.right;
   w.min_height = b.top + 120 + b.bottom;
-  w.max_width = desktop_area.x2 - desktop_area.x1 + 1;
-  w.max_height = desktop_area.y2 - desktop_area.y1 + 1;
+  w.max_width = desktop_area_width();
+  w.max_height = desktop_area_height();
   w.title = title;
   w.flags = flags;
   w.stacking = stacking;

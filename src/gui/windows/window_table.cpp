@@ -2,6 +2,8 @@
 // object area of a window.
 #include "gui/windows/window_table.h"
 
+#include <algorithm>
+
 #include "os/ready_report.h"
 
 twinrecord window_table[max_windows + 1];
@@ -18,6 +20,9 @@ std::vector<int32_t> deferred_redraws;
 std::mutex deferred_redraw_lock;
 int32_t deferred_redraw_count = 0;
 void (*replay_click_hook)(int32_t window) = nullptr;
+
+int32_t desktop_area_width() { return std::max(desktop_area.x2 - desktop_area.x1 + 1, 1); }
+int32_t desktop_area_height() { return std::max(desktop_area.y2 - desktop_area.y1 + 1, 1); }
 
 bool window_in_use(int32_t window) {
   return window >= 1 && window <= max_windows && window_table[window].inuse != 0;

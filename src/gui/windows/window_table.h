@@ -104,6 +104,12 @@ extern int32_t active_window;      // the focused window (never a tool window), 
 extern int32_t current_workspace;  // workspace shown, from 1
 extern tpixelrect desktop_area;         // the desktop work area, inclusive
 extern tpixelrect maximize_area;        // the rectangle of a maximised window
+// The desktop area's width and height as sizes to scale by or fit windows to: at least 1. Without
+// a window manager the program's window may be lower than its two bars, and desktop_area is then
+// empty or upside down (nothing is drawn there); a scale or a size taken from it must still be
+// positive.
+int32_t desktop_area_width();
+int32_t desktop_area_height();
 extern int32_t maximize_right_limit;
 extern int32_t last_window_slot;   // round-robin position of the free-slot search
 extern int32_t place_fit_once;     // -1: the next place_window stays 5 pixels inside the free area

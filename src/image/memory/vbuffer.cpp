@@ -30,6 +30,8 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "image/memory/image_hooks.h"
@@ -254,6 +256,55 @@ void fill_page_record(tvbufferrecord* record, tvbufferpagerecord* page) {
   vbuffer_touch(page, vbuffer_take_stamp());
 }
 
+// The blocks that pages repeat, each kept once for the store's life (pages out of memory point at
+// them; a row call may read one without the page lock): at most repeat_block_most, 4 MB, after
+// which a page of a new block goes to the swap file as any other. Guarded by the page lock.
+constexpr size_t repeat_block_most = 4096;
+std::unordered_set<std::string_view> repeat_blocks;
+
+std::string_view block_view(const uint8_t* block) {
+  return {reinterpret_cast<const char*>(block), static_cast<size_t>(vbuffer_repeat_bytes)};
+}
+
+// The store's copy of a block; nil when the table is full.
+const uint8_t* keep_repeat_block(const uint8_t* block) {
+  const auto found = repeat_blocks.find(block_view(block));
+  if (found != repeat_blocks.end()) return reinterpret_cast<const uint8_t*>(found->data());
+  if (repeat_blocks.size() >= repeat_block_most) return nullptr;
+  auto* copy = static_cast<uint8_t*>(std::malloc(vbuffer_repeat_bytes));
+  if (!copy) return nullptr;
+  std::memcpy(copy, block, vbuffer_repeat_bytes);
+  repeat_blocks.insert(block_view(copy));
+  return copy;
+}
+
+void free_repeat_blocks() {
+  for (std::string_view block : repeat_blocks) std::free(const_cast<char*>(block.data()));
+  repeat_blocks.clear();
+}
+
+// Whether the buffer's bytes of a page in memory repeat a block (its lines repeat their first 64
+// bytes, and line l is line l - 16), copied into block. Bytes past the buffer's row width and last
+// row, which hold none of its pixels, do not count.
+bool page_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, const uint8_t* memory,
+                  uint8_t* block) {
+  const int64_t width = vbuffer_page_line_bytes(record, page);
+  const int64_t lines = vbuffer_page_lines(record, page);
+  if (width < 1 || lines < 1) return false;
+  for (int64_t line = 0; line < lines; ++line) {
+    const uint8_t* row = memory + line * vbuffer_page_width;
+    if (width > vbuffer_repeat_width &&
+        std::memcmp(row, row + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) != 0)
+      return false;
+    if (line >= vbuffer_repeat_height &&
+        std::memcmp(row, row - vbuffer_repeat_height * vbuffer_page_width, static_cast<size_t>(width)) != 0)
+      return false;
+  }
+  for (int64_t line = 0; line < vbuffer_repeat_height; ++line)
+    std::memcpy(block + line * vbuffer_repeat_width, memory + line * vbuffer_page_width, vbuffer_repeat_width);
+  return true;
+}
+
 // Claims an unpinned page for page-out: its pin word turns negative, so no row call pins it until
 // the page-out ends (end_claim). False when the page is pinned or already claimed.
 bool claim_page(tvbufferpagerecord* page) {
@@ -293,6 +344,34 @@ void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty, bool 
   list_place(page);
 }
 
+// The last step of a page-out: the memory goes (a row call that finds no memory then sees where the
+// page went) and the claim ends.
+void leave_memory(tvbufferpagerecord* page, uint8_t* memory) {
+  page->memory.store(nullptr, std::memory_order_release);
+  release_page_memory(memory);
+  page->dirty.store(0, std::memory_order_relaxed);
+  vbuffer_memory_used.fetch_sub(vbuffer_page_size, std::memory_order_relaxed);
+  list_unlink(page);
+  end_claim(page);
+}
+
+// A claimed page in memory whose bytes repeat a block leaves memory as that block, without a write,
+// unless the table of blocks is full; a slot of the swap file it had is free again.
+bool leave_as_block(const tvbufferrecord* record, tvbufferpagerecord* page, uint8_t* memory) {
+  alignas(64) uint8_t found[vbuffer_repeat_bytes];
+  if (!page_repeats(record, page, memory, found)) return false;
+  const uint8_t* block = keep_repeat_block(found);
+  if (!block) return false;
+  page->repeat_block.store(block, std::memory_order_release);
+  const int32_t slot = page->swap_slot.load(std::memory_order_relaxed);
+  if (slot > 0 && slot <= static_cast<int32_t>(vbuffer_swap_slots.size()) &&
+      vbuffer_swap_slots[slot - 1].handle == page->handle && vbuffer_swap_slots[slot - 1].page == page->page)
+    release_slot(slot);
+  page->swap_slot.store(vbuffer_slot_repeating, std::memory_order_relaxed);
+  leave_memory(page, memory);
+  return true;
+}
+
 // Pages out a page claimed by claim_page (or one nobody else can reach: the lock held exclusive)
 // and ends the claim.
 bool page_out_claimed(tvbufferpagerecord* page) {
@@ -301,9 +380,12 @@ bool page_out_claimed(tvbufferpagerecord* page) {
     end_claim(page);
     return false;
   }
-  if (const tvbufferrecord* record = vbuffer_record(page->handle)) vbuffer_fill_pending(record, page);
+  const tvbufferrecord* record = vbuffer_record(page->handle);
+  if (record) vbuffer_fill_pending(record, page);
+  // A page that repeats a block needs no slot: it is kept as that block (and gives back a slot it had).
+  if (record && page->dirty.load(std::memory_order_relaxed) && leave_as_block(record, page, memory)) return true;
   // A slot taken here belongs to the page only once the file holds it: a failed write gives it back.
-  const bool new_slot = page->swap_slot.load(std::memory_order_relaxed) == -1;
+  const bool new_slot = page->swap_slot.load(std::memory_order_relaxed) < 0;
   if (new_slot) {
     page->swap_slot.store(vbuffer_swap_slot(), std::memory_order_relaxed);
     page->dirty.store(-1, std::memory_order_relaxed);
@@ -337,13 +419,7 @@ bool page_out_claimed(tvbufferpagerecord* page) {
     vbuffer_swap_slots[slot - 1] = {page->handle, page->page};
     ++slots_in_use;
   }
-  // A row call that finds no memory then sees the slot the page went to.
-  page->memory.store(nullptr, std::memory_order_release);
-  release_page_memory(memory);
-  page->dirty.store(0, std::memory_order_relaxed);
-  vbuffer_memory_used.fetch_sub(vbuffer_page_size, std::memory_order_relaxed);
-  list_unlink(page);
-  end_claim(page);
+  leave_memory(page, memory);
   return true;
 }
 
@@ -433,6 +509,7 @@ void release_all() {
   vbuffer_memory_used = 0;
   reset_use_list();
   free_spare_pages();
+  free_repeat_blocks();
 }
 
 // The swap file's path for a fatal signal's handler, which may not touch the string, and the process
@@ -587,20 +664,24 @@ tlinelock& line_lock_of(const tvbufferpagerecord* page) {
 
 }  // namespace
 
-void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line, bool overwritten) {
+bool vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line, bool overwritten) {
   tlinelock& lock = line_lock_of(page);
   for (int32_t spins = 0; lock.held.exchange(1, std::memory_order_acquire) != 0; ++spins)
     if (spins < 64)
       __builtin_ia32_pause();
     else
       sched_yield();  // the holder lost its processor: a busy machine
+  bool last = false;
   if (vbuffer_line_pending(page, line)) {
     if (!overwritten)
       fill_with_pattern(record->fill_pattern, record->pattern_size,
                         page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width, vbuffer_page_width);
-    page->pending_lines[line >> 6].fetch_and(~(uint64_t{1} << (line & 63)), std::memory_order_release);
+    const uint64_t bit = uint64_t{1} << (line & 63);
+    const uint64_t left = page->pending_lines[line >> 6].fetch_and(~bit, std::memory_order_acq_rel) & ~bit;
+    last = left == 0 && page->pending_lines[(line >> 6) ^ 1].load(std::memory_order_acquire) == 0;
   }
   lock.held.store(0, std::memory_order_release);
+  return last;
 }
 
 void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page) {
@@ -609,6 +690,43 @@ void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page
     return;
   for (int64_t line = 0; line < vbuffer_page_height; ++line)
     if (vbuffer_line_pending(page, line)) vbuffer_fill_line(record, page, line);
+}
+
+const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpagerecord* page, bool write,
+                                  uint8_t pattern_block[vbuffer_repeat_bytes]) {
+  if (page->memory.load(std::memory_order_acquire)) return nullptr;
+  const int32_t slot = page->swap_slot.load(std::memory_order_relaxed);
+  // The block is set before the slot: a page seen between the two goes the way of any other.
+  if (slot == vbuffer_slot_repeating) return page->repeat_block.load(std::memory_order_acquire);
+  const int32_t size = record->pattern_size;
+  if (slot != -1 || !write || (size != 1 && size != 2 && size != 4 && size != 8 && size != 16)) return nullptr;
+  for (int32_t i = 0; i < vbuffer_repeat_bytes; ++i) pattern_block[i] = record->fill_pattern[i % size];
+  return pattern_block;
+}
+
+void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t line) {
+  const uint8_t* from = block + (line % vbuffer_repeat_height) * vbuffer_repeat_width;
+  for (int64_t at = 0; at < vbuffer_page_width; at += vbuffer_repeat_width) std::memcpy(memory + at, from, vbuffer_repeat_width);
+}
+
+int64_t vbuffer_page_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page) {
+  const int64_t column = (page->page - 1) % record->pages_across;
+  return std::min<int64_t>(vbuffer_page_width, record->row_width - column * vbuffer_page_width);
+}
+
+int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecord* page) {
+  const int64_t page_row = (page->page - 1) / record->pages_across;
+  return std::min<int64_t>(vbuffer_page_height, record->total_size / record->row_width - page_row * vbuffer_page_height);
+}
+
+void vbuffer_settle_page(const tvbufferrecord* record, tvbufferpagerecord* page) {
+  std::lock_guard<std::mutex> g(vbuffer_pages_lock);
+  uint8_t* memory = page->memory.load(std::memory_order_relaxed);
+  if (!memory || !claim_page(page)) return;
+  // Pending lines read as the pattern: filling them to find out costs more than it may save.
+  if ((page->pending_lines[0].load(std::memory_order_relaxed) | page->pending_lines[1].load(std::memory_order_relaxed)) != 0 ||
+      !leave_as_block(record, page, memory))
+    end_claim(page);
 }
 
 namespace {
@@ -650,7 +768,13 @@ bool vbuffer_make_resident_lines(tvbufferrecord* record, tvbufferpagerecord* pag
   bool over = false;
   uint8_t* memory = take_page_memory(&over);
   const int32_t slot = page->swap_slot.load(std::memory_order_relaxed);
-  if (slot != -1) {
+  if (slot == vbuffer_slot_repeating) {
+    const uint8_t* block = page->repeat_block.load(std::memory_order_acquire);
+    for (int64_t line = 0; line < vbuffer_page_height; ++line)
+      vbuffer_fill_repeat_line(memory + line * vbuffer_page_width, block, line);
+    attach_page(page, memory, -1, over, false);
+    vbuffer_touch(page, vbuffer_take_stamp());
+  } else if (slot != -1) {
     if (vbuffer_swap_file < 0 ||
         vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size, slot_offset(slot)) != vbuffer_page_size) {
       page_memory_give(memory);
@@ -872,6 +996,7 @@ void hand_page_over(const tvbufferrecord* source, tvbufferpagerecord* from, tvbu
     if (s.handle == from->handle && s.page == from->page) s = {to->handle, to->page};
   }
   to->swap_slot.store(slot, std::memory_order_relaxed);
+  to->repeat_block.store(from->repeat_block.load(std::memory_order_relaxed), std::memory_order_relaxed);
   to->dirty.store(dirty, std::memory_order_relaxed);
   to->use_stamp.store(from->use_stamp.load(std::memory_order_relaxed), std::memory_order_relaxed);
   if (!memory) return;
@@ -901,6 +1026,12 @@ tvbufferhandle clone_pages(tvbufferhandle handle, const std::vector<uint8_t>* gi
     tvbufferpagerecord* to = &target->page_table[p];
     const int32_t from_slot = from->swap_slot.load(std::memory_order_relaxed);
     if (!from->memory.load(std::memory_order_relaxed) && from_slot == -1) continue;  // never written: reads alike in the copy
+    if (!from->memory.load(std::memory_order_relaxed) && from_slot == vbuffer_slot_repeating) {
+      // A repeated block: so is the copy's page, in no memory either.
+      to->repeat_block.store(from->repeat_block.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      to->swap_slot.store(vbuffer_slot_repeating, std::memory_order_relaxed);
+      continue;
+    }
     if (handed_over(given, p, from)) continue;  // after every copy has been made
     vbuffer_fill_pending(source, from);
     vbuffer_pin_locked(from);  // the copy's page-in must not send the source page out

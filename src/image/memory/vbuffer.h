@@ -1,7 +1,10 @@
 // Tiled pixel memory: every pixel plane of the program is a buffer of this
 // store, cut into pages of 2048 bytes by 128 rows that get memory on their first write, read as the
 // buffer's fill pattern until then, and go to a private swap file, least recently used first, when
-// the memory limit would be passed.
+// the memory limit would be passed. A page that holds nothing but a small block repeated (one
+// value: a new image's background, the composite of an empty picture; the checkerboard shown for a
+// transparent one) costs neither memory nor swap: it goes out of memory without a write, reads as
+// its block, and a write that leaves it as it was brings nothing in.
 //
 // Threads: effect workers, the thumbnail loader and the GUI thread may call every operation below at
 // the same time. The store's lock is a reader/writer lock: the byte, row, column and page calls hold
@@ -31,6 +34,12 @@ constexpr int32_t vbuffer_page_height = 128;    // buffer rows held by one page
 constexpr int32_t vbuffer_page_size = 262144;   // memory of one page and size of one swap slot
 constexpr int32_t vbuffer_handle_count = 4096;  // handles 1..4096
 
+// A block of 16 lines of 64 bytes that a page may repeat across and down its lines
+// (tvbufferpagerecord::repeat_block), and the swap slot of such a page, which is no slot.
+constexpr int32_t vbuffer_repeat_width = 64;
+constexpr int32_t vbuffer_repeat_height = 16;
+constexpr int32_t vbuffer_slot_repeating = -2;
+
 // A buffer handle 1..4096; 0 means no buffer.
 using tvbufferhandle = int32_t;
 
@@ -41,7 +50,9 @@ using tvbufferhandle = int32_t;
 // fields that row calls read or change without the page lock are atomic.
 struct tvbufferpagerecord {
   std::atomic<uint8_t*> memory;  // the page's 262144 bytes while it is in memory, else nil
-  // 1-based slot of the swap file holding (or last holding) the page; -1 never written out
+  // 1-based slot of the swap file holding (or last holding) the page; -1 never written out (out of
+  // memory it reads as the buffer's fill pattern); -2 (vbuffer_slot_repeating) no slot either, and
+  // out of memory it reads as its repeat_block
   std::atomic<int32_t> swap_slot;
   std::atomic<int32_t> use_stamp;  // the use clock at the page's last use; 0 also marks the page as oldest
   std::atomic<int32_t> dirty;      // -1 the memory differs from the swap slot (or there is no slot yet), 0 clean
@@ -60,6 +71,11 @@ struct tvbufferpagerecord {
   // a page that a row writer brings in gets the pattern line by line as lines are asked for, so
   // lines that the writer covers whole are never filled first. 0 for every other page.
   std::atomic<uint64_t> pending_lines[2];
+  // The page's bytes while its slot is vbuffer_slot_repeating and it is out of memory: line l is
+  // line l % 16 of this block (vbuffer_repeat_height lines of vbuffer_repeat_width bytes) repeated
+  // from its start. A page that holds nothing else goes out without a write and comes back filled
+  // from it. Blocks are the store's, each kept once and never changed until vbuffer_done.
+  std::atomic<const uint8_t*> repeat_block;
 };
 // One buffer. `total_size` is 64-bit (sizes of memory are 64-bit; a 16000 x 16000 HDR layer
 // has 4 GB). The page table is stored 0-based: page p (pages are numbered from 1) is
@@ -188,7 +204,9 @@ bool vbuffer_swapout_oldest(bool force);
 tvbufferhandle vbuffer_next_handle();
 int32_t vbuffer_swap_slot();
 // Pages out page (1-based) of the buffer; false when the swap write failed (the page then stays in
-// memory, dirty, and the failure is reported once) or the page was not in memory.
+// memory, dirty, and the failure is reported once) or the page was not in memory. A page whose bytes
+// within the buffer's rows and row width repeat a block goes out without a write (its slot becomes
+// vbuffer_slot_repeating).
 bool vbuffer_page_out(tvbufferhandle handle, int32_t page);
 // True once the page is in memory.
 bool vbuffer_page_in(tvbufferhandle handle, int32_t page);

@@ -29,9 +29,11 @@ constexpr int32_t hold_slots_max = 64;
 // batches, not by the exact moment of each call; one thread's own stamps stay in order.
 constexpr int32_t hold_stamp_batch = 256;
 
-// One thread's hold. Changed by its thread only inside a call that holds the store's lock shared
-// (or at the hold's end, which takes it), and by an exclusive holder of the lock (which gives the
-// pages back): the store's lock orders the two.
+// One thread's hold. Its pages (count, last, pages) are read and changed by its thread only inside
+// a call that holds the store's lock shared (or at the hold's end and the thread's, which take
+// it), and by an exclusive holder of the lock (which gives the pages back): the store's lock orders
+// the two. Between its calls the thread may have let the lock go (a pause, a writer waiting), so it
+// never looks at them there. The other fields are the thread's own.
 struct tholdstate {
   int32_t depth = 0;
   int32_t count = 0;
@@ -63,14 +65,15 @@ void hold_give_back_all(tholdstate& h) {
   while (h.count > 0) hold_give_back(h, h.count - 1);
 }
 
-// Takes the thread's hold off the list when the thread ends.
+// Ends the hold of a thread that ends inside it and takes the hold off the list: its pages go back,
+// and so does the store's lock it kept shared between its calls, which no one else could let go.
 struct tholdlisting {
   bool made = false;
   ~tholdlisting() {
     if (!hold_state.listed) return;
-    if (hold_state.count > 0) {
-      tvbuffersharedlock g;
-      hold_give_back_all(hold_state);
+    if (hold_state.depth > 0) {
+      hold_state.depth = 1;
+      vbuffer_hold_end();
     }
     std::lock_guard<std::mutex> l(hold_list_lock);
     hold_list.erase(std::remove(hold_list.begin(), hold_list.end(), &hold_state), hold_list.end());
@@ -168,11 +171,17 @@ void vbuffer_hold_end() {
   tholdstate& h = hold_state;
   if (h.depth == 0 || --h.depth > 0) return;
   h.stamps_left = 0;
-  if (h.count > 0) {
+  {
+    // Since the thread's last call an exclusive holder may have given the pages back: what is left
+    // is known only under the lock. A band that did not pause still keeps the lock, and then this
+    // costs nothing.
     tvbuffersharedlock g;
     hold_give_back_all(h);
   }
   vbuffer_hold_share(false);
 }
 
-int32_t vbuffer_hold_pages() { return hold_state.count; }
+int32_t vbuffer_hold_pages() {
+  tvbuffersharedlock g;
+  return hold_state.count;
+}

@@ -43,8 +43,9 @@ inline bool vbuffer_line_pending(const tvbufferpagerecord* page, int64_t line) {
 }
 // A line still pending gets the pattern (or, for a writer about to cover it whole, only stops
 // being pending); a line that holds its bytes is left alone. Any thread holding a pin on the page
-// or the page lock may call it: a line lock keeps the two from crossing.
-void vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line,
+// or the page lock may call it: a line lock keeps the two from crossing. True when the line was
+// the page's last pending one (every line of the page has then been written or filled once).
+bool vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line,
                        bool overwritten = false);
 void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page);
 // Records that a swap write or read failed (reported once, after the lock is released).
@@ -53,6 +54,27 @@ void vbuffer_note_failure(bool write);
 // vbuffer_fill_pattern without the lookup, and a remainder shorter than the pattern gets the
 // pattern's first bytes too.
 void vbuffer_fill_from_record(const tvbufferrecord* record, uint8_t* destination, int64_t count);
+
+// ---- Pages that repeat a block (any thread holding the store's lock shared) ----
+
+constexpr int32_t vbuffer_repeat_bytes = vbuffer_repeat_width * vbuffer_repeat_height;
+// The block a page out of memory repeats: the buffer's fill pattern made into a block (in
+// pattern_block, when write asks for it and the pattern has 1, 2, 4, 8 or 16 bytes) for a
+// never-written page, the page's own block for a page whose slot is vbuffer_slot_repeating; nil for
+// a page in memory or in the swap file. The caller holds the lock of a row of the page: that row's
+// bytes stay as the block says while the call runs, whatever other threads do to the rest of it.
+const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpagerecord* page, bool write,
+                                  uint8_t pattern_block[vbuffer_repeat_bytes]);
+// Line `line` of a page that repeats the block.
+void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t line);
+// Bytes of the buffer in each line of the page (the last page column holds fewer), and lines of
+// the buffer in it (the last page row may hold fewer).
+int64_t vbuffer_page_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page);
+int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecord* page);
+// Called by a writer that has just written the last line of a page and given its pin back: when no
+// call pins the page and its bytes repeat a block, it leaves memory without a write. Takes the
+// page lock.
+void vbuffer_settle_page(const tvbufferrecord* record, tvbufferpagerecord* page);
 
 // ---- Pins (any thread holding the store's lock shared) ----
 

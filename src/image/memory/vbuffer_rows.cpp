@@ -110,9 +110,10 @@ enum class trowuse { read, overwrite, modify };
 // and pinned the page to unpin after the copy. A writer's page is brought in and marked dirty; a
 // line that still reads as the pattern gets it before a writer touches it, unless an overwrite
 // covers the whole line. A page in memory whose line holds its bytes is pinned without the page
-// lock. False when the page could not be read back.
+// lock. completed is set when the piece's line was the page's last pending one. False when the page
+// could not be read back.
 bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t line, int64_t n, trowuse use,
-                   int32_t stamp, uint8_t*& memory, tvbufferpagerecord*& pinned) {
+                   int32_t stamp, uint8_t*& memory, tvbufferpagerecord*& pinned, bool& completed) {
   const bool write = use != trowuse::read;
   if (uint8_t* m = vbuffer_try_pin(page)) {
     const bool pending = vbuffer_line_pending(page, line);
@@ -120,7 +121,7 @@ bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t lin
       // A writer's pending line gets its pattern under the page's own line lock, not the page lock
       // that every thread's page-ins share: workers writing fresh rows of one buffer side by side
       // then never queue there.
-      if (pending) vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
+      if (pending) completed = vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
       memory = m + line * vbuffer_page_width;
       pinned = page;
       if (write && page->dirty.load(std::memory_order_relaxed) != -1) page->dirty.store(-1, std::memory_order_relaxed);
@@ -139,7 +140,7 @@ bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t lin
   if (write || page->memory.load(std::memory_order_relaxed) || page->swap_slot.load(std::memory_order_relaxed) != -1) {
     if (!vbuffer_make_resident_lines(record, page)) return false;
     const bool pending = vbuffer_line_pending(page, line);
-    if (pending && write) vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
+    if (pending && write) completed = vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
     if (write || !pending) {
       memory = page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width;
       pinned = page;
@@ -183,6 +184,33 @@ void held_piece(const tvbufferrecord* record, tvbufferheld& held, int64_t line, 
 // back while its piece is in use).
 enum class trowkeep { per_call, hold };
 
+// A piece copied by the C library's copy: inlined, the compiler turns a copy it knows to be at most
+// a page line long into a string move, several times slower on lines that are not in the cache.
+// Ordinary stores even for whole page lines of a large band: streaming stores (SSE2 or AVX-512,
+// with the sfence they would need before the unpin) skip the read of each line but send it past the
+// last-level cache to memory; measured, whole-row copies took 1.5-2 times as long, renders 20-40%
+// longer (with or without the next line's prefetch above) and the fill can 60% longer. Zeroing the
+// lines first (clzero) was slower still, and pinning all of a row's pages before its copies, so
+// that no locked instruction waits for stores between them, gained nothing.
+__attribute__((noinline)) void copy_piece(uint8_t* to, const uint8_t* from, int64_t n) {
+  std::memcpy(to, from, static_cast<size_t>(n));
+}
+
+// Whether the buffer's bytes of a page line repeat its first 64: the line a writer leaves as the
+// last of its page, before the page is asked to leave memory as a repeated block.
+bool line_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, const uint8_t* line) {
+  const int64_t width = vbuffer_page_line_bytes(record, page);
+  return width <= vbuffer_repeat_width ||
+         std::memcmp(line, line + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) == 0;
+}
+
+// Whether bytes [from, from + n) of page line `line` are as the block has them.
+bool line_keeps_block(const uint8_t* memory, int64_t line, int64_t from, int64_t n, const uint8_t* block) {
+  alignas(64) uint8_t reference[vbuffer_page_width];
+  vbuffer_fill_repeat_line(reference, block, line);
+  return std::memcmp(memory + from, reference + from, static_cast<size_t>(n)) == 0;
+}
+
 template <class F>
 bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, trowuse use, trowkeep keep, F&& piece) {
   if (y < 0 || y / vbuffer_page_height >= record->page_rows) return false;
@@ -193,6 +221,14 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
   if (x < 0) length = 0;  // a negative x addresses no page column: nothing is done
   trowlock row(record, y, use != trowuse::read);
   const int32_t stamp = vbuffer_take_stamp();
+  const bool write = use != trowuse::read;
+  // A writer of the last line of a page in memory, or of the last line the page still lacked, asks
+  // the page to leave memory when it turned out to repeat a block (a composite of an empty
+  // picture, written row by row).
+  const bool last_line = line == vbuffer_page_height - 1 || y == record->total_size / record->row_width - 1;
+  // The line of a page out of memory that repeats a block: read from, or worked out on, here.
+  alignas(64) uint8_t block_line[vbuffer_page_width];
+  alignas(64) uint8_t pattern_block[vbuffer_repeat_bytes];
   for (; length > 0; ++column, inside = 0) {
     const int64_t n = std::min<int64_t>(vbuffer_page_width - inside, length);
     length -= n;
@@ -202,11 +238,34 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
     }
     uint8_t* memory = nullptr;
     tvbufferpagerecord* pinned = nullptr;
+    bool completed = false;
     tvbufferpagerecord* page = &record->page_table[first_page + column];
-    if (tvbufferheld* held = keep == trowkeep::hold ? vbuffer_held(page) : nullptr) {
+    tvbufferheld* held = keep == trowkeep::hold ? vbuffer_held(page) : nullptr;
+    const uint8_t* block = held ? nullptr : vbuffer_repeat_out(record, page, write, pattern_block);
+    if (held) {
       held_piece(record, *held, line, n, use, stamp, memory);
+    } else if (block && !write) {
+      vbuffer_fill_repeat_line(block_line, block, line);
+      page->use_stamp.store(stamp, std::memory_order_relaxed);
+      piece(block_line + inside, n, true);
+      continue;
+    } else if (block) {
+      // The piece is worked out on a line of the page's block first: one that leaves the line as it
+      // was brings nothing in (a background written again, an empty composite rendered again).
+      vbuffer_fill_repeat_line(block_line, block, line);
+      piece(block_line + inside, n, true);
+      if (line_keeps_block(block_line, line, inside, n, block)) {
+        page->use_stamp.store(stamp, std::memory_order_relaxed);
+        continue;
+      }
+      if (!prepare_piece(record, page, line, n, trowuse::overwrite, stamp, memory, pinned, completed)) return false;
+      copy_piece(memory + inside, block_line + inside, n);
+      const bool settle = (last_line || completed) && line_repeats(record, page, memory);
+      vbuffer_unpin(pinned);
+      if (settle) vbuffer_settle_page(record, page);
+      continue;
     } else {
-      if (!prepare_piece(record, page, line, n, use, stamp, memory, pinned)) return false;
+      if (!prepare_piece(record, page, line, n, use, stamp, memory, pinned, completed)) return false;
       // The page stays pinned, the hold's now, for the band's next rows.
       if (pinned && keep == trowkeep::hold && vbuffer_hold_keep(pinned, pinned->memory.load(std::memory_order_relaxed)))
         pinned = nullptr;
@@ -222,21 +281,13 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
         else __builtin_prefetch(next + k, 1);
       }
     }
-    if (pinned) vbuffer_unpin(pinned);
+    if (pinned) {
+      const bool settle = write && (last_line || completed) && line_repeats(record, pinned, memory);
+      vbuffer_unpin(pinned);
+      if (settle) vbuffer_settle_page(record, pinned);
+    }
   }
   return true;
-}
-
-// A piece copied by the C library's copy: inlined, the compiler turns a copy it knows to be at most
-// a page line long into a string move, several times slower on lines that are not in the cache.
-// Ordinary stores even for whole page lines of a large band: streaming stores (SSE2 or AVX-512,
-// with the sfence they would need before the unpin) skip the read of each line but send it past the
-// last-level cache to memory; measured, whole-row copies took 1.5-2 times as long, renders 20-40%
-// longer (with or without the next line's prefetch above) and the fill can 60% longer. Zeroing the
-// lines first (clzero) was slower still, and pinning all of a row's pages before its copies, so
-// that no locked instruction waits for stores between them, gained nothing.
-__attribute__((noinline)) void copy_piece(uint8_t* to, const uint8_t* from, int64_t n) {
-  std::memcpy(to, from, static_cast<size_t>(n));
 }
 
 // Splits a linear offset into row and byte, truncating toward zero (div and mod).

@@ -83,6 +83,9 @@ struct tdrag {
   string255 name;
   int32_t press_x = 0, press_y = 0;
   int32_t last_x = 0, last_y = 0;  // the mouse at the last pass
+  // Set once the pointer has left the place where the button went down: only then does the ghost
+  // name a reorder target, so a press held in place and let go never moves the layer.
+  bool moved = false;
   tpixelrect ghost{0, 0, -1, -1};
   bool shown = false;
   timagebuffer* saved = nullptr;
@@ -174,6 +177,7 @@ int32_t reorder_target(const timagerecord& rec, int32_t image, int32_t list_top)
 void drag_pass(tdrag& d) {
   d.last_x = mouse_x;
   d.last_y = mouse_y;
+  if (mouse_x != d.press_x || mouse_y != d.press_y) d.moved = true;
   d.status = tr("Cannot drop here...");
   int32_t shape = 1;
   d.action = tdropaction::none;
@@ -194,7 +198,7 @@ void drag_pass(tdrag& d) {
     } else {
       const int32_t lx1 = client_x(a, 3), ly1 = client_y(a, 43), lx2 = client_x(a, -6 - sw), ly2 = client_y(a, -27);
       if (inside(mouse_x, mouse_y, lx1, ly1, lx2, ly2)) {
-        if (d.shown) d.target = reorder_target(*source, d.source_image, ly1);
+        if (d.shown && d.moved) d.target = reorder_target(*source, d.source_image, ly1);
         int32_t scroll = layerlist_scroll;
         if (mouse_y - ly1 < 15) scroll = std::max(0, layerlist_scroll - 15);
         if (ly2 - mouse_y < 15) scroll = std::max(0, std::min(layerlist_scroll + 15, layerlist_scrollmax));
@@ -356,6 +360,8 @@ void drag_layer() {
   if (const tlayerrecord* l = image_layer(image, d.source_layer)) d.name = l->name;
   d.press_x = mouse_x;
   d.press_y = mouse_y;
+  // A drag from a row that was not current begins only after the pointer left the press.
+  d.moved = left_press_x >= 0 && (mouse_x != left_press_x || mouse_y != left_press_y);
   while (mouse_left) {
     drag_pass(d);
     processmessages();

@@ -37,8 +37,8 @@ int32_t workspaces_scaled(int32_t v, double scale) { return round_int(v / scale)
 void draw_workspace_preview(int32_t workspace, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   // Room below 5 pixels leaves no inside to scale the desktop into.
   if (x2 - x1 - 4 < 1 || y2 - y1 - 4 < 1) return;
-  const double sx = double(desktop_area.x2 - desktop_area.x1 + 1) / (x2 - x1 - 4);
-  const double sy = double(desktop_area.y2 - desktop_area.y1 + 1) / (y2 - y1 - 4);
+  const double sx = double(desktop_area_width()) / (x2 - x1 - 4);
+  const double sy = double(desktop_area_height()) / (y2 - y1 - 4);
   const tskinrgb& title = window_titlebar_color1;
   const int32_t inside = workspace == current_workspace
                              ? pack_color(uint8_t(title.r), uint8_t(title.g), uint8_t(title.b))

@@ -42,8 +42,8 @@ bool choose_files(topencall& call) {
   file_selector_dir = strip_trailing_slash(file_selector_dir.view());
   if (call.multi) {
     place_fit_once = -1;
-    place_window(desktop_area.x2 - desktop_area.x1 + 1, desktop_area.y2 - desktop_area.y1 + 1, call.area_x1,
-                 call.area_y1, call.area_x2, call.area_y2);
+    place_window(desktop_area_width(), desktop_area_height(), call.area_x1, call.area_y1, call.area_x2,
+                 call.area_y2);
     call.cascade_x = call.area_x1;
     call.cascade_y = call.area_y1;
   }

@@ -183,12 +183,13 @@ void browse_images_clicked(int32_t x, int32_t y) {
   if (!hit) return;
   poll_messages();
   const bool ctrl = ctrl_down();
+  // The press chooses the thumbnail, and it is shown chosen while the button is still down.
+  const bool again = browse_click_entry(hit, ctrl);
+  if (window_in_use(dir_chooser_window) && !redraw_busy) redraw_window(dir_chooser_window);
+  else if (dir_chooser_window) dir_chooser_repaint = -1;
   // The chooser takes a held button as a click again; one press must not count as the second click
   // that opens the file.
   wait_left_release();
   forget_unseen_clicks();
-  if (browse_click_entry(hit, ctrl)) dir_chooser_accept();
-  // The click is shown before the chooser looks at input again, not at the next timer tick.
-  if (window_in_use(dir_chooser_window) && !redraw_busy) redraw_window(dir_chooser_window);
-  else if (dir_chooser_window) dir_chooser_repaint = -1;
+  if (again) dir_chooser_accept();
 }

@@ -132,9 +132,11 @@ void show_marker(tmarker& m, int32_t index, int32_t x, int32_t y) {
   update_rect(x + 3, y - 10, x + 20, y + 6);
 }
 
+// The number is written past the picture's clip, so the whole saved block goes back (cut to the
+// screen, like its reading).
 void hide_marker(tmarker& m) {
   if (!m.saved) return;
-  put_image_clipped(m.x, m.y, m.saved);
+  put_image(m.x, m.y, m.saved);
   free_image_buffer(m.saved);
   m.saved = nullptr;
   update_rect(m.x, m.y, m.x + 25, m.y + 16);

@@ -185,7 +185,7 @@ void fontpreview_popup(int32_t item, tmenurecord* menu) {
   }
   timagebuffer* saved = nullptr;
   saved = new_image_buffer(x2 + 5 - x1 + 1, y2 + 5 - y1 + 1);
-  if (saved) get_image_clipped(x1, y1, x2 + 5, y2 + 5, saved);
+  if (saved) get_image(x1, y1, x2 + 5, y2 + 5, saved);
   const int32_t outline = text_color;
   fill_rect_clipped(x1, y1, x2, y2, outline);
   fill_rect_clipped(x1 + 1, y1 + 1, x2 - 1, y2 - 1, pack_color(255, 255, 225));

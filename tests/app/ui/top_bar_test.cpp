@@ -5,11 +5,15 @@
 #include <SDL.h>
 
 #include "app/config/config.h"
+#include "app/ui/message.h"
 #include "app/ui/top_bar.h"
 #include "gui/interaction/line_edit_fixture.h"
+#include "gui/interaction/dispatch.h"
 #include "gui/interaction/popup_menu.h"
+#include "gui/windows/window_table.h"
 #include "os/os_startup.h"
 #include "support/tempdir.h"
+#include "support/window_texts.h"
 
 namespace {
 
@@ -105,6 +109,37 @@ TEST_F(TopBar, ChoosingALanguageStoresItForTheNextStartAndSaysSo) {
   EXPECT_TRUE(locale_name.empty()) << "English is stored as the empty name";
   choose_language(5);
   EXPECT_TRUE(locale_name.empty());
+}
+
+// Choosing again while the box of the last choice is open puts a new box in its place: one box,
+// naming the last choice. A box that was closed leaves other windows alone.
+TEST_F(TopBar, RepeatedChoicesLeaveOneRestartBoxNamingTheLastChoice) {
+  languages = {string255("English"), string255("de"), string255("sk")};
+  language_count = 3;
+  auto boxes = [] {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= max_windows; ++i)
+      if (window_in_use(i) && window_table[i].title.view() == "Information") out.push_back(i);
+    return out;
+  };
+  for (int32_t index : {1, 2, 1, 1, 0}) choose_language(index);
+  const std::vector<int32_t> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u) << "the boxes stack";
+  EXPECT_EQ(shown[0], newest_window());
+  EXPECT_EQ(window_labels(shown[0]),
+            std::vector<std::string>{"You will need to restart Gavro Atelier to apply your new locale: English"});
+  EXPECT_TRUE(locale_name.empty());
+
+  // The box closed by its OK and another message shown: a new choice leaves that message open.
+  event_window = shown[0];
+  message_ok();
+  EXPECT_TRUE(boxes().empty());
+  message("#Another message");
+  const int32_t other = newest_window();
+  choose_language(2);
+  EXPECT_TRUE(window_in_use(other)) << "only the restart box is replaced";
+  EXPECT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(locale_name.view(), "sk");
 }
 
 TEST_F(TopBar, LanguageMenuChoosesFromTheList) {

@@ -77,7 +77,7 @@ class DiscFilters : public SpecialTest {
     start(fx_stroke);
     EXPECT_TRUE(poll(fx_stroke));
     free_plugin_options(api);
-    special_frame.slots[1] = nullptr;
+    extras_frame.slots[1] = nullptr;
     return pixels(image);
   }
 };
@@ -245,7 +245,7 @@ TEST_F(DiscFilters, ChromaticAberrationHasNoOptionsAndChangesNothing) {
   make_record(api, fx_chromatic, image);
   set_options(api, fx_chromatic, {});
   EXPECT_EQ(api.option_count, 0);
-  special_frame.done[11] = 0;
+  extras_frame.done[11] = 0;
   start(fx_chromatic);
   EXPECT_TRUE(poll(fx_chromatic));
   EXPECT_EQ(pixels(image), before);

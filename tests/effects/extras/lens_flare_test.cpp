@@ -63,7 +63,7 @@ class LensFlare : public SpecialTest {
     EXPECT_TRUE(poll(fx_lens_flare));
     if (update) update[0] = api.update_x1, update[1] = api.update_y1, update[2] = api.update_x2, update[3] = api.update_y2;
     free_plugin_options(api);
-    lght_frame.slots[1] = nullptr;
+    lighting_frame.slots[1] = nullptr;
   }
   // An HDR layer of the floats (red, green, blue per pixel), transparency 0.
   static int32_t hdr_of(int32_t width, int32_t height, const std::vector<float>& rgb) {
@@ -208,7 +208,7 @@ TEST_F(LensFlare, TheRedrawRectangleGrowsRowByRow) {
   EXPECT_EQ(bottoms_seen, (std::vector<int32_t>{-1, 1, 2, 3, 4}));
   EXPECT_EQ(plugin_load(api.update_y2), 5);
   free_plugin_options(api);
-  lght_frame.slots[1] = nullptr;
+  lighting_frame.slots[1] = nullptr;
 }
 
 TEST_F(LensFlare, ThePreviewScaleBringsCentreAndSizeIntoTheReducedLayerAndIsAtLeastOne) {

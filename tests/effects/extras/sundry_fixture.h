@@ -17,9 +17,9 @@
 #include "app/resources/patterns.h"
 #include "effects/frame/row_bands.h"
 #include "effects/lighting/lens_flare.h"
-#include "effects/lighting/lght_plugin.h"
-#include "effects/extras/sundry_effects.h"
-#include "effects/extras/sundry_plugin.h"
+#include "effects/lighting/lighting_plugin.h"
+#include "effects/extras/extras_effects.h"
+#include "effects/extras/extras_plugin.h"
 #include "effects/texture/texture_effects.h"
 #include "effects/texture/texture_plugin.h"
 #include "image/memory/vbuffer.h"
@@ -35,18 +35,18 @@ struct tfxeffect {
 };
 
 inline const tfxeffect fx_effects[] = {
-    {"Lens flare", &lght_frame, lght_plugin_main, lght_plugin_poll, 1},
-    {"Stroke alpha channel", &special_frame, special_plugin_main, special_plugin_poll, 1},
-    {"Bump mapping", &special_frame, special_plugin_main, special_plugin_poll, 2},
-    {"Emboss", &special_frame, special_plugin_main, special_plugin_poll, 3},
-    {"Emboss monochrome", &special_frame, special_plugin_main, special_plugin_poll, 4},
-    {"Chrome texture", &special_frame, special_plugin_main, special_plugin_poll, 5},
-    {"Water paper", &special_frame, special_plugin_main, special_plugin_poll, 6},
-    {"Blizzard", &special_frame, special_plugin_main, special_plugin_poll, 7},
-    {"Maximum filter", &special_frame, special_plugin_main, special_plugin_poll, 8},
-    {"Minimum filter", &special_frame, special_plugin_main, special_plugin_poll, 9},
-    {"Median filter", &special_frame, special_plugin_main, special_plugin_poll, 10},
-    {"Chromatic aberration", &special_frame, special_plugin_main, special_plugin_poll, 11},
+    {"Lens flare", &lighting_frame, lighting_plugin_main, lighting_plugin_poll, 1},
+    {"Stroke alpha channel", &extras_frame, extras_plugin_main, extras_plugin_poll, 1},
+    {"Bump mapping", &extras_frame, extras_plugin_main, extras_plugin_poll, 2},
+    {"Emboss", &extras_frame, extras_plugin_main, extras_plugin_poll, 3},
+    {"Emboss monochrome", &extras_frame, extras_plugin_main, extras_plugin_poll, 4},
+    {"Chrome texture", &extras_frame, extras_plugin_main, extras_plugin_poll, 5},
+    {"Water paper", &extras_frame, extras_plugin_main, extras_plugin_poll, 6},
+    {"Blizzard", &extras_frame, extras_plugin_main, extras_plugin_poll, 7},
+    {"Maximum filter", &extras_frame, extras_plugin_main, extras_plugin_poll, 8},
+    {"Minimum filter", &extras_frame, extras_plugin_main, extras_plugin_poll, 9},
+    {"Median filter", &extras_frame, extras_plugin_main, extras_plugin_poll, 10},
+    {"Chromatic aberration", &extras_frame, extras_plugin_main, extras_plugin_poll, 11},
     {"Add pattern", &texture_frame, texture_plugin_main, texture_plugin_poll, 1},
     {"Pointilize", &texture_frame, texture_plugin_main, texture_plugin_poll, 2},
 };
@@ -64,8 +64,8 @@ class SpecialTest : public PluginTest {
     if (HasFatalFailure()) return;
     tablet_reader_hook = nullptr;
     plugin_effect_count = 0;
-    add_static(lght_plugin_register);
-    add_static(special_plugin_register);
+    add_static(lighting_plugin_register);
+    add_static(extras_plugin_register);
     add_static(texture_plugin_register);
     ASSERT_EQ(plugin_effect_count, 14);
     band_thread_count = 1;

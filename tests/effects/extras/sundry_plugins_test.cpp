@@ -23,9 +23,9 @@ TEST_F(SpecialPlugins, TheItemTablesListTheirEffectsWithFlagsGroupsAndLibraries)
     std::vector<std::pair<const char*, uint32_t>> items;
   };
   const tplugin plugins[] = {
-      {lght_plugin_register, &lght_frame, "Lighting effects", "Library: lght.dll, Created: 2009/10/21 16:03:03",
+      {lighting_plugin_register, &lighting_frame, "Lighting effects", "Library: lght.dll, Created: 2009/10/21 16:03:03",
        {{"Lens flare", 0x1021}}},
-      {special_plugin_register, &special_frame, "Special", "Library: special.dll, Created: 2009/10/21 16:03:03",
+      {extras_plugin_register, &extras_frame, "Special", "Library: special.dll, Created: 2009/10/21 16:03:03",
        {{"Stroke alpha channel", 0x1},
         {"Bump mapping", 0x21},
         {"Emboss", 0},

@@ -21,7 +21,7 @@
 #include "effects/frame/effect_bands.h"
 #include "effects/other/other_plugin.h"
 #include "effects/render/render_plugin.h"
-#include "effects/extras/sundry_plugin.h"
+#include "effects/extras/extras_plugin.h"
 #include "effects/texture/texture_plugin.h"
 #include "effects/video/video_plugin.h"
 #include "../effects_fixture.h"
@@ -37,7 +37,7 @@ class EffectThreadsTest : public EffectsTest {
     // Each effect found by its frame's own (untranslated) name, at its place in the registration.
     const std::pair<tplugin_registerproc, const tpluginframe*> plugins[] = {
         {blur_plugin_register, &blur_frame},       {other_plugin_register, &other_frame},
-        {special_plugin_register, &special_frame}, {texture_plugin_register, &texture_frame},
+        {extras_plugin_register, &extras_frame}, {texture_plugin_register, &texture_frame},
         {video_plugin_register, &video_frame},     {render_plugin_register, &render_frame}};
     for (const auto& [registration, frame] : plugins) {
       const int32_t first = plugin_effect_count + 1;

@@ -8,6 +8,7 @@
 
 #include "formats/bmp/bmp_format.h"
 #include "formats/palette_formats_fixture.h"
+#include "support/byte_fields.h"
 
 namespace {
 
@@ -21,16 +22,14 @@ class BmpRead : public CodecCase<bmp_register, true> {
   }
 };
 
-std::string le16s(uint32_t v) { return std::string{char(v), char(v >> 8)}; }
-std::string le32s(uint32_t v) { return le16s(v) + le16s(v >> 16); }
 
 // A bitmap with a 40-byte info header: the fields given, then the palette or masks and the rows.
 std::string bmp_file(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const std::string& extra,
                      const std::string& rows, uint32_t per_metre = 0) {
   const uint32_t offset = uint32_t(54 + extra.size());
-  std::string f = "BM" + le32s(uint32_t(offset + rows.size())) + le32s(0) + le32s(offset) + le32s(40);
-  f += le32s(uint32_t(width)) + le32s(uint32_t(height)) + le16s(1) + le16s(bits) + le32s(compression);
-  f += le32s(uint32_t(rows.size())) + le32s(per_metre) + le32s(per_metre) + le32s(0) + le32s(0);
+  std::string f = "BM" + le32(uint32_t(offset + rows.size())) + le32(0) + le32(offset) + le32(40);
+  f += le32(uint32_t(width)) + le32(uint32_t(height)) + le16(1) + le16(bits) + le32(compression);
+  f += le32(uint32_t(rows.size())) + le32(per_metre) + le32(per_metre) + le32(0) + le32(0);
   return f + extra + rows;
 }
 
@@ -90,13 +89,13 @@ std::string os2_file(uint32_t info, int32_t width, int32_t height, uint16_t bits
   const uint32_t offset = 14 + info + uint32_t(palette.size());
   std::string header;
   if (info == 12) {
-    header = le16s(uint32_t(width)) + le16s(uint32_t(height)) + le16s(1) + le16s(bits);
+    header = le16(uint32_t(width)) + le16(uint32_t(height)) + le16(1) + le16(bits);
   } else {
-    header = le32s(uint32_t(width)) + le32s(uint32_t(height)) + le16s(1) + le16s(bits) + le32s(compression) +
-             le32s(uint32_t(rows.size())) + le32s(3937) + le32s(3937) + std::string(info, '\0');
+    header = le32(uint32_t(width)) + le32(uint32_t(height)) + le16(1) + le16(bits) + le32(compression) +
+             le32(uint32_t(rows.size())) + le32(3937) + le32(3937) + std::string(info, '\0');
     header.resize(info - 4);
   }
-  return "BM" + le32s(uint32_t(offset + rows.size())) + le32s(0) + le32s(offset) + le32s(info) + header + palette + rows;
+  return "BM" + le32(uint32_t(offset + rows.size())) + le32(0) + le32(offset) + le32(info) + header + palette + rows;
 }
 
 TEST_F(BmpRead, OsTwoHeadersReadAsTheirOwnLayout) {
@@ -138,9 +137,9 @@ TEST_F(BmpRead, OsTwoHeadersReadAsTheirOwnLayout) {
 TEST_F(BmpRead, SixteenBitFieldsScaleToTheFullRange) {
   // 5-5-5 without masks and 5-6-5 through compression 3: every level of a channel along a row.
   std::string rows555, rows565;
-  for (uint32_t v = 0; v < 32; ++v) rows555 += le16s(v << 10 | v << 5 | v);
-  for (uint32_t v = 0; v < 32; ++v) rows565 += le16s(v << 11 | (2 * v + 1) << 5 | v);
-  const std::string masks = le32s(0xF800) + le32s(0x07E0) + le32s(0x001F);
+  for (uint32_t v = 0; v < 32; ++v) rows555 += le16(v << 10 | v << 5 | v);
+  for (uint32_t v = 0; v < 32; ++v) rows565 += le16(v << 11 | (2 * v + 1) << 5 | v);
+  const std::string masks = le32(0xF800) + le32(0x07E0) + le32(0x001F);
   write_file_bytes(path("555.bmp"), bmp_file(32, 1, 16, 0, "", rows555));
   write_file_bytes(path("565.bmp"), bmp_file(32, 1, 16, 3, masks, rows565));
   const int32_t a = read("555.bmp");
@@ -202,9 +201,9 @@ TEST_F(BmpRead, UnsupportedFilesAreRefusedWithTheirMessage) {
       {os2_file(12, 1, 1, 24, 0, "", std::string("\x0f\x0b\x0b\x02", 4)), ""},
       {os2_file(20, 1, 1, 24, 4, "", row), "Unknown BMP compression type (4), cannot continue."},
       {os2_file(64, 1, 1, 16, 3, "", row), "Unknown BMP compression type (3), cannot continue."},
-      {"BM" + le32s(30) + le32s(0) + le32s(22) + le32s(8) + le16s(1) + le16s(1) + le16s(1) + le16s(24) + row,
+      {"BM" + le32(30) + le32(0) + le32(22) + le32(8) + le16(1) + le16(1) + le16(1) + le16(24) + row,
        "Unsupported BMP header of 8 bytes, cannot continue."},
-      {"BM" + le32s(40) + le32s(0) + le32s(28) + le32s(14) + std::string(10, '\1') + row,
+      {"BM" + le32(40) + le32(0) + le32(28) + le32(14) + std::string(10, '\1') + row,
        "Unsupported BMP header of 14 bytes, cannot continue."},
   };
   for (const tcase& c : cases) {

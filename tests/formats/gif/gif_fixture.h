@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "formats/gif/gif_format.h"
+#include "support/byte_fields.h"
 
-inline std::string gif_le16(uint32_t v) { return std::string{char(v), char(v >> 8)}; }
 
 // The colours as a table of 2^bits entries (missing entries black), bits from their number.
 inline std::string gif_table(const std::vector<uint8_t>& rgb, int32_t& bits) {
@@ -18,7 +18,7 @@ inline std::string gif_table(const std::vector<uint8_t>& rgb, int32_t& bits) {
 
 inline std::string gif_screen(int32_t width, int32_t height, const std::vector<uint8_t>& global_rgb,
                               const char* version = "GIF89a") {
-  std::string f = std::string(version) + gif_le16(uint32_t(width)) + gif_le16(uint32_t(height));
+  std::string f = std::string(version) + le16(uint32_t(width)) + le16(uint32_t(height));
   if (global_rgb.empty()) return f + std::string("\0\0\0", 3);
   int32_t bits = 0;
   const std::string table = gif_table(global_rgb, bits);
@@ -34,8 +34,8 @@ inline std::string gif_control(bool transparent, uint8_t index) {
 inline std::string gif_image(int32_t left, int32_t top, int32_t width, int32_t height,
                              const std::vector<uint8_t>& indices, const std::vector<uint8_t>& local_rgb = {},
                              bool interlaced = false) {
-  std::string f = "," + gif_le16(uint32_t(left)) + gif_le16(uint32_t(top)) + gif_le16(uint32_t(width)) +
-                  gif_le16(uint32_t(height));
+  std::string f = "," + le16(uint32_t(left)) + le16(uint32_t(top)) + le16(uint32_t(width)) +
+                  le16(uint32_t(height));
   int32_t bits = 1;
   std::string table;
   if (!local_rgb.empty()) table = gif_table(local_rgb, bits);

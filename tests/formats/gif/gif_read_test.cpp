@@ -140,6 +140,29 @@ TEST_F(GifRead, FramesOnALargeScreenMakeOnlyThePagesTheyDrawOn) {
   EXPECT_EQ(pixel(4, 1, 1)[3], 255);
 }
 
+// Frames past the cap on frame pixels are left out, and the run's warning says how many frames were
+// opened; a file within the cap opens without a word.
+TEST_F(GifRead, FramesLeftOutAtTheCapAreToldInTheWarning) {
+  const int32_t side = 16000;
+  struct tcase {
+    int32_t frames, layers;
+    const char* warning;
+  };
+  const std::string cut = sdk_format1(gif_frames_cut_text, "4").str();
+  for (const tcase& c : {tcase{6, 4, cut.c_str()}, tcase{4, 4, ""}, tcase{2, 2, ""}}) {
+    SCOPED_TRACE(c.frames);
+    std::string file = gif_screen(side, side, {250, 10, 20, 30, 40, 50});
+    for (int32_t k = 0; k < c.frames; ++k) file += gif_image(k * 10, k * 10, 1, 1, {uint8_t(k % 2)});
+    write_file_bytes(path("cap.gif"), file + ";");
+    const int32_t image = read("cap.gif");
+    ASSERT_NE(image, 0) << error();
+    EXPECT_EQ(image_table[image].layer_count, c.layers);
+    EXPECT_EQ(api.warning_text.str(), c.warning);
+    EXPECT_EQ(error(), "");
+    release_image_slot(image);
+  }
+}
+
 TEST_F(GifRead, BrokenFilesGiveTheCodecsText) {
   const std::string screen = gif_screen(2, 2, {1, 2, 3, 4, 5, 6});
   const std::string image = gif_image(0, 0, 2, 2, {0, 1, 1, 0});

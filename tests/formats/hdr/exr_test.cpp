@@ -101,7 +101,7 @@ class ExrFiles : public HdrTest {
   int32_t known_image(int32_t width, int32_t height) {
     std::string file = "PF\n" + std::to_string(width) + " " + std::to_string(height) + "\n-1.0\n";
     for (int32_t i = 0; i < width * height; ++i)
-      for (float v : {float(i % 17) / 4.0f, 0.5f, i == 3 ? -0.5f : float(i % 5) / 8.0f}) file += hdr_le32(hdr_bits(v));
+      for (float v : {float(i % 17) / 4.0f, 0.5f, i == 3 ? -0.5f : float(i % 5) / 8.0f}) file += le32(hdr_bits(v));
     const int32_t image = read_bytes(hdr_item_pfm, "known.pfm", file);
     std::vector<uint8_t> row(size_t(width) * 16);
     for (int32_t y = 0; y < height; ++y) {
@@ -262,31 +262,31 @@ TEST_F(ExrFiles, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeTheLibraryOpen
   std::vector<timfrgba> pixels(size_t(12) * 9, timfrgba{lib.half(0.5f), lib.half(0.25f), lib.half(1.0f), lib.half(1.0f)});
   ASSERT_TRUE(lib.write(path("small.exr"), 0, 0, 12, 9, pixels));
   const std::string file = read_file_bytes(path("small.exr"));
-  const std::string window = std::string("dataWindow") + '\0' + "box2i" + '\0' + hdr_le32(16);
+  const std::string window = std::string("dataWindow") + '\0' + "box2i" + '\0' + le32(16);
   const size_t at = file.find(window);
   ASSERT_NE(at, std::string::npos);
   auto with_window = [&](int32_t x2, int32_t y2) {
     std::string f = file;
-    f.replace(at + window.size() + 8, 8, hdr_le32(uint32_t(x2)) + hdr_le32(uint32_t(y2)));
+    f.replace(at + window.size() + 8, 8, le32(uint32_t(x2)) + le32(uint32_t(y2)));
     return f;
   };
   // An attribute of 1.6 GB declared in a file of a few hundred bytes, placed first in the header.
   std::string huge_attribute = file;
-  huge_attribute.insert(8, std::string("junk") + '\0' + "opaque" + '\0' + hdr_le32(1600000000) + "x");
+  huge_attribute.insert(8, std::string("junk") + '\0' + "opaque" + '\0' + le32(1600000000) + "x");
   // A channel list one byte shorter than its entries: the library would read on into the next
   // attribute's name and take its bytes for a size.
   const std::string channels = std::string("channels") + '\0' + "chlist" + '\0';
   const size_t list = file.find(channels);
   ASSERT_NE(list, std::string::npos);
   std::string short_list = file;
-  short_list.replace(list + channels.size(), 4, hdr_le32(get_le32(reinterpret_cast<const uint8_t*>(&file[list + channels.size()])) - 1));
+  short_list.replace(list + channels.size(), 4, le32(get_le32(reinterpret_cast<const uint8_t*>(&file[list + channels.size()])) - 1));
   // A tiled file of 1x1 tiles over the window: 108 offsets, more than the file holds.
   std::string tiled = file;
-  tiled.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + hdr_le32(9) + hdr_le32(1) + hdr_le32(1) + '\0');
+  tiled.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + le32(9) + le32(1) + le32(1) + '\0');
   tiled[5] = char(tiled[5] | 2);
   // One tile of 4194304 x 64 pixels, whose buffer the library would allocate as it opens the file.
   std::string wide_tiles = file;
-  wide_tiles.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + hdr_le32(9) + hdr_le32(4194304) + hdr_le32(64) + '\0');
+  wide_tiles.insert(8, std::string("tiles") + '\0' + "tiledesc" + '\0' + le32(9) + le32(4194304) + le32(64) + '\0');
   wide_tiles[5] = char(wide_tiles[5] | 2);
   const std::string own = "Failed to read OpenEXR file: " + path("hostile.exr");
   struct tcase {
@@ -319,13 +319,13 @@ TEST_F(ExrFiles, FilesCutAtEveryByteEndWithAMessageOrAnImageAndLeakNothing) {
     ASSERT_TRUE(check_hdr_reader(hdr_item_exr, reinterpret_cast<const uint8_t*>(file.data()), cut)) << cut;
   // The same file claiming huge data windows: refused by the size check or by the library, or read
   // with what the file holds.
-  const std::string tag = std::string("dataWindow") + '\0' + "box2i" + '\0' + hdr_le32(16);
+  const std::string tag = std::string("dataWindow") + '\0' + "box2i" + '\0' + le32(16);
   const size_t at = file.find(tag);
   ASSERT_NE(at, std::string::npos);
   const int32_t windows[][4] = {{0, 0, 16000, 8}, {0, 0, 15999, 15999}, {-2147483647, 0, 2147483647, 8}, {5, 5, 4, 4}};
   for (const auto& w : windows) {
     std::string huge = file;
-    for (int i = 0; i < 4; ++i) huge.replace(at + tag.size() + size_t(i) * 4, 4, hdr_le32(uint32_t(w[i])));
+    for (int i = 0; i < 4; ++i) huge.replace(at + tag.size() + size_t(i) * 4, 4, le32(uint32_t(w[i])));
     EXPECT_TRUE(check_hdr_reader(hdr_item_exr, reinterpret_cast<const uint8_t*>(huge.data()), huge.size()))
         << w[0] << "," << w[1] << "-" << w[2] << "," << w[3];
   }

@@ -11,6 +11,7 @@
 
 #include "formats/codec_fixture.h"
 #include "formats/hdr/hdr_format.h"
+#include "support/byte_fields.h"
 
 // One HDR pixel as the image keeps it.
 struct thdrpixel {
@@ -84,8 +85,6 @@ inline std::vector<thdrpixel> hdr_pixels(int32_t image) {
 
 inline float gamma_of(float linear) { return linear > 0 && std::isfinite(linear) ? std::pow(linear, 1.0f / 2.2f) : 0.0f; }
 
-inline std::string hdr_be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-inline std::string hdr_le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 inline uint32_t hdr_bits(float f) {
   uint32_t u;
   std::memcpy(&u, &f, 4);

@@ -26,7 +26,7 @@ TEST_F(HdrHostile, EveryCutOfAValidFileEndsSoundly) {
   std::string radiance = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 3 +X 9\n";
   for (int y = 0; y < 3; ++y) radiance += hostile_rle_row(9);
   std::string pfm = "PF\n3 2\n1.0\n";
-  for (int i = 0; i < 18; ++i) pfm += hdr_be32(hdr_bits(float(i) / 3.0f));
+  for (int i = 0; i < 18; ++i) pfm += be32(hdr_bits(float(i) / 3.0f));
   std::string ppm = "P6\n3 2\n255\n" + std::string(18, '\x7f');
   std::string ppm16 = "P6\n3 2\n65535\n" + std::string(36, '\x0f');
   const std::pair<int32_t, std::string> files[] = {

@@ -18,7 +18,7 @@ std::string pfm_file(const std::string& header, int32_t width, int32_t rows, boo
   for (int32_t k = 0; k < rows; ++k)
     for (int32_t x = 0; x < width; ++x)
       for (float f : {value(x, k), value(x, k) + 0.25f, value(x, k) + 0.5f})
-        out += little_endian ? hdr_le32(hdr_bits(f)) : hdr_be32(hdr_bits(f));
+        out += little_endian ? le32(hdr_bits(f)) : be32(hdr_bits(f));
   return out;
 }
 
@@ -75,7 +75,7 @@ TEST_F(PfmFiles, NegativeNanAndInfiniteValuesReadAsZero) {
   const float values[] = {-0.5f, std::nanf(""), INFINITY, -INFINITY, 0.0f, 4.0f};
   std::string file = "PF\n6 1\n-1.0\n";
   for (float v : values)
-    for (int i = 0; i < 3; ++i) file += hdr_le32(hdr_bits(v));
+    for (int i = 0; i < 3; ++i) file += le32(hdr_bits(v));
   const int32_t image = read_bytes(hdr_item_pfm, "t.pfm", file);
   ASSERT_NE(image, 0) << error();
   const std::vector<thdrpixel> p = hdr_pixels(image);

@@ -224,7 +224,6 @@ TEST_F(RawFiles, ThePpmReaderStretchesTwelveBitsAndReadsGreyAndRefusesWhatItCann
     release_image_slot(image);
     return 0;
   };
-  auto be16 = [](uint32_t v) { return std::string{char(v >> 8), char(v)}; };
   // 16-bit RGB whose largest sample is 4095: stretched so that 4095 becomes 65535.
   const int32_t wide = read_ppm("P6\n2 1\n65535\n" + be16(4095) + be16(0) + be16(1000) + be16(2048) + be16(1) + be16(7));
   ASSERT_NE(wide, 0) << error();

@@ -8,6 +8,7 @@
 
 #include "formats/misc/misc_format.h"
 #include "formats/palette_formats_fixture.h"
+#include "support/byte_fields.h"
 #include "support/ci_requirements.h"
 
 class MiscCase : public CodecTest {
@@ -29,8 +30,3 @@ class MiscCase : public CodecTest {
     ASSERT_TRUE(r.ok) << command << ": " << r.out;
   }
 };
-
-inline std::string misc_le16(uint32_t v) { return std::string{char(v & 255), char((v >> 8) & 255)}; }
-inline std::string misc_le32(uint32_t v) { return misc_le16(v & 0xFFFF) + misc_le16(v >> 16); }
-inline std::string misc_be16(uint32_t v) { return std::string{char((v >> 8) & 255), char(v & 255)}; }
-inline std::string misc_be32(uint32_t v) { return misc_be16(v >> 16) + misc_be16(v & 0xFFFF); }

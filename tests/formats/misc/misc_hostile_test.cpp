@@ -1,7 +1,10 @@
 // Hostile icon, icon-library and IFF files: every cut of a sound file, resource trees that loop
 // back or share their branches, counts of 65535 and offsets past the end give a message or skip
-// the entries, never a crash, and leave no buffer behind (the fuzz harnesses' check).
+// the entries, never a crash, and leave no buffer behind (the fuzz harnesses' check); a PNG entry
+// whose chunk claims more than the file holds costs little memory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include "codec_checks.h"
 #include "formats/misc/misc_fixture.h"
@@ -10,18 +13,18 @@ namespace {
 
 // A 4 x 4 bitmap of 32 bits (bottom-up), the pixel colour given, for icon entries and resources.
 std::string hostile_dib(uint8_t shade) {
-  std::string d = misc_le32(40) + misc_le32(4) + misc_le32(8) + misc_le16(1) + misc_le16(32) + std::string(24, '\0');
+  std::string d = le32(40) + le32(4) + le32(8) + le16(1) + le16(32) + std::string(24, '\0');
   for (int i = 0; i < 16; ++i) d += std::string{char(shade), char(shade / 2), char(255 - shade), char(255)};
   return d + std::string(16, '\0');
 }
 
 std::string hostile_ico(int count) {
-  std::string f = misc_le16(0) + misc_le16(1) + misc_le16(uint32_t(count)), data;
+  std::string f = le16(0) + le16(1) + le16(uint32_t(count)), data;
   const uint32_t first = 6 + 16 * uint32_t(count);
   for (int i = 0; i < count; ++i) {
     const std::string d = hostile_dib(uint8_t(40 * i));
-    f += std::string{4, 4, 0, 0} + misc_le16(1) + misc_le16(32) + misc_le32(uint32_t(d.size())) +
-         misc_le32(first + uint32_t(data.size()));
+    f += std::string{4, 4, 0, 0} + le16(1) + le16(32) + le32(uint32_t(d.size())) +
+         le32(first + uint32_t(data.size()));
     data += d;
   }
   return f + data;
@@ -34,13 +37,13 @@ struct thostiletree {
   std::string bytes;
   uint32_t type_dir = 0, first_name_dir = 0, first_data_entry = 0;
 };
-void hostile_put32(std::string& s, size_t at, uint32_t v) { s.replace(at, 4, misc_le32(v)); }
+void hostile_put32(std::string& s, size_t at, uint32_t v) { s.replace(at, 4, le32(v)); }
 
 thostiletree hostile_tree(int n, uint32_t section_address) {
   thostiletree t;
   auto directory = [](uint32_t ids, const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
-    std::string d = std::string(12, '\0') + misc_le16(0) + misc_le16(ids);
-    for (auto [id, at] : entries) d += misc_le32(id) + misc_le32(at);
+    std::string d = std::string(12, '\0') + le16(0) + le16(ids);
+    for (auto [id, at] : entries) d += le32(id) + le32(at);
     return d;
   };
   t.type_dir = 24;
@@ -55,7 +58,7 @@ thostiletree hostile_tree(int n, uint32_t section_address) {
   std::string bitmaps;
   for (int i = 0; i < n; ++i) {
     const std::string d = hostile_dib(uint8_t(60 * i + 10));
-    s += misc_le32(section_address + data_at + uint32_t(bitmaps.size())) + misc_le32(uint32_t(d.size())) +
+    s += le32(section_address + data_at + uint32_t(bitmaps.size())) + le32(uint32_t(d.size())) +
          std::string(8, '\0');
     bitmaps += d;
   }
@@ -68,16 +71,16 @@ std::string hostile_pe(bool plus, const std::string& section) {
   std::string f(64, '\0');
   f[0] = 'M', f[1] = 'Z', f[0x3C] = 64;
   const uint32_t optional_size = (plus ? 112 : 96) + 16 * 8;
-  f += std::string("PE\0\0", 4) + misc_le16(plus ? 0x8664 : 0x14c) + misc_le16(1) + std::string(12, '\0') +
-       misc_le16(optional_size) + misc_le16(0x2102);
+  f += std::string("PE\0\0", 4) + le16(plus ? 0x8664 : 0x14c) + le16(1) + std::string(12, '\0') +
+       le16(optional_size) + le16(0x2102);
   std::string optional(optional_size, '\0');
-  optional.replace(0, 2, misc_le16(plus ? 0x20b : 0x10b));
+  optional.replace(0, 2, le16(plus ? 0x20b : 0x10b));
   const size_t count_at = plus ? 108 : 92;
-  optional.replace(count_at, 4, misc_le32(16));
-  optional.replace(count_at + 4 + 16, 8, misc_le32(0x1000) + misc_le32(uint32_t(section.size())));
+  optional.replace(count_at, 4, le32(16));
+  optional.replace(count_at + 4 + 16, 8, le32(0x1000) + le32(uint32_t(section.size())));
   f += optional;
-  f += std::string(".rsrc\0\0\0", 8) + misc_le32(uint32_t(section.size())) + misc_le32(0x1000) +
-       misc_le32(uint32_t(section.size())) + misc_le32(0x200) + std::string(16, '\0');
+  f += std::string(".rsrc\0\0\0", 8) + le32(uint32_t(section.size())) + le32(0x1000) +
+       le32(uint32_t(section.size())) + le32(0x200) + std::string(16, '\0');
   f.resize(0x200, '\0');
   return f + section;
 }
@@ -104,9 +107,9 @@ TEST_F(MiscHostile, SoundFilesCutAnywhereGiveAMessageOrAPicture) {
   every_cut(hostile_pe(true, hostile_tree(3, 0x1000).bytes), misc_item_library, 0x200 + 300);
   every_cut(hostile_pe(false, hostile_tree(2, 0x1000).bytes), misc_item_library, 0x200 + 200);
   std::string row(16, '\x11');
-  const std::string iff = "FORM" + misc_be32(4 + 28 + 8 + 48 + 8 + 32) + "ILBM" + "BMHD" + misc_be32(20) +
-                          misc_be16(16) + misc_be16(2) + std::string(4, '\0') + std::string("\x08\x00\x01", 3) + std::string(9, '\0') +
-                          "CMAP" + misc_be32(48) + std::string(48, '\x40') + "BODY" + misc_be32(32) +
+  const std::string iff = "FORM" + be32(4 + 28 + 8 + 48 + 8 + 32) + "ILBM" + "BMHD" + be32(20) +
+                          be16(16) + be16(2) + std::string(4, '\0') + std::string("\x08\x00\x01", 3) + std::string(9, '\0') +
+                          "CMAP" + be32(48) + std::string(48, '\x40') + "BODY" + be32(32) +
                           std::string("\x0f", 1) + row + std::string("\xf1\x22", 2) + std::string(13, '\0');
   every_cut(iff, misc_item_iff, iff.size());
   ASSERT_NE(read_as(iff, misc_item_iff, "whole.iff"), 0) << error();
@@ -128,7 +131,7 @@ TEST_F(MiscHostile, ResourceTreesThatLoopOrShareBranchesAreWalkedOnce) {
       {"a language pointing at a directory",
        [](thostiletree& t) { hostile_put32(t.bytes, t.first_name_dir + 16 + 4, 0x80000000u); }, 2},
       {"65535 names and ids claimed",
-       [](thostiletree& t) { t.bytes.replace(t.type_dir + 12, 4, misc_le16(65535) + misc_le16(65535)); }, 3},
+       [](thostiletree& t) { t.bytes.replace(t.type_dir + 12, 4, le16(65535) + le16(65535)); }, 3},
       {"a data address outside every section",
        [](thostiletree& t) { hostile_put32(t.bytes, t.first_data_entry, 0x90000000u); }, 2},
       {"a data size past the end",
@@ -166,18 +169,35 @@ TEST_F(MiscHostile, IconEntriesPointingAnywhereGiveAMessage) {
   for (const tcase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string f = ico;
-    f.replace(c.at, 4, misc_le32(c.value));
+    f.replace(c.at, 4, le32(c.value));
     EXPECT_TRUE(check(f, misc_item_icon));
   }
   // A 65535-entry directory whose entries all share one picture stops at 32767 layers.
-  std::string many = misc_le16(0) + misc_le16(1) + misc_le16(65535);
+  std::string many = le16(0) + le16(1) + le16(65535);
   const std::string d = hostile_dib(9);
   const uint32_t at = 6 + 16 * 65535;
   for (int i = 0; i < 65535; ++i)
-    many += std::string{1, 1, 0, 0} + misc_le16(1) + misc_le16(32) + misc_le32(uint32_t(d.size())) + misc_le32(at);
+    many += std::string{1, 1, 0, 0} + le16(1) + le16(32) + le32(uint32_t(d.size())) + le32(at);
   const int32_t image = read_as(many + d, misc_item_icon, "many.ico");
   ASSERT_NE(image, 0) << error();
   EXPECT_EQ(image_table[image].layer_count, 32767);
+}
+
+TEST_F(MiscHostile, APngEntryWithAChunkLongerThanTheFileCostsLittle) {
+  // A 1 x 1 PNG whose tEXt chunk claims 2^31 - 1 bytes and ends three bytes later: libpng would
+  // allocate and clear a buffer of the claimed size before it found the data missing.
+  const std::string header = "IHDR" + be32(1) + be32(1) + std::string("\x08\x02\0\0\0", 5);
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), uInt(header.size()));
+  const std::string png = "\x89PNG\r\n\x1a\n" + be32(13) + header + be32(uint32_t(crc)) +
+                          be32(0x7FFFFFFF) + "tEXt" + std::string("a\0b", 3);
+  const std::string ico = le16(0) + le16(1) + le16(1) + std::string{1, 1, 0, 0} + le16(1) +
+                          le16(32) + le32(uint32_t(png.size())) + le32(22) + png;
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_TRUE(check(ico, misc_item_icon));
+  read_as(ico, misc_item_icon, "chunk.ico");
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "kilobytes";
 }
 
 }  // namespace

@@ -116,10 +116,10 @@ TEST_F(MiscIcons, AFourBitPictureOfWidthFiveHasRowsOfFourBytes) {
   palette.replace(60, 3, "\xff\xff\xff");
   const std::string xor_rows = std::string("\x12\xf0\x00\x00", 4) + std::string("\x21\x0f\x10\x00", 4);
   const std::string and_rows = std::string(4, '\0') + std::string("\x08\0\0\0", 4);
-  const std::string data = misc_le32(40) + misc_le32(5) + misc_le32(4) + misc_le16(1) + misc_le16(4) +
+  const std::string data = le32(40) + le32(5) + le32(4) + le16(1) + le16(4) +
                            std::string(24, '\0') + palette + xor_rows + and_rows;
-  const std::string file = misc_le16(0) + misc_le16(1) + misc_le16(1) + std::string{5, 2, 16, 0} + misc_le16(1) +
-                           misc_le16(4) + misc_le32(uint32_t(data.size())) + misc_le32(22) + data;
+  const std::string file = le16(0) + le16(1) + le16(1) + std::string{5, 2, 16, 0} + le16(1) +
+                           le16(4) + le32(uint32_t(data.size())) + le32(22) + data;
   write_file_bytes(path("w5.ico"), file);
   const int32_t image = read("w5.ico");
   ASSERT_NE(image, 0) << error();
@@ -199,32 +199,32 @@ TEST_F(MiscIcons, AnimatedCursorsAndLargePicturesAreRefused) {
 }
 
 TEST_F(MiscIcons, BrokenDirectoriesAreRefusedWithTheirMessages) {
-  const std::string entry = std::string{16, 16, 0, 0} + misc_le16(1) + misc_le16(32) + misc_le32(40 + 1024 + 64) +
-                            misc_le32(22);
+  const std::string entry = std::string{16, 16, 0, 0} + le16(1) + le16(32) + le32(40 + 1024 + 64) +
+                            le32(22);
   struct tcase {
     const char* name;
     std::string bytes;
     const char* text;
   };
-  const std::string header32 = misc_le32(40) + misc_le32(16) + misc_le32(32) + misc_le16(1) + misc_le16(32) +
+  const std::string header32 = le32(40) + le32(16) + le32(32) + le16(1) + le16(32) +
                                std::string(24, '\0');
   const tcase cases[] = {
       {"short directory", std::string("\0\0\1\0", 4), ico_open_text},
-      {"reserved not zero", misc_le16(1) + misc_le16(1) + misc_le16(1) + entry, ico_format_text},
-      {"type 3", misc_le16(0) + misc_le16(3) + misc_le16(1) + entry, ico_format_text},
-      {"no image", misc_le16(0) + misc_le16(1) + misc_le16(0), ico_format_text},
-      {"entries cut", misc_le16(0) + misc_le16(1) + misc_le16(2) + entry, ico_entries_text},
-      {"65535 entries", misc_le16(0) + misc_le16(1) + misc_le16(65535) + entry, ico_entries_text},
-      {"data past the end", misc_le16(0) + misc_le16(1) + misc_le16(1) + entry, ico_definition_text},
-      {"maps cut", misc_le16(0) + misc_le16(1) + misc_le16(1) + entry + header32 + std::string(100, '\0'),
+      {"reserved not zero", le16(1) + le16(1) + le16(1) + entry, ico_format_text},
+      {"type 3", le16(0) + le16(3) + le16(1) + entry, ico_format_text},
+      {"no image", le16(0) + le16(1) + le16(0), ico_format_text},
+      {"entries cut", le16(0) + le16(1) + le16(2) + entry, ico_entries_text},
+      {"65535 entries", le16(0) + le16(1) + le16(65535) + entry, ico_entries_text},
+      {"data past the end", le16(0) + le16(1) + le16(1) + entry, ico_definition_text},
+      {"maps cut", le16(0) + le16(1) + le16(1) + entry + header32 + std::string(100, '\0'),
        ico_maps_text},
       {"2 planes of 8 bits",
-       misc_le16(0) + misc_le16(1) + misc_le16(1) + entry + misc_le32(40) + misc_le32(16) + misc_le32(32) +
-           misc_le16(2) + misc_le16(8) + std::string(24 + 2000, '\0'),
+       le16(0) + le16(1) + le16(1) + entry + le32(40) + le32(16) + le32(32) +
+           le16(2) + le16(8) + std::string(24 + 2000, '\0'),
        ico_data_format_text},
       {"1 plane of 2 bits",
-       misc_le16(0) + misc_le16(1) + misc_le16(1) + entry + misc_le32(40) + misc_le32(16) + misc_le32(32) +
-           misc_le16(1) + misc_le16(2) + std::string(24 + 2000, '\0'),
+       le16(0) + le16(1) + le16(1) + entry + le32(40) + le32(16) + le32(32) +
+           le16(1) + le16(2) + std::string(24 + 2000, '\0'),
        ico_planar_text},
   };
   for (const tcase& c : cases) {

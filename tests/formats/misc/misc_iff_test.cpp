@@ -18,12 +18,12 @@ class MiscIff : public MiscCase {
 };
 
 std::string iff_chunk(const char* id, const std::string& data) {
-  std::string c = std::string(id, 4) + misc_be32(uint32_t(data.size())) + data;
+  std::string c = std::string(id, 4) + be32(uint32_t(data.size())) + data;
   if (data.size() & 1) c += '\0';
   return c;
 }
 std::string iff_bmhd(uint32_t w, uint32_t h, int planes, int masking = 0, int compression = 0) {
-  return iff_chunk("BMHD", misc_be16(w) + misc_be16(h) + std::string(4, '\0') + char(planes) + char(masking) +
+  return iff_chunk("BMHD", be16(w) + be16(h) + std::string(4, '\0') + char(planes) + char(masking) +
                                char(compression) + std::string(9, '\0'));
 }
 std::string iff_form(const std::string& chunks) { return iff_chunk("FORM", "ILBM" + chunks); }
@@ -133,9 +133,9 @@ TEST_F(MiscIff, OtherFilesAreRefusedWithTheirMessages) {
       {"packed rows missing", iff_form(iff_bmhd(16, 1, 8, 0, 1) + iff_cmap(16) + iff_chunk("BODY", "\x7f\x01")),
        iff_decompress_text},
       {"a chunk header cut", iff_form(iff_bmhd(16, 1, 8)) + "CM", iff_read_text},
-      {"a colour map cut", iff_form(iff_bmhd(16, 1, 8) + std::string("CMAP") + misc_be32(900) + "abc"),
+      {"a colour map cut", iff_form(iff_bmhd(16, 1, 8) + std::string("CMAP") + be32(900) + "abc"),
        iff_cmap_text},
-      {"a chunk past the end", iff_form(iff_bmhd(16, 1, 8) + std::string("ANNO") + misc_be32(900) + "abc"),
+      {"a chunk past the end", iff_form(iff_bmhd(16, 1, 8) + std::string("ANNO") + be32(900) + "abc"),
        "Error seeking file position 948"},
   };
   for (const tcase& c : cases) {

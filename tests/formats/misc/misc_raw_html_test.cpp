@@ -44,7 +44,7 @@ TEST_F(MiscRawHtml, RawFilesEqualImageMagicksRawForms) {
   const std::string magick_rgb = run_command("convert " + quoted(path("p.png")) + " -depth 8 rgb:-").out;
   std::string magick_t = run_command("convert " + quoted(path("p.png")) + " -depth 8 rgba:-").out;
   for (size_t i = 3; i < magick_t.size(); i += 4) magick_t[i] = char(255 - uint8_t(magick_t[i]));
-  const std::string header = misc_le32(3) + misc_le32(2);
+  const std::string header = le32(3) + le32(2);
   struct tcase {
     const char* name;
     intptr_t layout;

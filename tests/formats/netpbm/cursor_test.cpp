@@ -7,17 +7,13 @@
 
 #include "formats/netpbm/netpbm_fixture.h"
 #include "os/bytes.h"
+#include "support/byte_fields.h"
 #include "support/sdl_video.h"
 
 namespace {
 
 using CursorFiles = NetpbmCase;
 
-std::string cursor_le32(uint32_t v) {
-  std::string s(4, '\0');
-  put_le32(reinterpret_cast<uint8_t*>(&s[0]), v);
-  return s;
-}
 
 // One chunk of an X cursor file: an image (width x height premultiplied B, G, R, A pixels) or a
 // comment.
@@ -35,18 +31,18 @@ std::string cursor_file(const std::vector<tcursorchunk>& chunks, const std::vect
   for (size_t i = 0; i < chunks.size(); ++i) {
     const tcursorchunk& c = chunks[i];
     const uint32_t type = c.image ? 0xFFFD0002 : 0xFFFE0001;
-    std::string chunk = c.image ? cursor_le32(36) + cursor_le32(type) + cursor_le32(c.width) + cursor_le32(1) +
-                                      cursor_le32(c.width) + cursor_le32(c.height) + cursor_le32(0) +
-                                      cursor_le32(0) + cursor_le32(50)
-                                : cursor_le32(20) + cursor_le32(type) + cursor_le32(1) + cursor_le32(1) +
-                                      cursor_le32(uint32_t(c.body.size()));
+    std::string chunk = c.image ? le32(36) + le32(type) + le32(c.width) + le32(1) +
+                                      le32(c.width) + le32(c.height) + le32(0) +
+                                      le32(0) + le32(50)
+                                : le32(20) + le32(type) + le32(1) + le32(1) +
+                                      le32(uint32_t(c.body.size()));
     chunk += c.body;
     const uint32_t position = i < positions.size() && positions[i] >= 0 ? uint32_t(positions[i]) : uint32_t(at);
-    table += cursor_le32(type) + cursor_le32(c.image ? c.width : 1) + cursor_le32(position);
+    table += le32(type) + le32(c.image ? c.width : 1) + le32(position);
     body += chunk;
     at += chunk.size();
   }
-  return "Xcur" + cursor_le32(16) + cursor_le32(0x10000) + cursor_le32(uint32_t(chunks.size())) + table + body;
+  return "Xcur" + le32(16) + le32(0x10000) + le32(uint32_t(chunks.size())) + table + body;
 }
 
 // Premultiplied pixels of one colour.
@@ -107,7 +103,7 @@ TEST_F(CursorFiles, HandMadeCursorsSkipCommentsAndRefuseDamagedTables) {
       {"two entries of one chunk", cursor_file({red, red}, {-1, 16 + 24}), 0,
        "X cursor image data is incomplete, file corrupt."},
       {"a chunk past the end", cursor_file({red}, {100000}), 0, "Failed seeking to next chunk."},
-      {"a table longer than the file", "Xcur" + cursor_le32(16) + cursor_le32(0x10000) + cursor_le32(1000000), 0,
+      {"a table longer than the file", "Xcur" + le32(16) + le32(0x10000) + le32(1000000), 0,
        "Failed to read table of contents."},
       {"only a comment", cursor_file({comment}), 0, "This X cursor file holds no image."},
       {"another magic", "Xcus" + cursor_file({red}).substr(4), 0, "This file is not an X cursor file."},

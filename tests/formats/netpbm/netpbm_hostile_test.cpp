@@ -93,6 +93,9 @@ TEST_F(NetpbmHostile, HugeSidesAndAbsurdCountsAreMessagesWithMemoryBounded) {
        "Error while parsing file format (stage 2)."},
       {"a billion characters per pixel", xx_x_pixmap, xpm + "\"1 1 1 999999999\",\n\"a c red\",\n\"a\"\n};\n",
        "Error while parsing file format (stage 2)."},
+      // The largest count of 32 bits: the colour line's length test adds one to it.
+      {"2147483647 characters per pixel", xx_x_pixmap, "/* XPM */\n\"8 2 2 2147483647\n\"",
+       "Error while parsing file format (stage 2)."},
       {"a window dump of 16000 x 16000 in a header", xx_x_window_dump,
        [] {
          std::string h(100, '\0');

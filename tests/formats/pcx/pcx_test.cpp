@@ -9,21 +9,21 @@
 
 #include "formats/palette_formats_fixture.h"
 #include "formats/pcx/pcx_format.h"
+#include "support/byte_fields.h"
 
 namespace {
 
 using PcxFiles = CodecCase<pcx_register, true>;
 
-std::string pcx_le16(uint32_t v) { return std::string{char(v), char(v >> 8)}; }
 
 std::string pcx_header(int32_t x_min, int32_t y_min, int32_t x_max, int32_t y_max, int32_t planes, int32_t bpl,
                        int32_t bits = 8, int32_t encoding = 1, int32_t maker = 10) {
   std::string h(128, '\0');
   h[0] = char(maker), h[1] = 5, h[2] = char(encoding), h[3] = char(bits);
-  h.replace(4, 8, pcx_le16(uint32_t(x_min)) + pcx_le16(uint32_t(y_min)) + pcx_le16(uint32_t(x_max)) +
-                      pcx_le16(uint32_t(y_max)));
+  h.replace(4, 8, le16(uint32_t(x_min)) + le16(uint32_t(y_min)) + le16(uint32_t(x_max)) +
+                      le16(uint32_t(y_max)));
   h[65] = char(planes);
-  h.replace(66, 2, pcx_le16(uint32_t(bpl)));
+  h.replace(66, 2, le16(uint32_t(bpl)));
   return h;
 }
 

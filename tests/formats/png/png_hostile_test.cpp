@@ -1,18 +1,16 @@
-// Hostile PNG files: cut at every byte, sides beyond the limit, chunk lengths of 2^32 - 1 and a
-// profile that inflates without end give a message and no image (or an image without the profile),
-// leave no buffer behind and cost little memory.
+// Hostile PNG files: cut at every byte, sides beyond the limit, chunk lengths of 2^32 - 1 or longer
+// than the file and a profile that inflates without end give a message and no image (or an image
+// without the profile), leave no buffer behind and cost little memory.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include "formats/hostile_fixture.h"
 #include "formats/png/png_format.h"
+#include "support/byte_fields.h"
 #include "support/png_fixture.h"
 
 namespace {
 
-std::string be32(uint32_t v) {
-  return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
 std::string chunk(const std::string& type, const std::string& data) {
   const std::string body = type + data;
   return be32(uint32_t(data.size())) + body +
@@ -88,6 +86,32 @@ TEST_F(PngHostile, CountsOfTwoToTheThirtyTwoMinusOneAreRefused) {
     EXPECT_FALSE(error().empty());
     EXPECT_TRUE(check(file));
   }
+}
+
+TEST_F(PngHostile, AChunkLongerThanTheRestOfTheFileIsRefusedBeforeItIsAllocated) {
+  // A 1 x 1 picture whose next chunk claims 2^31 - 1 bytes and ends three bytes later: libpng
+  // would allocate and clear a buffer of the claimed size for each of these before reading it.
+  const std::string head = signature + ihdr(1, 1, 8, 2);
+  const std::string body = std::string("a\0b", 3);
+  const int64_t before = peak_kilobytes();
+  for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf", "pCAL", "sCAL", "iCCP", "PLTE", "tRNS", "vpAg"}) {
+    SCOPED_TRACE(type);
+    const std::string file = head + be32(0x7FFFFFFF) + type + body;
+    EXPECT_EQ(read_bytes(file), 0);
+    EXPECT_EQ(error(), png_cut_text);
+    EXPECT_TRUE(check(file));
+  }
+  // Also after the pixels, where libpng reads the rest of the file.
+  const std::string after = head + chunk("IDAT", deflated(std::string(4, '\0'))) + be32(0x7FFFFFFF) + "tEXt" + body;
+  EXPECT_EQ(read_bytes(after), 0);
+  EXPECT_EQ(error(), png_cut_text);
+  EXPECT_LT(peak_kilobytes() - before, 32 * 1024) << "kilobytes";
+  // A chunk that ends exactly at the file's end is whole.
+  const std::string whole = head + chunk("tEXt", std::string("a\0b", 3)) + chunk("IDAT", deflated(std::string(4, '\0'))) +
+                            chunk("IEND", "");
+  const int32_t image = read_bytes(whole);
+  ASSERT_NE(image, 0) << error();
+  release_image_slot(image);
 }
 
 TEST_F(PngHostile, AnInflatingProfileIsLeftOutWithinTheCap) {

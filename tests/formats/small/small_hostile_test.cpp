@@ -5,8 +5,8 @@
 
 #include "formats/hostile_fixture.h"
 #include "formats/small/small_fixture.h"
-#include "os/bytes.h"
 #include "small_checks.h"
+#include "support/byte_fields.h"
 #include "support/corpus_replay.h"
 
 namespace {
@@ -22,33 +22,14 @@ class SmallHostile : public SmallCase {
   }
 };
 
-std::string be32s(std::initializer_list<uint32_t> values) {
-  std::string out;
-  for (uint32_t v : values) {
-    uint8_t b[4];
-    put_be32(b, v);
-    out.append(reinterpret_cast<const char*>(b), 4);
-  }
-  return out;
-}
-std::string le32s(std::initializer_list<uint32_t> values) {
-  std::string out;
-  for (uint32_t v : values) {
-    uint8_t b[4];
-    put_le32(b, v);
-    out.append(reinterpret_cast<const char*>(b), 4);
-  }
-  return out;
-}
-
 std::string pat_bytes(uint32_t width, uint32_t height) {
-  return be32s({26, 1, width, height, 3}) + std::string("GPATn\0", 6) + std::string(size_t(std::min<uint64_t>(uint64_t(width) * height, 4)) * 3, 'p');
+  return be32({26, 1, width, height, 3}) + std::string("GPATn\0", 6) + std::string(size_t(std::min<uint64_t>(uint64_t(width) * height, 4)) * 3, 'p');
 }
 std::string gtx_bytes(uint32_t width, uint32_t height) {
-  return "GTX\x1a" + le32s({1, 1, width, height}) + std::string("\x01n", 2) + "ppp" + std::string(6, 'q');
+  return "GTX\x1a" + le32({1, 1, width, height}) + std::string("\x01n", 2) + "ppp" + std::string(6, 'q');
 }
 std::string ras_bytes(uint32_t width, uint32_t height) {
-  return be32s({0x59A66A95, width, height, 24, 0, 1, 0, 0}) + std::string(6, 'r');
+  return be32({0x59A66A95, width, height, 24, 0, 1, 0, 0}) + std::string(6, 'r');
 }
 std::string scx_bytes(uint32_t width, uint32_t height) {
   std::string h = "RIX3";
@@ -115,7 +96,7 @@ TEST_F(SmallHostile, SidesOfZeroMinusOneAndTwoToThe31AreMessagesWithMemoryBounde
       {"gtx height 2^31", small_gtx, gtx_bytes(1, 0x80000000), "Error reading from file."},
       {"gtx 16000 x 16000 in a few bytes", small_gtx, gtx_bytes(16000, 16000), "Error reading data from file."},
       {"gtx preview of 2^31 - 1 squared", small_gtx,
-       "GTX\x1a" + le32s({0x7FFFFFFF, 0x7FFFFFFF, 1, 1}) + std::string(1, '\0') + "abc", "Error reading from file."},
+       "GTX\x1a" + le32({0x7FFFFFFF, 0x7FFFFFFF, 1, 1}) + std::string(1, '\0') + "abc", "Error reading from file."},
       {"Sun width 0", small_ras, ras_bytes(0, 1), "Error while reading image header."},
       {"Sun width -1", small_ras, ras_bytes(0xFFFFFFFF, 1), "Error while reading image header."},
       {"Sun width 2^31", small_ras, ras_bytes(0x80000000, 1), "Error while reading image header."},

@@ -6,6 +6,7 @@
 
 #include "formats/palette_formats_fixture.h"
 #include "formats/tga/tga_format.h"
+#include "support/byte_fields.h"
 
 namespace {
 
@@ -19,13 +20,12 @@ class TgaFiles : public CodecCase<tga_register, true> {
   }
 };
 
-std::string tga_le16(uint32_t v) { return std::string{char(v), char(v >> 8)}; }
 
 std::string tga_header(int32_t width, int32_t height, int32_t bits, int32_t descriptor = 0, int32_t type = 2,
                        const std::string& id = "", int32_t map_type = 0, int32_t map_length = 0, int32_t map_bits = 0) {
-  std::string h = std::string(1, char(id.size())) + char(map_type) + char(type) + tga_le16(0) +
-                  tga_le16(uint32_t(map_length)) + char(map_bits) + tga_le16(0) + tga_le16(0);
-  return h + tga_le16(uint32_t(width)) + tga_le16(uint32_t(height)) + char(bits) + char(descriptor) + id;
+  std::string h = std::string(1, char(id.size())) + char(map_type) + char(type) + le16(0) +
+                  le16(uint32_t(map_length)) + char(map_bits) + le16(0) + le16(0);
+  return h + le16(uint32_t(width)) + le16(uint32_t(height)) + char(bits) + char(descriptor) + id;
 }
 
 TEST_F(TgaFiles, FilesOfOtherProgramsReadAsImageMagickReadsThem) {
@@ -63,11 +63,11 @@ TEST_F(TgaFiles, HandMadeFilesShowFieldsOrderAndSkippedParts) {
     std::vector<uint8_t> rgba;
   };
   // 16 bits: red 31, green 1, blue 16, with and without the attribute bit; rows bottom-up.
-  const std::string hi = tga_header(2, 1, 16) + tga_le16(31 << 10 | 1 << 5 | 16) + tga_le16(0x8000 | 2 << 10 | 3);
+  const std::string hi = tga_header(2, 1, 16) + le16(31 << 10 | 1 << 5 | 16) + le16(0x8000 | 2 << 10 | 3);
   const std::string two_rows = "\x01\x02\x03\x04\x05\x06";
   const tcase cases[] = {
       {"16-bit fields", hi, {248, 8, 128, 255, 16, 0, 24, 255}},
-      {"15 bits as 16", tga_header(1, 1, 15) + tga_le16(1 << 10 | 2 << 5 | 3), {8, 16, 24, 255}},
+      {"15 bits as 16", tga_header(1, 1, 15) + le16(1 << 10 | 2 << 5 | 3), {8, 16, 24, 255}},
       {"rows from the bottom", tga_header(1, 2, 24) + two_rows, {6, 5, 4, 255, 3, 2, 1, 255}},
       {"rows from the top", tga_header(1, 2, 24, 0x20) + two_rows, {3, 2, 1, 255, 6, 5, 4, 255}},
       {"an identification field", tga_header(1, 1, 24, 0, 2, "ABCD") + "\x01\x02\x03", {3, 2, 1, 255}},

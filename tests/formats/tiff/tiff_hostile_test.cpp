@@ -5,11 +5,10 @@
 
 #include "formats/hostile_fixture.h"
 #include "formats/tiff/tiff_format.h"
+#include "support/byte_fields.h"
 
 namespace {
 
-std::string le16(uint32_t v) { return std::string{char(v), char(v >> 8)}; }
-std::string le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 
 struct tentry {
   uint16_t tag, type;

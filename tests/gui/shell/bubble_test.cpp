@@ -1,5 +1,6 @@
 // Bubble help: the texts due at points of the status bar and of title bars, the size and place of
-// the box, and a bubble shown after the mouse rests and taken down leaving the screen as it was.
+// the box, and a bubble shown after the mouse rests and taken down leaving the screen as it was, also
+// when the screen grew smaller meanwhile.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -132,6 +133,42 @@ TEST_F(Bubble, ShownAfterTheMouseRestsAndGoneOnAKeyLeavingTheScreenAsItWas) {
   EXPECT_EQ(differing(before), 0) << "the screen is as it was";
   ASSERT_TRUE(key_pending()) << "the key is left for the program";
   EXPECT_EQ(read_key() & 0xFFFF, SDLK_a);
+}
+
+// The screen grows smaller while the bubble is up (the window was resized): the pixels kept under it
+// go back only where the screen now is. The smaller screen lies in a larger block whose other
+// bytes are watched, as the memory beyond a real screen's end would be.
+TEST_F(Bubble, TakenDownAfterTheScreenShrankItWritesOnlyOnTheScreen) {
+  int32_t tipped = create_window(280, 60, 420, 160, "Tipped", wf_close);
+  begin_objects();
+  add_tip(0, 0, -1, -1, "A tip that reaches past the smaller screen's right edge");
+  end_objects(tipped);
+  show_window(tipped);
+  constexpr int32_t small_w = 320, small_h = 240;
+  constexpr uint32_t watched = 0x5A5A5A5Au;
+  std::vector<uint32_t> block(size_t(screen_w) * screen_h, watched);
+  SDL_Surface* small = SDL_CreateRGBSurfaceFrom(block.data(), small_w, small_h, 32, screen_w * 4, 0xFF0000, 0xFF00,
+                                                0xFF, 0);
+  ASSERT_NE(small, nullptr);
+  move_mouse(300, 110);
+  int32_t visible_while_up = 0;
+  step_probe([&]() {
+    visible_while_up = bubble_visible;
+    set_draw_target(small);
+    push_key(SDLK_a);
+    return true;
+  });
+  check_bubble_help();
+  set_draw_target(screen);
+  SDL_FreeSurface(small);
+  EXPECT_EQ(visible_while_up, -1);
+  int32_t written = 0;
+  for (int32_t y = 0; y < screen_h; ++y)
+    for (int32_t x = 0; x < screen_w; ++x)
+      if ((x >= small_w || y >= small_h) && block[size_t(y) * screen_w + x] != watched) ++written;
+  EXPECT_EQ(written, 0) << "pixels written beyond the screen";
+  EXPECT_NE(block[size_t(130) * screen_w + 310], watched) << "the part on the screen was put back";
+  while (key_pending()) read_key();
 }
 
 TEST_F(Bubble, TheDoneFlagTakesItDownAndRunsTheHook) {

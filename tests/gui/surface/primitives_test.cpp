@@ -433,6 +433,125 @@ TEST_P(Primitives, GetImageClippedCutsToTheTarget) {
   free_image_buffer(b);
 }
 
+// The save slots at every edge of the target: the buffer keeps the layout of the whole rectangle
+// asked for, the part on the target read into its place and black elsewhere; put back at the same
+// corner it restores just that part. A reading past an edge ran off the row table (a crash, or
+// pixels of the neighbouring row).
+struct tsavecase {
+  const char* name;
+  int32_t x1, y1, x2, y2;
+};
+const tsavecase save_cases[] = {
+    {"inside", 4, 6, 15, 11},
+    {"over the left edge", -5, 3, 8, 9},
+    {"over the right edge", W - 6, 3, W + 19, 9},
+    {"over the top edge", 10, -10, 25, 6},
+    {"over the bottom edge", 10, H - 7, 25, H + 9},
+    {"over the top left corner", -5, -10, 20, 6},
+    {"over the top right corner", W - 6, -10, W + 19, 6},
+    {"over the bottom left corner", -5, H - 7, 20, H + 9},
+    {"over the bottom right corner", W - 6, H - 7, W + 19, H + 9},
+    {"over every edge", -3, -2, W + 2, H + 1},
+    {"wholly left", -30, 2, -1, 9},
+    {"wholly right", W, 2, W + 25, 9},
+    {"wholly above", 3, -17, 28, -1},
+    {"wholly below", 3, H, 28, H + 16},
+    {"far outside", -100000, -100000, -99990, -99990},
+};
+
+TEST_P(Primitives, SavedRectanglesAtEveryEdgeKeepWhatIsOnTheTarget) {
+  const int bytes = GetParam().bytes;
+  auto on_target = [](int x, int y) { return x >= 0 && x < W && y >= 0 && y < H; };
+  for (const tsavecase& c : save_cases) {
+    SCOPED_TRACE(c.name);
+    const int w = c.x2 - c.x1 + 1, h = c.y2 - c.y1 + 1;
+    timagebuffer* image = new_image_buffer(w, h);
+    std::memset(image->pixels(), 0xEE, static_cast<size_t>(w) * h * bytes);
+    get_image(c.x1, c.y1, c.x2, c.y2, image);
+    EXPECT_EQ(image->width, w);
+    EXPECT_EQ(image->height, h);
+    int wrong = 0;
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        const int x = c.x1 + i, y = c.y1 + j;
+        const uint32_t expected = on_target(x, y) ? model[y * W + x] : 0;
+        if (image_pixel(image, i, j) != expected && ++wrong <= 3)
+          ADD_FAILURE() << "saved pixel (" << x << ", " << y << ") is " << std::hex << image_pixel(image, i, j);
+      }
+    expect_model("get_image reads only");
+
+    // Something else drawn there meanwhile (a marker), then the saved block put back.
+    fill_rect(0, 0, W - 1, H - 1, static_cast<int32_t>(value1()));
+    const std::vector<uint32_t> kept = model;
+    for (auto& m : model) m = value1();
+    put_image(c.x1, c.y1, image);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2) model[y * W + x] = kept[y * W + x];
+    expect_model("put_image of the saved block");
+    // The clipped put-back over a narrow clip gives back only what lies inside it.
+    fill_rect(0, 0, W - 1, H - 1, static_cast<int32_t>(value2()));
+    for (auto& m : model) m = value2();
+    set_clip(2, 2, W - 3, H - 3);
+    put_image_clipped(c.x1, c.y1, image);
+    for (int y = 2; y <= H - 3; ++y)
+      for (int x = 2; x <= W - 3; ++x)
+        if (x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2) model[y * W + x] = kept[y * W + x];
+    expect_model("put_image_clipped of the saved block");
+    set_clip(0, 0, W - 1, H - 1);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) raw_store(x, y, model[y * W + x] = kept[y * W + x]);
+    free_image_buffer(image);
+  }
+}
+
+TEST_P(Primitives, SavedRowsAndColumnsAtEveryEdgeKeepWhatIsOnTheTarget) {
+  const int bytes = GetParam().bytes;
+  struct tspan {
+    const char* name;
+    int32_t at, first, last;
+  };
+  // Rows: y, x1..x2; columns: x, y1..y2 (the same numbers, read across the other axis).
+  const tspan rows[] = {{"inside", 5, 3, 20}, {"over the left end", 5, -6, 4}, {"over the right end", 5, W - 3, W + 8},
+                        {"over both ends", 0, -2, W + 1}, {"above", -1, 0, 9}, {"below", H, 0, 9},
+                        {"wholly left", 7, -9, -1}, {"far right", 7, 200000, 200010}};
+  const tspan columns[] = {{"inside", 7, 2, 21}, {"over the top end", 7, -6, 4}, {"over the bottom end", 7, H - 3, H + 8},
+                           {"over both ends", W - 1, -2, H + 1}, {"left of the target", -1, 0, 9},
+                           {"right of the target", W, 0, 9}, {"wholly above", 4, -9, -1}, {"far below", 4, 200000, 200010}};
+  auto check = [&](const tspan& s, bool row) {
+    SCOPED_TRACE(std::string(row ? "row " : "column ") + s.name);
+    const int n = s.last - s.first + 1;
+    timagebuffer* buffer = new_image_buffer(n, 1);
+    std::memset(buffer->pixels(), 0xEE, static_cast<size_t>(n) * bytes);
+    if (row) get_image_row(s.first, s.last, s.at, buffer);
+    else get_image_column(s.at, s.first, s.last, buffer);
+    EXPECT_EQ(buffer->width, n);
+    auto place = [&](int i, int& x, int& y) { x = row ? s.first + i : s.at, y = row ? s.at : s.first + i; };
+    for (int i = 0; i < n; ++i) {
+      int x, y;
+      place(i, x, y);
+      const bool on = x >= 0 && x < W && y >= 0 && y < H;
+      EXPECT_EQ(image_pixel(buffer, i, 0), on ? model[y * W + x] : 0u) << "(" << x << ", " << y << ")";
+    }
+    fill_rect(0, 0, W - 1, H - 1, static_cast<int32_t>(value2()));
+    const std::vector<uint32_t> kept = model;
+    for (auto& m : model) m = value2();
+    if (row) put_image_row(s.first, s.at, buffer);
+    else put_image_column(s.at, s.first, buffer);
+    for (int i = 0; i < n; ++i) {
+      int x, y;
+      place(i, x, y);
+      if (x >= 0 && x < W && y >= 0 && y < H) model[y * W + x] = kept[y * W + x];
+    }
+    expect_model("put back");
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) raw_store(x, y, model[y * W + x] = kept[y * W + x]);
+    free_image_buffer(buffer);
+  };
+  for (const tspan& s : rows) check(s, true);
+  for (const tspan& s : columns) check(s, false);
+}
+
 TEST_P(Primitives, PackAndUnpackColours) {
   const tlayoutcase& k = GetParam();
   for (uint32_t r = 0; r < 256; r += 17)

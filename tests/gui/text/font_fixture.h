@@ -18,6 +18,7 @@
 #include "gui/surface/drawing_surface.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
+#include "support/byte_fields.h"
 #include "support/tempdir.h"
 
 struct tsynthglyph {
@@ -34,13 +35,10 @@ struct tsynthface {
   std::map<uint32_t, tsynthglyph> glyphs;  // by code point; the rest are empty records
 };
 
-inline void put_le32_into(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(char(uint8_t(v >> (8 * i))));
-}
 inline void put_float_into(std::string& out, float f) {
   uint32_t v;
   std::memcpy(&v, &f, 4);
-  put_le32_into(out, v);
+  out += le32(v);
 }
 
 // The bytes of a font file in the program's layout.
@@ -57,23 +55,21 @@ inline std::string build_font_file(const std::vector<tsynthface>& faces) {
       const uint32_t offset = g.fixed_offset ? g.offset : uint32_t(block.size());
       if (g.outside_block) outside.push_back(records.size() + 8);
       else block.append(g.coverage.begin(), g.coverage.end());
-      put_le32_into(records, uint32_t(g.width));
-      put_le32_into(records, uint32_t(g.height));
-      put_le32_into(records, offset);
-      put_le32_into(records, uint32_t(g.y_offset));
+      records += le32(uint32_t(g.width));
+      records += le32(uint32_t(g.height));
+      records += le32(offset);
+      records += le32(uint32_t(g.y_offset));
       put_float_into(records, g.advance);
       put_float_into(records, g.x_offset);
       records.append(8, '\x5A');  // bytes the program does not read
     }
     for (size_t at : outside) {  // one byte short of fitting
-      std::string patched;
-      put_le32_into(patched, uint32_t(block.size()) - 14);
-      records.replace(at, 4, patched);
+      records.replace(at, 4, le32(uint32_t(block.size()) - 14));
     }
-    put_le32_into(table, 0xDEADBEEF);
-    put_le32_into(table, uint32_t(face.count));
-    put_le32_into(table, 0xDEADBEEF);
-    put_le32_into(table, uint32_t(block.size()));
+    table += le32(0xDEADBEEF);
+    table += le32(uint32_t(face.count));
+    table += le32(0xDEADBEEF);
+    table += le32(uint32_t(block.size()));
     body += records + block;
   }
   return table + body;

@@ -148,6 +148,50 @@ TEST_F(LayerListClicks, AReleaseWithoutMovingAsksToConfigureTheLayer) {
   EXPECT_EQ(layer_names(image), (std::vector<std::string>{"L1", "L2", "L3"}));
 }
 
+// A press on a row's upper half, held across ticks of the pump's timer and let go where it went
+// down (an 80 ms click meets a tick about a third of the time): the ghost, shown above the
+// pointer, has its centre over the row above, but nothing was dragged, so nothing moves; a drag
+// to the row above does move the layer, as ever without a history step.
+TEST_F(LayerListClicks, APressHeldInPlaceNeverReordersButADragDoes) {
+  struct tcase {
+    const char* name;
+    int32_t current, ticks;
+  };
+  for (const tcase& c : {tcase{"the lower row current, one tick", 1, 1}, tcase{"the lower row current, four ticks", 1, 4},
+                         tcase{"the upper row current", 2, 1}}) {
+    SCOPED_TRACE(c.name);
+    const int32_t image = layered_image(2);
+    ASSERT_TRUE(undo_add_rect(image, 1, undo_kind_pixels, 0, 0, 63, 47, "invert"));
+    image_table[image].current_layer = c.current;
+    open_tall_window();
+    const std::vector<int32_t> steps = history_kinds(image);
+    const int32_t x = list_x(60), y = list_y(row_top(image, 1) + 5);
+    press_list(60, row_top(image, 1) + 5, [&] {
+      for (int32_t k = 0; k < c.ticks; ++k) script_event(user_event(event_tick));
+      script_button(SDL_MOUSEBUTTONUP, x, y);
+    });
+    EXPECT_EQ(layer_names(image), (std::vector<std::string>{"L1", "L2"}));
+    EXPECT_EQ(image_table[image].current_layer, 1) << "the clicked row is current";
+    EXPECT_EQ(history_kinds(image), steps);
+  }
+
+  const int32_t image = layered_image(2);
+  image_table[image].current_layer = 1;
+  open_tall_window();
+  const std::vector<int32_t> steps = history_kinds(image);
+  const int32_t x = list_x(60), target_y = list_y(row_top(image, 2) + 20);  // the ghost's centre lies 12 above
+  press_list(60, row_top(image, 1) + 5, [&] {
+    script_event(user_event(event_tick));
+    script_motion(x, list_y(row_top(image, 1) + 2));
+    script_motion(x, target_y);
+    script_button(SDL_MOUSEBUTTONUP, x, target_y);
+  });
+  EXPECT_EQ(layer_names(image), (std::vector<std::string>{"L2", "L1"}));
+  EXPECT_EQ(image_table[image].current_layer, 2);
+  EXPECT_EQ(history_kinds(image), steps) << "a reorder records no step";
+  EXPECT_NE(image_table[image].modified, 0);
+}
+
 TEST_F(LayerListClicks, DropsOntoImagesOfTheSameLayoutOnly) {
   struct tcase {
     int32_t model;

@@ -2,14 +2,19 @@
 // program's environment): File > Import > "Acquire from scanner" lists the device; choosing it
 // opens the scan dialog, whose Mode list is set to Gray before Scan; the new image window shows a
 // picture without colour. Writes artifacts/scan_dialog_e2e.png (the dialog) and
-// artifacts/scan_e2e.png (the scanned image) for people to judge.
+// artifacts/scan_e2e.png (the scanned image) for people to judge. With the machine's own scanner
+// configuration, whose backends the library loads and unloads, the sanitizer build's program ends
+// without a leak report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/ci_requirements.h"
+#include "support/leak_check.h"
 #include "support/program_session.h"
 
 namespace {
@@ -26,13 +31,7 @@ TEST_F(ScannerProgram, TheDeviceScansInTheModeChosenInTheDialog) {
                    "test-picture \"Color pattern\"\nbr_x 60.0\nbr_y 40.0\n");
   write_user_settings({});  // the Layers and Colors windows closed: dialogs open where the test looks
   tprogramrun run;
-  // The leaks the test device's backend leaves at the scanner library's exit are named by the
-  // library's frames below it only with full stacks (tests/lsan.supp); read by the sanitizer build.
-  const char* options = std::getenv("ASAN_OPTIONS");
-  const std::string unwind = std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") +
-                             "fast_unwind_on_malloc=0";
-  ASSERT_NE(start_program_and_wait(run, session.display, program, home, {"SANE_CONFIG_DIR=" + sane_config.path, unwind}),
-            0u);
+  ASSERT_NE(start_program_and_wait(run, session.display, program, home, {"SANE_CONFIG_DIR=" + sane_config.path}), 0u);
   XWindowAttributes a{};
   XGetWindowAttributes(session.display, run.window, &a);
   // The dialog has the Mode and Resolution rows: 260 x 126 pixels with its frame.
@@ -80,6 +79,26 @@ TEST_F(ScannerProgram, TheDeviceScansInTheModeChosenInTheDialog) {
       coloured += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 2;
     }
   EXPECT_EQ(coloured, 0) << "a grey scan; see artifacts/scan_e2e.png";
+}
+
+TEST_F(ScannerProgram, WithTheMachinesScannerConfigurationTheProgramEndsWithoutALeakReport) {
+  if (!leak_checker_present()) GTEST_SKIP() << "needs LeakSanitizer: the sanitizer build";
+  if (missing_requirement(!std::filesystem::exists("/etc/sane.d/dll.conf"),
+                          "the scanner library's configuration /etc/sane.d (scripts/install-deps.sh)"))
+    return;
+  tprogramrun run;
+  // As a developer starts it: SANE_CONFIG_DIR unset, so the library reads the machine's
+  // configuration, and no suppression file of the tests.
+  ASSERT_NE(start_program_and_wait(run, session.display, program, home, {"SANE_CONFIG_DIR", "LSAN_OPTIONS"}), 0u);
+  // File > Import lists the scanners, so every configured backend was loaded (and unloads at the
+  // end) whether or not the listing after the first frame had begun.
+  ASSERT_TRUE(run.key(XK_f, {XK_Alt_L}));
+  ASSERT_TRUE(run.key(XK_m));
+  ASSERT_EQ(run.report().loop, "menu") << run.report();
+  ASSERT_TRUE(run.key(XK_Escape));
+  ASSERT_TRUE(run.key(XK_Escape));
+  ASSERT_EQ(run.report().loop, "main") << run.report();
+  EXPECT_TRUE(run.quit_with_ctrl_q()) << "a leak report ends the sanitizer build's program with exit code 1";
 }
 
 }  // namespace

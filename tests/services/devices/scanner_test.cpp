@@ -21,12 +21,6 @@
 #include "sane_test_config.h"
 #include "support/tempdir.h"
 
-// The scanner library loads the test device's backend itself and unloads it at its exit, leaving the
-// backend's configuration folders allocated: the sanitizer build's leak report names them only by
-// the library's frames below the backend (tests/lsan.supp), which the full unwinder sees and the
-// fast one, stopping at the backend's code, does not. Read by the sanitizer runtime only.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-
 namespace {
 
 struct tpnm {

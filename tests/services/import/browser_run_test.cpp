@@ -1,12 +1,13 @@
 // The image browser's run in its folder chooser, driven through the event pump as a user drives it:
 // the chooser goes to sleep only once the loader has shown every thumbnail (so a wait for the
-// program's readiness is a wait for the whole folder), and a click on a thumbnail is drawn before
-// the chooser sleeps again, not at the next timer tick.
+// program's readiness is a wait for the whole folder), a click on a thumbnail is drawn before the
+// chooser sleeps again, not at the next timer tick, and the press chooses it before the release.
 #include <memory>
 
 #include "gui/dialogs/dir_chooser.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/window_table.h"
+#include "os/event_pump.h"
 #include "services/import/import_fixture.h"
 #include "support/build_files.h"
 #include "support/screenshot.h"
@@ -99,4 +100,44 @@ TEST_F(BrowserChooser, TheChooserSleepsOnlyWithEveryThumbnailShownAndDrawsAClick
   EXPECT_EQ(*current_after_click, 2);
   EXPECT_EQ(*cell, 128);
   EXPECT_EQ(*marks_after_click, *cell / 2) << "the clicked cell is drawn checkered";
+}
+
+// The press chooses a thumbnail: while the button is still down the cell is current and drawn
+// checkered; the release that follows neither opens it nor chooses anything else.
+TEST_F(BrowserChooser, APressOnAThumbnailChoosesItBeforeTheRelease) {
+  for (int32_t i = 0; i < 3; ++i)
+    make_png("pick" + std::to_string(i) + ".png", 64, 48, browser_run_test_red, browser_run_test_green,
+             browser_run_test_blue);
+  browser_last_folder = folder.path;
+  SDL_Surface* const shown = screen;
+  probe([] {});  // the chooser waits for input with the folder shown
+  auto x = std::make_shared<int>(0), y = std::make_shared<int>(0);
+  step([=] {
+    browser_run_test_cell(1, *x, *y);
+    *x += browse_cell_size() / 2, *y += browse_cell_size() / 2;
+    return motion_event(*x, *y);
+  });
+  step([=] { return button_event(SDL_MOUSEBUTTONDOWN, *x, *y); });
+  step([] { return user_event(event_tick); });  // the poll that reads the modifier keys takes it
+  auto held = std::make_shared<int32_t>(0), current_while_held = std::make_shared<int32_t>(-1),
+       marks_while_held = std::make_shared<int32_t>(-1), cell = std::make_shared<int32_t>(0);
+  probe([=] {
+    *held = mouse_left;
+    *cell = browse_cell_size();
+    *current_while_held = browse_current;
+    *marks_while_held = browser_run_test_marks(shown, 1);
+  });
+  step([=] { return button_event(SDL_MOUSEBUTTONUP, *x, *y); });
+  auto current_after = std::make_shared<int32_t>(-1);
+  auto open_after = std::make_shared<bool>(false);
+  probe([=] {
+    *current_after = browse_current;
+    *open_after = window_in_use(dir_chooser_window);
+  });
+  browse_images(0);  // the script ends with Esc, which cancels the chooser
+  EXPECT_EQ(*held, -1) << "the probe ran while the button was down";
+  EXPECT_EQ(*current_while_held, 2) << "the press chose the second thumbnail";
+  EXPECT_EQ(*marks_while_held, *cell / 2) << "and it is drawn checkered before the release";
+  EXPECT_EQ(*current_after, 2);
+  EXPECT_TRUE(*open_after) << "one press and its release do not open the file";
 }

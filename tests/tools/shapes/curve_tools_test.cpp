@@ -1,10 +1,13 @@
 // The Bezier curve, the polygon and poly line, and the wide line: the curve's samples and the tool
 // clicked through four points, the wide line's outline and fill, the polygon closed near its first
-// vertex, its fill by coverage, the poly line's segments, and the right press that records
-// nothing. Images are shown at 100 % with the picture's corner at (100, 100).
+// vertex, its fill by coverage, the poly line's segments, the right press that records nothing, and
+// Bezier points at the screen's edges. Images are shown at 100 % with the picture's corner at
+// (100, 100).
 #include <gtest/gtest.h>
 
 #include "gui/shell/status_bar.h"
+#include "gui/text/font.h"
+#include "support/build_files.h"
 #include "tools/paint/paint_fixture.h"
 #include "tools/shapes/curve_tools.h"
 
@@ -73,6 +76,57 @@ TEST_F(CurveTools, FourClicksDrawTheCurveAsOneStep) {
   EXPECT_FALSE(black(image, 50, 50));
   EXPECT_EQ(history_descriptions(image), std::vector<std::string>{"beziere"});
   EXPECT_EQ(status_text.view(), status_default_text.view());
+}
+
+// Points taken at every edge of the screen, one where the menu bar's "File" lies: each marker saves
+// the screen around its point, over the edge, and puts back just what it covered; the curve is
+// drawn as one step. The save used to read beyond the screen's rows.
+TEST_F(CurveTools, PointsAtTheScreensEdgesPutBackWhatTheirMarkersCovered) {
+  struct tcase {
+    const char* name;
+    std::vector<tpoint> points;  // screen points, the first on the picture
+  };
+  const tcase cases[] = {
+      {"a point on the menu bar's File", {{120, 120}, {25, 8}, {200, 150}, {150, 200}}},
+      {"near the bottom edge, then two corners", {{120, 120}, {300, 477}, {639, 479}, {0, 0}}},
+      {"on the left, right and top edges", {{120, 120}, {0, 240}, {639, 240}, {320, 0}}},
+      {"the other two corners", {{130, 110}, {639, 0}, {0, 479}, {140, 140}}},
+  };
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat"))) << "the markers' numbers are drawn";
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t image = shown_image(110, 110);
+    const tpixelrect w = window_rect(image_table[image].window);
+    auto outside_window = [&] {
+      std::vector<uint32_t> v;
+      for (int32_t y = 0; y < screen_h; ++y)
+        for (int32_t x = 0; x < screen_w; ++x)
+          if (x < w.x1 || x > w.x2 || y < w.y1 || y > w.y2) v.push_back(screen_pixel(x, y));
+      return v;
+    };
+    // The places outside the window whose pixels differ from the ones kept, as "x,y" (the first few).
+    auto changed_since = [&](const std::vector<uint32_t>& kept) {
+      std::vector<std::string> places;
+      size_t i = 0;
+      for (int32_t y = 0; y < screen_h; ++y)
+        for (int32_t x = 0; x < screen_w; ++x)
+          if ((x < w.x1 || x > w.x2 || y < w.y1 || y > w.y2) && screen_pixel(x, y) != kept[i++] && places.size() < 8)
+            places.push_back(std::to_string(x) + "," + std::to_string(y));
+      return places;
+    };
+    show_status_text("");  // the bar as the tool leaves it
+    const std::vector<uint32_t> before = outside_window();
+    const tpoint first = c.points[0];
+    press_now(first.first, first.second);
+    script_release(first.first, first.second);
+    for (size_t i = 1; i < c.points.size(); ++i) {
+      script_motion(c.points[i].first, c.points[i].second);
+      script_click(c.points[i].first, c.points[i].second);
+    }
+    bezier_tool(image, first.first - curve_ox, first.second - curve_oy);
+    EXPECT_EQ(changed_since(before), std::vector<std::string>{}) << "a marker left pixels behind";
+    EXPECT_EQ(history_descriptions(image), std::vector<std::string>{"beziere"});
+  }
 }
 
 TEST_F(CurveTools, ARightPressCancelsTheCurveAndThePolygon) {

@@ -1,9 +1,9 @@
-// What the workers of every built-in effect plug-in share (first written for the blur plug-in, whose
-// names it keeps): the run's context read from the host record of their slot (image, layer,
-// rectangle, pixel layout), progress with the cancel test, the host's memory held in scope-bound
-// blocks and buffers (freed on every way out, before the done flag), rows of the layer read as the
-// one-pixel reader gives them, and a cache of snapshot rows for workers that sample far from the
-// row they write. Worker threads only touch the host through their record.
+// The run record the workers of every built-in effect plug-in share: the run's context read from
+// the host record of their slot (image, layer, rectangle, pixel layout), progress with the cancel
+// test, the host's memory held in scope-bound blocks and buffers (freed on every way out, before the
+// done flag), rows of the layer read as the one-pixel reader gives them, and a cache of snapshot
+// rows for workers that sample far from the row they write. Worker threads only touch the host
+// through their record.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "effects/frame/plugin_frame.h"
 #include "plugins/sdk/plugin_sdk.h"
 
-struct tblurrun {
+struct teffectrun {
   tpluginapi* api = nullptr;
   int32_t n = 0;
   int32_t image = 0, layer = 0;
@@ -23,12 +23,12 @@ struct tblurrun {
 
 // Reads the record of slot n of the plug-in's frame; false when there is no record, image, layer or
 // rectangle. Every built-in plug-in's workers start this way.
-bool effect_begin(tpluginframe& frame, int32_t n, tblurrun& run);
+bool effect_begin(tpluginframe& frame, int32_t n, teffectrun& run);
 // Progress (done of total), then the cancel test: true when the run is to stop.
-bool blur_step(const tblurrun& run, int32_t done, int32_t total);
-bool blur_cancelled(const tblurrun& run);
+bool effect_step(const teffectrun& run, int32_t done, int32_t total);
+bool effect_cancelled(const teffectrun& run);
 // The layouts a worker handles.
-bool blur_is_rgb8(const tblurrun& run);
+bool effect_is_rgb8(const teffectrun& run);
 
 // A heap block of count elements from the host, freed with the scope. Empty (nil) when the host
 // gives none.
@@ -71,19 +71,19 @@ class thostbuffer {
 
 // Pixels (xa..xb, y) of the current layer, each as the one-pixel reader gives it: rows of the
 // layer's own pixels come from the row reader, everything else pixel by pixel.
-void read_pixels(const tblurrun& run, int32_t xa, int32_t xb, int32_t y, uint8_t* destination);
+void read_pixels(const teffectrun& run, int32_t xa, int32_t xb, int32_t y, uint8_t* destination);
 
 // Rows of a snapshot (a host buffer of rows of the rectangle), kept in a small cache: the one
 // used longest ago is replaced. Each worker keeps its own.
 class tsnapshotrows {
  public:
-  tsnapshotrows(const tblurrun& run, tvbufferhandle handle, int64_t row_bytes, int32_t rows, int32_t entries);
+  tsnapshotrows(const teffectrun& run, tvbufferhandle handle, int64_t row_bytes, int32_t rows, int32_t entries);
   bool ready() const { return ok_; }
   // Row r (0..rows - 1) of the snapshot.
   const uint8_t* row(int32_t r);
 
  private:
-  const tblurrun& run_;
+  const teffectrun& run_;
   tvbufferhandle handle_;
   int64_t row_bytes_;
   int32_t entries_;
@@ -96,4 +96,4 @@ class tsnapshotrows {
 
 // Copies the rectangle's rows into a host buffer of rows of width x bpp bytes (snapshots), on the
 // effect threads.
-bool copy_rectangle(const tblurrun& run, tvbufferhandle handle);
+bool copy_rectangle(const teffectrun& run, tvbufferhandle handle);

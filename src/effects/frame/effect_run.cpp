@@ -1,12 +1,12 @@
-// Shared parts of every built-in effect plug-in's workers (see blur_common.h).
-#include "effects/frame/blur_common.h"
+// Shared parts of every built-in effect plug-in's workers (see effect_run.h).
+#include "effects/frame/effect_run.h"
 
 #include <algorithm>
 
 #include "effects/frame/effect_bands.h"
 #include "image/memory/vbuffer.h"
 
-bool effect_begin(tpluginframe& frame, int32_t n, tblurrun& run) {
+bool effect_begin(tpluginframe& frame, int32_t n, teffectrun& run) {
   run.api = frame_api(frame, n);
   run.n = n;
   if (!run.api) return false;
@@ -27,20 +27,20 @@ bool effect_begin(tpluginframe& frame, int32_t n, tblurrun& run) {
   return run.bpp > 0 && run.api->layer_get_row && run.api->layer_put_row;
 }
 
-bool blur_cancelled(const tblurrun& run) { return plugin_load(run.api->cancel) != 0; }
+bool effect_cancelled(const teffectrun& run) { return plugin_load(run.api->cancel) != 0; }
 
-bool blur_step(const tblurrun& run, int32_t done, int32_t total) {
+bool effect_step(const teffectrun& run, int32_t done, int32_t total) {
   // The interface may wait for the store while it shows the progress: a band hold lets it go.
   vbuffer_hold_pause();
   sdk_effect_progress(run.api, done, total);
-  return blur_cancelled(run);
+  return effect_cancelled(run);
 }
 
-bool blur_is_rgb8(const tblurrun& run) {
+bool effect_is_rgb8(const teffectrun& run) {
   return run.record->color_model == color_model_rgb && run.record->bytes_per_channel == 1 && run.bpp == 4;
 }
 
-void read_pixels(const tblurrun& run, int32_t xa, int32_t xb, int32_t y, uint8_t* destination) {
+void read_pixels(const teffectrun& run, int32_t xa, int32_t xb, int32_t y, uint8_t* destination) {
   const tlayerrecord* l = sdk_layer(run.api, run.image, run.layer);
   const int32_t bpp = run.bpp;
   // Only the layer's own pixels read the same through both readers; outside it (or for another
@@ -56,7 +56,7 @@ void read_pixels(const tblurrun& run, int32_t xa, int32_t xb, int32_t y, uint8_t
     if (x < from || x > to) run.api->layer_get_pixel(run.image, run.layer, x, y, destination + int64_t(x - xa) * bpp);
 }
 
-tsnapshotrows::tsnapshotrows(const tblurrun& run, tvbufferhandle handle, int64_t row_bytes, int32_t rows,
+tsnapshotrows::tsnapshotrows(const teffectrun& run, tvbufferhandle handle, int64_t row_bytes, int32_t rows,
                              int32_t entries)
     : run_(run),
       handle_(handle),
@@ -90,6 +90,6 @@ const uint8_t* tsnapshotrows::row(int32_t r) {
   return data_.get() + int64_t(s) * row_bytes_;
 }
 
-bool copy_rectangle(const tblurrun& run, tvbufferhandle handle) {
+bool copy_rectangle(const teffectrun& run, tvbufferhandle handle) {
   return copy_rows_banded(run, handle, run.x1, run.x2, run.y1, run.y2);
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "effects/frame/row_bands.h"
-#include "effects/extras/sundry_plugin.h"
+#include "effects/extras/extras_plugin.h"
 
 void worker_stroke_alpha(intptr_t n);
 void worker_bump_mapping(intptr_t n);
@@ -22,15 +22,15 @@ void worker_chromatic_aberration(intptr_t n);
 // The worker body run inside the special plug-in's frame: the done flag is set after the body has
 // freed what it took. Only 8-bit RGB layers are worked on.
 template <void (*body)(tfxrun&)>
-void special_worker(intptr_t n) {
+void extras_worker(intptr_t n) {
   tfxrun run;
-  if (fx_begin(special_frame, int32_t(n), run) && fx_is_rgb8(run)) body(run);
-  frame_done(special_frame, int32_t(n));
+  if (fx_begin(extras_frame, int32_t(n), run) && fx_is_rgb8(run)) body(run);
+  frame_done(extras_frame, int32_t(n));
 }
 
 // (red + green + blue) div 3.
-inline int32_t special_brightness(const uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
-inline uint8_t special_clamp(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline int32_t extras_brightness(const uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
+inline uint8_t extras_clamp(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 // The triangle wave: 0, 4 .. 252, then 255, 251 .. 3, twice.
 extern const std::array<uint8_t, 256> triangle_wave;
