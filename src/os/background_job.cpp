@@ -1,4 +1,4 @@
-// Background jobs on detached threads (see background_job.h).
+// Background jobs on detached threads, and joinable threads with the same stack (see background_job.h).
 #include "os/background_job.h"
 
 #include <pthread.h>
@@ -16,6 +16,16 @@ struct tbackgroundstart {
   tbackgroundjob* job;
   std::function<void()> work;
 };
+
+bool background_create_thread(pthread_t& thread, void* (*run)(void*), void* argument, int detach_state) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_attr_setstacksize(&attributes, background_stack_size);
+  pthread_attr_setdetachstate(&attributes, detach_state);
+  const bool started = pthread_create(&thread, &attributes, run, argument) == 0;
+  pthread_attr_destroy(&attributes);
+  return started;
+}
 
 void* background_run(void* argument) {
   std::unique_ptr<tbackgroundstart> start(static_cast<tbackgroundstart*>(argument));
@@ -39,16 +49,8 @@ bool background_start(tbackgroundjob& job, std::function<void()> work) {
     job.running = true;
   }
   auto start = std::make_unique<tbackgroundstart>(tbackgroundstart{&job, std::move(work)});
-  pthread_attr_t attributes;
-  bool started = false;
-  if (pthread_attr_init(&attributes) == 0) {
-    pthread_attr_setstacksize(&attributes, background_stack_size);
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    started = pthread_create(&thread, &attributes, background_run, start.get()) == 0;
-    pthread_attr_destroy(&attributes);
-  }
-  if (started) {
+  pthread_t thread;
+  if (background_create_thread(thread, background_run, start.get(), PTHREAD_CREATE_DETACHED)) {
     start.release();  // the thread's own now
     return true;
   }
@@ -65,4 +67,10 @@ void background_wait(tbackgroundjob& job) {
 bool background_wait_ms(tbackgroundjob& job, int32_t ms) {
   std::unique_lock<std::mutex> held(job.lock);
   return job.ended.wait_for(held, std::chrono::milliseconds(ms), [&job] { return !job.running; });
+}
+
+bool start_joinable_thread(pthread_t& thread, const char* name, void* (*run)(void*), void* argument) {
+  if (!background_create_thread(thread, run, argument, PTHREAD_CREATE_JOINABLE)) return false;
+  pthread_setname_np(thread, name);
+  return true;
 }

@@ -5,6 +5,8 @@
 // global would abort it at exit. It is named background_job_thread_name, so that tools (and
 // tests) can tell it apart. Start and wait are safe from any thread.
 #pragma once
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -25,3 +27,8 @@ bool background_start(tbackgroundjob& job, std::function<void()> work);
 void background_wait(tbackgroundjob& job);
 // The same for at most ms milliseconds: true when the job is not running.
 bool background_wait_ms(tbackgroundjob& job, int32_t ms);
+
+// A joinable thread with the same 4 MB of stack, named name (at most 15 characters), running
+// run(argument), for work its owner cancels and joins itself (before the program ends, so that it
+// touches nothing static destruction took away). False when no thread could be made.
+bool start_joinable_thread(pthread_t& thread, const char* name, void* (*run)(void*), void* argument);

@@ -12,7 +12,9 @@
 
 #include "os/checked.h"
 #include "os/clipboard_image.h"
+#include "os/clipboard_png_job.h"
 #include "os/event_pump.h"
+#include "os/hooks.h"
 #include "os/memory.h"
 #include "os/utf8.h"
 #include "os/x11_selection.h"
@@ -23,13 +25,20 @@ bool clipboard_open = false;
 // The text block the clipboard owns while the program owns the selection (0 = none).
 uintptr_t owned_text = 0;
 // The picture the program offers while it owns the selection (no pixels = none), with its files
-// made when first asked for.
+// made when first asked for: the BMP at once, the PNG by the PNG job, which reads the pixels where
+// they lie, so that the picture changes only through set_owned_picture.
 struct townedpicture {
   int32_t width = 0, height = 0;
   std::string rgba;
   std::string png, bmp;
+  bool png_failed = false;  // the encoder gave nothing: every request for the PNG is refused
 };
 townedpicture owned_picture;
+
+void set_owned_picture(townedpicture picture) {
+  png_job_stop();
+  owned_picture = std::move(picture);
+}
 // Blocks handed to callers while the clipboard is open, freed when it closes.
 std::vector<uintptr_t> handed_out;
 uintptr_t fetched_text = 0;
@@ -68,6 +77,8 @@ bool route_event(const SDL_SysWMmsg* msg) {
   return true;
 }
 
+void png_job_check();
+
 // The session, with the clipboard's own set-up for it: a new connection means our ownership and
 // its text are gone, and the change notices must be asked for again.
 tx11session* clipboard_session() {
@@ -77,10 +88,10 @@ tx11session* clipboard_session() {
   session_generation = s->generation;
   if (owned_text) release_block(owned_text);
   owned_text = 0;
-  owned_picture = townedpicture{};
+  set_owned_picture({});
   if (sequence == 0) sequence = 1;
   else ++sequence;  // whatever is on this display is new to us
-  if (!route_registered) route_registered = add_window_event_handler(route_event);
+  if (!route_registered) route_registered = add_window_event_handler(route_event) && add_wake_handler(png_job_check);
   xfixes_event_base = -1;
   int event_base = 0, error_base = 0, major = 0, minor = 0;
   x11_enter(*s);
@@ -140,17 +151,37 @@ std::string latin1_to_utf8(std::string_view text) {
 
 bool has_picture() { return !owned_picture.rgba.empty(); }
 
-// The owned picture's file of the target, made on the first request; empty when it cannot be made.
-const std::string& picture_file(bool png) {
-  townedpicture& p = owned_picture;
-  std::string& file = png ? p.png : p.bmp;
-  if (file.empty()) file = png ? rgba_to_png(p.rgba, p.width, p.height) : rgba_to_bmp(p.rgba, p.width, p.height);
-  return file;
+// The PNG job's file becomes the picture's.
+void take_png_job() {
+  owned_picture.png = png_job_take();
+  owned_picture.png_failed = owned_picture.png.empty();
 }
 
-bool convert_clipboard(Atom, Atom target, tselectiondata& out) {
+// The owned picture's PNG now, waiting for the PNG job or making the file here; empty when it
+// cannot be made.
+const std::string& picture_png_now() {
+  townedpicture& p = owned_picture;
+  if (png_job_exists()) take_png_job();
+  if (p.png.empty() && !p.png_failed) {
+    p.png = call_hook_else(rgba_to_png, clipboard_png_encoder, p.rgba, p.width, p.height, nullptr);
+    p.png_failed = p.png.empty();
+  }
+  return p.png;
+}
+
+// A wake handler of the pump: the PNG job ended, so the requests that wait for its file are
+// answered (refused when it failed).
+void png_job_check() {
+  if (!png_job_ended()) return;
+  tx11session* s = clipboard_session();  // a new connection stops the job itself
+  if (!png_job_ended()) return;
+  take_png_job();
+  if (s) x11_answer_later(*s, clipboard_atom(*s));
+}
+
+tconversion convert_clipboard(Atom, Atom target, tselectiondata& out) {
   tx11session* s = x11_session();
-  if (!s) return false;
+  if (!s) return conversion_refused;
   Atom utf8 = x11_atom(*s, "UTF8_STRING");
   Atom png = x11_atom(*s, "image/png"), bmp = x11_atom(*s, "image/bmp");
   if (target == x11_atom(*s, "TARGETS")) {
@@ -164,36 +195,49 @@ bool convert_clipboard(Atom, Atom target, tselectiondata& out) {
       targets.push_back(bmp);
     }
     set_selection_items(out, XA_ATOM, targets);
-    return true;
+    return conversion_given;
   }
-  if (has_picture() && (target == png || target == bmp)) {
-    const std::string& file = picture_file(target == png);
-    if (file.empty()) return false;
-    out.type = target;
+  townedpicture& p = owned_picture;
+  if (has_picture() && target == png) {
+    // Compressing a large picture takes a while: it is done on a worker and the request answered
+    // when the file is there (x11_answer_later), while the program takes its input.
+    if (p.png.empty() && !p.png_failed &&
+        (png_job_exists() || png_job_start(p.rgba, p.width, p.height)))
+      return conversion_later;
+    if (picture_png_now().empty()) return conversion_refused;
+    out.type = png;
     out.format = 8;
-    out.bytes = file;
-    return true;
+    out.bytes = p.png;
+    return conversion_given;
   }
-  if (!owned_text) return false;
+  if (has_picture() && target == bmp) {
+    if (p.bmp.empty()) p.bmp = rgba_to_bmp(p.rgba, p.width, p.height);
+    if (p.bmp.empty()) return conversion_refused;
+    out.type = bmp;
+    out.format = 8;
+    out.bytes = p.bmp;
+    return conversion_given;
+  }
+  if (!owned_text) return conversion_refused;
   if (target == utf8) {
     out.type = utf8;
     out.format = 8;
     out.bytes = owned_text_bytes();
-    return true;
+    return conversion_given;
   }
   if (target == XA_STRING) {
     out.type = XA_STRING;
     out.format = 8;
     out.bytes = utf8_to_latin1(owned_text_bytes());
-    return true;
+    return conversion_given;
   }
-  return false;
+  return conversion_refused;
 }
 
 void clipboard_lost(Atom) {
   release_block(owned_text);
   owned_text = 0;
-  owned_picture = townedpicture{};
+  set_owned_picture({});
 }
 
 // Makes the program the owner of the clipboard (with whatever owned_text holds).
@@ -301,7 +345,7 @@ void empty_clipboard() {
   if (!clipboard_open) return;
   release_block(owned_text);
   owned_text = 0;
-  owned_picture = townedpicture{};
+  set_owned_picture({});
   tx11session* s = clipboard_session();
   if (s) take_ownership(*s);
 }
@@ -315,10 +359,13 @@ void set_clipboard_text(uintptr_t handle) {
   }
   release_block(owned_text);
   owned_text = handle;
-  owned_picture = townedpicture{};
+  const bool had_picture = has_picture();
+  set_owned_picture({});
   if (!x11_owns_selection(*s, clipboard_atom(*s)) && !take_ownership(*s)) {
     release_block(owned_text);
     owned_text = 0;
+  } else if (had_picture) {
+    x11_answer_later(*s, clipboard_atom(*s));  // the requests for the picture's PNG: refused now
   }
 }
 
@@ -329,7 +376,8 @@ uintptr_t get_clipboard_dib() {
   if (x11_owns_selection(*s, clipboard_atom(*s))) {
     // Our own picture, as another program would read it.
     if (!fetched_dib && has_picture()) {
-      const std::string& png = picture_file(true);
+      const std::string& png = picture_png_now();
+      x11_answer_later(*s, clipboard_atom(*s));  // other programs waiting for the PNG
       fetched_dib = png.empty() ? 0 : png_to_dib(png.data(), png.size());
       fetched_dib_from_png = fetched_dib != 0;
       hand_out(fetched_dib);
@@ -392,7 +440,7 @@ bool put_clipboard_picture(int32_t width, int32_t height, std::string rgba) {
   if (!take_ownership(*s)) return false;
   release_block(owned_text);
   owned_text = 0;
-  owned_picture = townedpicture{width, height, std::move(rgba), {}, {}};
+  set_owned_picture({width, height, std::move(rgba), {}, {}, false});
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 
 #include "os/bytes.h"
 #include "os/checked.h"
@@ -99,8 +100,16 @@ bool known_header_size(uint32_t size) {
 
 // ---- Writing ----
 
+// No exception may cross libpng's frames (nor end a worker thread): a file that cannot grow is a
+// failure of the PNG library's kind.
 void png_append_bytes(png_structp png, png_bytep data, png_size_t count) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), count);
+  bool grown = true;
+  try {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), count);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  if (!grown) png_error(png, "memory");
 }
 void png_no_flush(png_structp) {}
 
@@ -108,17 +117,24 @@ bool rgba_fits(const std::string& rgba, int32_t width, int32_t height) {
   return image_size_ok(width, height, 4) && rgba.size() == size_t(width) * size_t(height) * 4;
 }
 
-// Writes the rows into out; false (out then incomplete) when libpng gave up.
+// Writes the rows into out; false (out then incomplete) when libpng gave up or cancel came.
 bool encode_png(png_structp png, png_infop info, const std::string& rgba, int32_t width, int32_t height,
-                std::string* out) {
+                const std::atomic<bool>* cancel, std::string* out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, png_append_bytes, png_no_flush);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // The default level with every filter tried on every row takes seconds for a large picture;
+  // level 1 with the Sub filter alone is several times faster and still keeps photographs well
+  // below their raw size.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   const size_t stride = size_t(width) * 4;
-  for (int32_t y = 0; y < height; ++y)
+  for (int32_t y = 0; y < height; ++y) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) png_error(png, "cancelled");
     png_write_row(png, reinterpret_cast<png_const_bytep>(rgba.data() + size_t(y) * stride));
+  }
   png_write_end(png, info);
   return true;
 }
@@ -219,12 +235,12 @@ uintptr_t bmp_to_dib(const void* data, size_t size) {
   return handle;
 }
 
-std::string rgba_to_png(const std::string& rgba, int32_t width, int32_t height) {
+std::string rgba_to_png(const std::string& rgba, int32_t width, int32_t height, const std::atomic<bool>* cancel) {
   std::string out;
   if (!rgba_fits(rgba, width, height)) return out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_ignore_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || !encode_png(png, info, rgba, width, height, &out)) out.clear();
+  if (!png || !info || !encode_png(png, info, rgba, width, height, cancel, &out)) out.clear();
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   return out;
 }

@@ -5,6 +5,7 @@
 // at most 16000 pixels. And the other way: the program's own picture (8-bit red, green, blue and
 // opacity) as the PNG and BMP files it offers to other programs.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,9 +30,12 @@ uintptr_t bmp_to_dib(const void* data, size_t size);
 // ---- The program's own pictures ----
 
 // width x height pixels of 8-bit red, green, blue and opacity (255 opaque), rows top-down, as a
-// whole PNG file of colour type RGBA, 8 bits; empty for sides outside 1..16000 or pixels of
-// another length.
-std::string rgba_to_png(const std::string& rgba, int32_t width, int32_t height);
+// whole PNG file of colour type RGBA, 8 bits, made for speed (the fastest compression level, each
+// row filtered by its left neighbour): another program waits for it. Empty for sides outside
+// 1..16000, pixels of another length, a failure of the PNG library, or when cancel (looked at
+// before every row) became true. Safe on any thread.
+std::string rgba_to_png(const std::string& rgba, int32_t width, int32_t height,
+                        const std::atomic<bool>* cancel = nullptr);
 // The same pixels as a whole BMP file: a BITMAPV5HEADER with bit fields (red 0x00FF0000, green
 // 0x0000FF00, blue 0x000000FF, opacity 0xFF000000) and sRGB, 32-bit rows bottom-up; empty for
 // sides outside 1..16000 or pixels of another length.

@@ -20,6 +20,8 @@ namespace {
 
 twindoweventhandler window_event_handlers[max_window_event_handlers] = {};
 int32_t window_event_handler_count = 0;
+twakehandler wake_handlers[max_wake_handlers] = {};
+int32_t wake_handler_count = 0;
 
 // A click whose press and release reach the pump together must still be seen as a press. So one
 // pass changes each button at most once: a second change of a button stays in SDL's queue for the
@@ -227,9 +229,11 @@ void take_pointer_sample() {
 }
 
 // The ticks the tick thread counted become tick events on the GUI thread, in the timer
-// procedure's order.
+// procedure's order; and the wake handlers look for workers that ended. Called before every look
+// at SDL's queue, also after each wake-up of the pump's wait.
 void deliver_ticks(int32_t ticks) {
   for (int32_t i = 0; i < ticks; ++i) timer_callback(tick_interval_ms, nullptr);
+  for (int32_t i = 0; i < wake_handler_count; ++i) wake_handlers[i]();
 }
 
 // True when the button event must wait for a later pass (see buttons_changed); kept names the
@@ -295,6 +299,14 @@ bool add_window_event_handler(twindoweventhandler handler) {
       window_event_handler_count >= max_window_event_handlers)
     return false;
   window_event_handlers[window_event_handler_count++] = handler;
+  return true;
+}
+
+bool add_wake_handler(twakehandler handler) {
+  for (int32_t i = 0; i < wake_handler_count; ++i)
+    if (wake_handlers[i] == handler) return false;
+  if (!handler || wake_handler_count >= max_wake_handlers) return false;
+  wake_handlers[wake_handler_count++] = handler;
   return true;
 }
 

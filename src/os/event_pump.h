@@ -26,6 +26,16 @@ constexpr uint8_t event_wake = SDL_USEREVENT + 5;       // changes nothing: a wo
 // thread.
 void post_wake_event();
 
+// A procedure the pump calls on the GUI thread before every look at its queue, also each time its
+// wait is woken (wake_event_pump, os/event_wait.h): a unit whose worker thread ended takes the
+// worker's result there, and the worker, which only wakes the pump, touches nothing of SDL's (it
+// may end while the video is shut down). Called very often: it must cost nothing while no worker
+// of its unit ended.
+using twakehandler = void (*)();
+constexpr int32_t max_wake_handlers = 8;
+// Registers a handler; a nil one, one registered already or a full list is refused (false).
+bool add_wake_handler(twakehandler handler);
+
 // Interval of the timer in milliseconds, and ticks per slow tick.
 constexpr uint32_t tick_interval_ms = 250;
 constexpr int32_t ticks_per_slow_tick = 4;

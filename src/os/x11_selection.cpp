@@ -53,6 +53,9 @@ constexpr uint32_t transfer_limit_ms = 6 * x11_peer_timeout_ms;
 
 townedselection owned[max_owned];
 int32_t owned_count = 0;
+// Requests whose converter put them off until its data are made, oldest first.
+XSelectionRequestEvent later_requests[max_later_requests];
+int32_t later_count = 0;
 toutgoing outgoing[max_outgoing];
 int32_t outgoing_count = 0;
 tincoming incoming[max_incoming];
@@ -71,6 +74,7 @@ void sync_session(const tx11session& s) {
   if (state_generation == s.generation) return;
   state_generation = s.generation;
   owned_count = 0;
+  later_count = 0;  // their requestors asked on a connection that is gone
   outgoing_count = 0;
   for (int32_t i = 0; i < incoming_count; ++i) {
     tincoming& t = incoming[i];
@@ -85,7 +89,11 @@ townedselection* find_owned(Atom selection) {
   return nullptr;
 }
 
-void forget_owned(Atom selection) {
+void refuse_later(tx11session& s, Atom selection);
+
+// Ends an ownership of ours; the requests it put off are refused.
+void forget_owned(tx11session& s, Atom selection) {
+  refuse_later(s, selection);
   for (int32_t i = 0; i < owned_count; ++i)
     if (owned[i].selection == selection) {
       owned[i] = owned[--owned_count];
@@ -245,19 +253,40 @@ void send_notify(tx11session& s, const XSelectionRequestEvent& req, Atom propert
   XSendEvent(s.display, req.requestor, False, NoEventMask, &ev);
 }
 
+// Obsolete requestors name no property: the target's name serves as one.
+Atom answer_property(const XSelectionRequestEvent& req) { return req.property != None ? req.property : req.target; }
+
+void refuse_later(tx11session& s, Atom selection) {
+  int32_t kept = 0;
+  if (later_count == 0) return;
+  x11_enter(s);
+  for (int32_t i = 0; i < later_count; ++i) {
+    if (later_requests[i].selection == selection) send_notify(s, later_requests[i], None);
+    else later_requests[kept++] = later_requests[i];
+  }
+  x11_leave(s);
+  later_count = kept;
+}
+
 void answer_request(tx11session& s, const XSelectionRequestEvent& req) {
   townedselection* own = find_owned(req.selection);
-  // Obsolete requestors name no property: the target's name serves as one.
-  Atom property = req.property != None ? req.property : req.target;
+  Atom property = answer_property(req);
   tselectiondata data;
   bool ok = own != nullptr && (req.time == CurrentTime || own->time == CurrentTime || req.time >= own->time);
   if (ok) {
-    if (req.target == x11_atom(s, "TIMESTAMP"))
+    if (req.target == x11_atom(s, "TIMESTAMP")) {
       set_selection_items(data, XA_INTEGER, {static_cast<Atom>(own->time)});
-    else if (req.target == x11_atom(s, "MULTIPLE"))
+    } else if (req.target == x11_atom(s, "MULTIPLE")) {
       ok = false;  // several conversions at once are not offered
-    else
-      ok = own->convert && own->convert(req.selection, req.target, data);
+    } else {
+      const tconversion done = own->convert ? own->convert(req.selection, req.target, data) : conversion_refused;
+      // Put off: answered by x11_answer_later, or refused when too many wait already.
+      if (done == conversion_later && later_count < max_later_requests) {
+        later_requests[later_count++] = req;
+        return;
+      }
+      ok = done == conversion_given;
+    }
   }
   int64_t size = static_cast<int64_t>(data.bytes.size());
   ok = ok && data.type != None && (data.format == 8 || data.format == 16 || data.format == 32) &&
@@ -435,12 +464,13 @@ void set_selection_items(tselectiondata& data, Atom type, const std::vector<Atom
 bool x11_own_selection(tx11session& s, Atom selection, Time time, tselectionconverter convert,
                        tselectionlost lost) {
   sync_session(s);
+  refuse_later(s, selection);  // they asked for what the ownership being replaced held
   x11_enter(s);
   XSetSelectionOwner(s.display, selection, s.helper, time);
   Window owner = XGetSelectionOwner(s.display, selection);
   int32_t errors = x11_leave(s);
   if (errors || owner != s.helper) {
-    forget_owned(selection);
+    forget_owned(s, selection);
     return false;
   }
   townedselection* own = find_owned(selection);
@@ -459,7 +489,7 @@ bool x11_owns_selection(tx11session& s, Atom selection) {
   Window owner = XGetSelectionOwner(s.display, selection);
   x11_leave(s);
   if (owner == s.helper) return true;
-  forget_owned(selection);  // lost, and the notice has not come through the pump yet
+  forget_owned(s, selection);  // lost, and the notice has not come through the pump yet
   return false;
 }
 
@@ -468,10 +498,23 @@ void x11_release_selection(tx11session& s, Atom selection) {
   townedselection* own = find_owned(selection);
   if (!own) return;
   Time time = own->time;
-  forget_owned(selection);
+  forget_owned(s, selection);
   x11_enter(s);
   if (XGetSelectionOwner(s.display, selection) == s.helper) XSetSelectionOwner(s.display, selection, None, time);
   x11_leave(s);
+}
+
+void x11_answer_later(tx11session& s, Atom selection) {
+  sync_session(s);
+  // Taken out first: the converter may put a request off again, which queues it anew.
+  XSelectionRequestEvent waiting[max_later_requests];
+  int32_t count = 0, kept = 0;
+  for (int32_t i = 0; i < later_count; ++i) {
+    if (later_requests[i].selection == selection) waiting[count++] = later_requests[i];
+    else later_requests[kept++] = later_requests[i];
+  }
+  later_count = kept;
+  for (int32_t i = 0; i < count; ++i) answer_request(s, waiting[i]);
 }
 
 bool x11_read_selection(tx11session& s, Atom selection, Atom target, Time time, tselectiondata& out,
@@ -544,7 +587,7 @@ bool x11_selection_event(const XEvent& ev) {
       if (own) {
         tselectionlost lost = own->lost;
         Atom selection = own->selection;
-        forget_owned(selection);
+        forget_owned(*s, selection);
         if (lost) lost(selection);
       }
       break;

@@ -1,6 +1,6 @@
 // X11 selections on the hidden helper window of x11_session.h. Owning a selection: other
-// programs' requests for its data are answered from a converter of the owning unit, large answers
-// in INCR steps. Reading another owner's data: either waiting for it (with a time limit, answering
+// programs' requests for its data are answered from a converter of the owning unit (at once, or
+// once the data it is still making are ready), large answers in INCR steps. Reading another owner's data: either waiting for it (with a time limit, answering
 // requests that reach us meanwhile and leaving every other event queued for the pump) or in the
 // background through the event routing. Peers are not trusted: every length they state is checked
 // against max_selection_bytes before anything is kept. GUI thread only.
@@ -35,9 +35,12 @@ void set_selection_items(tselectiondata& data, Atom type, const std::vector<Atom
 
 // ---- Owning ----
 
-// Fills out with the owned selection's data converted to target; false refuses the request.
-// TIMESTAMP is answered here; TARGETS is the converter's (it should list TIMESTAMP too).
-using tselectionconverter = bool (*)(Atom selection, Atom target, tselectiondata& out);
+// What a converter did with a request: refused it, filled the answer, or put it off because its
+// data are still being made (the owner then calls x11_answer_later once they are ready).
+enum tconversion { conversion_refused, conversion_given, conversion_later };
+// Fills out with the owned selection's data converted to target, refuses the request, or puts it
+// off. TIMESTAMP is answered here; TARGETS is the converter's (it should list TIMESTAMP too).
+using tselectionconverter = tconversion (*)(Atom selection, Atom target, tselectiondata& out);
 // Called when another program took the selection away from us.
 using tselectionlost = void (*)(Atom selection);
 
@@ -49,6 +52,12 @@ bool x11_own_selection(tx11session& s, Atom selection, Time time, tselectionconv
 bool x11_owns_selection(tx11session& s, Atom selection);
 // Gives up an ownership of ours (the selection then has no owner); the lost procedure is not called.
 void x11_release_selection(tx11session& s, Atom selection);
+// At most this many requests wait for data still being made; one more is refused.
+constexpr int32_t max_later_requests = 8;
+// Asks the converter again for every request of selection that it put off, in their order, and
+// answers them (a request put off again keeps waiting). Requests put off are refused when the
+// ownership they were made under ends: the selection lost, released or taken anew.
+void x11_answer_later(tx11session& s, Atom selection);
 
 // ---- Reading ----
 

@@ -7,6 +7,7 @@
 #include <png.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -340,6 +341,47 @@ TEST(RgbaToPng, LibpngReadsBackTheSameRgbaPixels) {
   std::string pixels(PNG_IMAGE_SIZE(image), '\0');
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
   EXPECT_EQ(pixels, own_rgba);
+}
+
+// The first bytes of the zlib stream in the file's first IDAT chunk; empty without one.
+std::string first_idat_bytes(const std::string& png, size_t count) {
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = uint32_t(u8(png)[at]) << 24 | uint32_t(u8(png)[at + 1]) << 16 |
+                            uint32_t(u8(png)[at + 2]) << 8 | u8(png)[at + 3];
+    if (png.compare(at + 4, 4, "IDAT") == 0) return png.substr(at + 8, count);
+    at += 12 + size_t(length);
+  }
+  return {};
+}
+
+TEST(RgbaToPng, ALargerPictureIsMadeAtTheFastestLevelAndReadBackUnchanged) {
+  // Rows whose neighbours differ, so that every filter has work, and every opacity.
+  constexpr int32_t width = 301, height = 67;
+  std::string rgba(size_t(width) * height * 4, '\0');
+  uint32_t seed = 3;
+  for (size_t i = 0; i < rgba.size(); ++i)
+    rgba[i] = static_cast<char>(i % 4 == 3 ? i / 4 % 256 : ((seed = seed * 1103515245u + 12345u) >> 24 & 0x3f) | i % 7);
+  const std::string png = rgba_to_png(rgba, width, height);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+  image.format = PNG_FORMAT_RGBA;
+  std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  EXPECT_EQ(pixels, rgba);
+  // A zlib header's level field (the top two bits of its second byte) is 0 for the fastest
+  // compression; the default level writes 2.
+  const std::string zlib = first_idat_bytes(png, 2);
+  ASSERT_EQ(zlib.size(), 2u);
+  EXPECT_EQ(u8(zlib)[1] >> 6, 0) << "made at the fastest level";
+}
+
+TEST(RgbaToPng, ACancelledEncodingGivesNothing) {
+  const std::string pixels(size_t(64) * 64 * 4, '\x55');
+  std::atomic<bool> cancel{false};
+  EXPECT_EQ(rgba_to_png(pixels, 64, 64, &cancel), rgba_to_png(pixels, 64, 64)) << "a flag not raised changes nothing";
+  cancel.store(true);
+  EXPECT_EQ(rgba_to_png(pixels, 64, 64, &cancel), "");
 }
 
 TEST(RgbaToBmp, A32BitBottomUpV5FileWithAnOpacityMask) {

@@ -3,8 +3,12 @@
 // Edit > Export clipboard (Alt+E, E) and again through Shift+E after another program took the
 // clipboard; xclip then reads it as image/png and image/bmp, and ImageMagick finds no pixel of
 // either different from the file (compare -metric AE gives 0). The pictures are large enough
-// that both answers go out in INCR steps.
+// that both answers go out in INCR steps. A 4000 x 3000 picture's PNG is made while the program
+// goes on taking input: the answer to the test's own request comes after the program reported
+// the input sent behind the request; and the program ends cleanly while it makes one.
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +52,19 @@ class ClipboardExportRun : public ProgramTest {
     int status = 0;
     return shell_output("compare -metric AE '" + a + "' '" + b + "' null:", status);
   }
+  static bool tools_missing() {
+    return std::system("command -v xclip >/dev/null 2>&1 && command -v compare >/dev/null 2>&1") != 0;
+  }
+  // Copies the whole picture and exports it (Ctrl+A, Ctrl+C, Edit > Export clipboard).
+  static void copy_and_export(tprogramrun& run) {
+    ASSERT_TRUE(run.key(XK_a, {XK_Control_L}));
+    ASSERT_TRUE(run.key(XK_c, {XK_Control_L}));
+    // Edit > Export clipboard by its hot letter.
+    ASSERT_TRUE(run.key(XK_e, {XK_Alt_L}));
+    ASSERT_EQ(run.report().loop, "menu") << run.report();
+    ASSERT_TRUE(run.key(XK_e));
+    ASSERT_FALSE(run.report().modal) << "the menu closed; " << run.report();
+  }
   void expect_clipboard_equals(const std::string& source, const std::string& what) {
     SCOPED_TRACE(what);
     int status = 0;
@@ -66,8 +83,7 @@ class ClipboardExportRun : public ProgramTest {
 }  // namespace
 
 TEST_F(ClipboardExportRun, TheCopiedPixelsReachAnotherProgramAsPngAndBmpUnchanged) {
-  if (std::system("command -v xclip >/dev/null 2>&1 && command -v compare >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xclip or ImageMagick is not installed";
+  if (tools_missing()) GTEST_SKIP() << "xclip or ImageMagick is not installed";
   // Pixels that do not compress (so the PNG too needs INCR steps), each opacity 1..255: none fully
   // transparent, whose colour a reader may drop.
   std::vector<uint8_t> rgba(size_t(export_width) * export_height * 4);
@@ -82,13 +98,8 @@ TEST_F(ClipboardExportRun, TheCopiedPixelsReachAnotherProgramAsPngAndBmpUnchange
 
   tprogramrun run;
   ASSERT_NE(start_with_file(run, source), 0u);
-  ASSERT_TRUE(run.key(XK_a, {XK_Control_L}));
-  ASSERT_TRUE(run.key(XK_c, {XK_Control_L}));
-  // Edit > Export clipboard by its hot letter.
-  ASSERT_TRUE(run.key(XK_e, {XK_Alt_L}));
-  ASSERT_EQ(run.report().loop, "menu") << run.report();
-  ASSERT_TRUE(run.key(XK_e));
-  ASSERT_FALSE(run.report().modal) << "the menu closed; " << run.report();
+  copy_and_export(run);
+  if (HasFatalFailure()) return;
   expect_clipboard_equals(source, "Edit > Export clipboard");
 
   // Another program takes the clipboard (xclip serves the text until it loses it, and then ends);
@@ -107,4 +118,66 @@ TEST_F(ClipboardExportRun, TheCopiedPixelsReachAnotherProgramAsPngAndBmpUnchange
   ASSERT_TRUE(run.key(XK_e, {XK_Shift_L}));
   expect_clipboard_equals(source, "Shift+E");
   run.quit_with_ctrl_q();
+}
+
+TEST_F(ClipboardExportRun, ALargePicturesPngIsMadeWhileTheProgramTakesInput) {
+  if (tools_missing()) GTEST_SKIP() << "xclip or ImageMagick is not installed";
+  // Smooth colours with some grain, as a photograph has; opacity 1..255.
+  constexpr int width = 4000, height = 3000;
+  std::vector<uint8_t> rgba(size_t(width) * height * 4);
+  uint32_t seed = 777;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const uint32_t grain = seed >> 24;
+      uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+      p[0] = uint8_t(x * 255 / (width - 1) ^ (grain & 7));
+      p[1] = uint8_t(y * 255 / (height - 1) ^ (grain >> 3 & 7));
+      p[2] = uint8_t((x + y) / 28 + (grain >> 6));
+      p[3] = uint8_t(255 - (grain & 31) - (x % 97 == 0 ? 200 : 0));
+    }
+  const std::string source = dir.file("large.png");
+  write_file_bytes(source, make_png_rgba(width, height, rgba));
+  rgba = {};
+
+  tprogramrun run;
+  ASSERT_NE(start_with_file(run, source), 0u);
+  copy_and_export(run);
+  if (HasFatalFailure()) return;
+
+  // The test asks for the PNG itself, so that it sees when the answer comes, and sends a mark
+  // behind the request: the program must take it, and report, before the answer.
+  Display* d = session.display;
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  const Atom png = XInternAtom(d, "image/png", False);
+  const Window requestor = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  auto ask_for_png = [&] {
+    XConvertSelection(d, clipboard, png, XInternAtom(d, "GAVRO_TEST_PNG", False), requestor, CurrentTime);
+    XFlush(d);
+  };
+  XEvent answer;
+  bool came = false;
+  auto answered = [&] {
+    XSync(d, False);
+    came = came || XCheckTypedWindowEvent(d, requestor, SelectionNotify, &answer) == True;
+    return came;
+  };
+  ask_for_png();
+  ASSERT_TRUE(run.settle("a mark sent behind the request for the PNG"));
+  EXPECT_FALSE(answered()) << "the program answered the request before it took the input behind it: it made the "
+                              "PNG on the thread that takes the input";
+  ASSERT_TRUE(wait_until(answered)) << "the PNG is made in the end";
+  EXPECT_NE(answer.xselection.property, None) << "the PNG was refused";
+  // The same file reaches another program with every pixel unchanged.
+  read_clipboard("image/png", dir.file("read.png"));
+  EXPECT_EQ(differing_pixels(source, dir.file("read.png")), "0");
+
+  // Exported again (a new PNG to make) and asked for, the program ends cleanly however far the
+  // PNG has come.
+  ASSERT_TRUE(run.key(XK_e, {XK_Shift_L}));
+  came = false;
+  ask_for_png();
+  ASSERT_TRUE(run.settle("the second request"));
+  run.quit_with_ctrl_q();
+  XDestroyWindow(d, requestor);
 }
