@@ -7,6 +7,7 @@
 // clicks go in through the event pump as a user gives them, to the dialog's own loop or to the
 // main loop's own key and button steps, so a new dialog is walked without a new row here.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "app/run/startup_hooks.h"
 #include "app/ui/progress.h"
 #include "gui/controls/object_reader.h"
+#include "gui/surface/gui_settings.h"
 #include "gui/windows/idle_tasks.h"
 #include "gui/windows/mouse.h"
 #include "image/documents/image_close.h"
@@ -34,6 +36,8 @@
 #include "render/canvas/image_window.h"
 #include "support/event_script.h"
 #include "support/forget_input.h"
+#include "support/kept_globals.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -47,7 +51,10 @@ struct tkeysrun {
   int32_t buttons = 0;          // shown push buttons
   int32_t focus = 0;            // the focused one (1-based), 0 none
   bool focus_marked_default = false, any_marked_default = false;
-  int32_t focus_x = 0, focus_y = 0;  // the middle of the focused button on the screen
+  // The button Return is to take: the focused one, or in a window without a focus (a tool window
+  // running as a dialog) the first one marked as the default one; and its middle on the screen.
+  bool has_default = false;
+  int32_t default_x = 0, default_y = 0;
   bool closed_by_input = false;  // the key or the click alone closed it
   bool rescued = false;          // it had to be closed by the walk
   std::string after;             // the program's state once everything settled (keys_program_state)
@@ -112,12 +119,13 @@ void keys_take_dialog(int32_t w) {
     if (h.type != ot_plain_button && h.type != ot_button && h.type != ot_state_button) return true;
     ++n;
     const bool marked = (h.flags & 1) != 0;
-    run.any_marked_default |= marked;
-    if (n == r.focus_button) {
-      run.focus_marked_default = marked;
-      run.focus_x = (h.x1 + h.x2) / 2;
-      run.focus_y = (h.y1 + h.y2) / 2;
+    if (n == r.focus_button) run.focus_marked_default = marked;
+    if (n == r.focus_button || (r.focus_button == 0 && marked && !run.any_marked_default)) {
+      run.has_default = true;
+      run.default_x = (h.x1 + h.x2) / 2;
+      run.default_y = (h.y1 + h.y2) / 2;
     }
+    run.any_marked_default |= marked;
     return true;
   });
   run.buttons = n;
@@ -128,7 +136,7 @@ void keys_give_input() {
   switch (keys_watch.input) {
     case tkeysinput::escape: script_key(SDLK_ESCAPE); break;
     case tkeysinput::enter: script_key(SDLK_RETURN, 13); break;
-    case tkeysinput::click: script_click(keys_watch.run.focus_x, keys_watch.run.focus_y); break;
+    case tkeysinput::click: script_click(keys_watch.run.default_x, keys_watch.run.default_y); break;
   }
   keys_watch.passes = 0;
 }
@@ -278,6 +286,13 @@ class DialogKeys : public WiredDesktop {
     if (HasFatalFailure()) return;
     kept_tasks = idle_tasks;
     kept_task_count = idle_task_count;
+    // What the dialogs' OK writes (a saved picture, a gallery, settings) goes to a home of the
+    // test's own, the working folder and the file selector's folder too.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) tkeptenvironment::set(name, nullptr);
+    tkeptenvironment::set("HOME", home.path.c_str());
+    ASSERT_EQ(chdir(home.path.c_str()), 0);
+    kept.keep(file_selector_dir);
+    file_selector_dir = home.path;
     // The start-up's set-ups, its plug-ins, the render road and the effects' supervision, and the
     // picture commands it installs, as the program runs them.
     set_up_units();
@@ -298,6 +313,8 @@ class DialogKeys : public WiredDesktop {
   }
   std::vector<tidletask> kept_tasks;
   int32_t kept_task_count = 0;
+  tkeptenvironment kept_environment{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+  ttempdir home;
 
   static void close_everything() {
     for (int32_t i = 1; i <= image_slot_count; ++i)
@@ -397,14 +414,14 @@ TEST_F(DialogKeys, EveryDialogOfTheMenusTakesReturnAsItsDefaultButtonAndEscAsCan
     if (!keys_listed(keys_acting_first, item.path)) {
       EXPECT_EQ(escape.after, untouched) << "\"" << escape.title << "\": Esc changed something";
     }
-    if (escape.focus == 0) continue;
-    EXPECT_TRUE(escape.focus_marked_default || !escape.any_marked_default)
+    EXPECT_TRUE(escape.focus == 0 || escape.focus_marked_default || !escape.any_marked_default)
         << "\"" << escape.title << "\": Return takes a button that is not the default one";
+    if (!escape.has_default) continue;
     const tkeysrun click = run(item, tkeysinput::click);
     const tkeysrun enter = run(item, tkeysinput::enter);
     EXPECT_EQ(enter.closed_by_input, click.closed_by_input)
         << "\"" << enter.title << "\": Return " << (enter.closed_by_input ? "closed" : "left open")
-        << " the dialog, a click on its focused button " << (click.closed_by_input ? "closed" : "left open") << " it";
+        << " the dialog, a click on its default button " << (click.closed_by_input ? "closed" : "left open") << " it";
     EXPECT_EQ(enter.outcome, click.outcome) << "\"" << enter.title << "\": Return did not do what its default button does";
   }
   // The walk reaches the dialogs, those that run a loop of their own among them.
