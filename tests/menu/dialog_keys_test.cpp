@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/run/main_loop.h"
+#include "app/run/main_loop_hooks.h"
 #include "app/run/main_loop_internal.h"
 #include "app/run/startup.h"
 #include "app/run/startup_hooks.h"
@@ -27,13 +28,16 @@
 #include "gui/windows/idle_tasks.h"
 #include "gui/windows/mouse.h"
 #include "image/documents/image_close.h"
+#include "os/memory.h"
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
+#include "menu/menu_commands.h"
 #include "menu_fixture.h"
 #include "os/event_pump.h"
 #include "plugins/host/plugin_registry.h"
 #include "plugins/host/plugin_setup.h"
 #include "render/canvas/image_window.h"
+#include "render/overlays/guides.h"
 #include "support/event_script.h"
 #include "support/forget_input.h"
 #include "support/kept_globals.h"
@@ -42,7 +46,7 @@
 namespace {
 
 // What a user gives the dialog.
-enum class tkeysinput { escape, enter, click };
+enum class tkeysinput { escape, enter, click, cancel };
 
 // What one run of an item saw.
 struct tkeysrun {
@@ -55,6 +59,9 @@ struct tkeysrun {
   // running as a dialog) the first one marked as the default one; and its middle on the screen.
   bool has_default = false;
   int32_t default_x = 0, default_y = 0;
+  // The button that cancels ("Cancel", or "Close" where that is the one way out) and its middle.
+  bool has_cancel = false;
+  int32_t cancel_x = 0, cancel_y = 0;
   bool closed_by_input = false;  // the key or the click alone closed it
   bool rescued = false;          // it had to be closed by the walk
   std::string after;             // the program's state once everything settled (keys_program_state)
@@ -126,6 +133,14 @@ void keys_take_dialog(int32_t w) {
       run.default_y = (h.y1 + h.y2) / 2;
     }
     run.any_marked_default |= marked;
+    // The caption follows the procedures the type holds.
+    const uint8_t* caption = h.payload + (h.type == ot_plain_button ? 0 : h.type == ot_button ? 1 : 2) * sizeof(void*);
+    const std::string text(reinterpret_cast<const char*>(caption + 1), caption[0]);
+    if (!run.has_cancel && (text == "Cancel" || text == "Close")) {
+      run.has_cancel = true;
+      run.cancel_x = (h.x1 + h.x2) / 2;
+      run.cancel_y = (h.y1 + h.y2) / 2;
+    }
     return true;
   });
   run.buttons = n;
@@ -137,6 +152,7 @@ void keys_give_input() {
     case tkeysinput::escape: script_key(SDLK_ESCAPE); break;
     case tkeysinput::enter: script_key(SDLK_RETURN, 13); break;
     case tkeysinput::click: script_click(keys_watch.run.default_x, keys_watch.run.default_y); break;
+    case tkeysinput::cancel: script_click(keys_watch.run.cancel_x, keys_watch.run.cancel_y); break;
   }
   keys_watch.passes = 0;
 }
@@ -240,24 +256,49 @@ std::string keys_program_state(bool exact) {
 
 // ---- The menus ----
 
+// The pictures the items are chosen on: the plain one, then one that enables the items it greys
+// (frames, a layer with a live effect and a mask, a guide, a selection). An item is walked in the
+// first picture that enables it.
+struct tkeysstate {
+  const char* name;
+  void (*make)(int32_t image);  // nil: the plain picture
+};
+const tkeysstate keys_states[] = {
+    {"a picture of two layers", nullptr},
+    {"an animation whose current layer has a live effect and a mask, a guide and a selection",
+     [](int32_t image) {
+       image_table[image].animation = -1;
+       tlayerrecord& l = *image_layer(image, image_table[image].current_layer);
+       mem_alloc(l.effects, int64_t{sizeof(teffectrecord)});
+       l.effects[0] = teffectrecord{};
+       l.effects[0].kind = 5;
+       l.effects[0].enabled = -1;
+       l.effect_count = 1;
+       call_hook(menu_commands.addlayermask, 255);
+       append_guide(image, 1, 10);
+       call_hook(selectall_hook, image);
+     }},
+};
+
 struct tkeysitem {
-  int32_t menu;  // index into all_menus
+  int32_t state;  // index into keys_states
+  int32_t menu;   // index into all_menus
   int32_t id;
   std::string path;  // "Image > Adjust > Posterize"
 };
 
-void keys_enabled_items(int32_t menu, const std::string& path, const tmenurecord* m, const tmenutree& tree,
-                   std::vector<tkeysitem>& out) {
+void keys_enabled_items(int32_t state, int32_t menu, const std::string& path, const tmenurecord* m,
+                        const tmenutree& tree, std::vector<tkeysitem>& out) {
   for (int32_t n = 0; n < m->count; ++n) {
     const tmenuitemrecord& it = m->items[n];
     const std::string here = path + " > " + it.caption.str();
     if (it.submenu) {
-      keys_enabled_items(menu, here, it.submenu, tree, out);
+      keys_enabled_items(state, menu, here, it.submenu, tree, out);
       continue;
     }
     if (it.flags & (mi_separator | mi_greyed)) continue;
     const auto action = tree.actions.find(it.id);
-    if (action != tree.actions.end() && action->second) out.push_back({menu, it.id, here});
+    if (action != tree.actions.end() && action->second) out.push_back({state, menu, it.id, here});
   }
 }
 
@@ -265,12 +306,15 @@ void keys_enabled_items(int32_t menu, const std::string& path, const tmenurecord
 // world outside it.
 const char* const keys_left_out[][2] = {
     {"File > Exit", "ends the program"},
+    {"Animation > Preview > Play", "plays the frames on the screen until a key or a click, in a loop that only polls"},
 };
 
 // Commands that act before their dialog opens, so that Esc (as Cancel) leaves what the command
 // did: it must still close the dialog.
 const char* const keys_acting_first[][2] = {
     {"Layer > New fill layer > Color", "makes the layer; the picker only chooses its colour (Cancel: the foreground)"},
+    {"Edit > Transform > Resize", "lifts the selection into a layer of its own; the dialog only resizes that"},
+    {"Edit > Transform > Rotate", "lifts the selection into a layer of its own; the dialog only turns that"},
 };
 
 template <size_t n>
@@ -304,6 +348,8 @@ class DialogKeys : public WiredDesktop {
     open_image_proc = startup_hooks.image_open;
     save_image_proc = startup_hooks.image_save_nrm;
     tablet_reader_hook = keys_pump_hook;
+    desktop = {current_workspace, place_fit_once, place_scale_x, place_scale_y, desktop_area, maximize_area,
+               maximize_right_limit};
   }
   void TearDown() override {
     close_everything();
@@ -313,21 +359,36 @@ class DialogKeys : public WiredDesktop {
   }
   std::vector<tidletask> kept_tasks;
   int32_t kept_task_count = 0;
+  struct {
+    int32_t workspace, fit_once;
+    float scale_x, scale_y;
+    decltype(desktop_area) area;
+    decltype(maximize_area) maximize;
+    int32_t right_limit;
+  } desktop{};
   tkeptenvironment kept_environment{"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
   ttempdir home;
 
-  static void close_everything() {
+  // Closes every picture and window and puts the desktop's placement back as the walk began, so
+  // that what one item left (a layout loaded, a workspace, a scale) does not move the next.
+  void close_everything() {
     for (int32_t i = 1; i <= image_slot_count; ++i)
       if (image_record(i)) free_image(i);
     clear_window_table();
     active_window = 0;
     current_image = 0;
+    current_workspace = desktop.workspace;
+    place_fit_once = desktop.fit_once;
+    place_scale_x = desktop.scale_x, place_scale_y = desktop.scale_y;
+    desktop_area = desktop.area;
+    maximize_area = desktop.maximize;
+    maximize_right_limit = desktop.right_limit;
     forget_input();
     scripted_events.clear();
   }
 
-  // A fresh picture: 40 x 30 RGB, a ramp on its background and a second layer, a selection.
-  int32_t fresh_picture() {
+  // A fresh picture: 40 x 30 RGB, a ramp on its background and a second layer, in the state.
+  int32_t fresh_picture(int32_t state) {
     close_everything();
     const int32_t image = new_image_window(40, 30, color_model_rgb, 72.0f);
     EXPECT_NE(image, 0);
@@ -345,6 +406,7 @@ class DialogKeys : public WiredDesktop {
     add_full_layer(image);
     current_image = image;
     active_window = r.window;
+    if (keys_states[state].make) keys_states[state].make(image);
     undo_clear(image);
     keys_fresh_layers.clear();
     for (int32_t l = 1; l <= r.layer_count; ++l) keys_fresh_layers.push_back(keys_rows_hash(image, l, r));
@@ -354,7 +416,7 @@ class DialogKeys : public WiredDesktop {
   // Chooses the item on a fresh picture with the input given to the dialog it opens; the
   // commands that leave their dialog to the main loop get the loop's own key and button steps.
   tkeysrun run(const tkeysitem& item, tkeysinput input) {
-    fresh_picture();
+    fresh_picture(item.state);
     build(all_menus[item.menu].builder);
     keys_watch = tkeyswatch{};
     keys_watch.input = input;
@@ -393,17 +455,23 @@ class DialogKeys : public WiredDesktop {
 }  // namespace
 
 TEST_F(DialogKeys, EveryDialogOfTheMenusTakesReturnAsItsDefaultButtonAndEscAsCancel) {
-  fresh_picture();
   std::vector<tkeysitem> items;
-  for (int32_t m = 0; m < int32_t(std::size(all_menus)); ++m) {
-    build(all_menus[m].builder);
-    keys_enabled_items(m, all_menus[m].title, top, tree, items);
+  std::set<std::string> listed_paths;
+  for (int32_t state = 0; state < int32_t(std::size(keys_states)); ++state) {
+    fresh_picture(state);
+    for (int32_t m = 0; m < int32_t(std::size(all_menus)); ++m) {
+      build(all_menus[m].builder);
+      std::vector<tkeysitem> found;
+      keys_enabled_items(state, m, all_menus[m].title, top, tree, found);
+      for (const tkeysitem& item : found)
+        if (listed_paths.insert(item.path).second) items.push_back(item);
+    }
   }
   std::set<std::string> walked;
   for (const tkeysitem& item : items) {
     if (keys_listed(keys_left_out, item.path)) continue;
-    SCOPED_TRACE(item.path);
-    const std::string untouched = (fresh_picture(), keys_program_state(true));
+    SCOPED_TRACE(item.path + " on " + keys_states[item.state].name);
+    const std::string untouched = (fresh_picture(item.state), keys_program_state(true));
     const tkeysrun escape = run(item, tkeysinput::escape);
     if (!escape.opened) continue;
     walked.insert(escape.title);
@@ -411,8 +479,13 @@ TEST_F(DialogKeys, EveryDialogOfTheMenusTakesReturnAsItsDefaultButtonAndEscAsCan
                 escape.focus);
     std::fflush(stdout);
     EXPECT_TRUE(escape.closed_by_input) << "\"" << escape.title << "\": Esc left it open";
-    if (!keys_listed(keys_acting_first, item.path)) {
-      EXPECT_EQ(escape.after, untouched) << "\"" << escape.title << "\": Esc changed something";
+    if (escape.has_cancel) {
+      // Where there is no Cancel, Esc does what the close box does (a question's No may go on).
+      const tkeysrun cancel = run(item, tkeysinput::cancel);
+      EXPECT_EQ(escape.after, cancel.after) << "\"" << escape.title << "\": Esc did not do what Cancel does";
+      if (!keys_listed(keys_acting_first, item.path)) {
+        EXPECT_EQ(escape.after, untouched) << "\"" << escape.title << "\": Esc changed something";
+      }
     }
     EXPECT_TRUE(escape.focus == 0 || escape.focus_marked_default || !escape.any_marked_default)
         << "\"" << escape.title << "\": Return takes a button that is not the default one";
@@ -427,6 +500,6 @@ TEST_F(DialogKeys, EveryDialogOfTheMenusTakesReturnAsItsDefaultButtonAndEscAsCan
   // The walk reaches the dialogs, those that run a loop of their own among them.
   EXPECT_GT(walked.size(), 60u);
   for (const char* title : {"Posterize", "Adjust brightness and contrast", "Effect Explorer", "Adjust levels",
-                            "Live effects", "New file", "Open file...", "Rotate"})
+                            "Live effects", "New file", "Open file...", "Rotate", "Frame timing"})
     EXPECT_TRUE(walked.count(title)) << "\"" << title << "\" was not walked";
 }
