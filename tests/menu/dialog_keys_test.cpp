@@ -1,11 +1,15 @@
-// Every dialog the menus open takes the keys every dialog takes: Return does what a click on its
-// focused push button does (the button marked as the default one, where it has one), and Esc
-// closes it as Cancel does, leaving the pictures, their history and the open windows as they were.
-// The dialogs are not listed by hand: every enabled item of every menu is chosen on a fresh
-// picture, and a window that opens while its command runs a loop of its own, or a modal or
-// dialog-like window that the command leaves to the main loop, is a dialog. The keys and the
-// clicks go in through the event pump as a user gives them, to the dialog's own loop or to the
-// main loop's own key and button steps, so a new dialog is walked without a new row here.
+// Every dialog the menus open takes the keys every dialog takes. Return does what a click on its
+// default button does (the focused push button, which must be the one marked as the default where
+// one is marked; in a dialog without a focus, the marked one): the same pictures, history and
+// windows afterwards, the dialog closed alike. Esc closes it and does what its Cancel button does,
+// and where that changes nothing Esc changes nothing; a dialog without a Cancel (a question's Yes
+// and No) only has to close. The dialogs are not listed by hand: every enabled item of every menu
+// is chosen on a fresh picture (a plain one, then one that enables what the plain one greys), and
+// a window that opens while its command runs a loop of its own, or a modal or dialog-like window
+// that the command leaves to the main loop, is a dialog. The keys and the clicks go in through the
+// event pump as a user gives them, to the dialog's own loop or to the main loop's own key and
+// button steps, so a new dialog is walked without a new row here. Each dialog is opened four
+// times: Esc, a click on Cancel, a click on the default button, Return.
 #include <SDL.h>
 #include <unistd.h>
 
