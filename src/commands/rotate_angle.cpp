@@ -43,7 +43,7 @@ namespace {
 
 constexpr int32_t square = 64;
 constexpr int32_t object_ok = 1, object_cancel = 2, object_less = 3, object_more = 4;
-constexpr int32_t key_escape = 27;
+constexpr int32_t key_escape = 27, rotate_key_return = 13, rotate_key_enter = 271;
 constexpr float pi_single = 3.14159265358979f;
 
 float radians_of(float degrees) { return pi_single * degrees / 180.0f; }
@@ -126,8 +126,13 @@ tending rotate_step() {
   run_idle_tasks();
   track_hover(-1);
   if (quit_requested || !window_in_use(rotate_window)) return tending::cancel;
-  while (key_pending())
-    if (read_key() == key_escape) return tending::cancel;
+  // A tool window has no focused button, so the keys are read here: Return takes OK, the button
+  // marked as the default one, and Esc Cancel, as in every dialog.
+  while (key_pending()) {
+    const int32_t key = read_key();
+    if (key == key_escape) return tending::cancel;
+    if (key == rotate_key_return || key == rotate_key_enter) return tending::apply;
+  }
   if (take_click(3)) {
     while (mouse_button(3) && !quit_requested) processmessages();
     return tending::cancel;
@@ -137,6 +142,9 @@ tending rotate_step() {
   if (!mouse_in_rect(w.x1, w.y1, w.x2, w.y2)) return tending::going;
   rotate_box_hide();
   click_window(rotate_window);
+  // The Return or Esc that ended the angle's edit confirms or cancels at once.
+  if (edit_return_key.symbol != 0) return tending::apply;
+  if (edit_escape_key.symbol != 0) return tending::cancel;
   switch (activated_object) {
     case object_ok: return tending::apply;
     case object_cancel: return tending::cancel;

@@ -2,7 +2,8 @@
 // scripted input (gui/controls/object_fixture.h), the interface font, the pop-up menus' set-up and
 // the menu bar's shortcut words, every hook and the bar's tables put back as they were when the test
 // ends; with helpers that find an item of a built menu tree by its
-// command number and run its action; and the same desktop after the program's own set-ups.
+// command number and run its action; the bar's menus with their builders; and the same desktop
+// after the program's own set-ups.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,12 +17,25 @@
 #include "gui/text/font.h"
 #include "image/records/images.h"
 #include "menu/menu_build.h"
+#include "menu/menu_builders.h"
 #include "menu/menubar.h"
 #include "os/hooks.h"
 #include "program/composition_root.h"
 #include "support/build_files.h"
 #include "support/render_fixture.h"
 #include "support/tempdir.h"
+
+// The eleven menus of the bar with their builders, in the bar's order.
+struct tmenu {
+  const char* title;
+  tmenurecord* (*builder)(tmenutree&);
+};
+inline const tmenu all_menus[] = {{"File", build_file_menu},       {"Edit", build_edit_menu},
+                                  {"Image", build_image_menu},     {"Animation", build_animation_menu},
+                                  {"Layer", build_layer_menu},     {"Effects", build_effects_menu},
+                                  {"Select", build_select_menu},   {"Settings", build_settings_menu},
+                                  {"Window", build_window_menu},   {"Help", build_help_menu},
+                                  {"Bug report", build_bug_report_menu}};
 
 class MenuDesktop : public ObjectDesktop {
  protected:

@@ -57,18 +57,6 @@
 
 namespace {
 
-using tbuilder = tmenurecord* (*)(tmenutree&);
-struct tmenu {
-  const char* title;
-  tbuilder builder;
-};
-const tmenu all_menus[] = {{"File", build_file_menu},       {"Edit", build_edit_menu},
-                           {"Image", build_image_menu},     {"Animation", build_animation_menu},
-                           {"Layer", build_layer_menu},     {"Effects", build_effects_menu},
-                           {"Select", build_select_menu},   {"Settings", build_settings_menu},
-                           {"Window", build_window_menu},   {"Help", build_help_menu},
-                           {"Bug report", build_bug_report_menu}};
-
 // Menu ids of the Layer menu.
 constexpr int32_t layer_remove = 4, clear_all_effects = 115, edit_text = 201, add_mask_show_all = 301,
                   disable_mask = 402, move_up = 602, move_down = 603, horizontal_flip = 507;
@@ -238,7 +226,7 @@ TEST_F(WiredMenus, EveryKeyAMenuShowsIsTakenByTheMainLoop) {
 TEST_F(WiredMenus, ItemsWhoseOwnersAreBuiltActWhenChosen) {
   struct tcase {
     const char* what;
-    tbuilder menu;
+    tmenurecord* (*menu)(tmenutree&);
     int32_t id;
     std::function<void(int32_t image)> before;        // the state the item needs
     std::function<bool(int32_t image)> changed;       // what choosing it must have done

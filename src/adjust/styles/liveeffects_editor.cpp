@@ -123,8 +123,8 @@ void liveeffects_close(bool cancel) {
   waitwhilerender(e.image);
 }
 
-// The editor's own modal loop: idle tasks, clicks into the window, Esc as its close box; a request
-// to end the program cancels it and stays set for the main loop.
+// The editor's own modal loop: idle tasks, clicks into the window, the dialog's keys with Esc as
+// Cancel; a request to end the program cancels it and stays set for the main loop.
 void liveeffects_run(int32_t window) {
   const tpumploop pumping("liveeffects");
   forget_unseen_clicks();
@@ -142,10 +142,14 @@ void liveeffects_run(int32_t window) {
     if (take_click(1) && window_at(mouse_x, mouse_y) == window) click_window(window);
     if (!window_in_use(window)) return;
     liveeffects_flush();
-    if (key_pending() && read_key() == liveeffects_esc && window_table[window].close_proc) {
-      window_table[window].close_proc();
+    if (!key_pending()) continue;
+    // The close box keeps the edits, as OK does; Esc takes them back, as Cancel does.
+    const int32_t key = read_key();
+    if (key == liveeffects_esc) {
+      liveeffects_cancel();
       return;
     }
+    dialog_key(window, key, ctrl_down());
   }
 }
 

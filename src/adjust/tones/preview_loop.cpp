@@ -1,5 +1,6 @@
 // The adjustment dialogs' modal loop: it watches the dialog's values, runs the preview's passes
-// while it polls for input, and hands clicks, the wheel, hovering and Esc to the windows.
+// while it polls for input, and hands clicks, the wheel, hovering and the dialog's keys to the
+// windows.
 #include "adjust/tones/live_preview.h"
 #include "app/run/main_loop_hooks.h"
 #include "gui/interaction/dispatch.h"
@@ -16,8 +17,6 @@
 #include "render/overlays/ants.h"
 
 namespace {
-
-constexpr int32_t preview_loop_esc = 27;
 
 // Waits for the next thing to do: pumps once without blocking while a pass has rows left (and runs
 // the next band), else sleeps until input arrives. Ticks alone advance the marching ants and wait on.
@@ -62,8 +61,9 @@ void preview_loop_wheel() {
   mouse_wheel = 0;
 }
 
-// Esc closes the dialog as its close box does; every other key is dropped. True when it closed.
-// A request to end the program cancels the dialog too and stays set for the main loop.
+// A key goes to the dialog as in every dialog (dialog_key: Return on the focused button, Esc as
+// the close box); any other key is dropped. True when the dialog closed. A request to end the
+// program cancels the dialog too and stays set for the main loop.
 bool preview_loop_keys(int32_t window) {
   if (quit_requested) {
     if (window_in_use(window) && window_table[window].close_proc) window_table[window].close_proc();
@@ -71,10 +71,9 @@ bool preview_loop_keys(int32_t window) {
     return true;
   }
   if (!key_pending()) return false;
-  if (read_key() != preview_loop_esc) return false;
-  if (window_in_use(window) && window_table[window].close_proc) window_table[window].close_proc();
-  else close_window(window);
-  return true;
+  const int32_t key = read_key();
+  dialog_key(window, key, ctrl_down());
+  return !window_in_use(window);
 }
 
 void preview_loop_click(int32_t window) {

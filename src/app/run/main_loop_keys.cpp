@@ -32,41 +32,11 @@ bool dismiss_message_window() {
   return false;
 }
 
-// A click 3 pixels inside the focused push button's top-left corner, as the user would make it.
-void click_focused_button(int32_t window) {
-  const twinrecord& w = window_table[window];
-  click_window_at(window, w.x1 + w.focus_x + 3, w.y1 + w.focus_y + 3);
-}
-
-// Step 2, for a dialog-like active window; true when the key was used.
+// Step 2, for the active window: the keys every dialog takes (dialog_key); true when the key was
+// used. A key procedure takes from them only the keys it lists, so a window whose procedure only
+// scrolls (the Effect Explorer, the text viewer) still closes on Esc.
 bool focus_keys(int32_t key, int32_t modifiers) {
-  const int32_t window = active_window;
-  if (!window_in_use(window)) return false;
-  twinrecord& w = window_table[window];
-  if ((w.flags & (wf_tool | wf_no_focus)) || w.key_proc) return false;
-  const bool has_buttons = w.button_count > 0;
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      if ((modifiers & key_ctrl) || !has_buttons || w.focus_button < 1) return false;
-      click_focused_button(window);
-      return true;
-    case SDLK_ESCAPE:
-      close_window_by_key(window);
-      return true;
-    case SDLK_RIGHT:
-    case SDLK_LEFT: {
-      if (!has_buttons) return false;
-      const int32_t step = key == SDLK_RIGHT ? 1 : -1;
-      int32_t focus = w.focus_button + step;
-      if (focus < 1) focus = 1;
-      if (focus > w.button_count) focus = w.button_count;
-      w.focus_button = focus;
-      redraw_window(window);
-      return true;
-    }
-    default: return false;
-  }
+  return dialog_key(active_window, key, (modifiers & key_ctrl) != 0);
 }
 
 bool exit_key(int32_t key, int32_t modifiers) {

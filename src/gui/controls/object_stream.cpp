@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gui/controls/object_stream.h"
+#include "gui/controls/object_reader.h"
 #include "gui/controls/object_stream_internal.h"
 #include "gui/windows/window_table.h"
 #include "os/bytes.h"
@@ -107,16 +108,36 @@ void object_end_record() {
       static_cast<uint8_t>(object_buffer_length - record_start - object_header_size);
 }
 
+namespace {
+
+// The push button Return takes at first: the first shown one marked as the default button (flag
+// 1, its caption bold), so that a dialog whose first button is a small helper (Replace color's
+// "+" that picks a colour off the screen) still confirms on Return; otherwise the one given.
+int32_t stream_default_button(int32_t window, int32_t otherwise) {
+  tobjectwalk walk;
+  object_walk_begin(walk, window);
+  while (object_walk_next_shown(walk)) {
+    const uint8_t type = walk.header.type;
+    const bool push = type == ot_plain_button || type == ot_button || type == ot_state_button;
+    if (push && (walk.header.flags & 1)) return walk.button_number;
+  }
+  return otherwise;
+}
+
+}  // namespace
+
 void end_objects(int32_t window) {
   object_begin_record(0, 0, 0, 0, 0, 0);
   object_end_record();
   if (window_in_use(window)) {
     twinrecord& w = window_table[window];
+    const bool first_stream = w.objects == nullptr;
     mem_free(w.objects);
     mem_alloc(w.objects, object_buffer_length);
     std::memcpy(w.objects, object_buffer, static_cast<size_t>(object_buffer_length));
     w.object_length = object_buffer_length;
     w.has_title_tabs = title_tabs_flag;
+    if (first_stream && w.focus_button == 1) w.focus_button = stream_default_button(window, 1);
   }
   mem_free(object_buffer);
   object_buffer_length = 0;

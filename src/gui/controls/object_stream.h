@@ -130,7 +130,9 @@ extern int32_t title_tabs_flag;           // -1 while the stream being built hol
 void begin_objects();
 // Appends the end record, gives the window a block of exactly the stream's length (freeing a
 // stream it still had), sets its title-tab flag and frees the buffer. For a window that is not in
-// use the stream is dropped.
+// use the stream is dropped. A window's first stream moves the focus that create_window gave to
+// push button 1 onto the first shown push button marked as the default one (flag 1), so that
+// Return takes the default button wherever it stands in the stream; a later stream keeps the focus.
 void end_objects(int32_t window);
 
 // Writer primitives: each appends one field at the end of the buffer.

@@ -153,8 +153,9 @@ void key_step() {
   last_action = get_ticks();
   const bool ctrl = (modifiers & (mod_left_ctrl | mod_right_ctrl)) != 0;
   const int32_t n = file_list_count(), s = file_list_selected;
-  if ((symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER) && s >= 1 && s <= n &&
-      !file_list[static_cast<size_t>(s - 1)].folder) {
+  const bool on_folder = s >= 1 && s <= n && file_list[static_cast<size_t>(s - 1)].folder;
+  if ((symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER) && !on_folder) {
+    // On a file, or with no row chosen (the name field's text), Return is the default button.
     finish_with_ok();
   } else if (symbol == SDLK_ESCAPE) {
     cancel();

@@ -63,8 +63,19 @@ bool hit_title_button(int32_t window, int32_t x, int32_t y, int32_t bx1, int32_t
 // window takes that number next); a window without one is closed plainly. event_window and
 // close_button_window name the window for the procedure.
 void close_window_by_key(int32_t window);
+// True when the window takes the key as every dialog does, whichever loop runs it: Return and
+// keypad Enter while a push button has the focus, Esc, and Left and Right while it has push
+// buttons. Tool windows, windows marked wf_no_focus, and keys the window's key procedure asked for
+// itself (add_window_key) are left alone; a key procedure that only scrolls takes nothing from them.
+bool dialog_takes_key(int32_t window, int32_t key);
+// Acts on such a key: Return or keypad Enter without Ctrl presses the focused push button (a click
+// 3 pixels inside its top-left corner), Esc closes the window as its close box does
+// (close_window_by_key), Left and Right move the focus within the push buttons and redraw. True
+// when the key was used. Every loop that runs a dialog hands its keys here, so that a dialog takes
+// its keys alike under the main loop and under a loop of its own.
+bool dialog_key(int32_t window, int32_t key, bool ctrl);
 // Runs the window modally until it is closed: idle tasks, hover tracking, bubble help and clicks
-// for this window only; keys are read and dropped.
+// for this window only; its keys go to dialog_key.
 void run_window(int32_t window);
 // click_window with the mouse put, for the call, on the point the painter stored for the window's
 // auto_click object.

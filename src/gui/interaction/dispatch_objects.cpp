@@ -80,32 +80,22 @@ void begin_field_edit() {
   edit_escape_key = {};
 }
 
-// A window whose loop acts on Return and Esc itself: a dialog under the main loop, or one running
-// its own loop. Tool windows and windows that take keys themselves leave those keys to the edit.
-bool keys_reach_loop(const twinrecord& w) { return !(w.flags & (wf_tool | wf_no_focus)) && !w.key_proc; }
-
 // An edit that Return ended: in a window where Return presses the focused push button (a dialog
-// under the main loop, or one running its own loop), the key goes back to the queue for the loop
-// that runs the window, so that one Return both ends the edit and confirms the dialog. Tool
-// windows, windows that take keys themselves and windows without a focused button leave the key to
-// the edit.
+// under the main loop, or one running its own loop: dialog_key), the key goes back to the queue for
+// the loop that runs the window, so that one Return both ends the edit and confirms the dialog.
+// Tool windows, windows whose key procedure takes Return and windows without a focused button
+// leave the key to the edit.
 void hand_on_return(const twalk& k, const void* variable) {
   if (edit_return_key.symbol == 0) return;
   edit_return_variable = variable;
-  const int32_t window = window_of(k);
-  if (!window_in_use(window)) return;
-  const twinrecord& w = window_table[window];
-  if (!keys_reach_loop(w) || w.button_count < 1 || w.focus_button < 1 || w.focus_button > w.button_count)
-    return;
-  unread_key(edit_return_key);
+  if (dialog_takes_key(window_of(k), edit_return_key.symbol)) unread_key(edit_return_key);
 }
 
 // An edit that Esc ended, in a window whose loop closes it on Esc: the key goes back to the queue,
 // so that one Esc both ends the edit and closes the dialog, as one Return confirms it.
 void hand_on_escape(const twalk& k) {
   if (edit_escape_key.symbol == 0) return;
-  const int32_t window = window_of(k);
-  if (window_in_use(window) && keys_reach_loop(window_table[window])) unread_key(edit_escape_key);
+  if (dialog_takes_key(window_of(k), edit_escape_key.symbol)) unread_key(edit_escape_key);
 }
 
 // After an edit (or a spin-arrow press) of the field whose variable is given: a new press ended

@@ -67,8 +67,13 @@ void scan_run_dialog(int32_t window) {
       break;
     }
     run_idle_tasks();
-    while (key_pending())
-      if (read_key() == SDLK_ESCAPE) scan_dialog_state = tscanstate::cancel;
+    // Its close procedure leaves the closing to this loop, so Esc cancels here; Return presses the
+    // focused button as in every dialog.
+    while (key_pending() && scan_dialog_state == tscanstate::running) {
+      const int32_t key = read_key();
+      if (key == SDLK_ESCAPE) scan_dialog_state = tscanstate::cancel;
+      else dialog_key(window, key, ctrl_down());
+    }
     if (scan_dialog_state != tscanstate::running) break;
     if (take_click(1)) {
       int32_t mx = 0, my = 0;
