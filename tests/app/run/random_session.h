@@ -217,6 +217,8 @@ class trandomsession {
       if (text == std::string::npos || !random_action_from_text(line.substr(text + 1), a)) continue;
       actions.push_back(a);
       replay_batches.push_back(std::atoi(line.c_str() + batch + 7));
+      // The seed the log was drawn from names the replay's findings.
+      if (line.rfind("seed=", 0) == 0 && actions.size() == 1) plan.seed = std::strtoull(line.c_str() + 5, nullptr, 10);
     }
     return true;
   }

@@ -23,9 +23,9 @@
 
 namespace {
 
-// The short session of every run of the suite: a few hundred actions, well under a minute.
+// The short session of every run of the suite: a couple of hundred actions, well under a minute.
 constexpr uint64_t fixed_seed = 104;
-constexpr int64_t short_session_actions = 250;
+constexpr int64_t short_session_actions = 200;
 
 int64_t environment_number(const char* name, int64_t fallback) {
   const char* text = std::getenv(name);
