@@ -9,7 +9,8 @@
 //
 // The program runs with its default windows, the session's pictures on its command line, and a
 // fence: the file system read-only outside the session's folder (random_session_confine.h), an
-// empty PATH, the scanner library without backends, undefined behaviour fatal.
+// empty PATH, the scanner library without backends, the printing system's client pointed at no
+// server, undefined behaviour fatal.
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -50,6 +51,7 @@ struct trandomplan {
 
 // How a session ended.
 struct trandomresult {
+  uint64_t seed = 0;    // the plan's, or the replayed log's
   std::string finding;  // "" when none: "crash", "sanitizer report", "exit code N", "hang", "start"
   std::string details;  // what the failure says
   int64_t actions = 0;  // actions given
@@ -255,6 +257,7 @@ class trandomsession {
     const char* ubsan = std::getenv("UBSAN_OPTIONS");
     const std::vector<std::string> changes = {
         "PATH=" + home + "/no-programs", "TMPDIR=" + home + "/tmp", "XDG_RUNTIME_DIR",
+        "CUPS_SERVER=" + home + "/no-printers",
         "UBSAN_OPTIONS=" + std::string(ubsan && *ubsan ? std::string(ubsan) + ":" : "") +
             "halt_on_error=1:print_stacktrace=1"};
     const char* fence = fenced.c_str();
@@ -448,6 +451,7 @@ class trandomsession {
   }
 
   trandomresult finish() {
+    result.seed = plan.seed;
     result.seconds = elapsed();
     write_file_bytes(result.errors, run_.errors());
     if (!result.finding.empty()) keep_picture();

@@ -110,8 +110,10 @@ inline constexpr int random_file_menu_downs = 5;
 // Left out by the session's environment rather than by the generator (random_session.h): the
 // desktop's opener, its wallpaper tools and the native file dialogs are not on the program's PATH
 // (they start other programs, change the user's desktop, or wait for a window outside the
-// program); the scanner library loads no backend (it probes the machine's ports); the file system
+// program); the scanner library loads no backend (it probes the machine's ports); the printing
+// system's client finds no server (a print would reach the machine's printers); the file system
 // is read-only outside the session's folder (the file selector renames, removes and overwrites).
+// The online services need addresses the shipped settings leave empty, so they stay grey.
 
 inline bool random_key_excluded(const std::string& spec) {
   for (const trandomexclusion& e : random_excluded_keys)

@@ -70,7 +70,7 @@ TEST_F(RandomSession, SeededInputEndsWithoutACrashOrAHang) {
   const trandomplan plan = plan_from_environment();
   const trandomresult r = run_session(plan);
   std::printf("random session seed %llu: %lld actions in %lld batches, %.0f s, %lld restarts; log %s\n",
-              static_cast<unsigned long long>(plan.seed), static_cast<long long>(r.actions),
+              static_cast<unsigned long long>(r.seed), static_cast<long long>(r.actions),
               static_cast<long long>(r.batches), r.seconds, static_cast<long long>(r.restarts), r.log.c_str());
   RecordProperty("actions", static_cast<int>(r.actions));
   EXPECT_EQ(r.finding, "") << r.details << "\nThe log (replay it with GAVRO_RANDOM_REPLAY): " << r.log
