@@ -105,7 +105,9 @@ inline constexpr trandomexclusion random_excluded_keys[] = {
 };
 // Menu picks left out. File's last item is Exit: the File menu is walked with at most
 // random_file_menu_downs Down strokes, which stop short of it in every state of the menu (it has no
-// hot letter, so letters never reach it).
+// hot letter, so letters never reach it), and so is the menu that Right opens (after the last title
+// it is File again). A menu that one action leaves open can still be walked onto Exit by the keys of
+// the next; the session then logs the end and starts the program again.
 inline constexpr int random_file_menu_downs = 5;
 // Left out by the session's environment rather than by the generator (random_session.h): the
 // desktop's opener, its wallpaper tools and the native file dialogs are not on the program's PATH
