@@ -150,6 +150,11 @@ string255 hot_caption(const tmenurecord* menu, int32_t item);
 // it closes, so the caller keeps or frees its menu as after any other answer. A nil or empty menu
 // answers 0 at once.
 void executemenu(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen, int32_t flags);
+// True from the opening of the menu's window until executemenu has closed it and let go of the
+// record (also while the window's close paints what lay under it): a menu rebuilt by its owner
+// (a list that follows another field) must not be freed then. A torn-off window shows a copy, so
+// the menu it came from is no longer open.
+bool menu_open(const tmenurecord* menu);
 // A panel pop-up (built by the caller) at the mouse: shows it, frees it with its submenus and
 // answers as executemenu does.
 int32_t panel_menu_at_mouse(tmenurecord* menu);

@@ -224,6 +224,7 @@ tstep tear_off(trun& r) {
   w.y2 += b.bottom + 3;
   tmenurecord* shown = copy_menu_tree_block(r.m);
   shown->window = r.window;
+  r.m->window = 0;
   w.menu = shown;
   mem_free(w.attached_block);
   w.attached_block = shown;
@@ -485,6 +486,8 @@ void executemenu(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen, int32
   close_menu(r);
   --open_depth;
 }
+
+bool menu_open(const tmenurecord* menu) { return menu && menu->window != 0; }
 
 int32_t panel_menu_at_mouse(tmenurecord* menu) {
   int32_t chosen = menu_nothing;

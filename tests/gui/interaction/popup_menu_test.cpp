@@ -107,6 +107,13 @@ class Menus : public ObjectDesktop {
     ObjectDesktop::TearDown();
   }
 
+  // The window a menu was torn off into; 0 when there is none.
+  static int32_t torn_off_window() {
+    for (int32_t n = 1; n <= max_windows; ++n)
+      if (window_in_use(n) && window_table[n].menu && window_table[n].title.view() == "Image menu") return n;
+    return 0;
+  }
+
   // Kept for freeing at the end (each menu on its own, so submenus are listed too).
   tmenurecord* keep(tmenurecord* m) {
     owned.push_back(m);
@@ -355,10 +362,15 @@ TEST_F(Menus, GreyedSubmenuItemNeverOpens) {
 
 TEST_F(Menus, DeleteTearsTheMenuOffIntoAToolWindow) {
   tmenurecord* m = keep(three_items());
+  EXPECT_FALSE(menu_open(m));
+  bool open_while_shown = false;
+  script_probe([&] { open_while_shown = menu_open(m); });
   script_plain_key(SDLK_DELETE);
   EXPECT_EQ(run(100, 100, m, mf_panel), menu_torn_off);
-  const int32_t w = m->window;
+  EXPECT_TRUE(open_while_shown);
+  const int32_t w = torn_off_window();
   ASSERT_TRUE(window_in_use(w));
+  EXPECT_FALSE(menu_open(m)) << "the window shows a copy: the menu is free to go";
   EXPECT_EQ(window_table[w].flags, wf_close | wf_tool);
   EXPECT_EQ(window_table[w].title.view(), "Image menu");
   EXPECT_EQ(window_table[w].x1, m->x1 - 3);
@@ -396,9 +408,7 @@ TEST_F(Menus, ATornOffMenuDrawsItsOwnCopyAfterItsOwnerFreedTheMenu) {
     tmenurecord* top = get_current_menu();
     for (SDLKey k : c.keys) script_plain_key(k);
     EXPECT_EQ(run(100, 100, top, mf_panel | mf_hot_letters), menu_torn_off);
-    int32_t w = 0;
-    for (int32_t n = 1; n <= max_windows; ++n)
-      if (window_in_use(n) && window_table[n].menu && window_table[n].title.view() == "Image menu") w = n;
+    int32_t w = torn_off_window();
     ASSERT_NE(w, 0);
     const tmenurecord* shown = window_table[w].menu;
     EXPECT_NE(shown, top);
@@ -444,11 +454,7 @@ TEST_F(Menus, TearingOffLosesNoMemory) {
       chosen = panel_menu_at_mouse(top);
     }
     EXPECT_EQ(chosen, menu_torn_off);
-    for (int32_t n = 1; n <= max_windows && close; ++n)
-      if (window_in_use(n) && window_table[n].title.view() == "Image menu") {
-        int32_t closing = n;
-        close_window(closing);
-      }
+    if (int32_t closing = torn_off_window(); close && closing) close_window(closing);
     // A closed window's record keeps its fields until the end frees every record.
     free_all_windows();
   };
