@@ -104,7 +104,7 @@ void run_title_menu(int32_t title, tmenurecord* top, tmenutree& tree, int32_t& c
   const tmenubartitle& t = menubar_titles[title];
   choice = menu_nothing;
   executemenu(t.x1, t.y2 + 2, top, choice, mf_hot_letters | mf_panel);
-  if (choice != menu_torn_off) free_menu_tree(top);
+  free_menu_tree(top);
   if (choice <= 0) return;
   const auto found = tree.actions.find(choice);
   if (found != tree.actions.end() && found->second) found->second();

@@ -52,8 +52,9 @@ void add_placeholder(std::string_view caption);
 // "Plus" and "BkSp" translated; a label of one character ("+", "-") stays as it is.
 std::string shortcut_label(std::string_view shortcut);
 
-// Runs the menu below the title (at its left edge, two pixels under the bar), frees the tree unless
-// it was torn off into a tool window, and runs the chosen item's action. choice receives the answer.
+// Runs the menu below the title (at its left edge, two pixels under the bar), frees the tree (a
+// torn-off window shows a copy of its own) and runs the chosen item's action. choice receives the
+// answer.
 void run_title_menu(int32_t title, tmenurecord* top, tmenutree& tree, int32_t& choice);
 // Builds the title's menu anew with the builder and runs it as run_title_menu does.
 void run_built_menu(int32_t title, tmenurecord* (*builder)(tmenutree&), int32_t& choice);

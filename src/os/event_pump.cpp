@@ -257,8 +257,9 @@ bool next_event(SDL_Event& ev, SDL_eventaction action, uint32_t kept) {
   return SDL_PeepEvents(&ev, 1, action, mask) == 1;
 }
 
-// One pass of the pump; see processmessages. kept: see held_back.
-void pump(uint32_t kept) {
+// One pass of the pump; see processmessages. kept: see held_back. keys_read: the caller takes keys,
+// so the pass does not wait while one is queued (processmessages_for_pointer).
+void pump(uint32_t kept, bool keys_read = true) {
   SDL_Event ev;
   std::memset(&ev, 0, sizeof ev);
   mouse_wheel = 0;
@@ -271,10 +272,10 @@ void pump(uint32_t kept) {
     float pressure = 0.0f;
     if (call_hook_or(false, tablet_reader_hook, x, y, buttons, pressure)) pen_pressure = pressure;
     deliver_ticks(take_waiting_ticks());
-    // Block only in the first wait and only when no key is queued (and never for a reader's poll,
-    // which comes here only with an event it may take).
-    const bool got = first && key_queue_count == 0 && kept == 0 ? wait_for_event(ev, deliver_ticks)
-                                                                 : next_event(ev, SDL_GETEVENT, kept);
+    // Block only in the first wait and only when no key is queued for a caller that reads keys (and
+    // never for a reader's poll, which comes here only with an event it may take).
+    const bool wait = first && (key_queue_count == 0 || !keys_read) && kept == 0;
+    const bool got = wait ? wait_for_event(ev, deliver_ticks) : next_event(ev, SDL_GETEVENT, kept);
     if (got && handle_event(ev)) take_pointer_sample();
     if (got && (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) && button_bit(ev.button.button))
       motion_held = true;
@@ -356,6 +357,8 @@ void stop_event_timer() {
 }
 
 void processmessages() { pump(0); }
+
+void processmessages_for_pointer() { pump(0, false); }
 
 void poll_messages() {
   deliver_ticks(take_waiting_ticks());

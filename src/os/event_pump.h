@@ -113,6 +113,11 @@ void stop_event_timer();
 // no pointer move is taken after a button's change in the same call: the caller sees the pointer
 // where the button changed, and the moves behind it come in the next call.
 void processmessages();
+// processmessages for a loop that waits for the pointer and reads no keys (a clicking tool waiting
+// for its next point, a picker waiting for its click): it waits for the next event even while keys
+// are queued, and leaves them queued for the loop that reads keys next, so that such a loop sleeps
+// instead of turning round and round on a key it never takes.
+void processmessages_for_pointer();
 // Calls processmessages only when an SDL event is already waiting, so it never blocks.
 void poll_messages();
 

@@ -169,12 +169,13 @@ TEST_F(MenuCommandStates, DeleteInTheOpenImageMenuLeavesItsTreeToTheToolWindow) 
   ASSERT_NE(torn, 0) << "the menu became a tool window";
   tmenurecord* menu = window_table[torn].menu;
   ASSERT_NE(menu, nullptr);
-  // The tree is whole: the items and a submenu's items read as built.
+  // The tree is whole: the items and a submenu's items read as built, in the window's own copy
+  // (the menu bar freed the tree it built), which goes with the window.
+  EXPECT_EQ(static_cast<void*>(menu), window_table[torn].attached_block);
   ASSERT_EQ(menu->count, 25);
   EXPECT_EQ(menu->items[23].caption.view(), "Information");
   ASSERT_NE(menu->items[0].submenu, nullptr);
   EXPECT_EQ(menu->items[0].submenu->items[0].caption.view(), "Manage colors");
   redraw_window(torn);
   close_window(torn);
-  free_menu_tree(menu);
 }

@@ -476,6 +476,21 @@ TEST_F(EventPump, WithKeysQueuedThePumpDoesNotWait) {
   EXPECT_EQ(key_queue_count, 1);
 }
 
+// A loop that takes no keys pumps through processmessages_for_pointer: it waits for the next event
+// (here the tick) although a key is queued, and leaves the key for the loop that reads keys.
+TEST_F(EventPump, ALoopThatTakesNoKeysWaitsWithAKeyQueued) {
+  expect_pushed(motion_event(1, 1));
+  processmessages();  // the timer is up; drain what is pending
+  while (SDL_PollEvent(nullptr)) processmessages();
+  queue_key(tkeyevent{'q', 'q', 0, 'q'});
+  const int64_t before = pump_sleep_count();
+  processmessages();
+  EXPECT_EQ(pump_sleep_count(), before) << "a caller that reads keys gets its key at once";
+  processmessages_for_pointer();
+  EXPECT_GT(pump_sleep_count(), before) << "a caller that takes no keys sleeps";
+  EXPECT_EQ(key_queue_count, 1);
+}
+
 // The start-up's later work waits for the pump's first sleep: a poll never counts, a pump that
 // finds nothing to take and waits does.
 TEST_F(EventPump, TheSleepCountGrowsOnlyWhenThePumpWaits) {

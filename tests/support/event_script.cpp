@@ -2,6 +2,7 @@
 #include "support/event_script.h"
 
 #include "os/event_pump.h"
+#include "os/event_wait.h"
 #include "os/input_state.h"
 
 std::deque<SDL_Event> scripted_events;
@@ -12,7 +13,37 @@ namespace {
 constexpr uint8_t together_marker = SDL_USEREVENT + 30;
 std::vector<std::vector<SDL_Event>> together_groups;
 
+// The round of feed_then_click_after_sleep: the sleep count when the script ran out (-1 before,
+// done after the click) and the turns since.
+constexpr int64_t click_round_done = INT64_MAX;
+int64_t sleeps_when_script_ended = click_round_done;
+int32_t turns_without_sleep = 0;
+uint8_t armed_button = SDL_BUTTON_LEFT;
+
 }  // namespace
+
+bool slept_before_click = false;
+
+void click_after_sleep_armed(uint8_t button) {
+  armed_button = button;
+  sleeps_when_script_ended = -1;
+  turns_without_sleep = 0;
+  slept_before_click = false;
+}
+
+bool feed_then_click_after_sleep(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) {
+  if (SDL_PollEvent(nullptr)) return false;
+  if (!scripted_events.empty() || sleeps_when_script_ended == click_round_done)
+    return feed_scripted_event(x, y, buttons, pressure);
+  if (sleeps_when_script_ended < 0) sleeps_when_script_ended = pump_sleep_count();
+  const bool slept = pump_sleep_count() > sleeps_when_script_ended;
+  if (slept || ++turns_without_sleep == 20000) {
+    slept_before_click = slept;
+    sleeps_when_script_ended = click_round_done;
+    script_click(mouse_x, mouse_y, armed_button);
+  }
+  return false;
+}
 
 bool feed_scripted_event(int32_t&, int32_t&, int32_t&, float&) {
   if (SDL_PollEvent(nullptr)) return false;

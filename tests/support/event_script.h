@@ -40,3 +40,13 @@ void script_release(int32_t x, int32_t y);
 // A press at (x, y) that the pump has already taken, as when the main loop calls the window's
 // click dispatch.
 void press_now(int32_t x, int32_t y, uint8_t button = SDL_BUTTON_LEFT);
+
+// For a loop that waits for the pointer while a key is queued, which must sleep in the pump rather
+// than turn round on the key: the pump's hook that feeds the script as feed_scripted_event does and,
+// once the script is used up, gives the click of the button armed (at the pointer) as soon as the
+// pump has slept, or else after many turns without a sleep, as a user ends a loop that keeps the
+// processor busy. click_after_sleep_armed (with the button) starts a round; slept_before_click tells
+// which of the two ended it.
+bool feed_then_click_after_sleep(int32_t& x, int32_t& y, int32_t& buttons, float& pressure);
+void click_after_sleep_armed(uint8_t button);
+extern bool slept_before_click;

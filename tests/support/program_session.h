@@ -65,6 +65,9 @@ struct tprogramrun {
   Window window = 0;
   treportchannel channel;
   int64_t marks = 0;  // marks sent so far
+  // Runs in the forked child just before the program starts (a fence around what it may reach);
+  // only system calls belong there, the parent's other threads are gone.
+  std::function<void()> in_child;
 
   tprogramrun() = default;
   tprogramrun(const tprogramrun&) = delete;
@@ -121,6 +124,7 @@ struct tprogramrun {
       // dup2 onto the same number would keep close-on-exec.
       if (reports[1] == program_report_fd) fcntl(program_report_fd, F_SETFD, 0);
       else dup2(reports[1], program_report_fd);
+      if (in_child) in_child();
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }

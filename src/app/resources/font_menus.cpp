@@ -61,6 +61,9 @@ int32_t letter_of(std::string_view name) {
   return font_letter_menu_count;
 }
 
+// The family the style list was last built for.
+string255 style_list_family;
+
 void free_font_menus() {
   free_menu(font_menu);
   for (tmenurecord*& m : font_letter_menus) free_menu(m);
@@ -118,6 +121,7 @@ void font_family_changed() {
   if (applied_font_ptr && applied_font_ptr->view() == text_font.view()) return;
   const tfontfamily* family = family_named(text_font.view());
   if (family) text_font = family->name.view();
+  style_list_family = text_font;
   free_menu(text_style_menu);
   new_menu();
   if (family)
@@ -126,6 +130,14 @@ void font_family_changed() {
     add_menu_item(tr("none"), mi_greyed);
   text_style_menu = get_current_menu();
   if (text_style_index_ptr) *text_style_index_ptr = 1;
+}
+
+void font_family_field_painted() {
+  if (text_style_menu && style_list_family.view() == text_font.view()) return;
+  // A style drop-down open over the list (its close paints the windows under it) keeps it; the
+  // next paint builds the new one.
+  if (menu_open(text_style_menu)) return;
+  font_family_changed();
 }
 
 void find_font_file(std::string_view family, std::string_view style, const uint8_t*& preview, std::string& file) {

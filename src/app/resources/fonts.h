@@ -73,6 +73,13 @@ void build_font_menus();
 // rebuilt with that family's styles (the greyed item "none" without one) and the text tool's style
 // index becomes 1.
 void font_family_changed();
+// The font-name fields have no change procedure of their own: the windows that show them (the tool
+// options and the tool options bar) call this from a paint area, and it runs font_family_changed
+// only when text_font is not the family the style list was last built for, as a change procedure
+// runs once per change, and never while a drop-down shows the list (its close paints the windows
+// under it; the next paint builds the list). Run at every paint, it would free the style list under
+// its own open drop-down and set the style back to the first whenever the window is painted.
+void font_family_field_painted();
 // The file of a face: the family found ignoring case; an empty style takes its first face, another
 // the first face of that style (ignoring case); preview receives the family's preview. Nothing
 // found: an empty file and a nil preview.

@@ -114,7 +114,7 @@ void language_change() {
   tmenurecord* menu = get_current_menu();
   int32_t chosen = 0;
   executemenu(mouse_x, 20, menu, chosen, 0);
-  if (chosen != menu_torn_off) free_menu(menu);
+  free_menu(menu);
   if (chosen >= 1) choose_language(chosen - 1);
 }
 

@@ -82,7 +82,8 @@ void pick_hsv_color() {
 
   forget_unseen_clicks();
   bool clicked = false;
-  while (!(clicked = take_click(1)) && !quit_requested) processmessages();
+  // Keys typed meanwhile wait for the loop that reads keys next.
+  while (!(clicked = take_click(1)) && !quit_requested) processmessages_for_pointer();
   if (clicked && mouse_x >= x1 + border && mouse_x <= x2 - border && mouse_y >= y1 + border &&
       mouse_y <= y2 - border)
     store_pixel_under_mouse();

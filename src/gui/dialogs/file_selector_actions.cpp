@@ -251,7 +251,7 @@ void recent_menu() {
   int32_t mx = 0, my = 0;
   get_mouse_xy(mx, my);
   executemenu(mx, my, menu, chosen, mf_panel);
-  if (chosen != menu_torn_off) free_menu(menu);
+  free_menu(menu);
   if (chosen >= 2 && chosen - 2 < static_cast<int32_t>(entries.size()))
     enter_folder(used_paths[entries[static_cast<size_t>(chosen - 2)]].view());
 }

@@ -186,8 +186,10 @@ void draw_dotted_separator(int32_t x1, int32_t x2, int32_t y) {
 void draw_radio_button(int32_t x, int32_t y, std::string_view text, bool selected, uint16_t flags) {
   const bool on = selected && !(flags & 0x8000);
   if (radio_on && radio_off) {
-    // The skin's pieces are named the other way round.
-    put_image(x - 1, y - 1, on ? radio_off : radio_on);
+    // The skin's pieces are named the other way round. Cut like the pictures of the other branch:
+    // a window made smaller than its objects, or one at the target's edge, has radios partly or
+    // wholly outside its client area, its back buffer and the screen.
+    put_image_clipped(x - 1, y - 1, on ? radio_off : radio_on);
   } else {
     // A skin with one radio piece only is drawn as a skin with neither.
     const timagebuffer* picture = on ? radio_picture_selected : radio_picture_unselected;

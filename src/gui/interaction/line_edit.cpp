@@ -264,7 +264,7 @@ void context_menu() {
   add_menu_item_key(tr("Select all"), "", keys("A").view(), 0);
   int32_t chosen = 0;
   executemenu(mouse_x, mouse_y, menu, chosen, mf_panel);
-  if (chosen != menu_torn_off) free_menu(menu);
+  free_menu(menu);
   switch (chosen) {
     case 1:
       e.text = e.undo_text;

@@ -129,6 +129,10 @@ void add_radio_item_hint(std::string_view caption, std::string_view hint, bool s
 void renumber_menu(tmenurecord* menu, int32_t base_id);
 // A copy with its own item array (submenus and icons shared) and no hot-letter table.
 tmenurecord* copy_menu(const tmenurecord* menu);
+// A copy of the menu with its submenus, all in one block that starts with the copy, so that
+// mem_free of the copy frees it whole (never free_menu): what a torn-off menu's window shows and
+// releases with itself. Nil for nil.
+tmenurecord* copy_menu_tree_block(const tmenurecord* menu);
 // Frees the items, the hot-letter table and the record; submenus are left alone. Nil does nothing.
 void free_menu(tmenurecord*& menu);
 // Frees every submenu (last item first) recursively, then the menu.
@@ -141,11 +145,18 @@ string255 hot_caption(const tmenurecord* menu, int32_t item);
 
 // ---- Showing ----
 // Shows the menu with its top-left corner at (x, y) and runs it until an item is chosen (its id),
-// nothing is (0), Escape or Left is pressed (-1) or it is torn off into a tool window (-2; the
-// caller must then keep the menu). A nil or empty menu answers 0 at once.
+// nothing is (0), Escape or Left is pressed (-1) or it is torn off into a tool window (-2). A
+// torn-off window shows a copy of the menu of its own (copy_menu_tree_block) and releases it when
+// it closes, so the caller keeps or frees its menu as after any other answer. A nil or empty menu
+// answers 0 at once.
 void executemenu(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen, int32_t flags);
+// True from the opening of the menu's window until executemenu has closed it and let go of the
+// record (also while the window's close paints what lay under it): a menu rebuilt by its owner
+// (a list that follows another field) must not be freed then. A torn-off window shows a copy, so
+// the menu it came from is no longer open.
+bool menu_open(const tmenurecord* menu);
 // A panel pop-up (built by the caller) at the mouse: shows it, frees it with its submenus and
-// answers as executemenu does. A menu torn off into a tool window is left to that window.
+// answers as executemenu does.
 int32_t panel_menu_at_mouse(tmenurecord* menu);
 // The menu window's procedures: the paint area's painter, the mouse area's procedure and the hover
 // update (x, y relative to the client area).

@@ -128,6 +128,55 @@ tmenurecord* copy_menu(const tmenurecord* menu) {
   return copy;
 }
 
+namespace {
+
+// The parts of a tree block (a menu record, its items, its hot letters) each start on a boundary
+// that suits every one of them.
+constexpr int64_t tree_block_alignment = 16;
+
+int64_t tree_block_part(int64_t bytes) {
+  return (bytes + tree_block_alignment - 1) / tree_block_alignment * tree_block_alignment;
+}
+
+int64_t tree_block_size(const tmenurecord* menu) {
+  const int64_t count = menu->count > 0 ? menu->count : 0;
+  int64_t size = tree_block_part(sizeof(tmenurecord)) + tree_block_part(count * sizeof(tmenuitemrecord));
+  if (menu->hot_letters) size += tree_block_part(count * sizeof(thotletter));
+  for (int64_t n = 0; n < count; ++n)
+    if (menu->items[n].submenu) size += tree_block_size(menu->items[n].submenu);
+  return size;
+}
+
+// Copies the menu, then its submenus, to at and moves at past them.
+tmenurecord* copy_tree_part(const tmenurecord* menu, unsigned char*& at) {
+  const int64_t count = menu->count > 0 ? menu->count : 0;
+  auto* copy = reinterpret_cast<tmenurecord*>(at);
+  std::memcpy(static_cast<void*>(copy), menu, sizeof *copy);
+  at += tree_block_part(sizeof(tmenurecord));
+  copy->count = static_cast<int32_t>(count);
+  copy->items = reinterpret_cast<tmenuitemrecord*>(at);
+  if (count > 0) std::memcpy(static_cast<void*>(copy->items), menu->items, count * sizeof(tmenuitemrecord));
+  at += tree_block_part(count * sizeof(tmenuitemrecord));
+  if (menu->hot_letters) {
+    copy->hot_letters = reinterpret_cast<thotletter*>(at);
+    if (count > 0) std::memcpy(static_cast<void*>(copy->hot_letters), menu->hot_letters, count * sizeof(thotletter));
+    at += tree_block_part(count * sizeof(thotletter));
+  }
+  for (int64_t n = 0; n < count; ++n)
+    if (menu->items[n].submenu) copy->items[n].submenu = copy_tree_part(menu->items[n].submenu, at);
+  return copy;
+}
+
+}  // namespace
+
+tmenurecord* copy_menu_tree_block(const tmenurecord* menu) {
+  if (!menu) return nullptr;
+  unsigned char* block = nullptr;
+  mem_alloc(block, tree_block_size(menu));
+  unsigned char* at = block;
+  return copy_tree_part(menu, at);
+}
+
 void free_menu(tmenurecord*& menu) {
   if (!menu) return;
   if (current_menu == menu) current_menu = nullptr;

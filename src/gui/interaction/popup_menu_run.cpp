@@ -17,6 +17,7 @@
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
+#include "os/memory.h"
 #include "os/ready_report.h"
 #include "os/translation.h"
 
@@ -117,13 +118,9 @@ void size_menu(tmenurecord& m, int32_t x, int32_t y, int32_t flags) {
   m.hovered = 0;
 }
 
-// Creates and shows the menu's window; 0 when the window table is full.
-int32_t open_menu_window(tmenurecord& m) {
-  const int32_t window = create_window(m.x1, m.y1, m.x2, m.y2, "", wf_tool | wf_no_title | wf_fixed);
-  if (window == 0) return 0;
-  window_table[window].menu = &m;
-  m.window = window;
-  if (m.run_flags & mf_hot_letters) window_table[window].show_marks = -1;
+// The menu window's objects: its painter and mouse area over the menu's rows, and a scroll bar
+// over the menu's scroll position when it scrolls.
+void add_menu_objects(int32_t window, tmenurecord& m) {
   begin_objects();
   if (m.scrolling) {
     const int32_t sb = scrollbar_width();
@@ -135,6 +132,16 @@ int32_t open_menu_window(tmenurecord& m) {
     add_mouse_area(0, 0, -1, -1, menu_mouse_area);
   }
   end_objects(window);
+}
+
+// Creates and shows the menu's window; 0 when the window table is full.
+int32_t open_menu_window(tmenurecord& m) {
+  const int32_t window = create_window(m.x1, m.y1, m.x2, m.y2, "", wf_tool | wf_no_title | wf_fixed);
+  if (window == 0) return 0;
+  window_table[window].menu = &m;
+  m.window = window;
+  if (m.run_flags & mf_hot_letters) window_table[window].show_marks = -1;
+  add_menu_objects(window, m);
   show_window(window);
   return window;
 }
@@ -202,6 +209,10 @@ tstep choose_hovered(trun& r) {
   return tstep::close;
 }
 
+// The window becomes a tool window that shows a copy of the menu of its own, attached to it so
+// that it goes with the window: the menu's owner frees the menu (a dialog's drop-down list with
+// the dialog, a pop-up at once) while the window stays open, and nobody frees a window's menu
+// when the window goes.
 tstep tear_off(trun& r) {
   twinrecord& w = window_table[r.window];
   const tbordersizes& b = window_border_sizes;
@@ -211,6 +222,13 @@ tstep tear_off(trun& r) {
   w.x2 += b.right + 3;
   w.y1 -= b.top + 22;
   w.y2 += b.bottom + 3;
+  tmenurecord* shown = copy_menu_tree_block(r.m);
+  shown->window = r.window;
+  r.m->window = 0;
+  w.menu = shown;
+  mem_free(w.attached_block);
+  w.attached_block = shown;
+  add_menu_objects(r.window, *shown);
   redraw_window(r.window);
   r.chosen = menu_torn_off;
   return tstep::torn;
@@ -469,9 +487,11 @@ void executemenu(int32_t x, int32_t y, tmenurecord* menu, int32_t& chosen, int32
   --open_depth;
 }
 
+bool menu_open(const tmenurecord* menu) { return menu && menu->window != 0; }
+
 int32_t panel_menu_at_mouse(tmenurecord* menu) {
   int32_t chosen = menu_nothing;
   executemenu(mouse_x, mouse_y, menu, chosen, mf_panel);
-  if (chosen != menu_torn_off) free_menu_tree(menu);
+  free_menu_tree(menu);
   return chosen;
 }

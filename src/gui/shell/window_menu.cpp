@@ -122,7 +122,7 @@ void miniwinmenu(int32_t mode, int32_t window, int32_t upward) {
   tmenurecord* menu = build_window_menu(window, submenu);
   int32_t chosen = 0;
   executemenu(mouse_x, mouse_y, menu, chosen, mf_panel | (upward == -1 ? mf_upwards : 0));
-  if (chosen != menu_torn_off) free_menu_tree(menu);
+  free_menu_tree(menu);
   draw_statusbar();
   if (window_in_use(window) && chosen > 0) act(window, chosen);
 }

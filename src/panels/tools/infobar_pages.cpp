@@ -297,7 +297,7 @@ void paint_to_text_pages() {
   add_title_tab("", &current_tool);
   tool_icon(tool_text);
   add_combo_edit(origin + 30, y_top, origin + 190, y_bottom, font_menu, &text_font, cf_string);
-  add_paint_area(0, 0, 0, 0, [](int32_t, int32_t, int32_t, int32_t) { font_family_changed(); });
+  add_paint_area(0, 0, 0, 0, [](int32_t, int32_t, int32_t, int32_t) { font_family_field_painted(); });
   drop_var(195, 285, &text_style_menu, &text_font_style);
   add_combo_edit(origin + 290, y_top, origin + 330, y_bottom, font_size_menu, &text_font_size, cf_int32);
   begin_when(1, &text_edit_state);

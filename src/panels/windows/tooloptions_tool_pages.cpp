@@ -21,7 +21,7 @@ namespace {
 // The "Advanced" button of the text page is shown and never pressed.
 int32_t text_advanced_pressed = 0;
 
-void tooloptions_font_family(int32_t, int32_t, int32_t, int32_t) { font_family_changed(); }
+void tooloptions_font_family(int32_t, int32_t, int32_t, int32_t) { font_family_field_painted(); }
 
 void tooloptions_pan_page() {
   tooloptions_header(tool_pan_image, "Pan tool", "Quickly navigate in image");

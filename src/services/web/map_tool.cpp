@@ -190,11 +190,11 @@ bool pressed(int32_t button, bool& was_down) {
 }
 
 // Vertices, one per left press, the last one following the pointer; a right press drops that
-// floating vertex and ends the polygon.
+// floating vertex and ends the polygon. Keys typed meanwhile wait for the main loop.
 void drag_new_polygon(int32_t image, int32_t map) {
   bool left_down = true, right_down = false;
   for (;;) {
-    processmessages();
+    processmessages_for_pointer();
     timagemaprecord* m = live_map(image, map);
     if (!m) return;
     int32_t qx = 0, qy = 0;

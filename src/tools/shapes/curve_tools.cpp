@@ -93,9 +93,10 @@ int32_t offset_to_image(int32_t image, int32_t v) {
 }
 
 // One rubber-line step of the clicking tools: the line from S follows the pointer (Alt keeps the
-// row, Shift the column). Returns 1 on a left press (C fixed), 3 on a right press, 0 otherwise.
+// row, Shift the column). Returns 1 on a left press (C fixed), 3 on a right press, 0 otherwise. The
+// steps take no keys: one typed meanwhile waits for the main loop, and the step still sleeps.
 int32_t follow_rubber_line(int32_t image, int32_t sx, int32_t sy, int32_t& cx, int32_t& cy) {
-  processmessages();
+  processmessages_for_pointer();
   int32_t nx = mouse_x, ny = mouse_y;
   if (alt_down()) ny = sy;
   if (shift_down()) nx = sx;

@@ -161,7 +161,7 @@ void charactermap() {
   begin_objects();
   add_label(40, 10, tr("Font:"), text_color, 1);
   add_combo_edit(45, 6, 243, 23, font_menu, &text_font, ef_string);
-  add_dropdown(246, 6, 330 + sb, 23, text_style_menu, &text_style);
+  add_dropdown_var(246, 6, 330 + sb, 23, &text_style_menu, &text_style);
   add_label(40, 34, tr("Insert:"), text_color, 1);
   add_edit(45, 30, 264 + sb, 47, &charmap_insert_text, ef_string);
   add_paint_area(7, 54, 263, 278, update_charactermap);
@@ -184,7 +184,7 @@ void charactermapcombo() {
   if (charmap_window == 0) return;
   begin_objects();
   add_combo_edit(3, 6, 239, 23, font_menu, &text_font, ef_string);
-  add_dropdown(242, 6, 326 + sb, 23, text_style_menu, &text_style);
+  add_dropdown_var(242, 6, 326 + sb, 23, &text_style_menu, &text_style);
   add_paint_area(3, 28, 259, 252, update_charactermap);
   add_mouse_area(3, 28, 259, 252, charmap_click);
   add_scrollbar(261, 28, 260 + sb, 252, &charmap_scroll, 0, &charmap_scroll_max);

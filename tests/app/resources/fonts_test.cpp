@@ -402,6 +402,43 @@ TEST_F(Fonts, FileLookupAndTheStyleList) {
   applied_font_ptr = nullptr;
 }
 
+// The windows that show the font-name fields call font_family_field_painted at every paint: the
+// style list is built once per family change and never while a drop-down shows it, so a style
+// drop-down open over it keeps its record while the windows under it are painted again, and the
+// style picked in it stays.
+TEST_F(Fonts, PaintingTheFontFieldsRebuildsTheStyleListOncePerFamily) {
+  cached_faces({{"Serif", "Regular", fonts + "/r.ttf"},
+                {"Serif", "Bold", fonts + "/b.ttf"},
+                {"Sans", "Book", fonts + "/s.ttf"}});
+  init_fonts_dir();
+  int32_t style_index = 1;
+  string255 applied("");  // the text tool has applied nothing yet
+  text_style_index_ptr = &style_index;
+  applied_font_ptr = &applied;
+  text_font = "serif";
+  font_family_field_painted();
+  EXPECT_EQ(text_font.view(), "Serif");
+  ASSERT_EQ(text_style_menu->count, 2);
+  const tmenurecord* built = text_style_menu;
+  style_index = 2;  // "Bold" picked from the drop-down, which repaints the window as it closes
+  for (int paint = 0; paint < 3; ++paint) font_family_field_painted();
+  EXPECT_EQ(text_style_menu, built) << "the record a drop-down may have open stays";
+  EXPECT_EQ(style_index, 2) << "the style picked stays";
+  // A family change while the style drop-down is open: the list the drop-down shows stays until
+  // the next paint after it closed.
+  text_font = "Sans";
+  text_style_menu->window = 7;
+  font_family_field_painted();
+  EXPECT_EQ(text_style_menu, built);
+  text_style_menu->window = 0;
+  font_family_field_painted();
+  ASSERT_EQ(text_style_menu->count, 1);
+  EXPECT_EQ(text_style_menu->items[0].caption.view(), "Book");
+  EXPECT_EQ(style_index, 1) << "a new family starts at its first style";
+  text_style_index_ptr = nullptr;
+  applied_font_ptr = nullptr;
+}
+
 TEST(RecentFonts, LatestFirstAndFiveAtMost) {
   make_recent_fonts_menu();
   add_recent_font("");

@@ -7,6 +7,8 @@
 #include "gui/controls/hsv_picker.h"
 #include "gui/shell/status_bar_fixture.h"
 #include "gui/windows/mouse.h"
+#include "os/input_state.h"
+#include "support/event_script.h"
 
 namespace {
 
@@ -97,6 +99,21 @@ TEST_F(HsvPicker, ClickOnTheBorderOrOutsidePicksNothing) {
     EXPECT_EQ(red, -1);
     EXPECT_EQ(snapshot(), before);
   }
+}
+
+// A key typed while the field waits for its click stays queued for the loop that reads keys, and
+// the wait still sleeps rather than turning round on it.
+TEST_F(HsvPicker, AKeyTypedWhileWaitingStaysQueuedAndTheWaitSleeps) {
+  move_mouse(200, 200);
+  tablet_reader_hook = feed_then_click_after_sleep;
+  click_after_sleep_armed(SDL_BUTTON_LEFT);
+  script_key(SDLK_a, 'a');
+  pick_hsv_color();
+  tablet_reader_hook = feed_bar_script;
+  EXPECT_TRUE(slept_before_click) << "the wait turned round on the key without sleeping";
+  EXPECT_EQ(key_queue_count, 1);
+  EXPECT_NE(red, -1) << "the click in the field picked its colour";
+  while (key_pending()) read_key();
 }
 
 TEST_F(HsvPicker, NearTheDesktopCornerTheBoxStaysOnTheDesktop) {

@@ -165,6 +165,26 @@ TEST_F(Panel, SeparatorGroupBoxAndRadio) {
   radio_picture_selected = radio_picture_unselected = nullptr;
 }
 
+// The skin's radio pieces are cut at the clip (a window's client area, which a window made smaller
+// than its objects leaves radios outside) and at the drawing target's edges, like the pictures of a
+// skin without them.
+TEST_F(Panel, TheSkinsRadioPiecesAreCutAtTheClipAndTheTargetsEdges) {
+  radio_on = piece(3, 3, 0x0000FF);
+  radio_off = piece(3, 3, 0x00FFFF);
+  push_clip(0, 0, 320, 100);
+  draw_radio_button(321, 101, "", true, 0);  // the piece spans 320..322 x 100..102
+  pop_clip();
+  EXPECT_EQ(pixel_at(320, 100), 0x00FFFFu) << "inside the clip";
+  for (const auto& [x, y] : {std::pair{321, 100}, std::pair{320, 101}, std::pair{322, 102}})
+    EXPECT_EQ(pixel_at(x, y), 0x808080u) << x << "," << y << " lies outside the clip";
+  // At the target's corners the piece reaches a row and a column beyond it: nothing is written there.
+  draw_radio_button(0, 0, "", true, 0);
+  EXPECT_EQ(pixel_at(0, 0), 0x00FFFFu);
+  draw_radio_button(screen_max_x + 1, screen_max_y + 1, "", false, 0);
+  EXPECT_EQ(pixel_at(screen_max_x, screen_max_y), 0x0000FFu);
+  radio_on = radio_off = nullptr;
+}
+
 namespace {
 
 // Releases the button at release_x a moment later, while the press loop waits in the pump.

@@ -13,8 +13,10 @@
 #include "gui/interaction/popup_menu.h"
 #include "gui/text/font.h"
 #include "gui/windows/desktop.h"
+#include "gui/windows/window_release.h"
 #include "os/clock.h"
 #include "support/build_files.h"
+#include "support/leak_check.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -103,6 +105,13 @@ class Menus : public ObjectDesktop {
     for (tmenurecord*& m : owned) free_menu(m);
     probes.clear();
     ObjectDesktop::TearDown();
+  }
+
+  // The window a menu was torn off into; 0 when there is none.
+  static int32_t torn_off_window() {
+    for (int32_t n = 1; n <= max_windows; ++n)
+      if (window_in_use(n) && window_table[n].menu && window_table[n].title.view() == "Image menu") return n;
+    return 0;
   }
 
   // Kept for freeing at the end (each menu on its own, so submenus are listed too).
@@ -353,13 +362,17 @@ TEST_F(Menus, GreyedSubmenuItemNeverOpens) {
 
 TEST_F(Menus, DeleteTearsTheMenuOffIntoAToolWindow) {
   tmenurecord* m = keep(three_items());
+  EXPECT_FALSE(menu_open(m));
+  bool open_while_shown = false;
+  script_probe([&] { open_while_shown = menu_open(m); });
   script_plain_key(SDLK_DELETE);
   EXPECT_EQ(run(100, 100, m, mf_panel), menu_torn_off);
-  const int32_t w = m->window;
+  EXPECT_TRUE(open_while_shown);
+  const int32_t w = torn_off_window();
   ASSERT_TRUE(window_in_use(w));
+  EXPECT_FALSE(menu_open(m)) << "the window shows a copy: the menu is free to go";
   EXPECT_EQ(window_table[w].flags, wf_close | wf_tool);
   EXPECT_EQ(window_table[w].title.view(), "Image menu");
-  EXPECT_EQ(window_table[w].menu, m);
   EXPECT_EQ(window_table[w].x1, m->x1 - 3);
   EXPECT_EQ(window_table[w].y1, m->y1 - 22);
   // The torn-off window is on the screen with its frame and keeps drawing the menu.
@@ -368,6 +381,87 @@ TEST_F(Menus, DeleteTearsTheMenuOffIntoAToolWindow) {
   EXPECT_EQ(open_menu_windows(), 0);
   int32_t closing = w;
   close_window(closing);
+}
+
+// The torn-off window shows a copy of its own, the submenus with it, so the menu's owner may free
+// its menu at once (a pop-up's caller) or later (a dialog with its drop-down list) while the window
+// stays: it draws what it drew before, and it takes its copy with it when it closes. Torn off from
+// the top menu and from a submenu.
+TEST_F(Menus, ATornOffMenuDrawsItsOwnCopyAfterItsOwnerFreedTheMenu) {
+  struct tcase {
+    const char* what;
+    std::vector<SDLKey> keys;
+    const char* first_caption;  // of the torn-off window's menu
+  };
+  const tcase cases[] = {
+      {"top menu", {SDLK_DELETE}, "Plain"},
+      {"submenu", {SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_DELETE}, "Red"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_menu_base(200);
+    add_menu_item("Red", 0);
+    tmenurecord* sub = get_current_menu();
+    new_menu_base(100);
+    add_menu_item("Plain", 0);
+    add_submenu("Colours", sub, 0);
+    tmenurecord* top = get_current_menu();
+    for (SDLKey k : c.keys) script_plain_key(k);
+    EXPECT_EQ(run(100, 100, top, mf_panel | mf_hot_letters), menu_torn_off);
+    int32_t w = torn_off_window();
+    ASSERT_NE(w, 0);
+    const tmenurecord* shown = window_table[w].menu;
+    EXPECT_NE(shown, top);
+    EXPECT_NE(shown, sub);
+    EXPECT_EQ(static_cast<const void*>(shown), window_table[w].attached_block) << "it goes with the window";
+    EXPECT_EQ(shown->window, w);
+    ASSERT_GE(shown->count, 1);
+    EXPECT_EQ(shown->items[0].caption.view(), c.first_caption);
+    const twinrecord& r = window_table[w];
+    auto picture = [&] {
+      std::vector<uint32_t> p;
+      for (int32_t y = r.y1; y <= r.y2; ++y)
+        for (int32_t x = r.x1; x <= r.x2; ++x) p.push_back(pixel_at(x, y));
+      return p;
+    };
+    const std::vector<uint32_t> before = picture();
+    free_menu_tree(top);
+    redraw_desktop();
+    EXPECT_EQ(picture(), before);
+    close_window(w);
+  }
+}
+
+// Tearing off, over and over, through the pop-up that frees its menu itself and through a caller
+// that frees its own, the window closed or left to the program's end (which frees every window
+// without its procedures): nothing is lost.
+TEST_F(Menus, TearingOffLosesNoMemory) {
+  auto tear_and_close = [&](bool caller_frees, bool close) {
+    tmenurecord* sub = nullptr;
+    new_menu_base(200);
+    add_menu_item("Red", 0);
+    sub = get_current_menu();
+    new_menu_base(100);
+    add_menu_item("Plain", 0);
+    add_submenu("Colours", sub, 0);
+    tmenurecord* top = get_current_menu();
+    script_plain_key(SDLK_DELETE);
+    int32_t chosen = 0;
+    if (caller_frees) {
+      executemenu(100, 100, top, chosen, mf_panel);
+      free_menu_tree(top);
+    } else {
+      chosen = panel_menu_at_mouse(top);
+    }
+    EXPECT_EQ(chosen, menu_torn_off);
+    if (int32_t closing = torn_off_window(); close && closing) close_window(closing);
+    // A closed window's record keeps its fields until the end frees every record.
+    free_all_windows();
+  };
+  if (!leak_checker_present()) GTEST_SKIP() << "no leak checker in this build";
+  for (bool caller_frees : {false, true})
+    for (bool close : {false, true})
+      EXPECT_FALSE(leaks_in([&] { tear_and_close(caller_frees, close); })) << caller_frees << close;
 }
 
 // ---- Mouse ----

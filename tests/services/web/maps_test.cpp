@@ -7,6 +7,7 @@
 
 #include "app/config/settings_tools.h"
 #include "image/undo/undo_store.h"
+#include "os/input_state.h"
 #include "services/web/map_tool.h"
 #include "support/event_script.h"
 #include "web_fixture.h"
@@ -223,6 +224,26 @@ TEST_F(Maps, APolygonEndedRightAfterItsFirstClickHasOnePoint) {
   EXPECT_EQ(rec().maps[0].point_count, 1);
   // Nothing reads a second point of it: the overlay, the arrange and the page pass it by.
   image_map_arrange(1);
+  EXPECT_EQ(rec().maps[0].point_count, 1);
+}
+
+// A key typed while the polygon waits for its next vertex stays queued for the main loop, and the
+// wait still sleeps rather than turning round on it; the right press ends the polygon.
+TEST_F(Maps, AKeyTypedWhileThePolygonWaitsStaysQueuedAndTheWaitSleeps) {
+  open(100, 100);
+  imagemap_mode = 4;
+  const auto [ax, ay] = at(10, 10);
+  tablet_reader_hook = feed_then_click_after_sleep;
+  click_after_sleep_armed(SDL_BUTTON_RIGHT);
+  press_now(ax, ay);
+  script_release(ax, ay);
+  script_key(SDLK_a, 'a');
+  map_tool(image, 10, 10);
+  tablet_reader_hook = feed_scripted_event;
+  EXPECT_TRUE(slept_before_click) << "the wait turned round on the key without sleeping";
+  EXPECT_EQ(key_queue_count, 1);
+  while (key_pending()) read_key();
+  ASSERT_EQ(rec().map_count, 1);
   EXPECT_EQ(rec().maps[0].point_count, 1);
 }
 

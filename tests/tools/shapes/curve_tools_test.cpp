@@ -7,7 +7,9 @@
 
 #include "gui/shell/status_bar.h"
 #include "gui/text/font.h"
+#include "os/input_state.h"
 #include "support/build_files.h"
+#include "support/event_script.h"
 #include "tools/paint/paint_fixture.h"
 #include "tools/shapes/curve_tools.h"
 
@@ -137,6 +139,26 @@ TEST_F(CurveTools, ARightPressCancelsTheCurveAndThePolygon) {
   render_lines(image, 5, 5);
   EXPECT_TRUE(history_descriptions(image).empty());
   EXPECT_FALSE(black(image, 5, 5));
+}
+
+// A key typed while the Bezier or polygon tool waits for its next point is no input of theirs: it
+// stays queued for the main loop, and the wait still sleeps rather than turning round on it.
+TEST_F(CurveTools, AKeyTypedWhileWaitingForAPointStaysQueuedAndTheWaitSleeps) {
+  const int32_t image = shown_image(60, 60);
+  for (void (*tool)(int32_t, int32_t, int32_t) : {bezier_tool, render_lines}) {
+    // Once the key is typed, the right press that cancels the tool comes.
+    tablet_reader_hook = feed_then_click_after_sleep;
+    click_after_sleep_armed(SDL_BUTTON_RIGHT);
+    press_now(curve_ox + 5, curve_oy + 5);
+    script_release(curve_ox + 5, curve_oy + 5);
+    script_key(SDLK_a, 'a');
+    tool(image, 5, 5);
+    tablet_reader_hook = feed_scripted_event;
+    EXPECT_TRUE(slept_before_click) << "the wait turned round on the key without sleeping";
+    EXPECT_EQ(key_queue_count, 1) << "the key waits for the main loop";
+    while (key_pending()) read_key();
+  }
+  EXPECT_TRUE(history_descriptions(image).empty());
 }
 
 TEST_F(CurveTools, APolygonClosedNearItsFirstVertexEndsOnIt) {

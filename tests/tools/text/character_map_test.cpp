@@ -3,11 +3,13 @@
 // view never leaving the face turned, and closing handing the text to the clipboard.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/config/settings_tools.h"
 #include "gui/windows/redraw.h"
+#include "support/window_objects.h"
 #include "text_fixture.h"
 #include "tools/text/character_map.h"
 #include "tools/text/text_edit_mode.h"
@@ -113,6 +115,28 @@ TEST_F(CharacterMap, TheWheelKeysStayWithinTheScrollRange) {
   charmap_scroll = 0;
   charmap_keys(charmap_window, -2);
   EXPECT_EQ(charmap_scroll, 0);
+}
+
+// The style list of both forms of the window reads the style menu where it is kept, so the list
+// that the font fields' change builds anew while the window is open (a paint of the tool options
+// builds it) is the one shown, never the record freed by that.
+TEST_F(CharacterMap, TheStyleListShowsTheStyleMenuBuiltAnewWhileTheWindowIsOpen) {
+  for (void (*open)() : {charactermap, charactermapcombo}) {
+    font_family_changed();
+    open();
+    ASSERT_NE(charmap_window, 0);
+    const std::vector<tobject> lists = objects_of_type(charmap_window, ot_dropdown);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_TRUE(lists[0].flags & df_menu_variable);
+    void* stored = nullptr;
+    std::memcpy(&stored, lists[0].payload, sizeof stored);
+    EXPECT_EQ(stored, static_cast<void*>(&text_style_menu));
+    text_font = "No such family";
+    font_family_changed();
+    redraw_window(charmap_window);
+    charmap_close();
+    text_font = "DejaVu Sans";
+  }
 }
 
 TEST_F(CharacterMap, AFontThatCannotBeOpenedIsReportedAndTheWindowStays) {
