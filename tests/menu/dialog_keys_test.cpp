@@ -27,6 +27,7 @@
 #include "app/run/startup.h"
 #include "app/run/startup_hooks.h"
 #include "app/ui/progress.h"
+#include "effects/frame/plugin_frame.h"
 #include "gui/controls/object_reader.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/windows/idle_tasks.h"
@@ -352,11 +353,15 @@ class DialogKeys : public WiredDesktop {
     open_image_proc = startup_hooks.image_open;
     save_image_proc = startup_hooks.image_save_nrm;
     tablet_reader_hook = keys_pump_hook;
+    // Effects that scatter at random (snow, noise) draw from a known start, so that a run whose
+    // draw happens to leave a small picture as it was is not taken for a key that did nothing.
+    plugin_random_seed_hook = [] { return uint32_t(4711); };
     desktop = {current_workspace, place_fit_once, place_scale_x, place_scale_y, desktop_area, maximize_area,
                maximize_right_limit};
   }
   void TearDown() override {
     close_everything();
+    plugin_random_seed_hook = nullptr;
     idle_tasks = kept_tasks;
     idle_task_count = kept_task_count;
     WiredDesktop::TearDown();
