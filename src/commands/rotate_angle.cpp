@@ -3,6 +3,8 @@
 // about twice whatever the angle, never four times per destination pixel.
 #include "commands/rotate_angle.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -43,7 +45,6 @@ namespace {
 
 constexpr int32_t square = 64;
 constexpr int32_t object_ok = 1, object_cancel = 2, object_less = 3, object_more = 4;
-constexpr int32_t key_escape = 27, rotate_key_return = 13, rotate_key_enter = 271;
 constexpr float pi_single = 3.14159265358979f;
 
 float radians_of(float degrees) { return pi_single * degrees / 180.0f; }
@@ -130,8 +131,8 @@ tending rotate_step() {
   // marked as the default one, and Esc Cancel, as in every dialog.
   while (key_pending()) {
     const int32_t key = read_key();
-    if (key == key_escape) return tending::cancel;
-    if (key == rotate_key_return || key == rotate_key_enter) return tending::apply;
+    if (key == SDLK_ESCAPE) return tending::cancel;
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return tending::apply;
   }
   if (take_click(3)) {
     while (mouse_button(3) && !quit_requested) processmessages();

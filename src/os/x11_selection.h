@@ -1,9 +1,10 @@
-// X11 selections on the hidden helper window of x11_session.h. Owning a selection: other
-// programs' requests for its data are answered from a converter of the owning unit (at once, or
-// once the data it is still making are ready), large answers in INCR steps. Reading another owner's data: either waiting for it (with a time limit, answering
-// requests that reach us meanwhile and leaving every other event queued for the pump) or in the
-// background through the event routing. Peers are not trusted: every length they state is checked
-// against max_selection_bytes before anything is kept. GUI thread only.
+// X11 selections on the hidden helper window of x11_session.h. Owning a selection: other programs'
+// requests for its data are answered from a converter of the owning unit (at once, or once the data
+// it is still making are ready), large answers in INCR steps. Reading another owner's data: either
+// waiting for it (with a time limit, answering requests that reach us meanwhile and leaving every
+// other event queued for the pump) or in the background through the event routing. Peers are not
+// trusted: every length they state is checked against max_selection_bytes before anything is kept.
+// GUI thread only.
 #pragma once
 #include <X11/Xlib.h>
 

@@ -213,11 +213,10 @@ void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32
 // rectangle (place_window, a remembered placement, beside the active window or the pointer): a
 // window grows to its minimum size and goes, when it would not lie whole on the desktop (its top
 // where keep_on_desktop keeps it) or would lie over a tool window, to the nearest place where it
-// lies whole on the desktop and covers least of
-// the tool windows, none where there is room (it lies in front of them in any case,
-// window_in_front). Tool windows (in front of all others when they open), pop-ups and lists
-// (wf_fixed, wf_no_title), document windows and maximised windows stay as their owners put them.
-// Later calls for the same window change nothing.
+// lies whole on the desktop and covers least of the tool windows, none where there is room (it lies
+// in front of them in any case, window_in_front). Tool windows (in front of all others when they
+// open), pop-ups and lists (wf_fixed, wf_no_title), document windows and maximised windows stay as
+// their owners put them. Later calls for the same window change nothing.
 void settle_new_window(int32_t window);
 void centre_in_window(int32_t window, int32_t width, int32_t height, int32_t& x1, int32_t& y1,
                       int32_t& x2, int32_t& y2);
