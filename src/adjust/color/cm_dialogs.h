@@ -1,7 +1,8 @@
 // The colour-management dialogs: "Color management..." (working spaces, policies, device
 // profiles), "Proof colors...", the colour-management wizard, "HDR Preview", the proof views of
 // an image, and the Assign profile and Convert to profile dialogs. They edit the settings of
-// app/config/settings_color.h; images are managed anew only where a Part of the dialogs says so.
+// app/config/settings_color.h. Only proofing, the HDR preview and the two profile dialogs show open
+// images anew; "Color management..." and the wizard change the settings for what is opened next.
 // GUI thread only.
 #pragma once
 #include <cstdint>

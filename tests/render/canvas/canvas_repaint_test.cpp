@@ -1,7 +1,8 @@
 // The quick repaint of a changed rectangle: after the pixels of random rectangles change and are
 // rendered, the repaint leaves the screen exactly as a full paint of the window leaves it, at every
 // kind of zoom, with grid, guides and an overlay shown, on 32- and 16-bit screens and with a tool
-// window over the picture (which it leaves alone); and the rectangles the Part's cases give.
+// window over the picture (which it leaves alone); and the exact screen rectangles of a few
+// changes: one pixel at zoom 2 half scrolled out, corners given in any order, a reduced view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
