@@ -3,7 +3,8 @@
 // starting as a copy of the one before), extensions (a graphic control extension gives the next
 // image its transparent index) and the trailer. The end of the input between or inside blocks ends
 // the reading; rows and columns outside the screen are dropped; the frames are bounded in number
-// and in the pixel bytes they take together, and a file cut there says so in the run's warning.
+// and in the pixel bytes they take together, and a file cut there says so in the run's warning, as
+// does one whose image data ends before the image's last line.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,8 @@ struct tgifreader {
   bool cut = false;  // an image was left out at the caps on frames and frame pixels
   int32_t left = 0, top = 0, image_width = 0, image_height = 0;
   int32_t rows_done = 0;
+  int32_t image_rows = 0;    // lines the decoder gave of the image being decoded
+  bool data_ended = false;  // an image's data ended (its end code) before its last line
   std::unique_ptr<uint8_t[]> row;
 };
 constexpr int64_t gif_buffer_size = 1 << 16;
@@ -103,6 +106,7 @@ bool gif_line(void* context, const uint8_t* indices, int32_t r) {
   auto& g = *static_cast<tgifreader*>(context);
   tpluginapi* api = g.api;
   format_row_progress(api, g.rows_done++ % std::max(g.height, 1), g.height);
+  ++g.image_rows;
   const int32_t y = g.top + r;
   if (y >= g.height || g.left >= g.width) return true;
   const int32_t x2 = std::min(g.left + g.image_width, g.width) - 1;
@@ -184,8 +188,11 @@ int32_t gif_image(tgifreader& g, timagerecord& r, bool& stop) {
     return gif_ok;
   }
   if (!gif_add_frame(g, r)) return gif_bad_read;
+  g.image_rows = 0;
   const int32_t result = gif_lzw_decode(code_size, g.image_width, g.image_height, d[8] & 0x40,
                                         tgifsource{gif_input, &g}, tgiflines{gif_line, &g});
+  // An end code before the last line leaves the frame's other lines as the frame began.
+  if (result == gif_ok && g.image_rows < g.image_height) g.data_ended = true;
   stop = result != gif_ok;
   return result;
 }
@@ -275,5 +282,6 @@ void gif_read(tpluginapi* api, bool from_stream) {
   }
   if (result > 0) sdk_set_error(api, gif_result_text(result));
   if (g.cut && g.frames > 0) sdk_set_warning(api, sdk_format1(gif_frames_cut_text, std::to_string(g.frames)).view());
+  if (g.data_ended && g.frames > 0) sdk_warn_data_ended(api);
   r->in_use = result == gif_ok && g.frames > 0 && plugin_load(api->ok) ? -1 : 0;
 }

@@ -98,7 +98,7 @@ void read_pfm(tpluginapi* api, const std::string& file_name) {
     sdk_progress(api, int32_t(k), int32_t(height - 1));
     const int got = gzread(file, bytes.data(), unsigned(file_row));
     // The end of the data ends the picture: the rest of this row (a float cut short included) and
-    // the rows above stay zero.
+    // the rows above stay zero, and the run warns that the picture is incomplete.
     const size_t have = got > 0 ? size_t(got) / 4 * 4 : 0;
     std::memset(bytes.data() + have, 0, file_row - have);
     for (int64_t x = 0; x < width; ++x) {
@@ -107,7 +107,10 @@ void read_pfm(tpluginapi* api, const std::string& file_name) {
                     hdr_gamma_in(pfm_float(p + 4, little_endian)), hdr_gamma_in(pfm_float(p + 8, little_endian)), 0);
     }
     hdr_put_row(api, int32_t(width), int32_t(height - 1 - k), row.data());
-    if (size_t(got > 0 ? got : 0) < file_row) break;
+    if (size_t(got > 0 ? got : 0) < file_row) {
+      sdk_warn_data_ended(api);
+      break;
+    }
   }
   gzclose(file);
   hdr_mark_read(api, true);

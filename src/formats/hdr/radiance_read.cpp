@@ -1,7 +1,8 @@
 // Reading Radiance RGBE files: the text header up to its resolution line, then one scan line per
 // row from the top, run-length encoded (per component), flat, or in the old repeat-marker form.
 // Bytes come through a block of 16384 so that the byte-wise decoding never asks the system for
-// one byte at a time. The end of the file ends the picture: what it does not reach stays zero.
+// one byte at a time. The end of the file ends the picture: what it does not reach stays zero, and
+// the run warns that the picture is incomplete.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -233,7 +234,10 @@ void read_radiance(tpluginapi* api, const std::string& file_name) {
     const bool more = radiance_scan_line(f, scan.data(), width);
     radiance_convert(scan.data(), width, row.data());
     hdr_put_row(api, int32_t(width), int32_t(y), row.data());
-    if (!more) break;
+    if (!more) {
+      sdk_warn_data_ended(api);
+      break;
+    }
   }
   std::fclose(f.file);
   hdr_mark_read(api, true);

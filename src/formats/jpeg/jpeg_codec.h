@@ -18,9 +18,13 @@ struct tjpegerror {
   std::jmp_buf jump;
   tpluginapi* api;
   int32_t errors;  // codec errors of this run
+  // The codec met a marker where entropy data was due: the data ended before the picture's last
+  // block, whose place the codec fills on its own.
+  bool data_ended;
 };
 
-// The standard routines with the error exit replaced, warnings kept quiet, trace level 0.
+// The standard routines with the error exit replaced, warnings kept quiet (the end of the data
+// noted), trace level 0.
 void jpeg_error_setup(tjpegerror& error, tpluginapi* api);
 
 struct tjpegsource {

@@ -21,6 +21,14 @@ namespace {
 // Codec warnings are not shown.
 void jpeg_codec_quiet(j_common_ptr) {}
 
+// Counts warnings as the standard routine does and notes the one that says the entropy data ended
+// early; traces (levels above -1) are dropped at trace level 0.
+void jpeg_codec_emit(j_common_ptr codec, int level) {
+  if (level >= 0) return;
+  ++codec->err->num_warnings;
+  if (codec->err->msg_code == JWRN_HIT_MARKER) reinterpret_cast<tjpegerror*>(codec->err)->data_ended = true;
+}
+
 void source_start(j_decompress_ptr) {}
 
 boolean source_fill(j_decompress_ptr decoder) {
@@ -104,9 +112,11 @@ void jpeg_error_setup(tjpegerror& error, tpluginapi* api) {
   jpeg_std_error(&error.codec);
   error.codec.error_exit = jpeg_codec_error;
   error.codec.output_message = jpeg_codec_quiet;
+  error.codec.emit_message = jpeg_codec_emit;
   error.codec.trace_level = 0;
   error.api = api;
   error.errors = 0;
+  error.data_ended = false;
 }
 
 void jpeg_source_setup(j_decompress_ptr decoder, tjpegsource& source) {

@@ -1,6 +1,8 @@
 // Reading JPEG files: the thumbnail pre-scan that finds the size and the scale, the decoder run
 // with the profile joined from its APP2 markers, rows converted into layer 1 (or, for the web
-// optimiser, into the web working buffer), and the EXIF list read from the same file.
+// optimiser, into the web working buffer), and the EXIF list read from the same file. A file that
+// ends is refused; one whose entropy data stops at a marker before the last block opens as the
+// codec fills it, with the warning that the picture is incomplete.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -240,11 +242,13 @@ void jpeg_read_image(tpluginapi* api, bool from_stream) {
   sdk_free(api, s.samples);
   sdk_free(api, s.pixels);
   read = read && run->error.errors == 0 && plugin_load(api->ok);
+  const bool data_ended = run->error.data_ended;
   delete run;
   if (!from_stream) {
     // A failed read leaves the slot unmarked, so the host gives it back whole.
     r->in_use = read ? -1 : 0;
     if (read) take_exif(api, *r, f);
+    if (read && data_ended) sdk_warn_data_ended(api);
     std::fclose(f);
   }
 }

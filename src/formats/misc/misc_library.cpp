@@ -3,7 +3,8 @@
 // (PE32 or PE32+), whose resource directory the section table maps to file offsets; the resource
 // tree's type 3 is walked in stored order (names, then ids ascending) taking the first language of
 // each. Every directory, entry and picture is checked against the file; a directory or picture
-// reached twice (a looping or overlapping tree) is taken once. Each icon becomes one layer.
+// reached twice (a looping or overlapping tree) is taken once. Each icon becomes one layer; an icon
+// whose bytes the file's end cuts short gives the warning that the picture is incomplete.
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -33,9 +34,11 @@ struct tlibraryfile {
   uint64_t root = 0;  // file offset of the resource tree
 };
 
-// One icon image: where its bytes lie in the file and how many lie there.
+// One icon image: where its bytes lie in the file and how many lie there, and whether the file
+// ends before the bytes its entry names.
 struct tlibraryicon {
   uint64_t offset, size;
+  bool cut;
 };
 
 bool library_has(const tlibraryfile& f, uint64_t offset, uint64_t count) {
@@ -111,7 +114,8 @@ std::vector<tlibraryicon> library_icons(const tlibraryfile& f) {
       const uint8_t* d = &f.bytes[f.root + data_at];
       uint64_t offset = 0, room = 0;
       if (!library_map(f, get_le32(d), offset, room)) continue;
-      icons.push_back({offset, std::min<uint64_t>(get_le32(d + 4), room)});
+      const uint64_t named = get_le32(d + 4);
+      icons.push_back({offset, std::min(named, room), named > room && offset + room == f.bytes.size()});
     }
   }
   return icons;
@@ -195,4 +199,7 @@ void misc_library_read(tpluginapi* api) {
   }
   r->current_layer = 1;
   r->in_use = -1;
+  // An icon the file's end cuts short is no picture of what the library held.
+  for (const tlibraryicon& icon : icons)
+    if (icon.cut) sdk_warn_data_ended(api);
 }

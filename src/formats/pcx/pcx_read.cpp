@@ -1,7 +1,8 @@
 // Reading a PCX file: the 128-byte header checked in the order of its messages, the 256-colour
 // palette at the end of a one-plane file, then one run-length stream per scan line (the planes of
 // a row one after the other). A run past the scan line is cut there, and data that ends early
-// reads as zeros, never as bytes of an earlier row; data too short to code half the rows is refused.
+// reads as zeros, never as bytes of an earlier row, with the warning that the picture is incomplete;
+// data too short to code half the rows is refused.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@ struct tpcxreader {
   std::FILE* file = nullptr;
   uint64_t file_size = 0;
   uint64_t data_left = 0;  // bytes of pixel data not read yet
+  bool ended = false;      // a scan line wanted more data than the file holds
   uint8_t buffer[8192];
   size_t at = 0, length = 0;
   int32_t width = 0, height = 0, planes = 0, bytes_per_line = 0;
@@ -37,7 +39,10 @@ inline uint8_t pcx_byte(tpcxreader& p) {
     p.length = p.data_left ? std::fread(p.buffer, 1, size_t(std::min<uint64_t>(sizeof p.buffer, p.data_left)), p.file)
                            : 0;
     p.data_left -= p.length;
-    if (p.length == 0) return 0;
+    if (p.length == 0) {
+      p.ended = true;
+      return 0;
+    }
   }
   return p.buffer[p.at++];
 }
@@ -136,6 +141,7 @@ void pcx_read(tpluginapi* api) {
   if (read) {
     r->in_use = -1;
     read = pcx_rows(p);
+    if (read && p.ended) sdk_warn_data_ended(api);
   }
   r->in_use = read && plugin_load(api->ok) ? -1 : 0;
   std::fclose(p.file);

@@ -198,26 +198,26 @@ bool psd_read_channel_data(tpsdreader& rd, int64_t end) {
   return true;
 }
 
-void psd_read_merged(tpsdreader& rd) {
+namespace {
+
+// The merged image data into the layer's pixels; false when the file ends before the channels the
+// picture keeps are whole (extra alpha channels cut short lose nothing of it).
+bool psd_merged_data(tpsdreader& rd, tvbufferhandle h) {
   tpluginapi* api = rd.api;
-  const int32_t n = api->add_full_layer(rd.image);
-  const tlayerrecord* l = sdk_layer(api, rd.image, n);
-  if (!l || !l->pixels) return;
-  const tvbufferhandle h = l->pixels;
   uint16_t compression = 0;
-  if (!psd_move(rd.s, rd.section_end, rd.s.size) || !psd_be16(rd.s, rd.s.size, compression)) return;
+  if (!psd_move(rd.s, rd.section_end, rd.s.size) || !psd_be16(rd.s, rd.s.size, compression)) return false;
   if (compression > 1) {
     sdk_set_warning(api, sdk_format1(psd_compression_text, std::to_string(compression)).str());
-    return;
+    return true;
   }
   const int32_t width = rd.width, bpc = rd.bytes_per_channel, bpp = rd.bytes_per_pixel;
   const int64_t row_bytes = int64_t(width) * bpp;
   std::vector<uint8_t> pixels(static_cast<size_t>(row_bytes));
   const int32_t channels = rd.merged_channels;
   // All the rows' byte counts come first: the file must hold them before they are read.
-  if (compression == 1 && int64_t(channels) * rd.height * 2 > rd.s.size - rd.s.pos) return;
+  if (compression == 1 && int64_t(channels) * rd.height * 2 > rd.s.size - rd.s.pos) return false;
   std::vector<uint8_t> counts(compression == 1 ? size_t(channels) * size_t(rd.height) * 2 : 0);
-  if (!psd_take(rd.s, rd.s.size, counts.data(), int64_t(counts.size()))) return;
+  if (!psd_take(rd.s, rd.s.size, counts.data(), int64_t(counts.size()))) return false;
   std::vector<uint8_t> row(size_t(width) * size_t(bpc)), packed;
   rd.rows_total = int64_t(channels) * rd.height;
   for (int32_t c = 0; c < channels; ++c) {
@@ -226,11 +226,11 @@ void psd_read_merged(tpsdreader& rd) {
     const tpsdsamples t = psd_samples_of(rd, c < rd.color_slots ? c : psd_slot_transparency);
     for (int32_t y = 0; y < rd.height; ++y) {
       if (compression == 0) {
-        if (!psd_take(rd.s, rd.s.size, row.data(), int64_t(row.size()))) return;
+        if (!psd_take(rd.s, rd.s.size, row.data(), int64_t(row.size()))) return !kept;
       } else {
         const uint16_t count = get_be16(&counts[(size_t(c) * size_t(rd.height) + size_t(y)) * 2]);
         packed.resize(count);
-        if (!psd_take(rd.s, rd.s.size, packed.data(), count)) return;
+        if (!psd_take(rd.s, rd.s.size, packed.data(), count)) return !kept;
         std::fill(row.begin(), row.end(), uint8_t(0));
         psd_unpack_bits(packed.data(), count, row.data(), row.size());
       }
@@ -253,4 +253,16 @@ void psd_read_merged(tpsdreader& rd) {
       sdk_progress(api, int32_t((int64_t(c) * rd.height + y) * 1000 / std::max<int64_t>(rd.rows_total, 1)), 1000);
     }
   }
+  return true;
+}
+
+}  // namespace
+
+void psd_read_merged(tpsdreader& rd) {
+  tpluginapi* api = rd.api;
+  const int32_t n = api->add_full_layer(rd.image);
+  const tlayerrecord* l = sdk_layer(api, rd.image, n);
+  if (!l || !l->pixels) return;
+  // Data that ends early (or is missing) leaves the rest of the layer transparent.
+  if (!psd_merged_data(rd, l->pixels)) sdk_warn_data_ended(api);
 }

@@ -1,7 +1,8 @@
 // Reading Kodak Photo CD image packs: the uncompressed luma/chroma levels stored one after another,
 // each written over the top-left part of the one layer, so the largest the file holds wins. The
 // levels are counted with the next level's doubled size as the step (which leaves out a last level
-// that would just fit) and read at their true places; every position is a 64-bit sum.
+// that would just fit) and read at their true places; every position is a 64-bit sum. A file too
+// short for the first level opens empty, with the warning that its image data ends early.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -86,5 +87,8 @@ void pcd_read(tpluginapi* api) {
   if (!read) sdk_set_error(api, sdk_format1(pcd_seek_text, "1").view());
   if (read && count > 0) read = pcd_levels(api, f, *l, count, total, r->width);
   r->in_use = read && plugin_load(api->ok) ? -1 : 0;
+  // A file that ends before its first level holds no picture at all: the empty layer says nothing
+  // of what the file was.
+  if (r->in_use && count == 0) sdk_warn_data_ended(api);
   small_close(f);
 }

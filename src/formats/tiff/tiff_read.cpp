@@ -1,7 +1,8 @@
 // Reading a TIFF file: the header and the first image file directory, its validation in a fixed
 // order, the image record's set-up and the loop over the strips. Every count, array, map and
 // profile the directory names is checked against the file's length before anything is allocated
-// for it, and sides outside 1..16000 are refused before the image is made.
+// for it, and sides outside 1..16000 are refused before the image is made. Compressed strips that
+// end before the last row give what they hold and the warning that the picture is incomplete.
 
 #include <algorithm>
 #include <cstring>
@@ -380,7 +381,11 @@ bool read_file(ttiffreader& t, timagerecord& r) {
   if (!t.map.empty() && r.color_model == color_model_rgb && !take_palette(t, r))
     return fail(t, "Not enough memory to open the image.");
   t.pages = direct_pages(t, r, *l);
-  return read_strips(t);
+  if (!read_strips(t)) return false;
+  // Compressed strips whose data ends before the image's last row leave the rows after it as the
+  // layer began: the picture opens, with the warning that it is incomplete.
+  if (t.row < t.height) sdk_warn_data_ended(t.api);
+  return true;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The call protocol of plug-ins (see plugin_call.h).
 #include "plugins/host/plugin_call.h"
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 
 #include "app/config/config.h"
 #include "app/ui/message.h"
@@ -52,6 +54,19 @@ void queue_error() {
 
 bool failed() { return plugin_load(plugin_api.ok) == 0; }
 
+// A plug-in's warning in the interface language: each of its lines through the string table, as
+// the SDK's shared texts are written a line each and a warning may join several.
+std::string translated_lines(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find(';', at), text.size());
+    out += tr(text.substr(at, end - at));
+    if (end < text.size()) out += ';';
+    at = end + 1;
+  }
+  return out;
+}
+
 bool refuse(std::string_view text) {
   message(text);
   failure_told = true;
@@ -82,7 +97,7 @@ void call_item(const tpluginitem& item) {
     }
   }
   if (item.finish) item.finish(1);
-  if (!plugin_api.warning_text.empty()) queue_plugin_text(plugin_api.warning_text);
+  if (!plugin_api.warning_text.empty()) queue_plugin_text(translated_lines(plugin_api.warning_text.view()));
 }
 
 }  // namespace

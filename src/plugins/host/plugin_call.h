@@ -15,9 +15,10 @@
 // ends in a table id ("@f3", "@e12", after the plug-ins folder and '/') or is the absolute path of
 // a plug-in library exporting "g32". Operations 4, 64 and 130 are one call of the main procedure;
 // any other is main(8), main(32), polls until done and finish(1) (prepare failing skips the rest).
-// Error texts of failed calls and the warning of the run are queued (at most ten wait). True when
-// the item ran and its ok flag is still set; when the item could not be reached (a refused or
-// failing library, no registration procedure, no such item) a message says why, ok := 0, false.
+// Error texts of failed calls and the warning of the run (each of its lines through the string
+// table) are queued (at most ten wait). True when the item ran and its ok flag is still set; when
+// the item could not be reached (a refused or failing library, no registration procedure, no such
+// item) a message says why, ok := 0, false.
 bool runplugin(std::string_view name);
 
 // True when the last runplugin has told the user why it failed: the plug-in's error text is queued

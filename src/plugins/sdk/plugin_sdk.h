@@ -57,6 +57,21 @@ inline void sdk_set_warning(tpluginapi* api, std::string_view text) {
   if (api) api->warning_text = text;
 }
 
+// The warning of a reader that opened what it could read of a file whose image data ends early: the
+// picture is incomplete, and saved over its file it would stay so for good. Every reader says it in
+// these words, so the host's string table translates them wherever a reader of ours or a library
+// gives them (each line on its own). It goes before any warning the run gave already, a line apart,
+// so a long earlier text is what the record's 255 characters cut; a second report adds nothing.
+inline constexpr const char* sdk_data_ended_text =
+    "The image data of this file ends early: the picture is incomplete.;"
+    "Save it under another name to keep the file as it is.";
+inline void sdk_warn_data_ended(tpluginapi* api) {
+  if (!api) return;
+  const std::string earlier(api->warning_text.view());
+  if (earlier.find(sdk_data_ended_text) != std::string::npos) return;
+  api->warning_text = earlier.empty() ? std::string(sdk_data_ended_text) : sdk_data_ended_text + (";" + earlier);
+}
+
 // The first call of every main procedure: ok := -1, then false (with the error text set) when the
 // record's version is below plugin_interface_version or one of the twenty procedures every plug-in
 // may call is missing. A main procedure that gets false returns at once.

@@ -1,6 +1,6 @@
 // The plug-in SDK against a host record of recording procedures: the start-up check, errors and
-// warnings, the options builders, progress, the image accessors, the rectangle fill, the row cache
-// and the text helpers.
+// warnings (the readers' shared one among them), the options builders, progress, the image
+// accessors, the rectangle fill, the row cache and the text helpers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -97,6 +97,27 @@ TEST_F(SdkTest, ErrorsJoinNewestFirstAndAreCut) {
   api.error_text = std::string(200, 'a');
   sdk_set_error(&api, std::string(100, 'b'));
   EXPECT_EQ(api.error_text.view(), std::string(100, 'b') + ";" + std::string(154, 'a'));
+}
+
+// The readers' shared warning of data that ends early goes before the run's other warning, once
+// however often it is reported, and leaves the ok flag alone; the record's 255 characters cut the
+// other warning rather than it.
+TEST_F(SdkTest, TheDataEndedWarningLeadsTheRunsWarningsOnce) {
+  const std::string text = sdk_data_ended_text;
+  api.ok = -1;
+  sdk_warn_data_ended(&api);
+  sdk_warn_data_ended(&api);
+  EXPECT_EQ(api.warning_text.view(), text);
+  EXPECT_EQ(api.ok, -1);
+
+  sdk_set_warning(&api, "Only the first 4 frames were opened.");
+  sdk_warn_data_ended(&api);
+  sdk_warn_data_ended(&api);
+  EXPECT_EQ(api.warning_text.view(), text + ";Only the first 4 frames were opened.");
+
+  sdk_set_warning(&api, std::string(200, 'w'));
+  sdk_warn_data_ended(&api);
+  EXPECT_EQ(api.warning_text.view(), (text + ";" + std::string(200, 'w')).substr(0, 255));
 }
 
 TEST_F(SdkTest, InitChecksVersionAndProcedures) {
