@@ -17,7 +17,6 @@
 #include "formats/gif/gif_fixture.h"
 #include "formats/hdr/raw_library.h"
 #include "formats/hostile_fixture.h"
-#include "formats/hdr/hdr_format.h"
 #include "formats/misc/misc_format.h"
 #include "formats/native/gv_format.h"
 #include "formats/netpbm/netpbm_format.h"
@@ -36,7 +35,8 @@ namespace {
 
 // ---- Hand-made files ----
 
-std::string repeated(size_t count, uint32_t seed) {
+// Bytes of the seed's noise, all below 0x80 (a PCX file takes each as a literal byte).
+std::string noise(size_t count, uint32_t seed) {
   std::string out(count, '\0');
   for (size_t i = 0; i < count; ++i) out[i] = char(test_byte(seed, int32_t(i / 61), int64_t(i % 61)) & 0x7F);
   return out;
@@ -65,13 +65,14 @@ std::string tiff_grey(uint32_t width, uint32_t height, uint32_t compression, con
     uint16_t tag, type;
     uint32_t value;
   };
-  const std::vector<tentry> entries = {{256, 4, width}, {257, 4, height}, {258, 3, 8},      {259, 3, compression},
-                                       {262, 3, 1},     {273, 4, 0},      {277, 3, 1},      {278, 4, height},
-                                       {279, 4, uint32_t(strip.size())}};
+  const std::vector<tentry> entries = {{256, 4, width},       {257, 4, height}, {258, 3, 8},
+                                       {259, 3, compression}, {262, 3, 1},      {273, 4, 0},
+                                       {277, 3, 1},           {278, 4, height}, {279, 4, uint32_t(strip.size())}};
   const uint32_t data_at = uint32_t(8 + 2 + 12 * entries.size() + 4);
   std::string f = "II" + le16(42) + le32(8) + le16(uint32_t(entries.size()));
   for (const tentry& e : entries)
-    f += le16(e.tag) + le16(e.type) + le32(1) + (e.type == 3 ? le16(e.value) + le16(0) : le32(e.tag == 273 ? data_at : e.value));
+    f += le16(e.tag) + le16(e.type) + le32(1) +
+         (e.type == 3 ? le16(e.value) + le16(0) : le32(e.tag == 273 ? data_at : e.value));
   return f + le32(0) + strip;
 }
 
@@ -84,7 +85,7 @@ std::string packbits(const std::string& bytes, size_t width) {
 
 std::string psd_rgb(uint32_t width, uint32_t height) {
   return "8BPS" + be16(1) + std::string(6, '\0') + be16(3) + be32(height) + be32(width) + be16(8) + be16(3) +
-         be32({0, 0, 0}) + be16(0) + repeated(size_t(width) * height * 3, 5);
+         be32({0, 0, 0}) + be16(0) + noise(size_t(width) * height * 3, 5);
 }
 
 std::string pcx_rgb(uint32_t width, uint32_t height) {
@@ -94,7 +95,7 @@ std::string pcx_rgb(uint32_t width, uint32_t height) {
   h[65] = 3;
   h.replace(66, 2, le16(width));
   // Bytes below 0xC0 stand for themselves.
-  return h + repeated(size_t(width) * height * 3, 6);
+  return h + noise(size_t(width) * height * 3, 6);
 }
 
 std::string xwd_rgb(uint32_t width, uint32_t height) {
@@ -103,19 +104,19 @@ std::string xwd_rgb(uint32_t width, uint32_t height) {
   fields[11] = 32, fields[12] = width * 4;
   std::string f;
   for (uint32_t v : fields) f += be32(v);
-  return f + repeated(size_t(width) * height * 4, 7);
+  return f + noise(size_t(width) * height * 4, 7);
 }
 
 std::string xcursor(uint32_t width, uint32_t height) {
   return "Xcur" + le32({16, 0x10000, 1}) + le32({0xFFFD0002, 1, 28}) +
-         le32({36, 0xFFFD0002, 1, 1, width, height, 0, 0, 0}) + repeated(size_t(width) * height * 4, 8);
+         le32({36, 0xFFFD0002, 1, 1, width, height, 0, 0, 0}) + noise(size_t(width) * height * 4, 8);
 }
 
 std::string iff_ilbm(uint32_t width, uint32_t height) {
   const std::string header = be16(width) + be16(height) + be32(0) + std::string{8, 0, 0, 0} + be16(0) +
                              std::string{1, 1} + be16(width) + be16(height);
-  const std::string body = repeated(size_t((width + 15) / 16 * 2) * 8 * height, 9);
-  const std::string chunks = "ILBM" + ("BMHD" + be32(20) + header) + ("CMAP" + be32(768) + repeated(768, 10)) +
+  const std::string body = noise(size_t((width + 15) / 16 * 2) * 8 * height, 9);
+  const std::string chunks = "ILBM" + ("BMHD" + be32(20) + header) + ("CMAP" + be32(768) + noise(768, 10)) +
                              ("BODY" + be32(uint32_t(body.size())) + body);
   return "FORM" + be32(uint32_t(chunks.size())) + chunks;
 }
@@ -123,7 +124,7 @@ std::string iff_ilbm(uint32_t width, uint32_t height) {
 // A PE32 file whose resources hold one icon of 4 x 4 pixels of 32 bits, the icon's bytes last.
 std::string icon_library() {
   std::string icon = le32({40, 4, 8}) + le16(1) + le16(32) + std::string(24, '\0');
-  icon += repeated(64, 11) + std::string(16, '\0');
+  icon += noise(64, 11) + std::string(16, '\0');
   std::string f(64, '\0');
   f[0] = 'M', f[1] = 'Z';
   f.replace(0x3C, 4, le32(64));
@@ -144,19 +145,21 @@ std::string icon_library() {
 }
 
 std::string gimp_pattern(uint32_t width, uint32_t height) {
-  return be32({24 + 5, 1, width, height, 3}) + "GPAT" + std::string("cut\0\0", 5) + repeated(size_t(width) * height * 3, 12);
+  return be32({24 + 5, 1, width, height, 3}) + "GPAT" + std::string("cut\0\0", 5) +
+         noise(size_t(width) * height * 3, 12);
 }
 
-std::string wireless_bitmap() { return std::string(2, '\0') + char(16) + char(6) + repeated(12, 13); }
+std::string wireless_bitmap() { return std::string(2, '\0') + char(16) + char(6) + noise(12, 13); }
 
 std::string colorix(uint32_t width, uint32_t height) {
-  return "RIX3" + le16(width) + le16(height) + std::string{7, 0} + repeated(768, 14) + repeated(size_t(width) * height, 15);
+  return "RIX3" + le16(width) + le16(height) + std::string{7, 0} + noise(768, 14) + noise(size_t(width) * height, 15);
 }
 
 // Flat scan lines: no pixel begins with 2, 2 (a run-length line) or 1, 1, 1 (a repeat).
 std::string radiance(uint32_t width, uint32_t height) {
   std::string pixels;
-  for (uint32_t i = 0; i < width * height; ++i) pixels += std::string{char(100 + i % 50), char(60), char(30), char(128)};
+  for (uint32_t i = 0; i < width * height; ++i)
+    pixels += std::string{char(100 + i % 50), char(60), char(30), char(128)};
   return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) + " +X " + std::to_string(width) + "\n" +
          pixels;
 }
@@ -170,7 +173,7 @@ std::string floatmap(uint32_t width, uint32_t height) {
   return "PF\n" + std::to_string(width) + " " + std::to_string(height) + "\n-1.0\n" + pixels;
 }
 
-std::string photo_cd() { return std::string(8192, '\0') + repeated(size_t(64) * 192 * 3, 16); }
+std::string photo_cd() { return std::string(8192, '\0') + noise(size_t(64) * 192 * 3, 16); }
 
 std::string x_pixmap() {
   return "/* XPM */\nstatic char *t[] = {\n\"4 3 2 1\",\n\"a c #FF0000\",\n\"b c #0000FF\",\n"
@@ -186,6 +189,9 @@ tcutter keep_fraction(int32_t quarters) {
 }
 tcutter keep_bytes(size_t count) {
   return [count](const std::string& whole) { return whole.substr(0, count); };
+}
+tcutter drop_bytes(size_t count) {
+  return [count](const std::string& whole) { return whole.substr(0, whole.size() - count); };
 }
 
 class ShortData : public FilesTest {
@@ -239,7 +245,7 @@ class ShortData : public FilesTest {
     chosen_file = name;
     int32_t image = image_open(false, true, false, 0);
     if (image && !image_table[image].in_use) image = 0;
-    while (deferred_message_count > 0) show_deferred_message();
+    for (int32_t k = 0; k < max_deferred_messages && deferred_message_count > 0; ++k) show_deferred_message();
     shown = shown_messages();
     return image;
   }
@@ -290,10 +296,10 @@ TEST_F(ShortData, EveryReaderWarnsOfACutFileOrRefusesItAndOpensAWholeOneWithoutA
        [](const std::string& whole) { return whole.substr(0, whole.size() * 3 / 4) + "\xFF\xD9"; }, ""},
       {"Tagged Interchange Format", "tif", [&] { return written("Tagged Interchange Format", "whole.tif"); },
        keep_fraction(3), tiff_data_text},
-      {"Tagged Interchange Format", "tif", [] { return tiff_grey(8, 6, 5, tiff_lzw(repeated(48, 1))); },
-       [](const std::string& whole) { return whole.substr(0, whole.size() - 20); }, ""},
-      {"Tagged Interchange Format", "tif", [] { return tiff_grey(8, 6, 32773, packbits(repeated(48, 2), 8)); },
-       [](const std::string& whole) { return whole.substr(0, whole.size() - 20); }, ""},
+      {"Tagged Interchange Format", "tif", [] { return tiff_grey(8, 6, 5, tiff_lzw(noise(48, 1))); }, drop_bytes(20),
+       ""},
+      {"Tagged Interchange Format", "tif", [] { return tiff_grey(8, 6, 32773, packbits(noise(48, 2), 8)); },
+       drop_bytes(20), ""},
       {"Adobe Photoshop", "psd", [] { return psd_rgb(8, 6); }, keep_bytes(26 + 12 + 2 + 48 + 20), ""},
       {"Microsoft Bitmap", "bmp", [&] { return written("Microsoft Bitmap", "whole.bmp"); }, keep_fraction(3),
        bmp_data_text},
@@ -307,26 +313,23 @@ TEST_F(ShortData, EveryReaderWarnsOfACutFileOrRefusesItAndOpensAWholeOneWithoutA
       {"ZSoft Paintbrush", "pcx", [] { return pcx_rgb(8, 4); }, keep_bytes(128 + 40), ""},
       {"TrueVision Targa", "tga", [&] { return written("TrueVision Targa", "whole.tga"); }, keep_fraction(3),
        tga_read_text},
-      {"Radiance HDR", "hdr", [] { return radiance(4, 3); }, [](const std::string& w) { return w.substr(0, w.size() - 10); },
-       ""},
-      {"Portable Floatmap", "pfm", [] { return floatmap(4, 3); }, [](const std::string& w) { return w.substr(0, w.size() - 30); },
-       ""},
-      {"Kodak Cineon", "cin", [] { return std::string("\x80\x2A\x5F\xD7", 4) + repeated(400, 17); }, keep_bytes(300),
+      {"Radiance HDR", "hdr", [] { return radiance(4, 3); }, drop_bytes(10), ""},
+      {"Portable Floatmap", "pfm", [] { return floatmap(4, 3); }, drop_bytes(30), ""},
+      {"Kodak Cineon", "cin", [] { return std::string("\x80\x2A\x5F\xD7", 4) + noise(400, 17); }, keep_bytes(300),
        "Error opening image from specified file.", true},
       {"ILM OpenEXR", "exr", [&] { return written("ILM OpenEXR", "whole.exr", color_model_hdr, 4); }, keep_fraction(3),
        "Failed to read OpenEXR file", false, "the OpenEXR library"},
       {"Icon", "ico", [&] { return written("Icon", "whole.ico"); }, keep_fraction(3), ico_maps_text},
       {"Cursor", "cur", [&] { return written("Cursor", "whole.cur"); }, keep_fraction(3), ico_maps_text},
-      {"Animated cursor", "ani", [] { return std::string("RIFF") + repeated(100, 18); }, keep_bytes(50), ani_text, true},
-      {"IFF Interleaved Bitmap", "iff", [] { return iff_ilbm(16, 4); },
-       [](const std::string& w) { return w.substr(0, w.size() - 20); }, iff_body_text},
-      {"Icon library", "dll", [] { return icon_library(); }, [](const std::string& w) { return w.substr(0, w.size() - 50); },
-       ""},
-      {"Portable Bitmap", "pbm", [] { return "P4\n16 3\n" + repeated(6, 19); }, keep_bytes(10), pnm_data_text},
+      {"Animated cursor", "ani", [] { return std::string("RIFF") + noise(100, 18); }, keep_bytes(50), ani_text, true},
+      {"IFF Interleaved Bitmap", "iff", [] { return iff_ilbm(16, 4); }, drop_bytes(20), iff_body_text},
+      {"Icon library", "dll", [] { return icon_library(); }, drop_bytes(50), ""},
+      {"Portable Bitmap", "pbm", [] { return "P4\n16 3\n" + noise(6, 19); }, keep_bytes(10), pnm_data_text},
       {"Portable Pixmap", "ppm", [&] { return written("Portable Pixmap", "whole.ppm"); }, keep_fraction(3),
        pnm_data_text},
-      {"Portable Graymap", "pgm", [] { return "P5\n8 3\n255\n" + repeated(24, 20); }, keep_bytes(20), pnm_data_text},
-      {"X Bitmap", "xbm", [] { return std::string("#define t_width 8\n"); }, keep_bytes(10), xbm_unsupported_text, true},
+      {"Portable Graymap", "pgm", [] { return "P5\n8 3\n255\n" + noise(24, 20); }, keep_bytes(20), pnm_data_text},
+      {"X Bitmap", "xbm", [] { return std::string("#define t_width 8\n"); }, keep_bytes(10), xbm_unsupported_text,
+       true},
       {"X Pixmap", "xpm", [] { return x_pixmap(); },
        [](const std::string& w) { return w.substr(0, w.find("\"baba\"") + 7); }, xpm_truncated_text},
       {"X Window Dump", "xwd", [] { return xwd_rgb(4, 3); }, keep_fraction(3), xwd_eof_text},
@@ -337,11 +340,10 @@ TEST_F(ShortData, EveryReaderWarnsOfACutFileOrRefusesItAndOpensAWholeOneWithoutA
       {"Kodak PCD", "pcd", [] { return photo_cd(); }, keep_bytes(30000), ""},
       {"Gavro32 Pattern", "gtx", [&] { return written("Gavro32 Pattern", "whole.gtx"); }, keep_fraction(3),
        gtx_data_read_text},
-      {"Sun RasterFile Format", "ras", [&] { return written("Sun RasterFile Format", "whole.ras"); },
-       keep_fraction(3), ras_data_text},
+      {"Sun RasterFile Format", "ras", [&] { return written("Sun RasterFile Format", "whole.ras"); }, keep_fraction(3),
+       ras_data_text},
       {"Wireless Bitmap", "wbmp", [] { return wireless_bitmap(); }, keep_bytes(8), wbmp_read_text},
-      {"ColoRIX", "scx", [] { return colorix(4, 3); }, [](const std::string& w) { return w.substr(0, w.size() - 5); },
-       scx_read_text},
+      {"ColoRIX", "scx", [] { return colorix(4, 3); }, drop_bytes(5), scx_read_text},
   };
 
   // Every reader the program files has its case, so a new reader must say what a cut file gives.
@@ -394,7 +396,7 @@ TEST_F(ShortData, EveryReaderWarnsOfACutFileOrRefusesItAndOpensAWholeOneWithoutA
 // host's open of a named file (a window would render a composite of a gigabyte): each opens at its
 // full size with the warning queued, and the rows its data does not reach take no memory.
 TEST_F(ShortData, HugePicturesWithAlmostNoDataOpenWithTheWarningInLittleMemory) {
-  const std::string strip = tiff_lzw(repeated(8, 3));
+  const std::string strip = tiff_lzw(noise(8, 3));
   ASSERT_EQ(strip.size(), 12u);
   struct tcase {
     const char* name;
