@@ -200,6 +200,6 @@ void misc_library_read(tpluginapi* api) {
   r->current_layer = 1;
   r->in_use = -1;
   // An icon the file's end cuts short is no picture of what the library held.
-  for (const tlibraryicon& icon : icons)
-    if (icon.cut) sdk_warn_data_ended(api);
+  if (std::any_of(icons.begin(), icons.end(), [](const tlibraryicon& icon) { return icon.cut; }))
+    sdk_warn_data_ended(api);
 }
