@@ -1,13 +1,16 @@
 // Every tool of the click dispatch that draws marks while it runs, taken through a point off the
 // picture at each place (the menu bar's "File", the bottom row, the four corners of the screen, the
 // Tools window, a window lying over the picture) and ended each way it has (cancelled by a right
-// press or Esc, or completed): the screen outside the picture is then as it was. The marks used to
-// be drawn with the picture's clip kept pushed while the tools pumped events, and a bar repainted
-// through the back buffer there emptied the clip stack: the marks then reached the whole screen,
-// the polygons' kept segments stayed where only the image window was repainted, and rubber lines
-// read as black outside the clip went back as black. The slice and image-map tools are taken the
-// same way in tests/services/web.
+// press or Esc, or completed): the screen outside the picture is then as it was, and while the tool
+// ran its marks stayed inside the picture's rectangle. The tools used to keep the picture's clip
+// pushed while they pumped events, and a bar repainted through the back buffer there emptied the
+// clip stack: the marks then reached the whole screen, and the polygon's, the polygon selection's
+// and the lasso's kept segments stayed there once the tool ended, where only the image window was
+// repainted. The slice and image-map tools are taken the same way in tests/services/web.
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
 
 #include "app/config/settings_tools.h"
 #include "app/config/tool_numbers.h"
@@ -90,7 +93,12 @@ TEST_F(ToolMarks, EveryToolLeavesTheScreenOutsideThePictureAsItFoundIt) {
         std::string where;
         const int32_t changed = changed_since(before, window_before, tool.window_changes && script == tool.completed, where);
         EXPECT_EQ(changed, 0) << "changed at" << where;
-        if (changed) write_surface_png(screen, artifact_path(std::string("tool_marks_") + tool.name + "_" + place.name + ".png"));
+        if (changed) {
+          std::string name = std::string("tool_marks_") + tool.name + "_" + place.name;
+          for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+          write_surface_png(screen, artifact_path(name + ".png"));
+        }
         close_opened(before);
       }
 }

@@ -2,7 +2,8 @@
 // rectangle and ellipse, the wide line and the brush line, a new white image is made from the File
 // menu and a drag across its middle changes its pixels as the tool draws (the screen is kept as
 // artifacts/shapes_<tool>.png); one Ctrl+Z gives back the white image. The Bezier tool takes points
-// on the menu bar and the bottom row.
+// on the menu bar and the bottom row; the polygon, taken from the Tools window with points on the
+// menu bar, the bottom row and the corners, leaves the screen outside the picture as it was.
 #include <gtest/gtest.h>
 
 #include <string>
