@@ -87,12 +87,11 @@ TEST_F(ShapesRun, BezierPointsOnTheMenuBarAndTheBottomRowAreTakenSafely) {
 // as it was before the first point: no dashed segment and no point mark stays over the desktop, the
 // Tools window or the bars.
 TEST_F(ShapesRun, PolygonPointsOffThePictureLeaveTheScreenOutsideItAsItWas) {
-  write_user_settings({{"ActiveTool", "1"}, {"ToolPolygon", "1"}, {"BrushPreview", "FALSE"}});
+  // The move tool first: a click on the cell of the tool already chosen opens its variants.
   tprogramrun run;
-  const Window w = start_and_wait(run);
-  ASSERT_NE(w, 0u);
   twhitebox p;
-  ASSERT_TRUE(open_new_image(run, p));
+  const Window w = start_on_new_image(run, "1", "ToolPolygon", "1", p);
+  ASSERT_NE(w, 0u);
   ASSERT_TRUE(click_tool_cell(run, 22)) << "the polygon tool's cell";
   XWindowAttributes a{};
   XGetWindowAttributes(run.display, run.window, &a);
