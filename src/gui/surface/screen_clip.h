@@ -31,6 +31,18 @@ void push_clip(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Restores the clip rectangle saved by the matching push_clip; at depth 0 it stays as it is.
 void pop_clip();
 
+// One drawing step inside a rectangle: push_clip when it is made, the matching pop_clip when it
+// goes. Code that pumps events between its drawing steps (a tool's marks over an image window)
+// takes one per step instead of keeping a clip pushed across the pump: a window repainted there
+// through the back buffer empties the clip stack, and what was drawn after that would reach the
+// whole screen, or be put back beyond the rectangle its pixels were read in.
+struct tclipstep {
+  explicit tclipstep(const tpixelrect& r) { push_clip(r.x1, r.y1, r.x2, r.y2); }
+  ~tclipstep() { pop_clip(); }
+  tclipstep(const tclipstep&) = delete;
+  tclipstep& operator=(const tclipstep&) = delete;
+};
+
 // Makes the clip rectangle the whole drawing target (0, 0, screen_max_x, screen_max_y) and empties
 // the clip stack. Changing the drawing target calls it.
 void reset_clip_to_target();

@@ -64,20 +64,24 @@ void drag_zoom_rectangle(int32_t image, const timagerecord& r, int32_t x0, int32
                          int32_t& iy, int32_t& zoom) {
   tpixelrect view{};
   picture_on_screen(r, view);
-  push_clip(view.x1, view.y1, view.x2, view.y2);
   int32_t x = x0, y = y0;
   int32_t sx1 = x0, sy1 = y0, sx2 = x0, sy2 = y0;
   while (mouse_left) {
     snap_screenrect(image, x0, y0, x, y, sx1, sy1, sx2, sy2);
-    rubber_rectangle(sx1, sy1, sx2, sy2);
+    {
+      const tclipstep in(view);
+      rubber_rectangle(sx1, sy1, sx2, sy2);
+    }
     processmessages();
     if (mouse_x >= 0) {
       x = mouse_x;
       y = mouse_y;
     }
   }
-  hide_rubber_rectangle();
-  pop_clip();
+  {
+    const tclipstep in(view);
+    hide_rubber_rectangle();
+  }
   screen_to_image(image, (x - x0 + 1) / 2 + x0, (y - y0 + 1) / 2 + y0, ix, iy);
   if (x == x0 || y == y0) return;
   const int32_t w = std::max(1, std::abs(sx2 - sx1)), h = std::max(1, std::abs(sy2 - sy1));

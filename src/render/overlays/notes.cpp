@@ -12,6 +12,7 @@
 #include "gui/draw/skin_values.h"
 #include "gui/shell/question.h"
 #include "gui/surface/primitives.h"
+#include "gui/surface/screen_clip.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/redraw.h"
@@ -115,14 +116,17 @@ void deletenote(int32_t image, int32_t index) {
 // normalised rectangle.
 tpixelrect drag_new_rectangle(const tpixelrect& picture) {
   const int32_t sx = mouse_x, sy = mouse_y;
-  push_clip(picture.x1, picture.y1, picture.x2, picture.y2);
-  rubber_rectangle(sx, sy, mouse_x, mouse_y);
+  auto show = [&] {
+    const tclipstep in(picture);
+    rubber_rectangle(sx, sy, mouse_x, mouse_y);
+  };
+  show();
   while (mouse_left) {
     processmessages();
-    rubber_rectangle(sx, sy, mouse_x, mouse_y);
+    show();
   }
+  const tclipstep in(picture);
   hide_rubber_rectangle();
-  pop_clip();
   return {std::min(sx, mouse_x), std::min(sy, mouse_y), std::max(sx, mouse_x), std::max(sy, mouse_y)};
 }
 

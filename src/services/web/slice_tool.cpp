@@ -8,7 +8,6 @@
 
 #include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
-#include "gui/draw/rubber_shapes.h"
 #include "gui/surface/screen_clip.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
@@ -152,7 +151,7 @@ tslicerect drag_new_slice(int32_t image, int32_t x, int32_t y) {
   int32_t px = 0, py = 0;
   drag_start_point(px, py);
   tslicerect n{x, y, x, y};
-  push_picture_clip(image);
+  const tpixelrect clip = picture_clip(image);
   while (mouse_left) {
     processmessages();
     draw_rulermarks(mouse_x, mouse_y);
@@ -174,10 +173,9 @@ tslicerect drag_new_slice(int32_t image, int32_t x, int32_t y) {
     image_to_screen(image, n.x2, n.y2, sx2, sy2);
     int32_t ax1 = std::min(sx1, sx2), ay1 = std::min(sy1, sy2), ax2 = std::max(sx1, sx2), ay2 = std::max(sy1, sy2);
     snap_screenrect(image, ax1, ay1, ax2, ay2, ax1, ay1, ax2, ay2);
-    rubber_rectangle(ax1, ay1, ax2, ay2);
+    show_rubber_box(clip, ax1, ay1, ax2, ay2);
   }
-  hide_rubber_rectangle();
-  pop_clip();
+  hide_rubber_box(clip);
   if (n.x2 < n.x1) std::swap(n.x1, n.x2);
   if (n.y2 < n.y1) std::swap(n.y1, n.y2);
   return n;

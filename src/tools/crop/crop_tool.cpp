@@ -7,7 +7,6 @@
 
 #include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
-#include "gui/draw/rubber_shapes.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/surface/screen_clip.h"
 #include "gui/windows/desktop.h"
@@ -69,17 +68,16 @@ void rubber_band(int32_t image, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& 
   drag_start_point(sx, sy);
   int32_t a = 0, b = 0, c = 0, d = 0;
   band_corners(sx, sy, sx, sy, a, b, c, d);
-  push_picture_clip(image);
+  const tpixelrect clip = picture_clip(image);
   while (mouse_left) {
     int32_t s1 = 0, t1 = 0, s2 = 0, t2 = 0;
     snap_screenrect(image, std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d), s1, t1, s2, t2);
     infobar_showrect2(image, s1, t1, s2, t2);
-    rubber_rectangle(s1, t1, s2, t2);
+    show_rubber_box(clip, s1, t1, s2, t2);
     processmessages();
     band_corners(sx, sy, mouse_x, mouse_y, a, b, c, d);
   }
-  hide_rubber_rectangle();
-  pop_clip();
+  hide_rubber_box(clip);
   screen_to_image(image, std::min(a, c), std::min(b, d), x1, y1);
   screen_to_image(image, std::max(a, c), std::max(b, d), x2, y2);
 }

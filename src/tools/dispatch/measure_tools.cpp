@@ -11,6 +11,7 @@
 #include "gui/draw/lines.h"
 #include "gui/draw/rubber_shapes.h"
 #include "gui/surface/primitives.h"
+#include "gui/surface/screen_clip.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/bounds.h"
@@ -22,6 +23,7 @@
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/infobar.h"
 #include "render/canvas/view_coords.h"
+#include "tools/shapes/shape_drag.h"
 
 int32_t color_sample_size = 1;
 std::vector<tcolorsample> color_samples;
@@ -69,7 +71,6 @@ void image_ruler(int32_t image) {
   const tpixelrect view = view_rect(image);
   const int32_t sx = mouse_x, sy = mouse_y;
   int32_t ex = sx, ey = sy;
-  push_clip(view.x1, view.y1, view.x2, view.y2);
   bool drawn = false;
   for (;;) {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -77,17 +78,15 @@ void image_ruler(int32_t image) {
     screen_to_image(image, ex, ey, x2, y2);
     const double length = std::sqrt(static_cast<double>(x2 - x1) * (x2 - x1) + static_cast<double>(y2 - y1) * (y2 - y1));
     infobar_showtext(ruler_text(x1, y1, x2, y2, length, ruler_angle(sx, sy, ex, ey)));
-    if (drawn) restore_line_pixels();
-    save_line_pixels(sx, sy, ex, ey);
-    draw_dashed_line(sx, sy, ex, ey);
+    if (drawn) hide_rubber_line(view);
+    show_rubber_line(view, sx, sy, ex, ey);
     drawn = true;
     if (!mouse_left) break;
     processmessages();
     ex = mouse_x;
     ey = mouse_y;
   }
-  restore_line_pixels();
-  pop_clip();
+  hide_rubber_line(view);
 }
 
 bool take_color_sample(int32_t image, int32_t x, int32_t y, tcolorsample& sample) {
@@ -146,9 +145,9 @@ void rotatelayer_tool(int32_t image, int32_t x, int32_t y) {
   image_to_screen(image, x1, y1, sx1, sy1);
   image_to_screen(image, x2, y2, sx2, sy2);
   const tpixelrect view = view_rect(image);
-  push_clip(view.x1, view.y1, view.x2, view.y2);
   int32_t phase = -1;
   const auto draw_outline = [&] {
+    const tclipstep in(view);
     restore_drag_area();
     save_drag_area(sx1 - 2, sy1 - 2, sx2 + 2, sy2 + 2);
     invert_dashed_line(sx1, sy1, sx2, sy1, phase);
@@ -173,6 +172,6 @@ void rotatelayer_tool(int32_t image, int32_t x, int32_t y) {
       if (symbol == key_escape) done = true;
     }
   }
+  const tclipstep in(view);
   restore_drag_area();
-  pop_clip();
 }

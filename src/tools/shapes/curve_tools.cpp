@@ -15,8 +15,6 @@
 #include "gui/surface/screen.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/mouse.h"
-#include "gui/windows/redraw.h"
-#include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
 #include "layers/stack/layer_stack.h"
@@ -95,19 +93,19 @@ int32_t offset_to_image(int32_t image, int32_t v) {
 // One rubber-line step of the clicking tools: the line from S follows the pointer (Alt keeps the
 // row, Shift the column). Returns 1 on a left press (C fixed), 3 on a right press, 0 otherwise. The
 // steps take no keys: one typed meanwhile waits for the main loop, and the step still sleeps.
-int32_t follow_rubber_line(int32_t image, int32_t sx, int32_t sy, int32_t& cx, int32_t& cy) {
+int32_t follow_rubber_line(int32_t image, const tpixelrect& clip, int32_t sx, int32_t sy, int32_t& cx, int32_t& cy) {
   processmessages_for_pointer();
   int32_t nx = mouse_x, ny = mouse_y;
   if (alt_down()) ny = sy;
   if (shift_down()) nx = sx;
   if (nx != cx || ny != cy) {
-    hide_rubber_line();
+    hide_rubber_line(clip);
     cx = nx;
     cy = ny;
     draw_rulermarks(cx, cy);
     infobar_showrect(image, cx, cy, std::abs(cx - sx) + 1, std::abs(cy - sy) + 1);
     update_pointerinfo(cx, cy);
-    show_rubber_line(sx, sy, cx, cy);
+    show_rubber_line(clip, sx, sy, cx, cy);
   }
   if (mouse_button_throttled(3)) return 3;
   if (mouse_button_throttled(1)) return 1;
@@ -120,7 +118,8 @@ struct tmarker {
   int32_t x = 0, y = 0;
 };
 
-void show_marker(tmarker& m, int32_t index, int32_t x, int32_t y) {
+void show_marker(const tpixelrect& clip, tmarker& m, int32_t index, int32_t x, int32_t y) {
+  const tclipstep in(clip);
   m.x = x - 5;
   m.y = y - 10;
   m.saved = new_image_buffer(26, 17);
@@ -185,18 +184,17 @@ void bezier_tool(int32_t image, int32_t x, int32_t y) {
   wait_left_up();
   int32_t xs[4] = {x}, ys[4] = {y};
   tmarker markers[4];
-  push_picture_clip(image);
+  const tpixelrect clip = picture_clip(image);
   for (int32_t i = 0; i < 4; ++i) {
-    show_marker(markers[i], i + 1, sx, sy);
+    show_marker(clip, markers[i], i + 1, sx, sy);
     if (i == 3) break;
     int32_t cx = sx, cy = sy, answer = 0;
-    show_rubber_line(sx, sy, cx, cy);
-    while ((answer = follow_rubber_line(image, sx, sy, cx, cy)) == 0) {
+    show_rubber_line(clip, sx, sy, cx, cy);
+    while ((answer = follow_rubber_line(image, clip, sx, sy, cx, cy)) == 0) {
     }
-    hide_rubber_line();
+    hide_rubber_line(clip);
     if (answer == 3) {
       hide_markers(markers);
-      pop_clip();
       show_status_text("");
       wait_right_up();
       return;
@@ -208,7 +206,6 @@ void bezier_tool(int32_t image, int32_t x, int32_t y) {
     sy = cy;
   }
   hide_markers(markers);
-  pop_clip();
   if (!prepare_brush_apply(bezier_mode)) {
     show_status_text("");
     return;
@@ -243,23 +240,21 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
   wait_left_up();
   int32_t px = x, py = y;
   bool first_segment = true;
-  push_picture_clip(image);
+  const tpixelrect clip = picture_clip(image);
   for (;;) {
     int32_t cx = sx, cy = sy, answer = 0;
     set_cursor(cursor_cross);
-    show_rubber_line(sx, sy, cx, cy);
-    while ((answer = follow_rubber_line(image, sx, sy, cx, cy)) == 0) {
+    show_rubber_line(clip, sx, sy, cx, cy);
+    while ((answer = follow_rubber_line(image, clip, sx, sy, cx, cy)) == 0) {
       if (fill) set_cursor(std::abs(cx - xs[0]) < 4 && std::abs(cy - ys[0]) < 4 ? cursor_link : cursor_cross);
     }
-    hide_rubber_line();
+    hide_rubber_line(clip);
     if (answer == 3) {
-      pop_clip();
       wait_right_up();
-      if (window_in_use(r->window)) redraw_window(r->window);
+      erase_kept_segments(image, clip);
       return;
     }
     if (!fill) {
-      pop_clip();
       if (!prepare_brush_apply(polygon_mode)) return;
       start_stroke(image, first_segment);
       int32_t nx = px, ny = py;
@@ -268,7 +263,6 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
       line_walk(px, py, nx, ny, dab);
       finish_brush_apply();
       show_whole(image);
-      push_picture_clip(image);
       first_segment = false;
       px = nx;
       py = ny;
@@ -277,10 +271,7 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
       wait_left_up();
       continue;
     }
-    draw_dashed_line(sx, sy, cx, cy);
-    fill_rect(sx - 1, sy - 1, sx + 1, sy + 1, 0);
-    fill_rect(cx - 1, cy - 1, cx + 1, cy + 1, 0);
-    update_rect(std::min(sx, cx) - 1, std::min(sy, cy) - 1, std::max(sx, cx) + 1, std::max(sy, cy) + 1);
+    draw_kept_segment(clip, sx, sy, cx, cy, true);
     xs.push_back(cx);
     ys.push_back(cy);
     sx = cx;
@@ -293,10 +284,9 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
     }
     wait_left_up();
   }
-  pop_clip();
   for (size_t i = 0; i < xs.size(); ++i) screen_to_image(image, xs[i], ys[i], xs[i], ys[i]);
   fill_polygon(image, xs, ys, selection_feather, true, "polygon");
-  if (window_in_use(r->window)) redraw_window(r->window);
+  erase_kept_segments(image, clip);
 }
 
 void wide_line(int32_t image, int32_t, int32_t) {
@@ -305,20 +295,19 @@ void wide_line(int32_t image, int32_t, int32_t) {
   int32_t sx = 0, sy = 0;
   drag_start_point(sx, sy);
   int32_t ex = sx, ey = sy;
-  push_picture_clip(image);
-  show_rubber_line(sx, sy, ex, ey);
+  const tpixelrect clip = picture_clip(image);
+  show_rubber_line(clip, sx, sy, ex, ey);
   while (mouse_left) {
     processmessages();
     if (mouse_x == ex && mouse_y == ey) continue;
-    hide_rubber_line();
+    hide_rubber_line(clip);
     ex = mouse_x;
     ey = mouse_y;
     draw_rulermarks(ex, ey);
     update_pointerinfo(ex, ey);
-    show_rubber_line(sx, sy, ex, ey);
+    show_rubber_line(clip, sx, sy, ex, ey);
   }
-  hide_rubber_line();
-  pop_clip();
+  hide_rubber_line(clip);
   int32_t ox[5], oy[5];
   wide_line_outline(sx, sy, ex, ey, line_width, ox, oy);
   std::vector<int32_t> xs(5), ys(5);

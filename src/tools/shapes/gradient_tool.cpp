@@ -47,8 +47,8 @@ void render_gradient(int32_t image, int32_t x, int32_t y) {
   int32_t sx = 0, sy = 0;
   drag_start_point(sx, sy);
   int32_t ex = sx, ey = sy;
-  push_picture_clip(image);
-  show_rubber_line(sx, sy, ex, ey);
+  const tpixelrect clip = picture_clip(image);
+  show_rubber_line(clip, sx, sy, ex, ey);
   while (mouse_left) {
     processmessages();
     const int32_t mx = mouse_x, my = mouse_y;
@@ -66,20 +66,18 @@ void render_gradient(int32_t image, int32_t x, int32_t y) {
     }
     show_drag_info(image, sx, sy, cx, cy, angle);
     if (mouse_button_throttled(3)) {
-      hide_rubber_line();
-      pop_clip();
+      hide_rubber_line(clip);
       return;
     }
     if (cx == ex && cy == ey) continue;
-    hide_rubber_line();
+    hide_rubber_line(clip);
     ex = cx;
     ey = cy;
     autoscroll_drag(image, ex, ey, sx, sy);
     update_pointerinfo(ex, ey);
-    show_rubber_line(sx, sy, ex, ey);
+    show_rubber_line(clip, sx, sy, ex, ey);
   }
-  hide_rubber_line();
-  pop_clip();
+  hide_rubber_line(clip);
   if (sx == ex && sy == ey) return;
   tgradientgeometry g{};
   screen_to_image(image, sx, sy, g.x1, g.y1);

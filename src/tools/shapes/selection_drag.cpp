@@ -9,8 +9,6 @@
 #include "app/config/settings_layers.h"
 #include "app/config/settings_tools.h"
 #include "app/ui/message.h"
-#include "gui/draw/lines.h"
-#include "gui/draw/rubber_shapes.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen_clip.h"
 #include "gui/windows/mouse.h"
@@ -99,6 +97,7 @@ void drag_selection(int32_t image, int32_t x, int32_t y) {
 
 struct tselectiondrag {
   int32_t image, kind, fixed;
+  tpixelrect clip;                       // the picture the outline stays in
   int32_t sx, sy, cx, cy;                // anchor and pointer, screen pixels
   int32_t fx1, fy1, fx2, fy2;            // the fixed box, image pixels
   int32_t bx1, by1, bx2, by2;            // the box as shown, snapped, screen pixels
@@ -156,17 +155,17 @@ void update_box(tselectiondrag& d) {
 
 void show_outline(const tselectiondrag& d) {
   switch (d.kind) {
-    case kind_hline: show_rubber_line(clip_x1, d.cy, clip_x2, d.cy); return;
-    case kind_vline: show_rubber_line(d.cx, clip_y1, d.cx, clip_y2); return;
-    case kind_ellipse: show_rubber_ellipse(d.bx1, d.by1, d.bx2, d.by2); return;
-    default: rubber_rectangle(d.bx1, d.by1, d.bx2, d.by2); return;
+    case kind_hline: show_rubber_line(d.clip, d.clip.x1, d.cy, d.clip.x2, d.cy); return;
+    case kind_vline: show_rubber_line(d.clip, d.cx, d.clip.y1, d.cx, d.clip.y2); return;
+    case kind_ellipse: show_rubber_ellipse(d.clip, d.bx1, d.by1, d.bx2, d.by2); return;
+    default: show_rubber_box(d.clip, d.bx1, d.by1, d.bx2, d.by2); return;
   }
 }
 
 void hide_outline(const tselectiondrag& d) {
-  if (d.kind == kind_hline || d.kind == kind_vline) hide_rubber_line();
-  else if (d.kind == kind_ellipse) hide_rubber_ellipse();
-  else hide_rubber_rectangle();
+  if (d.kind == kind_hline || d.kind == kind_vline) hide_rubber_line(d.clip);
+  else if (d.kind == kind_ellipse) hide_rubber_ellipse(d.clip);
+  else hide_rubber_box(d.clip);
 }
 
 // The pointer as the outline's moving corner: squared by the right Shift, or held to the ratio.
@@ -207,7 +206,7 @@ void follow_space(tselectiondrag& d, tspacemove& m) {
 // Runs the outline until the release; false when a right click cancelled it.
 bool run_outline(tselectiondrag& d) {
   set_cursor(cursor_cross);
-  push_picture_clip(d.image);
+  d.clip = picture_clip(d.image);
   update_box(d);
   show_outline(d);
   tspacemove space{};
@@ -215,7 +214,6 @@ bool run_outline(tselectiondrag& d) {
     processmessages();
     if (mouse_button_throttled(3)) {
       hide_outline(d);
-      pop_clip();
       wait_right_release();
       return false;
     }
@@ -240,7 +238,6 @@ bool run_outline(tselectiondrag& d) {
     show_outline(d);
   }
   hide_outline(d);
-  pop_clip();
   return true;
 }
 
@@ -273,7 +270,7 @@ void makeselection(int32_t image, int32_t x, int32_t y) {
   if (!r) return;
   int32_t press_x = 0, press_y = 0;
   drag_start_point(press_x, press_y);
-  tselectiondrag d{image, selection_kind, 0, press_x, press_y, press_x, press_y, 0, 0, 0, 0, 0, 0, 0, 0};
+  tselectiondrag d{image, selection_kind, 0, {}, press_x, press_y, press_x, press_y, 0, 0, 0, 0, 0, 0, 0, 0};
   if (d.kind != kind_ellipse && d.kind != kind_hline && d.kind != kind_vline) d.kind = kind_rectangle;
   const bool boxed = d.kind == kind_rectangle || d.kind == kind_ellipse;
   d.fixed = boxed && selection_style == style_fixed;
@@ -357,7 +354,7 @@ namespace {
 // The outline follows every place the pump saw the pointer at while the button was held, not only
 // where a pass left it: a busy program takes many moves in one pass, and keeping only the last
 // would cut the curve short, or leave a stroke taken in one go without any area.
-void lasso_freehand(std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
+void lasso_freehand(const tpixelrect& clip, std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
   clear_pen_samples();
   pen_sampling = -1;
   bool held = true;
@@ -370,7 +367,7 @@ void lasso_freehand(std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
       pop_pen_sample(x, y, left, right, pressure);
       held = left != 0;
       if (!held || (x == xs.back() && y == ys.back())) continue;
-      draw_dashed_line(xs.back(), ys.back(), x, y);
+      draw_kept_segment(clip, xs.back(), ys.back(), x, y, false);
       update_pointerinfo(x, y);
       xs.push_back(x);
       ys.push_back(y);
@@ -386,45 +383,38 @@ void lasso_freehand(std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
   ys.back() = ys[0];
 }
 
-void corner_mark(int32_t x, int32_t y) {
-  fill_rect_clipped(x - 1, y - 1, x + 1, y + 1, 0);
-  update_rect(x - 1, y - 1, x + 1, y + 1);
-}
-
 // False when a right click cancelled the polygon.
-bool lasso_polygon(std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
+bool lasso_polygon(const tpixelrect& clip, std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
   wait_left_release();
   int32_t ex = xs.back(), ey = ys.back();
-  show_rubber_line(xs.back(), ys.back(), ex, ey);
+  show_rubber_line(clip, xs.back(), ys.back(), ex, ey);
   for (;;) {
     processmessages();
     set_cursor(near_start(xs[0], ys[0], mouse_x, mouse_y) ? cursor_closing : cursor_cross);
     if (mouse_right || quit_requested) {
-      hide_rubber_line();
+      hide_rubber_line(clip);
       wait_right_release();
       return false;
     }
     if (mouse_left) {
-      hide_rubber_line();
+      hide_rubber_line(clip);
       const int32_t px = mouse_x, py = mouse_y;
-      draw_dashed_line(xs.back(), ys.back(), px, py);
-      corner_mark(xs.back(), ys.back());
-      corner_mark(px, py);
+      draw_kept_segment(clip, xs.back(), ys.back(), px, py, true);
       const bool closing = near_start(xs[0], ys[0], px, py);
       xs.push_back(closing ? xs[0] : px);
       ys.push_back(closing ? ys[0] : py);
       wait_left_release();
       if (closing) return true;
       ex = ey = -1;
-      show_rubber_line(xs.back(), ys.back(), xs.back(), ys.back());
+      show_rubber_line(clip, xs.back(), ys.back(), xs.back(), ys.back());
       continue;
     }
     if (mouse_x == ex && mouse_y == ey) continue;
-    hide_rubber_line();
+    hide_rubber_line(clip);
     ex = mouse_x;
     ey = mouse_y;
     update_pointerinfo(ex, ey);
-    show_rubber_line(xs.back(), ys.back(), ex, ey);
+    show_rubber_line(clip, xs.back(), ys.back(), ex, ey);
   }
 }
 
@@ -442,9 +432,8 @@ void makeselection_lasso(int32_t image, int32_t x, int32_t y, int32_t variant) {
   }
   std::vector<int32_t> xs{mouse_x}, ys{mouse_y};
   set_cursor(cursor_cross);
-  push_picture_clip(image);
-  const bool closed = variant == 2 ? lasso_polygon(xs, ys) : (lasso_freehand(xs, ys), true);
-  pop_clip();
-  if (r->window) redraw_window(r->window);
+  const tpixelrect clip = picture_clip(image);
+  const bool closed = variant == 2 ? lasso_polygon(clip, xs, ys) : (lasso_freehand(clip, xs, ys), true);
+  erase_kept_segments(image, clip);
   if (closed) apply_lasso(image, xs.data(), ys.data(), static_cast<int32_t>(xs.size()));
 }

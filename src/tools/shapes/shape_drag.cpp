@@ -1,7 +1,8 @@
-// Screen feedback and the end of an edit for the dragging shape tools.
+// Screen feedback and the end of an edit for the dragging and clicking tools.
 #include "tools/shapes/shape_drag.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/run/main_loop.h"
 #include "gui/draw/ellipse.h"
@@ -9,6 +10,7 @@
 #include "gui/draw/rubber_shapes.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
+#include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "os/clock.h"
@@ -17,22 +19,53 @@
 #include "render/canvas/autoscroll.h"
 #include "render/canvas/view_coords.h"
 
-void push_picture_clip(int32_t image) {
+tpixelrect picture_clip(int32_t image) {
   const timagerecord* r = image_record(image);
-  if (r && window_in_use(r->window)) {
-    const tpixelrect view = picture_screen_rect(window_table[r->window]);
-    push_clip(view.x1, view.y1, view.x2, view.y2);
-    return;
-  }
-  push_clip(0, 0, screen_width - 1, screen_height - 1);
+  if (r && window_in_use(r->window)) return picture_screen_rect(window_table[r->window]);
+  return {0, 0, screen_width - 1, screen_height - 1};
 }
 
-void show_rubber_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void show_rubber_line(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const tclipstep in(clip);
   save_line_pixels(x1, y1, x2, y2);
   draw_dashed_line(x1, y1, x2, y2);
 }
 
-void hide_rubber_line() { restore_line_pixels(); }
+void hide_rubber_line(const tpixelrect& clip) {
+  const tclipstep in(clip);
+  restore_line_pixels();
+}
+
+void show_rubber_box(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const tclipstep in(clip);
+  rubber_rectangle(x1, y1, x2, y2);
+}
+
+void hide_rubber_box(const tpixelrect& clip) {
+  const tclipstep in(clip);
+  hide_rubber_rectangle();
+}
+
+void draw_kept_segment(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool point_marks) {
+  const tclipstep in(clip);
+  draw_dashed_line(x1, y1, x2, y2);
+  if (!point_marks) return;
+  for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
+    fill_rect_clipped(x - 1, y - 1, x + 1, y + 1, 0);
+    update_rect(x - 1, y - 1, x + 1, y + 1);
+  }
+}
+
+void erase_kept_segments(int32_t image, const tpixelrect& clip) {
+  const timagerecord* r = image_record(image);
+  if (!r || !window_in_use(r->window)) return;
+  redraw_window(r->window);
+  for (int32_t i = 1; i <= max_windows; ++i) {
+    if (i == r->window || !window_shown(i) || !window_in_front(i, r->window)) continue;
+    const tpixelrect w = window_rect(i);
+    if (w.x1 <= clip.x2 && clip.x1 <= w.x2 && w.y1 <= clip.y2 && clip.y1 <= w.y2) redraw_window(i);
+  }
+}
 
 void autoscroll_drag(int32_t image, int32_t end_x, int32_t end_y, int32_t& start_x, int32_t& start_y) {
   const timagerecord* r = image_record(image);
@@ -43,14 +76,18 @@ void autoscroll_drag(int32_t image, int32_t end_x, int32_t end_y, int32_t& start
   start_y -= r->scroll_y - scroll_y;
 }
 
-void show_rubber_ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void show_rubber_ellipse(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const tclipstep in(clip);
   const int32_t a = (x2 - x1) / 2, b = (y2 - y1) / 2;
   save_drag_area(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
   rubber_ellipse(x1 + a, y1 + b, a, b, 0, 1);
   update_rect(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
 }
 
-void hide_rubber_ellipse() { restore_drag_area(); }
+void hide_rubber_ellipse(const tpixelrect& clip) {
+  const tclipstep in(clip);
+  restore_drag_area();
+}
 
 int32_t screen_length_to_image(int32_t image, int32_t length) {
   const timagerecord* r = image_record(image);

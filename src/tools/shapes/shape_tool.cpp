@@ -8,7 +8,6 @@
 #include "app/config/settings_tools.h"
 #include "app/run/main_loop.h"
 #include "gui/draw/ellipse.h"
-#include "gui/draw/rubber_shapes.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/mouse.h"
@@ -48,24 +47,24 @@ struct tbox {
 
 // ---- The drag ----
 
-void show_outline(int32_t image, int32_t shape, int32_t sx, int32_t sy, int32_t cx, int32_t cy) {
+void show_outline(int32_t image, const tpixelrect& clip, int32_t shape, int32_t sx, int32_t sy, int32_t cx, int32_t cy) {
   if (shape == shape_line) {
-    show_rubber_line(sx, sy, cx, cy);
+    show_rubber_line(clip, sx, sy, cx, cy);
     return;
   }
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   snap_screenrect(image, std::min(sx, cx), std::min(sy, cy), std::max(sx, cx), std::max(sy, cy), x1, y1, x2, y2);
   if (shape == shape_rectangle) {
-    rubber_rectangle(x1, y1, x2, y2);
+    show_rubber_box(clip, x1, y1, x2, y2);
     return;
   }
-  show_rubber_ellipse(x1, y1, x2, y2);
+  show_rubber_ellipse(clip, x1, y1, x2, y2);
 }
 
-void hide_outline(int32_t shape) {
-  if (shape == shape_line) hide_rubber_line();
-  else if (shape == shape_rectangle) hide_rubber_rectangle();
-  else hide_rubber_ellipse();
+void hide_outline(const tpixelrect& clip, int32_t shape) {
+  if (shape == shape_line) hide_rubber_line(clip);
+  else if (shape == shape_rectangle) hide_rubber_box(clip);
+  else hide_rubber_ellipse(clip);
 }
 
 // ---- The drawing ----
@@ -271,13 +270,12 @@ void render_object(int32_t image, int32_t, int32_t, int32_t shape) {
   int32_t sx = 0, sy = 0;
   drag_start_point(sx, sy);
   int32_t cx = sx, cy = sy;
-  push_picture_clip(image);
-  show_outline(image, shape, sx, sy, cx, cy);
+  const tpixelrect clip = picture_clip(image);
+  show_outline(image, clip, shape, sx, sy, cx, cy);
   while (mouse_left) {
     processmessages();
     if (mouse_button_throttled(3)) {
-      hide_outline(shape);
-      pop_clip();
+      hide_outline(clip, shape);
       return;
     }
     int32_t nx = mouse_x, ny = mouse_y;
@@ -292,13 +290,12 @@ void render_object(int32_t image, int32_t, int32_t, int32_t shape) {
     draw_rulermarks(nx, ny);
     infobar_showrect(image, nx, ny, std::abs(nx - sx) + 1, std::abs(ny - sy) + 1);
     update_pointerinfo(cx, cy);
-    hide_outline(shape);
+    hide_outline(clip, shape);
     cx = nx;
     cy = ny;
     autoscroll_drag(image, cx, cy, sx, sy);
-    show_outline(image, shape, sx, sy, cx, cy);
+    show_outline(image, clip, shape, sx, sy, cx, cy);
   }
-  hide_outline(shape);
-  pop_clip();
+  hide_outline(clip, shape);
   draw_object(image, shape, sx, sy, cx, cy);
 }
