@@ -54,8 +54,8 @@ bool clipboard_present();
 // Puts a picture on the clipboard in place of its text or picture: width x height pixels of 8-bit
 // red, green, blue and opacity (255 opaque), rows top-down. The program owns the clipboard from
 // then on and offers the picture as image/png (RGBA, 8 bits) and image/bmp (32 bits with an
-// opacity mask), each file made at its first request (the PNG on a worker thread, the request
-// answered once it is made), until another program takes the clipboard or text is put there;
+// opacity mask), each file made at its first request (on a worker thread, the request answered
+// once it is made), until another program takes the clipboard or text is put there;
 // get_clipboard_dib gives it back as another program would read it. False, nothing changed, without a clipboard, for sides outside 1..16000 or pixels of another length,
 // or when the display did not make the program the owner. Needs no open clipboard.
 bool put_clipboard_picture(int32_t width, int32_t height, std::string rgba);

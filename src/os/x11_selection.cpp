@@ -211,15 +211,16 @@ bool read_property(tx11session& s, Window w, Atom property, bool remove, int64_t
   return ok;
 }
 
-// Writes data (or a part of its bytes) into a property of window.
+// Writes data (or a part of its items) into a property of window.
 void write_property(tx11session& s, Window w, Atom property, const tselectiondata& data, size_t offset,
                     size_t count) {
+  const std::string& bytes = selection_bytes(data);
   if (data.format == 32) {
     // Xlib takes 32-bit items as longs.
     std::vector<long> items(count / 4);
     for (size_t i = 0; i < items.size(); ++i) {
       uint32_t x;
-      std::memcpy(&x, data.bytes.data() + offset + i * 4, 4);
+      std::memcpy(&x, bytes.data() + offset + i * 4, 4);
       items[i] = static_cast<long>(x);
     }
     XChangeProperty(s.display, w, property, data.type, 32, PropModeReplace,
@@ -228,14 +229,14 @@ void write_property(tx11session& s, Window w, Atom property, const tselectiondat
     std::vector<short> items(count / 2);
     for (size_t i = 0; i < items.size(); ++i) {
       uint16_t x;
-      std::memcpy(&x, data.bytes.data() + offset + i * 2, 2);
+      std::memcpy(&x, bytes.data() + offset + i * 2, 2);
       items[i] = static_cast<short>(x);
     }
     XChangeProperty(s.display, w, property, data.type, 16, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
   } else {
     XChangeProperty(s.display, w, property, data.type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(data.bytes.data() + offset),
+                    reinterpret_cast<const unsigned char*>(bytes.data() + offset),
                     static_cast<int>(count));
   }
 }
@@ -288,14 +289,14 @@ void answer_request(tx11session& s, const XSelectionRequestEvent& req) {
       ok = done == conversion_given;
     }
   }
-  int64_t size = static_cast<int64_t>(data.bytes.size());
+  int64_t size = static_cast<int64_t>(selection_bytes(data).size());
   ok = ok && data.type != None && (data.format == 8 || data.format == 16 || data.format == 32) &&
        size <= max_selection_bytes && size % (data.format / 8) == 0;
   x11_enter(s);
   if (!ok) {
     send_notify(s, req, None);
   } else if (size <= selection_chunk_bytes) {
-    write_property(s, req.requestor, property, data, 0, data.bytes.size());
+    write_property(s, req.requestor, property, data, 0, static_cast<size_t>(size));
     send_notify(s, req, property);
   } else if (outgoing_count < max_outgoing) {
     // Big answer: announce its size as INCR and hand it over step by step.
@@ -326,7 +327,7 @@ void continue_outgoing(tx11session& s, int32_t i) {
     return;
   }
   size_t unit = static_cast<size_t>(t.data.format / 8);
-  size_t left = t.data.bytes.size() - t.offset;
+  size_t left = selection_bytes(t.data).size() - t.offset;
   size_t step = left < static_cast<size_t>(selection_chunk_bytes) ? left : static_cast<size_t>(selection_chunk_bytes);
   step -= step % unit;
   x11_enter(s);
@@ -439,6 +440,8 @@ tincoming* start_read(tx11session& s, Atom selection, Atom target, Atom property
 }
 
 }  // namespace
+
+const std::string& selection_bytes(const tselectiondata& data) { return data.kept ? *data.kept : data.bytes; }
 
 std::vector<Atom> selection_atoms(const tselectiondata& data) {
   std::vector<Atom> atoms;

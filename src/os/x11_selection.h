@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,13 @@ struct tselectiondata {
   Atom type = None;
   int32_t format = 0;
   std::string bytes;
+  // A converter's answer may instead name items its owner keeps (a large file, which a copy for
+  // every request would take a while to make); they are used in place of bytes while set.
+  std::shared_ptr<const std::string> kept;
 };
+
+// The items of data: the kept ones when set, else its bytes.
+const std::string& selection_bytes(const tselectiondata& data);
 
 // The 32-bit items of a format-32 answer (a TARGETS list); empty for any other format.
 std::vector<Atom> selection_atoms(const tselectiondata& data);
