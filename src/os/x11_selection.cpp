@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "os/clock.h"
@@ -319,6 +320,15 @@ void answer_request(tx11session& s, const XSelectionRequestEvent& req) {
   }
 }
 
+// The bytes of one INCR step on this display: what one request carries (less the request's own
+// fields), between selection_chunk_bytes and selection_step_bytes.
+size_t step_bytes(const tx11session& s) {
+  long units = XExtendedMaxRequestSize(s.display);
+  if (units <= 0) units = XMaxRequestSize(s.display);
+  const int64_t request_bytes = int64_t(units) * 4 - 64;
+  return static_cast<size_t>(std::clamp(request_bytes, selection_chunk_bytes, selection_step_bytes));
+}
+
 // The requestor took the last step (deleted the property): write the next one.
 void continue_outgoing(tx11session& s, int32_t i) {
   toutgoing& t = outgoing[i];
@@ -328,7 +338,7 @@ void continue_outgoing(tx11session& s, int32_t i) {
   }
   size_t unit = static_cast<size_t>(t.data.format / 8);
   size_t left = selection_bytes(t.data).size() - t.offset;
-  size_t step = left < static_cast<size_t>(selection_chunk_bytes) ? left : static_cast<size_t>(selection_chunk_bytes);
+  size_t step = std::min(left, step_bytes(s));
   step -= step % unit;
   x11_enter(s);
   write_property(s, t.requestor, t.property, t.data, t.offset, step);

@@ -17,9 +17,13 @@
 
 // The most data taken from, or given to, another program in one transfer.
 constexpr int64_t max_selection_bytes = int64_t(64) << 20;
-// Answers above this size go out in INCR steps of this size (well below any server's request
-// limit).
+// Answers above this size go out in INCR steps (well below any server's request limit).
 constexpr int64_t selection_chunk_bytes = 64 * 1024;
+// Each step carries as much as one request of the display takes, up to this. A step waits for a
+// pass of the event pump, and loops of long work pump seldom (an effect's wait every 20 ms or so, a
+// progress display once a percent): a large picture must go out in a few dozen passes, not in
+// hundreds.
+constexpr int64_t selection_step_bytes = int64_t(1) << 20;
 
 // The data of one conversion: the property's type, its format (8, 16 or 32 bits an item) and its
 // items: bytes for format 8, 16-bit items as 2 bytes and 32-bit items (atoms, integers) as 4 bytes
