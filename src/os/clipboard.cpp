@@ -433,6 +433,8 @@ int32_t clipboard_sequence() {
 
 bool clipboard_present() { return x11_session() != nullptr; }
 
+void clipboard_end() { x11_end_selections(); }
+
 bool put_clipboard_picture(int32_t width, int32_t height, std::string rgba) {
   if (!image_size_ok(width, height, 4) || rgba.size() != size_t(width) * size_t(height) * 4) return false;
   tx11session* s = clipboard_session();

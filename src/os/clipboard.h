@@ -60,6 +60,12 @@ bool clipboard_present();
 // or when the display did not make the program the owner. Needs no open clipboard.
 bool put_clipboard_picture(int32_t width, int32_t height, std::string rgba);
 
+// For the end of SDL's video, just before SDL_Quit: the GUI library's shut-down calls it, on every
+// way the program ends. The program gives the clipboard up (its text or picture is dropped, the
+// files being made are stopped) and refuses every request of another program still waiting for
+// an answer, those put off until a file is made and those not taken yet (x11_end_selections).
+void clipboard_end();
+
 // Copies text (any length, a zero byte ends it) into a new global block, empties the clipboard,
 // puts the block on it as text and closes the clipboard. When the block cannot be had or locked,
 // nothing is put on the clipboard; it is closed in every case. Opens the clipboard itself when

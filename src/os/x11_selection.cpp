@@ -530,6 +530,23 @@ void x11_answer_later(tx11session& s, Atom selection) {
   for (int32_t i = 0; i < count; ++i) answer_request(s, waiting[i]);
 }
 
+void x11_end_selections() {
+  if (state_generation == 0) return;  // nothing of ours was ever asked for
+  tx11session* s = x11_session();
+  if (!s) return;
+  sync_session(*s);
+  // Given up first: the server sends no request after that, so the requests still queued are all
+  // there is, and finding no owner they are refused.
+  townedselection ours[max_owned];
+  const int32_t count = owned_count;
+  std::copy(owned, owned + count, ours);
+  for (int32_t i = 0; i < count; ++i) {
+    x11_release_selection(*s, ours[i].selection);
+    if (ours[i].lost) ours[i].lost(ours[i].selection);
+  }
+  route_last_events();
+}
+
 bool x11_read_selection(tx11session& s, Atom selection, Atom target, Time time, tselectiondata& out,
                         bool* timed_out) {
   sync_session(s);

@@ -70,6 +70,13 @@ constexpr int32_t max_later_requests = 8;
 // answers them (a request put off again keeps waiting). Requests put off are refused when the
 // ownership they were made under ends: the selection lost, released or taken anew.
 void x11_answer_later(tx11session& s, Atom selection);
+// For the end of SDL's video, just before SDL_Quit (the GUI library's shut-down calls it, on every
+// way the program ends): every selection of ours is given up, its owner told through its lost
+// procedure, and every request still waiting for us is refused - those put off until their data
+// are made, and those that came and were not taken yet (routed now with every other event still
+// queued, route_last_events) - so that no other program waits for the answer of a program that has
+// gone. Nothing without a session, or when no selection was ever used.
+void x11_end_selections();
 
 // ---- Reading ----
 

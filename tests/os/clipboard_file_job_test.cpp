@@ -2,9 +2,10 @@
 // requests for a file wait (two of them for one encoding) while TARGETS and the other file are
 // answered at once; a failed encoding is refused, not served; losing the clipboard, a new picture
 // or text put there while a file is made refuse the waiting requests and stop the worker; a program
-// that ends while the workers run cancels and joins them. The encoders are stand-ins that a test
-// holds back, so what "while" means does not depend on the machine's speed; the requestor is a raw
-// X11 connection of the test's own.
+// that ends while the workers run cancels and joins them; and the end of the video refuses every
+// request still waiting for an answer, put off or not yet taken. The encoders are stand-ins that a
+// test holds back, so what "while" means does not depend on the machine's speed; the requestor is
+// a raw X11 connection of the test's own.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -274,6 +275,28 @@ TEST_F(ClipboardFilesLater, ChangesWhileAFileIsMadeRefuseItsRequestsAndStopTheWo
     const size_t fresh = ask(file_targets[kind]);
     ASSERT_TRUE(wait_answered(fresh));
     EXPECT_TRUE(requests[fresh].bytes == file_of(kind, replacement, 12, 9)) << kind_name(kind);
+  }
+}
+
+TEST_F(ClipboardFilesLater, TheEndOfTheVideoRefusesEveryRequestStillWaiting) {
+  ASSERT_TRUE(put_clipboard_picture(40, 30, noise_rgba(40, 30, 21)));
+  // Two requests put off while their files are made, and one that reaches the program but is not
+  // taken before it ends: no pump runs after it was sent.
+  const size_t png = ask(file_targets[clip_file_png]), bmp = ask(file_targets[clip_file_bmp]);
+  ASSERT_TRUE(wait_encoding(clip_file_png) && wait_encoding(clip_file_bmp));
+  ASSERT_FALSE(answered(png) || answered(bmp));
+  const size_t untaken = ask(targets);
+  XSync(peer, False);
+
+  clipboard_end();
+  for (size_t i : {png, bmp, untaken}) {
+    EXPECT_TRUE(answered(i)) << "request " << i << " is answered before the program goes";
+    EXPECT_TRUE(requests[i].refused) << "request " << i;
+  }
+  EXPECT_EQ(XGetSelectionOwner(peer, clipboard), None) << "the clipboard is given up";
+  for (tclipfile kind : file_kinds) {
+    EXPECT_TRUE(gates[kind].cancelled.load()) << kind_name(kind) << ": the worker was told to stop";
+    EXPECT_FALSE(file_job_exists(kind)) << kind_name(kind) << ": and joined";
   }
 }
 

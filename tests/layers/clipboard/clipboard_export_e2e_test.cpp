@@ -6,12 +6,15 @@
 // that both answers go out in INCR steps. A 4000 x 3000 picture's PNG and BMP are made while the
 // program goes on taking input: the answer to the test's own request comes after the program
 // reported the input sent behind the request; and the program ends cleanly while it makes one.
+// However the program ends (Ctrl+Q, File > Exit, the window's close) while a request waits for
+// the PNG, the request has its answer by the time the program has gone.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -194,4 +197,46 @@ TEST_F(ClipboardExportRun, ALargePicturesFilesAreMadeWhileTheProgramTakesInput) 
   requestor.ask("image/png");
   ASSERT_TRUE(run.settle("the second request"));
   run.quit_with_ctrl_q();
+}
+
+TEST_F(ClipboardExportRun, EveryWayOfEndingAnswersTheRequestStillWaiting) {
+  const std::string source = write_large_picture();
+  // Each way: what comes before the request (a menu opened on its item), then what ends the
+  // program.
+  struct tway {
+    const char* what;
+    std::function<void(tprogramrun&)> before, end;
+  };
+  const tway ways[] = {
+      {"Ctrl+Q", [](tprogramrun&) {}, [](tprogramrun& run) { key_stroke(run.display, XK_q, {XK_Control_L}); }},
+      {"File > Exit",
+       [](tprogramrun& run) {
+         ASSERT_TRUE(run.park_pointer());
+         ASSERT_TRUE(run.key(XK_f, {XK_Alt_L}));
+         ASSERT_EQ(run.report().loop, "menu") << run.report();
+         ASSERT_TRUE(run.repeat_key(XK_Down, 30));  // down to the menu's last item, Exit
+       },
+       [](tprogramrun& run) { key_stroke(run.display, XK_Return, {}); }},
+      {"the window's close",
+       [](tprogramrun&) {},
+       [](tprogramrun& run) { close_windows_titled(run.display, window_title(run.display, run.window)); }},
+  };
+  for (const tway& way : ways) {
+    SCOPED_TRACE(way.what);
+    tprogramrun run;
+    ASSERT_NE(start_with_file(run, source), 0u);
+    copy_and_export(run);
+    if (HasFatalFailure()) return;
+    way.before(run);
+    if (HasFatalFailure()) return;
+    trequestor requestor(session.display);
+    requestor.ask("image/png");
+    ASSERT_TRUE(run.settle("the request for the PNG"));
+    EXPECT_FALSE(requestor.answered()) << "the PNG is still being made when the program is told to end";
+    way.end(run);
+    ASSERT_TRUE(run.wait_for_end(way.what));
+    EXPECT_EQ(run.exit_code, 0) << run.errors();
+    EXPECT_TRUE(requestor.answered()) << "the request was left waiting for a program that has gone";
+    EXPECT_EQ(requestor.answer.xselection.property, None) << "refused: the PNG was never made";
+  }
 }
