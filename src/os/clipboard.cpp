@@ -7,14 +7,14 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "os/checked.h"
 #include "os/clipboard_image.h"
-#include "os/clipboard_png_job.h"
+#include "os/clipboard_file_job.h"
 #include "os/event_pump.h"
-#include "os/hooks.h"
 #include "os/memory.h"
 #include "os/utf8.h"
 #include "os/x11_selection.h"
@@ -25,18 +25,22 @@ bool clipboard_open = false;
 // The text block the clipboard owns while the program owns the selection (0 = none).
 uintptr_t owned_text = 0;
 // The picture the program offers while it owns the selection (no pixels = none), with its files
-// made when first asked for: the BMP at once, the PNG by the PNG job, which reads the pixels where
-// they lie, so that the picture changes only through set_owned_picture.
+// made when first asked for, each by its file job, which reads the pixels where they lie, so that
+// the picture changes only through set_owned_picture.
 struct townedpicture {
   int32_t width = 0, height = 0;
   std::string rgba;
-  std::string png, bmp;
-  bool png_failed = false;  // the encoder gave nothing: every request for the PNG is refused
+  // Shared with the answers that are going out (nil: not made yet).
+  std::shared_ptr<const std::string> files[clip_file_kinds];
+  bool failed[clip_file_kinds] = {};  // the encoder gave nothing: every request for that file is refused
 };
 townedpicture owned_picture;
 
+// The target each kind of file is offered as.
+constexpr const char* file_targets[clip_file_kinds] = {"image/png", "image/bmp"};
+
 void set_owned_picture(townedpicture picture) {
-  png_job_stop();
+  for (int32_t k = 0; k < clip_file_kinds; ++k) file_job_stop(tclipfile(k));
   owned_picture = std::move(picture);
 }
 // Blocks handed to callers while the clipboard is open, freed when it closes.
@@ -77,7 +81,7 @@ bool route_event(const SDL_SysWMmsg* msg) {
   return true;
 }
 
-void png_job_check();
+void file_jobs_check();
 
 // The session, with the clipboard's own set-up for it: a new connection means our ownership and
 // its text are gone, and the change notices must be asked for again.
@@ -91,7 +95,7 @@ tx11session* clipboard_session() {
   set_owned_picture({});
   if (sequence == 0) sequence = 1;
   else ++sequence;  // whatever is on this display is new to us
-  if (!route_registered) route_registered = add_window_event_handler(route_event) && add_wake_handler(png_job_check);
+  if (!route_registered) route_registered = add_window_event_handler(route_event) && add_wake_handler(file_jobs_check);
   xfixes_event_base = -1;
   int event_base = 0, error_base = 0, major = 0, minor = 0;
   x11_enter(*s);
@@ -151,73 +155,70 @@ std::string latin1_to_utf8(std::string_view text) {
 
 bool has_picture() { return !owned_picture.rgba.empty(); }
 
-// The PNG job's file becomes the picture's.
-void take_png_job() {
-  owned_picture.png = png_job_take();
-  owned_picture.png_failed = owned_picture.png.empty();
-}
-
-// The owned picture's PNG now, waiting for the PNG job or making the file here; empty when it
-// cannot be made.
-const std::string& picture_png_now() {
+// A file made (by a job or here) becomes the picture's; an empty one failed.
+void keep_file(tclipfile kind, std::string file) {
   townedpicture& p = owned_picture;
-  if (png_job_exists()) take_png_job();
-  if (p.png.empty() && !p.png_failed) {
-    p.png = call_hook_else(rgba_to_png, clipboard_png_encoder, p.rgba, p.width, p.height, nullptr);
-    p.png_failed = p.png.empty();
-  }
-  return p.png;
+  p.failed[kind] = file.empty();
+  if (!file.empty()) p.files[kind] = std::make_shared<const std::string>(std::move(file));
 }
 
-// A wake handler of the pump: the PNG job ended, so the requests that wait for its file are
+// The owned picture's file now, waiting for its job or making it here; nil when it cannot be made.
+std::shared_ptr<const std::string> picture_file_now(tclipfile kind) {
+  townedpicture& p = owned_picture;
+  if (file_job_exists(kind)) keep_file(kind, file_job_take(kind));
+  if (!p.files[kind] && !p.failed[kind]) keep_file(kind, clipboard_file_now(kind, p.rgba, p.width, p.height));
+  return p.files[kind];
+}
+
+bool any_file_job_ended() {
+  for (int32_t k = 0; k < clip_file_kinds; ++k)
+    if (file_job_ended(tclipfile(k))) return true;
+  return false;
+}
+
+// A wake handler of the pump: a file job ended, so the requests that wait for its file are
 // answered (refused when it failed).
-void png_job_check() {
-  if (!png_job_ended()) return;
-  tx11session* s = clipboard_session();  // a new connection stops the job itself
-  if (!png_job_ended()) return;
-  take_png_job();
+void file_jobs_check() {
+  if (!any_file_job_ended()) return;
+  tx11session* s = clipboard_session();  // a new connection stops the jobs itself
+  if (!any_file_job_ended()) return;
+  for (int32_t k = 0; k < clip_file_kinds; ++k)
+    if (file_job_ended(tclipfile(k))) keep_file(tclipfile(k), file_job_take(tclipfile(k)));
   if (s) x11_answer_later(*s, clipboard_atom(*s));
+}
+
+// A request for one of the picture's files. Encoding a large picture takes a while: it is done on
+// a worker and the request answered when the file is there (x11_answer_later), while the program
+// takes its input.
+tconversion convert_file(tclipfile kind, Atom type, tselectiondata& out) {
+  townedpicture& p = owned_picture;
+  if (!p.files[kind] && !p.failed[kind] &&
+      (file_job_exists(kind) || file_job_start(kind, p.rgba, p.width, p.height)))
+    return conversion_later;
+  out.kept = picture_file_now(kind);
+  if (!out.kept) return conversion_refused;
+  out.type = type;
+  out.format = 8;
+  return conversion_given;
 }
 
 tconversion convert_clipboard(Atom, Atom target, tselectiondata& out) {
   tx11session* s = x11_session();
   if (!s) return conversion_refused;
   Atom utf8 = x11_atom(*s, "UTF8_STRING");
-  Atom png = x11_atom(*s, "image/png"), bmp = x11_atom(*s, "image/bmp");
   if (target == x11_atom(*s, "TARGETS")) {
     std::vector<Atom> targets = {x11_atom(*s, "TARGETS"), x11_atom(*s, "TIMESTAMP")};
     if (owned_text) {
       targets.push_back(utf8);
       targets.push_back(XA_STRING);
     }
-    if (has_picture()) {
-      targets.push_back(png);
-      targets.push_back(bmp);
-    }
+    if (has_picture())
+      for (const char* name : file_targets) targets.push_back(x11_atom(*s, name));
     set_selection_items(out, XA_ATOM, targets);
     return conversion_given;
   }
-  townedpicture& p = owned_picture;
-  if (has_picture() && target == png) {
-    // Compressing a large picture takes a while: it is done on a worker and the request answered
-    // when the file is there (x11_answer_later), while the program takes its input.
-    if (p.png.empty() && !p.png_failed &&
-        (png_job_exists() || png_job_start(p.rgba, p.width, p.height)))
-      return conversion_later;
-    if (picture_png_now().empty()) return conversion_refused;
-    out.type = png;
-    out.format = 8;
-    out.bytes = p.png;
-    return conversion_given;
-  }
-  if (has_picture() && target == bmp) {
-    if (p.bmp.empty()) p.bmp = rgba_to_bmp(p.rgba, p.width, p.height);
-    if (p.bmp.empty()) return conversion_refused;
-    out.type = bmp;
-    out.format = 8;
-    out.bytes = p.bmp;
-    return conversion_given;
-  }
+  for (int32_t k = 0; k < clip_file_kinds && has_picture(); ++k)
+    if (target == x11_atom(*s, file_targets[k])) return convert_file(tclipfile(k), target, out);
   if (!owned_text) return conversion_refused;
   if (target == utf8) {
     out.type = utf8;
@@ -365,7 +366,7 @@ void set_clipboard_text(uintptr_t handle) {
     release_block(owned_text);
     owned_text = 0;
   } else if (had_picture) {
-    x11_answer_later(*s, clipboard_atom(*s));  // the requests for the picture's PNG: refused now
+    x11_answer_later(*s, clipboard_atom(*s));  // the requests for the picture's files: refused now
   }
 }
 
@@ -376,9 +377,9 @@ uintptr_t get_clipboard_dib() {
   if (x11_owns_selection(*s, clipboard_atom(*s))) {
     // Our own picture, as another program would read it.
     if (!fetched_dib && has_picture()) {
-      const std::string& png = picture_png_now();
+      const std::shared_ptr<const std::string> png = picture_file_now(clip_file_png);
       x11_answer_later(*s, clipboard_atom(*s));  // other programs waiting for the PNG
-      fetched_dib = png.empty() ? 0 : png_to_dib(png.data(), png.size());
+      fetched_dib = png ? png_to_dib(png->data(), png->size()) : 0;
       fetched_dib_from_png = fetched_dib != 0;
       hand_out(fetched_dib);
     }
@@ -432,6 +433,8 @@ int32_t clipboard_sequence() {
 
 bool clipboard_present() { return x11_session() != nullptr; }
 
+void clipboard_end() { x11_end_selections(); }
+
 bool put_clipboard_picture(int32_t width, int32_t height, std::string rgba) {
   if (!image_size_ok(width, height, 4) || rgba.size() != size_t(width) * size_t(height) * 4) return false;
   tx11session* s = clipboard_session();
@@ -440,7 +443,11 @@ bool put_clipboard_picture(int32_t width, int32_t height, std::string rgba) {
   if (!take_ownership(*s)) return false;
   release_block(owned_text);
   owned_text = 0;
-  set_owned_picture({width, height, std::move(rgba), {}, {}, false});
+  townedpicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rgba = std::move(rgba);
+  set_owned_picture(std::move(picture));
   return true;
 }
 

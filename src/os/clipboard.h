@@ -54,11 +54,17 @@ bool clipboard_present();
 // Puts a picture on the clipboard in place of its text or picture: width x height pixels of 8-bit
 // red, green, blue and opacity (255 opaque), rows top-down. The program owns the clipboard from
 // then on and offers the picture as image/png (RGBA, 8 bits) and image/bmp (32 bits with an
-// opacity mask), each file made at its first request (the PNG on a worker thread, the request
-// answered once it is made), until another program takes the clipboard or text is put there;
+// opacity mask), each file made at its first request (on a worker thread, the request answered
+// once it is made), until another program takes the clipboard or text is put there;
 // get_clipboard_dib gives it back as another program would read it. False, nothing changed, without a clipboard, for sides outside 1..16000 or pixels of another length,
 // or when the display did not make the program the owner. Needs no open clipboard.
 bool put_clipboard_picture(int32_t width, int32_t height, std::string rgba);
+
+// For the end of SDL's video, just before SDL_Quit: the GUI library's shut-down calls it, on every
+// way the program ends. The program gives the clipboard up (its text or picture is dropped, the
+// files being made are stopped) and refuses every request of another program still waiting for
+// an answer, those put off until a file is made and those not taken yet (x11_end_selections).
+void clipboard_end();
 
 // Copies text (any length, a zero byte ends it) into a new global block, empties the clipboard,
 // puts the block on it as text and closes the clipboard. When the block cannot be had or locked,

@@ -245,7 +245,7 @@ std::string rgba_to_png(const std::string& rgba, int32_t width, int32_t height, 
   return out;
 }
 
-std::string rgba_to_bmp(const std::string& rgba, int32_t width, int32_t height) {
+std::string rgba_to_bmp(const std::string& rgba, int32_t width, int32_t height, const std::atomic<bool>* cancel) {
   std::string out;
   if (!rgba_fits(rgba, width, height)) return out;
   const uint32_t pixels_at = uint32_t(bmp_file_header_bytes) + bmp_v5_header_bytes;
@@ -275,6 +275,7 @@ std::string rgba_to_bmp(const std::string& rgba, int32_t width, int32_t height) 
   const auto* in = reinterpret_cast<const uint8_t*>(rgba.data());
   const size_t stride = size_t(width) * 4;
   for (int32_t y = 0; y < height; ++y) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return {};
     const uint8_t* s = in + size_t(y) * stride;
     uint8_t* d = p + pixels_at + size_t(height - 1 - y) * stride;
     for (int32_t x = 0; x < width; ++x, s += 4, d += 4) d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = s[3];

@@ -38,5 +38,7 @@ std::string rgba_to_png(const std::string& rgba, int32_t width, int32_t height,
                         const std::atomic<bool>* cancel = nullptr);
 // The same pixels as a whole BMP file: a BITMAPV5HEADER with bit fields (red 0x00FF0000, green
 // 0x0000FF00, blue 0x000000FF, opacity 0xFF000000) and sRGB, 32-bit rows bottom-up; empty for
-// sides outside 1..16000 or pixels of another length.
-std::string rgba_to_bmp(const std::string& rgba, int32_t width, int32_t height);
+// sides outside 1..16000, pixels of another length, or when cancel (looked at before every row)
+// became true. Safe on any thread.
+std::string rgba_to_bmp(const std::string& rgba, int32_t width, int32_t height,
+                        const std::atomic<bool>* cancel = nullptr);

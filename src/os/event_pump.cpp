@@ -324,6 +324,18 @@ bool remove_window_event_handler(twindoweventhandler handler) {
 
 bool route_window_event(const SDL_SysWMmsg* msg) { return route(msg) != routed_nowhere; }
 
+void route_last_events() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  // Bounded: a handler that answers a peer may bring new events, and a peer may go on sending.
+  constexpr int32_t most_events = 4096;
+  SDL_Event ev;
+  for (int32_t n = 0; n < most_events; ++n) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_ALLEVENTS) != 1) return;
+    if (ev.type == SDL_SYSWMEVENT) route(ev.syswm.msg);
+  }
+}
+
 void enable_window_system_events() {
   // Setting the state discards every event SDL holds, and the mode is set again inside the pump
   // when the window is resized: only a change may set it, or the input behind a resize is lost.

@@ -78,6 +78,11 @@ bool remove_window_event_handler(twindoweventhandler handler);
 // The routing point: the scanner's filter while message_filter_on is set, then the handlers in
 // registration order until one consumes the event. True when somebody consumed it.
 bool route_window_event(const SDL_SysWMmsg* msg);
+// For the end of the video, just before SDL_Quit, which would drop them unseen: every event still
+// waiting, in SDL's queue or on the window system's connection, is taken, the window-system events
+// routed and the others dropped, so that what other programs asked of us among them is answered (or
+// refused). Nothing without SDL's video.
+void route_last_events();
 // Lets SDL hand window-system events over (SDL_EventState (SDL_SYSWMEVENT, SDL_ENABLE)). The mode
 // setting calls it before the first call of the pump, and again with every mode it opens, also
 // from inside the pump on a resize. Beware: SDL 1.2's SDL_EventState discards every event still

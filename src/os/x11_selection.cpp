@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "os/clock.h"
@@ -211,15 +212,16 @@ bool read_property(tx11session& s, Window w, Atom property, bool remove, int64_t
   return ok;
 }
 
-// Writes data (or a part of its bytes) into a property of window.
+// Writes data (or a part of its items) into a property of window.
 void write_property(tx11session& s, Window w, Atom property, const tselectiondata& data, size_t offset,
                     size_t count) {
+  const std::string& bytes = selection_bytes(data);
   if (data.format == 32) {
     // Xlib takes 32-bit items as longs.
     std::vector<long> items(count / 4);
     for (size_t i = 0; i < items.size(); ++i) {
       uint32_t x;
-      std::memcpy(&x, data.bytes.data() + offset + i * 4, 4);
+      std::memcpy(&x, bytes.data() + offset + i * 4, 4);
       items[i] = static_cast<long>(x);
     }
     XChangeProperty(s.display, w, property, data.type, 32, PropModeReplace,
@@ -228,14 +230,14 @@ void write_property(tx11session& s, Window w, Atom property, const tselectiondat
     std::vector<short> items(count / 2);
     for (size_t i = 0; i < items.size(); ++i) {
       uint16_t x;
-      std::memcpy(&x, data.bytes.data() + offset + i * 2, 2);
+      std::memcpy(&x, bytes.data() + offset + i * 2, 2);
       items[i] = static_cast<short>(x);
     }
     XChangeProperty(s.display, w, property, data.type, 16, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
   } else {
     XChangeProperty(s.display, w, property, data.type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(data.bytes.data() + offset),
+                    reinterpret_cast<const unsigned char*>(bytes.data() + offset),
                     static_cast<int>(count));
   }
 }
@@ -288,14 +290,14 @@ void answer_request(tx11session& s, const XSelectionRequestEvent& req) {
       ok = done == conversion_given;
     }
   }
-  int64_t size = static_cast<int64_t>(data.bytes.size());
+  int64_t size = static_cast<int64_t>(selection_bytes(data).size());
   ok = ok && data.type != None && (data.format == 8 || data.format == 16 || data.format == 32) &&
        size <= max_selection_bytes && size % (data.format / 8) == 0;
   x11_enter(s);
   if (!ok) {
     send_notify(s, req, None);
   } else if (size <= selection_chunk_bytes) {
-    write_property(s, req.requestor, property, data, 0, data.bytes.size());
+    write_property(s, req.requestor, property, data, 0, static_cast<size_t>(size));
     send_notify(s, req, property);
   } else if (outgoing_count < max_outgoing) {
     // Big answer: announce its size as INCR and hand it over step by step.
@@ -318,6 +320,15 @@ void answer_request(tx11session& s, const XSelectionRequestEvent& req) {
   }
 }
 
+// The bytes of one INCR step on this display: what one request carries (less the request's own
+// fields), between selection_chunk_bytes and selection_step_bytes.
+size_t step_bytes(const tx11session& s) {
+  long units = XExtendedMaxRequestSize(s.display);
+  if (units <= 0) units = XMaxRequestSize(s.display);
+  const int64_t request_bytes = int64_t(units) * 4 - 64;
+  return static_cast<size_t>(std::clamp(request_bytes, selection_chunk_bytes, selection_step_bytes));
+}
+
 // The requestor took the last step (deleted the property): write the next one.
 void continue_outgoing(tx11session& s, int32_t i) {
   toutgoing& t = outgoing[i];
@@ -326,8 +337,8 @@ void continue_outgoing(tx11session& s, int32_t i) {
     return;
   }
   size_t unit = static_cast<size_t>(t.data.format / 8);
-  size_t left = t.data.bytes.size() - t.offset;
-  size_t step = left < static_cast<size_t>(selection_chunk_bytes) ? left : static_cast<size_t>(selection_chunk_bytes);
+  size_t left = selection_bytes(t.data).size() - t.offset;
+  size_t step = std::min(left, step_bytes(s));
   step -= step % unit;
   x11_enter(s);
   write_property(s, t.requestor, t.property, t.data, t.offset, step);
@@ -440,6 +451,8 @@ tincoming* start_read(tx11session& s, Atom selection, Atom target, Atom property
 
 }  // namespace
 
+const std::string& selection_bytes(const tselectiondata& data) { return data.kept ? *data.kept : data.bytes; }
+
 std::vector<Atom> selection_atoms(const tselectiondata& data) {
   std::vector<Atom> atoms;
   if (data.format != 32) return atoms;
@@ -515,6 +528,23 @@ void x11_answer_later(tx11session& s, Atom selection) {
   }
   later_count = kept;
   for (int32_t i = 0; i < count; ++i) answer_request(s, waiting[i]);
+}
+
+void x11_end_selections() {
+  if (state_generation == 0) return;  // nothing of ours was ever asked for
+  tx11session* s = x11_session();
+  if (!s) return;
+  sync_session(*s);
+  // Given up first: the server sends no request after that, so the requests still queued are all
+  // there is, and finding no owner they are refused.
+  townedselection ours[max_owned];
+  const int32_t count = owned_count;
+  std::copy(owned, owned + count, ours);
+  for (int32_t i = 0; i < count; ++i) {
+    x11_release_selection(*s, ours[i].selection);
+    if (ours[i].lost) ours[i].lost(ours[i].selection);
+  }
+  route_last_events();
 }
 
 bool x11_read_selection(tx11session& s, Atom selection, Atom target, Time time, tselectiondata& out,

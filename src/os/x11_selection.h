@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,13 @@
 
 // The most data taken from, or given to, another program in one transfer.
 constexpr int64_t max_selection_bytes = int64_t(64) << 20;
-// Answers above this size go out in INCR steps of this size (well below any server's request
-// limit).
+// Answers above this size go out in INCR steps (well below any server's request limit).
 constexpr int64_t selection_chunk_bytes = 64 * 1024;
+// Each step carries as much as one request of the display takes, up to this. A step waits for a
+// pass of the event pump, and loops of long work pump seldom (an effect's wait every 20 ms or so, a
+// progress display once a percent): a large picture must go out in a few dozen passes, not in
+// hundreds.
+constexpr int64_t selection_step_bytes = int64_t(1) << 20;
 
 // The data of one conversion: the property's type, its format (8, 16 or 32 bits an item) and its
 // items: bytes for format 8, 16-bit items as 2 bytes and 32-bit items (atoms, integers) as 4 bytes
@@ -27,7 +32,13 @@ struct tselectiondata {
   Atom type = None;
   int32_t format = 0;
   std::string bytes;
+  // A converter's answer may instead name items its owner keeps (a large file, which a copy for
+  // every request would take a while to make); they are used in place of bytes while set.
+  std::shared_ptr<const std::string> kept;
 };
+
+// The items of data: the kept ones when set, else its bytes.
+const std::string& selection_bytes(const tselectiondata& data);
 
 // The 32-bit items of a format-32 answer (a TARGETS list); empty for any other format.
 std::vector<Atom> selection_atoms(const tselectiondata& data);
@@ -59,6 +70,13 @@ constexpr int32_t max_later_requests = 8;
 // answers them (a request put off again keeps waiting). Requests put off are refused when the
 // ownership they were made under ends: the selection lost, released or taken anew.
 void x11_answer_later(tx11session& s, Atom selection);
+// For the end of SDL's video, just before SDL_Quit (the GUI library's shut-down calls it, on every
+// way the program ends): every selection of ours is given up, its owner told through its lost
+// procedure, and every request still waiting for us is refused - those put off until their data
+// are made, and those that came and were not taken yet (routed now with every other event still
+// queued, route_last_events) - so that no other program waits for the answer of a program that has
+// gone. Nothing without a session, or when no selection was ever used.
+void x11_end_selections();
 
 // ---- Reading ----
 

@@ -118,7 +118,7 @@
 #include "render/canvas/undo_history.h"
 #include "image/records/images.h"
 #include "image/memory/vbuffer.h"
-#include "os/clipboard_png_job.h"
+#include "os/clipboard_file_job.h"
 #include "os/event_pump.h"
 #include "os/fastmove.h"
 #include "os/hooks.h"
@@ -503,7 +503,7 @@ std::vector<thookrow> hook_table() {
       FILLED(ready_window_hook, focused_window_caption, by_gui),
       TESTS_ONLY(message_box_hook),
       TESTS_ONLY(shell_spawn_hook),
-      TESTS_ONLY(clipboard_png_encoder),
+      TESTS_ONLY(clipboard_file_encoder),
       FILLED(undo_free_layer_hook, free_layer, "image_init"),
       FILLED(undo_free_effects_hook, free_layer_effects, "image_init"),
       FILLED(undo_add_layer_hook, add_layer, "image_init"),

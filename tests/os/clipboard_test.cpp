@@ -1,6 +1,7 @@
 // The system clipboard against real X11 peers on the test display: text the program copies is
 // read by xclip byte for byte (also in INCR steps), so are the PNG and BMP files of a picture it
-// puts there, until text replaces it; text and pictures offered by xclip reach the
+// puts there, until text replaces it; a large picture goes out whole within the few passes of the
+// event pump that long work makes; text and pictures offered by xclip reach the
 // program, the change counter follows the XFixes notices, hostile or silent owners cost at most
 // the time limit and nothing else; without an X11 video everything answers "nothing available".
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "os/bytes.h"
 #include "os/clipboard.h"
 #include "os/clipboard_image.h"
+#include "os/event_pump.h"
 #include "os/memory.h"
 #include "os/x11_selection.h"
 #include "support/png_fixture.h"
@@ -263,6 +265,104 @@ TEST_F(SystemClipboard, OurPictureIsReadAsPngAndBmpUntilTextReplacesIt) {
   targets = xclip_output("TARGETS");
   EXPECT_EQ(targets.find("image/png"), std::string::npos) << "the text replaced the picture; got: " << targets;
   EXPECT_EQ(xclip_output("UTF8_STRING"), "words");
+}
+
+// Another program reading our answer in INCR steps, on a connection of its own, one look at a time:
+// each look takes what came (the answer's start, or a step) and deletes it, which asks for the next.
+struct tstepreader {
+  Display* d = nullptr;
+  Window window = 0;
+  Atom property = None;
+  bool incremental = false, done = false, refused = false;
+  std::string bytes;
+
+  explicit tstepreader(Display* display) : d(display) {
+    window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d, window, PropertyChangeMask);
+    property = XInternAtom(d, "GAVRO_TEST_STEPS", False);
+  }
+  ~tstepreader() { XDestroyWindow(d, window); }
+  void ask(const char* target) {
+    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, target, False), property, window,
+                      CurrentTime);
+    XSync(d, False);
+  }
+  // Reads the property and deletes it; its bytes.
+  std::string take() {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string got;
+    if (XGetWindowProperty(d, window, property, 0, 1L << 24, True, AnyPropertyType, &type, &format, &items, &after,
+                           &data) == Success) {
+      incremental = incremental || type == XInternAtom(d, "INCR", False);
+      if (data && format == 8) got.assign(reinterpret_cast<const char*>(data), items);
+    }
+    if (data) XFree(data);
+    return got;
+  }
+  void look() {
+    XSync(d, False);
+    while (!done && XPending(d)) {
+      XEvent ev;
+      XNextEvent(d, &ev);
+      if (ev.type == SelectionNotify && ev.xselection.requestor == window) {
+        refused = ev.xselection.property == None;
+        done = refused;
+        if (refused) continue;
+        const std::string first = take();
+        if (!incremental) {
+          bytes = first;
+          done = true;
+        }
+      } else if (ev.type == PropertyNotify && incremental && ev.xproperty.atom == property &&
+                 ev.xproperty.state == PropertyNewValue) {
+        const std::string step = take();
+        done = step.empty();
+        bytes += step;
+      }
+    }
+    XSync(d, False);
+  }
+};
+
+TEST_F(SystemClipboard, ALargePictureGoesOutWithinTheFewPassesOfLongWork) {
+  // Long work on the thread that takes the input lets the event pump run seldom: a progress display
+  // once a percent, 101 times in all. Each pass carries an answer one step on, and another program
+  // asking for a 4000 x 3000 picture meanwhile must have it whole by the end of the work.
+  constexpr int32_t width = 4000, height = 3000, passes_of_long_work = 101;
+  std::string rgba(size_t(width) * height * 4, '\0');
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<char>(i * 7 / 5);
+  ASSERT_TRUE(put_clipboard_picture(width, height, rgba));
+  Display* peer = XOpenDisplay(test_display().c_str());
+  ASSERT_NE(peer, nullptr);
+  const std::string want = rgba_to_bmp(rgba, width, height);
+  {
+    // Made first (it is kept), so that the passes below serve the answer alone.
+    tstepreader first(peer);
+    first.ask("image/bmp");
+    ASSERT_TRUE(pump_until([&] {
+      first.look();
+      return first.done;
+    }, 60000));
+    ASSERT_EQ(first.bytes.size(), want.size());
+  }
+  {
+    tstepreader reader(peer);
+    reader.ask("image/bmp");
+    int32_t passes = 0;
+    for (; passes < passes_of_long_work && !reader.done; ++passes) {
+      poll_messages();
+      reader.look();
+    }
+    EXPECT_TRUE(reader.done) << "after " << passes << " passes, " << reader.bytes.size() << " of " << want.size()
+                             << " bytes came";
+    EXPECT_TRUE(reader.incremental) << "in steps";
+    EXPECT_FALSE(reader.refused);
+    EXPECT_TRUE(reader.bytes == want);
+  }
+  XCloseDisplay(peer);
 }
 
 TEST_F(SystemClipboard, ChangeCounterFollowsEveryNewOwner) {

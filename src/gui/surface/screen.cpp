@@ -11,6 +11,7 @@
 #include "gui/surface/colors.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen_clip.h"
+#include "os/clipboard.h"
 #include "os/clock.h"
 #include "os/cursors.h"
 #include "os/environment.h"
@@ -365,6 +366,8 @@ void etolvan_shutdown() {
   free_dither_tables();
   stop_event_timer();
   forget_cursor_objects();
+  // Other programs waiting for our clipboard would otherwise wait for an answer that never comes.
+  clipboard_end();
   SDL_Quit();
   video_ready = 0;
   primary_surface = screen_surface = nullptr;

@@ -144,5 +144,5 @@ struct timagebuffer;
 void get_image_clipped(int32_t x1, int32_t y1, int32_t x2, int32_t y2, timagebuffer* buffer);
 
 // Stops the media layer (nothing unless video_ready): frees the dither tables, stops the event
-// pump's timer and quits SDL.
+// pump's timer, ends the clipboard (refusing what other programs still wait for) and quits SDL.
 void etolvan_shutdown();
