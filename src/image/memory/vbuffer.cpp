@@ -284,14 +284,15 @@ void free_repeat_blocks() {
 }
 
 // Whether the buffer's bytes of a page in memory repeat a block (its lines repeat their first 64
-// bytes, and line l is line l - 16), copied into block. Bytes past the buffer's row width and last
-// row, which hold none of its pixels, do not count.
+// bytes, and line l is line l - 16), copied into block. The bytes of a partial last row count as far
+// as the total size reaches; bytes past the buffer's row width and its total size, which hold none
+// of its pixels, do not.
 bool page_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, const uint8_t* memory,
                   uint8_t* block) {
-  const int64_t width = vbuffer_page_line_bytes(record, page);
   const int64_t lines = vbuffer_page_lines(record, page);
-  if (width < 1 || lines < 1) return false;
+  if (lines < 1) return false;
   for (int64_t line = 0; line < lines; ++line) {
+    const int64_t width = vbuffer_line_bytes(record, page, line);
     const uint8_t* row = memory + line * vbuffer_page_width;
     if (width > vbuffer_repeat_width &&
         std::memcmp(row, row + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) != 0)
@@ -332,7 +333,12 @@ uint8_t* take_page_memory(bool* over) {
 
 // Hands the memory to the page as its content (every line pending or none), stamps it, counts it
 // and only then lets row calls see it.
+// Page-ins since the store started (guarded by the page lock): a page pointer is valid until the
+// next one (tvbufferpagerecord::pointer_mark).
+int64_t page_ins = 0;
+
 void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty, bool over, bool pending) {
+  ++page_ins;
   const uint64_t lines = pending ? ~uint64_t{0} : 0;
   page->pending_lines[0].store(lines, std::memory_order_relaxed);
   page->pending_lines[1].store(lines, std::memory_order_relaxed);
@@ -709,20 +715,24 @@ void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t lin
   for (int64_t at = 0; at < vbuffer_page_width; at += vbuffer_repeat_width) std::memcpy(memory + at, from, vbuffer_repeat_width);
 }
 
-int64_t vbuffer_page_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page) {
-  const int64_t column = (page->page - 1) % record->pages_across;
-  return std::min<int64_t>(vbuffer_page_width, record->row_width - column * vbuffer_page_width);
+int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecord* page) {
+  return vbuffer_lines_held(record, (page->page - 1) / record->pages_across, (page->page - 1) % record->pages_across);
 }
 
-int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecord* page) {
-  const int64_t page_row = (page->page - 1) / record->pages_across;
-  return std::min<int64_t>(vbuffer_page_height, record->total_size / record->row_width - page_row * vbuffer_page_height);
+int64_t vbuffer_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page, int64_t line) {
+  const int64_t column = (page->page - 1) % record->pages_across;
+  const int64_t y = (page->page - 1) / record->pages_across * vbuffer_page_height + line;
+  const int64_t row = y < record->total_size / record->row_width ? record->row_width : record->total_size % record->row_width;
+  return std::clamp<int64_t>(row - column * vbuffer_page_width, 0, vbuffer_page_width);
 }
+
+void vbuffer_pointer_given(tvbufferpagerecord* page) { page->pointer_mark = page_ins + 1; }
 
 void vbuffer_settle_page(const tvbufferrecord* record, tvbufferpagerecord* page) {
   std::lock_guard<std::mutex> g(vbuffer_pages_lock);
   uint8_t* memory = page->memory.load(std::memory_order_relaxed);
-  if (!memory || !claim_page(page)) return;
+  // A pointer given out since the last page-in is still valid: the page stays.
+  if (!memory || page->pointer_mark == page_ins + 1 || !claim_page(page)) return;
   // Pending lines read as the pattern: filling them to find out costs more than it may save.
   if ((page->pending_lines[0].load(std::memory_order_relaxed) | page->pending_lines[1].load(std::memory_order_relaxed)) != 0 ||
       !leave_as_block(record, page, memory))
