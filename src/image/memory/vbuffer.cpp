@@ -318,25 +318,28 @@ bool claim_page(tvbufferpagerecord* page) {
 // Back to unpinned, keeping the additions of pins tried meanwhile (each given back by its taker).
 void end_claim(tvbufferpagerecord* page) { page->pins.fetch_sub(INT32_MIN, std::memory_order_release); }
 
+// Page-ins since the store started (guarded by the page lock): a page pointer is valid until the
+// next one (tvbufferpagerecord::pointer_mark), so until then its page leaves memory only to make room
+// for a page-in, not for a call that gives back the last pin of a page that came in past the limit,
+// nor for the idle page-out or a writer that completes a page of one block.
+int64_t page_ins = 0;
+bool pointer_out(const tvbufferpagerecord* page) { return page->pointer_mark == page_ins + 1; }
+
 // Memory for a page about to come in: first makes room while the limit would be passed, so a limit
 // lowered at run time holds again from the next page-in on. A failed swap write ends the attempt
 // (the limit is then passed until writes work); every page pinned ends it too, and the page then
 // comes in past the limit (over), so that the last unpin of it sends a page out again.
-bool swapout_oldest_locked(bool force, bool* no_victim = nullptr);
+bool swapout_oldest_locked(bool force, bool* no_victim = nullptr, bool for_page_in = false);
 uint8_t* take_page_memory(bool* over) {
   *over = false;
   while (vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
          vbuffer_memory_limit.load(std::memory_order_relaxed))
-    if (!swapout_oldest_locked(true, over)) break;
+    if (!swapout_oldest_locked(true, over, true)) break;
   return new_page_memory();
 }
 
 // Hands the memory to the page as its content (every line pending or none), stamps it, counts it
 // and only then lets row calls see it.
-// Page-ins since the store started (guarded by the page lock): a page pointer is valid until the
-// next one (tvbufferpagerecord::pointer_mark).
-int64_t page_ins = 0;
-
 void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty, bool over, bool pending) {
   ++page_ins;
   const uint64_t lines = pending ? ~uint64_t{0} : 0;
@@ -431,7 +434,7 @@ bool page_out_claimed(tvbufferpagerecord* page) {
 
 // The same choice by a scan (kept for the benchmark): the first page in memory with the smallest
 // stamp over handles 1..4096 and pages 1..count, stopping at a stamp of 0.
-tvbufferpagerecord* scan_for_victim() {
+tvbufferpagerecord* scan_for_victim(bool for_page_in) {
   tvbufferpagerecord* best = nullptr;
   int32_t best_stamp = 0;
   for (int32_t h = 1; h <= vbuffer_handle_count; ++h) {
@@ -439,7 +442,8 @@ tvbufferpagerecord* scan_for_victim() {
     if (!r || !r->page_table) continue;
     for (int32_t p = 0; p < r->page_count; ++p) {
       tvbufferpagerecord* page = &r->page_table[p];
-      if (!page->memory.load(std::memory_order_relaxed) || (page->pins.load(std::memory_order_relaxed) & vbuffer_pin_count) > 0)
+      if (!page->memory.load(std::memory_order_relaxed) || (page->pins.load(std::memory_order_relaxed) & vbuffer_pin_count) > 0 ||
+          (!for_page_in && pointer_out(page)))
         continue;
       const int32_t stamp = page->use_stamp.load(std::memory_order_relaxed);
       if (!best || stamp < best_stamp) {
@@ -454,10 +458,11 @@ tvbufferpagerecord* scan_for_victim() {
 
 // The victim, claimed: the first unpinned page among the oldest, else (with force) the first
 // unpinned page of the list, after the pages stamped since they were placed have moved to their
-// places (a page stamped since it was marked oldest leaves the oldest pages).
-tvbufferpagerecord* choose_victim(bool force) {
+// places (a page stamped since it was marked oldest leaves the oldest pages). Only a page-in takes a
+// page a pointer is out into.
+tvbufferpagerecord* choose_victim(bool force, bool for_page_in) {
   if (vbuffer_victim_by_scan) {
-    tvbufferpagerecord* v = scan_for_victim();
+    tvbufferpagerecord* v = scan_for_victim(for_page_in);
     if (!v || (!force && v->use_stamp.load(std::memory_order_relaxed) != 0) || !claim_page(v)) return nullptr;
     return v;
   }
@@ -470,7 +475,7 @@ tvbufferpagerecord* choose_victim(bool force) {
       list_insert(page, stamp);
       continue;
     }
-    if (claim_page(page)) return page;
+    if ((for_page_in || !pointer_out(page)) && claim_page(page)) return page;
     ++it;
   }
   if (!force) return nullptr;
@@ -480,7 +485,7 @@ tvbufferpagerecord* choose_victim(bool force) {
       list_place(page);  // later in the list, or among the oldest: the search goes on after `before`
       continue;
     }
-    if (claim_page(page)) return page;
+    if ((for_page_in || !pointer_out(page)) && claim_page(page)) return page;
     before = page;
   }
   return nullptr;
@@ -488,8 +493,8 @@ tvbufferpagerecord* choose_victim(bool force) {
 
 // False when no page went out; no_victim is then set when every page in memory was pinned (not for
 // a failed swap write).
-bool swapout_oldest_locked(bool force, bool* no_victim) {
-  tvbufferpagerecord* victim = choose_victim(force);
+bool swapout_oldest_locked(bool force, bool* no_victim, bool for_page_in) {
+  tvbufferpagerecord* victim = choose_victim(force, for_page_in);
   if (!victim) {
     if (no_victim) *no_victim = true;
     return false;
@@ -701,13 +706,26 @@ void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page
 const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpagerecord* page, bool write,
                                   uint8_t pattern_block[vbuffer_repeat_bytes]) {
   if (page->memory.load(std::memory_order_acquire)) return nullptr;
-  const int32_t slot = page->swap_slot.load(std::memory_order_relaxed);
+  const int32_t slot = page->swap_slot.load(std::memory_order_acquire);
   // The block is set before the slot: a page seen between the two goes the way of any other.
   if (slot == vbuffer_slot_repeating) return page->repeat_block.load(std::memory_order_acquire);
   const int32_t size = record->pattern_size;
   if (slot != -1 || !write || (size != 1 && size != 2 && size != 4 && size != 8 && size != 16)) return nullptr;
   for (int32_t i = 0; i < vbuffer_repeat_bytes; ++i) pattern_block[i] = record->fill_pattern[i % size];
   return pattern_block;
+}
+
+bool vbuffer_pattern_to_block(const tvbufferrecord* record, tvbufferpagerecord* page, const uint8_t* block) {
+  const uint8_t* pattern = record->fill_pattern;
+  if (std::all_of(pattern + 1, pattern + record->pattern_size, [&](uint8_t b) { return b == pattern[0]; })) return true;
+  std::lock_guard<std::mutex> g(vbuffer_pages_lock);
+  // A page brought in or out meanwhile holds the pattern from each line's start already.
+  if (page->memory.load(std::memory_order_relaxed) || page->swap_slot.load(std::memory_order_relaxed) != -1) return true;
+  const uint8_t* kept = keep_repeat_block(block);
+  if (!kept) return false;
+  page->repeat_block.store(kept, std::memory_order_release);
+  page->swap_slot.store(vbuffer_slot_repeating, std::memory_order_release);
+  return true;
 }
 
 void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t line) {
@@ -732,7 +750,7 @@ void vbuffer_settle_page(const tvbufferrecord* record, tvbufferpagerecord* page)
   std::lock_guard<std::mutex> g(vbuffer_pages_lock);
   uint8_t* memory = page->memory.load(std::memory_order_relaxed);
   // A pointer given out since the last page-in is still valid: the page stays.
-  if (!memory || page->pointer_mark == page_ins + 1 || !claim_page(page)) return;
+  if (!memory || pointer_out(page) || !claim_page(page)) return;
   // Pending lines read as the pattern: filling them to find out costs more than it may save.
   if ((page->pending_lines[0].load(std::memory_order_relaxed) | page->pending_lines[1].load(std::memory_order_relaxed)) != 0 ||
       !leave_as_block(record, page, memory))
@@ -1142,9 +1160,9 @@ void vbuffer_memory_held(int64_t& used, int64_t& pinned) {
     for (int32_t p = 0; p < r->page_count; ++p) {
       const tvbufferpagerecord& page = r->page_table[p];
       // A page that came in past the limit is held until the call that let go of it last has sent
-      // a page out again.
+      // a page out again; a page a pointer is out into, until the next page-in.
       const int32_t pins = page.pins.load(std::memory_order_relaxed);
-      if (pins > 0 && page.memory.load(std::memory_order_relaxed)) pinned += vbuffer_page_size;
+      if ((pins > 0 || pointer_out(&page)) && page.memory.load(std::memory_order_relaxed)) pinned += vbuffer_page_size;
     }
   }
 }

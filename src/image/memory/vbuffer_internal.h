@@ -66,6 +66,13 @@ constexpr int32_t vbuffer_repeat_bytes = vbuffer_repeat_width * vbuffer_repeat_h
 // bytes stay as the block says while the call runs, whatever other threads do to the rest of it.
 const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpagerecord* page, bool write,
                                   uint8_t pattern_block[vbuffer_repeat_bytes]);
+// Called by a writer whose piece leaves a never-written page as its fill pattern (block, made from
+// the pattern by vbuffer_repeat_out): such a page reads as the pattern from the first byte of each
+// piece read, a page in memory from the start of each line, and the writer's bytes must read back
+// as the latter. Unless the pattern reads alike from any byte, the page, when still never written,
+// repeats the block from now on, still with no memory. False when the store keeps no more blocks
+// (the writer then brings the page in). Takes the page lock.
+bool vbuffer_pattern_to_block(const tvbufferrecord* record, tvbufferpagerecord* page, const uint8_t* block);
 // Line `line` of a page that repeats the block.
 void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t line);
 // Lines of page (page_row, column) that hold bytes of the buffer: its rows there (the last page

@@ -255,10 +255,12 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
       continue;
     } else if (block) {
       // The piece is worked out on a line of the page's block first: one that leaves the line as it
-      // was brings nothing in (a background written again, an empty composite rendered again).
+      // was brings nothing in (a background written again, an empty composite rendered again). A
+      // never-written page then repeats its pattern's block, as a page brought in would hold it.
       vbuffer_fill_repeat_line(block_line, block, line);
       piece(block_line + inside, n, true);
-      if (line_keeps_block(block_line, line, inside, n, block)) {
+      if (line_keeps_block(block_line, line, inside, n, block) &&
+          (block != pattern_block || vbuffer_pattern_to_block(record, page, block))) {
         page->use_stamp.store(stamp, std::memory_order_relaxed);
         continue;
       }

@@ -211,3 +211,36 @@ TEST_F(RepeatingPages, APagePointerStaysValidWhenARowWriteCompletesAPageOfOneVal
     vbuffer_free(h);
   }
 }
+
+TEST_F(RepeatingPages, ThePatternWrittenIntoANeverWrittenPageReadsBackFromAnyByte) {
+  // A never-written page reads as its pattern from the first byte of each piece read; bytes
+  // written into it read back as written, also when they are the pattern as a page holds it (from
+  // each line's start) and so bring nothing in. A pattern of one repeated byte reads alike from
+  // anywhere, and its page stays never written.
+  struct tcase {
+    const char* name;
+    uint8_t pattern[4];
+    int32_t slot;  // the page's swap slot afterwards
+  };
+  for (const tcase c : {tcase{"four bytes", {1, 2, 3, 4}, vbuffer_slot_repeating}, tcase{"one byte", {9, 9, 9, 9}, -1}}) {
+    SCOPED_TRACE(c.name);
+    tvbufferhandle h = 0;
+    ASSERT_TRUE(vbuffer_alloc(h, 300 * 300, 300));
+    std::memcpy(vbuffer_table[h]->fill_pattern, c.pattern, 4);
+    uint8_t bytes[3] = {c.pattern[1], c.pattern[2], c.pattern[3]};
+    ASSERT_TRUE(vbuffer_write(bytes, 3, h, 300 * 5 + 1));
+    uint8_t back[3] = {};
+    ASSERT_TRUE(vbuffer_read(h, 300 * 5 + 1, back, 3));
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 3), std::vector<uint8_t>(bytes, bytes + 3));
+    EXPECT_EQ(vbuffer_memory_used, 0);
+    EXPECT_EQ(page_of(h, 1).swap_slot, c.slot);
+    // Unwritten bytes of the page read as it holds them, and a copy of it too.
+    ASSERT_TRUE(vbuffer_read(h, 300 * 7 + 2, back, 2));
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 2), std::vector<uint8_t>(c.pattern + 2, c.pattern + 4));
+    tvbufferhandle copy = vbuffer_clone(h);
+    ASSERT_TRUE(vbuffer_read(copy, 300 * 5 + 1, back, 3));
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 3), std::vector<uint8_t>(bytes, bytes + 3));
+    vbuffer_free(copy);
+    vbuffer_free(h);
+  }
+}
