@@ -160,6 +160,8 @@ class tmodel {
   uint32_t unique_ = 0;
   std::vector<std::string>* log_;
   std::string note_;
+  // The run written last (slot, row, byte, length): a reader often reads what was just written.
+  int64_t last_[4] = {-1, 0, 0, 0};
 
   template <class... A>
   void say(const char* format, A... a) {
@@ -220,6 +222,7 @@ class tmodel {
   void put(tbuffer& b, int64_t y, int64_t x, const uint8_t* data, int64_t n) {
     std::memcpy(b.at(y, x), data, size_t(n));
     std::memset(b.written.data() + y * b.width + x, 1, size_t(n));
+    last_[0] = &b - slots_, last_[1] = y, last_[2] = x, last_[3] = n;
   }
 
   // A row that holds bytes and a run [x, x + n) of it, at most `most` long.
@@ -402,6 +405,10 @@ class tmodel {
       case op_convert: {
         int64_t y, x, n;
         pick_run(d, b, d.one_in(4) ? 5000 : 40, y, x, n);
+        if (last_[0] == s && last_[1] < b.row_count() && last_[2] + last_[3] <= b.row_bytes(last_[1]) && d.one_in(2)) {
+          // Some of the run written last, from any of its bytes.
+          y = last_[1], x = last_[2] + d.below(last_[3]), n = d.in(1, last_[2] + last_[3] - x);
+        }
         say("row %lld bytes %lld..%lld", (long long)y, (long long)x, (long long)(x + n - 1));
         read_back(b, s, kind == op_read ? 1 : kind == op_read_row ? 0 : 2, y, x, n);
         break;
