@@ -1012,6 +1012,10 @@ void hand_page_over(const tvbufferrecord* source, tvbufferpagerecord* from, tvbu
   if (memory) vbuffer_fill_pending(source, from);
   const int32_t dirty = from->dirty.load(std::memory_order_relaxed);
   list_unlink(from);
+  // The mark of a page that came in past the limit, and that of a pointer still valid, go with the
+  // memory.
+  const int32_t over = from->pins.load(std::memory_order_relaxed) & vbuffer_pin_over;
+  from->pins.store(0, std::memory_order_relaxed);
   from->memory.store(nullptr, std::memory_order_relaxed);
   from->swap_slot.store(-1, std::memory_order_relaxed);
   from->dirty.store(0, std::memory_order_relaxed);
@@ -1028,16 +1032,19 @@ void hand_page_over(const tvbufferrecord* source, tvbufferpagerecord* from, tvbu
   to->dirty.store(dirty, std::memory_order_relaxed);
   to->use_stamp.store(from->use_stamp.load(std::memory_order_relaxed), std::memory_order_relaxed);
   if (!memory) return;
+  to->pins.store(over, std::memory_order_relaxed);
+  to->pointer_mark = from->pointer_mark;
   to->pending_lines[0].store(0, std::memory_order_relaxed);
   to->pending_lines[1].store(0, std::memory_order_relaxed);
   to->memory.store(memory, std::memory_order_release);
   list_place(to);
 }
 
-// Whether page p (0-based) goes to the copy by hand-over: asked for and not pinned.
+// Whether page p (0-based) goes to the copy by hand-over: asked for and not pinned (a page that
+// came in past the limit and stayed, its pointer still valid, is unpinned all the same).
 bool handed_over(const std::vector<uint8_t>* given, int32_t p, const tvbufferpagerecord* page) {
   return given && size_t(p) < given->size() && (*given)[size_t(p)] != 0 &&
-         page->pins.load(std::memory_order_relaxed) == 0;
+         (page->pins.load(std::memory_order_relaxed) & vbuffer_pin_count) == 0;
 }
 
 tvbufferhandle clone_pages(tvbufferhandle handle, const std::vector<uint8_t>* given) {

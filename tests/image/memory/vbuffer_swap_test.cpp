@@ -514,3 +514,39 @@ TEST_F(Paging, APagePointerOutlivesTheLastPinOfAPageThatCameInPastTheLimit) {
   vbuffer_free(other);
   vbuffer_free(h);
 }
+
+TEST_F(Paging, APageKeptInPastTheLimitForAPointerIsHandedOverAsAnyUnpinnedPage) {
+  // The pointer's page came in past the limit of two pinned pages and stayed when a row call gave
+  // its last pin back (the pointer was still valid). Unpinned, it is handed to a copy, not copied.
+  limit_pages(2);
+  const int32_t width = vbuffer_page_width;
+  tvbufferhandle pinned = 0, h = 0;
+  ASSERT_TRUE(vbuffer_alloc(pinned, int64_t(width) * 256, width));
+  ASSERT_TRUE(vbuffer_alloc(h, int64_t(width) * 128, width));
+  int32_t left = 0;
+  ASSERT_NE(vbuffer_pin_pointer(pinned, 0, &left), nullptr);
+  ASSERT_NE(vbuffer_pin_pointer(pinned, int64_t(width) * 128, &left), nullptr);
+  const std::vector<uint8_t> row(width, 6);
+  {
+    tvbufferlock g;
+    ASSERT_NE(vbuffer_pointer(h, 0, &left), nullptr);
+    ASSERT_TRUE(vbuffer_write_row(0, 3, width - 1, h, row.data()));
+  }
+  const int64_t used = vbuffer_memory_used;
+  const uint8_t* memory = page_of(h, 1).memory;
+  ASSERT_NE(memory, nullptr);
+  tvbufferhandle c = vbuffer_clone_handing_over(h, {1});
+  ASSERT_NE(c, 0);
+  EXPECT_EQ(page_of(c, 1).memory.load(), memory) << "the page's memory moved";
+  EXPECT_EQ(vbuffer_memory_used, used);
+  std::vector<uint8_t> back(width);
+  ASSERT_TRUE(vbuffer_read_row(0, 3, width - 1, c, back.data()));
+  EXPECT_EQ(back, row);
+  ASSERT_TRUE(vbuffer_read_row(0, 3, width - 1, h, back.data()));
+  EXPECT_EQ(back, std::vector<uint8_t>(width, 255)) << "the source's page reads as its pattern";
+  vbuffer_unpin_pointer(pinned, 0);
+  vbuffer_unpin_pointer(pinned, int64_t(width) * 128);
+  vbuffer_free(c);
+  vbuffer_free(h);
+  vbuffer_free(pinned);
+}
