@@ -225,8 +225,9 @@ class tmodel {
     last_[0] = &b - slots_, last_[1] = y, last_[2] = x, last_[3] = n;
   }
 
-  // A row that holds bytes and a run [x, x + n) of it, at most `most` long.
-  static void pick_run(tdraw& d, const tbuffer& b, int64_t most, int64_t& y, int64_t& x, int64_t& n) {
+  // A row that holds bytes and a run [x, x + n) of it, at most 40 long, or 5000 one time in four.
+  static void pick_run(tdraw& d, const tbuffer& b, int64_t& y, int64_t& x, int64_t& n) {
+    const int64_t most = d.one_in(4) ? 5000 : 40;
     y = d.below(b.row_count());
     const int64_t len = b.row_bytes(y);
     x = d.below(len);
@@ -386,33 +387,10 @@ class tmodel {
       }
       case op_write:
       case op_write_row:
-      case op_produce: {
-        int64_t y, x, n;
-        pick_run(d, b, d.one_in(4) ? 5000 : 40, y, x, n);
-        // Any bytes, the bytes there already (a page that repeats a block stays one), or the
-        // pattern as a page holds it.
-        const int64_t what = d.below(3);
-        std::vector<uint8_t> data(static_cast<size_t>(n));
-        for (int64_t i = 0; i < n; ++i)
-          data[size_t(i)] = what == 0 ? uint8_t(d.next()) : what == 1 ? *b.at(y, x + i) : b.pattern_at(x + i);
-        say("row %lld bytes %lld..%lld (%s)", (long long)y, (long long)x, (long long)(x + n - 1),
-            what == 0 ? "any" : what == 1 ? "as they are" : "the pattern");
-        write_run(b, kind == op_write ? 1 : kind == op_write_row ? 0 : 2, y, x, data.data(), n);
-        break;
-      }
+      case op_produce:
       case op_read:
       case op_read_row:
-      case op_convert: {
-        int64_t y, x, n;
-        pick_run(d, b, d.one_in(4) ? 5000 : 40, y, x, n);
-        if (last_[0] == s && last_[1] < b.row_count() && last_[2] + last_[3] <= b.row_bytes(last_[1]) && d.one_in(2)) {
-          // Some of the run written last, from any of its bytes.
-          y = last_[1], x = last_[2] + d.below(last_[3]), n = d.in(1, last_[2] + last_[3] - x);
-        }
-        say("row %lld bytes %lld..%lld", (long long)y, (long long)x, (long long)(x + n - 1));
-        read_back(b, s, kind == op_read ? 1 : kind == op_read_row ? 0 : 2, y, x, n);
-        break;
-      }
+      case op_convert: run(kind, d, s, b); break;
       case op_modify: modify(d, b); break;
       case op_write_column:
       case op_read_column: column(d, s, b, kind == op_write_column); break;
@@ -449,6 +427,30 @@ class tmodel {
     }
   }
 
+  // A run of a row written or read back through one of the calls that take runs.
+  void run(tkind kind, tdraw& d, int32_t s, tbuffer& b) {
+    int64_t y, x, n;
+    pick_run(d, b, y, x, n);
+    if (kind == op_read || kind == op_read_row || kind == op_convert) {
+      if (last_[0] == s && last_[1] < b.row_count() && last_[2] + last_[3] <= b.row_bytes(last_[1]) && d.one_in(2)) {
+        // Some of the run written last, from any of its bytes.
+        y = last_[1], x = last_[2] + d.below(last_[3]), n = d.in(1, last_[2] + last_[3] - x);
+      }
+      say("row %lld bytes %lld..%lld", (long long)y, (long long)x, (long long)(x + n - 1));
+      read_back(b, s, kind == op_read ? 1 : kind == op_read_row ? 0 : 2, y, x, n);
+      return;
+    }
+    // Any bytes, the bytes there already (a page that repeats a block stays one), or the pattern as
+    // a page holds it.
+    const int64_t what = d.below(3);
+    std::vector<uint8_t> data(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+      data[size_t(i)] = what == 0 ? uint8_t(d.next()) : what == 1 ? *b.at(y, x + i) : b.pattern_at(x + i);
+    say("row %lld bytes %lld..%lld (%s)", (long long)y, (long long)x, (long long)(x + n - 1),
+        what == 0 ? "any" : what == 1 ? "as they are" : "the pattern");
+    write_run(b, kind == op_write ? 1 : kind == op_write_row ? 0 : 2, y, x, data.data(), n);
+  }
+
   // A span procedure that reads what it changes: copy, exclusive or, or addition of the source.
   static void modify_piece(intptr_t how, int32_t* done, int32_t length, intptr_t, const uint8_t* from, uint8_t* to) {
     for (int32_t i = 0; i < length; ++i)
@@ -457,7 +459,7 @@ class tmodel {
   }
   void modify(tdraw& d, tbuffer& b) {
     int64_t y, x, n;
-    pick_run(d, b, d.one_in(4) ? 5000 : 40, y, x, n);
+    pick_run(d, b, y, x, n);
     const int64_t how = d.below(3);
     const bool nothing = d.one_in(3);  // an exclusive or with zeros changes no byte
     std::vector<uint8_t> source(static_cast<size_t>(n));
