@@ -734,7 +734,8 @@ void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t lin
 }
 
 int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecord* page) {
-  return vbuffer_lines_held(record, (page->page - 1) / record->pages_across, (page->page - 1) % record->pages_across);
+  return vbuffer_lines_held(record->total_size / record->row_width, record->total_size % record->row_width,
+                            (page->page - 1) / record->pages_across, (page->page - 1) % record->pages_across);
 }
 
 int64_t vbuffer_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page, int64_t line) {

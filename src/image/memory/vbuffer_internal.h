@@ -75,13 +75,13 @@ const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpa
 bool vbuffer_pattern_to_block(const tvbufferrecord* record, tvbufferpagerecord* page, const uint8_t* block);
 // Line `line` of a page that repeats the block.
 void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t line);
-// Lines of page (page_row, column) that hold bytes of the buffer: its rows there (the last page
-// row may hold fewer) and, when the total size is not a whole number of rows, the last, partial row
-// where it reaches the page column. What a page that repeats a block must keep.
-inline int64_t vbuffer_lines_held(const tvbufferrecord* record, int64_t page_row, int64_t column) {
-  const int64_t rows = record->total_size / record->row_width;
-  const int64_t part = record->total_size % record->row_width > column * vbuffer_page_width;
-  return std::min<int64_t>(vbuffer_page_height, rows + part - page_row * vbuffer_page_height);
+// Lines of page (page_row, column) of a buffer of `rows` whole rows and `part` bytes more that hold
+// bytes of the buffer: its rows there (the last page row may hold fewer) and, when the total size
+// is not a whole number of rows, the last, partial row where it reaches the page column. What a
+// page that repeats a block must keep.
+inline int64_t vbuffer_lines_held(int64_t rows, int64_t part, int64_t page_row, int64_t column) {
+  return std::min<int64_t>(vbuffer_page_height,
+                           rows + (part > column * vbuffer_page_width) - page_row * vbuffer_page_height);
 }
 int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecord* page);
 // Bytes of the buffer in line `line` (below vbuffer_page_lines) of the page: the page column's

@@ -227,8 +227,9 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
   // memory when it turned out to repeat a block (a composite of an empty picture, written row by
   // row).
   const int64_t page_row = y / vbuffer_page_height;
+  const int64_t rows = record->total_size / record->row_width, part = record->total_size % record->row_width;
   const auto last_line = [&](int64_t at_column) {
-    return line == vbuffer_page_height - 1 || line == vbuffer_lines_held(record, page_row, at_column) - 1;
+    return line == vbuffer_page_height - 1 || line == vbuffer_lines_held(rows, part, page_row, at_column) - 1;
   };
   // The line of a page out of memory that repeats a block: read from, or worked out on, here.
   alignas(64) uint8_t block_line[vbuffer_page_width];
