@@ -28,14 +28,14 @@ enum tkind : uint8_t {
   op_alloc, op_free, op_fill, op_checker, op_pixel, op_write, op_read, op_write_row, op_read_row,
   op_write_column, op_read_column, op_modify, op_convert, op_produce, op_clone, op_clone_given,
   op_page_out, op_swapout, op_mark_oldest, op_hold_begin, op_hold_end, op_hold_pause, op_pointer,
-  op_pin, op_pin_write, op_unpin, op_blocks, op_kinds
+  op_pin, op_pin_write, op_unpin, op_blocks, op_copy, op_kinds
 };
 
 inline const char* const kind_names[op_kinds] = {
     "alloc", "free", "fill", "checker", "pixel", "write", "read", "write_row", "read_row",
     "write_column", "read_column", "modify_row", "convert_row", "produce_row", "clone",
     "clone_handing_over", "page_out", "swapout_oldest", "mark_oldest", "hold_begin", "hold_end",
-    "hold_pause", "pointer", "pin_pointer", "write_through_pin", "unpin_pointer", "blocks"};
+    "hold_pause", "pointer", "pin_pointer", "write_through_pin", "unpin_pointer", "blocks", "copy"};
 
 struct top {
   tkind kind;
@@ -423,6 +423,7 @@ class tmodel {
         break;
       }
       case op_blocks: blocks(d, b); break;
+      case op_copy: copy(d, s, b); break;
       default: break;
     }
   }
@@ -531,6 +532,32 @@ class tmodel {
     }
   }
 
+  // Rows of the buffer read back and written into another one (or into itself, elsewhere), as an
+  // undo step or a layer copy does.
+  void copy(tdraw& d, int32_t s, tbuffer& b) {
+    const int32_t t = int32_t(d.below(slot_count));
+    tbuffer& c = slots_[t];
+    if (c.handle == 0) return say("(no buffer in b%d)", t);
+    const int64_t y0 = d.below(b.row_count()), to = d.below(c.row_count());
+    const int64_t n = d.in(1, std::min(b.row_count() - y0, c.row_count() - to));
+    const int64_t x0 = d.below(std::min(b.width, c.width)), how = d.below(4);
+    say("rows %lld..%lld from byte %lld to b%d row %lld, writer %lld", (long long)y0, (long long)(y0 + n - 1), (long long)x0, t,
+        (long long)to, (long long)how);
+    std::vector<uint8_t> row;
+    for (int64_t i = 0; i < n && failure.empty(); ++i) {
+      // Rows of the copy go down when it is the buffer itself and lies below, so none is read after
+      // it was written.
+      const int64_t k = t == s && to > y0 ? n - 1 - i : i;
+      const int64_t len = std::min(b.row_bytes(y0 + k), c.row_bytes(to + k)) - x0;
+      if (len <= 0) continue;
+      row.assign(size_t(len), 0);
+      if (!vbuffer_read_row(int32_t(x0), int32_t(y0 + k), int32_t(x0 + len - 1), b.handle, row.data()))
+        return fail("vbuffer_read_row refused");
+      compare_read(b, row.data(), y0 + k, x0, len, s, "copy");
+      write_run(c, how, to + k, x0, row.data(), len);
+    }
+  }
+
   // A page pointer used as the header allows: under the store's lock held exclusive, bytes
   // written through it before and after calls that bring no page in (row calls on its own page,
   // which it brought in, and pins given back).
@@ -625,7 +652,7 @@ inline tweights usual_weights() {
       {op_write_row, 4}, {op_read_row, 3}, {op_write_column, 4}, {op_read_column, 3}, {op_modify, 3},
       {op_convert, 2}, {op_produce, 2}, {op_clone, 2}, {op_clone_given, 2}, {op_page_out, 6}, {op_swapout, 2},
       {op_mark_oldest, 1}, {op_hold_begin, 2}, {op_hold_end, 2}, {op_hold_pause, 1}, {op_pointer, 4}, {op_pin, 2},
-      {op_pin_write, 2}, {op_unpin, 2}, {op_blocks, 1}};
+      {op_pin_write, 2}, {op_unpin, 2}, {op_blocks, 1}, {op_copy, 3}};
   for (const auto& [kind, weight] : table) w[kind] = weight;
   return w;
 }
