@@ -322,7 +322,7 @@ void end_claim(tvbufferpagerecord* page) { page->pins.fetch_sub(INT32_MIN, std::
 // next one (tvbufferpagerecord::pointer_mark), so until then its page leaves memory only to make room
 // for a page-in, not for a call that gives back the last pin of a page that came in past the limit,
 // nor for the idle page-out or a writer that completes a page of one block.
-int64_t page_ins = 0;
+uint32_t page_ins = 0;
 bool pointer_out(const tvbufferpagerecord* page) { return page->pointer_mark == page_ins + 1; }
 
 // Memory for a page about to come in: first makes room while the limit would be passed, so a limit
