@@ -284,14 +284,15 @@ void free_repeat_blocks() {
 }
 
 // Whether the buffer's bytes of a page in memory repeat a block (its lines repeat their first 64
-// bytes, and line l is line l - 16), copied into block. Bytes past the buffer's row width and last
-// row, which hold none of its pixels, do not count.
+// bytes, and line l is line l - 16), copied into block. The bytes of a partial last row count as far
+// as the total size reaches; bytes past the buffer's row width and its total size, which hold none
+// of its pixels, do not.
 bool page_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, const uint8_t* memory,
                   uint8_t* block) {
-  const int64_t width = vbuffer_page_line_bytes(record, page);
   const int64_t lines = vbuffer_page_lines(record, page);
-  if (width < 1 || lines < 1) return false;
+  if (lines < 1) return false;
   for (int64_t line = 0; line < lines; ++line) {
+    const int64_t width = vbuffer_line_bytes(record, page, line);
     const uint8_t* row = memory + line * vbuffer_page_width;
     if (width > vbuffer_repeat_width &&
         std::memcmp(row, row + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) != 0)
@@ -317,22 +318,30 @@ bool claim_page(tvbufferpagerecord* page) {
 // Back to unpinned, keeping the additions of pins tried meanwhile (each given back by its taker).
 void end_claim(tvbufferpagerecord* page) { page->pins.fetch_sub(INT32_MIN, std::memory_order_release); }
 
+// Page-ins since the store started (guarded by the page lock): a page pointer is valid until the
+// next one (tvbufferpagerecord::pointer_mark), so until then its page leaves memory only to make room
+// for a page-in, not for a call that gives back the last pin of a page that came in past the limit,
+// nor for the idle page-out or a writer that completes a page of one block.
+uint32_t page_ins = 0;
+bool pointer_out(const tvbufferpagerecord* page) { return page->pointer_mark == page_ins + 1; }
+
 // Memory for a page about to come in: first makes room while the limit would be passed, so a limit
 // lowered at run time holds again from the next page-in on. A failed swap write ends the attempt
 // (the limit is then passed until writes work); every page pinned ends it too, and the page then
 // comes in past the limit (over), so that the last unpin of it sends a page out again.
-bool swapout_oldest_locked(bool force, bool* no_victim = nullptr);
+bool swapout_oldest_locked(bool force, bool* no_victim = nullptr, bool for_page_in = false);
 uint8_t* take_page_memory(bool* over) {
   *over = false;
   while (vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
          vbuffer_memory_limit.load(std::memory_order_relaxed))
-    if (!swapout_oldest_locked(true, over)) break;
+    if (!swapout_oldest_locked(true, over, true)) break;
   return new_page_memory();
 }
 
 // Hands the memory to the page as its content (every line pending or none), stamps it, counts it
 // and only then lets row calls see it.
 void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty, bool over, bool pending) {
+  ++page_ins;
   const uint64_t lines = pending ? ~uint64_t{0} : 0;
   page->pending_lines[0].store(lines, std::memory_order_relaxed);
   page->pending_lines[1].store(lines, std::memory_order_relaxed);
@@ -425,7 +434,7 @@ bool page_out_claimed(tvbufferpagerecord* page) {
 
 // The same choice by a scan (kept for the benchmark): the first page in memory with the smallest
 // stamp over handles 1..4096 and pages 1..count, stopping at a stamp of 0.
-tvbufferpagerecord* scan_for_victim() {
+tvbufferpagerecord* scan_for_victim(bool for_page_in) {
   tvbufferpagerecord* best = nullptr;
   int32_t best_stamp = 0;
   for (int32_t h = 1; h <= vbuffer_handle_count; ++h) {
@@ -433,7 +442,8 @@ tvbufferpagerecord* scan_for_victim() {
     if (!r || !r->page_table) continue;
     for (int32_t p = 0; p < r->page_count; ++p) {
       tvbufferpagerecord* page = &r->page_table[p];
-      if (!page->memory.load(std::memory_order_relaxed) || (page->pins.load(std::memory_order_relaxed) & vbuffer_pin_count) > 0)
+      if (!page->memory.load(std::memory_order_relaxed) || (page->pins.load(std::memory_order_relaxed) & vbuffer_pin_count) > 0 ||
+          (!for_page_in && pointer_out(page)))
         continue;
       const int32_t stamp = page->use_stamp.load(std::memory_order_relaxed);
       if (!best || stamp < best_stamp) {
@@ -448,10 +458,11 @@ tvbufferpagerecord* scan_for_victim() {
 
 // The victim, claimed: the first unpinned page among the oldest, else (with force) the first
 // unpinned page of the list, after the pages stamped since they were placed have moved to their
-// places (a page stamped since it was marked oldest leaves the oldest pages).
-tvbufferpagerecord* choose_victim(bool force) {
+// places (a page stamped since it was marked oldest leaves the oldest pages). Only a page-in takes a
+// page a pointer is out into.
+tvbufferpagerecord* choose_victim(bool force, bool for_page_in) {
   if (vbuffer_victim_by_scan) {
-    tvbufferpagerecord* v = scan_for_victim();
+    tvbufferpagerecord* v = scan_for_victim(for_page_in);
     if (!v || (!force && v->use_stamp.load(std::memory_order_relaxed) != 0) || !claim_page(v)) return nullptr;
     return v;
   }
@@ -464,7 +475,7 @@ tvbufferpagerecord* choose_victim(bool force) {
       list_insert(page, stamp);
       continue;
     }
-    if (claim_page(page)) return page;
+    if ((for_page_in || !pointer_out(page)) && claim_page(page)) return page;
     ++it;
   }
   if (!force) return nullptr;
@@ -474,7 +485,7 @@ tvbufferpagerecord* choose_victim(bool force) {
       list_place(page);  // later in the list, or among the oldest: the search goes on after `before`
       continue;
     }
-    if (claim_page(page)) return page;
+    if ((for_page_in || !pointer_out(page)) && claim_page(page)) return page;
     before = page;
   }
   return nullptr;
@@ -482,8 +493,8 @@ tvbufferpagerecord* choose_victim(bool force) {
 
 // False when no page went out; no_victim is then set when every page in memory was pinned (not for
 // a failed swap write).
-bool swapout_oldest_locked(bool force, bool* no_victim) {
-  tvbufferpagerecord* victim = choose_victim(force);
+bool swapout_oldest_locked(bool force, bool* no_victim, bool for_page_in) {
+  tvbufferpagerecord* victim = choose_victim(force, for_page_in);
   if (!victim) {
     if (no_victim) *no_victim = true;
     return false;
@@ -695,7 +706,7 @@ void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page
 const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpagerecord* page, bool write,
                                   uint8_t pattern_block[vbuffer_repeat_bytes]) {
   if (page->memory.load(std::memory_order_acquire)) return nullptr;
-  const int32_t slot = page->swap_slot.load(std::memory_order_relaxed);
+  const int32_t slot = page->swap_slot.load(std::memory_order_acquire);
   // The block is set before the slot: a page seen between the two goes the way of any other.
   if (slot == vbuffer_slot_repeating) return page->repeat_block.load(std::memory_order_acquire);
   const int32_t size = record->pattern_size;
@@ -704,25 +715,43 @@ const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpa
   return pattern_block;
 }
 
+bool vbuffer_pattern_to_block(const tvbufferrecord* record, tvbufferpagerecord* page, const uint8_t* block) {
+  const uint8_t* pattern = record->fill_pattern;
+  if (std::all_of(pattern + 1, pattern + record->pattern_size, [&](uint8_t b) { return b == pattern[0]; })) return true;
+  std::lock_guard<std::mutex> g(vbuffer_pages_lock);
+  // A page brought in or out meanwhile holds the pattern from each line's start already.
+  if (page->memory.load(std::memory_order_relaxed) || page->swap_slot.load(std::memory_order_relaxed) != -1) return true;
+  const uint8_t* kept = keep_repeat_block(block);
+  if (!kept) return false;
+  page->repeat_block.store(kept, std::memory_order_release);
+  page->swap_slot.store(vbuffer_slot_repeating, std::memory_order_release);
+  return true;
+}
+
 void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t line) {
   const uint8_t* from = block + (line % vbuffer_repeat_height) * vbuffer_repeat_width;
   for (int64_t at = 0; at < vbuffer_page_width; at += vbuffer_repeat_width) std::memcpy(memory + at, from, vbuffer_repeat_width);
 }
 
-int64_t vbuffer_page_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page) {
-  const int64_t column = (page->page - 1) % record->pages_across;
-  return std::min<int64_t>(vbuffer_page_width, record->row_width - column * vbuffer_page_width);
+int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecord* page) {
+  return vbuffer_lines_held(record->total_size / record->row_width, record->total_size % record->row_width,
+                            (page->page - 1) / record->pages_across, (page->page - 1) % record->pages_across);
 }
 
-int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecord* page) {
-  const int64_t page_row = (page->page - 1) / record->pages_across;
-  return std::min<int64_t>(vbuffer_page_height, record->total_size / record->row_width - page_row * vbuffer_page_height);
+int64_t vbuffer_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page, int64_t line) {
+  const int64_t column = (page->page - 1) % record->pages_across;
+  const int64_t y = (page->page - 1) / record->pages_across * vbuffer_page_height + line;
+  const int64_t row = y < record->total_size / record->row_width ? record->row_width : record->total_size % record->row_width;
+  return std::clamp<int64_t>(row - column * vbuffer_page_width, 0, vbuffer_page_width);
 }
+
+void vbuffer_pointer_given(tvbufferpagerecord* page) { page->pointer_mark = page_ins + 1; }
 
 void vbuffer_settle_page(const tvbufferrecord* record, tvbufferpagerecord* page) {
   std::lock_guard<std::mutex> g(vbuffer_pages_lock);
   uint8_t* memory = page->memory.load(std::memory_order_relaxed);
-  if (!memory || !claim_page(page)) return;
+  // A pointer given out since the last page-in is still valid: the page stays.
+  if (!memory || pointer_out(page) || !claim_page(page)) return;
   // Pending lines read as the pattern: filling them to find out costs more than it may save.
   if ((page->pending_lines[0].load(std::memory_order_relaxed) | page->pending_lines[1].load(std::memory_order_relaxed)) != 0 ||
       !leave_as_block(record, page, memory))
@@ -984,6 +1013,10 @@ void hand_page_over(const tvbufferrecord* source, tvbufferpagerecord* from, tvbu
   if (memory) vbuffer_fill_pending(source, from);
   const int32_t dirty = from->dirty.load(std::memory_order_relaxed);
   list_unlink(from);
+  // The mark of a page that came in past the limit, and that of a pointer still valid, go with the
+  // memory.
+  const int32_t over = from->pins.load(std::memory_order_relaxed) & vbuffer_pin_over;
+  from->pins.store(0, std::memory_order_relaxed);
   from->memory.store(nullptr, std::memory_order_relaxed);
   from->swap_slot.store(-1, std::memory_order_relaxed);
   from->dirty.store(0, std::memory_order_relaxed);
@@ -1000,16 +1033,19 @@ void hand_page_over(const tvbufferrecord* source, tvbufferpagerecord* from, tvbu
   to->dirty.store(dirty, std::memory_order_relaxed);
   to->use_stamp.store(from->use_stamp.load(std::memory_order_relaxed), std::memory_order_relaxed);
   if (!memory) return;
+  to->pins.store(over, std::memory_order_relaxed);
+  to->pointer_mark = from->pointer_mark;
   to->pending_lines[0].store(0, std::memory_order_relaxed);
   to->pending_lines[1].store(0, std::memory_order_relaxed);
   to->memory.store(memory, std::memory_order_release);
   list_place(to);
 }
 
-// Whether page p (0-based) goes to the copy by hand-over: asked for and not pinned.
+// Whether page p (0-based) goes to the copy by hand-over: asked for and not pinned (a page that
+// came in past the limit and stayed, its pointer still valid, is unpinned all the same).
 bool handed_over(const std::vector<uint8_t>* given, int32_t p, const tvbufferpagerecord* page) {
   return given && size_t(p) < given->size() && (*given)[size_t(p)] != 0 &&
-         page->pins.load(std::memory_order_relaxed) == 0;
+         (page->pins.load(std::memory_order_relaxed) & vbuffer_pin_count) == 0;
 }
 
 tvbufferhandle clone_pages(tvbufferhandle handle, const std::vector<uint8_t>* given) {
@@ -1132,9 +1168,9 @@ void vbuffer_memory_held(int64_t& used, int64_t& pinned) {
     for (int32_t p = 0; p < r->page_count; ++p) {
       const tvbufferpagerecord& page = r->page_table[p];
       // A page that came in past the limit is held until the call that let go of it last has sent
-      // a page out again.
+      // a page out again; a page a pointer is out into, until the next page-in.
       const int32_t pins = page.pins.load(std::memory_order_relaxed);
-      if (pins > 0 && page.memory.load(std::memory_order_relaxed)) pinned += vbuffer_page_size;
+      if ((pins > 0 || pointer_out(&page)) && page.memory.load(std::memory_order_relaxed)) pinned += vbuffer_page_size;
     }
   }
 }

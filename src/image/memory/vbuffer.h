@@ -67,6 +67,11 @@ struct tvbufferpagerecord {
   std::atomic<int32_t> pins;
   int32_t handle;  // owning buffer
   int32_t page;    // 1-based page index in the owning buffer
+  // The store's page-ins counted (modulo 2^32), plus one, when vbuffer_pointer last gave out a
+  // pointer into the page: while no page-in has followed, that pointer is valid and the page does
+  // not leave memory but to make room for a page-in. Read and written under the page lock; it
+  // fills the record's padding, so the page table does not grow.
+  uint32_t pointer_mark;
   // Lines (bit l % 64 of word l / 64) that read as the fill pattern though the page is in memory:
   // a page that a row writer brings in gets the pattern line by line as lines are asked for, so
   // lines that the writer covers whole are never filled first. 0 for every other page.

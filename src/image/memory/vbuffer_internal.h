@@ -2,6 +2,7 @@
 // Every routine here expects the caller to hold the store's lock exclusive, or shared together with
 // the page lock, unless it says otherwise.
 #pragma once
+#include <algorithm>
 #include <mutex>
 
 #include "image/memory/vbuffer.h"
@@ -65,16 +66,35 @@ constexpr int32_t vbuffer_repeat_bytes = vbuffer_repeat_width * vbuffer_repeat_h
 // bytes stay as the block says while the call runs, whatever other threads do to the rest of it.
 const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpagerecord* page, bool write,
                                   uint8_t pattern_block[vbuffer_repeat_bytes]);
+// Called by a writer whose piece leaves a never-written page as its fill pattern (block, made from
+// the pattern by vbuffer_repeat_out): such a page reads as the pattern from the first byte of each
+// piece read, a page in memory from the start of each line, and the writer's bytes must read back
+// as the latter. Unless the pattern reads alike from any byte, the page, when still never written,
+// repeats the block from now on, still with no memory. False when the store keeps no more blocks
+// (the writer then brings the page in). Takes the page lock.
+bool vbuffer_pattern_to_block(const tvbufferrecord* record, tvbufferpagerecord* page, const uint8_t* block);
 // Line `line` of a page that repeats the block.
 void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t line);
-// Bytes of the buffer in each line of the page (the last page column holds fewer), and lines of
-// the buffer in it (the last page row may hold fewer).
-int64_t vbuffer_page_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page);
+// Lines of page (page_row, column) of a buffer of `rows` whole rows and `part` bytes more that hold
+// bytes of the buffer: its rows there (the last page row may hold fewer) and, when the total size
+// is not a whole number of rows, the last, partial row where it reaches the page column. What a
+// page that repeats a block must keep.
+inline int64_t vbuffer_lines_held(int64_t rows, int64_t part, int64_t page_row, int64_t column) {
+  return std::min<int64_t>(vbuffer_page_height,
+                           rows + (part > column * vbuffer_page_width) - page_row * vbuffer_page_height);
+}
 int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecord* page);
+// Bytes of the buffer in line `line` (below vbuffer_page_lines) of the page: the page column's
+// share of the row width (the last page column holds fewer), fewer still in a partial last row.
+int64_t vbuffer_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page, int64_t line);
 // Called by a writer that has just written the last line of a page and given its pin back: when no
-// call pins the page and its bytes repeat a block, it leaves memory without a write. Takes the
-// page lock.
+// call pins the page, no pointer into it is out (vbuffer_pointer_given) and its bytes repeat a
+// block, it leaves memory without a write. Takes the page lock.
 void vbuffer_settle_page(const tvbufferrecord* record, tvbufferpagerecord* page);
+// Records that a pointer into the page, which is in memory, goes out: it is valid until the next
+// page-in, so until then the page leaves memory only to make room for a page-in. The caller holds
+// the page lock.
+void vbuffer_pointer_given(tvbufferpagerecord* page);
 
 // ---- Pins (any thread holding the store's lock shared) ----
 

@@ -196,12 +196,12 @@ __attribute__((noinline)) void copy_piece(uint8_t* to, const uint8_t* from, int6
   std::memcpy(to, from, static_cast<size_t>(n));
 }
 
-// Whether the buffer's bytes of a page line repeat its first 64: the line a writer leaves as the
-// last of its page, before the page is asked to leave memory as a repeated block.
-bool line_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, const uint8_t* line) {
-  const int64_t width = vbuffer_page_line_bytes(record, page);
+// Whether the buffer's bytes of line `line` of a page repeat its first 64: the line a writer leaves
+// as the last of its page, before the page is asked to leave memory as a repeated block.
+bool line_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, int64_t line, const uint8_t* memory) {
+  const int64_t width = vbuffer_line_bytes(record, page, line);
   return width <= vbuffer_repeat_width ||
-         std::memcmp(line, line + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) == 0;
+         std::memcmp(memory, memory + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) == 0;
 }
 
 // Whether bytes [from, from + n) of page line `line` are as the block has them.
@@ -222,10 +222,15 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
   trowlock row(record, y, use != trowuse::read);
   const int32_t stamp = vbuffer_take_stamp();
   const bool write = use != trowuse::read;
-  // A writer of the last line of a page in memory, or of the last line the page still lacked, asks
-  // the page to leave memory when it turned out to repeat a block (a composite of an empty
-  // picture, written row by row).
-  const bool last_line = line == vbuffer_page_height - 1 || y == record->total_size / record->row_width - 1;
+  // A writer of the last line of a page in memory (the last that holds bytes of the buffer, a
+  // partial last row included), or of the last line the page still lacked, asks the page to leave
+  // memory when it turned out to repeat a block (a composite of an empty picture, written row by
+  // row).
+  const int64_t page_row = y / vbuffer_page_height;
+  const int64_t rows = record->total_size / record->row_width, part = record->total_size % record->row_width;
+  const auto last_line = [&](int64_t at_column) {
+    return line == vbuffer_page_height - 1 || line == vbuffer_lines_held(rows, part, page_row, at_column) - 1;
+  };
   // The line of a page out of memory that repeats a block: read from, or worked out on, here.
   alignas(64) uint8_t block_line[vbuffer_page_width];
   alignas(64) uint8_t pattern_block[vbuffer_repeat_bytes];
@@ -251,16 +256,18 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
       continue;
     } else if (block) {
       // The piece is worked out on a line of the page's block first: one that leaves the line as it
-      // was brings nothing in (a background written again, an empty composite rendered again).
+      // was brings nothing in (a background written again, an empty composite rendered again). A
+      // never-written page then repeats its pattern's block, as a page brought in would hold it.
       vbuffer_fill_repeat_line(block_line, block, line);
       piece(block_line + inside, n, true);
-      if (line_keeps_block(block_line, line, inside, n, block)) {
+      if (line_keeps_block(block_line, line, inside, n, block) &&
+          (block != pattern_block || vbuffer_pattern_to_block(record, page, block))) {
         page->use_stamp.store(stamp, std::memory_order_relaxed);
         continue;
       }
       if (!prepare_piece(record, page, line, n, trowuse::overwrite, stamp, memory, pinned, completed)) return false;
       copy_piece(memory + inside, block_line + inside, n);
-      const bool settle = (last_line || completed) && line_repeats(record, page, memory);
+      const bool settle = (last_line(column) || completed) && line_repeats(record, page, line, memory);
       vbuffer_unpin(pinned);
       if (settle) vbuffer_settle_page(record, page);
       continue;
@@ -282,7 +289,7 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
       }
     }
     if (pinned) {
-      const bool settle = write && (last_line || completed) && line_repeats(record, pinned, memory);
+      const bool settle = write && (last_line(column) || completed) && line_repeats(record, pinned, line, memory);
       vbuffer_unpin(pinned);
       if (settle) vbuffer_settle_page(record, pinned);
     }
@@ -332,6 +339,7 @@ uint8_t* page_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left
   if (!vbuffer_make_resident(record, page)) return nullptr;
   vbuffer_touch(page, stamp);
   page->dirty.store(-1, std::memory_order_relaxed);
+  vbuffer_pointer_given(page);
   if (pin) vbuffer_pin_locked(page);
   if (bytes_left) *bytes_left = static_cast<int32_t>(vbuffer_page_width - x % vbuffer_page_width);
   return page->memory.load(std::memory_order_relaxed) + (y % vbuffer_page_height) * vbuffer_page_width +

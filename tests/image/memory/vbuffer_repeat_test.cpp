@@ -148,3 +148,99 @@ TEST_F(RepeatingPages, ARepeatingPageReadsCopiesAndTakesNewBytesLikeAnyOther) {
   vbuffer_free(copy);
   vbuffer_free(h);
 }
+
+TEST_F(RepeatingPages, TheBytesOfAPartLastRowStayWhenThePageLeavesAsABlock) {
+  // Three rows and 100 bytes (a plug-in's buffer of any size): rows of one value around a last row
+  // of other bytes. The block the page leaves as must hold them, or the page must go to the swap
+  // file.
+  struct tcase {
+    const char* name;
+    int32_t width, rows, tail;
+  };
+  for (const tcase c : {tcase{"three rows and 100 bytes", 300, 3, 100}, tcase{"17 rows and 1 byte", 300, 17, 1},
+                        tcase{"a tail in the second page column", 2100, 2, 2050}, tcase{"127 rows and 5 bytes", 64, 127, 5}}) {
+    SCOPED_TRACE(c.name);
+    tvbufferhandle h = 0;
+    ASSERT_TRUE(vbuffer_alloc(h, int64_t(c.width) * c.rows + c.tail, c.width));
+    std::vector<uint8_t> tail(static_cast<size_t>(c.tail));
+    for (int32_t i = 0; i < c.tail; ++i) tail[static_cast<size_t>(i)] = uint8_t(1 + i % 200);
+    ASSERT_TRUE(vbuffer_write(tail.data(), c.tail, h, int64_t(c.width) * c.rows));
+    const std::vector<uint8_t> row(static_cast<size_t>(c.width), 7);
+    for (int32_t y = 0; y < c.rows; ++y) ASSERT_TRUE(vbuffer_write_row(0, y, c.width - 1, h, row.data()));
+    {
+      tvbufferlock g;
+      for (int32_t p = 1; p <= vbuffer_table[h]->page_count; ++p) vbuffer_page_out(h, p);
+    }
+    EXPECT_EQ(vbuffer_memory_used, 0);
+    std::vector<uint8_t> back(static_cast<size_t>(c.tail), 0);
+    ASSERT_TRUE(vbuffer_read(h, int64_t(c.width) * c.rows, back.data(), c.tail));
+    EXPECT_EQ(back, tail);
+    EXPECT_TRUE(row_is(h, c.rows - 1, row));
+    vbuffer_free(h);
+  }
+}
+
+TEST_F(RepeatingPages, APagePointerStaysValidWhenARowWriteCompletesAPageOfOneValue) {
+  // The pointer stays valid until the next page-in: the row write that leaves the page one value
+  // must not take it out of memory meanwhile. Also for the last row of a shorter buffer.
+  for (const int32_t rows : {128, 100}) {
+    SCOPED_TRACE(rows);
+    tvbufferhandle h = 0;
+    ASSERT_TRUE(vbuffer_alloc(h, int64_t(vbuffer_page_width) * rows, vbuffer_page_width));
+    const std::vector<uint8_t> row(vbuffer_page_width, 9);
+    for (int32_t y = 0; y < rows - 1; ++y) ASSERT_TRUE(vbuffer_write_row(0, y, vbuffer_page_width - 1, h, row.data()));
+    {
+      tvbufferlock g;
+      int32_t left = 0;
+      uint8_t* p = vbuffer_pointer(h, 10, &left);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(left, vbuffer_page_width - 10);
+      ASSERT_TRUE(vbuffer_write_row(0, rows - 1, vbuffer_page_width - 1, h, row.data()));
+      p[0] = 42;
+    }
+    uint8_t v = 0;
+    ASSERT_TRUE(vbuffer_read(h, 10, &v, 1));
+    EXPECT_EQ(v, 42);
+    // Once the pointer's time is over, the page leaves as any other.
+    {
+      tvbufferlock g;
+      vbuffer_page_out(h, 1);
+    }
+    ASSERT_TRUE(vbuffer_read(h, 10, &v, 1));
+    EXPECT_EQ(v, 42);
+    vbuffer_free(h);
+  }
+}
+
+TEST_F(RepeatingPages, ThePatternWrittenIntoANeverWrittenPageReadsBackFromAnyByte) {
+  // A never-written page reads as its pattern from the first byte of each piece read; bytes
+  // written into it read back as written, also when they are the pattern as a page holds it (from
+  // each line's start) and so bring nothing in. A pattern of one repeated byte reads alike from
+  // anywhere, and its page stays never written.
+  struct tcase {
+    const char* name;
+    uint8_t pattern[4];
+    int32_t slot;  // the page's swap slot afterwards
+  };
+  for (const tcase c : {tcase{"four bytes", {1, 2, 3, 4}, vbuffer_slot_repeating}, tcase{"one byte", {9, 9, 9, 9}, -1}}) {
+    SCOPED_TRACE(c.name);
+    tvbufferhandle h = 0;
+    ASSERT_TRUE(vbuffer_alloc(h, 300 * 300, 300));
+    std::memcpy(vbuffer_table[h]->fill_pattern, c.pattern, 4);
+    uint8_t bytes[3] = {c.pattern[1], c.pattern[2], c.pattern[3]};
+    ASSERT_TRUE(vbuffer_write(bytes, 3, h, 300 * 5 + 1));
+    uint8_t back[3] = {};
+    ASSERT_TRUE(vbuffer_read(h, 300 * 5 + 1, back, 3));
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 3), std::vector<uint8_t>(bytes, bytes + 3));
+    EXPECT_EQ(vbuffer_memory_used, 0);
+    EXPECT_EQ(page_of(h, 1).swap_slot, c.slot);
+    // Unwritten bytes of the page read as it holds them, and a copy of it too.
+    ASSERT_TRUE(vbuffer_read(h, 300 * 7 + 2, back, 2));
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 2), std::vector<uint8_t>(c.pattern + 2, c.pattern + 4));
+    tvbufferhandle copy = vbuffer_clone(h);
+    ASSERT_TRUE(vbuffer_read(copy, 300 * 5 + 1, back, 3));
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 3), std::vector<uint8_t>(bytes, bytes + 3));
+    vbuffer_free(copy);
+    vbuffer_free(h);
+  }
+}

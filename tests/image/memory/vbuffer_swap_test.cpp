@@ -479,3 +479,74 @@ TEST_F(Paging, AHandingOverCloneMovesTheGivenPagesAndCopiesTheRest) {
   EXPECT_EQ(pages_in_memory(), 0);
   EXPECT_EQ(vbuffer_swap_used(), 0);
 }
+
+TEST_F(Paging, APagePointerOutlivesTheLastPinOfAPageThatCameInPastTheLimit) {
+  // Two pages pinned fill a limit of two, so the pointer's page comes in past it. A row call on
+  // that page gives its last pin back, which sends a page out to return to the limit: not the page
+  // the pointer is out into, which stays until the next page-in.
+  limit_pages(2);
+  tvbufferhandle h = 0;
+  const int32_t width = vbuffer_page_width;
+  ASSERT_TRUE(vbuffer_alloc(h, int64_t(width) * 128 * 3, width));
+  int32_t left = 0;
+  ASSERT_NE(vbuffer_pin_pointer(h, 0, &left), nullptr);
+  ASSERT_NE(vbuffer_pin_pointer(h, int64_t(width) * 128, &left), nullptr);
+  const int64_t third = int64_t(width) * 256;
+  {
+    tvbufferlock g;
+    uint8_t* p = vbuffer_pointer(h, third, &left);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(vbuffer_memory_used, 3 * int64_t(vbuffer_page_size));
+    const std::vector<uint8_t> row(width, 5);
+    ASSERT_TRUE(vbuffer_write_row(0, 300, width - 1, h, row.data()));
+    p[0] = 42;
+  }
+  uint8_t v = 0;
+  ASSERT_TRUE(vbuffer_read(h, third, &v, 1));
+  EXPECT_EQ(v, 42);
+  // The next page-in brings memory back to the limit.
+  vbuffer_unpin_pointer(h, 0);
+  tvbufferhandle other = 0;
+  ASSERT_TRUE(vbuffer_alloc(other, width, width));
+  ASSERT_TRUE(vbuffer_write(&v, 1, other, 0));
+  EXPECT_LE(vbuffer_memory_used, 2 * int64_t(vbuffer_page_size));
+  vbuffer_unpin_pointer(h, int64_t(width) * 128);
+  vbuffer_free(other);
+  vbuffer_free(h);
+}
+
+TEST_F(Paging, APageKeptInPastTheLimitForAPointerIsHandedOverAsAnyUnpinnedPage) {
+  // The pointer's page came in past the limit of two pinned pages and stayed when a row call gave
+  // its last pin back (the pointer was still valid). Unpinned, it is handed to a copy, not copied.
+  limit_pages(2);
+  const int32_t width = vbuffer_page_width;
+  tvbufferhandle pinned = 0, h = 0;
+  ASSERT_TRUE(vbuffer_alloc(pinned, int64_t(width) * 256, width));
+  ASSERT_TRUE(vbuffer_alloc(h, int64_t(width) * 128, width));
+  int32_t left = 0;
+  ASSERT_NE(vbuffer_pin_pointer(pinned, 0, &left), nullptr);
+  ASSERT_NE(vbuffer_pin_pointer(pinned, int64_t(width) * 128, &left), nullptr);
+  const std::vector<uint8_t> row(width, 6);
+  {
+    tvbufferlock g;
+    ASSERT_NE(vbuffer_pointer(h, 0, &left), nullptr);
+    ASSERT_TRUE(vbuffer_write_row(0, 3, width - 1, h, row.data()));
+  }
+  const int64_t used = vbuffer_memory_used;
+  const uint8_t* memory = page_of(h, 1).memory;
+  ASSERT_NE(memory, nullptr);
+  tvbufferhandle c = vbuffer_clone_handing_over(h, {1});
+  ASSERT_NE(c, 0);
+  EXPECT_EQ(page_of(c, 1).memory.load(), memory) << "the page's memory moved";
+  EXPECT_EQ(vbuffer_memory_used, used);
+  std::vector<uint8_t> back(width);
+  ASSERT_TRUE(vbuffer_read_row(0, 3, width - 1, c, back.data()));
+  EXPECT_EQ(back, row);
+  ASSERT_TRUE(vbuffer_read_row(0, 3, width - 1, h, back.data()));
+  EXPECT_EQ(back, std::vector<uint8_t>(width, 255)) << "the source's page reads as its pattern";
+  vbuffer_unpin_pointer(pinned, 0);
+  vbuffer_unpin_pointer(pinned, int64_t(width) * 128);
+  vbuffer_free(c);
+  vbuffer_free(h);
+  vbuffer_free(pinned);
+}
