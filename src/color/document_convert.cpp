@@ -17,7 +17,6 @@
 #include "gui/windows/redraw.h"
 #include "image/records/record_lists.h"
 #include "image/undo/undo_store.h"
-#include "os/clock.h"
 #include "os/memory.h"
 #include "os/translation.h"
 #include "render/compositor/render_road.h"
@@ -103,7 +102,7 @@ void take_new_layout(int32_t image, tconversion& c, std::string_view new_name) {
     r.profile_name = copy_name(&name);
   }
   r.modified = -1;
-  r.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(r);
 }
 
 }  // namespace

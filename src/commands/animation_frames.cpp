@@ -20,7 +20,6 @@
 #include "image/undo/undo_store.h"
 #include "layers/stack/layer_commands.h"
 #include "layers/stack/layer_stack.h"
-#include "os/clock.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 #include "render/canvas/image_window_edittarget.h"
@@ -143,7 +142,7 @@ void flatten_layer(int32_t image, int32_t layer) {
 void document_changed(int32_t image) {
   timagerecord& r = image_table[image];
   r.modified = -1;
-  r.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(r);
   layers_changed = -1;
   invalidate_image(image);
   waitwhilerender(image);

@@ -17,7 +17,6 @@
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
 #include "liveeffects/liveeffects.h"
-#include "os/clock.h"
 #include "os/hooks.h"
 #include "os/rounding.h"
 #include "os/translation.h"
@@ -179,7 +178,7 @@ void fillwith_run() {
   progress_end();
 
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   layers_changed = -1;
   int32_t ex1 = x1, ey1 = y1, ex2 = x2, ey2 = y2;
   liveeffects_extent(image, layer, x1, y1, x2, y2, ex1, ey1, ex2, ey2);

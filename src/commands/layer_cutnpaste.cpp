@@ -18,7 +18,6 @@
 #include "layers/stack/layer_stack.h"
 #include "layers/stack/merge.h"
 #include "liveeffects/liveeffects.h"
-#include "os/clock.h"
 #include "os/translation.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
@@ -106,7 +105,7 @@ void layer_cutnpaste(int32_t image) {
   undo_add(image, added, undo_kind_selection, tr("deselect"));
   selection_drop(image);
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   r->edit_target = saved_target;
   set_layers_changed();
 

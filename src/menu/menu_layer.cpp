@@ -15,7 +15,6 @@
 #include "menu/menubar.h"
 #include "menu/menu_builders.h"
 #include "menu/menus.h"
-#include "os/clock.h"
 #include "os/hooks.h"
 #include "os/translation.h"
 
@@ -63,7 +62,7 @@ tlayerstates layer_states() {
 void layer_changed(int32_t image, bool wait) {
   timagerecord& r = image_table[image];
   r.modified = -1;
-  r.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(r);
   layers_changed = -1;
   call_hook(invalidate_image_hook, image);
   if (wait) call_hook(waitwhilerender_hook, image);

@@ -2,7 +2,8 @@
 // 100 x 50 box into 52 x 102 about its centre, a layout other than four bytes is refused; and the
 // dialog driven by scripted clicks: "<" forty times stops at -359, a right click records nothing,
 // the quit request ends the loop with the screen as it was, and through Edit > Transform one undo
-// takes back the turn and the lift.
+// takes back the turn and the lift; turns one after another in a millisecond refit the layer to
+// its own pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "commands/geometry_fixture.h"
 #include "commands/rotate_angle.h"
+#include "layers/stack/merge.h"
 #include "gui/controls/object_stream.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/idle_tasks.h"
@@ -130,6 +132,39 @@ TEST_F(FreeRotation, NinetyDegreesTurnsTheBoxAboutItsCentre) {
   EXPECT_EQ((std::vector<int32_t>{x1, y1, x2, y2}), (std::vector<int32_t>{36, -5, 85, 94}));
   // Clockwise: the top-left corner goes to the top right.
   EXPECT_EQ(layer_pixel(image, l, x2 - t.x, y1 - t.y)[0], 1);
+}
+
+// The dialog's OK measures the layer, turns it and refits its block to the content; many turns a
+// millisecond must measure the turned block anew each time, not the box the layer had before.
+TEST_F(FreeRotation, TurnsInOneMillisecondRefitTheLayerToItsOwnPixels) {
+  const int32_t image = rgb_image(40, 30, {100});
+  tbytes p;
+  for (int32_t y = 0; y < 30; ++y)
+    for (int32_t x = 0; x < 40; ++x) {
+      const bool square = x >= 25 && x <= 34 && y >= 15 && y <= 24;
+      p.insert(p.end(), square ? std::initializer_list<uint8_t>{uint8_t(x), uint8_t(y), 7, 0}
+                               : std::initializer_list<uint8_t>{255, 255, 255, 255});
+    }
+  const int32_t l = pixel_layer(image, 40, 30, p);
+  for (int32_t turn = 1; turn <= 50; ++turn) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    int32_t x1, y1, x2, y2;
+    layer_content_box(image, l, x1, y1, x2, y2, false);
+    ASSERT_EQ((std::vector<int32_t>{x1, y1, x2, y2}), (std::vector<int32_t>{25, 15, 34, 24}));
+    ASSERT_TRUE(rotate_layer(image, l, 0));
+    layer_changed(image, false);
+    layer_optimize(image, l);
+    const tlayerrecord& t = image_table[image].layers[l - 1];
+    ASSERT_EQ((std::vector<int32_t>{t.x, t.y, t.width, t.height}), (std::vector<int32_t>{0, 0, 40, 30}));
+    for (int32_t y = 0; y < 30; ++y)
+      for (int32_t x = 0; x < 40; ++x) {
+        const tbytes want(p.begin() + (y * 40 + x) * 4, p.begin() + (y * 40 + x + 1) * 4);
+        const tbytes got = layer_pixel(image, l, x, y);
+        // Transparent pixels may keep any colour; the visible ones keep theirs.
+        if (want[3] == 255) ASSERT_EQ(got[3], 255) << x << "," << y;
+        else ASSERT_EQ(got, want) << x << "," << y;
+      }
+  }
 }
 
 TEST_F(FreeRotation, OtherLayoutsThanFourBytesAreRefused) {

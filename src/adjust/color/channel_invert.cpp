@@ -18,7 +18,6 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
-#include "os/clock.h"
 #include "os/translation.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
@@ -40,7 +39,7 @@ timagerecord* invert_image(int32_t image) {
 
 void invert_changed(timagerecord& r, int32_t image) {
   r.modified = -1;
-  r.change_stamp = int32_t(get_ticks());
+  stamp_image_change(r);
   layers_changed = -1;
   invalidate_image(image);
   waitwhilerender(image);

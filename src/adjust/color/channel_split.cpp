@@ -22,7 +22,6 @@
 #include "image/records/images.h"
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
-#include "os/clock.h"
 #include "os/text_strings.h"
 #include "os/translation.h"
 #include "render/canvas/image_window.h"
@@ -185,7 +184,7 @@ void channel_split(bool whole_image, int32_t kind) {
     progress_end();
     timagerecord& n = image_table[image];
     n.modified = -1;
-    n.change_stamp = int32_t(get_ticks());
+    stamp_image_change(n);
     if (!split_open_window(image, source)) {
       split_no_slot();
       break;
@@ -316,7 +315,7 @@ void apply_channel_combine() {
   progress_end();
   timagerecord& t = image_table[target];
   t.modified = -1;
-  t.change_stamp = int32_t(get_ticks());
+  stamp_image_change(t);
   layers_changed = -1;
   if (combine_target) {
     if (!build_image_window(target)) {

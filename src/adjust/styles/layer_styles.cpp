@@ -12,7 +12,6 @@
 #include "image/undo/undo_store.h"
 #include "liveeffects/effect_lists.h"
 #include "liveeffects/style_kinds.h"
-#include "os/clock.h"
 #include "os/translation.h"
 #include "render/compositor/render_state.h"
 
@@ -70,7 +69,7 @@ void paste_layer_style(int32_t image) {
   if (!undo_add(image, layer, undo_kind_effects, tr("paste layer style"))) return;
   put_layer_effects(image, layer, style_clipboard);
   r.modified = -1;
-  r.change_stamp = int32_t(get_ticks());
+  stamp_image_change(r);
   set_layers_changed();
   invalidate_image(image);
 }

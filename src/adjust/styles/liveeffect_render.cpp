@@ -11,7 +11,6 @@
 #include "image/records/rows.h"
 #include "image/undo/undo_store.h"
 #include "layers/window/layers_window.h"
-#include "os/clock.h"
 #include "os/translation.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
@@ -84,7 +83,7 @@ void render_liveeffect(int32_t image, int32_t layer, bool interactive) {
   r = image_record(image);
   r->active_channel = channel, r->edit_target = target, r->has_selection = selection;
   r->modified = -1;
-  r->change_stamp = int32_t(get_ticks());
+  stamp_image_change(*r);
   free_layer_effects(image, layer);
   set_layers_changed();
   if (interactive) {

@@ -22,7 +22,6 @@
 #include "image/undo/undo_store.h"
 #include "liveeffects/liveeffects.h"
 #include "liveeffects/style_kinds.h"
-#include "os/clock.h"
 #include "os/event_pump.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
@@ -115,7 +114,7 @@ void liveeffects_close(bool cancel) {
   timagerecord* r = image_record(e.image);
   if (!r) return;
   r->modified = -1;
-  r->change_stamp = int32_t(get_ticks());
+  stamp_image_change(*r);
   set_layers_changed();
   // Cancel takes back the step recorded at opening, which puts the effect list back as it was.
   if (cancel) image_undo(e.image);

@@ -5,7 +5,6 @@
 #include "app/ui/progress.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
-#include "os/clock.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 
@@ -19,7 +18,7 @@ void adjust_finish(int32_t image) {
   timagerecord* r = image_record(image);
   if (!r) return;
   r->modified = -1;
-  r->change_stamp = int32_t(get_ticks());
+  stamp_image_change(*r);
   set_layers_changed();
   invalidate_image(image);
   waitwhilerender(image);

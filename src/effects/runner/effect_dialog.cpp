@@ -206,7 +206,7 @@ void apply_effect(int32_t effect) {
   // The image counts as changed once the run has started (a refused run changes nothing).
   if (!runeffect_dll(effect)) return;
   image->modified = -1;
-  image->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*image);
   layers_changed = -1;
   // A threaded run's job re-renders the whole image when it ends.
   if (!synchronous || !image_record(image_number)) return;

@@ -298,6 +298,12 @@ int32_t add_layer(int32_t image, int32_t width, int32_t height, int32_t red, int
   return n;
 }
 
+void stamp_image_change(timagerecord& r) {
+  const uint32_t now = get_ticks(), last = static_cast<uint32_t>(r.change_stamp);
+  // Compared as a difference, so that the wrap of the 32-bit clock counts as passing.
+  r.change_stamp = static_cast<int32_t>(static_cast<int32_t>(now - last) > 0 ? now : last + 1);
+}
+
 int32_t add_full_layer(int32_t image) {
   timagerecord* r = image_record(image);
   if (!r) return 0;

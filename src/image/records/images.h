@@ -107,7 +107,7 @@ struct timagerecord {
   int32_t web_views;  // 0 plain canvas page, 1 page with view tabs
   int32_t view_tab;   // 1 Original, 2 Optimized, 3 Preview, 4 HTML
   int32_t optimised_stamp;
-  int32_t change_stamp;  // tick count of the last change
+  int32_t change_stamp;  // tick count of the last change, moved on by stamp_image_change
   int32_t map_count;
   int32_t current_map;
   timagemaprecord* maps;  // owned: map_count records
@@ -211,6 +211,10 @@ int32_t add_layer(int32_t image, int32_t width, int32_t height, int32_t red, int
                   int32_t transparency);
 // A transparent layer of the image's size.
 int32_t add_full_layer(int32_t image);
+// Marks a change: the change stamp becomes the clock's millisecond, or one past the stamp when the
+// clock has not passed it, so that two changes in one millisecond still differ and what was
+// measured at the last stamp (the layers' content boxes) is measured anew.
+void stamp_image_change(timagerecord& r);
 // Frees what the layer owns; the record stays in the array.
 void free_layer(int32_t image, int32_t layer);
 // Frees the layer's live effects (release procedure first, then settings and parameters).

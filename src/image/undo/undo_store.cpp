@@ -208,7 +208,7 @@ void undo_step(int32_t image, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2
     --remaining;
   }
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   call_hook(layers_changed_hook);
   if (undo_replace_window) place_window_anew(image);
   x1 = dirty_x1;

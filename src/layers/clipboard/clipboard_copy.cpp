@@ -18,7 +18,6 @@
 #include "layers/clipboard/cut_pixels.h"
 #include "layers/stack/layer_stack.h"
 #include "liveeffects/liveeffects.h"
-#include "os/clock.h"
 #include "os/translation.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
@@ -61,7 +60,7 @@ bool cut_selected(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     r.has_selection = had;
   }
   r.modified = -1;
-  r.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(r);
   set_layers_changed();
   int32_t ex1, ey1, ex2, ey2;
   liveeffects_extent(image, layer, x1, y1, x2, y2, ex1, ey1, ex2, ey2);

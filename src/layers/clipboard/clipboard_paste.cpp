@@ -23,7 +23,6 @@
 #include "layers/selection/selection.h"
 #include "layers/stack/layer_stack.h"
 #include "layers/stack/layers_hooks.h"
-#include "os/clock.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/text_numbers.h"
@@ -228,7 +227,7 @@ void clipboard_paste(int32_t image, int32_t target) {
 
   r.edit_target = saved_target;
   r.modified = -1;
-  r.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(r);
   set_layers_changed();
   if (target == 2) selection_changed(image);
   invalidate_image(image);
@@ -272,6 +271,6 @@ void clipboard_pastenewimage() {
   if (!window) return;
   show_window(window);
   r.modified = -1;
-  r.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(r);
   set_layers_changed();
 }

@@ -12,7 +12,6 @@
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
 #include "layers/stack/layer_stack.h"
-#include "os/clock.h"
 #include "os/hooks.h"
 #include "os/translation.h"
 #include "render/compositor/render_road.h"
@@ -208,7 +207,7 @@ void selection_move(int32_t image, int32_t dx, int32_t dy) {
   r->selection_x += dx;
   r->selection_y += dy;
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   selection_changed(image);
 }
 

@@ -17,7 +17,6 @@
 #include "layers/stack/blend_list.h"
 #include "layers/stack/layer_dialog.h"
 #include "layers/stack/layer_stack.h"
-#include "os/clock.h"
 #include "os/rounding.h"
 #include "os/translation.h"
 #include "render/compositor/render_state.h"
@@ -147,7 +146,7 @@ void apply_layer_properties() {
   set_layers_changed();
   if (!changed) return;
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   if (!(look_of(*l) == rendered_look))
     invalidate_image_rect(properties_image, 0, 0, r->width - 1, r->height - 1, preview_rows_per_step);
 }

@@ -7,7 +7,6 @@
 #include "app/run/main_loop.h"
 #include "app/ui/message.h"
 #include "image/memory/vbuffer.h"
-#include "os/clock.h"
 #include "os/memory.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
@@ -21,7 +20,7 @@ void layer_changed(int32_t image, bool rerender) {
   timagerecord* r = image_record(image);
   if (!r) return;
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   set_layers_changed();
   if (!rerender) return;
   invalidate_image(image);

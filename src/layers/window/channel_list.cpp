@@ -22,7 +22,6 @@
 #include "layers/window/layer_pictures.h"
 #include "layers/window/layers_window.h"
 #include "layers/window/preview_colors.h"
-#include "os/clock.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/rounding.h"
@@ -163,7 +162,7 @@ void click_channellist(int32_t x, int32_t y) {
     if (ry + 2 <= y && y <= ry + 13 && 173 <= x && x <= 185) {
       if (c >= 1 && c <= 4) rec->channel_shown[c - 1] = rec->channel_shown[c - 1] ? 0 : -1;
       rec->modified = -1;
-      rec->change_stamp = static_cast<int32_t>(get_ticks());
+      stamp_image_change(*rec);
       invalidate_image(current_image);
       break;
     }

@@ -26,7 +26,6 @@
 #include "layers/stack/layer_stack.h"
 #include "layers/stack/layers_hooks.h"
 #include "layers/window/layers_window.h"
-#include "os/clock.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/hooks.h"
@@ -57,7 +56,7 @@ void wait_for_release() {
 
 void image_changed(timagerecord& rec, int32_t image) {
   rec.modified = -1;
-  rec.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(rec);
   invalidate_image(image);
 }
 
@@ -376,7 +375,7 @@ void drag_layer() {
     case tdropaction::reorder:
       if (d.target != rec->current_layer && move_layer_record(image, rec->current_layer, d.target)) {
         rec->modified = -1;
-        rec->change_stamp = static_cast<int32_t>(get_ticks());
+        stamp_image_change(*rec);
         layers_changed = -1;
         invalidate_image(image);
         waitwhilerender(image);
@@ -449,7 +448,7 @@ void clear_layer_effects(int32_t image) {
   if (!undo_add(image, rec->current_layer, 16, tr("Clear effects"))) return;
   free_layer_effects(image, rec->current_layer);
   rec->modified = -1;
-  rec->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*rec);
   layers_changed = -1;
   invalidate_image(image);
 }

@@ -21,7 +21,6 @@
 #include "layers/window/channel_list.h"
 #include "layers/window/layer_list_click.h"
 #include "layers/window/layer_pictures.h"
-#include "os/clock.h"
 #include "os/hooks.h"
 #include "os/input_state.h"
 #include "os/rounding.h"
@@ -322,7 +321,7 @@ void sync_layerpanel(int32_t, int32_t, int32_t, int32_t) {
   else
     layerpanel_locks = layer->locks;
   rec->modified = -1;
-  rec->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*rec);
   invalidate_image(image);
 }
 

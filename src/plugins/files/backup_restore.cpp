@@ -12,7 +12,6 @@
 #include "app/ui/message.h"
 #include "gui/shell/question.h"
 #include "image/records/images.h"
-#include "os/clock.h"
 #include "os/files.h"
 #include "os/folders.h"
 #include "os/memory.h"
@@ -62,7 +61,7 @@ void fill_image(timagerecord& r, const tbackupplan& plan) {
   r.edit_target = plan.edit_target;
   r.flags = plan.flags;
   r.hdr_exposure = plan.hdr_exposure;
-  r.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(r);
   r.modified = -1;
   if (plan.has_selection) {
     r.selection_width = plan.selection_width;

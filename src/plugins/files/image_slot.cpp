@@ -6,7 +6,6 @@
 #include "image/documents/image_close.h"
 #include "image/records/images.h"
 #include "os/checked.h"
-#include "os/clock.h"
 #include "plugins/files/file_hooks.h"
 
 namespace {
@@ -22,7 +21,7 @@ void prepare_image_slot(int32_t image) {
   std::memset(static_cast<void*>(&r), 0, sizeof r);
   r.horizontal_resolution = 72.0f;
   r.vertical_resolution = float(newimage_dpi_ptr ? *newimage_dpi_ptr : 72);
-  r.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(r);
   for (int32_t& shown : r.channel_shown) shown = -1;
   r.view_tab = 1;
   r.color_model = color_model_rgb;

@@ -14,7 +14,6 @@
 #include "image/documents/image_close.h"
 #include "image/documents/image_setup.h"
 #include "image/records/images.h"
-#include "os/clock.h"
 #include "os/hooks.h"
 #include "os/memory.h"
 #include "os/translation.h"
@@ -183,7 +182,7 @@ int32_t new_image_window(int32_t width, int32_t height, int32_t color_model, flo
   if (image == 0) return 0;
   timagerecord& r = image_table[image];
   r.modified = -1;
-  r.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(r);
   call_hook(layers_changed_hook);
   const int32_t window = build_image_window(image);
   if (window == 0) return 0;

@@ -16,7 +16,6 @@
 #include "image/records/images.h"
 #include "image/records/record_lists.h"
 #include "image/undo/undo_store.h"
-#include "os/clock.h"
 #include "os/cursors.h"
 #include "os/event_pump.h"
 #include "os/hooks.h"
@@ -170,18 +169,15 @@ bool clear_image_guides(int32_t image) {
   free_guides(r->guides, r->guide_count);
   r->guide_count = 0;
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   return true;
 }
 
 void guides_from_layer(int32_t image) {
   timagerecord* r = image_record(image);
   if (!r || !image_layer(image, r->current_layer)) return;
-  // A new stamp first, so that the layer's cached content box is measured again: one that differs
-  // from the box's own, since the clock may not have moved since the box was measured.
-  const int32_t box_stamp = image_layer(image, r->current_layer)->box_stamp;
-  const int32_t now = static_cast<int32_t>(get_ticks());
-  r->change_stamp = now == box_stamp ? now + 1 : now;
+  // A new stamp first, so that the layer's cached content box is measured again.
+  stamp_image_change(*r);
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   layer_content_box(image, r->current_layer, x1, y1, x2, y2, false);
   if (!undo_add(image, r->current_layer, undo_kind_guides, tr(guidelines_step))) return;

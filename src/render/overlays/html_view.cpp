@@ -16,7 +16,6 @@
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
-#include "os/clock.h"
 #include "os/event_pump.h"
 #include "os/memory.h"
 #include "os/translation.h"
@@ -340,7 +339,7 @@ void clickedimage_html(int32_t x, int32_t y) {
   if (!r) return;
   if (changed && html_edit_result != 2) {
     r->modified = -1;
-    r->change_stamp = static_cast<int32_t>(get_ticks());
+    stamp_image_change(*r);
   } else {
     image_undo(image);
   }

@@ -18,7 +18,6 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
-#include "os/clock.h"
 #include "os/event_pump.h"
 #include "os/memory.h"
 #include "os/rounding.h"
@@ -56,7 +55,7 @@ int32_t image_travel(int32_t d, int32_t z) {
 
 void mark_modified(timagerecord& r) {
   r.modified = -1;
-  r.change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(r);
 }
 
 void repaint_screen_union(int32_t image, const tpixelrect& a, const tpixelrect& b) {

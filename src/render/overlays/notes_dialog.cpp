@@ -8,7 +8,6 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
-#include "os/clock.h"
 #include "os/memory.h"
 #include "os/translation.h"
 #include "render/overlays/notes.h"
@@ -71,7 +70,7 @@ void note_save() {
     n->text_length = static_cast<int32_t>(length);
     timagerecord* r = image_record(note_edit_image);
     r->modified = -1;
-    r->change_stamp = static_cast<int32_t>(get_ticks());
+    stamp_image_change(*r);
   }
   note_edit_new = 0;
   close_dialog();

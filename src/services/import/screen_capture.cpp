@@ -101,7 +101,7 @@ int32_t capture_screen(bool ask) {
   ++untitled_count;
   timagerecord& r = image_table[image];
   r.modified = -1;
-  r.change_stamp = int32_t(get_ticks());
+  stamp_image_change(r);
   layers_changed = -1;
   std::vector<uint8_t> rgbt;
   const bool read = capture_session_screen(*s, width, height, rgbt);

@@ -14,7 +14,6 @@
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
-#include "os/clock.h"
 #include "os/memory.h"
 #include "os/translation.h"
 #include "services/web/image_maps.h"
@@ -205,7 +204,7 @@ void map_properties_ok() {
       m->points[k] = map_properties_copy.points[k];
     timagerecord* r = image_record(map_properties_image);
     r->modified = -1;
-    r->change_stamp = static_cast<int32_t>(get_ticks());
+    stamp_image_change(*r);
     if (r->window > 0) redraw_window(r->window);
   }
   close_dialog();

@@ -10,7 +10,6 @@
 #include "gui/windows/redraw.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
-#include "os/clock.h"
 #include "os/cursors.h"
 #include "os/memory.h"
 #include "os/translation.h"
@@ -65,7 +64,7 @@ void finish_drag(int32_t image, int32_t map, const tmapbox& start) {
   }
   timagerecord* r = image_record(image);
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
 }
 
 // The edges of the box at the press that the handle moves follow the pointer; the others stay, so

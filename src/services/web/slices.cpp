@@ -14,7 +14,6 @@
 #include "image/records/images.h"
 #include "image/records/record_lists.h"
 #include "image/undo/undo_store.h"
-#include "os/clock.h"
 #include "os/hooks.h"
 #include "os/memory.h"
 #include "os/translation.h"
@@ -60,7 +59,7 @@ void web_image_changed(int32_t image) {
   timagerecord* r = image_record(image);
   if (!r) return;
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   layers_changed = -1;
   if (r->window > 0) redraw_window(r->window);
 }
@@ -183,7 +182,7 @@ void image_slice_fromlayer(int32_t image) {
   timagerecord* r = image_record(image);
   if (!r) return;
   // A new stamp first, so that the layer's cached content box is measured again.
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   layer_content_box(image, r->current_layer, x1, y1, x2, y2, false);
   if (!undo_add(image, r->current_layer, undo_kind_slices, tr("slice from layer"))) return;

@@ -236,7 +236,7 @@ void clickedimage_brush(int32_t image, int32_t x, int32_t y) {
   s.modified = r->modified;
   s.change_stamp = r->change_stamp;
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   call_hook(layers_changed_hook);
   stroke_image = image;
   tdrag d;

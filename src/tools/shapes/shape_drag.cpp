@@ -13,7 +13,6 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
-#include "os/clock.h"
 #include "render/compositor/render_road.h"
 #include "render/compositor/render_state.h"
 #include "render/canvas/autoscroll.h"
@@ -101,7 +100,7 @@ void finish_shape_edit(int32_t image, int32_t x1, int32_t y1, int32_t x2, int32_
   timagerecord* r = image_record(image);
   if (!r) return;
   r->modified = -1;
-  r->change_stamp = static_cast<int32_t>(get_ticks());
+  stamp_image_change(*r);
   layers_changed = -1;
   x1 = std::max(x1, 0);
   y1 = std::max(y1, 0);

@@ -209,7 +209,7 @@ void accept_edit() {
   text_chars = nullptr;
   if (timagerecord* r = image_record(edit_image)) {
     r->modified = -1;
-    r->change_stamp = static_cast<int32_t>(get_ticks());
+    stamp_image_change(*r);
   }
   give_buttons_back();
   invalidate_image(edit_image);

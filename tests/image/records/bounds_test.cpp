@@ -1,11 +1,13 @@
-// Bounding boxes: layer content boxes with their cache and live-effect extents, the
-// selection box and the tight selection box, including the empty cases.
+// Bounding boxes: layer content boxes with their cache (measured anew after every change, also
+// within one millisecond) and live-effect extents, the selection box and the tight selection box,
+// including the empty cases.
 #include "image/records/bounds.h"
 
 #include <cstring>
 #include <vector>
 
 #include "image/records/rows.h"
+#include "os/clock.h"
 #include "image/image_fixture.h"
 
 using Bounds = StoreTest;
@@ -83,6 +85,33 @@ TEST_F(Bounds, TheBoxIsCachedUntilTheChangeStampMoves) {
   // A new layer starts with its whole rectangle cached.
   int32_t fresh = add_layer(n, 20, 20, 0, 0, 0, 0);
   EXPECT_EQ(content(n, fresh), (tbox{15, 15, 34, 34}));
+}
+
+// The clock does not move between changes made in one millisecond, the stamp does: each change
+// measures the box anew, and a stamp ahead of the clock goes on from itself, never back.
+TEST_F(Bounds, EveryChangeMovesTheStampOnWithinOneMillisecond) {
+  int32_t n = create_image(50, 50, "box", 72.0f, 0, color_model_rgb);
+  int32_t k = add_layer(n, 50, 50, 0, 0, 0, 255);
+  timagerecord& r = *image_record(n);
+  uint8_t px[4] = {0, 0, 0, 0};
+  for (int32_t x = 0; x < 50; ++x) {
+    const int32_t before = r.change_stamp;
+    layer_put_row(n, k, x, x, x, px);
+    stamp_image_change(r);
+    ASSERT_GT(r.change_stamp - before, 0) << x;
+    ASSERT_EQ(content(n, k), (tbox{0, 0, x, x})) << x;
+  }
+  const int32_t now = static_cast<int32_t>(get_ticks());
+  struct {
+    int32_t stamp, want;
+  } cases[] = {{now + 1000, now + 1001}, {now - 5000, now}, {INT32_MAX, INT32_MIN}};
+  for (const auto& c : cases) {
+    r.change_stamp = c.stamp;
+    stamp_image_change(r);
+    // The clock may have passed now by the time of the call: at least now, at most a second on.
+    if (c.stamp == now - 5000) EXPECT_LE(uint32_t(r.change_stamp - now), 1000u) << c.stamp;
+    else EXPECT_EQ(r.change_stamp, c.want) << c.stamp;
+  }
 }
 
 TEST_F(Bounds, SixteenBitTransparencyIsTheLowByte) {
