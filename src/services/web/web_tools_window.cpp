@@ -53,12 +53,24 @@ const twebformatrecord* chosen_format() {
   return &web_formats[static_cast<size_t>(web_format - 1)];
 }
 
+// The page's controls keep pointers into these copies: once made, they are refilled where they
+// are, never made anew under the controls.
 void load_format_edits(int32_t format) {
   if (format < 1 || format > static_cast<int32_t>(web_option_edits.size())) return;
   const twebformatrecord& f = web_formats[static_cast<size_t>(format - 1)];
   std::vector<toptionedit>& edits = web_option_edits[static_cast<size_t>(format - 1)];
-  edits.clear();
-  for (int32_t i = 0; f.options && i < f.option_count; ++i) edits.push_back(load_option_edit(f.options[i]));
+  const size_t count = f.options && f.option_count > 0 ? static_cast<size_t>(f.option_count) : 0;
+  if (edits.size() != count) {
+    edits.clear();
+    for (size_t i = 0; i < count; ++i) edits.push_back(load_option_edit(f.options[i]));
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      const toptionedit fresh = load_option_edit(f.options[i]);
+      std::vector<int32_t>& values = edits[i].values;
+      std::copy_n(fresh.values.begin(), std::min(fresh.values.size(), values.size()), values.begin());
+      edits[i].text = fresh.text;
+    }
+  }
   web_option_groups[static_cast<size_t>(format - 1)] = option_radio_groups(f.options, f.option_count);
 }
 

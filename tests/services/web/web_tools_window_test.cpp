@@ -1,7 +1,8 @@
 // The Web tools window: its four pages and its number as the web tools panel, the height fitted to
 // each format's option controls, the colours field fixed per palette, the settings written into
 // the current slice and loaded from it when another image becomes current, the link fields of the
-// Slice page, the place kept at closing, and a format's items edited in the options window.
+// Slice page, the place kept at closing, a format's items edited in the options window, and its
+// controls still reaching its items after another image's settings loaded into them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "app/config/settings_panels.h"
 #include "app/run/main_loop_hooks.h"
 #include "gui/controls/object_stream.h"
+#include "gui/controls/object_reader.h"
+#include "gui/interaction/dispatch.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
@@ -226,6 +229,42 @@ TEST_F(WebToolsWindow, PaintingStoresTheSettingsIntoTheSliceAndAnotherImageLoads
   EXPECT_EQ(web_colors.str(), "2");
   EXPECT_EQ(rec().slices[0].palette_choice, 3);
   (void)first_window;
+}
+
+// The format's controls edit the copies the page was built on: when another image becomes current
+// and its slice's settings load into them, a click on the format's check box still reaches the
+// format's item (the copies are refilled, not made anew under the controls).
+TEST_F(WebToolsWindow, TheFormatsControlsStillEditItsItemsAfterAnotherImageBecameCurrent) {
+  add_format(24, {opt_slider, opt_checkbox});
+  attach_options();
+  web_format = 2;
+  open(40, 30);
+  image_slice_add(image, 0, 0, 19, 19);
+  image_slice_select(image, 1, 0);
+  open_web_tools();
+  ASSERT_NE(web_tools_window, 0);
+  paint();
+  open(50, 50);
+  image_slice_add(image, 0, 0, 9, 9);
+  rec().current_slice = 1;
+  current_image = image;
+  paint();  // the new image's slice loads into the page
+  // The check box where it is shown.
+  int32_t x = -1, y = -1;
+  walk_shown_objects(web_tools_window, [&](const tobjectheader& h) {
+    const uint8_t* caption = h.payload + sizeof(void*);
+    if (h.type == ot_checkbox && std::string(reinterpret_cast<const char*>(caption + 1), caption[0]) == "Progressive")
+      x = h.x1 + 4, y = h.y1 + 4;
+    return true;
+  });
+  ASSERT_GE(x, 0);
+  const toptionitem& progressive = web_formats[1].options[1];
+  for (const int32_t want : {0, -1}) {
+    active_window = web_tools_window;
+    click_window_at(web_tools_window, x, y);
+    paint();  // the page's values go into the format's items
+    EXPECT_EQ(progressive.values[0], want);
+  }
 }
 
 TEST_F(WebToolsWindow, TheSlicePageLoadsAndStoresTheSlicesTexts) {
