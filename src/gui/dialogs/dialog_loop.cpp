@@ -22,11 +22,12 @@ bool resting = false;
 
 }  // namespace
 
-bool dialog_pass(bool may_sleep) {
+bool dialog_pass(bool may_sleep, bool keys_read) {
   if (!may_sleep && !events_waiting()) return false;
   if (!resting) reset_ticks();
   track_hover(-1);
-  processmessages();
+  if (keys_read) processmessages();
+  else processmessages_for_pointer();
   const bool ticked = timer_tick != 0 || slow_tick != 0;
   resting = ticked;
   if (slow_tick) {
@@ -54,7 +55,8 @@ void run_popup(int32_t window, int32_t& first_row, int32_t max_row, bool right_c
   const tpumploop pumping("popup");
   forget_unseen_clicks();
   while (window_in_use(window)) {
-    dialog_pass();
+    // A pop-up takes no keys.
+    dialog_pass(true, false);
     if (quit_requested) return;
     if (mouse_wheel != 0) {
       first_row = std::clamp(first_row + (mouse_wheel < 0 ? 1 : -1), 0, max_row);

@@ -7,8 +7,10 @@
 // Tracks the hover highlight, waits in the event pump for the next events and shows the bubble
 // help once the pointer has rested for a slow tick. True when the timer ticked during the wait
 // (the loop may do its timed work); input that came is left in the input state. With may_sleep
-// false it only looks: when no event waits it returns false at once and changes nothing.
-bool dialog_pass(bool may_sleep = true);
+// false it only looks: when no event waits it returns false at once and changes nothing. A loop
+// that reads no keys passes keys_read false: a key typed meanwhile stays queued for the loop that
+// reads keys, and the wait still sleeps instead of turning round on it.
+bool dialog_pass(bool may_sleep = true, bool keys_read = true);
 
 // Pumps events until the left button is up.
 void wait_left_release();

@@ -1,9 +1,12 @@
 // Text blocks, owner-drawn lists, and the colour and grid pop-ups of colour and picker buttons:
 // where lines break, how far a list scrolls and which row a press hits, what the pop-ups offer
-// and which swatch or cell a click picks, the one-pixel outlines picking nothing.
+// and which swatch or cell a click picks, the one-pixel outlines picking nothing, and keys typed
+// while a pop-up is open left queued while its wait sleeps.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/controls/object_hooks.h"
@@ -11,6 +14,8 @@
 #include "gui/dialogs/dialogs_fixture.h"
 #include "gui/dialogs/lists.h"
 #include "gui/text/text_draw.h"
+#include "os/input_state.h"
+#include "support/event_script.h"
 
 namespace {
 
@@ -270,6 +275,37 @@ TEST_F(GridPopup, AQuickClickWithATickIsTaken) {
     EXPECT_FALSE(window_in_use(grid_popup_window));
   }
   EXPECT_EQ(watchdog_escapes, 0);
+}
+
+// A key typed while a pop-up is open stays queued for the loop that reads keys, and the pop-up's
+// wait still sleeps rather than turning round on it; a click outside then closes it.
+using PopUps = DialogDesktop;
+
+TEST_F(PopUps, AKeyTypedWhileOneIsOpenStaysQueuedAndTheWaitSleeps) {
+  const std::pair<const char*, std::function<void()>> popups[] = {
+      {"colour", [] {
+         int32_t r = 0, g = 0, b = 0;
+         choosecolor(10, 10, palette, 64, r, g, b, 0);
+       }},
+      {"grid", [] {
+         int32_t value = 3, count = 10;
+         choose_from_grid(50, 50, 20, 20, 4, 2, value, count, count_cell, 0);
+       }},
+  };
+  for (const auto& [name, run] : popups) {
+    SCOPED_TRACE(name);
+    script_motion(600, 470);
+    script_key(SDLK_a, 'a');
+    tablet_reader_hook = feed_then_click_after_sleep;
+    click_after_sleep_armed(SDL_BUTTON_LEFT);
+    run();
+    tablet_reader_hook = feed_dialog_script;
+    EXPECT_TRUE(slept_before_click) << "the wait turned round on the key without sleeping";
+    EXPECT_EQ(key_queue_count, 1);
+    EXPECT_FALSE(window_in_use(color_popup_window));
+    EXPECT_FALSE(window_in_use(grid_popup_window));
+    while (key_pending()) read_key();
+  }
 }
 
 TEST_F(GridPopup, ARightClickClosesWithoutAChange) {
