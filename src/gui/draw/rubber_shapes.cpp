@@ -165,3 +165,13 @@ void restore_drag_area() {
   free_image_buffer(drag_area.area);
   update_rect(drag_area.x1, drag_area.y1, drag_area.x2, drag_area.y2);
 }
+
+void show_rubber_box(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const tclipstep in(clip);
+  rubber_rectangle(x1, y1, x2, y2);
+}
+
+void hide_rubber_box(const tpixelrect& clip) {
+  const tclipstep in(clip);
+  hide_rubber_rectangle();
+}

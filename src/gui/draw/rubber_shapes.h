@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "gui/surface/primitives.h"
+#include "gui/surface/screen_clip.h"
 
 // The saved line: its end points as given, and one pixel of screen_bytes_per_pixel bytes per point
 // of the line, in the order of the points (nil when nothing is saved).
@@ -53,6 +54,10 @@ void rubber_rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Takes the rectangle away. Nothing while it lies wholly outside the current clip rectangle (its
 // pixels stay saved for a later call) or when none is shown.
 void hide_rubber_rectangle();
+// The same, each call one drawing step inside clip (tclipstep), for code that pumps events between
+// them and so may keep no clip pushed; the hide takes the rectangle its show took.
+void show_rubber_box(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void hide_rubber_box(const tpixelrect& clip);
 
 // Saves the area under a shape the caller is about to draw (corners in any order), first putting
 // back the area saved before. Only the part inside the clip rectangle is saved; an area wholly

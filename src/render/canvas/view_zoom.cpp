@@ -11,7 +11,6 @@
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/popup_menu.h"
 #include "gui/surface/screen.h"
-#include "gui/surface/screen_clip.h"
 #include "gui/windows/desktop.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
@@ -68,20 +67,14 @@ void drag_zoom_rectangle(int32_t image, const timagerecord& r, int32_t x0, int32
   int32_t sx1 = x0, sy1 = y0, sx2 = x0, sy2 = y0;
   while (mouse_left) {
     snap_screenrect(image, x0, y0, x, y, sx1, sy1, sx2, sy2);
-    {
-      const tclipstep in(view);
-      rubber_rectangle(sx1, sy1, sx2, sy2);
-    }
+    show_rubber_box(view, sx1, sy1, sx2, sy2);
     processmessages();
     if (mouse_x >= 0) {
       x = mouse_x;
       y = mouse_y;
     }
   }
-  {
-    const tclipstep in(view);
-    hide_rubber_rectangle();
-  }
+  hide_rubber_box(view);
   screen_to_image(image, (x - x0 + 1) / 2 + x0, (y - y0 + 1) / 2 + y0, ix, iy);
   if (x == x0 || y == y0) return;
   const int32_t w = std::max(1, std::abs(sx2 - sx1)), h = std::max(1, std::abs(sy2 - sy1));

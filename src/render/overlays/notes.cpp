@@ -115,17 +115,12 @@ void deletenote(int32_t image, int32_t index) {
 // normalised rectangle.
 tpixelrect drag_new_rectangle(const tpixelrect& picture) {
   const int32_t sx = mouse_x, sy = mouse_y;
-  auto show = [&] {
-    const tclipstep in(picture);
-    rubber_rectangle(sx, sy, mouse_x, mouse_y);
-  };
-  show();
+  show_rubber_box(picture, sx, sy, mouse_x, mouse_y);
   while (mouse_left) {
     processmessages();
-    show();
+    show_rubber_box(picture, sx, sy, mouse_x, mouse_y);
   }
-  const tclipstep in(picture);
-  hide_rubber_rectangle();
+  hide_rubber_box(picture);
   return {std::min(sx, mouse_x), std::min(sy, mouse_y), std::max(sx, mouse_x), std::max(sy, mouse_y)};
 }
 

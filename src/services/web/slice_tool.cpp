@@ -8,7 +8,7 @@
 
 #include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
-#include "gui/surface/screen_clip.h"
+#include "gui/draw/rubber_shapes.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
 #include "os/cursors.h"

@@ -7,8 +7,8 @@
 
 #include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
+#include "gui/draw/rubber_shapes.h"
 #include "gui/interaction/dispatch.h"
-#include "gui/surface/screen_clip.h"
 #include "gui/windows/desktop.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"

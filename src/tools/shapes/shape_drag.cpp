@@ -35,16 +35,6 @@ void hide_rubber_line(const tpixelrect& clip) {
   restore_line_pixels();
 }
 
-void show_rubber_box(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const tclipstep in(clip);
-  rubber_rectangle(x1, y1, x2, y2);
-}
-
-void hide_rubber_box(const tpixelrect& clip) {
-  const tclipstep in(clip);
-  hide_rubber_rectangle();
-}
-
 void draw_kept_segment(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool point_marks) {
   const tclipstep in(clip);
   draw_dashed_line(x1, y1, x2, y2);

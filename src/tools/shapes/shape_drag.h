@@ -14,7 +14,7 @@ tpixelrect picture_clip(int32_t image);
 
 // The feedback below draws each call as one step inside the rectangle given (tclipstep), so that a
 // tool keeps no clip pushed while it pumps events between them; a hide takes the rectangle its show
-// took.
+// took. The box is show_rubber_box (gui/draw/rubber_shapes.h).
 
 // The rubber line from (x1, y1) to (x2, y2): the pixels under it saved and the line drawn dashed.
 void show_rubber_line(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -25,11 +25,6 @@ void hide_rubber_line(const tpixelrect& clip);
 // hide_rubber_ellipse puts them back.
 void show_rubber_ellipse(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void hide_rubber_ellipse(const tpixelrect& clip);
-
-// The dashed rectangle (corners in any order), the one shown before put back first; hide_rubber_box
-// puts the last one back.
-void show_rubber_box(const tpixelrect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-void hide_rubber_box(const tpixelrect& clip);
 
 // A segment the tool keeps drawn until it ends: dashed, with 3 x 3 black point marks at both ends
 // (without them for a freehand outline's pieces), shown on the display.

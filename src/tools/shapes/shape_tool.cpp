@@ -8,6 +8,7 @@
 #include "app/config/settings_tools.h"
 #include "app/run/main_loop.h"
 #include "gui/draw/ellipse.h"
+#include "gui/draw/rubber_shapes.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/mouse.h"
