@@ -137,7 +137,7 @@ void gradient_bar_click(int32_t x, int32_t) {
   get_mouse_xy(start_x, start_y);
   const int32_t from = g->stops[stop - 1].position;
   while (mouse_left) {
-    poll_messages();
+    processmessages_for_pointer();
     int32_t mx = 0, my = 0;
     get_mouse_xy(mx, my);
     gradient_stop_drag(stop, from, mx - start_x, v);

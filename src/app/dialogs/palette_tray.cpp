@@ -217,7 +217,7 @@ void palette_popup_toggle() {
       show_window(palette_popup);
     }
   }
-  while (mouse_right) processmessages();
+  wait_button_up(3);
 }
 
 void paint_palette_popup(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

@@ -91,7 +91,7 @@ void drag_offset(int32_t, int32_t) {
   get_mouse_xy(start_x, start_y);
   const int32_t from_x = pattern_offset_x, from_y = pattern_offset_y;
   while (mouse_left) {
-    poll_messages();
+    processmessages_for_pointer();
     int32_t x = 0, y = 0;
     get_mouse_xy(x, y);
     const int32_t nx = std::max(-offset_limit, std::min(offset_limit, from_x - (x - start_x)));

@@ -222,7 +222,7 @@ void effect_preview_pan(int32_t, int32_t) {
   get_mouse_xy(p.pan_x, p.pan_y);
   const int32_t window = effect_window;
   while (mouse_button(1)) {
-    processmessages();
+    processmessages_for_pointer();
     int32_t x = 0, y = 0;
     get_mouse_xy(x, y);
     if (x == p.pan_x && y == p.pan_y) continue;

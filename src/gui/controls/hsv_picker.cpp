@@ -88,6 +88,6 @@ void pick_hsv_color() {
       mouse_y <= y2 - border)
     store_pixel_under_mouse();
   // The press is the picker's: the chooser underneath must not take it as a click of its own.
-  while (mouse_left && !quit_requested) processmessages();
+  wait_button_up(1);
   redraw_desktop_area(x1, y1, x2, y2);
 }

@@ -95,7 +95,7 @@ void drag_thumb(const tscrollbar& bar, bool horizontal, float scale) {
   const int32_t press = horizontal ? press_x : press_y;
   const int32_t start_position = position;
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     int32_t x, y;
     get_mouse_xy(x, y);
     const int32_t now = horizontal ? x : y;

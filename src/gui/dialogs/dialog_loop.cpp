@@ -40,7 +40,7 @@ bool dialog_pass(bool may_sleep, bool keys_read) {
 
 void wait_left_release() {
   poll_messages();
-  while (mouse_left) processmessages();
+  wait_button_up(1);
 }
 
 void leave_closing_to_loop() {}

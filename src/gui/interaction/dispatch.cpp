@@ -54,7 +54,7 @@ void press_point(int32_t& x, int32_t& y) {
 
 void wait_release(bool right) {
   poll_messages();
-  while (right ? mouse_right : mouse_left) processmessages();
+  wait_button_up(right ? 3 : 1);
 }
 
 namespace {

@@ -103,7 +103,7 @@ void press_slider(tdispatch& d, const tobjectheader& h) {
     int32_t last_x = d.x;
     poll_messages();
     while (mouse_left && window_in_use(window)) {
-      processmessages();
+      processmessages_for_pointer();
       if (mouse_x != last_x) {
         last_x = mouse_x;
         if (store(s, mouse_x)) show_change(s, window, true);
@@ -118,7 +118,7 @@ void press_slider(tdispatch& d, const tobjectheader& h) {
   if (store(s, d.x)) show_change(s, window, false);
   poll_messages();
   while (mouse_left && window_in_use(window)) {
-    processmessages();
+    processmessages_for_pointer();
     if (mouse_x >= h.x1 && mouse_x <= h.x2 && mouse_y >= h.y1 && mouse_y <= h.y2 && store(s, mouse_x))
       show_change(s, window, false);
   }

@@ -396,7 +396,7 @@ tstep pump(trun& r) {
 
 void close_menu(trun& r) {
   if (!r.held && button_down(r.button)) {
-    while (button_down(r.button) && !quit_requested) processmessages();
+    wait_button_up(r.button);
     if (r.window_at_click >= 0 && window_at(mouse_x, mouse_y) != r.window_at_click) r.chosen = 0;
   }
   if (window_in_use(r.window) && window_table[r.window].menu == r.m) {

@@ -60,7 +60,7 @@ bool track_press(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const timagebuf
   int32_t rounds = 0;
   poll_messages();
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     ++rounds;
   }
   // A quick click still shows the pressed look for a moment.
@@ -98,7 +98,7 @@ bool track_control_press(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t
   int32_t rounds = 0;
   poll_messages();
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     ++rounds;
     const bool inside = mouse_in_rect(x1, y1, x2, y2);
     if (w.pressed_object != 0 && !inside) {

@@ -28,8 +28,7 @@ void click_task_button(int32_t window) {
   if (r.minimized) restore_window(window);
   else if (window == active_window) minimize_window(window);
   else activate_window(window);
-  // processmessages waits for the release; the pump's timer ticks keep it from waiting forever.
-  while (mouse_left && !quit_requested) processmessages();
+  wait_button_up(1);
 }
 
 tmenurecord* workspace_submenu(const twinrecord& r) {

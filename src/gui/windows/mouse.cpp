@@ -51,6 +51,15 @@ bool mouse_button_throttled(int32_t n) {
 
 bool take_click(int32_t n) { return mouse_button_throttled(n) || take_unseen_click(n); }
 
+void wait_button_up(int32_t n) {
+  const int32_t* held = n == 1 ? &mouse_left : n == 2 ? &mouse_middle : n == 3 ? &mouse_right : nullptr;
+  while (held && *held && !quit_requested) processmessages_for_pointer();
+}
+
+void wait_buttons_up() {
+  while ((mouse_left || mouse_middle || mouse_right) && !quit_requested) processmessages_for_pointer();
+}
+
 bool mouse_in_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return x1 <= mouse_x && mouse_x <= x2 && y1 <= mouse_y && mouse_y <= y2;
 }

@@ -1,8 +1,8 @@
-// The GUI library's view of the pointer: position, the three buttons (with a throttled
-// variant that modal loops use to detect clicks), a rectangle test, and the queue of pointer samples
-// that the painting code reads while a stroke is drawn. Reads the input state that the event pump
-// (os/event_pump.h) writes; the button queries first let the pump handle pending events. GUI thread
-// only.
+// The GUI library's view of the pointer: position, the three buttons (with a throttled variant that
+// modal loops use to detect clicks), the waits for their release, a rectangle test, and the queue
+// of pointer samples that the painting code reads while a stroke is drawn. Reads the input state
+// that the event pump (os/event_pump.h) writes; the button queries first let the pump handle
+// pending events. GUI thread only.
 #pragma once
 #include <cstdint>
 
@@ -28,6 +28,14 @@ bool mouse_button_throttled(int32_t n);
 // the wait of the bubble help). The button is up then, and the pointer where it is now. A loop
 // forgets older clicks when it begins (forget_unseen_clicks, os/event_pump.h).
 bool take_click(int32_t n);
+// Pumps events until mouse button n (1 left, 2 middle, 3 right) is up, or the program is asked to
+// quit. The wait is one for the pointer: a key typed meanwhile stays queued for the loop that reads
+// keys next, and the wait sleeps instead of turning round on it.
+void wait_button_up(int32_t n);
+// The same until no button is held: the end of a gesture that a second button cancelled. A drag
+// cancelled by a right press while the left is held must not return before the left is up too, or
+// the loop around it would take the held button for a new press and begin the drag again.
+void wait_buttons_up();
 // x1 <= mouse_x <= x2 and y1 <= mouse_y <= y2 (edges included).
 bool mouse_in_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 

@@ -39,7 +39,7 @@ void move_window(int32_t window, int32_t hold) {
       rubber_rectangle(n.x1, n.y1, n.x2, n.y2);
     }
     if (ended) break;
-    processmessages();
+    processmessages_for_pointer();
   }
   hide_rubber_rectangle();
   redraw_desktop();

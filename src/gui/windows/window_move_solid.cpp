@@ -65,7 +65,7 @@ void solid_move_window(int32_t window, int32_t hold) {
       }
     }
     if (ended) break;
-    processmessages();
+    processmessages_for_pointer();
   }
   if (background) free_surface(background);
   drop_move_image();

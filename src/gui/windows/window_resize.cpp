@@ -103,7 +103,7 @@ void resize_window(int32_t window, int32_t hold, int32_t left_fixed, int32_t top
       rubber_rectangle(n.x1, n.y1, n.x2, n.y2);
     }
     if (ended) break;
-    processmessages();
+    processmessages_for_pointer();
   }
   hide_rubber_rectangle();
   set_cursor(cursor_arrow);
@@ -137,7 +137,7 @@ void solid_resize_window(int32_t window, int32_t hold, int32_t left_fixed, int32
       }
     }
     if (ended) break;
-    processmessages();
+    processmessages_for_pointer();
   }
   if (background) free_surface(background);
   redraw_window(window);

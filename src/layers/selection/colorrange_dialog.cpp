@@ -117,12 +117,12 @@ void colorrange_close() {
 void colorrange_pick() {
   set_cursor(cursor_picker);
   for (;;) {
-    processmessages();
+    processmessages_for_pointer();
     set_cursor(over_dialog(mouse_x, mouse_y) ? cursor_arrow : cursor_picker);
     if (mouse_right || quit_requested) break;
     if (!mouse_left) continue;
     const int32_t x = mouse_x, y = mouse_y;
-    while (mouse_left) processmessages();
+    wait_button_up(1);
     if (over_dialog(x, y)) break;
     uint8_t red = 0, green = 0, blue = 0;
     if (!colour_under(x, y, red, green, blue)) continue;
@@ -132,7 +132,7 @@ void colorrange_pick() {
     }
     refresh_dialog();
   }
-  while (mouse_right) processmessages();
+  wait_buttons_up();
   set_cursor(cursor_arrow);
 }
 

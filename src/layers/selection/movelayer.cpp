@@ -5,6 +5,7 @@
 
 #include "app/run/main_loop.h"
 #include "app/ui/message.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "image/records/bounds.h"
 #include "image/records/images.h"
@@ -30,9 +31,7 @@ namespace {
 constexpr int32_t lock_position = 4;
 constexpr int32_t drag_cursor = 14;
 
-void wait_release() {
-  while (mouse_left) processmessages();
-}
+void wait_release() { wait_button_up(1); }
 
 // The layer's content box in image pixels.
 struct tbox {
@@ -119,7 +118,7 @@ void movelayer(int32_t image, int32_t x, int32_t y, int32_t dx, int32_t dy) {
   // lies where the drag ended, and the layer goes there at once.
   for (bool held = true; held;) {
     held = mouse_left != 0;
-    if (held) processmessages();
+    if (held) processmessages_for_pointer();
     int32_t ix = last_x, iy = last_y;
     screen_to_image(image, mouse_x, mouse_y, ix, iy);
     if (hold_x) ix = x;

@@ -15,6 +15,7 @@
 #include "gui/surface/primitives.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/memory/vbuffer.h"
@@ -176,5 +177,5 @@ void click_channellist(int32_t x, int32_t y) {
     invalidate_image(current_image);
     waitwhilerender(current_image);
   }
-  while (mouse_left) processmessages();
+  wait_button_up(1);
 }

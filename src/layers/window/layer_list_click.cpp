@@ -17,6 +17,7 @@
 #include "gui/surface/screen_clip.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
@@ -50,9 +51,7 @@ void redraw_layers_window() {
   if (window_in_use(layers_window)) redraw_window(layers_window);
 }
 
-void wait_for_release() {
-  while (mouse_left) processmessages();
-}
+void wait_for_release() { wait_button_up(1); }
 
 void image_changed(timagerecord& rec, int32_t image) {
   rec.modified = -1;
@@ -313,7 +312,7 @@ void click_layerlist(int32_t x, int32_t y) {
           image_set_edittarget(image, edit_target_layer);
           const int32_t px = mouse_x, py = mouse_y;
           while (mouse_left) {
-            processmessages();
+            processmessages_for_pointer();
             if (mouse_x != px || mouse_y != py) {
               drag_layer();
               break;
@@ -363,7 +362,7 @@ void drag_layer() {
   d.moved = left_press_x >= 0 && (mouse_x != left_press_x || mouse_y != left_press_y);
   while (mouse_left) {
     drag_pass(d);
-    processmessages();
+    processmessages_for_pointer();
   }
   // The pump that took the release may have taken the last moves with it: the drop is decided
   // where the button went up.

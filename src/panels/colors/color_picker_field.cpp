@@ -168,7 +168,7 @@ void drag(int32_t x, int32_t y, F&& step) {
     step(x + mx - start_x, y + my - start_y);
     if (window_in_use(colorpicker_window)) redraw_window(colorpicker_window);
     flush_redraws();
-    processmessages();
+    processmessages_for_pointer();
   } while (mouse_button(1) && !quit_requested);
 }
 

@@ -236,7 +236,7 @@ void clickedspectrum(int32_t x, int32_t y) {
     const int32_t py = std::clamp(y + my - start_y, 0, std::max(0, spectrum_height - 1));
     spectrum_pick(px, py, 190, spectrum_height);
     redraw_after_pick();
-    processmessages();
+    processmessages_for_pointer();
   }
 }
 

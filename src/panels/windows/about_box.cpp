@@ -8,6 +8,7 @@
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/desktop.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/window_table.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
@@ -32,7 +33,7 @@ void aboutauthor() {
 
   // A press that opened the box (the logo's click) ends first; then any click or key closes it, the
   // key taken so that nothing else acts on it.
-  while (mouse_left && !quit_requested) processmessages();
+  wait_button_up(1);
   forget_unseen_clicks();
   while (!quit_requested) {
     if (key_pending()) {
@@ -42,6 +43,6 @@ void aboutauthor() {
     if (read_button_state(1) || read_button_state(3) || take_unseen_click(1) || take_unseen_click(3)) break;
     processmessages();
   }
-  while (mouse_left && !quit_requested) processmessages();
+  wait_button_up(1);
   redraw_desktop();
 }

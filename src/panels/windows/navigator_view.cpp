@@ -120,7 +120,7 @@ void clickednavigator(int32_t press_x, int32_t press_y, int32_t, int32_t, int32_
   int64_t total_x = r->scroll_x, total_y = r->scroll_y;
   int32_t last_x = press_x, last_y = press_y;
   while (mouse_left && !quit_requested) {
-    processmessages();
+    processmessages_for_pointer();
     r = image_record(image);
     if (!r || !r->in_use) break;
     if (mouse_x == last_x && mouse_y == last_y) continue;

@@ -11,6 +11,7 @@
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen.h"
 #include "gui/surface/screen_clip.h"
+#include "gui/windows/mouse.h"
 #include "os/clock.h"
 #include "os/event_pump.h"
 #include "os/input_state.h"
@@ -101,7 +102,7 @@ void brush_real_size(int32_t index, int32_t px, int32_t py) {
       delay_ms(uint32_t(5 * std::max(1, brush.spacing)));
       poll_messages();
     } else {
-      processmessages();
+      processmessages_for_pointer();
     }
   }
   restore_screen_box(saved);
@@ -125,6 +126,6 @@ void pattern_real_size(int32_t index, int32_t px, int32_t py) {
   draw_raised_bevel(x0, y0, x0 + w - 1, y0 + h - 1);
   pop_clip();
   update_rect(x0, y0, x0 + w - 1, y0 + h - 1);
-  while (mouse_left && !quit_requested) processmessages();
+  wait_button_up(1);
   restore_screen_box(saved);
 }

@@ -12,6 +12,7 @@
 #include "gui/interaction/popup_menu.h"
 #include "gui/surface/screen.h"
 #include "gui/windows/desktop.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
@@ -68,7 +69,7 @@ void drag_zoom_rectangle(int32_t image, const timagerecord& r, int32_t x0, int32
   while (mouse_left) {
     snap_screenrect(image, x0, y0, x, y, sx1, sy1, sx2, sy2);
     show_rubber_box(view, sx1, sy1, sx2, sy2);
-    processmessages();
+    processmessages_for_pointer();
     if (mouse_x >= 0) {
       x = mouse_x;
       y = mouse_y;
@@ -129,8 +130,7 @@ void image_setzoom(int32_t image, int32_t x, int32_t y, int32_t zoom, bool inter
   int32_t mode = 0;
   if (interactive) {
     mode = mouse_left ? 1 : (mouse_right ? 3 : 0);
-    if (mode == 3)
-      while (mouse_right) processmessages();
+    if (mode == 3) wait_button_up(3);
   }
   int32_t ix = 0, iy = 0;
   screen_to_image(image, x, y, ix, iy);
@@ -176,7 +176,7 @@ void zoom_popup(int32_t image) {
 
   int32_t code = 0;
   if (!zoom_popup_code(image, current, chosen, code)) return;
-  while (mouse_left || mouse_right) processmessages();
+  wait_buttons_up();
   tpixelrect view{};
   if (!picture_on_screen(*r, view)) return;
   image_setzoom(image, (view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2, code, false,

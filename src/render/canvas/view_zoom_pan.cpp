@@ -95,7 +95,7 @@ void image_pan(int32_t image, bool horizontal, bool vertical, float factor) {
   bool copied = false;  // the view was last moved by copying screen pixels
   timer_tick = 0;
   while (trigger_held(trigger)) {
-    processmessages();
+    processmessages_for_pointer();
     const int32_t x = horizontal && mouse_x >= 0 ? mouse_x : last_x;
     const int32_t y = vertical && mouse_y >= 0 ? mouse_y : last_y;
     if (x == last_x && y == last_y) {

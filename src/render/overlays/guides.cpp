@@ -67,7 +67,7 @@ void follow_pointer(int32_t image, int32_t first, int32_t last) {
   visible_image_area(image, area);
   int32_t last_x = -1000000, last_y = -1000000;
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     if (mouse_x == last_x && mouse_y == last_y) continue;
     last_x = mouse_x;
     last_y = mouse_y;

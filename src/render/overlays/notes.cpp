@@ -74,7 +74,7 @@ void drag_note(int32_t image, int32_t index, tstep step) {
   const tnoterecord start = r->notes[index - 1];
   tpixelrect before = note_screen_rect(image, index);
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     r = image_record(image);
     if (!r || index > r->note_count) return;
     tnoterecord& n = r->notes[index - 1];
@@ -117,7 +117,7 @@ tpixelrect drag_new_rectangle(const tpixelrect& picture) {
   const int32_t sx = mouse_x, sy = mouse_y;
   show_rubber_box(picture, sx, sy, mouse_x, mouse_y);
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     show_rubber_box(picture, sx, sy, mouse_x, mouse_y);
   }
   hide_rubber_box(picture);

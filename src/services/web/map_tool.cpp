@@ -7,6 +7,7 @@
 
 #include "app/config/settings_render.h"
 #include "app/config/settings_tools.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
@@ -75,7 +76,7 @@ void resizeshape(int32_t image, int32_t map, uint32_t edges) {
   if (!m) return;
   const tmapbox start = box_of(*m);
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     m = live_map(image, map);
     if (!m) return;
     int32_t qx = 0, qy = 0;
@@ -100,7 +101,7 @@ void moveshape(int32_t image, int32_t map, const tmapbox& start) {
   drag_start_point(px, py);
   set_cursor(web_drag_cursor);
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     timagemaprecord* m = live_map(image, map);
     if (!m) return;
     int32_t ax = 0, ay = 0, bx = 0, by = 0;
@@ -150,7 +151,7 @@ void drag_new_box(int32_t image, int32_t map, int32_t x, int32_t y) {
   int32_t px = 0, py = 0;
   drag_start_point(px, py);
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     timagemaprecord* m = live_map(image, map);
     if (!m) return;
     int32_t sx = mouse_x, sy = mouse_y;
@@ -202,7 +203,7 @@ void drag_new_polygon(int32_t image, int32_t map) {
     if (const timagerecord* r = image_record(image); r->window > 0) redraw_window_client(r->window);
     if (pressed(3, right_down) || quit_requested) {
       --m->point_count;
-      while (mouse_right && !quit_requested) processmessages();
+      wait_buttons_up();
       return;
     }
     if (pressed(1, left_down)) {

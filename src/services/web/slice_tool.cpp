@@ -101,7 +101,7 @@ void resizeslice(int32_t image, int32_t c, uint32_t edges) {
   r = image_record(image);
   const std::vector<int32_t> neighbours = neighbours_of(*r, c, edges);
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     r = image_record(image);
     if (!r || c > r->slice_count) return;
     int32_t qx = 0, qy = 0;
@@ -153,7 +153,7 @@ tslicerect drag_new_slice(int32_t image, int32_t x, int32_t y) {
   tslicerect n{x, y, x, y};
   const tpixelrect clip = picture_clip(image);
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     draw_rulermarks(mouse_x, mouse_y);
     infobar_showrect(image, mouse_x, mouse_y, std::abs(mouse_x - px) + 1, std::abs(mouse_y - py) + 1);
     update_pointerinfo(mouse_x, mouse_y);

@@ -10,6 +10,7 @@
 #include "gui/draw/rubber_shapes.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/windows/desktop.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/images.h"
@@ -43,10 +44,6 @@ void refresh_panels() {
     if (window > 0 && window_in_use(window)) redraw_window(window);
 }
 
-void wait_release(int32_t& button) {
-  while (button) processmessages();
-}
-
 // The pointer corner of the rubber band by the selection style, from the press (sx, sy) and the
 // pointer (px, py): both corners in screen pixels, unsnapped.
 void band_corners(int32_t sx, int32_t sy, int32_t px, int32_t py, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
@@ -74,7 +71,7 @@ void rubber_band(int32_t image, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& 
     snap_screenrect(image, std::min(a, c), std::min(b, d), std::max(a, c), std::max(b, d), s1, t1, s2, t2);
     infobar_showrect2(image, s1, t1, s2, t2);
     show_rubber_box(clip, s1, t1, s2, t2);
-    processmessages();
+    processmessages_for_pointer();
     band_corners(sx, sy, mouse_x, mouse_y, a, b, c, d);
   }
   hide_rubber_box(clip);
@@ -97,7 +94,7 @@ void rotate_frame(int32_t corner) {
       crop_draw_frame();
       refresh_panels();
     }
-    processmessages();
+    processmessages_for_pointer();
   }
 }
 
@@ -106,7 +103,7 @@ void move_frame(int32_t image) {
   int32_t last_x = 0, last_y = 0;
   screen_to_image(image, mouse_x, mouse_y, last_x, last_y);
   while (mouse_left && !quit_requested) {
-    processmessages();
+    processmessages_for_pointer();
     int32_t x = last_x, y = last_y;
     screen_to_image(image, mouse_x, mouse_y, x, y);
     if (x == last_x && y == last_y) continue;
@@ -119,14 +116,14 @@ void move_frame(int32_t image) {
 // A left press at (px, py); true with the end when it ends the frame.
 bool left_press(int32_t image, int32_t px, int32_t py, bool twice, tcropend& end) {
   if (twice && crop_point_inside(px, py)) {
-    wait_release(mouse_left);
+    wait_button_up(1);
     end = tcropend::apply;
     return true;
   }
   const int32_t window = window_at(px, py);
   if (window > 0 && (window == infobar_window || window == tooloptions_window)) {
     click_window(window);
-    wait_release(mouse_left);
+    wait_button_up(1);
     if (crop_result == 1 || crop_result == 2) {
       end = crop_result == 1 ? tcropend::apply : tcropend::cancel;
       return true;
@@ -137,7 +134,7 @@ bool left_press(int32_t image, int32_t px, int32_t py, bool twice, tcropend& end
   }
   if (const int32_t corner = crop_corner_at(px, py); corner > 0) rotate_frame(corner - 1);
   else if (crop_point_inside(px, py)) move_frame(image);
-  wait_release(mouse_left);
+  wait_button_up(1);
   return false;
 }
 
@@ -164,7 +161,7 @@ tcropend run_frame(int32_t image) {
       last_x = px, last_y = py;
       if (left_press(image, px, py, twice, end)) return end;
     } else if (mouse_right) {
-      wait_release(mouse_right);
+      wait_buttons_up();
       return tcropend::cancel;
     } else if (mouse_middle) {
       image_pan(image, true, true, 1.0f);

@@ -12,6 +12,7 @@
 #include "gui/draw/rubber_shapes.h"
 #include "gui/surface/primitives.h"
 #include "gui/surface/screen_clip.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 #include "image/records/bounds.h"
@@ -82,7 +83,7 @@ void image_ruler(int32_t image) {
     show_rubber_line(view, sx, sy, ex, ey);
     drawn = true;
     if (!mouse_left) break;
-    processmessages();
+    processmessages_for_pointer();
     ex = mouse_x;
     ey = mouse_y;
   }
@@ -128,7 +129,7 @@ void colorsampler_click(int32_t image) {
     color_sample_count = static_cast<int32_t>(color_samples.size());
     if (tooloptions_window > 0 && window_in_use(tooloptions_window)) redraw_window(tooloptions_window);
   }
-  while (mouse_left) processmessages();
+  wait_button_up(1);
 }
 
 void rotatelayer_tool(int32_t image, int32_t x, int32_t y) {

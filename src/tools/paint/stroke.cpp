@@ -118,7 +118,7 @@ void wait_for_sample(int32_t tool) {
       delay_ms(5);
       continue;
     }
-    processmessages();
+    processmessages_for_pointer();
     const bool ticked = timer_tick || slow_tick;
     timer_tick = 0;
     slow_tick = 0;

@@ -17,6 +17,7 @@
 #include "gui/surface/screen_clip.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "image/records/images.h"
 #include "image/records/rows.h"
@@ -48,9 +49,7 @@ constexpr int32_t visibility_x = 158, visibility_rows = 15;
 constexpr int32_t current_row_light = 32;
 constexpr int32_t statistics_face = 6;
 
-void wait_left_release() {
-  while (mouse_left) processmessages();
-}
+void wait_left_release() { wait_button_up(1); }
 
 void put_picture(int32_t n, int32_t x, int32_t y) { draw_bitmap(x, y, pathlist_pictures[n]); }
 

@@ -7,6 +7,7 @@
 
 #include "app/config/settings_tools.h"
 #include "app/run/main_loop.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "image/records/images.h"
 #include "image/undo/undo_store.h"
@@ -22,9 +23,7 @@ constexpr const char* path_step = "Path";
 // The circle's control-point distance as a fraction of the radius.
 constexpr float ellipse_kappa = 0.5522847498f;
 
-void paths_wait_left_release() {
-  while (mouse_left) processmessages();
-}
+void paths_wait_left_release() { wait_button_up(1); }
 
 bool near(float a, float b, float tolerance) { return a - tolerance <= b && b <= a + tolerance; }
 
@@ -108,7 +107,7 @@ void path_drag_point(int32_t image, tsubpathrecord& sub, int32_t k, int32_t kind
       last_x = px, last_y = py;
       if (r.window) redraw_window(r.window);
     }
-    processmessages();
+    processmessages_for_pointer();
   }
   tpathpoint& s = sub.segments[k];
   if (kind == drag_control1) {

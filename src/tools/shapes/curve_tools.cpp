@@ -77,13 +77,9 @@ void wide_line_outline(int32_t sx, int32_t sy, int32_t ex, int32_t ey, int32_t w
 
 namespace {
 
-// The press's button is let go before the next click counts.
-void wait_left_up() {
-  while (mouse_left) processmessages();
-}
-void wait_right_up() {
-  while (mouse_right) processmessages();
-}
+// The press's button is let go before the next click counts; a right press that ends the tool ends
+// when every button is up.
+void wait_left_up() { wait_button_up(1); }
 
 // A screen offset as image pixels at the image's zoom, sign kept.
 int32_t offset_to_image(int32_t image, int32_t v) {
@@ -196,7 +192,7 @@ void bezier_tool(int32_t image, int32_t x, int32_t y) {
     if (answer == 3) {
       hide_markers(markers);
       show_status_text("");
-      wait_right_up();
+      wait_buttons_up();
       return;
     }
     wait_left_up();
@@ -250,7 +246,7 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
     }
     hide_rubber_line(clip);
     if (answer == 3) {
-      wait_right_up();
+      wait_buttons_up();
       erase_kept_segments(image, clip);
       return;
     }
@@ -298,7 +294,7 @@ void wide_line(int32_t image, int32_t, int32_t) {
   const tpixelrect clip = picture_clip(image);
   show_rubber_line(clip, sx, sy, ex, ey);
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     if (mouse_x == ex && mouse_y == ey) continue;
     hide_rubber_line(clip);
     ex = mouse_x;

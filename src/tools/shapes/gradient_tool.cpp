@@ -50,7 +50,7 @@ void render_gradient(int32_t image, int32_t x, int32_t y) {
   const tpixelrect clip = picture_clip(image);
   show_rubber_line(clip, sx, sy, ex, ey);
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     const int32_t mx = mouse_x, my = mouse_y;
     const float length = drag_length(sx, sy, mx, my);
     int32_t angle = drag_angle(sx, sy, mx, my);
@@ -67,6 +67,7 @@ void render_gradient(int32_t image, int32_t x, int32_t y) {
     show_drag_info(image, sx, sy, cx, cy, angle);
     if (mouse_button_throttled(3)) {
       hide_rubber_line(clip);
+      wait_buttons_up();
       return;
     }
     if (cx == ex && cy == ey) continue;

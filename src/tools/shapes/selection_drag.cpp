@@ -40,12 +40,7 @@ constexpr int32_t close_distance = 3;
 constexpr int32_t cursor_closing = 20;
 constexpr int32_t key_space = 32;
 
-void wait_left_release() {
-  while (mouse_left) processmessages();
-}
-void wait_right_release() {
-  while (mouse_right) processmessages();
-}
+void wait_left_release() { wait_button_up(1); }
 
 int32_t held_combination() {
   return selection_combination(selection_mode, alt_down(), left_shift_down(), ctrl_down());
@@ -78,7 +73,7 @@ void drag_selection(int32_t image, int32_t x, int32_t y) {
   set_cursor(cursor_move);
   const int32_t box_x = r.selection_x, box_y = r.selection_y;
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     if (timer_tick) {
       timer_tick = 0;
       step_marchingants(image);
@@ -211,10 +206,11 @@ bool run_outline(tselectiondrag& d) {
   show_outline(d);
   tspacemove space{};
   while (mouse_left) {
-    processmessages();
+    // Space is the only key the outline takes: it comes as an event of its own, which ends the wait.
+    processmessages_for_pointer();
     if (mouse_button_throttled(3)) {
       hide_outline(d);
-      wait_right_release();
+      wait_buttons_up();
       return false;
     }
     const int32_t anchor_x = d.sx, anchor_y = d.sy;
@@ -359,7 +355,7 @@ void lasso_freehand(const tpixelrect& clip, std::vector<int32_t>& xs, std::vecto
   pen_sampling = -1;
   bool held = true;
   while (held && mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     set_cursor(near_start(xs[0], ys[0], mouse_x, mouse_y) ? cursor_closing : cursor_cross);
     while (held && pen_sample_count > 0) {
       int32_t x = 0, y = 0, left = 0, right = 0;
@@ -389,11 +385,11 @@ bool lasso_polygon(const tpixelrect& clip, std::vector<int32_t>& xs, std::vector
   int32_t ex = xs.back(), ey = ys.back();
   show_rubber_line(clip, xs.back(), ys.back(), ex, ey);
   for (;;) {
-    processmessages();
+    processmessages_for_pointer();
     set_cursor(near_start(xs[0], ys[0], mouse_x, mouse_y) ? cursor_closing : cursor_cross);
     if (mouse_right || quit_requested) {
       hide_rubber_line(clip);
-      wait_right_release();
+      wait_buttons_up();
       return false;
     }
     if (mouse_left) {

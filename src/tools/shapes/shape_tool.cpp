@@ -274,9 +274,10 @@ void render_object(int32_t image, int32_t, int32_t, int32_t shape) {
   const tpixelrect clip = picture_clip(image);
   show_outline(image, clip, shape, sx, sy, cx, cy);
   while (mouse_left) {
-    processmessages();
+    processmessages_for_pointer();
     if (mouse_button_throttled(3)) {
       hide_outline(clip, shape);
+      wait_buttons_up();
       return;
     }
     int32_t nx = mouse_x, ny = mouse_y;

@@ -241,7 +241,7 @@ void charmap_click(int32_t x, int32_t y) {
   // The grid's corner on the screen, so the drag can follow the pointer over it.
   const int32_t ox = mouse_x - x, oy = mouse_y - y;
   while (mouse_left && !quit_requested) {
-    processmessages();
+    processmessages_for_pointer();
     const int32_t g = glyph_at(mouse_x - ox, mouse_y - oy);
     if (g >= 0 && g != charmap_selected) {
       charmap_selected = g;

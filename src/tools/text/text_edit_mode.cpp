@@ -75,7 +75,7 @@ void drag_new_box(int32_t image, int32_t window) {
   int32_t ex = px, ey = py, seen_x = px, seen_y = py;
   bool shown = false;
   while (mouse_left && !quit_requested) {
-    processmessages();
+    processmessages_for_pointer();
     if (mouse_x == seen_x && mouse_y == seen_y) continue;
     seen_x = ex = mouse_x, seen_y = ey = mouse_y;
     set_cursor(5);
@@ -394,7 +394,7 @@ int32_t textbox_handle_at(int32_t image, int32_t sx, int32_t sy) {
 void textbox_drag_handle(int32_t image, int32_t layer, bool fx1, bool fy1, bool fx2, bool fy2) {
   const timagerecord* r = image_record(image);
   while (mouse_left && !quit_requested) {
-    processmessages();
+    processmessages_for_pointer();
     int32_t x = 0, y = 0;
     screen_to_image(image, mouse_x, mouse_y, x, y);
     if (fx1) text_box.x1 = x;

@@ -134,7 +134,7 @@ int32_t text_pick_caret(int32_t image, int32_t x, int32_t y) {
   int32_t last = c;
   int32_t seen_x = mouse_x, seen_y = mouse_y;
   while (mouse_left && !quit_requested) {
-    processmessages();
+    processmessages_for_pointer();
     int32_t ix = x, iy = y;
     screen_to_image(image, mouse_x, mouse_y, ix, iy);
     last = text_nearest_char(ix, iy);
