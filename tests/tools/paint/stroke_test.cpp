@@ -39,6 +39,19 @@ class Stroke : public PaintTest {
     window_for(image, ox - 10, oy - 30, ox + r.width + 40, oy + r.height + 40, ox, oy, ox + r.width - 1,
                oy + r.height - 1);
   }
+  // A white image of 30 x 20, shown, under a current layer of 10 x 10 at (20, 10): the image
+  // unmodified and rendered, the brush a stamp of 3 x 3.
+  int32_t image_with_upper_layer() {
+    const int32_t image = shown_image(30, 20, 255, 255, 255);
+    install_solid_stamp(3, 3);
+    const int32_t upper = add_layer(image, 10, 10, 255, 255, 255, 255);
+    image_layer(image, upper)->x = 20;
+    image_layer(image, upper)->y = 10;
+    image_table[image].modified = 0;
+    invalidate_image(image);
+    waitwhilerender(image);
+    return image;
+  }
   // Scripts the stroke through the image points and runs it.
   void paint(int32_t image, const std::vector<std::pair<int32_t, int32_t>>& points) {
     script_stroke(ox, oy, points);
@@ -79,15 +92,9 @@ TEST_F(Stroke, HalfPressureBlackOnWhiteGives127AndUndoGivesBackEveryByte) {
 // its pixels: a stroke beside it lays no dab, records no step and leaves the image unmodified; a
 // stroke across its edge paints on it alone, as one step.
 TEST_F(Stroke, PaintBesideTheLayersPixelsIsNeitherShownNorRecorded) {
-  const int32_t image = shown_image(30, 20, 255, 255, 255);
-  install_solid_stamp(3, 3);
-  const int32_t upper = add_layer(image, 10, 10, 255, 255, 255, 255);
-  image_layer(image, upper)->x = 20;
-  image_layer(image, upper)->y = 10;
+  const int32_t image = image_with_upper_layer();
   timagerecord& r = image_table[image];
-  r.modified = 0;
-  invalidate_image(image);
-  waitwhilerender(image);
+  const int32_t upper = r.current_layer;
   auto composite = [&] {
     tbytes all(size_t(r.width) * r.height * 4);
     EXPECT_TRUE(vbuffer_read(r.display_composite, 0, all.data(), int64_t(all.size())));
@@ -113,15 +120,8 @@ TEST_F(Stroke, PaintBesideTheLayersPixelsIsNeitherShownNorRecorded) {
 // what was measured during the stroke: a content box measured then is measured again after the
 // next change. The stamp starts far ahead of the clock, so each change is exactly one step on.
 TEST_F(Stroke, AStrokeTakenBackLeavesTheChangeStampAheadOfWhatWasMeasuredDuringIt) {
-  const int32_t image = shown_image(30, 20, 255, 255, 255);
-  install_solid_stamp(3, 3);
-  const int32_t upper = add_layer(image, 10, 10, 255, 255, 255, 255);
-  image_layer(image, upper)->x = 20;
-  image_layer(image, upper)->y = 10;
+  const int32_t image = image_with_upper_layer();
   timagerecord& r = image_table[image];
-  r.modified = 0;
-  invalidate_image(image);
-  waitwhilerender(image);
   r.change_stamp = static_cast<int32_t>(get_ticks() + 100000000u);
   const int32_t before = r.change_stamp;
   static int32_t during;
