@@ -36,9 +36,11 @@ fi
 BUILD_DIR="$build" bash "$here/scripts/build.sh" -j"${GAVRO_JOBS:-4}" gavro program_data app_run_e2e_tests
 
 xvfb_pid="" number_file=""
+# The exit status stays the test's: under -e a command of the trap that fails would end the script
+# with its own status instead.
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$number_file" ] && rm -f "$number_file"
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$number_file" ]; then rm -f "$number_file"; fi
 }
 trap cleanup EXIT
 if [ -z "${GAVRO_TEST_DISPLAY:-}" ]; then

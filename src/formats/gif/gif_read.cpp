@@ -4,7 +4,7 @@
 // image its transparent index) and the trailer. The end of the input between or inside blocks ends
 // the reading; rows and columns outside the screen are dropped; the frames are bounded in number
 // and in the pixel bytes they take together, and a file cut there says so in the run's warning, as
-// does one whose image data ends before the image's last line.
+// does one whose image data ends before the image's last line or that ends before its trailer.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -46,7 +46,7 @@ struct tgifreader {
   int32_t left = 0, top = 0, image_width = 0, image_height = 0;
   int32_t rows_done = 0;
   int32_t image_rows = 0;    // lines the decoder gave of the image being decoded
-  bool data_ended = false;  // an image's data ended (its end code) before its last line
+  bool data_ended = false;  // an image's data ended before its last line, or the file before its trailer
   std::unique_ptr<uint8_t[]> row;
 };
 constexpr int64_t gif_buffer_size = 1 << 16;
@@ -235,7 +235,7 @@ int32_t gif_blocks(tgifreader& g, timagerecord& r) {
   r.width = g.width, r.height = g.height;
   g.row.reset(new uint8_t[size_t(g.width) * 4]);
   int32_t result = gif_ok;
-  bool stop = false;
+  bool stop = false, trailer = false;
   while (!stop) {
     uint8_t block = 0;
     if (!gif_take(g, &block, 1)) break;
@@ -244,10 +244,14 @@ int32_t gif_blocks(tgifreader& g, timagerecord& r) {
     } else if (block == '!') {
       stop = !gif_extension(g);
     } else if (block == ';') {
+      trailer = true;
       break;
     }
   }
   if (g.frames == 0 && result == gif_ok) result = gif_bad_file;
+  // A file read to its end without meeting the trailer was cut, also when it ends right after a
+  // whole frame: frames after it may be missing. The caps stop the reading before the trailer.
+  if (result == gif_ok && !trailer && !g.cut) g.data_ended = true;
   return result;
 }
 

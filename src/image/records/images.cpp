@@ -188,7 +188,8 @@ int32_t create_image_depth(int32_t width, int32_t height, std::string_view name,
     for (int32_t& shown : r.channel_shown) shown = -1;
     for (int i = 0; i < 4; ++i) r.display_gamma[i] = image_gamma[i];
     r.gamma_mode = image_gamma_used ? image_gamma_mode : 0;
-    r.optimised_stamp = r.change_stamp = static_cast<int32_t>(get_ticks());
+    stamp_image_change(r);
+    r.optimised_stamp = r.change_stamp;
     r.hdr_exposure = 1.0f;
     r.rendered_exposure = 1.0f;
     r.color_model = color_model;

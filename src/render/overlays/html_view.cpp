@@ -10,6 +10,7 @@
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/surface/primitives.h"
+#include "gui/surface/screen_clip.h"
 #include "gui/text/font.h"
 #include "gui/text/text_draw.h"
 #include "gui/windows/redraw.h"
@@ -31,10 +32,12 @@ constexpr int32_t key_backspace = 8, key_return = 13, key_escape = 27, key_delet
                   key_down = 274, key_right = 275, key_left = 276, key_home = 278, key_end = 279;
 constexpr int32_t kind_page = 1;
 
-// The caret's screen place, whether it is drawn and the pixels under it.
+// The caret's screen place, whether it is drawn, the pixels under it and the rectangle it was drawn
+// in, which its hiding takes again.
 int32_t caret_x = 0, caret_y = 0;
 bool caret_shown = false;
 int32_t caret_saved[html_line_height];
+tpixelrect caret_clip{};
 
 int32_t length_of(const thtmlline& l) { return std::min<int32_t>(l.length, html_max_line); }
 std::string text_of(const thtmlline& l) { return std::string(l.text, static_cast<size_t>(length_of(l))); }
@@ -71,8 +74,11 @@ tpixelrect text_area(int32_t window) {
   return t;
 }
 
-void show_caret(bool show) {
-  if (show == caret_shown) return;
+// Each showing and hiding of the caret is one drawing step inside the rectangle (tclipstep): the loop
+// pumps events between them, where a window repainted through the back buffer empties the clip
+// stack, so it keeps no clip pushed. The hiding takes the rectangle its showing took.
+void caret_step(bool show) {
+  const tclipstep in(caret_clip);
   for (int32_t i = 0; i < html_line_height; ++i) {
     const int32_t y = caret_y + i;
     if (caret_x < clip_x1 || caret_x > clip_x2 || y < clip_y1 || y > clip_y2) continue;
@@ -87,18 +93,33 @@ void show_caret(bool show) {
   update_rect(caret_x, caret_y, caret_x, caret_y + html_line_height - 1);
 }
 
-void html_toggle_caret() { show_caret(!caret_shown); }
+void show_caret(const tpixelrect& clip) {
+  if (caret_shown) return;
+  caret_clip = clip;
+  caret_step(true);
+}
+
+void hide_caret() {
+  if (caret_shown) caret_step(false);
+}
+
+void html_toggle_caret(const tpixelrect& clip) {
+  if (caret_shown) hide_caret();
+  else show_caret(clip);
+}
 
 // Stores the caret line as the selected line, hides the caret and redraws the window.
-void html_refresh(thtmltextrecord& h, int32_t window, const tpixelrect& clip) {
+void html_refresh(thtmltextrecord& h, int32_t window) {
   h.selected_line = html_caret_line;
-  pop_clip();
-  show_caret(false);
+  hide_caret();
   redraw_window(window);
   flush_redraws();
-  push_clip(clip.x1, clip.y1, clip.x2, clip.y2);
   current_face = 5;
 }
+
+// The rectangle the caret is drawn in: the text area grown by 6 pixels left, 4 above, 7 right and 4
+// below.
+tpixelrect caret_rect(const tpixelrect& t) { return {t.x1 - 6, t.y1 - 4, t.x2 + 7, t.y2 + 4}; }
 
 // Where the caret stands on the screen; scrolls so that it stays inside the text area. True when
 // the view moved.
@@ -289,32 +310,29 @@ void clickedimage_html(int32_t x, int32_t y) {
   html_edit_result = 0;
   redraw_window(window);
   flush_redraws();
-  const tpixelrect t = text_area(window);
-  const tpixelrect clip{t.x1 - 6, t.y1 - 4, t.x2 + 7, t.y2 + 4};
-  push_clip(clip.x1, clip.y1, clip.x2, clip.y2);
   current_face = 5;
   bool changed = false;
   caret_shown = false;
   while (html_edit_result == 0) {
     r = image_record(image);
-    if (!r || !r->html_view) break;
+    if (!r || !r->html_view || !window_in_use(window)) break;
     h = r->html_view;
     if (h->line_count < 1) break;
     html_caret_line = std::clamp(html_caret_line, 1, h->line_count);
     html_caret_column = std::min(html_caret_column, length_of(line_at(*h, html_caret_line)));
-    show_caret(false);
-    if (html_caret_position(*h, t)) html_refresh(*h, window, clip);
-    show_caret(true);
+    hide_caret();
+    // Where the window lies now: a click handed to it may have moved it.
+    const tpixelrect t = text_area(window), clip = caret_rect(t);
+    if (html_caret_position(*h, t)) html_refresh(*h, window);
+    show_caret(clip);
     processmessages();
     if (timer_tick) {
       timer_tick = 0;
-      html_toggle_caret();
+      html_toggle_caret(clip);
     }
     if (read_button_state(1)) {
-      show_caret(false);
-      pop_clip();
+      hide_caret();
       click_window(window);
-      push_clip(clip.x1, clip.y1, clip.x2, clip.y2);
       current_face = 5;
       continue;
     }
@@ -329,11 +347,10 @@ void clickedimage_html(int32_t x, int32_t y) {
       const int32_t old_line = html_caret_line, old_column = html_caret_column;
       const bool edited = html_edit_key(*h, symbol, character);
       changed = changed || edited;
-      if (edited || old_line != html_caret_line || old_column != html_caret_column) html_refresh(*h, window, clip);
+      if (edited || old_line != html_caret_line || old_column != html_caret_column) html_refresh(*h, window);
     }
   }
-  show_caret(false);
-  pop_clip();
+  hide_caret();
   current_face = 0;
   r = image_record(image);
   if (!r) return;

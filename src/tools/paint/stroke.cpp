@@ -190,7 +190,9 @@ bool follow_sample(const tstroke& s, tdrag& d) {
 // The stroke layer merged down over the touched box (cut to the image and to the painted layer's
 // pixels, the only place the merge can keep paint) as one history step of the painted layer.
 // Without the history step, or with nothing on the painted layer to change, the stroke is taken
-// back instead: its layer removed, the image as it was before it.
+// back instead: its layer removed, the image as it was before it and its modified flag as it was.
+// The change stamp moves on all the same, as after every change (taking a layer out is one): what
+// was measured during the stroke carries its stamp, and a stamp set back would meet it again.
 void merge_stroke(tstroke& s, const tbox& touched) {
   timagerecord& r = image_table[s.image];
   const int32_t painted = s.target_layer - 1;
@@ -199,7 +201,7 @@ void merge_stroke(tstroke& s, const tbox& touched) {
   if (b.empty() || !undo_add_rect(s.image, painted, undo_kind_pixels, b.x1, b.y1, b.x2, b.y2, s.description)) {
     abandon_stroke(s);
     r.modified = s.modified;
-    r.change_stamp = s.change_stamp;
+    stamp_image_change(r);
     render_now(s.image, shown, true);
     return;
   }
@@ -234,7 +236,6 @@ void clickedimage_brush(int32_t image, int32_t x, int32_t y) {
   }
 
   s.modified = r->modified;
-  s.change_stamp = r->change_stamp;
   r->modified = -1;
   stamp_image_change(*r);
   call_hook(layers_changed_hook);

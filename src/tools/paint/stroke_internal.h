@@ -16,9 +16,9 @@ struct tstroke {
   int32_t target_layer = 0;
   bool merge = false;
   std::string_view description;
-  // The image's modified flag and change stamp before the stroke, given back when the stroke is
-  // taken back at its release.
-  int32_t modified = 0, change_stamp = 0;
+  // The image's modified flag before the stroke, given back when the stroke is taken back at its
+  // release.
+  int32_t modified = 0;
 };
 
 // Steps up to the target: the checks, the dab, the clone offset and the target (a stroke layer or

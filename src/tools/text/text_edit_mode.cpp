@@ -16,6 +16,7 @@
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/hover.h"
 #include "gui/surface/primitives.h"
+#include "gui/surface/screen.h"
 #include "gui/surface/screen_clip.h"
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
@@ -69,9 +70,14 @@ int32_t text_layer_at(const timagerecord& r, int32_t x, int32_t y) {
   return hit;
 }
 
-// The rubber band of a new text box from the press point; the box in image pixels.
+// The rubber band of a new text box from the press point; the box in image pixels. The band stays
+// in the picture, as every tool's marks do, and each showing and its hiding is one drawing step
+// inside it (show_rubber_box): the drag pumps events between them, where a window repainted
+// through the back buffer empties the clip stack.
 void drag_new_box(int32_t image, int32_t window) {
   const int32_t px = mouse_x, py = mouse_y;
+  const tpixelrect picture = window_in_use(window) ? picture_screen_rect(window_table[window])
+                                                   : tpixelrect{0, 0, screen_width - 1, screen_height - 1};
   int32_t ex = px, ey = py, seen_x = px, seen_y = py;
   bool shown = false;
   while (mouse_left && !quit_requested) {
@@ -79,16 +85,13 @@ void drag_new_box(int32_t image, int32_t window) {
     if (mouse_x == seen_x && mouse_y == seen_y) continue;
     seen_x = ex = mouse_x, seen_y = ey = mouse_y;
     set_cursor(5);
-    const tpixelrect canvas = canvas_area_rect(window);
-    push_clip(canvas.x1, canvas.y1, canvas.x2, canvas.y2);
     int32_t x1, y1, x2, y2;
     snap_screenrect(image, std::min(px, ex), std::min(py, ey), std::max(px, ex), std::max(py, ey), x1, y1, x2, y2);
-    rubber_rectangle(x1, y1, x2, y2);
-    pop_clip();
+    show_rubber_box(picture, x1, y1, x2, y2);
     shown = true;
   }
   if (shown) {
-    hide_rubber_rectangle();
+    hide_rubber_box(picture);
     set_cursor(1);
   }
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;

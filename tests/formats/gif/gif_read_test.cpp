@@ -163,6 +163,49 @@ TEST_F(GifRead, FramesLeftOutAtTheCapAreToldInTheWarning) {
   }
 }
 
+// An animation of three frames cut before its trailer: wherever the cut lies between the frames'
+// blocks, also right after a whole frame's data or its terminator, it opens with the frames read
+// and the warning that its image data ends early; cut inside a sub-block the frame's lines still
+// need, it is refused; whole, it opens without a word.
+TEST_F(GifRead, AnAnimationCutBeforeItsTrailerOpensWithTheWarning) {
+  const std::string screen = gif_screen(2, 2, {10, 20, 30, 40, 50, 60});
+  const std::string first = gif_image(0, 0, 2, 2, {0, 1, 1, 0}), second = gif_image(0, 0, 2, 2, {1, 1, 1, 1}),
+                    third = gif_image(0, 0, 2, 2, {0, 0, 0, 0});
+  const std::string whole = screen + first + second + third + ";";
+  ASSERT_EQ(first.back(), '\0') << "the data ends with its terminator";
+  const size_t after_first = screen.size() + first.size();
+  const std::string warning = sdk_data_ended_text;
+  struct tcase {
+    const char* name;
+    std::string bytes;
+    int32_t layers;  // 0: refused
+    const char* error;
+  };
+  const tcase cases[] = {
+      {"whole", whole, 3, ""},
+      {"without its trailer only", whole.substr(0, whole.size() - 1), 3, ""},
+      {"right after the first frame's terminator", whole.substr(0, after_first), 1, ""},
+      {"after the first frame's data, before its terminator", whole.substr(0, after_first - 1), 1, ""},
+      {"inside an extension after the first frame", whole.substr(0, after_first) + gif_control(true, 0).substr(0, 4), 1,
+       ""},
+      {"inside the second frame's sub-block", whole.substr(0, after_first + 10 + 3), 0, "Unexpected End"},
+  };
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file_bytes(path("cut.gif"), c.bytes);
+    const int32_t image = read("cut.gif");
+    EXPECT_EQ(error(), c.error);
+    if (c.layers == 0) {
+      EXPECT_EQ(image, 0);
+      continue;
+    }
+    ASSERT_NE(image, 0);
+    EXPECT_EQ(image_table[image].layer_count, c.layers);
+    EXPECT_EQ(api.warning_text.str(), c.bytes == whole ? "" : warning);
+    release_image_slot(image);
+  }
+}
+
 TEST_F(GifRead, BrokenFilesGiveTheCodecsText) {
   const std::string screen = gif_screen(2, 2, {1, 2, 3, 4, 5, 6});
   const std::string image = gif_image(0, 0, 2, 2, {0, 1, 1, 0});

@@ -1,13 +1,19 @@
 // The HTML tab: the editing keys on a record (Return at column 0, Backspace at the start, a kind-2
 // line, joins past 251 characters), the edit loop's Cancel and an unchanged edit taking back their
-// step, a click below the last line, and the file chunk's clamps.
+// step, a click below the last line, the caret's marks while the window moves, and the file
+// chunk's clamps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gui/interaction/dispatch.h"
+#include "gui/controls/object_hooks.h"
+#include "gui/windows/desktop.h"
+#include "gui/windows/redraw.h"
+#include "gui/windows/window_move.h"
 #include "gui/windows/window_table.h"
 #include "image/records/record_lists.h"
 #include "os/bytes.h"
@@ -182,6 +188,100 @@ TEST_F(HtmlLoop, AnUnchangedEditTakesBackItsOwnStep) {
   clickedimage_html(10, 2);
   EXPECT_EQ(undo_history[image].step_count, steps);
   EXPECT_EQ(line(1), "<html>");
+}
+
+// The edit loop keeps no clip pushed while it pumps events and takes the rectangle of its caret at
+// each drawing step, from where the window lies then: a bar at the desktop's top whose bottom rows a
+// tool window covers is repainted at each pass of the pump (through the back buffer, which empties
+// the clip stack), as the program repaints its bars while the loop waits, and the window is dragged
+// by its title while its text is edited. The caret then blinks in the text area where the window now
+// lies: at every pass of the pump from the drag's end on, and after the loop, the screen outside the
+// window is what a repaint gives.
+class HtmlLoopMarks : public HtmlLoop {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    if (HasFatalFailure()) return;
+    open_html_tab({"<html>", "<body>"}, 200, 60, 500, 260);
+    bar = create_window(0, 19, screen_w - 1, 41, "", wf_no_title | wf_fixed);
+    create_window(0, 36, 62, 420, "Tools", wf_tool | wf_no_title);
+    active_window = window;
+    tablet_reader_hook = repaint_bar_and_feed;
+    move_window_hook = move_window;  // as the GUI's set-up gives it
+    kept_background = skin_background_color;
+    skin_background_color = pack_color(58, 96, 132);  // not the caret's black
+    redraw_desktop();
+    flush_redraws();
+  }
+  void TearDown() override {
+    looking = nullptr;
+    move_window_hook = nullptr;
+    skin_background_color = kept_background;
+    OverlayTest::TearDown();
+  }
+
+  // The pump's hook: the clip stack's depth noted, the bar repainted, the screen looked at from the
+  // script's mark on, then the script fed.
+  static constexpr uint8_t look_marker = SDL_USEREVENT + 31;
+  inline static HtmlLoopMarks* looking = nullptr;
+  static bool repaint_bar_and_feed(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) {
+    if (looking) looking->deepest_clip = std::max(looking->deepest_clip, clip_depth);
+    if (looking && window_shown(looking->bar)) redraw_window(looking->bar);
+    if (!SDL_PollEvent(nullptr) && !scripted_events.empty() && scripted_events.front().type == look_marker) {
+      scripted_events.pop_front();
+      if (looking) looking->looks_begun = true;
+    }
+    if (looking && looking->looks_begun) looking->looks.push_back(looking->snapshot());
+    return feed_scripted_event(x, y, buttons, pressure);
+  }
+  static void script_looks() {
+    SDL_Event ev{};
+    ev.type = look_marker;
+    script_event(ev);
+  }
+
+  // The screen points outside the window whose bytes differ from the snapshot's.
+  std::vector<std::pair<int32_t, int32_t>> changed_outside_window(const std::vector<uint8_t>& before) const {
+    const tpixelrect w = window_rect(window);
+    std::vector<std::pair<int32_t, int32_t>> outside;
+    for (const auto& p : changed(before))
+      if (p.first < w.x1 || p.first > w.x2 || p.second < w.y1 || p.second > w.y2) outside.push_back(p);
+    return outside;
+  }
+
+  int32_t bar = 0, kept_background = 0, deepest_clip = 0;
+  bool looks_begun = false;
+  std::vector<std::vector<uint8_t>> looks;
+};
+
+TEST_F(HtmlLoopMarks, NoClipIsKeptAcrossThePumpAndTheCaretFollowsTheMovedWindow) {
+  const tpixelrect before = window_rect(window);
+  const int32_t tx = before.x1 + 80, ty = before.y1 + 8;
+  script_button(SDL_MOUSEBUTTONDOWN, tx, ty);
+  script_motion(tx - 60, ty + 80);
+  script_motion(tx - 120, ty + 160);
+  script_release(tx - 120, ty + 160);
+  script_looks();
+  script_typing("x");
+  script_key(SDLK_ESCAPE);
+  looking = this;
+  clickedimage_html(10, 2);
+  looking = nullptr;
+  const tpixelrect after = window_rect(window);
+  ASSERT_EQ(after.x1, before.x1 - 120) << "the title's drag moved the window";
+  ASSERT_EQ(after.y1, before.y1 + 160);
+  EXPECT_EQ(line(1), "<xhtml>") << "the key went to the text";
+  EXPECT_EQ(deepest_clip, 0) << "a clip was kept pushed while the loop pumped events";
+  ASSERT_FALSE(looks.empty());
+  looks.push_back(snapshot());
+  redraw_desktop();
+  flush_redraws();
+  for (size_t k = 0; k < looks.size(); ++k) {
+    const auto outside = changed_outside_window(looks[k]);
+    EXPECT_TRUE(outside.empty()) << outside.size() << " pixels at look " << k << " of " << looks.size()
+                                 << " (the last after the loop), the first at " << outside[0].first << ","
+                                 << outside[0].second;
+  }
 }
 
 }  // namespace

@@ -42,14 +42,15 @@ class OverlayTest : public CanvasTest {
   timagerecord& rec() { return image_table[image]; }
 
   // A 40 x 40 page with the lines (kind 1) shown on its HTML tab in a window of its own, active.
-  void open_html_tab(const std::vector<const char*>& lines) {
+  void open_html_tab(const std::vector<const char*>& lines, int32_t x1 = 20, int32_t y1 = 40, int32_t x2 = 619,
+                     int32_t y2 = 439) {
     image = random_image(40, 40);
     current_image = image;
     int32_t k = 1;
     for (const char* l : lines) html_insert_line(*rec().html_view, k++, 1, l);
     rec().web_views = 1;
     rec().view_tab = 4;
-    window = create_window(20, 40, 619, 439, "", wf_close | wf_resizable);
+    window = create_window(x1, y1, x2, y2, "", wf_close | wf_resizable);
     begin_objects();
     insert_imagehtml(image);
     end_objects(window);

@@ -6,7 +6,8 @@
 // and status bar rows above and below the desktop. Each pass of the pump repaints the info bar, as
 // the program's pump repaints its bars while a tool waits. A gesture is scripted with its first
 // point on the picture and one point at a place off it, the press is handed to the image window's
-// click dispatch, and the screen outside the picture is compared with what it was before.
+// click dispatch, and the screen outside the picture is compared with what it was before. The text
+// tool finds a font and a keyboard layout, so that its edit mode starts.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -25,8 +26,11 @@
 #include "render/canvas/image_window_hooks.h"
 #include "support/build_files.h"
 #include "support/event_script.h"
+#include "support/test_fonts.h"
+#include "tools/dispatch/dispatch_hooks.h"
 #include "tools/dispatch/tools_setup.h"
 #include "tools/paint/paint_fixture.h"
+#include "tools/text/text_edit_mode.h"
 
 using tscreenpoint = std::pair<int32_t, int32_t>;
 
@@ -113,6 +117,11 @@ inline void four_clicks(const tgesture& g) {
   script_click(g.third.first, g.third.second);
   script_click(g.fourth.first, g.fourth.second);
 }
+// Dragged to the place and released there, then Esc (which ends the text tool's edit mode).
+inline void drag_release_then_escape(const tgesture& g) {
+  drag_and_release(g);
+  script_key(SDLK_ESCAPE, 27);
+}
 // Released at the first point, the pointer moved to the place, then Esc.
 inline void move_then_escape(const tgesture& g) {
   script_release(g.first.first, g.first.second);
@@ -145,7 +154,11 @@ class ToolMarks : public PaintTest {
     PaintTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(load_interface_font(program_file("unicx86.dat"))) << "the Bezier markers' numbers are drawn";
+    ASSERT_NO_FATAL_FAILURE(start_test_fonts(sans, mono)) << "the text tool edits only with a font";
+    start_text_editing();
     tools_setup();
+    // The program's hand-over gives the text tool its edit mode.
+    textedit_hook = edit_textlayer;
     redraw_busy = 0;
     bar = create_window(0, 19, screen_w - 1, 41, "", wf_no_title | wf_fixed);
     tools = create_window(0, 36, 62, 420, "Tools", wf_tool | wf_no_title);
@@ -156,8 +169,12 @@ class ToolMarks : public PaintTest {
   void TearDown() override {
     infobar_window = 0;
     looking = nullptr;
+    textedit_hook = nullptr;
+    stop_text_editing();
+    free_menu(text_style_menu);
     PaintTest::TearDown();
   }
+  std::string sans, mono;
 
   // The pump's hook: the info bar repainted (through the back buffer, which empties the clip
   // stack), a look at the screen taken where the script asks for one, then the script fed.

@@ -57,6 +57,8 @@ const ttoolcase tool_cases[] = {
     {"ruler", [](int32_t) { tool_with(tool_pan_image, pan_mode, 4); }, nullptr, drag_and_release},
     {"zoom rectangle", [](int32_t) { current_tool = tool_zoom; }, nullptr, drag_and_release, true},  // the title's zoom
     {"notes", [](int32_t) { current_tool = tool_notes; }, nullptr, drag_and_release, true},  // the note's text dialog
+    {"new text box", [](int32_t) { current_tool = tool_text; }, nullptr, drag_release_then_escape,
+     true},  // the title's buttons, away while the text is edited
     {"node editing", [](int32_t) { tool_with(tool_object_selection, objectselection_mode, 2); }, nullptr, drag_and_release},
     {"move", [](int32_t) { current_tool = tool_move; }, nullptr, drag_and_release},
     {"brush", [](int32_t) { current_tool = tool_brush; }, nullptr, drag_and_release},

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <thread>
 
+#include "image/records/bounds.h"
+#include "os/clock.h"
 #include "render/compositor/render_road.h"
 #include "tools/paint/brush_dabs.h"
 #include "tools/paint/clone_dabs.h"
@@ -36,6 +38,19 @@ class Stroke : public PaintTest {
     const timagerecord& r = image_table[image];
     window_for(image, ox - 10, oy - 30, ox + r.width + 40, oy + r.height + 40, ox, oy, ox + r.width - 1,
                oy + r.height - 1);
+  }
+  // A white image of 30 x 20, shown, under a current layer of 10 x 10 at (20, 10): the image
+  // unmodified and rendered, the brush a stamp of 3 x 3.
+  int32_t image_with_upper_layer() {
+    const int32_t image = shown_image(30, 20, 255, 255, 255);
+    install_solid_stamp(3, 3);
+    const int32_t upper = add_layer(image, 10, 10, 255, 255, 255, 255);
+    image_layer(image, upper)->x = 20;
+    image_layer(image, upper)->y = 10;
+    image_table[image].modified = 0;
+    invalidate_image(image);
+    waitwhilerender(image);
+    return image;
   }
   // Scripts the stroke through the image points and runs it.
   void paint(int32_t image, const std::vector<std::pair<int32_t, int32_t>>& points) {
@@ -77,15 +92,9 @@ TEST_F(Stroke, HalfPressureBlackOnWhiteGives127AndUndoGivesBackEveryByte) {
 // its pixels: a stroke beside it lays no dab, records no step and leaves the image unmodified; a
 // stroke across its edge paints on it alone, as one step.
 TEST_F(Stroke, PaintBesideTheLayersPixelsIsNeitherShownNorRecorded) {
-  const int32_t image = shown_image(30, 20, 255, 255, 255);
-  install_solid_stamp(3, 3);
-  const int32_t upper = add_layer(image, 10, 10, 255, 255, 255, 255);
-  image_layer(image, upper)->x = 20;
-  image_layer(image, upper)->y = 10;
+  const int32_t image = image_with_upper_layer();
   timagerecord& r = image_table[image];
-  r.modified = 0;
-  invalidate_image(image);
-  waitwhilerender(image);
+  const int32_t upper = r.current_layer;
   auto composite = [&] {
     tbytes all(size_t(r.width) * r.height * 4);
     EXPECT_TRUE(vbuffer_read(r.display_composite, 0, all.data(), int64_t(all.size())));
@@ -105,6 +114,47 @@ TEST_F(Stroke, PaintBesideTheLayersPixelsIsNeitherShownNorRecorded) {
   EXPECT_EQ(pixel_at(image, upper, 2, 4), (tbytes{0, 0, 0, 0})) << "image pixel (22, 14)";
   EXPECT_EQ(pixel_at(image, 1, 15, 14), (tbytes{255, 255, 255, 0})) << "the layer below keeps its pixels";
   EXPECT_EQ(r.modified, -1);
+}
+
+// A stroke taken back at its release still moved the change stamp on, so the stamp stays ahead of
+// what was measured during the stroke: a content box measured then is measured again after the
+// next change. The stamp starts far ahead of the clock, so each change is exactly one step on.
+TEST_F(Stroke, AStrokeTakenBackLeavesTheChangeStampAheadOfWhatWasMeasuredDuringIt) {
+  const int32_t image = image_with_upper_layer();
+  timagerecord& r = image_table[image];
+  r.change_stamp = static_cast<int32_t>(get_ticks() + 100000000u);
+  const int32_t before = r.change_stamp;
+  static int32_t during;
+  static int32_t measured_image;
+  during = before;
+  measured_image = image;
+  void (*const kept_hook)() = layers_changed_hook;
+  // The highest stamp the layers' news bring during the stroke, with the bottom layer's box
+  // measured at it.
+  layers_changed_hook = [] {
+    const int32_t now = image_table[measured_image].change_stamp;
+    if (now - during <= 0) return;
+    during = now;
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    layer_content_box(measured_image, 1, x1, y1, x2, y2, false);
+  };
+  paint(image, {{3, 3}, {10, 5}});
+  layers_changed_hook = kept_hook;
+  ASSERT_TRUE(history_descriptions(image).empty()) << "the stroke was taken back";
+  EXPECT_EQ(r.modified, 0);
+  ASSERT_GT(during - before, 0) << "the stroke stamped its start";
+  EXPECT_GE(r.change_stamp - during, 0) << "the stamp went back to before the stroke";
+
+  // The bottom layer's left half made transparent, as a change stamped by the one rule.
+  tbytes pixels = layer_pixels(image, 1);
+  for (int32_t y = 0; y < 20; ++y)
+    for (int32_t x = 0; x < 15; ++x) pixels[size_t(y * 30 + x) * 4 + 3] = 255;
+  write_layer(image, 1, pixels);
+  stamp_image_change(r);
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  layer_content_box(image, 1, x1, y1, x2, y2, false);
+  EXPECT_EQ(x1, 15) << "the box measured during the stroke was taken as current";
+  EXPECT_EQ(x2, 29);
 }
 
 TEST_F(Stroke, SpacingCountsWalkPointsAcrossTheSegmentsOfAStroke) {
