@@ -71,13 +71,12 @@ int32_t text_layer_at(const timagerecord& r, int32_t x, int32_t y) {
 }
 
 // The rubber band of a new text box from the press point; the box in image pixels. The band stays
-// in the picture, as every tool's marks do, and each showing and its hiding is one drawing step
-// inside it (show_rubber_box): the drag pumps events between them, where a window repainted
-// through the back buffer empties the clip stack.
+// in the window's canvas area, and each showing and its hiding is one drawing step inside it
+// (show_rubber_box): the drag pumps events between them, where a window repainted through the back
+// buffer empties the clip stack.
 void drag_new_box(int32_t image, int32_t window) {
   const int32_t px = mouse_x, py = mouse_y;
-  const tpixelrect picture = window_in_use(window) ? picture_screen_rect(window_table[window])
-                                                   : tpixelrect{0, 0, screen_width - 1, screen_height - 1};
+  const tpixelrect canvas = canvas_area_rect(window);
   int32_t ex = px, ey = py, seen_x = px, seen_y = py;
   bool shown = false;
   while (mouse_left && !quit_requested) {
@@ -87,11 +86,11 @@ void drag_new_box(int32_t image, int32_t window) {
     set_cursor(5);
     int32_t x1, y1, x2, y2;
     snap_screenrect(image, std::min(px, ex), std::min(py, ey), std::max(px, ex), std::max(py, ey), x1, y1, x2, y2);
-    show_rubber_box(picture, x1, y1, x2, y2);
+    show_rubber_box(canvas, x1, y1, x2, y2);
     shown = true;
   }
   if (shown) {
-    hide_rubber_box(picture);
+    hide_rubber_box(canvas);
     set_cursor(1);
   }
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -2,11 +2,12 @@
 // picture at each place (the menu bar's "File", the bottom row, the four corners of the screen, the
 // Tools window, a window lying over the picture) and ended each way it has (cancelled by a right
 // press or Esc, or completed): the screen outside the picture is then as it was, and while the tool
-// ran its marks stayed inside the picture's rectangle. The tools used to keep the picture's clip
-// pushed while they pumped events, and a bar repainted through the back buffer there emptied the
-// clip stack: the marks then reached the whole screen, and the polygon's, the polygon selection's
-// and the lasso's kept segments stayed there once the tool ended, where only the image window was
-// repainted. The slice and image-map tools are taken the same way in tests/services/web.
+// ran its marks stayed inside the picture's rectangle (the new text box's in the canvas area). The
+// tools used to keep the picture's clip pushed while they pumped events, and a bar repainted
+// through the back buffer there emptied the clip stack: the marks then reached the whole screen,
+// and the polygon's, the polygon selection's and the lasso's kept segments stayed there once the
+// tool ended, where only the image window was repainted. The slice and image-map tools are taken
+// the same way in tests/services/web.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -22,12 +23,13 @@ namespace {
 // A tool (its number and variant set by choose) and the gestures that end it each way (nil where
 // it has no such ending); window_changes: completed, it changes its image window or opens one;
 // numbered_points: while it runs, its points' markers write their numbers past the picture's edge
-// and its prompt stands in the status bar.
+// and its prompt stands in the status bar; canvas_marks: its marks stay in the image window's canvas
+// area, the picture and the margin around it.
 struct ttoolcase {
   const char* name;
   void (*choose)(int32_t image);
   tgesturescript cancelled, completed;
-  bool window_changes = false, numbered_points = false;
+  bool window_changes = false, numbered_points = false, canvas_marks = false;
 };
 
 void tool_with(int32_t tool, int32_t& variant, int32_t value) {
@@ -58,7 +60,7 @@ const ttoolcase tool_cases[] = {
     {"zoom rectangle", [](int32_t) { current_tool = tool_zoom; }, nullptr, drag_and_release, true},  // the title's zoom
     {"notes", [](int32_t) { current_tool = tool_notes; }, nullptr, drag_and_release, true},  // the note's text dialog
     {"new text box", [](int32_t) { current_tool = tool_text; }, nullptr, drag_release_then_escape,
-     true},  // the title's buttons, away while the text is edited
+     true, false, true},  // the title's buttons, away while the text is edited
     {"node editing", [](int32_t) { tool_with(tool_object_selection, objectselection_mode, 2); }, nullptr, drag_and_release},
     {"move", [](int32_t) { current_tool = tool_move; }, nullptr, drag_and_release},
     {"brush", [](int32_t) { current_tool = tool_brush; }, nullptr, drag_and_release},
@@ -81,6 +83,7 @@ TEST_F(ToolMarks, EveryToolLeavesTheScreenOutsideThePictureAsItFoundIt) {
         ASSERT_NO_FATAL_FAILURE(start_case());
         tool.choose(image);
         const tgesture g = gesture_for(place);
+        if (tool.canvas_marks) picture = canvas_area_rect(window);
         const tscreenkept before = keep_screen();
         const tpixelrect window_before = window_rect(window);
         look_passes_over.clear();
