@@ -260,6 +260,12 @@ struct tprogramrun {
     drag_through(display, window, {{x1, y1}, {x2, y2}});
     return settle("the drag from " + point_name(x1, y1) + " to " + point_name(x2, y2));
   }
+  // A drag from (x1, y1) to (x2, y2) that a right press held right_hold_ms cancels
+  // (drag_cancelled_by_right).
+  bool drag_cancelled(int x1, int y1, int x2, int y2, int right_hold_ms, bool right_let_go_first = true) {
+    drag_cancelled_by_right(display, window, {x1, y1}, {x2, y2}, right_hold_ms, right_let_go_first);
+    return settle("the drag from " + point_name(x1, y1) + " to " + point_name(x2, y2) + " cancelled by the right button");
+  }
   bool stroke(const std::vector<std::pair<int, int>>& points) {
     drag_through(display, window, points, 8);
     return settle("the stroke");

@@ -100,6 +100,41 @@ inline void drag_through(Display* display, Window window, const std::vector<std:
   XSync(display, False);
 }
 
+// The left button pressed at the first point and moved to the second in steps, the right button
+// then pressed and held for right_hold_ms, and both let go, the right first or the left first: a
+// drag that the hand cancels with the other button. The server keeps the times.
+inline void drag_cancelled_by_right(Display* display, Window window, std::pair<int, int> from, std::pair<int, int> to,
+                                    int right_hold_ms, bool right_let_go_first = true) {
+  int ox = 0, oy = 0;
+  root_point(display, window, 0, 0, ox, oy);
+  const int screen = DefaultScreen(display);
+  XTestFakeMotionEvent(display, screen, ox + from.first, oy + from.second, CurrentTime);
+  XTestFakeButtonEvent(display, 1, True, CurrentTime);
+  unsigned long delay = hand_hold_ms;
+  constexpr int steps = 10;
+  for (int i = 1; i <= steps; ++i) {
+    XTestFakeMotionEvent(display, screen, ox + from.first + (to.first - from.first) * i / steps,
+                         oy + from.second + (to.second - from.second) * i / steps, delay);
+    delay = drag_step_ms;
+  }
+  XTestFakeButtonEvent(display, 3, True, hand_hold_ms);
+  if (right_let_go_first) {
+    XTestFakeButtonEvent(display, 3, False, right_hold_ms);
+    XTestFakeButtonEvent(display, 1, False, hand_hold_ms);
+  } else {
+    XTestFakeButtonEvent(display, 1, False, right_hold_ms);
+    XTestFakeButtonEvent(display, 3, False, hand_hold_ms);
+  }
+  XSync(display, False);
+}
+
+// A key of the keyboard held down (down true) or let go, as the key itself gives it: its own key
+// code, with no other key pressed for it.
+inline void hold_key(Display* display, KeySym key, bool down) {
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
+  XSync(display, False);
+}
+
 // The key with the modifier keys given (XK_Shift_L, XK_Control_L ...) held around it: the modifiers
 // go down, then the key for a hand's hold (the server's), then all come up, and the hand takes a
 // moment before the next key. Without that moment a release and the next press of the same key come
