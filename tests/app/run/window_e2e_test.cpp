@@ -1,8 +1,9 @@
 // The real program's window on the test display as a new user handles it: resized down to one
 // pixel high it keeps drawing (and asks the window manager for a sensible minimum); quick clicks
 // whose press and release come together each open the language menu; a window configured larger
-// than the screen is fitted to it; and without any display the program stops at once with a clear
-// message instead of drawing on the terminal.
+// than the screen is fitted to it; a double click on an image window's title maximises it, two
+// clicks at different points of the title do not; and without any display the program stops at
+// once with a clear message instead of drawing on the terminal.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -126,6 +127,27 @@ TEST_F(ProgramWindow, ThirtyClicksWithNoGapOpenTheLanguageMenuThirtyTimes) {
   EXPECT_EQ(opened, 30);
   std::printf("language menu opened %d times of 30\n", opened);
   RecordProperty("menus_opened", opened);
+  run.quit_with_ctrl_q();
+}
+
+TEST_F(ProgramWindow, TwoStillPressesOnAnImageTitleMaximiseItAndPressesApartDoNot) {
+  write_user_settings({});  // no Layers window, so the New dialog stands where open_new_image looks
+  tprogramrun run;
+  ASSERT_NE(start(run), 0u);
+  twhitebox picture;
+  ASSERT_TRUE(open_new_image(run, picture));
+  const treadyreport shown = run.report();
+  ASSERT_NE(shown.window, 0) << shown;
+  const int x = (shown.x1 + shown.x2) / 2, y = shown.y1 + 9;  // on the title, clear of its buttons
+  ASSERT_TRUE(run.click(x - 20, y));
+  ASSERT_TRUE(run.click(x + 20, y));
+  EXPECT_EQ(run.report().x1, shown.x1) << "two clicks apart are no double click: " << run.report();
+  EXPECT_EQ(run.report().x2, shown.x2) << run.report();
+  ASSERT_TRUE(run.double_click(x, y));
+  const treadyreport maximised = run.report();
+  EXPECT_LE(maximised.x1, 0) << "the window fills the desktop: " << maximised;
+  EXPECT_GE(maximised.x2, width - 1) << maximised;
+  EXPECT_GT(maximised.y2 - maximised.y1, shown.y2 - shown.y1) << maximised;
   run.quit_with_ctrl_q();
 }
 
