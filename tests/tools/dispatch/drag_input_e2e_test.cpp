@@ -19,13 +19,20 @@
 
 namespace {
 
+// A tool as the settings choose it: its number and its variant's key and value.
+struct ttoolchoice {
+  const char* name;
+  const char* tool;
+  const char* variant_key;
+  const char* variant;
+};
+
 class DragInput : public ProgramTest {
  protected:
   // Starts the program with the tool and its variant chosen by the settings and makes a new white
   // image: the program's window, 0 when a step failed.
-  Window start_on_new_image(tprogramrun& run, const char* tool, const char* variant_key, const char* variant,
-                            twhitebox& picture) {
-    write_user_settings({{"ActiveTool", tool}, {variant_key, variant}, {"BrushPreview", "FALSE"}});
+  Window start_on_new_image(tprogramrun& run, const ttoolchoice& t, twhitebox& picture) {
+    write_user_settings({{"ActiveTool", t.tool}, {t.variant_key, t.variant}, {"BrushPreview", "FALSE"}});
     const Window w = start_and_wait(run);
     if (w == 0 || !open_new_image(run, picture)) return 0;
     picture = picture_through_middle(w, picture);
@@ -81,12 +88,7 @@ class DragInput : public ProgramTest {
 };
 
 TEST_F(DragInput, ARightPressCancelsTheDragOfEveryToolThatDrags) {
-  const struct {
-    const char* name;
-    const char* tool;
-    const char* variant_key;
-    const char* variant;
-  } tools[] = {{"rectangle", "20", "ToolRectangle", "1"},          {"ellipse", "19", "ToolCircle", "1"},
+  const ttoolchoice tools[] = {{"rectangle", "20", "ToolRectangle", "1"},          {"ellipse", "19", "ToolCircle", "1"},
                {"brush_line", "18", "ToolLine", "2"},              {"gradient", "15", "ToolGradient", "1"},
                {"rectangle_selection", "3", "ToolSelection", "1"}, {"ellipse_selection", "3", "ToolSelection", "2"}};
   // How long the right button is held, and which button the hand lets go first.
@@ -98,7 +100,7 @@ TEST_F(DragInput, ARightPressCancelsTheDragOfEveryToolThatDrags) {
     SCOPED_TRACE(t.name);
     tprogramrun run;
     twhitebox p;
-    const Window w = start_on_new_image(run, t.tool, t.variant_key, t.variant, p);
+    const Window w = start_on_new_image(run, t, p);
     ASSERT_NE(w, 0u);
     const int cx = (p.x1 + p.x2) / 2, cy = (p.y1 + p.y2) / 2;
     const twhitebox around{cx - 100, cy - 60, cx + 100, cy + 60, 0};
@@ -125,19 +127,14 @@ TEST_F(DragInput, ARightPressCancelsTheDragOfEveryToolThatDrags) {
 // key while the button is still down; the drag then goes on and ends as usual. The polygon selection
 // waits for its next point with no button held: the key leaves it answering as well.
 TEST_F(DragInput, AKeyTypedWhileAToolWaitsOnThePointerLeavesTheProgramAnswering) {
-  const struct {
-    const char* name;
-    const char* tool;
-    const char* variant_key;
-    const char* variant;
-  } tools[] = {{"rectangle", "20", "ToolRectangle", "1"},
-               {"gradient", "15", "ToolGradient", "1"},
-               {"rectangle_selection", "3", "ToolSelection", "1"}};
+  const ttoolchoice tools[] = {{"rectangle", "20", "ToolRectangle", "1"},
+                               {"gradient", "15", "ToolGradient", "1"},
+                               {"rectangle_selection", "3", "ToolSelection", "1"}};
   for (const auto& t : tools) {
     SCOPED_TRACE(t.name);
     tprogramrun run;
     twhitebox p;
-    const Window w = start_on_new_image(run, t.tool, t.variant_key, t.variant, p);
+    const Window w = start_on_new_image(run, t, p);
     ASSERT_NE(w, 0u);
     const int cx = (p.x1 + p.x2) / 2, cy = (p.y1 + p.y2) / 2;
     point_at(run.display, run.window, cx - 60, cy - 40);
@@ -157,7 +154,7 @@ TEST_F(DragInput, AKeyTypedWhileAToolWaitsOnThePointerLeavesTheProgramAnswering)
   // The polygon selection: two points clicked, the key typed while it waits for the third.
   tprogramrun run;
   twhitebox p;
-  const Window w = start_on_new_image(run, "3", "ToolSelection", "8", p);
+  const Window w = start_on_new_image(run, {"polygon_selection", "3", "ToolSelection", "8"}, p);
   ASSERT_NE(w, 0u);
   const int cx = (p.x1 + p.x2) / 2, cy = (p.y1 + p.y2) / 2;
   ASSERT_TRUE(run.click(cx - 60, cy - 40));
@@ -175,7 +172,7 @@ TEST_F(DragInput, AKeyTypedWhileAToolWaitsOnThePointerLeavesTheProgramAnswering)
 TEST_F(DragInput, TheRightShiftSquaresASelectionAndTheLeftShiftSubtracts) {
   tprogramrun run;
   twhitebox p;
-  const Window w = start_on_new_image(run, "3", "ToolSelection", "1", p);
+  const Window w = start_on_new_image(run, {"rectangle_selection", "3", "ToolSelection", "1"}, p);
   ASSERT_NE(w, 0u);
   const int cx = (p.x1 + p.x2) / 2, cy = (p.y1 + p.y2) / 2;
   hold_key(run.display, XK_Shift_R, true);
