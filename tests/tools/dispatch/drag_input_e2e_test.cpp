@@ -88,9 +88,12 @@ class DragInput : public ProgramTest {
 };
 
 TEST_F(DragInput, ARightPressCancelsTheDragOfEveryToolThatDrags) {
-  const ttoolchoice tools[] = {{"rectangle", "20", "ToolRectangle", "1"},          {"ellipse", "19", "ToolCircle", "1"},
-               {"brush_line", "18", "ToolLine", "2"},              {"gradient", "15", "ToolGradient", "1"},
-               {"rectangle_selection", "3", "ToolSelection", "1"}, {"ellipse_selection", "3", "ToolSelection", "2"}};
+  const ttoolchoice tools[] = {{"rectangle", "20", "ToolRectangle", "1"},
+                               {"ellipse", "19", "ToolCircle", "1"},
+                               {"brush_line", "18", "ToolLine", "2"},
+                               {"gradient", "15", "ToolGradient", "1"},
+                               {"rectangle_selection", "3", "ToolSelection", "1"},
+                               {"ellipse_selection", "3", "ToolSelection", "2"}};
   // How long the right button is held, and which button the hand lets go first.
   const struct {
     int right_hold_ms;
