@@ -14,6 +14,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -77,9 +78,10 @@ inline void quick_click_at(Display* display, Window window, int x, int y) {
 
 // The left button pressed at the first point, moved through the others in steps of a few pixels and
 // let go at the last, with a hand's pause after the press and before the release; the server keeps
-// the times.
+// the times. While the button is held at the last point, before_release may give more input (with
+// the server's delays, after a hand's pause).
 inline void drag_through(Display* display, Window window, const std::vector<std::pair<int, int>>& points,
-                         int steps_per_leg = 10) {
+                         int steps_per_leg = 10, const std::function<void()>& before_release = {}) {
   if (points.empty()) return;
   int ox = 0, oy = 0;
   root_point(display, window, 0, 0, ox, oy);
@@ -95,6 +97,10 @@ inline void drag_through(Display* display, Window window, const std::vector<std:
                            oy + y0 + (y1 - y0) * i / steps_per_leg, delay);
       delay = drag_step_ms;
     }
+  }
+  if (before_release) {
+    before_release();
+    delay = 0;
   }
   XTestFakeButtonEvent(display, 1, False, delay + hand_hold_ms);
   XSync(display, False);

@@ -91,7 +91,26 @@ inline void random_give(Display* d, Window w, const trandomaction& a) {
   } else if (a.verb == "drag") {
     std::vector<std::pair<int, int>> points;
     for (size_t i = 0; i + 1 < p.size(); i += 2) points.emplace_back(p[i], p[i + 1]);
-    drag_through(d, w, points, 6);
+    KeySym key = NoSymbol;
+    bool right = false;
+    for (const std::string& word : a.words) {
+      if (word.rfind("key=", 0) == 0) key = XStringToKeysym(word.substr(4).c_str());
+      right = right || word == "right";
+    }
+    std::function<void()> held;
+    if (key != NoSymbol || right)
+      held = [&] {
+        if (key != NoSymbol) {
+          const KeyCode code = XKeysymToKeycode(d, key);
+          XTestFakeKeyEvent(d, code, True, hand_hold_ms);
+          XTestFakeKeyEvent(d, code, False, hand_hold_ms);
+        }
+        if (right) {
+          XTestFakeButtonEvent(d, 3, True, hand_hold_ms);
+          XTestFakeButtonEvent(d, 3, False, hand_hold_ms);
+        }
+      };
+    drag_through(d, w, points, 6, held);
   } else if (a.verb == "wheel") {
     point_at(d, w, p[0], p[1]);
     const unsigned button = a.words[0] == "up" ? 4 : 5;

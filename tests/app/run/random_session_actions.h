@@ -3,7 +3,9 @@
 //
 //   click X Y [right|middle] hold=MS      press and release MS apart (30-100)
 //   double X Y                            two clicks
-//   drag X1 Y1 X2 Y2 [X3 Y3 ...]          the left button held along the points
+//   drag X1 Y1 X2 Y2 [X3 Y3 ...] [key=K] [right]
+//                                         the left button held along the points; held at the last,
+//                                         the key K typed and the right button clicked, when named
 //   wheel X Y up|down N                   N wheel steps
 //   hover X Y                             the pointer moved, no button
 //   keys SPEC [SPEC ...]                  strokes one after the other, SPEC = [ctrl+][shift+][alt+]keysym
@@ -242,7 +244,12 @@ class trandomgenerator {
       points.push_back(x);
       points.push_back(y);
     }
-    return {tool, make("drag", points, {}, 0, "tool on the canvas")};
+    // A key typed and a right click while the button is still held: the tools sleep through the one
+    // and are cancelled by the other.
+    std::vector<std::string> extras;
+    if (chance(15)) extras.push_back("key=" + pick(random_key_names()));
+    if (chance(15)) extras.push_back("right");
+    return {tool, make("drag", points, extras, 0, "tool on the canvas")};
   }
   std::string modifiers() {
     const int n = between(1, 100);

@@ -18,7 +18,7 @@ std::vector<trandomtitlebar> two_bars() { return {{60, 0, 62}, {300, 800, 1000}}
 }  // namespace
 
 TEST(RandomSessionActions, EveryDrawnActionReadsBackFromItsLineAndNoneIsExcluded) {
-  int walks = 0;
+  int walks = 0, held_extras = 0;
   for (uint64_t seed : {1u, 104u, 9999u}) {
     trandomgenerator draw(seed);
     for (int i = 0; i < 5000; ++i) {
@@ -28,6 +28,8 @@ TEST(RandomSessionActions, EveryDrawnActionReadsBackFromItsLineAndNoneIsExcluded
         ASSERT_TRUE(random_action_from_text(line, back)) << line;
         back.why = a.why;
         ASSERT_EQ(random_action_text(back), line);
+        // A tool's drag may hold a key typed and a right click at its end.
+        if (a.verb == "drag" && !a.words.empty()) ++held_extras;
         if (a.verb != "keys") continue;
         for (const std::string& spec : a.words) ASSERT_FALSE(random_key_excluded(spec)) << line;
         // A walk into the File menu, opened by its letter or reached by Right from another menu,
@@ -46,6 +48,7 @@ TEST(RandomSessionActions, EveryDrawnActionReadsBackFromItsLineAndNoneIsExcluded
     }
   }
   EXPECT_GT(walks, 100) << "the walks were drawn";
+  EXPECT_GT(held_extras, 100) << "drags with a key or a right click at their end were drawn";
 }
 
 TEST(RandomSessionActions, ALineWithoutAnActionIsNotReadAsOne) {
