@@ -6,9 +6,10 @@
 // vips_draw_flood does to its image), and its whole command, which adds the undo step (the whole
 // layer: the filled box is most of it; the rows of pages the fill rewrites are taken over, the
 // others copied) and the re-render of the filled box; a whole-layer copy step and the re-render
-// are also timed alone. Where libvips is found, vips_draw_flood (equal colours, on warm memory) and
-// vips_morph (the same disc, on a 0/255 plane) run beside them on one thread. Run by hand:
-// build/bench/selection_bench.
+// are also timed alone. Both tools are also clicked as a user clicks them, on the image rendered
+// whole before, with the undo and its re-render between the clicks. Where libvips is found,
+// vips_draw_flood (equal colours, on warm memory) and vips_morph (the same disc, on a 0/255 plane)
+// run beside them on one thread. Run by hand: build/bench/selection_bench.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -147,6 +148,43 @@ void BM_Floodfill(benchmark::State& state) {
 BENCHMARK(BM_Floodfill)
     ->ArgsProduct({{floodfill_fill_can, floodfill_magic_wand}, {0, 32}})
     ->ArgNames({"mode", "tolerance"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A click of the fill can or the wand (tolerance 0) in the middle of the field of an image shown
+// once before, as a user clicks it: the image is rendered whole first, so its composite holds the
+// field. Timed: the command with its step and, for the fill can, the re-render of the filled box;
+// its undo and the re-render after it go between, untimed. arg: mode (1 fill can, 2 wand).
+void BM_ClickOnShownImage(benchmark::State& state) {
+  const int32_t image = start();
+  const int32_t mode = int32_t(state.range(0));
+  floodfill_settings(0);
+  const auto show = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    invalidate_image_rect(image, x1, y1, x2, y2, y2 - y1 + 1);
+    waitwhilerender(image);
+  };
+  const auto undo = [&] {
+    int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    undo_step(image, x1, y1, x2, y2);
+    if (x1 <= x2 && y1 <= y2) show(x1, y1, x2, y2);
+  };
+  show(0, 0, width - 1, height - 1);
+  floodfill(image, 1, width / 2, height / 2, mode);  // the first click's fresh memory, untimed
+  undo();
+  for (auto _ : state) {
+    floodfill(image, 1, width / 2, height / 2, mode);
+    state.PauseTiming();
+    undo();
+    state.ResumeTiming();
+  }
+  field_rate(state);
+  stop(image);
+}
+BENCHMARK(BM_ClickOnShownImage)
+    ->Arg(floodfill_fill_can)
+    ->Arg(floodfill_magic_wand)
+    ->ArgName("mode")
+    ->Iterations(40)  // each with a re-render untimed: a count of its own would take minutes
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
