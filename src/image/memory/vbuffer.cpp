@@ -631,29 +631,9 @@ void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp) {
   if (page->memory.load(std::memory_order_relaxed)) list_place(page);
 }
 
-namespace {
-
-// Locks of pending lines, shared by the lines whose page address and line hash to them: held while
-// a pending line is given its block's line or handed over to a writer that covers it whole, so that
-// a row writer (holding only a pin) and the page lock's holders never fill one line twice or over
-// new bytes. A lock per line, not per page: the renderer's threads write neighbouring rows of one
-// page at once, and each fills its own line of a page that came in from a block.
-struct alignas(64) tlinelock {
-  std::atomic<uint32_t> held{0};
-};
-constexpr uintptr_t line_lock_count = 256;
-tlinelock line_locks[line_lock_count];
-
-tlinelock& line_lock_of(const tvbufferpagerecord* page, int64_t line) {
-  const uintptr_t index = reinterpret_cast<uintptr_t>(page) / sizeof(tvbufferpagerecord);
-  return line_locks[(index * 131 + uintptr_t(line)) % line_lock_count];
-}
-
-}  // namespace
-
 bool vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line, bool overwritten) {
-  tlinelock& lock = line_lock_of(page, line);
-  for (int32_t spins = 0; lock.held.exchange(1, std::memory_order_acquire) != 0; ++spins)
+  std::atomic<uint8_t>& lock = page->fill_lock;
+  for (int32_t spins = 0; lock.exchange(1, std::memory_order_acquire) != 0; ++spins)
     if (spins < 64)
       __builtin_ia32_pause();
     else
@@ -671,7 +651,7 @@ bool vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, i
     const uint64_t left = page->pending_lines[line >> 6].fetch_and(~bit, std::memory_order_seq_cst) & ~bit;
     last = left == 0 && page->pending_lines[(line >> 6) ^ 1].load(std::memory_order_seq_cst) == 0;
   }
-  lock.held.store(0, std::memory_order_release);
+  lock.store(0, std::memory_order_release);
   return last;
 }
 

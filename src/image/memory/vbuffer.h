@@ -64,7 +64,12 @@ struct tvbufferpagerecord {
   std::atomic<int32_t> lines_checked;
   tvbufferpagerecord* lru_prev;  // neighbours in the use list while the page is in memory
   tvbufferpagerecord* lru_next;
-  int32_t lru_where;     // 0 not listed, 1 in the use list, 2 among the oldest (stamp 0) pages
+  uint8_t lru_where;     // 0 not listed, 1 in the use list, 2 among the oldest (stamp 0) pages
+  // Held while a pending line of the page is given its bytes (or handed to a writer that covers it
+  // whole), so that a row writer holding only a pin and the page lock's holders never fill one line
+  // twice or over new bytes: the page's own, as threads writing rows of different pages would
+  // otherwise meet on a shared lock's word at every row.
+  std::atomic<uint8_t> fill_lock;
   int32_t listed_stamp;  // the stamp the page's place in the use list follows (use_stamp may be newer)
   // Bits 0..29: pins (> 0: never chosen for page-out, vbuffer_pin_pointer and running calls); bit
   // 30: the page came in past the memory limit, so its last unpin sends a page out; negative

@@ -46,7 +46,8 @@ inline bool vbuffer_line_pending(const tvbufferpagerecord* page, int64_t line) {
 }
 // A line still pending gets its block's line (vbuffer_pending_block; for a writer about to cover it
 // whole it only stops being pending); a line that holds its bytes is left alone. Any thread
-// holding a pin on the page or the page lock may call it: a line lock keeps the two from crossing.
+// holding a pin on the page or the page lock may call it: the page's fill lock keeps the two from
+// crossing.
 // True when the line was the page's last pending one (every line of the page has then been
 // written or filled once).
 bool vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line,

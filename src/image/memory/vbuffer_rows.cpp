@@ -125,7 +125,7 @@ bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t lin
   if (uint8_t* m = vbuffer_try_pin(page)) {
     const bool pending = vbuffer_line_pending(page, line);
     if (!pending || write) {
-      // A writer's pending line gets its block under the page's own line lock, not the page lock
+      // A writer's pending line gets its block under the page's own fill lock, not the page lock
       // that every thread's page-ins share: workers writing fresh rows of one buffer side by side
       // then never queue there.
       if (pending) p.completed = vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
@@ -213,22 +213,17 @@ __attribute__((noinline)) void copy_piece(uint8_t* to, const uint8_t* from, int6
   std::memcpy(to, from, static_cast<size_t>(n));
 }
 
-// Whether the buffer's bytes of line `line` of a page repeat its first 64.
-bool line_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, int64_t line, const uint8_t* memory) {
-  const int64_t width = vbuffer_line_bytes(record, page, line);
-  return width <= vbuffer_repeat_width ||
-         std::memcmp(memory, memory + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) == 0;
-}
-
-// After a writer's piece of line `line` (memory: the line; the writer still pins or holds the page),
-// while the line is at hand: the page's lines_checked passes the line when it was the next one and
-// the line repeats its first 64 bytes, and goes back to it when it had passed it and the line no
-// longer does. last: the line is the last the page holds, or was its last pending one. True when the
-// page may now be one block: last, and the line repeats.
-bool line_written(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line, const uint8_t* memory, bool last) {
+// After a writer's piece of line `line` (memory: the line, width: the buffer's bytes in it; the
+// writer still pins or holds the page), while the line is at hand: the page's lines_checked passes
+// the line when it was the next one and the line repeats its first 64 bytes, and goes back to it
+// when it had passed it and the line no longer does. last: the line is the last the page holds, or
+// was its last pending one. True when the page may now be one block: last, and the line repeats.
+bool line_written(tvbufferpagerecord* page, int64_t line, const uint8_t* memory, int64_t width, bool last) {
   int32_t checked = page->lines_checked.load(std::memory_order_relaxed);
   if (!last && checked < line) return false;
-  const bool repeats = line_repeats(record, page, line, memory);
+  const bool repeats =
+      width <= vbuffer_repeat_width ||
+      std::memcmp(memory, memory + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) == 0;
   if (checked == line && repeats)
     page->lines_checked.compare_exchange_strong(checked, int32_t(line + 1), std::memory_order_relaxed);
   else if (checked > line && !repeats)
@@ -263,6 +258,11 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
   const int64_t rows = record->total_size / record->row_width, part = record->total_size % record->row_width;
   const auto last_line = [&](int64_t at_column) {
     return line == vbuffer_page_height - 1 || line == vbuffer_lines_held(rows, part, page_row, at_column) - 1;
+  };
+  // The buffer's bytes of the row in a page column (as vbuffer_line_bytes has them).
+  const int64_t row_bytes = y < rows ? record->row_width : part;
+  const auto line_width = [&](int64_t at_column) {
+    return std::clamp<int64_t>(row_bytes - at_column * vbuffer_page_width, 0, vbuffer_page_width);
   };
   // A piece of a block's line (read from, or worked out on) and the same piece as the block has it.
   alignas(64) uint8_t block_line[vbuffer_page_width];
@@ -311,7 +311,7 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
       }
       if (!prepare_piece(record, page, line, n, trowuse::overwrite, stamp, pattern, p)) return false;
       copy_piece(p.memory + inside, bytes, n);
-      const bool settle = line_written(record, page, line, p.memory, last_line(column) || p.completed);
+      const bool settle = line_written(page, line, p.memory, line_width(column), last_line(column) || p.completed);
       vbuffer_unpin(p.pinned);
       if (settle) vbuffer_settle_page(record, page);
       continue;
@@ -337,7 +337,8 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
       }
     }
     // A held page stays pinned: it cannot leave memory until the hold gives it back.
-    const bool settle = write && line_written(record, page, line, p.memory, last_line(column) || p.completed) && p.pinned;
+    const bool settle =
+        write && line_written(page, line, p.memory, line_width(column), last_line(column) || p.completed) && p.pinned;
     if (p.pinned) vbuffer_unpin(p.pinned);
     if (settle) vbuffer_settle_page(record, page);
   }
