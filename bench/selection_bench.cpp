@@ -6,7 +6,7 @@
 // vips_draw_flood does to its image), and its whole command, which adds the undo step (the whole
 // layer: the filled box is most of it; the rows of pages the fill rewrites are taken over, the
 // others copied) and the re-render of the filled box; a whole-layer copy step and the re-render
-// are also timed alone. Both tools are also clicked as a user clicks them, on the image rendered
+// (of the field as it was, and after it took another colour) are also timed alone. Both tools are also clicked as a user clicks them, on the image rendered
 // whole before, with the undo and its re-render between the clicks. Where libvips is found,
 // vips_draw_flood (equal colours, on warm memory) and vips_morph (the same disc, on a 0/255 plane)
 // run beside them on one thread. Run by hand: build/bench/selection_bench.
@@ -218,12 +218,29 @@ BENCHMARK(BM_FillCanPixels)->Arg(0)->Arg(32)->ArgName("tolerance")->Unit(benchma
 
 // The two parts of the fill can's command that are not the fill: arg 0 the undo step of the whole
 // layer copied page by page (the most the command's step costs), arg 1 the re-render of the
-// filled box (the field).
+// filled box (the field) as it was, arg 2 its re-render after the field took another colour (as
+// after a fill, or its undo: every row of the composite changes), the field's rows written between
+// the renders, untimed.
 void BM_FillCanOverhead(benchmark::State& state) {
   const int32_t image = start();
-  const bool render = state.range(0) != 0;
+  const int64_t what = state.range(0);
+  const tvbufferhandle layer = image_layer(image, 1)->pixels;
+  std::vector<uint8_t> fields[2] = {std::vector<uint8_t>(size_t(width - 2 * frame) * 4)};
+  fields[1] = fields[0];
+  for (size_t i = 0; i < fields[0].size(); i += 4) {
+    std::memset(&fields[0][i], field_grey(0, 0, false), 3);
+    fields[1][i] = 250, fields[1][i + 1] = fields[1][i + 2] = 10;
+  }
+  int32_t colour = 0;
   for (auto _ : state) {
-    if (render) {
+    if (what == 2) {
+      state.PauseTiming();
+      colour ^= 1;
+      for (int32_t y = frame; y < height - frame; ++y)
+        vbuffer_write_row(frame * 4, y, (width - frame) * 4 - 1, layer, fields[colour].data());
+      state.ResumeTiming();
+    }
+    if (what != 0) {
       invalidate_image_rect(image, frame, frame, width - frame - 1, height - frame - 1, height - 2 * frame);
       waitwhilerender(image);
       continue;
@@ -236,7 +253,7 @@ void BM_FillCanOverhead(benchmark::State& state) {
   field_rate(state);
   stop(image);
 }
-BENCHMARK(BM_FillCanOverhead)->Arg(0)->Arg(1)->ArgName("render")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillCanOverhead)->Arg(0)->Arg(1)->Arg(2)->ArgName("render")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Grow (arg 1) or shrink (arg 0) of a whole-image selection, twice: 10 pixels.
 void BM_GrowShrinkTwice(benchmark::State& state) {

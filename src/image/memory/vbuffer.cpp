@@ -646,10 +646,8 @@ bool vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, i
       vbuffer_line_from_block(page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width, block, line, 0,
                               vbuffer_page_width);
     const uint64_t bit = uint64_t{1} << (line & 63);
-    // In order with the other lines' fillers: of two that clear the last bits of the two words at
-    // once, at least one sees both words empty.
-    const uint64_t left = page->pending_lines[line >> 6].fetch_and(~bit, std::memory_order_seq_cst) & ~bit;
-    last = left == 0 && page->pending_lines[(line >> 6) ^ 1].load(std::memory_order_seq_cst) == 0;
+    const uint64_t left = page->pending_lines[line >> 6].fetch_and(~bit, std::memory_order_acq_rel) & ~bit;
+    last = left == 0 && page->pending_lines[(line >> 6) ^ 1].load(std::memory_order_acquire) == 0;
   }
   lock.store(0, std::memory_order_release);
   return last;
