@@ -6,9 +6,10 @@
 // vips_draw_flood does to its image), and its whole command, which adds the undo step (the whole
 // layer: the filled box is most of it; the rows of pages the fill rewrites are taken over, the
 // others copied) and the re-render of the filled box; a whole-layer copy step and the re-render
-// are also timed alone. Where libvips is found, vips_draw_flood (equal colours, on warm memory) and
-// vips_morph (the same disc, on a 0/255 plane) run beside them on one thread. Run by hand:
-// build/bench/selection_bench.
+// (of the field as it was, and after it took another colour) are also timed alone. Both tools are also clicked as a user clicks them, on the image rendered
+// whole before, with the undo and its re-render between the clicks. Where libvips is found,
+// vips_draw_flood (equal colours, on warm memory) and vips_morph (the same disc, on a 0/255 plane)
+// run beside them on one thread. Run by hand: build/bench/selection_bench.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -150,6 +151,43 @@ BENCHMARK(BM_Floodfill)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A click of the fill can or the wand (tolerance 0) in the middle of the field of an image shown
+// once before, as a user clicks it: the image is rendered whole first, so its composite holds the
+// field. Timed: the command with its step and, for the fill can, the re-render of the filled box;
+// its undo and the re-render after it go between, untimed. arg: mode (1 fill can, 2 wand).
+void BM_ClickOnShownImage(benchmark::State& state) {
+  const int32_t image = start();
+  const int32_t mode = int32_t(state.range(0));
+  floodfill_settings(0);
+  const auto show = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    invalidate_image_rect(image, x1, y1, x2, y2, y2 - y1 + 1);
+    waitwhilerender(image);
+  };
+  const auto undo = [&] {
+    int32_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    undo_step(image, x1, y1, x2, y2);
+    if (x1 <= x2 && y1 <= y2) show(x1, y1, x2, y2);
+  };
+  show(0, 0, width - 1, height - 1);
+  floodfill(image, 1, width / 2, height / 2, mode);  // the first click's fresh memory, untimed
+  undo();
+  for (auto _ : state) {
+    floodfill(image, 1, width / 2, height / 2, mode);
+    state.PauseTiming();
+    undo();
+    state.ResumeTiming();
+  }
+  field_rate(state);
+  stop(image);
+}
+BENCHMARK(BM_ClickOnShownImage)
+    ->Arg(floodfill_fill_can)
+    ->Arg(floodfill_magic_wand)
+    ->ArgName("mode")
+    ->Iterations(40)  // each with a re-render untimed: a count of its own would take minutes
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The fill can's fill of the layer alone, without its step and re-render: the same work as
 // vips_draw_flood on its image. The field goes back between runs, untimed. arg: tolerance.
 void BM_FillCanPixels(benchmark::State& state) {
@@ -180,12 +218,29 @@ BENCHMARK(BM_FillCanPixels)->Arg(0)->Arg(32)->ArgName("tolerance")->Unit(benchma
 
 // The two parts of the fill can's command that are not the fill: arg 0 the undo step of the whole
 // layer copied page by page (the most the command's step costs), arg 1 the re-render of the
-// filled box (the field).
+// filled box (the field) as it was, arg 2 its re-render after the field took another colour (as
+// after a fill, or its undo: every row of the composite changes), the field's rows written between
+// the renders, untimed.
 void BM_FillCanOverhead(benchmark::State& state) {
   const int32_t image = start();
-  const bool render = state.range(0) != 0;
+  const int64_t what = state.range(0);
+  const tvbufferhandle layer = image_layer(image, 1)->pixels;
+  std::vector<uint8_t> fields[2] = {std::vector<uint8_t>(size_t(width - 2 * frame) * 4)};
+  fields[1] = fields[0];
+  for (size_t i = 0; i < fields[0].size(); i += 4) {
+    std::memset(&fields[0][i], field_grey(0, 0, false), 3);
+    fields[1][i] = 250, fields[1][i + 1] = fields[1][i + 2] = 10;
+  }
+  int32_t colour = 0;
   for (auto _ : state) {
-    if (render) {
+    if (what == 2) {
+      state.PauseTiming();
+      colour ^= 1;
+      for (int32_t y = frame; y < height - frame; ++y)
+        vbuffer_write_row(frame * 4, y, (width - frame) * 4 - 1, layer, fields[colour].data());
+      state.ResumeTiming();
+    }
+    if (what != 0) {
       invalidate_image_rect(image, frame, frame, width - frame - 1, height - frame - 1, height - 2 * frame);
       waitwhilerender(image);
       continue;
@@ -198,7 +253,7 @@ void BM_FillCanOverhead(benchmark::State& state) {
   field_rate(state);
   stop(image);
 }
-BENCHMARK(BM_FillCanOverhead)->Arg(0)->Arg(1)->ArgName("render")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillCanOverhead)->Arg(0)->Arg(1)->Arg(2)->ArgName("render")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Grow (arg 1) or shrink (arg 0) of a whole-image selection, twice: 10 pixels.
 void BM_GrowShrinkTwice(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // Tiled pixel memory: throughput of a large layer written and read back under the default 64 MB
-// limit (through the row routines and through the raw buffer rows), and the cost of one page-in
+// limit (through the row routines and through the raw buffer rows), a layer of one colour written
+// and read back row by row with the same colour and with another, and the cost of one page-in
 // with many pages in use, with the use-list victim choice and with a linear scan of all pages; rows
 // of pages in memory copied by 1, 2, 4 and 8 threads at once.
 // Run by hand: build/bench/tiled_memory_bench (the swap file goes to the private temporary folder).
@@ -112,6 +113,37 @@ void BM_Buffer8000WriteRead(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(side) * side * 4);
 }
 BENCHMARK(BM_Buffer8000WriteRead)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 4000 x 3000 8-bit RGB layer of one colour written row by row with one colour and read back row
+// by row, as a fill of a whole layer and a render of it are (the pages of such a layer hold one
+// value): arg 0 writes the colour the layer holds, 1 the other of two colours in turn, so every
+// row changes. Under a 2 GB limit: nothing goes to the swap file.
+void BM_OneColourLayerRows(benchmark::State& state) {
+  const int32_t width = 4000 * 4, height = 3000;
+  const bool change = state.range(0) != 0;
+  start_store(2047);
+  tvbufferhandle h;
+  if (!vbuffer_alloc(h, int64_t(width) * height, width)) std::abort();
+  std::vector<uint8_t> rows[2] = {std::vector<uint8_t>(width), std::vector<uint8_t>(width)};
+  for (int32_t x = 0; x < width; ++x) rows[0][size_t(x)] = x % 4 == 3 ? 0 : 100, rows[1][size_t(x)] = x % 4 == 0 ? 250 : 10;
+  std::vector<uint8_t> back(width);
+  int32_t colour = 0;
+  for (int32_t y = 0; y < height; ++y) vbuffer_write_row(0, y, width - 1, h, rows[colour].data());
+  for (auto _ : state) {
+    if (change) colour ^= 1;
+    for (int32_t y = 0; y < height; ++y) vbuffer_write_row(0, y, width - 1, h, rows[colour].data());
+    for (int32_t y = 0; y < height; ++y) {
+      vbuffer_read_row(0, y, width - 1, h, back.data());
+      if (back[size_t(y) % back.size()] != rows[colour][size_t(y) % back.size()]) state.SkipWithError("a row came back changed");
+    }
+  }
+  state.counters["rows/s"] = benchmark::Counter(2.0 * height * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["memory_MB"] = double(vbuffer_memory_used.load()) / 1048576.0;
+  report_swap(state);
+  vbuffer_free(h);
+  end_store();
+}
+BENCHMARK(BM_OneColourLayerRows)->Arg(0)->Arg(1)->ArgName("changed")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One page-in with N pages in use (buffers of 100 page columns). A working set of 2048 pages, all
 // swapped once, is read one byte per page in turn: every read is a page-in from the swap file and

@@ -1,6 +1,6 @@
 // Tiled pixel memory: the handle table, buffer and page records, memory accounting,
 // page-in and page-out, the swap file and the store's start and end. The byte, row, span and column
-// operations are in vbuffer_rows.cpp.
+// operations are in vbuffer_rows.cpp, the blocks that pages repeat in vbuffer_blocks.cpp.
 //
 // Victim choice: the least recently used page is the one with the smallest use stamp. Rather
 // than scanning every page of every buffer on each page-in, the pages in memory sit in a use list
@@ -30,8 +30,6 @@
 #include <mutex>
 #include <random>
 #include <set>
-#include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include "image/memory/image_hooks.h"
@@ -253,57 +251,8 @@ void fill_page_record(tvbufferrecord* record, tvbufferpagerecord* page) {
   page->pending_lines[0].store(0, std::memory_order_release);
   page->pending_lines[1].store(0, std::memory_order_release);
   page->dirty.store(-1, std::memory_order_relaxed);
+  vbuffer_lines_changed(page, 0);
   vbuffer_touch(page, vbuffer_take_stamp());
-}
-
-// The blocks that pages repeat, each kept once for the store's life (pages out of memory point at
-// them; a row call may read one without the page lock): at most repeat_block_most, 4 MB, after
-// which a page of a new block goes to the swap file as any other. Guarded by the page lock.
-constexpr size_t repeat_block_most = 4096;
-std::unordered_set<std::string_view> repeat_blocks;
-
-std::string_view block_view(const uint8_t* block) {
-  return {reinterpret_cast<const char*>(block), static_cast<size_t>(vbuffer_repeat_bytes)};
-}
-
-// The store's copy of a block; nil when the table is full.
-const uint8_t* keep_repeat_block(const uint8_t* block) {
-  const auto found = repeat_blocks.find(block_view(block));
-  if (found != repeat_blocks.end()) return reinterpret_cast<const uint8_t*>(found->data());
-  if (repeat_blocks.size() >= repeat_block_most) return nullptr;
-  auto* copy = static_cast<uint8_t*>(std::malloc(vbuffer_repeat_bytes));
-  if (!copy) return nullptr;
-  std::memcpy(copy, block, vbuffer_repeat_bytes);
-  repeat_blocks.insert(block_view(copy));
-  return copy;
-}
-
-void free_repeat_blocks() {
-  for (std::string_view block : repeat_blocks) std::free(const_cast<char*>(block.data()));
-  repeat_blocks.clear();
-}
-
-// Whether the buffer's bytes of a page in memory repeat a block (its lines repeat their first 64
-// bytes, and line l is line l - 16), copied into block. The bytes of a partial last row count as far
-// as the total size reaches; bytes past the buffer's row width and its total size, which hold none
-// of its pixels, do not.
-bool page_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, const uint8_t* memory,
-                  uint8_t* block) {
-  const int64_t lines = vbuffer_page_lines(record, page);
-  if (lines < 1) return false;
-  for (int64_t line = 0; line < lines; ++line) {
-    const int64_t width = vbuffer_line_bytes(record, page, line);
-    const uint8_t* row = memory + line * vbuffer_page_width;
-    if (width > vbuffer_repeat_width &&
-        std::memcmp(row, row + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) != 0)
-      return false;
-    if (line >= vbuffer_repeat_height &&
-        std::memcmp(row, row - vbuffer_repeat_height * vbuffer_page_width, static_cast<size_t>(width)) != 0)
-      return false;
-  }
-  for (int64_t line = 0; line < vbuffer_repeat_height; ++line)
-    std::memcpy(block + line * vbuffer_repeat_width, memory + line * vbuffer_page_width, vbuffer_repeat_width);
-  return true;
 }
 
 // Claims an unpinned page for page-out: its pin word turns negative, so no row call pins it until
@@ -330,12 +279,30 @@ bool pointer_out(const tvbufferpagerecord* page) { return page->pointer_mark == 
 // (the limit is then passed until writes work); every page pinned ends it too, and the page then
 // comes in past the limit (over), so that the last unpin of it sends a page out again.
 bool swapout_oldest_locked(bool force, bool* no_victim = nullptr, bool for_page_in = false);
-uint8_t* take_page_memory(bool* over) {
+void make_room(bool* over) {
   *over = false;
   while (vbuffer_memory_used.load(std::memory_order_relaxed) + vbuffer_page_size >
          vbuffer_memory_limit.load(std::memory_order_relaxed))
     if (!swapout_oldest_locked(true, over, true)) break;
+}
+uint8_t* take_page_memory(bool* over) {
+  make_room(over);
   return new_page_memory();
+}
+
+// Reads the page's swap slot into fresh memory, which it takes before any page goes out to make
+// room: a read that fails has then sent no page out (a page pointer stays valid until a page comes
+// in, and its page leaves memory only for one that does). Nil when the read failed, which is noted.
+uint8_t* read_slot(int32_t slot) {
+  uint8_t* memory = new_page_memory();
+  if (vbuffer_swap_file >= 0 &&
+      vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size, slot_offset(slot)) == vbuffer_page_size) {
+    vbuffer_swap_reads.fetch_add(1, std::memory_order_relaxed);
+    return memory;
+  }
+  release_page_memory(memory);
+  vbuffer_note_failure(false);
+  return nullptr;
 }
 
 // Hands the memory to the page as its content (every line pending or none), stamps it, counts it
@@ -346,6 +313,7 @@ void attach_page(tvbufferpagerecord* page, uint8_t* memory, int32_t dirty, bool 
   page->pending_lines[0].store(lines, std::memory_order_relaxed);
   page->pending_lines[1].store(lines, std::memory_order_relaxed);
   page->dirty.store(dirty, std::memory_order_relaxed);
+  page->lines_checked.store(0, std::memory_order_relaxed);
   page->use_stamp.store(vbuffer_take_stamp(), std::memory_order_relaxed);
   if (over) page->pins.fetch_or(vbuffer_pin_over, std::memory_order_relaxed);
   vbuffer_memory_used.fetch_add(vbuffer_page_size, std::memory_order_relaxed);
@@ -364,12 +332,10 @@ void leave_memory(tvbufferpagerecord* page, uint8_t* memory) {
   end_claim(page);
 }
 
-// A claimed page in memory whose bytes repeat a block leaves memory as that block, without a write,
-// unless the table of blocks is full; a slot of the swap file it had is free again.
-bool leave_as_block(const tvbufferrecord* record, tvbufferpagerecord* page, uint8_t* memory) {
-  alignas(64) uint8_t found[vbuffer_repeat_bytes];
-  if (!page_repeats(record, page, memory, found)) return false;
-  const uint8_t* block = keep_repeat_block(found);
+// A claimed page in memory whose bytes repeat the block found leaves memory as that block, without
+// a write, unless the table of blocks is full; a slot of the swap file it had is free again.
+bool leave_for_block(tvbufferpagerecord* page, uint8_t* memory, const uint8_t* found) {
+  const uint8_t* block = vbuffer_keep_block(found);
   if (!block) return false;
   page->repeat_block.store(block, std::memory_order_release);
   const int32_t slot = page->swap_slot.load(std::memory_order_relaxed);
@@ -381,6 +347,12 @@ bool leave_as_block(const tvbufferrecord* record, tvbufferpagerecord* page, uint
   return true;
 }
 
+// The same, the page compared first.
+bool leave_as_block(const tvbufferrecord* record, tvbufferpagerecord* page, uint8_t* memory) {
+  alignas(64) uint8_t found[vbuffer_repeat_bytes];
+  return vbuffer_page_repeats(record, page, memory, found) && leave_for_block(page, memory, found);
+}
+
 // Pages out a page claimed by claim_page (or one nobody else can reach: the lock held exclusive)
 // and ends the claim.
 bool page_out_claimed(tvbufferpagerecord* page) {
@@ -390,9 +362,9 @@ bool page_out_claimed(tvbufferpagerecord* page) {
     return false;
   }
   const tvbufferrecord* record = vbuffer_record(page->handle);
-  if (record) vbuffer_fill_pending(record, page);
   // A page that repeats a block needs no slot: it is kept as that block (and gives back a slot it had).
   if (record && page->dirty.load(std::memory_order_relaxed) && leave_as_block(record, page, memory)) return true;
+  if (record) vbuffer_fill_pending(record, page);
   // A slot taken here belongs to the page only once the file holds it: a failed write gives it back.
   const bool new_slot = page->swap_slot.load(std::memory_order_relaxed) < 0;
   if (new_slot) {
@@ -520,7 +492,7 @@ void release_all() {
   vbuffer_memory_used = 0;
   reset_use_list();
   free_spare_pages();
-  free_repeat_blocks();
+  vbuffer_free_blocks();
 }
 
 // The swap file's path for a fatal signal's handler, which may not touch the string, and the process
@@ -659,39 +631,25 @@ void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp) {
   if (page->memory.load(std::memory_order_relaxed)) list_place(page);
 }
 
-namespace {
-
-// Locks of pending lines, shared by the pages whose address hashes to them: held while a pending
-// line is given its pattern or handed over to a writer that covers it whole, so that a row writer
-// (holding only a pin) and the page lock's holders never fill one line twice or over new bytes.
-struct alignas(64) tlinelock {
-  std::atomic<uint32_t> held{0};
-};
-tlinelock line_locks[64];
-
-tlinelock& line_lock_of(const tvbufferpagerecord* page) {
-  return line_locks[(reinterpret_cast<uintptr_t>(page) / sizeof(tvbufferpagerecord)) % 64];
-}
-
-}  // namespace
-
 bool vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line, bool overwritten) {
-  tlinelock& lock = line_lock_of(page);
-  for (int32_t spins = 0; lock.held.exchange(1, std::memory_order_acquire) != 0; ++spins)
+  std::atomic<uint8_t>& lock = page->fill_lock;
+  for (int32_t spins = 0; lock.exchange(1, std::memory_order_acquire) != 0; ++spins)
     if (spins < 64)
       __builtin_ia32_pause();
     else
       sched_yield();  // the holder lost its processor: a busy machine
   bool last = false;
   if (vbuffer_line_pending(page, line)) {
-    if (!overwritten)
-      fill_with_pattern(record->fill_pattern, record->pattern_size,
-                        page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width, vbuffer_page_width);
+    tpatternblock pattern;
+    const uint8_t* block = overwritten ? nullptr : vbuffer_pending_block(record, page, pattern);
+    if (block)
+      vbuffer_line_from_block(page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width, block, line, 0,
+                              vbuffer_page_width);
     const uint64_t bit = uint64_t{1} << (line & 63);
     const uint64_t left = page->pending_lines[line >> 6].fetch_and(~bit, std::memory_order_acq_rel) & ~bit;
     last = left == 0 && page->pending_lines[(line >> 6) ^ 1].load(std::memory_order_acquire) == 0;
   }
-  lock.held.store(0, std::memory_order_release);
+  lock.store(0, std::memory_order_release);
   return last;
 }
 
@@ -703,59 +661,25 @@ void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page
     if (vbuffer_line_pending(page, line)) vbuffer_fill_line(record, page, line);
 }
 
-const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpagerecord* page, bool write,
-                                  uint8_t pattern_block[vbuffer_repeat_bytes]) {
-  if (page->memory.load(std::memory_order_acquire)) return nullptr;
-  const int32_t slot = page->swap_slot.load(std::memory_order_acquire);
-  // The block is set before the slot: a page seen between the two goes the way of any other.
-  if (slot == vbuffer_slot_repeating) return page->repeat_block.load(std::memory_order_acquire);
-  const int32_t size = record->pattern_size;
-  if (slot != -1 || !write || (size != 1 && size != 2 && size != 4 && size != 8 && size != 16)) return nullptr;
-  for (int32_t i = 0; i < vbuffer_repeat_bytes; ++i) pattern_block[i] = record->fill_pattern[i % size];
-  return pattern_block;
+void vbuffer_pointer_given(tvbufferpagerecord* page) {
+  page->pointer_mark = page_ins + 1;
+  page->lines_checked.store(-1, std::memory_order_relaxed);
 }
-
-bool vbuffer_pattern_to_block(const tvbufferrecord* record, tvbufferpagerecord* page, const uint8_t* block) {
-  const uint8_t* pattern = record->fill_pattern;
-  if (std::all_of(pattern + 1, pattern + record->pattern_size, [&](uint8_t b) { return b == pattern[0]; })) return true;
-  std::lock_guard<std::mutex> g(vbuffer_pages_lock);
-  // A page brought in or out meanwhile holds the pattern from each line's start already.
-  if (page->memory.load(std::memory_order_relaxed) || page->swap_slot.load(std::memory_order_relaxed) != -1) return true;
-  const uint8_t* kept = keep_repeat_block(block);
-  if (!kept) return false;
-  page->repeat_block.store(kept, std::memory_order_release);
-  page->swap_slot.store(vbuffer_slot_repeating, std::memory_order_release);
-  return true;
-}
-
-void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t line) {
-  const uint8_t* from = block + (line % vbuffer_repeat_height) * vbuffer_repeat_width;
-  for (int64_t at = 0; at < vbuffer_page_width; at += vbuffer_repeat_width) std::memcpy(memory + at, from, vbuffer_repeat_width);
-}
-
-int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecord* page) {
-  return vbuffer_lines_held(record->total_size / record->row_width, record->total_size % record->row_width,
-                            (page->page - 1) / record->pages_across, (page->page - 1) % record->pages_across);
-}
-
-int64_t vbuffer_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page, int64_t line) {
-  const int64_t column = (page->page - 1) % record->pages_across;
-  const int64_t y = (page->page - 1) / record->pages_across * vbuffer_page_height + line;
-  const int64_t row = y < record->total_size / record->row_width ? record->row_width : record->total_size % record->row_width;
-  return std::clamp<int64_t>(row - column * vbuffer_page_width, 0, vbuffer_page_width);
-}
-
-void vbuffer_pointer_given(tvbufferpagerecord* page) { page->pointer_mark = page_ins + 1; }
 
 void vbuffer_settle_page(const tvbufferrecord* record, tvbufferpagerecord* page) {
+  uint8_t* memory = nullptr;
+  {
+    std::lock_guard<std::mutex> g(vbuffer_pages_lock);
+    memory = page->memory.load(std::memory_order_relaxed);
+    // A pointer given out since the last page-in is still valid: the page stays.
+    if (!memory || pointer_out(page) || !claim_page(page)) return;
+  }
+  // The claim keeps every other call off the page (vbuffer_make_resident_lines waits for it), so
+  // the page is compared without the page lock, which the other threads' page-ins need meanwhile.
+  alignas(64) uint8_t found[vbuffer_repeat_bytes];
+  const bool repeats = vbuffer_page_repeats(record, page, memory, found);
   std::lock_guard<std::mutex> g(vbuffer_pages_lock);
-  uint8_t* memory = page->memory.load(std::memory_order_relaxed);
-  // A pointer given out since the last page-in is still valid: the page stays.
-  if (!memory || pointer_out(page) || !claim_page(page)) return;
-  // Pending lines read as the pattern: filling them to find out costs more than it may save.
-  if ((page->pending_lines[0].load(std::memory_order_relaxed) | page->pending_lines[1].load(std::memory_order_relaxed)) != 0 ||
-      !leave_as_block(record, page, memory))
-    end_claim(page);
+  if (!repeats || !leave_for_block(page, memory, found)) end_claim(page);
 }
 
 namespace {
@@ -792,31 +716,30 @@ bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page) {
   return true;
 }
 
-bool vbuffer_make_resident_lines(tvbufferrecord* record, tvbufferpagerecord* page) {
+bool vbuffer_make_resident_lines(tvbufferrecord*, tvbufferpagerecord* page) {
+  // A page in memory that a writer's settle claimed is compared without the page lock: it is
+  // waited for, the lock let go meanwhile (the settle needs it to end), and then gone or back.
+  while (page->memory.load(std::memory_order_relaxed) && page->pins.load(std::memory_order_relaxed) < 0) {
+    vbuffer_pages_lock.unlock();
+    sched_yield();
+    vbuffer_pages_lock.lock();
+  }
   if (page->memory.load(std::memory_order_relaxed)) return true;
   bool over = false;
-  uint8_t* memory = take_page_memory(&over);
   const int32_t slot = page->swap_slot.load(std::memory_order_relaxed);
-  if (slot == vbuffer_slot_repeating) {
-    const uint8_t* block = page->repeat_block.load(std::memory_order_acquire);
-    for (int64_t line = 0; line < vbuffer_page_height; ++line)
-      vbuffer_fill_repeat_line(memory + line * vbuffer_page_width, block, line);
-    attach_page(page, memory, -1, over, false);
-    vbuffer_touch(page, vbuffer_take_stamp());
-  } else if (slot != -1) {
-    if (vbuffer_swap_file < 0 ||
-        vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size, slot_offset(slot)) != vbuffer_page_size) {
-      page_memory_give(memory);
-      vbuffer_note_failure(false);
-      return false;
-    }
+  if (slot != -1 && slot != vbuffer_slot_repeating) {
+    uint8_t* memory = read_slot(slot);
+    if (!memory) return false;
     read_failure_reported = false;
-    vbuffer_swap_reads.fetch_add(1, std::memory_order_relaxed);
+    make_room(&over);
     attach_page(page, memory, 0, over, false);
-  } else {
-    attach_page(page, memory, -1, over, true);
-    vbuffer_touch(page, vbuffer_take_stamp());
+    return true;
   }
+  // A never-written page and one that repeats a block: each line gets its bytes when first asked
+  // for, and a line a writer covers whole never gets them.
+  uint8_t* memory = take_page_memory(&over);
+  attach_page(page, memory, -1, over, true);
+  vbuffer_touch(page, vbuffer_take_stamp());
   return true;
 }
 
@@ -1035,6 +958,7 @@ void hand_page_over(const tvbufferrecord* source, tvbufferpagerecord* from, tvbu
   if (!memory) return;
   to->pins.store(over, std::memory_order_relaxed);
   to->pointer_mark = from->pointer_mark;
+  to->lines_checked.store(from->lines_checked.load(std::memory_order_relaxed), std::memory_order_relaxed);
   to->pending_lines[0].store(0, std::memory_order_relaxed);
   to->pending_lines[1].store(0, std::memory_order_relaxed);
   to->memory.store(memory, std::memory_order_release);
@@ -1072,19 +996,15 @@ tvbufferhandle clone_pages(tvbufferhandle handle, const std::vector<uint8_t>* gi
     vbuffer_fill_pending(source, from);
     vbuffer_pin_locked(from);  // the copy's page-in must not send the source page out
     bool over = false;
-    uint8_t* memory = take_page_memory(&over);
-    bool ok = true;
+    uint8_t* memory = nullptr;
     if (const uint8_t* from_memory = from->memory.load(std::memory_order_relaxed)) {
+      memory = take_page_memory(&over);
       std::memcpy(memory, from_memory, vbuffer_page_size);
-    } else {
-      ok = vbuffer_swap_file >= 0 &&
-           vbuffer_swap_pread(vbuffer_swap_file, memory, vbuffer_page_size, slot_offset(from_slot)) == vbuffer_page_size;
-      if (ok) vbuffer_swap_reads.fetch_add(1, std::memory_order_relaxed);
+    } else if ((memory = read_slot(from_slot))) {
+      make_room(&over);
     }
     vbuffer_unpin_locked(from);
-    if (!ok) {
-      page_memory_give(memory);
-      vbuffer_note_failure(false);
+    if (!memory) {
       vbuffer_free(copy);
       return 0;
     }
@@ -1146,16 +1066,6 @@ void vbuffer_fill_page(tvbufferhandle handle, int32_t page) {
   if (!record || !record->page_table || page < 1 || page > record->page_count) return;
   tvbufferpagerecord* p = &record->page_table[page - 1];
   if (p->memory.load(std::memory_order_relaxed)) fill_page_record(record, p);
-}
-
-void vbuffer_fill_from_record(const tvbufferrecord* record, uint8_t* destination, int64_t count) {
-  const int32_t size = record->pattern_size;
-  fill_with_pattern(record->fill_pattern, size, destination, count);
-  // A read of a never-written page gives every byte asked for: a row whose length is not a multiple
-  // of the pattern (a mask row of 5 bytes under the 4-byte default) ends with the pattern's first
-  // bytes, not with whatever the caller's memory held.
-  if (size != 1 && size != 2 && size != 4 && size != 8 && size != 16) return;
-  for (int64_t i = count / size * size; i < count; ++i) destination[i] = record->fill_pattern[i % size];
 }
 
 void vbuffer_memory_held(int64_t& used, int64_t& pinned) {

@@ -57,9 +57,19 @@ struct tvbufferpagerecord {
   std::atomic<int32_t> use_stamp;  // the use clock at the page's last use; 0 also marks the page as oldest
   std::atomic<int32_t> dirty;      // -1 the memory differs from the swap slot (or there is no slot yet), 0 clean
   // -- implementation fields --
+  // While the page is in memory: its lines from the first on that their last writer found to
+  // repeat their first 64 bytes (a page that may leave memory as a block then needs only those
+  // bytes of them compared); -1 once a pointer into the page went out, as nobody checks the bytes
+  // written through it. 0 when the page comes in. It fills the record's padding.
+  std::atomic<int32_t> lines_checked;
   tvbufferpagerecord* lru_prev;  // neighbours in the use list while the page is in memory
   tvbufferpagerecord* lru_next;
-  int32_t lru_where;     // 0 not listed, 1 in the use list, 2 among the oldest (stamp 0) pages
+  uint8_t lru_where;     // 0 not listed, 1 in the use list, 2 among the oldest (stamp 0) pages
+  // Held while a pending line of the page is given its bytes (or handed to a writer that covers it
+  // whole), so that a row writer holding only a pin and the page lock's holders never fill one line
+  // twice or over new bytes: the page's own, as threads writing rows of different pages would
+  // otherwise meet on a shared lock's word at every row.
+  std::atomic<uint8_t> fill_lock;
   int32_t listed_stamp;  // the stamp the page's place in the use list follows (use_stamp may be newer)
   // Bits 0..29: pins (> 0: never chosen for page-out, vbuffer_pin_pointer and running calls); bit
   // 30: the page came in past the memory limit, so its last unpin sends a page out; negative
@@ -72,9 +82,10 @@ struct tvbufferpagerecord {
   // not leave memory but to make room for a page-in. Read and written under the page lock; it
   // fills the record's padding, so the page table does not grow.
   uint32_t pointer_mark;
-  // Lines (bit l % 64 of word l / 64) that read as the fill pattern though the page is in memory:
-  // a page that a row writer brings in gets the pattern line by line as lines are asked for, so
-  // lines that the writer covers whole are never filled first. 0 for every other page.
+  // Lines (bit l % 64 of word l / 64) that read as they did out of memory though the page is in
+  // memory: a never-written page, or one that repeats a block, that a row call brings in gets the
+  // fill pattern or its block line by line as lines are asked for, so lines that a writer covers
+  // whole are never filled first. 0 for every other page.
   std::atomic<uint64_t> pending_lines[2];
   // The page's bytes while its slot is vbuffer_slot_repeating and it is out of memory: line l is
   // line l % 16 of this block (vbuffer_repeat_height lines of vbuffer_repeat_width bytes) repeated
@@ -92,7 +103,7 @@ struct tvbufferrecord {
   int32_t page_rows;         // ceil(rows / 128), rows = total size div row width
   int32_t pages_across;      // ceil(row width / 2048)
   int32_t row_width;         // bytes per buffer row
-  uint8_t fill_pattern[16];  // what a never-written page reads as, repeated
+  uint8_t fill_pattern[16];  // what a never-written page reads as, repeated from each row's first byte
   int32_t pattern_size;      // 1, 2, 4, 8 or 16; any other value writes nothing where the pattern is asked
   tvbufferpagerecord* page_table;
 };
@@ -211,7 +222,9 @@ int32_t vbuffer_swap_slot();
 // Pages out page (1-based) of the buffer; false when the swap write failed (the page then stays in
 // memory, dirty, and the failure is reported once) or the page was not in memory. A page whose bytes
 // within the buffer's rows and row width repeat a block goes out without a write (its slot becomes
-// vbuffer_slot_repeating).
+// vbuffer_slot_repeating). It sends the page out even when vbuffer_pointer gave a pointer into it
+// that is still valid: that pointer then points into memory the page left, and bytes written
+// through it are lost; the caller, who holds the lock exclusive, takes that on.
 bool vbuffer_page_out(tvbufferhandle handle, int32_t page);
 // True once the page is in memory.
 bool vbuffer_page_in(tvbufferhandle handle, int32_t page);
@@ -226,7 +239,10 @@ void vbuffer_fill_page(tvbufferhandle handle, int32_t page);
 
 // Copies count bytes from source to the buffer at the linear offset (y x row width + x), along the row.
 bool vbuffer_write(const void* source, int64_t count, tvbufferhandle handle, int64_t offset);
-// Copies count bytes from the buffer at the linear offset, along the row, to destination.
+// Copies count bytes from the buffer at the linear offset, along the row, to destination. A byte no
+// call wrote reads as byte x mod size of the fill pattern, x its place in its row (the pattern
+// starts at each row's first byte), whether its page was never written, is in memory or went to
+// the swap file; so do the row, span and column readers.
 bool vbuffer_read(tvbufferhandle handle, int64_t offset, void* destination, int64_t count);
 // Bytes x1..x2 (inclusive) of row y.
 bool vbuffer_write_row(int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle, const void* source);
@@ -239,13 +255,16 @@ using tvbufferspanproc = void (*)(intptr_t argument, int32_t* done, int32_t leng
 // Pieces of row y: source = caller's buffer at done, destination = the page (marked dirty).
 bool vbuffer_modify_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
                         const void* buffer, tvbufferspanproc procedure, intptr_t extra);
-// Pieces of row y: source = the page (or a piece of fill pattern), destination = caller's at done.
+// Pieces of row y: source = the page (or the piece as a page out of memory reads: its pattern or
+// block), destination = caller's at done.
 bool vbuffer_convert_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, tvbufferhandle handle,
                          void* destination, tvbufferspanproc procedure, intptr_t extra);
 
 // Pointer to the byte at the linear offset inside its page (paged in, stamped, marked dirty) and
 // the bytes from there to the end of that page's line; nil and 0 on failure. Valid until the next
-// page-in by any thread (see the lock above).
+// page-in by any thread (see the lock above): until then its page leaves memory only to make room
+// for a page that comes in (a page-in whose swap read fails sends no page out) or by an explicit
+// vbuffer_page_out.
 uint8_t* vbuffer_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left);
 // The same, and the page is pinned: it is never chosen for page-out until vbuffer_unpin_pointer
 // with the same handle and offset. The buffer must not be freed while a page is pinned.

@@ -35,46 +35,61 @@ void vbuffer_touch(tvbufferpagerecord* page, int32_t stamp);
 // Brings the page of the record in when it is not in memory, every line holding its bytes. False
 // when it could not be read back.
 bool vbuffer_make_resident(tvbufferrecord* record, tvbufferpagerecord* page);
-// The same for the row routines: a never-written page comes in with every line pending (still to
-// be filled with the pattern), and lines already pending stay so.
+// The same for the row routines: a never-written page, or one that repeats a block, comes in with
+// every line pending (still to be filled with the pattern or the block), and lines already pending
+// stay so. A page read from the swap file takes its memory before any page goes out to make room,
+// so a failed read sends no page out.
 bool vbuffer_make_resident_lines(tvbufferrecord* record, tvbufferpagerecord* page);
 // Whether line (0..127) of a page in memory is pending; filling one pending line or all of them.
 inline bool vbuffer_line_pending(const tvbufferpagerecord* page, int64_t line) {
   return (page->pending_lines[line >> 6].load(std::memory_order_acquire) >> (line & 63)) & 1;
 }
-// A line still pending gets the pattern (or, for a writer about to cover it whole, only stops
-// being pending); a line that holds its bytes is left alone. Any thread holding a pin on the page
-// or the page lock may call it: a line lock keeps the two from crossing. True when the line was
-// the page's last pending one (every line of the page has then been written or filled once).
+// A line still pending gets its block's line (vbuffer_pending_block; for a writer about to cover it
+// whole it only stops being pending); a line that holds its bytes is left alone. Any thread
+// holding a pin on the page or the page lock may call it: the page's fill lock keeps the two from
+// crossing.
+// True when the line was the page's last pending one (every line of the page has then been
+// written or filled once).
 bool vbuffer_fill_line(const tvbufferrecord* record, tvbufferpagerecord* page, int64_t line,
                        bool overwritten = false);
 void vbuffer_fill_pending(const tvbufferrecord* record, tvbufferpagerecord* page);
 // Records that a swap write or read failed (reported once, after the lock is released).
 void vbuffer_note_failure(bool write);
-// Writes the record's fill pattern over count bytes, as a read of a never-written page gives it:
-// vbuffer_fill_pattern without the lookup, and a remainder shorter than the pattern gets the
-// pattern's first bytes too.
-void vbuffer_fill_from_record(const tvbufferrecord* record, uint8_t* destination, int64_t count);
 
 // ---- Pages that repeat a block (any thread holding the store's lock shared) ----
 
 constexpr int32_t vbuffer_repeat_bytes = vbuffer_repeat_width * vbuffer_repeat_height;
-// The block a page out of memory repeats: the buffer's fill pattern made into a block (in
-// pattern_block, when write asks for it and the pattern has 1, 2, 4, 8 or 16 bytes) for a
-// never-written page, the page's own block for a page whose slot is vbuffer_slot_repeating; nil for
-// a page in memory or in the swap file. The caller holds the lock of a row of the page: that row's
-// bytes stay as the block says while the call runs, whatever other threads do to the rest of it.
-const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpagerecord* page, bool write,
-                                  uint8_t pattern_block[vbuffer_repeat_bytes]);
-// Called by a writer whose piece leaves a never-written page as its fill pattern (block, made from
-// the pattern by vbuffer_repeat_out): such a page reads as the pattern from the first byte of each
-// piece read, a page in memory from the start of each line, and the writer's bytes must read back
-// as the latter. Unless the pattern reads alike from any byte, the page, when still never written,
-// repeats the block from now on, still with no memory. False when the store keeps no more blocks
-// (the writer then brings the page in). Takes the page lock.
-bool vbuffer_pattern_to_block(const tvbufferrecord* record, tvbufferpagerecord* page, const uint8_t* block);
-// Line `line` of a page that repeats the block.
-void vbuffer_fill_repeat_line(uint8_t* memory, const uint8_t* block, int64_t line);
+// The buffer's fill pattern made into a block (each line the pattern repeated from its start, as a
+// never-written page reads), made once for a request when it first needs it.
+struct tpatternblock {
+  alignas(64) uint8_t bytes[vbuffer_repeat_bytes];
+  bool made = false;
+};
+// The block a page out of memory reads as: the page's own block for a page whose slot is
+// vbuffer_slot_repeating, the fill pattern's for a never-written page (nil when the pattern's size
+// is not 1, 2, 4, 8 or 16: such a page reads as nothing); nil for a page in memory or in the swap
+// file. The caller holds the lock of a row of the page: that row's bytes stay as the block says
+// while the call runs, whatever other threads do to the rest of it.
+const uint8_t* vbuffer_repeat_out(const tvbufferrecord* record, const tvbufferpagerecord* page, tpatternblock& pattern);
+// The block the pending lines of a page in memory read as: the block it came in from (slot
+// vbuffer_slot_repeating), else the fill pattern's; nil as above. The caller holds a pin on the
+// page or the page lock.
+const uint8_t* vbuffer_pending_block(const tvbufferrecord* record, const tvbufferpagerecord* page,
+                                     tpatternblock& pattern);
+// The store's copy of a block (vbuffer_repeat_bytes), kept for its life; nil when it keeps the most
+// it may (4096). The caller holds the page lock. vbuffer_free_blocks frees them all (the store's end).
+const uint8_t* vbuffer_keep_block(const uint8_t* block);
+void vbuffer_free_blocks();
+// Whether the buffer's bytes of a page in memory repeat a block (each line repeats its first 64
+// bytes, which are line l % 16's), those first bytes copied into block (vbuffer_repeat_bytes). A
+// pending line reads as its block's line, which repeats by itself; lines below the page's
+// lines_checked have only their first bytes compared. The bytes of a partial last row count as far
+// as the total size reaches; bytes past the buffer's row width and its total size, which hold none
+// of its pixels, do not. The caller has claimed the page (or holds the lock exclusive).
+bool vbuffer_page_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, const uint8_t* memory,
+                          uint8_t* block);
+// Bytes [from, from + n) of line `line` of a page that repeats the block, written to destination.
+void vbuffer_line_from_block(uint8_t* destination, const uint8_t* block, int64_t line, int64_t from, int64_t n);
 // Lines of page (page_row, column) of a buffer of `rows` whole rows and `part` bytes more that hold
 // bytes of the buffer: its rows there (the last page row may hold fewer) and, when the total size
 // is not a whole number of rows, the last, partial row where it reaches the page column. What a
@@ -87,13 +102,22 @@ int64_t vbuffer_page_lines(const tvbufferrecord* record, const tvbufferpagerecor
 // Bytes of the buffer in line `line` (below vbuffer_page_lines) of the page: the page column's
 // share of the row width (the last page column holds fewer), fewer still in a partial last row.
 int64_t vbuffer_line_bytes(const tvbufferrecord* record, const tvbufferpagerecord* page, int64_t line);
+// Lowers the page's lines_checked to line (a writer that checks nothing changed it), so the lines
+// from it on are compared in full again. The caller pins the page or holds the page lock.
+inline void vbuffer_lines_changed(tvbufferpagerecord* page, int64_t line) {
+  int32_t checked = page->lines_checked.load(std::memory_order_relaxed);
+  while (checked > line &&
+         !page->lines_checked.compare_exchange_weak(checked, int32_t(line), std::memory_order_relaxed)) {
+  }
+}
 // Called by a writer that has just written the last line of a page and given its pin back: when no
 // call pins the page, no pointer into it is out (vbuffer_pointer_given) and its bytes repeat a
-// block, it leaves memory without a write. Takes the page lock.
+// block, it leaves memory without a write. Takes the page lock to claim the page and to let it go,
+// and compares it in between without it.
 void vbuffer_settle_page(const tvbufferrecord* record, tvbufferpagerecord* page);
 // Records that a pointer into the page, which is in memory, goes out: it is valid until the next
-// page-in, so until then the page leaves memory only to make room for a page-in. The caller holds
-// the page lock.
+// page-in, so until then the page leaves memory only to make room for a page-in; and none of its
+// lines counts as checked while it stays in memory. The caller holds the page lock.
 void vbuffer_pointer_given(tvbufferpagerecord* page);
 
 // ---- Pins (any thread holding the store's lock shared) ----

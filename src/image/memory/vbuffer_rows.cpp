@@ -105,46 +105,58 @@ namespace {
 // hands them to a procedure that may read what it changes.
 enum class trowuse { read, overwrite, modify };
 
-// Prepares the piece of line `line` of a page for a request with the request's stamp: memory is the
-// page's line (nil for a reader of a never-written page or line, which reads as the fill pattern)
-// and pinned the page to unpin after the copy. A writer's page is brought in and marked dirty; a
-// line that still reads as the pattern gets it before a writer touches it, unless an overwrite
-// covers the whole line. A page in memory whose line holds its bytes is pinned without the page
-// lock. completed is set when the piece's line was the page's last pending one. False when the page
-// could not be read back.
+// Where a piece of a row is: the page's line (memory, and pinned, the page to unpin after the
+// copy), or, for a reader of a line that reads as a block (a pending line), that block (nil for a
+// never-written page whose pattern writes nothing, which reads as nothing).
+struct tpiece {
+  uint8_t* memory = nullptr;
+  tvbufferpagerecord* pinned = nullptr;
+  const uint8_t* block = nullptr;
+  bool completed = false;  // the piece's line was the page's last pending one
+};
+
+// Prepares the piece of line `line` of a page for a request with the request's stamp. A writer's
+// page is brought in and marked dirty; a line that still reads as its block gets it before a
+// writer touches it, unless an overwrite covers the whole line. A page in memory whose line holds
+// its bytes is pinned without the page lock. False when the page could not be read back.
 bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t line, int64_t n, trowuse use,
-                   int32_t stamp, uint8_t*& memory, tvbufferpagerecord*& pinned, bool& completed) {
+                   int32_t stamp, tpatternblock& pattern, tpiece& p) {
   const bool write = use != trowuse::read;
   if (uint8_t* m = vbuffer_try_pin(page)) {
     const bool pending = vbuffer_line_pending(page, line);
     if (!pending || write) {
-      // A writer's pending line gets its pattern under the page's own line lock, not the page lock
+      // A writer's pending line gets its block under the page's own fill lock, not the page lock
       // that every thread's page-ins share: workers writing fresh rows of one buffer side by side
       // then never queue there.
-      if (pending) completed = vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
-      memory = m + line * vbuffer_page_width;
-      pinned = page;
+      if (pending) p.completed = vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
+      p.memory = m + line * vbuffer_page_width;
+      p.pinned = page;
       if (write && page->dirty.load(std::memory_order_relaxed) != -1) page->dirty.store(-1, std::memory_order_relaxed);
       page->use_stamp.store(stamp, std::memory_order_relaxed);
       return true;
     }
+    p.block = vbuffer_pending_block(record, page, pattern);  // while the pin keeps the page's slot
     vbuffer_unpin(page);
     page->use_stamp.store(stamp, std::memory_order_relaxed);
     return true;
-  } else if (!write && !page->memory.load(std::memory_order_acquire) &&
-             page->swap_slot.load(std::memory_order_relaxed) == -1) {
-    page->use_stamp.store(stamp, std::memory_order_relaxed);  // never written: the pattern
-    return true;
   }
   std::lock_guard<std::mutex> g(vbuffer_pages_lock);
+  // A reader of a page that went out of memory as a block meanwhile, or of a never-written one,
+  // reads it as it is.
+  if (!write && (p.block = vbuffer_repeat_out(record, page, pattern))) {
+    vbuffer_touch(page, stamp);
+    return true;
+  }
   if (write || page->memory.load(std::memory_order_relaxed) || page->swap_slot.load(std::memory_order_relaxed) != -1) {
     if (!vbuffer_make_resident_lines(record, page)) return false;
     const bool pending = vbuffer_line_pending(page, line);
-    if (pending && write) completed = vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
+    if (pending && write) p.completed = vbuffer_fill_line(record, page, line, use == trowuse::overwrite && n == vbuffer_page_width);
     if (write || !pending) {
-      memory = page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width;
-      pinned = page;
+      p.memory = page->memory.load(std::memory_order_relaxed) + line * vbuffer_page_width;
+      p.pinned = page;
       vbuffer_pin_locked(page);
+    } else {
+      p.block = vbuffer_pending_block(record, page, pattern);
     }
     if (write) page->dirty.store(-1, std::memory_order_relaxed);
   }
@@ -152,16 +164,11 @@ bool prepare_piece(tvbufferrecord* record, tvbufferpagerecord* page, int64_t lin
   return true;
 }
 
-// Walks a request of length bytes along row y from byte x, holding the row's lock, and calls
-// piece(memory, length, exists) for every piece, existing or not, so byte-range callers can
-// advance their position (memory is nil for a piece past the last page column and for a reader's
-// piece that reads as the fill pattern). False for a row beyond the page rows or a page that could
-// not be read back. The caller holds the store's lock shared.
 // The piece of line `line` of a page the thread's hold keeps: as prepare_piece does with a page it
 // could pin, without the pin, and without reading the page's pending lines and dirty mark once the
 // hold knows them to stay as they are.
 void held_piece(const tvbufferrecord* record, tvbufferheld& held, int64_t line, int64_t n, trowuse use,
-                int32_t stamp, uint8_t*& memory) {
+                int32_t stamp, tpatternblock& pattern, tpiece& p) {
   tvbufferpagerecord* page = held.page;
   const bool write = use != trowuse::read;
   bool pending = false;
@@ -171,7 +178,10 @@ void held_piece(const tvbufferrecord* record, tvbufferheld& held, int64_t line, 
     held.whole = (page->pending_lines[0].load(std::memory_order_acquire) |
                   page->pending_lines[1].load(std::memory_order_acquire)) == 0;
   }
-  if (!pending || write) memory = held.memory + line * vbuffer_page_width;
+  if (!pending || write)
+    p.memory = held.memory + line * vbuffer_page_width;
+  else
+    p.block = vbuffer_pending_block(record, page, pattern);
   if (write && !held.dirty) {
     page->dirty.store(-1, std::memory_order_relaxed);
     held.dirty = true;
@@ -183,6 +193,13 @@ void held_piece(const tvbufferrecord* record, tvbufferheld& held, int64_t line, 
 // run no procedure of the caller's (one that took the lock exclusive would give the hold's pins
 // back while its piece is in use).
 enum class trowkeep { per_call, hold };
+
+// The caller's memory of a plain copy (a write's source, a read's destination), for the whole
+// request: the walk copies straight between it and a block where a page line is not at hand.
+struct tplain {
+  const uint8_t* source = nullptr;
+  uint8_t* destination = nullptr;
+};
 
 // A piece copied by the C library's copy: inlined, the compiler turns a copy it knows to be at most
 // a page line long into a string move, several times slower on lines that are not in the cache.
@@ -196,23 +213,34 @@ __attribute__((noinline)) void copy_piece(uint8_t* to, const uint8_t* from, int6
   std::memcpy(to, from, static_cast<size_t>(n));
 }
 
-// Whether the buffer's bytes of line `line` of a page repeat its first 64: the line a writer leaves
-// as the last of its page, before the page is asked to leave memory as a repeated block.
-bool line_repeats(const tvbufferrecord* record, const tvbufferpagerecord* page, int64_t line, const uint8_t* memory) {
-  const int64_t width = vbuffer_line_bytes(record, page, line);
-  return width <= vbuffer_repeat_width ||
-         std::memcmp(memory, memory + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) == 0;
+// After a writer's piece of line `line` (memory: the line, width: the buffer's bytes in it; the
+// writer still pins or holds the page), while the line is at hand: the page's lines_checked passes
+// the line when it was the next one and the line repeats its first 64 bytes, and goes back to it
+// when it had passed it and the line no longer does. last: the line is the last the page holds, or
+// was its last pending one. True when the page may now be one block: last, and the line repeats.
+bool line_written(tvbufferpagerecord* page, int64_t line, const uint8_t* memory, int64_t width, bool last) {
+  int32_t checked = page->lines_checked.load(std::memory_order_relaxed);
+  if (!last && checked < line) return false;
+  const bool repeats =
+      width <= vbuffer_repeat_width ||
+      std::memcmp(memory, memory + vbuffer_repeat_width, static_cast<size_t>(width - vbuffer_repeat_width)) == 0;
+  if (checked == line && repeats)
+    page->lines_checked.compare_exchange_strong(checked, int32_t(line + 1), std::memory_order_relaxed);
+  else if (checked > line && !repeats)
+    vbuffer_lines_changed(page, line);
+  return last && repeats;
 }
 
-// Whether bytes [from, from + n) of page line `line` are as the block has them.
-bool line_keeps_block(const uint8_t* memory, int64_t line, int64_t from, int64_t n, const uint8_t* block) {
-  alignas(64) uint8_t reference[vbuffer_page_width];
-  vbuffer_fill_repeat_line(reference, block, line);
-  return std::memcmp(memory + from, reference + from, static_cast<size_t>(n)) == 0;
-}
-
+// Walks a request of length bytes along row y from byte x, holding the row's lock, and calls
+// piece(memory, at, n, exists) for every piece of n bytes, at bytes into the request, existing or
+// not (memory is nil for a piece past the last page column and for a reader's piece of a page whose
+// pattern writes nothing). A plain copy's pieces of a page out of memory (and a reader's of a line
+// that reads as a block) go between the block and the caller's memory without piece. False for a
+// row beyond the page rows or a page that could not be read back. The caller holds the store's lock
+// shared.
 template <class F>
-bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, trowuse use, trowkeep keep, F&& piece) {
+bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, trowuse use, trowkeep keep, tplain plain,
+               F&& piece) {
   if (y < 0 || y / vbuffer_page_height >= record->page_rows) return false;
   const int64_t line = y % vbuffer_page_height;
   const int64_t first_page = (y / vbuffer_page_height) * record->pages_across;
@@ -231,68 +259,88 @@ bool along_row(tvbufferrecord* record, int64_t y, int64_t x, int64_t length, tro
   const auto last_line = [&](int64_t at_column) {
     return line == vbuffer_page_height - 1 || line == vbuffer_lines_held(rows, part, page_row, at_column) - 1;
   };
-  // The line of a page out of memory that repeats a block: read from, or worked out on, here.
+  // The buffer's bytes of the row in a page column (as vbuffer_line_bytes has them).
+  const int64_t row_bytes = y < rows ? record->row_width : part;
+  const auto line_width = [&](int64_t at_column) {
+    return std::clamp<int64_t>(row_bytes - at_column * vbuffer_page_width, 0, vbuffer_page_width);
+  };
+  // A piece of a block's line (read from, or worked out on) and the same piece as the block has it.
   alignas(64) uint8_t block_line[vbuffer_page_width];
-  alignas(64) uint8_t pattern_block[vbuffer_repeat_bytes];
-  for (; length > 0; ++column, inside = 0) {
-    const int64_t n = std::min<int64_t>(vbuffer_page_width - inside, length);
+  alignas(64) uint8_t reference[vbuffer_page_width];
+  tpatternblock pattern;
+  for (int64_t at = 0; length > 0; ++column, inside = 0) {
+    const int64_t n = std::min<int64_t>(vbuffer_page_width - inside, length), piece_at = at;
     length -= n;
+    at += n;
     if (column >= record->pages_across) {
-      piece(nullptr, n, false);
+      piece(nullptr, piece_at, n, false);
       continue;
     }
-    uint8_t* memory = nullptr;
-    tvbufferpagerecord* pinned = nullptr;
-    bool completed = false;
+    // A reader's piece of a line that reads as a block.
+    const auto read_block = [&](const uint8_t* block) {
+      if (plain.destination) {
+        vbuffer_line_from_block(plain.destination + piece_at, block, line, inside, n);
+        return;
+      }
+      vbuffer_line_from_block(block_line + inside, block, line, inside, n);
+      piece(block_line + inside, piece_at, n, true);
+    };
+    tpiece p;
     tvbufferpagerecord* page = &record->page_table[first_page + column];
     tvbufferheld* held = keep == trowkeep::hold ? vbuffer_held(page) : nullptr;
-    const uint8_t* block = held ? nullptr : vbuffer_repeat_out(record, page, write, pattern_block);
+    const uint8_t* block = held ? nullptr : vbuffer_repeat_out(record, page, pattern);
     if (held) {
-      held_piece(record, *held, line, n, use, stamp, memory);
+      held_piece(record, *held, line, n, use, stamp, pattern, p);
     } else if (block && !write) {
-      vbuffer_fill_repeat_line(block_line, block, line);
       page->use_stamp.store(stamp, std::memory_order_relaxed);
-      piece(block_line + inside, n, true);
+      read_block(block);
       continue;
     } else if (block) {
-      // The piece is worked out on a line of the page's block first: one that leaves the line as it
-      // was brings nothing in (a background written again, an empty composite rendered again). A
-      // never-written page then repeats its pattern's block, as a page brought in would hold it.
-      vbuffer_fill_repeat_line(block_line, block, line);
-      piece(block_line + inside, n, true);
-      if (line_keeps_block(block_line, line, inside, n, block) &&
-          (block != pattern_block || vbuffer_pattern_to_block(record, page, block))) {
+      // The piece is worked out against the page's block first: one that leaves the line as it was
+      // brings nothing in (a background written again, an empty composite rendered again). A
+      // plain copy is compared as it is; a procedure works on a line of the block.
+      vbuffer_line_from_block(reference + inside, block, line, inside, n);
+      const uint8_t* bytes = plain.source ? plain.source + piece_at : block_line + inside;
+      if (!plain.source) {
+        std::memcpy(block_line + inside, reference + inside, static_cast<size_t>(n));
+        piece(block_line + inside, piece_at, n, true);
+      }
+      if (std::memcmp(bytes, reference + inside, static_cast<size_t>(n)) == 0) {
         page->use_stamp.store(stamp, std::memory_order_relaxed);
         continue;
       }
-      if (!prepare_piece(record, page, line, n, trowuse::overwrite, stamp, memory, pinned, completed)) return false;
-      copy_piece(memory + inside, block_line + inside, n);
-      const bool settle = (last_line(column) || completed) && line_repeats(record, page, line, memory);
-      vbuffer_unpin(pinned);
+      if (!prepare_piece(record, page, line, n, trowuse::overwrite, stamp, pattern, p)) return false;
+      copy_piece(p.memory + inside, bytes, n);
+      const bool settle = line_written(page, line, p.memory, line_width(column), last_line(column) || p.completed);
+      vbuffer_unpin(p.pinned);
       if (settle) vbuffer_settle_page(record, page);
       continue;
     } else {
-      if (!prepare_piece(record, page, line, n, use, stamp, memory, pinned, completed)) return false;
+      if (!prepare_piece(record, page, line, n, use, stamp, pattern, p)) return false;
       // The page stays pinned, the hold's now, for the band's next rows.
-      if (pinned && keep == trowkeep::hold && vbuffer_hold_keep(pinned, pinned->memory.load(std::memory_order_relaxed)))
-        pinned = nullptr;
+      if (p.pinned && keep == trowkeep::hold && vbuffer_hold_keep(p.pinned, p.pinned->memory.load(std::memory_order_relaxed)))
+        p.pinned = nullptr;
     }
-    piece(memory ? memory + inside : nullptr, n, true);
-    if (memory && line + 1 < vbuffer_page_height) {
+    if (!p.memory && p.block) {
+      read_block(p.block);
+      continue;
+    }
+    piece(p.memory ? p.memory + inside : nullptr, piece_at, n, true);
+    if (p.memory && line + 1 < vbuffer_page_height) {
       // The same bytes of the row below, the page's next line, are on their way by the time a walk
       // down the image comes to them; and the unpin below, a lock instruction that waits for this
       // piece's stores, no longer waits for lines still coming from memory.
-      const uint8_t* next = memory + inside + vbuffer_page_width;
+      const uint8_t* next = p.memory + inside + vbuffer_page_width;
       for (int64_t k = 0; k < n; k += 64) {
         if (use == trowuse::read) __builtin_prefetch(next + k, 0);
         else __builtin_prefetch(next + k, 1);
       }
     }
-    if (pinned) {
-      const bool settle = write && (last_line(column) || completed) && line_repeats(record, pinned, line, memory);
-      vbuffer_unpin(pinned);
-      if (settle) vbuffer_settle_page(record, pinned);
-    }
+    // A held page stays pinned: it cannot leave memory until the hold gives it back.
+    const bool settle =
+        write && line_written(page, line, p.memory, line_width(column), last_line(column) || p.completed) && p.pinned;
+    if (p.pinned) vbuffer_unpin(p.pinned);
+    if (settle) vbuffer_settle_page(record, page);
   }
   return true;
 }
@@ -304,25 +352,21 @@ inline void split_offset(const tvbufferrecord* record, int64_t offset, int64_t& 
 }
 
 bool write_bytes(tvbufferrecord* record, int64_t y, int64_t x, const uint8_t* source, int64_t count) {
-  return along_row(record, y, x, count, trowuse::overwrite, trowkeep::hold, [&](uint8_t* memory, int64_t n, bool exists) {
-    if (exists) copy_piece(memory, source, n);
-    source += n;
-  });
+  return along_row(record, y, x, count, trowuse::overwrite, trowkeep::hold, tplain{source, nullptr},
+                   [&](uint8_t* memory, int64_t at, int64_t n, bool exists) {
+                     if (exists) copy_piece(memory, source + at, n);
+                   });
 }
 
 bool read_bytes(tvbufferrecord* record, int64_t y, int64_t x, uint8_t* destination, int64_t count) {
-  return along_row(record, y, x, count, trowuse::read, trowkeep::hold, [&](uint8_t* memory, int64_t n, bool exists) {
-    if (exists) {
-      if (memory)
-        copy_piece(destination, memory, n);
-      else
-        vbuffer_fill_from_record(record, destination, n);
-    }
-    destination += n;
-  });
+  return along_row(record, y, x, count, trowuse::read, trowkeep::hold, tplain{nullptr, destination},
+                   [&](uint8_t* memory, int64_t at, int64_t n, bool) {
+                     if (memory) copy_piece(destination + at, memory, n);
+                   });
 }
 
-// A piece of fill pattern handed to a conversion procedure in place of a never-written page.
+// Handed to a conversion procedure, as it is, for a piece of a never-written page whose pattern
+// writes nothing (a size other than 1, 2, 4, 8 or 16).
 thread_local uint8_t pattern_piece[vbuffer_page_width];
 
 uint8_t* page_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left, bool pin) {
@@ -384,6 +428,7 @@ bool column(bool write, tvbufferhandle handle, int64_t offset, uint8_t* memory, 
       vbuffer_pin_locked(page);
       base = page->memory.load(std::memory_order_relaxed) + inside;
     }
+    const int64_t first_line = line;
     for (; i < count && line < vbuffer_page_height; ++i, ++line) {
       trowlock row(record, page_row * vbuffer_page_height + line, write);
       uint8_t* p = base + line * vbuffer_page_width;
@@ -392,6 +437,9 @@ bool column(bool write, tvbufferhandle handle, int64_t offset, uint8_t* memory, 
       else
         std::memcpy(memory + int64_t(i) * E, p, E);
     }
+    // Its elements are nobody's to check: lowered once they are written, while the pin keeps the
+    // page from a writer's settle, so no line counts as checked past them.
+    if (write) vbuffer_lines_changed(page, first_line);
     vbuffer_unpin(page);
   }
   return true;
@@ -442,9 +490,10 @@ bool span_row(trowuse use, intptr_t argument, int32_t x1, int32_t y, int32_t x2,
   if (!record || !procedure) return false;
   const uint8_t* source = static_cast<const uint8_t*>(buffer);
   int32_t done = 0;
-  return along_row(record, y, x1, int64_t(x2) - x1 + 1, use, trowkeep::per_call, [&](uint8_t* memory, int64_t n, bool exists) {
-    if (exists) procedure(argument, &done, static_cast<int32_t>(n), extra, source + done, memory);
-  });
+  return along_row(record, y, x1, int64_t(x2) - x1 + 1, use, trowkeep::per_call, tplain{},
+                   [&](uint8_t* memory, int64_t, int64_t n, bool exists) {
+                     if (exists) procedure(argument, &done, static_cast<int32_t>(n), extra, source + done, memory);
+                   });
 }
 
 }  // namespace
@@ -466,15 +515,10 @@ bool vbuffer_convert_row(intptr_t argument, int32_t x1, int32_t y, int32_t x2, t
   if (!record || !procedure) return false;
   uint8_t* target = static_cast<uint8_t*>(destination);
   int32_t done = 0;
-  return along_row(record, y, x1, int64_t(x2) - x1 + 1, trowuse::read, trowkeep::per_call, [&](uint8_t* memory, int64_t n, bool exists) {
-    if (!exists) return;
-    const uint8_t* piece = memory;
-    if (!piece) {
-      vbuffer_fill_from_record(record, pattern_piece, n);
-      piece = pattern_piece;
-    }
-    procedure(argument, &done, static_cast<int32_t>(n), extra, piece, target + done);
-  });
+  return along_row(record, y, x1, int64_t(x2) - x1 + 1, trowuse::read, trowkeep::per_call, tplain{},
+                   [&](uint8_t* memory, int64_t, int64_t n, bool exists) {
+                     if (exists) procedure(argument, &done, static_cast<int32_t>(n), extra, memory ? memory : pattern_piece, target + done);
+                   });
 }
 
 uint8_t* vbuffer_pointer(tvbufferhandle handle, int64_t offset, int32_t* bytes_left) {

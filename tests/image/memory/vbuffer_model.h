@@ -6,11 +6,8 @@
 // shrunk.
 //
 // What the copy holds is what a reader must get back: every byte written, and the fill pattern
-// (from the start of each page line, as a page in memory holds it) where nothing was written. A
-// line whose bytes were never written may read, as the store promises for such pages, as the
-// pattern from the first byte of each piece read instead (the two differ only for a piece that
-// starts inside a pattern repetition); the copy knows which bytes those are (`written`): none when
-// the buffer starts, none of a page handed to a copy, every byte written since.
+// from the start of each row where nothing was written (a page in memory, one still to be filled
+// and one never written alike).
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -28,14 +25,14 @@ enum tkind : uint8_t {
   op_alloc, op_free, op_fill, op_checker, op_pixel, op_write, op_read, op_write_row, op_read_row,
   op_write_column, op_read_column, op_modify, op_convert, op_produce, op_clone, op_clone_given,
   op_page_out, op_swapout, op_mark_oldest, op_hold_begin, op_hold_end, op_hold_pause, op_pointer,
-  op_pin, op_pin_write, op_unpin, op_blocks, op_copy, op_kinds
+  op_pin, op_pin_write, op_unpin, op_blocks, op_copy, op_edges, op_kinds
 };
 
 inline const char* const kind_names[op_kinds] = {
     "alloc", "free", "fill", "checker", "pixel", "write", "read", "write_row", "read_row",
     "write_column", "read_column", "modify_row", "convert_row", "produce_row", "clone",
     "clone_handing_over", "page_out", "swapout_oldest", "mark_oldest", "hold_begin", "hold_end",
-    "hold_pause", "pointer", "pin_pointer", "write_through_pin", "unpin_pointer", "blocks", "copy"};
+    "hold_pause", "pointer", "pin_pointer", "write_through_pin", "unpin_pointer", "blocks", "copy", "edges"};
 
 struct top {
   tkind kind;
@@ -72,7 +69,6 @@ struct tbuffer {
   int32_t pixel = 1, pattern_size = 1, across = 0;
   uint8_t pattern[16] = {};
   std::vector<uint8_t> bytes;  // the plain copy, total bytes
-  std::vector<uint8_t> written;  // per byte: written since the buffer began (or its page was handed over)
   int32_t page_count = 0;
   std::vector<tpin> pins;
   int64_t row_count() const { return rows + (last > 0); }
@@ -81,6 +77,7 @@ struct tbuffer {
     return int32_t(y / vbuffer_page_height * across + x / vbuffer_page_width);
   }
   uint8_t* at(int64_t y, int64_t x) { return bytes.data() + y * width + x; }
+  const uint8_t* at(int64_t y, int64_t x) const { return bytes.data() + y * width + x; }
   uint8_t pattern_at(int64_t x) const { return pattern[x % pattern_size]; }
 };
 
@@ -199,29 +196,14 @@ class tmodel {
       }
   }
 
-  // What a read of n bytes from byte x of row y gave against the copy: written bytes as written,
-  // the others of each piece (a piece ends at a page column) the pattern either from the line's
-  // start or from the piece's first byte.
+  // What a read of n bytes from byte x of row y gave against the copy.
   void compare_read(const tbuffer& b, const uint8_t* got, int64_t y, int64_t x, int64_t n, int32_t s, const char* what) {
-    for (int64_t i = 0; i < n && failure.empty();) {
-      const int64_t piece = std::min(n - i, vbuffer_page_width - (x + i) % vbuffer_page_width);
-      const size_t at = size_t(y * b.width + x + i);
-      bool from_piece = true;
-      for (int64_t k = 0; k < piece; ++k)
-        if (!b.written[at + size_t(k)] && got[i + k] != b.pattern[k % b.pattern_size]) from_piece = false;
-      std::vector<uint8_t> want(b.bytes.begin() + std::ptrdiff_t(at), b.bytes.begin() + std::ptrdiff_t(at) + piece);
-      if (from_piece)
-        for (int64_t k = 0; k < piece; ++k)
-          if (!b.written[at + size_t(k)]) want[size_t(k)] = b.pattern[k % b.pattern_size];
-      compare(got + i, want.data(), y, x + i, piece, s, what);
-      i += piece;
-    }
+    compare(got, b.at(y, x), y, x, n, s, what);
   }
 
   // The copy takes n bytes at byte x of row y.
   void put(tbuffer& b, int64_t y, int64_t x, const uint8_t* data, int64_t n) {
     std::memcpy(b.at(y, x), data, size_t(n));
-    std::memset(b.written.data() + y * b.width + x, 1, size_t(n));
     last_[0] = &b - slots_, last_[1] = y, last_[2] = x, last_[3] = n;
   }
 
@@ -274,7 +256,6 @@ class tmodel {
     b.across = (b.width + vbuffer_page_width - 1) / vbuffer_page_width;
     b.bytes.resize(size_t(b.total));
     for (int64_t i = 0; i < b.total; ++i) b.bytes[size_t(i)] = b.pattern_at(i % b.width);
-    b.written.assign(size_t(b.total), 0);
     b.page_count = vbuffer_table[b.handle]->page_count;
     say("b%d: %d x %lld rows + %lld bytes (total %lld), pixel %d, pattern of %d%s", s, b.width, (long long)b.rows,
         (long long)part, (long long)b.total, b.pixel, b.pattern_size, one_byte ? " (one byte)" : "");
@@ -424,6 +405,7 @@ class tmodel {
       }
       case op_blocks: blocks(d, b); break;
       case op_copy: copy(d, s, b); break;
+      case op_edges: edges(d, b); break;
       default: break;
     }
   }
@@ -528,7 +510,7 @@ class tmodel {
       const int64_t row0 = int64_t(p) / b.across * vbuffer_page_height, x0 = int64_t(p) % b.across * vbuffer_page_width;
       for (int64_t y = row0; y < std::min(row0 + vbuffer_page_height, b.row_count()); ++y)
         for (int64_t x = x0; x < std::min(x0 + vbuffer_page_width, b.row_bytes(y)); ++x)
-          *b.at(y, x) = b.pattern_at(x), b.written[size_t(y * b.width + x)] = 0;
+          *b.at(y, x) = b.pattern_at(x);
     }
   }
 
@@ -560,7 +542,8 @@ class tmodel {
 
   // A page pointer used as the header allows: under the store's lock held exclusive, bytes
   // written through it before and after calls that bring no page in (row calls on its own page,
-  // which it brought in, and pins given back).
+  // which it brought in, pins given back, marks of the oldest pages and page-outs idle or forced,
+  // which must all pass its page by). After each, its page must still be where it points.
   void pointer(tdraw& d, int32_t s, tbuffer& b) {
     const int64_t y = d.below(b.row_count()), x = d.below(b.row_bytes(y));
     const int32_t page = b.page_of(y, x);
@@ -573,14 +556,16 @@ class tmodel {
     const int64_t room = std::min<int64_t>(left, room_row);
     const auto through = [&]() {
       const int64_t n = d.in(1, std::min<int64_t>(room, 64));
-      for (int64_t i = 0; i < n; ++i) p[i] = *b.at(y, x + i) = uint8_t(d.next()), b.written[size_t(y * b.width + x + i)] = 1;
+      for (int64_t i = 0; i < n; ++i) p[i] = *b.at(y, x + i) = uint8_t(d.next());
       say(" %lld bytes through it;", (long long)n);
     };
     through();
     const int64_t first = y / vbuffer_page_height * vbuffer_page_height, c0 = x / vbuffer_page_width * vbuffer_page_width;
     const int64_t end = std::min(first + vbuffer_page_height, b.row_count());
-    for (int64_t k = d.below(4); k > 0 && failure.empty(); --k) {
-      const int64_t what = d.below(4);
+    const tvbufferpagerecord& record = vbuffer_table[b.handle]->page_table[page];
+    const uint8_t* const page_memory = p - (y % vbuffer_page_height * vbuffer_page_width + x % vbuffer_page_width);
+    for (int64_t k = d.below(5); k > 0 && failure.empty(); --k) {
+      const int64_t what = d.below(6);
       if (what == 0 || what == 1) {
         // Its page's rows as they are (all of them, or the last), the last one last: a page of one
         // value is then complete.
@@ -595,10 +580,23 @@ class tmodel {
       } else if (what == 2) {
         const int64_t r = d.in(first, end - 1), stop = std::min<int64_t>(c0 + vbuffer_page_width, b.row_bytes(r));
         if (stop > c0) say(" read row %lld;", (long long)r), read_back(b, s, d.below(3), r, c0, stop - c0);
-      } else {
+      } else if (what == 3) {
         say(" a pin given back;");
         pin_op(d, true);
+      } else if (what == 4) {
+        // The pages of its buffer, or of another one, marked oldest and sent out idly until none
+        // is left to go: its page is marked too, and stays.
+        const tbuffer& o = d.one_in(2) ? b : slots_[d.below(slot_count)];
+        if (o.handle != 0) vbuffer_mark_oldest(o.handle);
+        int32_t out = 0;
+        while (out < 64 && vbuffer_swapout_oldest(false)) ++out;
+        say(" b%d marked oldest, %d idle page-outs;", int32_t(&o - slots_), out);
+      } else {
+        const int64_t n = d.in(1, 8);
+        for (int64_t i = 0; i < n; ++i) vbuffer_swapout_oldest(true);
+        say(" %lld page-outs;", (long long)n);
       }
+      if (record.memory.load() != page_memory) return fail("the page of a pointer still valid left memory");
     }
     if (failure.empty()) through();
   }
@@ -621,7 +619,48 @@ class tmodel {
     }
     const int64_t n = d.in(1, std::min<int64_t>(std::min<int64_t>(pin.left, b.row_bytes(y) - x), 64));
     say("b%d row %lld bytes %lld..%lld", s, (long long)y, (long long)x, (long long)(x + n - 1));
-    for (int64_t k = 0; k < n; ++k) pin.at[k] = *b.at(y, x + k) = uint8_t(d.next()), b.written[size_t(pin.offset + k)] = 1;
+    for (int64_t k = 0; k < n; ++k) pin.at[k] = *b.at(y, x + k) = uint8_t(d.next());
+  }
+
+  // A page painted one colour row by row, but for one byte of another colour at the first or the
+  // last byte of one of its lines (within the row width), written in that pass or after it (by a
+  // row writer, a column or a page pointer) while the page, not complete yet, stays in memory with
+  // the lines above counted as checked; then the page is completed by its last row, or sent out. A
+  // check of the page as one block that missed that byte would keep the page as a block without it.
+  void edges(tdraw& d, tbuffer& b) {
+    const int32_t page = int32_t(d.below(b.page_count));
+    const int64_t first = int64_t(page) / b.across * vbuffer_page_height, c0 = int64_t(page) % b.across * vbuffer_page_width;
+    const int64_t end = std::min(first + vbuffer_page_height, b.row_count());
+    const int64_t r = d.in(first, std::max(first, end - 2)), stop = std::min<int64_t>(c0 + vbuffer_page_width, b.row_bytes(r));
+    if (stop <= c0) return say("(page %d holds nothing of row %lld)", page + 1, (long long)r);
+    uint8_t c[16];
+    colour(d, b, c);
+    const int64_t x = d.one_in(2) ? c0 : stop - 1, how = d.below(4), after = d.below(4);
+    const uint8_t other = uint8_t(c[x % b.pixel] ^ uint8_t(d.in(1, 255)));
+    const bool out = d.one_in(2);
+    static const char* const ways[] = {"in the pass", "by a row writer", "by a column", "through a pointer"};
+    say("page %d colour %d.., byte %lld of row %lld %d %s, writer %lld, %s", page + 1, c[0], (long long)x, (long long)r,
+        other, ways[after], (long long)how, out ? "sent out" : "completed");
+    const auto shade = [&](int64_t y, int64_t at) { return after == 0 && y == r && at == x ? other : c[at % b.pixel]; };
+    paint(b, how, first, end - 2, c0, c0 + vbuffer_page_width, shade);
+    if (failure.empty() && after == 1) write_run(b, d.below(4), r, x, &other, 1);
+    if (failure.empty() && after == 2) {
+      if (!vbuffer_write_column8(&other, 1, b.handle, r * b.width + x)) return fail("the column call refused");
+      put(b, r, x, &other, 1);
+    }
+    if (failure.empty() && after == 3) {
+      tvbufferlock g;
+      int32_t left = 0;
+      uint8_t* p = vbuffer_pointer(b.handle, r * b.width + x, &left);
+      if (!p) return fail("vbuffer_pointer refused");
+      *p = other;
+      put(b, r, x, &other, 1);
+    }
+    if (failure.empty()) paint(b, how, end - 1, end - 1, c0, c0 + vbuffer_page_width, shade);
+    if (out && failure.empty()) {
+      tvbufferlock g;
+      vbuffer_page_out(b.handle, page + 1);
+    }
   }
 
   // Colours never used before, each over the buffer's first page, which is then paged out: enough
@@ -652,7 +691,7 @@ inline tweights usual_weights() {
       {op_write_row, 4}, {op_read_row, 3}, {op_write_column, 4}, {op_read_column, 3}, {op_modify, 3},
       {op_convert, 2}, {op_produce, 2}, {op_clone, 2}, {op_clone_given, 2}, {op_page_out, 6}, {op_swapout, 2},
       {op_mark_oldest, 1}, {op_hold_begin, 2}, {op_hold_end, 2}, {op_hold_pause, 1}, {op_pointer, 4}, {op_pin, 2},
-      {op_pin_write, 2}, {op_unpin, 2}, {op_blocks, 1}, {op_copy, 3}};
+      {op_pin_write, 2}, {op_unpin, 2}, {op_blocks, 1}, {op_copy, 3}, {op_edges, 4}};
   for (const auto& [kind, weight] : table) w[kind] = weight;
   return w;
 }

@@ -213,16 +213,15 @@ TEST_F(RepeatingPages, APagePointerStaysValidWhenARowWriteCompletesAPageOfOneVal
 }
 
 TEST_F(RepeatingPages, ThePatternWrittenIntoANeverWrittenPageReadsBackFromAnyByte) {
-  // A never-written page reads as its pattern from the first byte of each piece read; bytes
-  // written into it read back as written, also when they are the pattern as a page holds it (from
-  // each line's start) and so bring nothing in. A pattern of one repeated byte reads alike from
-  // anywhere, and its page stays never written.
+  // A never-written page reads as its pattern from the start of each row, as a page in memory holds
+  // it: bytes written into it that are that pattern change nothing, bring nothing in and leave the
+  // page never written, and read back as written from any byte, a pattern of one repeated byte
+  // as well as one of four.
   struct tcase {
     const char* name;
     uint8_t pattern[4];
-    int32_t slot;  // the page's swap slot afterwards
   };
-  for (const tcase c : {tcase{"four bytes", {1, 2, 3, 4}, vbuffer_slot_repeating}, tcase{"one byte", {9, 9, 9, 9}, -1}}) {
+  for (const tcase c : {tcase{"four bytes", {1, 2, 3, 4}}, tcase{"one byte", {9, 9, 9, 9}}}) {
     SCOPED_TRACE(c.name);
     tvbufferhandle h = 0;
     ASSERT_TRUE(vbuffer_alloc(h, 300 * 300, 300));
@@ -233,7 +232,7 @@ TEST_F(RepeatingPages, ThePatternWrittenIntoANeverWrittenPageReadsBackFromAnyByt
     ASSERT_TRUE(vbuffer_read(h, 300 * 5 + 1, back, 3));
     EXPECT_EQ(std::vector<uint8_t>(back, back + 3), std::vector<uint8_t>(bytes, bytes + 3));
     EXPECT_EQ(vbuffer_memory_used, 0);
-    EXPECT_EQ(page_of(h, 1).swap_slot, c.slot);
+    EXPECT_EQ(page_of(h, 1).swap_slot, -1);
     // Unwritten bytes of the page read as it holds them, and a copy of it too.
     ASSERT_TRUE(vbuffer_read(h, 300 * 7 + 2, back, 2));
     EXPECT_EQ(std::vector<uint8_t>(back, back + 2), std::vector<uint8_t>(c.pattern + 2, c.pattern + 4));

@@ -433,6 +433,51 @@ TEST_F(Paging, AFailedSwapReadFailsTheRequestAndKeepsTheSlot) {
   EXPECT_EQ(v, 5);
 }
 
+// A page pointer is valid until the next page-in. A page-in whose swap read fails has brought
+// nothing in, so it must not have sent the pointer's page out to make room either: a byte written
+// through the pointer afterwards is read back. Nor may a copy whose read fails.
+TEST_F(Paging, AFailedPageInSendsNoPageOutFromUnderAPointer) {
+  for (const bool by_clone : {false, true}) {
+    SCOPED_TRACE(by_clone ? "a copy of the swapped buffer" : "a read of the swapped buffer");
+    limit_pages(1);
+    tvbufferhandle a = 0, b = 0;
+    ASSERT_TRUE(vbuffer_alloc(a, 2048 * 128, 2048));
+    ASSERT_TRUE(vbuffer_alloc(b, 2048 * 128, 2048));
+    std::vector<uint8_t> row(2048, 35);
+    for (int32_t y = 0; y < 128; ++y) ASSERT_TRUE(vbuffer_write_row(0, y, 2047, b, row.data()));
+    row[0] = 36;  // not one value: the page goes to the swap file
+    ASSERT_TRUE(vbuffer_write_row(0, 0, 2047, b, row.data()));
+    ASSERT_TRUE(vbuffer_write_row(0, 0, 2047, a, row.data()));  // b's page makes room for a's
+    ASSERT_GT(page_of(b, 1).swap_slot, 0);
+    auto good = vbuffer_swap_pread;
+    {
+      tvbufferlock g;
+      int32_t left = 0;
+      uint8_t* p = vbuffer_pointer(a, 5, &left);
+      ASSERT_NE(p, nullptr);
+      vbuffer_swap_pread = failing_pread;
+      uint8_t v = 0;
+      if (by_clone) {
+        EXPECT_EQ(vbuffer_clone(b), 0);
+      } else {
+        EXPECT_FALSE(vbuffer_read(b, 0, &v, 1));
+      }
+      vbuffer_swap_pread = good;
+      // Else the pointer points into memory the page left: a write through it would be lost.
+      ASSERT_EQ(page_of(a, 1).memory, p - 5) << "the pointer's page stayed";
+      p[0] = 77;
+    }
+    uint8_t v = 0;
+    ASSERT_TRUE(vbuffer_read(a, 5, &v, 1));
+    EXPECT_EQ(v, 77);
+    ASSERT_TRUE(vbuffer_read(b, 0, &v, 1));
+    EXPECT_EQ(v, 36);
+    vbuffer_free(a);
+    vbuffer_free(b);
+    recorded_messages.clear();
+  }
+}
+
 // A clone that takes some pages over: the copy reads every byte the source had, the given pages
 // move to it (memory, or the swap slot of a page that went out) without a copy and read as the
 // fill pattern in the source, a pinned page is copied all the same, and each buffer then lives on

@@ -212,6 +212,59 @@ TEST_F(VBuffer, ReadsOfNeverWrittenPagesFillTheWholeRow) {
   vbuffer_free(h);
 }
 
+// A byte nobody wrote reads as the pattern byte of its place in the row (the pattern starts at
+// each row's first byte), whichever reader asks for it from whichever byte, whether its page was
+// never written, is in memory with the line still to be filled, or went to the swap file and came
+// back; bytes from 2045 on cross into the second page column.
+TEST_F(VBuffer, UnwrittenBytesReadAlikeInEveryStateOfTheirPage) {
+  tvbufferhandle h = 0;
+  ASSERT_TRUE(vbuffer_alloc(h, 4096 * 128, 4096));
+  for (int i = 0; i < 16; ++i) vbuffer_table[h]->fill_pattern[i] = uint8_t(10 + i);
+  vbuffer_table[h]->pattern_size = 16;
+  const tvbufferspanproc copy = [](intptr_t, int32_t* done, int32_t n, intptr_t, const uint8_t* s, uint8_t* d) {
+    std::memcpy(d, s, size_t(n));
+    *done += n;
+  };
+  struct treader {
+    const char* name;
+    bool (*read)(tvbufferhandle, int32_t x, int32_t y, int32_t n, uint8_t*, tvbufferspanproc);
+  };
+  const treader readers[] = {
+      {"vbuffer_read", [](tvbufferhandle b, int32_t x, int32_t y, int32_t n, uint8_t* d, tvbufferspanproc) {
+         return vbuffer_read(b, int64_t(y) * 4096 + x, d, n);
+       }},
+      {"vbuffer_read_row", [](tvbufferhandle b, int32_t x, int32_t y, int32_t n, uint8_t* d, tvbufferspanproc) {
+         return vbuffer_read_row(x, y, x + n - 1, b, d);
+       }},
+      {"vbuffer_convert_row", [](tvbufferhandle b, int32_t x, int32_t y, int32_t n, uint8_t* d, tvbufferspanproc c) {
+         return vbuffer_convert_row(0, x, y, x + n - 1, b, d, c, 0);
+       }}};
+  const auto check = [&](const char* state) {
+    for (const treader& r : readers)
+      for (const int32_t x : {5, 2045}) {
+        uint8_t got[8] = {};
+        ASSERT_TRUE(r.read(h, x, 1, 8, got, copy));
+        for (int32_t i = 0; i < 8; ++i)
+          EXPECT_EQ(got[i], 10 + (x + i) % 16) << state << ", " << r.name << ", row 1 byte " << x + i;
+      }
+  };
+  check("never written");
+  std::vector<uint8_t> row(4096);
+  for (int32_t x = 0; x < 4096; ++x) row[size_t(x)] = test_byte(3, 0, x);
+  ASSERT_TRUE(vbuffer_write_row(0, 0, 4095, h, row.data()));
+  ASSERT_NE(page_of(h, 1).memory, nullptr);
+  ASSERT_NE(page_of(h, 1).pending_lines[0] & 2, 0u) << "row 1 is still to be filled";
+  check("in memory, the line pending");
+  {
+    tvbufferlock g;
+    ASSERT_TRUE(vbuffer_page_out(h, 1));
+  }
+  ASSERT_GT(page_of(h, 1).swap_slot, 0);
+  check("sent to the swap file");
+  check("back in memory");
+  vbuffer_free(h);
+}
+
 namespace {
 struct tpieces {
   std::vector<int32_t> lengths;
