@@ -16,7 +16,6 @@
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/hover.h"
 #include "gui/surface/primitives.h"
-#include "gui/surface/screen.h"
 #include "gui/surface/screen_clip.h"
 #include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
