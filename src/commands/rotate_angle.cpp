@@ -135,7 +135,7 @@ tending rotate_step() {
     if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return tending::apply;
   }
   if (take_click(3)) {
-    while (mouse_button(3) && !quit_requested) processmessages_for_pointer();
+    wait_seen_button_up(3);
     return tending::cancel;
   }
   if (!take_click(1)) return tending::going;

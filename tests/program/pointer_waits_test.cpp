@@ -190,7 +190,7 @@ TEST_F(PointerWaits, AKeyTypedWhileOneRunsStaysQueuedAndItsWaitSleeps) {
     while (key_pending()) read_key();
     // The next loop starts with every button up and nothing left of this one's script.
     release_held_button();
-    wait_buttons_up();
+    wait_every_button_up();
     scripted_events.clear();
   }
 }

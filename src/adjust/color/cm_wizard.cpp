@@ -90,7 +90,7 @@ void wizard_click(int32_t, int32_t) {
   for (int32_t n = 1; n <= 9; ++n)
     if (wizard_toggles[n].hovered) wizard_flip(n), flipped = true;
   if (flipped && window_in_use(wizard_window)) redraw_window(wizard_window);
-  while (read_button_state(1) && !quit_requested) processmessages_for_pointer();
+  wait_seen_button_up(1);
 }
 
 void wizard_window_hover(int32_t x, int32_t y) { wizard_hover(x, y); }

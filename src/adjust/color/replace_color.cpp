@@ -148,7 +148,7 @@ void pick_screen_color(int32_t& r, int32_t& g, int32_t& b) {
   tpumploop loop("pick");
   set_cursor(15);
   // The press on the "+" button is not the pick.
-  while (read_button_state(1) && !quit_requested) processmessages_for_pointer();
+  wait_seen_button_up(1);
   while (!quit_requested) {
     processmessages();
     while (key_pending()) {
@@ -157,7 +157,7 @@ void pick_screen_color(int32_t& r, int32_t& g, int32_t& b) {
       pop_key(symbol, unicode, modifiers, character);
     }
     if (read_button_state(3)) {
-      while (read_button_state(3) && !quit_requested) processmessages_for_pointer();
+      wait_seen_button_up(3);
       break;
     }
     if (read_button_state(1)) {
@@ -168,7 +168,7 @@ void pick_screen_color(int32_t& r, int32_t& g, int32_t& b) {
         unpack_color(get_pixel(x, y), pr, pg, pb);
         r = pr, g = pg, b = pb;
       }
-      while (read_button_state(1) && !quit_requested) processmessages_for_pointer();
+      wait_seen_button_up(1);
       break;
     }
   }

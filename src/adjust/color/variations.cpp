@@ -134,7 +134,7 @@ void click_variations(int32_t x, int32_t y) {
     variations_apply_thumbnail(k);
     if (window_in_use(variations_window)) redraw_window(variations_window);
   }
-  while (read_button_state(1) && !quit_requested) processmessages_for_pointer();
+  wait_seen_button_up(1);
 }
 
 void paint_variations(int32_t x1, int32_t y1, int32_t, int32_t) {

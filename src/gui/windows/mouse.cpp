@@ -56,7 +56,11 @@ void wait_button_up(int32_t n) {
   while (held && *held && !quit_requested) processmessages_for_pointer();
 }
 
-void wait_buttons_up() {
+void wait_seen_button_up(int32_t n) {
+  while (read_button_state(n) && !quit_requested) processmessages_for_pointer();
+}
+
+void wait_every_button_up() {
   while ((mouse_left || mouse_middle || mouse_right) && !quit_requested) processmessages_for_pointer();
 }
 

@@ -32,10 +32,13 @@ bool take_click(int32_t n);
 // quit. The wait is one for the pointer: a key typed meanwhile stays queued for the loop that reads
 // keys next, and the wait sleeps instead of turning round on it.
 void wait_button_up(int32_t n);
+// wait_button_up for a loop that looks at the button through read_button_state (os/event_pump.h)
+// and must take its press as seen, so that the release does not come back as a click nobody saw.
+void wait_seen_button_up(int32_t n);
 // The same until no button is held: the end of a gesture that a second button cancelled. A drag
 // cancelled by a right press while the left is held must not return before the left is up too, or
 // the loop around it would take the held button for a new press and begin the drag again.
-void wait_buttons_up();
+void wait_every_button_up();
 // x1 <= mouse_x <= x2 and y1 <= mouse_y <= y2 (edges included).
 bool mouse_in_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 

@@ -132,7 +132,7 @@ void colorrange_pick() {
     }
     refresh_dialog();
   }
-  wait_buttons_up();
+  wait_every_button_up();
   set_cursor(cursor_arrow);
 }
 

@@ -31,8 +31,6 @@ namespace {
 constexpr int32_t lock_position = 4;
 constexpr int32_t drag_cursor = 14;
 
-void wait_release() { wait_button_up(1); }
-
 // The layer's content box in image pixels.
 struct tbox {
   int32_t x1, y1, x2, y2;
@@ -97,7 +95,7 @@ void movelayer(int32_t image, int32_t x, int32_t y, int32_t dx, int32_t dy) {
   }
   if (current_layer_of(image)->locks & lock_position) {
     message(tr("This layer cannot be moved as it has a locked position."));
-    wait_release();
+    wait_button_up(1);
     return;
   }
   if (!press) return nudge(image, dx, dy);
@@ -160,5 +158,5 @@ void objectselect_toggle(int32_t image, int32_t x, int32_t y) {
   }
   if (r->window) redraw_window(r->window);
   if (layers_window) redraw_window(layers_window);
-  wait_release();
+  wait_button_up(1);
 }

@@ -51,8 +51,6 @@ void redraw_layers_window() {
   if (window_in_use(layers_window)) redraw_window(layers_window);
 }
 
-void wait_for_release() { wait_button_up(1); }
-
 void image_changed(timagerecord& rec, int32_t image) {
   rec.modified = -1;
   stamp_image_change(rec);
@@ -340,7 +338,7 @@ void click_layerlist(int32_t x, int32_t y) {
       }
     }
   }
-  if (left) wait_for_release();
+  if (left) wait_button_up(1);
   layers_changed = -1;
   if (image_record(image) && image_table[image].current_layer != before && current_tool == tool_transform &&
       window_in_use(image_table[image].window))
@@ -509,12 +507,12 @@ void clickedlayer_mask(int32_t, int32_t) {
 }
 
 void clickedlayer_new(int32_t, int32_t) {
-  wait_for_release();
+  wait_button_up(1);
   newlayer();
 }
 
 void clickedlayer_duplicate(int32_t, int32_t) {
-  wait_for_release();
+  wait_button_up(1);
   duplicatelayer();
 }
 

@@ -176,7 +176,7 @@ void zoom_popup(int32_t image) {
 
   int32_t code = 0;
   if (!zoom_popup_code(image, current, chosen, code)) return;
-  wait_buttons_up();
+  wait_every_button_up();
   tpixelrect view{};
   if (!picture_on_screen(*r, view)) return;
   image_setzoom(image, (view.x1 + view.x2) / 2, (view.y1 + view.y2) / 2, code, false,

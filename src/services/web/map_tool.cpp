@@ -203,7 +203,7 @@ void drag_new_polygon(int32_t image, int32_t map) {
     if (const timagerecord* r = image_record(image); r->window > 0) redraw_window_client(r->window);
     if (pressed(3, right_down) || quit_requested) {
       --m->point_count;
-      wait_buttons_up();
+      wait_every_button_up();
       return;
     }
     if (pressed(1, left_down)) {

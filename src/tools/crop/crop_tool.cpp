@@ -161,7 +161,7 @@ tcropend run_frame(int32_t image) {
       last_x = px, last_y = py;
       if (left_press(image, px, py, twice, end)) return end;
     } else if (mouse_right) {
-      wait_buttons_up();
+      wait_every_button_up();
       return tcropend::cancel;
     } else if (mouse_middle) {
       image_pan(image, true, true, 1.0f);

@@ -39,7 +39,7 @@ constexpr int32_t fill_mode = 1, wand_mode = 2;
 void set_source_and_wait(int32_t image, int32_t x, int32_t y) {
   set_clone_source(image, x, y);
   set_cursor(arrow_cursor);
-  while (mouse_button(3)) processmessages_for_pointer();
+  wait_seen_button_up(3);
 }
 
 void press_pan_tool(int32_t image, int32_t x, int32_t y) {

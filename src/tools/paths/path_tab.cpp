@@ -49,8 +49,6 @@ constexpr int32_t visibility_x = 158, visibility_rows = 15;
 constexpr int32_t current_row_light = 32;
 constexpr int32_t statistics_face = 6;
 
-void wait_left_release() { wait_button_up(1); }
-
 void put_picture(int32_t n, int32_t x, int32_t y) { draw_bitmap(x, y, pathlist_pictures[n]); }
 
 bool read_whole_file(const std::string& name, std::string& text) {
@@ -153,7 +151,7 @@ void click_pathlist(int32_t x, int32_t y) {
     r->current_path = n;
   }
   if (layers_window) redraw_window(layers_window);
-  wait_left_release();
+  wait_button_up(1);
 }
 
 bool import_svg_file(int32_t image, const std::string& file_name) {

@@ -23,8 +23,6 @@ constexpr const char* path_step = "Path";
 // The circle's control-point distance as a fraction of the radius.
 constexpr float ellipse_kappa = 0.5522847498f;
 
-void paths_wait_left_release() { wait_button_up(1); }
-
 bool near(float a, float b, float tolerance) { return a - tolerance <= b && b <= a + tolerance; }
 
 // The image's current path, made valid: the last path when the number points nowhere.
@@ -94,7 +92,7 @@ void apply_drag(tsubpathrecord& sub, int32_t k, int32_t kind, float px, float py
 
 void path_drag_point(int32_t image, tsubpathrecord& sub, int32_t k, int32_t kind) {
   if (!undo_add(image, 0, undo_kind_paths, path_step)) {
-    paths_wait_left_release();
+    wait_button_up(1);
     return;
   }
   const timagerecord& r = image_table[image];
@@ -123,7 +121,7 @@ void path_drag_point(int32_t image, tsubpathrecord& sub, int32_t k, int32_t kind
 // A press on an anchor in handle mode: both of its handles go back onto it.
 void retract_handles(int32_t image, tsubpathrecord& sub, int32_t k, bool at_start) {
   if (!undo_add(image, 0, undo_kind_paths, path_step)) {
-    paths_wait_left_release();
+    wait_button_up(1);
     return;
   }
   tpathpoint& s = sub.segments[k];
@@ -141,7 +139,7 @@ void retract_handles(int32_t image, tsubpathrecord& sub, int32_t k, bool at_star
     }
   }
   paths_changed(image);
-  paths_wait_left_release();
+  wait_button_up(1);
 }
 
 }  // namespace
@@ -210,7 +208,7 @@ void pathtool_click(int32_t image, float x, float y) {
   timagerecord* r = image_record(image);
   if (!r) return;
   if (!undo_add(image, 0, undo_kind_paths, path_step)) {
-    paths_wait_left_release();
+    wait_button_up(1);
     return;
   }
   if (!current_path_of(*r)) add_named_path(*r, path_step);
@@ -223,7 +221,7 @@ void pathtool_click(int32_t image, float x, float y) {
   path.visible = -1;
   path_add_node(image, r->current_path, path.current_subpath, x, y);
   paths_changed(image);
-  paths_wait_left_release();
+  wait_button_up(1);
 }
 
 void path_edit_click(int32_t image, int32_t x, int32_t y, int32_t anchors_only) {

@@ -77,10 +77,6 @@ void wide_line_outline(int32_t sx, int32_t sy, int32_t ex, int32_t ey, int32_t w
 
 namespace {
 
-// The press's button is let go before the next click counts; a right press that ends the tool ends
-// when every button is up.
-void wait_left_up() { wait_button_up(1); }
-
 // A screen offset as image pixels at the image's zoom, sign kept.
 int32_t offset_to_image(int32_t image, int32_t v) {
   return v < 0 ? -screen_length_to_image(image, -v) : screen_length_to_image(image, v);
@@ -177,7 +173,7 @@ void bezier_tool(int32_t image, int32_t x, int32_t y) {
   int32_t sx = 0, sy = 0;
   drag_start_point(sx, sy);
   set_cursor(cursor_cross);
-  wait_left_up();
+  wait_button_up(1);
   int32_t xs[4] = {x}, ys[4] = {y};
   tmarker markers[4];
   const tpixelrect clip = picture_clip(image);
@@ -192,10 +188,10 @@ void bezier_tool(int32_t image, int32_t x, int32_t y) {
     if (answer == 3) {
       hide_markers(markers);
       show_status_text("");
-      wait_buttons_up();
+      wait_every_button_up();
       return;
     }
-    wait_left_up();
+    wait_button_up(1);
     xs[i + 1] = xs[i] + offset_to_image(image, cx - sx);
     ys[i + 1] = ys[i] + offset_to_image(image, cy - sy);
     sx = cx;
@@ -233,7 +229,7 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
   drag_start_point(sx, sy);
   std::vector<int32_t> xs{sx}, ys{sy};
   if (!fill && !record_whole(image, "poly line")) return;
-  wait_left_up();
+  wait_button_up(1);
   int32_t px = x, py = y;
   bool first_segment = true;
   const tpixelrect clip = picture_clip(image);
@@ -246,7 +242,7 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
     }
     hide_rubber_line(clip);
     if (answer == 3) {
-      wait_buttons_up();
+      wait_every_button_up();
       erase_kept_segments(image, clip);
       return;
     }
@@ -264,7 +260,7 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
       py = ny;
       sx = cx;
       sy = cy;
-      wait_left_up();
+      wait_button_up(1);
       continue;
     }
     draw_kept_segment(clip, sx, sy, cx, cy, true);
@@ -275,10 +271,10 @@ void render_lines(int32_t image, int32_t x, int32_t y) {
     if (std::abs(cx - xs[0]) <= 3 && std::abs(cy - ys[0]) <= 3) {
       xs.back() = xs[0];
       ys.back() = ys[0];
-      wait_left_up();
+      wait_button_up(1);
       break;
     }
-    wait_left_up();
+    wait_button_up(1);
   }
   for (size_t i = 0; i < xs.size(); ++i) screen_to_image(image, xs[i], ys[i], xs[i], ys[i]);
   fill_polygon(image, xs, ys, selection_feather, true, "polygon");

@@ -67,7 +67,7 @@ void render_gradient(int32_t image, int32_t x, int32_t y) {
     show_drag_info(image, sx, sy, cx, cy, angle);
     if (mouse_button_throttled(3)) {
       hide_rubber_line(clip);
-      wait_buttons_up();
+      wait_every_button_up();
       return;
     }
     if (cx == ex && cy == ey) continue;

@@ -40,8 +40,6 @@ constexpr int32_t close_distance = 3;
 constexpr int32_t cursor_closing = 20;
 constexpr int32_t key_space = 32;
 
-void wait_left_release() { wait_button_up(1); }
-
 int32_t held_combination() {
   return selection_combination(selection_mode, alt_down(), left_shift_down(), ctrl_down());
 }
@@ -210,7 +208,7 @@ bool run_outline(tselectiondrag& d) {
     processmessages_for_pointer();
     if (mouse_button_throttled(3)) {
       hide_outline(d);
-      wait_buttons_up();
+      wait_every_button_up();
       return false;
     }
     const int32_t anchor_x = d.sx, anchor_y = d.sy;
@@ -273,12 +271,12 @@ void makeselection(int32_t image, int32_t x, int32_t y) {
   if (d.fixed && (selection_fixed_width < 1 || selection_fixed_height < 1)) {
     message("!" + std::string(tr("Fixed selection size is too small, increase it in Tool options.")));
     set_cursor(cursor_arrow);
-    wait_left_release();
+    wait_button_up(1);
     return;
   }
   if (selection_mode == 3 && !(r->has_selection && r->selection_mask)) {
     message(tr("There is no selection you can subtract from."));
-    wait_left_release();
+    wait_button_up(1);
     return;
   }
   if (press_moves_selection(image, x, y)) {
@@ -381,7 +379,7 @@ void lasso_freehand(const tpixelrect& clip, std::vector<int32_t>& xs, std::vecto
 
 // False when a right click cancelled the polygon.
 bool lasso_polygon(const tpixelrect& clip, std::vector<int32_t>& xs, std::vector<int32_t>& ys) {
-  wait_left_release();
+  wait_button_up(1);
   int32_t ex = xs.back(), ey = ys.back();
   show_rubber_line(clip, xs.back(), ys.back(), ex, ey);
   for (;;) {
@@ -389,7 +387,7 @@ bool lasso_polygon(const tpixelrect& clip, std::vector<int32_t>& xs, std::vector
     set_cursor(near_start(xs[0], ys[0], mouse_x, mouse_y) ? cursor_closing : cursor_cross);
     if (mouse_right || quit_requested) {
       hide_rubber_line(clip);
-      wait_buttons_up();
+      wait_every_button_up();
       return false;
     }
     if (mouse_left) {
@@ -399,7 +397,7 @@ bool lasso_polygon(const tpixelrect& clip, std::vector<int32_t>& xs, std::vector
       const bool closing = near_start(xs[0], ys[0], px, py);
       xs.push_back(closing ? xs[0] : px);
       ys.push_back(closing ? ys[0] : py);
-      wait_left_release();
+      wait_button_up(1);
       if (closing) return true;
       ex = ey = -1;
       show_rubber_line(clip, xs.back(), ys.back(), xs.back(), ys.back());
@@ -423,7 +421,7 @@ void makeselection_lasso(int32_t image, int32_t x, int32_t y, int32_t variant) {
   if (r->has_selection && r->selection_mask && selection_mode == 1 && !alt_down() && !ctrl_down() &&
       !left_shift_down()) {
     if (selection_get_pixel(image, x, y) > 0) makeselection(image, x, y);
-    else wait_left_release();
+    else wait_button_up(1);
     return;
   }
   std::vector<int32_t> xs{mouse_x}, ys{mouse_y};

@@ -277,7 +277,7 @@ void render_object(int32_t image, int32_t, int32_t, int32_t shape) {
     processmessages_for_pointer();
     if (mouse_button_throttled(3)) {
       hide_outline(clip, shape);
-      wait_buttons_up();
+      wait_every_button_up();
       return;
     }
     int32_t nx = mouse_x, ny = mouse_y;
