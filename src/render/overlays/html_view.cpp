@@ -301,11 +301,10 @@ void clickedimage_html(int32_t x, int32_t y) {
   // A click below the last line lands on the last line.
   html_caret_line = std::clamp((y + h->vertical_position) / html_line_height + 1, 1, h->line_count);
   html_caret_column = std::max(0, (x + h->horizontal_position) / html_char_width);
+  // The step keeps the record as it stands outside an edit: its undo must not bring back a line
+  // marked as being edited.
+  if (!undo_add(image, r->current_layer, undo_kind_html, tr("Edit HTML"))) return;
   h->selected_line = html_caret_line;
-  if (!undo_add(image, r->current_layer, undo_kind_html, tr("Edit HTML"))) {
-    h->selected_line = 0;
-    return;
-  }
   html_editing = 1;
   html_edit_result = 0;
   redraw_window(window);

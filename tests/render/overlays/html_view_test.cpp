@@ -160,7 +160,8 @@ TEST_F(HtmlLoop, TypingThenEscapeKeepsTheEditAsOneStep) {
 }
 
 // The tab's scroll bars hold the addresses of the record's positions: an undone edit (Cancel, and the
-// Undo command after a kept one) gives the text back in the same record.
+// Undo command after a kept one) gives the text back in the same record, with no line marked as
+// being edited.
 TEST_F(HtmlLoop, UndoGivesTheTextBackInTheRecordTheScrollBarsPointInto) {
   const thtmltextrecord* shown = rec().html_view;
   script_key(SDLK_END);
@@ -171,6 +172,7 @@ TEST_F(HtmlLoop, UndoGivesTheTextBackInTheRecordTheScrollBarsPointInto) {
   image_undo(image);
   EXPECT_EQ(rec().html_view, shown);
   EXPECT_EQ(line(1), "<html>");
+  EXPECT_EQ(rec().html_view->selected_line, 0) << "a line marked as being edited after the edit";
   script_key(SDLK_END);
   script_typing("z");
   int32_t cx = 0, cy = 0;
