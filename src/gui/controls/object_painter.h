@@ -6,7 +6,9 @@
 #include <cstdint>
 
 // The window being painted (set on entry), and the window whose paint procedure runs (set just
-// before each paint area's procedure).
+// before each paint area's procedure, and before each cursor callback by the hover tracking). Only
+// those procedures may read callback_window: at a click it names whichever window was painted or
+// hovered last; a mouse area's procedure has its window in event_window (gui/interaction/dispatch.h).
 extern int32_t painting_window;
 extern int32_t callback_window;
 

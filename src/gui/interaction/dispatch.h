@@ -9,7 +9,8 @@
 
 #include "os/input_state.h"
 
-// The window whose press is being handled (set at the start of click_window).
+// The window whose press is being handled (set at the start of click_window): the window of the
+// mouse and click areas whose procedures the dispatch calls.
 extern int32_t event_window;
 // 0 at the start of each dispatch; the number (1-based position in the stream) of the push button
 // pressed and released inside, or 255 after the close button.

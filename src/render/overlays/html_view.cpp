@@ -19,6 +19,7 @@
 #include "image/undo/undo_store.h"
 #include "os/event_pump.h"
 #include "os/memory.h"
+#include "os/ready_report.h"
 #include "os/translation.h"
 #include "render/canvas/image_window_hooks.h"
 #include "render/canvas/undo_history.h"
@@ -140,11 +141,7 @@ bool html_caret_position(thtmltextrecord& h, const tpixelrect& t) {
   }
 }
 
-int32_t window_under_press() {
-  if (callback_window >= 1 && callback_window <= max_windows && window_in_use(callback_window)) return callback_window;
-  const timagerecord* r = image_record(current_image);
-  return r ? r->window : 0;
-}
+int32_t image_of(int32_t window) { return window_in_use(window) ? window_table[window].image : 0; }
 
 }  // namespace
 
@@ -255,8 +252,7 @@ bool html_edit_key(thtmltextrecord& h, int32_t symbol, uint8_t character) {
 }
 
 void paint_html_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int32_t window = window_under_press();
-  timagerecord* r = image_record(window > 0 ? window_table[window].image : 0);
+  timagerecord* r = image_record(image_of(callback_window));
   fill_rect_clipped(x2 - 14, y1, x2, y2, window_color);
   fill_rect_clipped(x1, y2 - 14, x2 - 15, y2, window_color);
   draw_sunken_field(x1, y1, x2 - 15, y2 - 15);
@@ -293,19 +289,21 @@ void paint_html_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void clickedimage_html(int32_t x, int32_t y) {
   if (html_editing == 1) return;
-  const int32_t window = window_under_press();
-  const int32_t image = window > 0 ? window_table[window].image : 0;
+  // The window whose text area was pressed, as the click dispatch names it for a mouse area's
+  // procedure: callback_window names the window painted or hovered last, which by the time of a
+  // click is seldom this one.
+  const int32_t window = event_window;
+  const int32_t image = image_of(window);
   timagerecord* r = image_record(image);
   if (!r || !r->html_view || r->html_view->line_count < 1) return;
   thtmltextrecord* h = r->html_view;
   // A click below the last line lands on the last line.
   html_caret_line = std::clamp((y + h->vertical_position) / html_line_height + 1, 1, h->line_count);
   html_caret_column = std::max(0, (x + h->horizontal_position) / html_char_width);
+  // The step keeps the record as it stands outside an edit: its undo must not bring back a line
+  // marked as being edited.
+  if (!undo_add(image, r->current_layer, undo_kind_html, tr("Edit HTML"))) return;
   h->selected_line = html_caret_line;
-  if (!undo_add(image, r->current_layer, undo_kind_html, tr("Edit HTML"))) {
-    h->selected_line = 0;
-    return;
-  }
   html_editing = 1;
   html_edit_result = 0;
   redraw_window(window);
@@ -313,6 +311,7 @@ void clickedimage_html(int32_t x, int32_t y) {
   current_face = 5;
   bool changed = false;
   caret_shown = false;
+  const tpumploop pumping("html");
   while (html_edit_result == 0) {
     r = image_record(image);
     if (!r || !r->html_view || !window_in_use(window)) break;

@@ -16,7 +16,9 @@ extern int32_t html_edit_result;
 extern int32_t html_caret_line, html_caret_column;
 
 void paint_html_view(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-// A click in the text area (coordinates relative to it) starts the edit loop.
+// A click in the text area (coordinates relative to it) starts the edit loop on the image of the
+// window whose press the click dispatch handles (event_window). The loop names itself "html" in the
+// readiness reports.
 void clickedimage_html(int32_t x, int32_t y);
 void html_ok();
 void html_cancel();

@@ -1,7 +1,7 @@
 // The HTML tab: the editing keys on a record (Return at column 0, Backspace at the start, a kind-2
 // line, joins past 251 characters), the edit loop's Cancel and an unchanged edit taking back their
-// step, a click below the last line, the caret's marks while the window moves, and the file
-// chunk's clamps.
+// step, a click below the last line, the caret's marks while the window moves, a click on a line
+// through the program's click dispatch, and the file chunk's clamps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "gui/interaction/dispatch.h"
+#include "app/run/main_loop_internal.h"
 #include "gui/controls/object_hooks.h"
+#include "gui/interaction/dispatch.h"
+#include "gui/text/font.h"
 #include "gui/windows/desktop.h"
+#include "gui/windows/mouse.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_move.h"
 #include "gui/windows/window_table.h"
@@ -24,6 +27,7 @@
 #include "render/canvas/undo_history.h"
 #include "render/overlays/html_chunk.h"
 #include "render/overlays/html_view.h"
+#include "support/build_files.h"
 #include "support/event_script.h"
 
 namespace {
@@ -126,13 +130,52 @@ class HtmlLoop : public OverlayTest {
     const thtmlline& l = rec().html_view->lines[k - 1];
     return std::string(l.text, l.length);
   }
-  // The screen point of the page's Cancel button.
-  void cancel_point(int32_t& x, int32_t& y) {
+  // The edit loop started on the text area's point (x, y), the window named as the click dispatch
+  // names it for a mouse area's procedure.
+  void edit_at(int32_t x, int32_t y) {
+    event_window = window;
+    clickedimage_html(x, y);
+  }
+  // The screen point of the window's object-area point (x, y) (negative: from the right or bottom).
+  void area_point(int32_t& x, int32_t& y) const {
     const tpixelrect a = object_area(window);
-    x = -44;
-    y = 10;
     decode_object_rect(window, a.x1, a.y1, a.x2, a.y2, x, y);
   }
+  // The screen point of the page's Cancel button.
+  void cancel_point(int32_t& x, int32_t& y) const {
+    x = -44;
+    y = 10;
+    area_point(x, y);
+  }
+
+  // Screen pictures taken as the pump takes the script, from the script's look mark on: the
+  // screen as the loop shows it while it waits for the input behind the mark. A fixture that pumps
+  // its own work first overrides before_event.
+  static constexpr uint8_t look_marker = SDL_USEREVENT + 31;
+  inline static HtmlLoop* looking = nullptr;
+  static bool look_and_feed(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) {
+    if (looking) looking->before_event();
+    if (!SDL_PollEvent(nullptr) && !scripted_events.empty() && scripted_events.front().type == look_marker) {
+      scripted_events.pop_front();
+      if (looking) looking->looks_begun = true;
+    }
+    if (looking && looking->looks_begun) looking->looks.push_back(looking->snapshot());
+    return feed_scripted_event(x, y, buttons, pressure);
+  }
+  static void script_looks() {
+    SDL_Event ev{};
+    ev.type = look_marker;
+    script_event(ev);
+  }
+  virtual void before_event() {}
+  void TearDown() override {
+    looking = nullptr;
+    event_window = 0;
+    OverlayTest::TearDown();
+  }
+
+  bool looks_begun = false;
+  std::vector<std::vector<uint8_t>> looks;
 };
 
 TEST_F(HtmlLoop, CancelRestoresTheTextAndTakesBackTheStep) {
@@ -142,7 +185,7 @@ TEST_F(HtmlLoop, CancelRestoresTheTextAndTakesBackTheStep) {
   int32_t cx = 0, cy = 0;
   cancel_point(cx, cy);
   script_click(cx, cy);
-  clickedimage_html(10, 2);
+  edit_at(10, 2);
   EXPECT_EQ(html_editing, 0);
   EXPECT_EQ(line(1), "<html>");
   EXPECT_EQ(undo_history[image].step_count, steps);
@@ -153,30 +196,32 @@ TEST_F(HtmlLoop, TypingThenEscapeKeepsTheEditAsOneStep) {
   script_key(SDLK_END);
   script_typing("xy");
   script_key(SDLK_ESCAPE);
-  clickedimage_html(10, 500);  // below the last line: lands on it
+  edit_at(10, 500);  // below the last line: lands on it
   EXPECT_EQ(line(2), "<body>xy");
   EXPECT_EQ(undo_history[image].step_count, steps + 1);
   EXPECT_EQ(rec().html_view->selected_line, 0);
 }
 
 // The tab's scroll bars hold the addresses of the record's positions: an undone edit (Cancel, and the
-// Undo command after a kept one) gives the text back in the same record.
+// Undo command after a kept one) gives the text back in the same record, with no line marked as
+// being edited.
 TEST_F(HtmlLoop, UndoGivesTheTextBackInTheRecordTheScrollBarsPointInto) {
   const thtmltextrecord* shown = rec().html_view;
   script_key(SDLK_END);
   script_typing("xy");
   script_key(SDLK_ESCAPE);
-  clickedimage_html(10, 2);
+  edit_at(10, 2);
   ASSERT_EQ(line(1), "<html>xy");
   image_undo(image);
   EXPECT_EQ(rec().html_view, shown);
   EXPECT_EQ(line(1), "<html>");
+  EXPECT_EQ(rec().html_view->selected_line, 0) << "a line marked as being edited after the edit";
   script_key(SDLK_END);
   script_typing("z");
   int32_t cx = 0, cy = 0;
   cancel_point(cx, cy);
   script_click(cx, cy);
-  clickedimage_html(10, 20);
+  edit_at(10, 20);
   EXPECT_EQ(rec().html_view, shown);
   EXPECT_EQ(line(2), "<body>");
 }
@@ -185,7 +230,7 @@ TEST_F(HtmlLoop, AnUnchangedEditTakesBackItsOwnStep) {
   const int32_t steps = undo_history[image].step_count;
   script_key(SDLK_RIGHT);
   script_key(SDLK_ESCAPE);
-  clickedimage_html(10, 2);
+  edit_at(10, 2);
   EXPECT_EQ(undo_history[image].step_count, steps);
   EXPECT_EQ(line(1), "<html>");
 }
@@ -206,7 +251,7 @@ class HtmlLoopMarks : public HtmlLoop {
     bar = create_window(0, 19, screen_w - 1, 41, "", wf_no_title | wf_fixed);
     create_window(0, 36, 62, 420, "Tools", wf_tool | wf_no_title);
     active_window = window;
-    tablet_reader_hook = repaint_bar_and_feed;
+    tablet_reader_hook = look_and_feed;
     move_window_hook = move_window;  // as the GUI's set-up gives it
     kept_background = skin_background_color;
     skin_background_color = pack_color(58, 96, 132);  // not the caret's black
@@ -214,30 +259,15 @@ class HtmlLoopMarks : public HtmlLoop {
     flush_redraws();
   }
   void TearDown() override {
-    looking = nullptr;
     move_window_hook = nullptr;
     skin_background_color = kept_background;
-    OverlayTest::TearDown();
+    HtmlLoop::TearDown();
   }
 
-  // The pump's hook: the clip stack's depth noted, the bar repainted, the screen looked at from the
-  // script's mark on, then the script fed.
-  static constexpr uint8_t look_marker = SDL_USEREVENT + 31;
-  inline static HtmlLoopMarks* looking = nullptr;
-  static bool repaint_bar_and_feed(int32_t& x, int32_t& y, int32_t& buttons, float& pressure) {
-    if (looking) looking->deepest_clip = std::max(looking->deepest_clip, clip_depth);
-    if (looking && window_shown(looking->bar)) redraw_window(looking->bar);
-    if (!SDL_PollEvent(nullptr) && !scripted_events.empty() && scripted_events.front().type == look_marker) {
-      scripted_events.pop_front();
-      if (looking) looking->looks_begun = true;
-    }
-    if (looking && looking->looks_begun) looking->looks.push_back(looking->snapshot());
-    return feed_scripted_event(x, y, buttons, pressure);
-  }
-  static void script_looks() {
-    SDL_Event ev{};
-    ev.type = look_marker;
-    script_event(ev);
+  // At each event the pump takes: the clip stack's depth noted and the bar repainted.
+  void before_event() override {
+    deepest_clip = std::max(deepest_clip, clip_depth);
+    if (window_shown(bar)) redraw_window(bar);
   }
 
   // The screen points outside the window whose bytes differ from the snapshot's.
@@ -250,8 +280,6 @@ class HtmlLoopMarks : public HtmlLoop {
   }
 
   int32_t bar = 0, kept_background = 0, deepest_clip = 0;
-  bool looks_begun = false;
-  std::vector<std::vector<uint8_t>> looks;
 };
 
 TEST_F(HtmlLoopMarks, NoClipIsKeptAcrossThePumpAndTheCaretFollowsTheMovedWindow) {
@@ -265,7 +293,7 @@ TEST_F(HtmlLoopMarks, NoClipIsKeptAcrossThePumpAndTheCaretFollowsTheMovedWindow)
   script_typing("x");
   script_key(SDLK_ESCAPE);
   looking = this;
-  clickedimage_html(10, 2);
+  edit_at(10, 2);
   looking = nullptr;
   const tpixelrect after = window_rect(window);
   ASSERT_EQ(after.x1, before.x1 - 120) << "the title's drag moved the window";
@@ -282,6 +310,136 @@ TEST_F(HtmlLoopMarks, NoClipIsKeptAcrossThePumpAndTheCaretFollowsTheMovedWindow)
                                  << " (the last after the loop), the first at " << outside[0].first << ","
                                  << outside[0].second;
   }
+}
+
+// A click on a line of the HTML tab as the program takes it: the press through the pump, the main
+// loop's left-button step and the window's click dispatch, whose mouse area starts the loop. The
+// window is built as the program builds an image window with web views (its four tabs, the HTML
+// one shown); a tool window beside it, painted after it as the Web tools window is, is the window
+// whose paint procedure ran last when the press comes. The loop shows its caret after the typed
+// text and its OK/Cancel page; OK keeps the edit as one undo step and hides the page.
+class HtmlClick : public HtmlLoop {
+ protected:
+  void SetUp() override {
+    OverlayTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+    // The lines on the white of a field, as the program shows them.
+    kept_background = edit_background;
+    edit_background = pack_color(255, 255, 255);
+    image = random_image(40, 40);
+    current_image = image;
+    html_insert_line(*rec().html_view, 1, 1, "<html>");
+    html_insert_line(*rec().html_view, 2, 1, "<body>");
+    rec().web_views = 1;
+    rec().view_tab = 4;
+    window = create_window(20, 40, 419, 439, "", image_window_flags());
+    set_image_window_procs(window, image);
+    begin_objects();
+    add_image_window_objects(image);
+    end_objects(window);
+    rec().window = window;
+    show_window(window);
+    active_window = window;
+    tools = create_window(450, 60, 630, 300, "Web tools", wf_tool);
+    begin_objects();
+    add_paint_area(0, 0, -1, -1, [](int32_t, int32_t, int32_t, int32_t) {});
+    end_objects(tools);
+    show_window(tools);
+    redraw_desktop();
+    flush_redraws();
+    tablet_reader_hook = look_and_feed;
+    text = {33, 23, -19, -19};
+    area_point(text.x1, text.y1);
+    area_point(text.x2, text.y2);
+  }
+  void TearDown() override {
+    edit_background = kept_background;
+    HtmlLoop::TearDown();
+  }
+
+  // The pixel of a screen picture.
+  uint32_t pixel(const std::vector<uint8_t>& picture, int32_t x, int32_t y) const {
+    uint32_t v = 0;
+    std::memcpy(&v, &picture[static_cast<size_t>(y) * screen->pitch + static_cast<size_t>(x) * 4], 4);
+    return v;
+  }
+  // The columns of the text area where a line of the caret's height is black from the top of the
+  // caret's place on line 1.
+  std::vector<int32_t> caret_columns(const std::vector<uint8_t>& picture) const {
+    std::vector<int32_t> columns;
+    for (int32_t x = text.x1; x <= text.x2; ++x) {
+      int32_t black = 0;
+      for (int32_t i = 0; i < html_line_height; ++i)
+        black += pixel(picture, x, text.y1 + 2 + i) == static_cast<uint32_t>(pack_color(0, 0, 0));
+      if (black == html_line_height) columns.push_back(x);
+    }
+    return columns;
+  }
+  // The rightmost column of line 1's glyphs left of the column: the dark blue of the page's lines,
+  // smoothed into the field (red and green equal, blue well above them).
+  int32_t text_end(const std::vector<uint8_t>& picture, int32_t before_x) const {
+    int32_t end = -1;
+    for (int32_t x = text.x1; x < before_x; ++x)
+      for (int32_t y = text.y1 + 4; y < text.y1 + 4 + html_line_height - 2; ++y) {
+        const uint32_t p = pixel(picture, x, y);
+        const int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (r == g && b >= r + 30) end = x;
+      }
+    return end;
+  }
+  // Pixels of the OK button's rectangle that differ between two pictures.
+  int32_t ok_button_changes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const {
+    int32_t x1 = -124, y1 = 1, x2 = -74, y2 = 18;
+    area_point(x1, y1);
+    area_point(x2, y2);
+    int32_t n = 0;
+    for (int32_t y = y1; y <= y2; ++y)
+      for (int32_t x = x1; x <= x2; ++x) n += pixel(a, x, y) != pixel(b, x, y);
+    return n;
+  }
+
+  int32_t tools = 0, kept_background = 0;
+  tpixelrect text{};  // the text area on the screen
+};
+
+TEST_F(HtmlClick, AClickOnALineStartsTheEditWithItsCaretAndOkKeepsItAsOneStep) {
+  ASSERT_EQ(callback_window, tools) << "the tool window painted last";
+  const std::vector<uint8_t> before = snapshot();
+  ASSERT_TRUE(caret_columns(before).empty());
+  const int32_t steps = undo_history[image].step_count;
+  int32_t ok_x = -99, ok_y = 10;
+  area_point(ok_x, ok_y);
+
+  script_click(text.x1 + 10, text.y1 + 4);
+  script_key(SDLK_END);
+  script_typing("xy");
+  script_looks();
+  script_click(ok_x, ok_y);
+  looking = this;
+  bool clicked = false;
+  for (int32_t pass = 0; pass < 8 && !clicked; ++pass) {
+    processmessages();
+    clicked = take_click(1);
+  }
+  ASSERT_TRUE(clicked) << "the pump took the press";
+  get_mouse_xy(button_x, button_y);
+  handle_left_button();
+  looking = nullptr;
+
+  ASSERT_FALSE(looks.empty()) << "no edit loop waited for the keys";
+  const std::vector<int32_t> caret = caret_columns(looks.front());
+  ASSERT_EQ(caret.size(), 1u) << "one caret on line 1";
+  const int32_t end = text_end(looks.front(), caret[0]);
+  EXPECT_GT(end, text.x1) << "line 1's text is drawn";
+  EXPECT_LE(caret[0] - end, html_char_width) << "the caret stands just after the typed text";
+  EXPECT_GT(ok_button_changes(before, looks.front()), 100) << "the OK/Cancel page shows";
+  EXPECT_EQ(line(1), "<html>xy");
+  EXPECT_EQ(line(2), "<body>");
+  EXPECT_EQ(html_editing, 0);
+  EXPECT_EQ(undo_history[image].step_count, steps + 1);
+  EXPECT_EQ(ok_button_changes(before, snapshot()), 0) << "the page is hidden again";
+  EXPECT_TRUE(caret_columns(snapshot()).empty());
 }
 
 }  // namespace
