@@ -26,8 +26,7 @@ void refit_image_window(int32_t image) {
   if (window_is_maximized(r->window)) return;
   int32_t width = 0, height = 0;
   image_viewsize(image, width, height);
-  place_fit_once = -1;
-  place_window(width, height, w.x1, w.y1, w.x2, w.y2);
+  place_window(width, height, w.x1, w.y1, w.x2, w.y2, tplacefit::inside_free_area);
   keep_on_desktop(w.x1, w.y1, w.x2, w.y2);
 }
 

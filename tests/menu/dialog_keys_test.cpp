@@ -356,7 +356,7 @@ class DialogKeys : public WiredDesktop {
     // Effects that scatter at random (snow, noise) draw from a known start, so that a run whose
     // draw happens to leave a small picture as it was is not taken for a key that did nothing.
     plugin_random_seed_hook = [] { return uint32_t(4711); };
-    desktop = {current_workspace, place_fit_once, place_scale_x, place_scale_y, desktop_area, maximize_area,
+    desktop = {current_workspace, place_scale_x, place_scale_y, desktop_area, maximize_area,
                maximize_right_limit};
   }
   void TearDown() override {
@@ -369,7 +369,7 @@ class DialogKeys : public WiredDesktop {
   std::vector<tidletask> kept_tasks;
   int32_t kept_task_count = 0;
   struct {
-    int32_t workspace, fit_once;
+    int32_t workspace;
     float scale_x, scale_y;
     decltype(desktop_area) area;
     decltype(maximize_area) maximize;
@@ -387,7 +387,6 @@ class DialogKeys : public WiredDesktop {
     active_window = 0;
     current_image = 0;
     current_workspace = desktop.workspace;
-    place_fit_once = desktop.fit_once;
     place_scale_x = desktop.scale_x, place_scale_y = desktop.scale_y;
     desktop_area = desktop.area;
     maximize_area = desktop.maximize;

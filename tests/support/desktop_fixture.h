@@ -29,7 +29,7 @@ class SoftwareDesktop : public ::testing::Test {
   // The window manager's state besides the table, as the test found it.
   tkeptglobals kept_desktop;
   void SetUp() override {
-    kept_desktop.keep(active_window, current_workspace, last_window_slot, place_fit_once, place_scale_x, place_scale_y,
+    kept_desktop.keep(active_window, current_workspace, last_window_slot, place_scale_x, place_scale_y,
                       maximize_right_limit, desktop_area, maximize_area, mouse_x, mouse_y, modifier_word,
                       key_released);
     // The screen the test makes is freed at its end: the program's pointers to it go back with it.

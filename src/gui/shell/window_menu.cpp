@@ -67,8 +67,7 @@ void restore_to_preferred_size(int32_t window) {
   twinrecord& r = window_table[window];
   int32_t width = r.x2 - r.x1, height = r.y2 - r.y1;
   call_hook(r.size_proc, window, width, height);
-  place_fit_once = -1;
-  place_window(width, height, r.x1, r.y1, r.x2, r.y2);
+  place_window(width, height, r.x1, r.y1, r.x2, r.y2, tplacefit::inside_free_area);
   redraw_desktop();
 }
 

@@ -61,8 +61,8 @@ bool arrangeable_window(int32_t window) {
 
 tpixelrect arranging_area() {
   tpixelrect area;
-  place_fit_once = -1;
-  place_window(clip_x2 - clip_x1 + 1, clip_y2 - clip_y1 + 1, area.x1, area.y1, area.x2, area.y2);
+  place_window(clip_x2 - clip_x1 + 1, clip_y2 - clip_y1 + 1, area.x1, area.y1, area.x2, area.y2,
+               tplacefit::inside_free_area);
   return area;
 }
 

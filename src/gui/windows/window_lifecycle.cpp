@@ -216,8 +216,7 @@ void restore_from_maximized(int32_t window) {
   twinrecord& w = window_table[window];
   int32_t width = w.x2 - w.x1 + 1, height = w.y2 - w.y1 + 1;
   call_hook(w.size_proc, window, width, height);
-  place_fit_once = -1;
-  place_window(width, height, w.x1, w.y1, w.x2, w.y2);
+  place_window(width, height, w.x1, w.y1, w.x2, w.y2, tplacefit::inside_free_area);
   redraw_desktop();
 }
 

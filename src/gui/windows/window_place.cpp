@@ -15,6 +15,9 @@ namespace {
 // The band below the desktop's top that no window's top enters, so its title bar stays reachable.
 constexpr int32_t window_place_top_band = 22;
 
+// The highest row a window's top may take, as keep_on_desktop keeps it.
+int32_t window_top_limit() { return desktop_area.y1 + window_place_top_band; }
+
 bool rects_overlap(const tpixelrect& a, const tpixelrect& b) {
   return !(a.x1 > b.x2 || a.y1 > b.y2 || a.x2 < b.x1 || a.y2 < b.y1);
 }
@@ -35,12 +38,10 @@ int64_t under_tool_windows(const tpixelrect& r) {
   return covered;
 }
 
-// Inside the desktop and clear of every shown tool window.
-bool area_is_free(const tpixelrect& area) {
-  if (area.x1 < desktop_area.x1 || area.y1 < desktop_area.y1 || area.x2 > desktop_area.x2 ||
-      area.y2 > desktop_area.y2)
-    return false;
-  return under_tool_windows(area) == 0;
+// On the desktop with its top edge at top or below.
+bool on_desktop(const tpixelrect& r, int32_t top) {
+  const tpixelrect& d = desktop_area;
+  return r.x1 >= d.x1 && r.y1 >= top && r.x2 <= d.x2 && r.y2 <= d.y2;
 }
 
 // Moves the rectangle, its size kept, onto the desktop with its top edge at top or below; one
@@ -54,6 +55,25 @@ void shift_onto_desktop(tpixelrect& r, int32_t top) {
   if (r.y1 + dy < top) dy = top - r.y1;
   r = {r.x1 + dx, r.y1 + dy, r.x2 + dx, r.y2 + dy};
 }
+
+// The one search of the placement: rectangles are offered in the order they are tried, each with
+// its rank, lower better (the first number, then the second); the first of the least rank is kept.
+// The free area and a window's whole place differ only in what they offer (the free area may reach
+// into the band below the desktop's top, a window's place may not) and how they rank it.
+struct tplacesearch {
+  bool found = false;
+  int64_t first = 0, second = 0;
+  tpixelrect best{};
+};
+
+void offer(tplacesearch& s, const tpixelrect& r, int64_t first, int64_t second) {
+  if (s.found && (first > s.first || (first == s.first && second >= s.second))) return;
+  s = {true, first, second, r};
+}
+
+// Inside the desktop, up to its top row (an area is not a window: only a window's top keeps out of
+// the band below the desktop's top), and clear of every shown tool window.
+bool area_is_free(const tpixelrect& area) { return on_desktop(area, desktop_area.y1) && under_tool_windows(area) == 0; }
 
 // Grows one edge of the area in 10-pixel steps for as long as the area stays free.
 void grow_while_free(tpixelrect& area, int32_t tpixelrect::*edge, int32_t step) {
@@ -75,40 +95,35 @@ constexpr tgrowth growths[4] = {{&tpixelrect::x1, -10}, {&tpixelrect::x2, 10}, {
 
 // The free area grown from the point edge after edge. Grown left, right, up and down only, an area
 // that first spreads across the desktop is stopped at once by a tool window just below the point
-// (the Layers window at its first place) and leaves a strip; so every order of the four edges is
-// tried and the largest area taken, the first order winning a tie.
+// (the Layers window at its first place) and leaves a strip; so the area grown in every order of the
+// four edges is offered, the largest ranking first and the first order winning a tie.
 tpixelrect free_area_around(int32_t x, int32_t y) {
   int order[4] = {0, 1, 2, 3};
-  tpixelrect best{};
-  int64_t best_size = -1;
+  tplacesearch search;
   do {
     tpixelrect area{x, y, x, y};
     for (int k : order) grow_while_free(area, growths[k].edge, growths[k].step);
-    if (pixel_count(area) > best_size) {
-      best = area;
-      best_size = pixel_count(area);
-    }
+    offer(search, area, -pixel_count(area), 0);
   } while (std::next_permutation(order, order + 4));
-  return best;
+  return search.best;
 }
 
-// True when the outer rectangle lies on the desktop with its top clear of the top bar, as
-// keep_on_desktop keeps it.
-bool whole_on_desktop(const tpixelrect& r) {
-  const tpixelrect& d = desktop_area;
-  return r.x1 >= d.x1 && r.y1 >= d.y1 + window_place_top_band && r.x2 <= d.x2 && r.y2 <= d.y2;
+// True when the outer rectangle shows whole and uncovered.
+bool whole_and_uncovered(const tpixelrect& r) {
+  return on_desktop(r, window_top_limit()) && under_tool_windows(r) == 0;
 }
 
 // Where the outer rectangle goes to show whole on the desktop and cover as little of the tool
-// windows as it can (none of them where there is room), as near to where it is as can be: the
-// places that put its edges against the desktop's edges or a tool window's edges, or that keep one
-// of its coordinates, tried in every combination. False, with the rectangle unchanged, when it is
-// larger than the desktop.
+// windows as it can (none of them where there is room), as near to where it is as can be. The
+// covered area only turns where an edge meets the desktop's edges or a tool window's edges, so the
+// places offered put its edges there, or keep one of its coordinates, in every combination; they
+// rank by the pixels covered, then by the distance. False, with the rectangle unchanged, when no
+// place shows it whole (it is larger than the desktop below that band).
 bool best_place(tpixelrect& r) {
   const tpixelrect& d = desktop_area;
   const int32_t width = r.x2 - r.x1 + 1, height = r.y2 - r.y1 + 1;
   std::vector<int32_t> xs{r.x1, d.x1, d.x2 - width + 1};
-  std::vector<int32_t> ys{r.y1, d.y1 + window_place_top_band, d.y2 - height + 1};
+  std::vector<int32_t> ys{r.y1, window_top_limit(), d.y2 - height + 1};
   for (int32_t i = 1; i <= max_windows; ++i) {
     if (!window_shown(i) || !(window_table[i].flags & wf_tool)) continue;
     const tpixelrect t = window_rect(i);
@@ -117,21 +132,22 @@ bool best_place(tpixelrect& r) {
     ys.push_back(t.y2 + 1);
     ys.push_back(t.y1 - height);
   }
-  bool found = false;
-  int64_t best_covered = 0, best_distance = 0;
-  tpixelrect best{};
+  tplacesearch search;
   for (int32_t x : xs)
     for (int32_t y : ys) {
       const tpixelrect place{x, y, x + width - 1, y + height - 1};
-      if (!whole_on_desktop(place)) continue;
-      const int64_t covered = under_tool_windows(place);
+      if (!on_desktop(place, window_top_limit())) continue;
       const int64_t distance = int64_t(x - r.x1) * (x - r.x1) + int64_t(y - r.y1) * (y - r.y1);
-      if (found && (covered > best_covered || (covered == best_covered && distance >= best_distance))) continue;
-      found = true, best = place, best_covered = covered, best_distance = distance;
+      offer(search, place, under_tool_windows(place), distance);
     }
-  if (found) r = best;
-  return found;
+  if (search.found) r = search.best;
+  return search.found;
 }
+
+// The outer rectangle stays when it shows whole and uncovered, else goes to best_place: what every
+// new window is given, whether place_window proposes its place or settle_new_window settles it.
+// False, with the rectangle unchanged, when no place shows it whole.
+bool to_whole_place(tpixelrect& r) { return whole_and_uncovered(r) || best_place(r); }
 
 // The outer rectangle of a window whose client rectangle is given, as create_window grows it.
 tpixelrect outer_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -139,13 +155,10 @@ tpixelrect outer_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   return {x1 - f.left, y1 - f.top, x2 + f.right, y2 + f.bottom};
 }
 
-// True when the outer rectangle shows whole and uncovered.
-bool whole_and_uncovered(const tpixelrect& r) { return whole_on_desktop(r) && under_tool_windows(r) == 0; }
-
 }  // namespace
 
-void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2,
-                  int32_t& y2) {
+void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2,
+                  tplacefit fit) {
   const int32_t w = round_int(static_cast<long double>(width) * place_scale_x);
   const int32_t h = round_int(static_cast<long double>(height) * place_scale_y);
   const int32_t sx = desktop_area.x1 + (desktop_area.x2 - desktop_area.x1 + 1) / 2;
@@ -179,18 +192,19 @@ void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32
   if (x1 < desktop_area.x1) x1 = desktop_area.x1;
   if (y1 < desktop_area.y1) y1 = desktop_area.y1;
 
-  if (place_fit_once != 0) {
-    place_fit_once = 0;
+  if (fit == tplacefit::inside_free_area) {
     if (x1 < area.x1) x1 = area.x1 + 5;
     if (y1 < area.y1) y1 = area.y1 + 5;
     if (x2 > area.x2) x2 = area.x2 - 5;
     if (y2 > area.y2) y2 = area.y2 - 5;
   } else {
-    // A window that does not fit the free area around the start goes where it shows whole and
-    // covers least of the tool windows, as a document window is fitted into that area: a dialog
-    // half under the Tools window or with its buttons under the Navigator cannot be used.
-    tpixelrect r = outer_rect(x1, y1, x2, y2);
-    if (!whole_and_uncovered(r) && best_place(r)) {
+    // A window that does not fit the free area around the start goes where it settles at its first
+    // display, as a document window is fitted into that area: a dialog half under the Tools window
+    // or with its buttons under the Navigator cannot be used.
+    const tpixelrect proposed = outer_rect(x1, y1, x2, y2);
+    tpixelrect r = proposed;
+    to_whole_place(r);
+    if (r != proposed) {
       const tbordersizes& f = window_border_sizes;
       x1 = r.x1 + f.left;
       y1 = r.y1 + f.top;
@@ -206,7 +220,7 @@ void keep_on_desktop(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
   if (y1 > y2) std::swap(y1, y2);
   // Keeps a window's title bar clear of the top bar above the desktop.
   tpixelrect r{x1, y1, x2, y2};
-  shift_onto_desktop(r, desktop_area.y1 + window_place_top_band);
+  shift_onto_desktop(r, window_top_limit());
   x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
 }
 
@@ -223,7 +237,7 @@ void settle_new_window(int32_t window) {
     return;
   keep_minimum_size(window);
   tpixelrect r = window_rect(window);
-  if (!whole_and_uncovered(r) && !best_place(r)) shift_onto_desktop(r, desktop_area.y1 + window_place_top_band);
+  if (!to_whole_place(r)) shift_onto_desktop(r, window_top_limit());
   w.x1 = r.x1, w.y1 = r.y1, w.x2 = r.x2, w.y2 = r.y2;
 }
 

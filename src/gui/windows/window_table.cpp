@@ -14,7 +14,6 @@ tpixelrect desktop_area = {0, 0, 0, 0};
 tpixelrect maximize_area = {0, 0, 0, 0};
 int32_t maximize_right_limit = 0;
 int32_t last_window_slot = 0;
-int32_t place_fit_once = 0;
 float place_scale_x = 1.0f, place_scale_y = 1.0f;
 std::vector<int32_t> deferred_redraws;
 std::mutex deferred_redraw_lock;

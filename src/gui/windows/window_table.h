@@ -112,7 +112,6 @@ int32_t desktop_area_width();
 int32_t desktop_area_height();
 extern int32_t maximize_right_limit;
 extern int32_t last_window_slot;   // round-robin position of the free-slot search
-extern int32_t place_fit_once;     // -1: the next place_window stays 5 pixels inside the free area
 extern float place_scale_x, place_scale_y;
 // Windows waiting for a redraw (flush_redraws, gui/windows/redraw.h). Worker threads queue their
 // redraw requests too, so both are guarded by deferred_redraw_lock.
@@ -202,13 +201,20 @@ void free_window_texts();
 
 // ---- Placement and coordinates ----
 
+// What place_window does with the window it centred in the free area.
+enum class tplacefit : uint8_t {
+  // Where it would not show whole and uncovered, it goes where settle_new_window puts it.
+  whole_and_clear,
+  // Its edges outside the free area move 5 pixels inside it: document windows fitted to the room
+  // the tool windows leave, and the area that arranging windows shares out.
+  inside_free_area,
+};
 // The place for a new window of that outer size: centred in the largest area around the point half
 // across and a third down the desktop that no shown tool window covers, grown from the point in
-// 10-pixel steps (every order of the four edges is tried), and kept on the desktop; with
-// place_fit_once set (it is cleared) an edge outside that area moves 5 pixels inside it, else a
-// window that would not show whole and uncovered there goes where settle_new_window puts it.
-void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2,
-                  int32_t& y2);
+// 10-pixel steps (every order of the four edges is tried), then treated as fit says and kept on the
+// desktop.
+void place_window(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2,
+                  tplacefit fit = tplacefit::whole_and_clear);
 // The place a window takes at its first display (show_window), however its owner chose its
 // rectangle (place_window, a remembered placement, beside the active window or the pointer): a
 // window grows to its minimum size and goes, when it would not lie whole on the desktop (its top

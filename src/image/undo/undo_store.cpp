@@ -86,8 +86,7 @@ void place_window_anew(int32_t image) {
   call_hook(undo_viewsize_hook, image, &width, &height);
   if (width < 1 || height < 1) return;
   twinrecord& w = window_table[r->window];
-  place_fit_once = -1;
-  place_window(width, height, w.x1, w.y1, w.x2, w.y2);
+  place_window(width, height, w.x1, w.y1, w.x2, w.y2, tplacefit::inside_free_area);
   keep_on_desktop(w.x1, w.y1, w.x2, w.y2);
 }
 

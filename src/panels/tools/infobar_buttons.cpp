@@ -79,10 +79,7 @@ void infobar_window_buttons(int32_t x, int32_t) {
   if (x < 12) {
     if (track_button_press(g - 44, t + 2, g - 33, t + 13, nullptr)) minimize_window(window);
   } else if (x >= 13 && x <= 24) {
-    if (track_button_press(g - 31, t + 2, g - 20, t + 13, nullptr)) {
-      place_fit_once = -1;
-      restore_from_maximized(window);
-    }
+    if (track_button_press(g - 31, t + 2, g - 20, t + 13, nullptr)) restore_from_maximized(window);
   } else if (x >= 26) {
     if (track_button_press(g - 18, t + 2, g - 7, t + 13, nullptr)) {
       event_window = window;

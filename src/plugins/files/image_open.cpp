@@ -41,9 +41,8 @@ bool choose_files(topencall& call) {
   if (chosen_file.empty() && !call.multi && !call.forced_format) return false;
   file_selector_dir = strip_trailing_slash(file_selector_dir.view());
   if (call.multi) {
-    place_fit_once = -1;
     place_window(desktop_area_width(), desktop_area_height(), call.area_x1, call.area_y1, call.area_x2,
-                 call.area_y2);
+                 call.area_y2, tplacefit::inside_free_area);
     call.cascade_x = call.area_x1;
     call.cascade_y = call.area_y1;
   }

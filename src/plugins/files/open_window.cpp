@@ -74,8 +74,7 @@ void set_up_live_effects(int32_t image) {
 void place_image_window(topencall& call, int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2,
                         int32_t& y2) {
   if (!call.multi) {
-    place_fit_once = -1;
-    place_window(width, height, x1, y1, x2, y2);
+    place_window(width, height, x1, y1, x2, y2, tplacefit::inside_free_area);
     cascade_new_window(x1, y1, x2, y2);
     return;
   }

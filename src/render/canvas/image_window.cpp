@@ -157,8 +157,7 @@ int32_t build_image_window(int32_t image) {
   int32_t outer_width = 0, outer_height = 0;
   image_viewsize(image, outer_width, outer_height);
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_fit_once = -1;
-  place_window(outer_width, outer_height, x1, y1, x2, y2);
+  place_window(outer_width, outer_height, x1, y1, x2, y2, tplacefit::inside_free_area);
   cascade_new_window(x1, y1, x2, y2);
   const tbordersizes& b = window_border_sizes;
   const int32_t window =

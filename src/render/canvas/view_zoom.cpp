@@ -150,8 +150,7 @@ void image_setzoom(int32_t image, int32_t x, int32_t y, int32_t zoom, bool inter
     int32_t width = 0, height = 0;
     image_viewsize(image, width, height);
     twinrecord& w = window_table[window];
-    place_fit_once = -1;
-    place_window(width, height, w.x1, w.y1, w.x2, w.y2);
+    place_window(width, height, w.x1, w.y1, w.x2, w.y2, tplacefit::inside_free_area);
   }
   call_hook(drop_selectionoutline_hook);
   call_hook(layers_changed_hook);
@@ -220,8 +219,7 @@ int32_t zoom_fittoscreen(int32_t image) {
   if (!r) return 0;
   const int32_t kept = r->zoom;
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  place_fit_once = -1;
-  place_window(screen_max_x + 1, screen_max_y + 1, x1, y1, x2, y2);
+  place_window(screen_max_x + 1, screen_max_y + 1, x1, y1, x2, y2, tplacefit::inside_free_area);
   const int32_t free_width = x2 - x1 + 1, free_height = y2 - y1 + 1;
   auto fits = [&] {
     int32_t w = 0, h = 0;

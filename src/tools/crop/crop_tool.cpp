@@ -208,8 +208,7 @@ void crop_apply(int32_t image) {
       r->zoom = zoom_fittoscreen(image);
       int32_t width = 0, height = 0;
       image_viewsize(image, width, height);
-      place_fit_once = -1;
-      place_window(width, height, w.x1, w.y1, w.x2, w.y2);
+      place_window(width, height, w.x1, w.y1, w.x2, w.y2, tplacefit::inside_free_area);
     }
   }
   invalidate_image(image);

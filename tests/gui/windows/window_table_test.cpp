@@ -239,12 +239,12 @@ TEST_F(WindowTable, PlacementCentresInTheLargestAreaFreeOfToolWindows) {
   EXPECT_EQ(x2 - x1 + 1, 300);
   place_scale_x = 1.0f;
 
-  // Too big for the free area: fitted 5 pixels inside it once.
-  place_fit_once = -1;
-  place_window(600, 100, x1, y1, x2, y2);
-  EXPECT_EQ(place_fit_once, 0);
+  // Too big for the free area: fitted 5 pixels inside it by the call that asks for it.
+  place_window(600, 100, x1, y1, x2, y2, tplacefit::inside_free_area);
   EXPECT_EQ(x1, 0) << "an edge inside the free area stays";
   EXPECT_EQ(x2, 490 - 5) << "an edge outside it moves 5 pixels inside";
+  place_window(600, 100, x1, y1, x2, y2);
+  EXPECT_EQ(x2 - x1 + 1, 600) << "a call that does not ask is not fitted";
 }
 
 TEST_F(WindowTable, PlacementTakesTheLargestFreeAreaNotAStripAboveAToolWindow) {
@@ -258,8 +258,7 @@ TEST_F(WindowTable, PlacementTakesTheLargestFreeAreaNotAStripAboveAToolWindow) {
 
   // Too big for it: fitted 5 pixels inside the larger area (31 .. 451 down), then moved down to stay
   // 22 pixels below the desktop's top.
-  place_fit_once = -1;
-  place_window(640, 480, x1, y1, x2, y2);
+  place_window(640, 480, x1, y1, x2, y2, tplacefit::inside_free_area);
   EXPECT_EQ(tpixelrect({x1, y1, x2, y2}), tpixelrect({0, 41, 485, 461}));
 }
 
