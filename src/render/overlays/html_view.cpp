@@ -33,10 +33,11 @@ constexpr int32_t key_backspace = 8, key_return = 13, key_escape = 27, key_delet
                   key_down = 274, key_right = 275, key_left = 276, key_home = 278, key_end = 279;
 constexpr int32_t kind_page = 1;
 
-// The caret's screen place, whether it is drawn, the pixels under it and the rectangle it was drawn
-// in, which its hiding takes again.
+// The caret's screen place; whether it is drawn, where, the pixels under it and the rectangle it
+// was drawn in, which its hiding takes again, wherever the caret's place has moved meanwhile.
 int32_t caret_x = 0, caret_y = 0;
 bool caret_shown = false;
+int32_t drawn_x = 0, drawn_y = 0;
 int32_t caret_saved[html_line_height];
 tpixelrect caret_clip{};
 
@@ -79,19 +80,20 @@ tpixelrect text_area(int32_t window) {
 // pumps events between them, where a window repainted through the back buffer empties the clip
 // stack, so it keeps no clip pushed. The hiding takes the rectangle its showing took.
 void caret_step(bool show) {
+  if (show) drawn_x = caret_x, drawn_y = caret_y;
   const tclipstep in(caret_clip);
   for (int32_t i = 0; i < html_line_height; ++i) {
-    const int32_t y = caret_y + i;
-    if (caret_x < clip_x1 || caret_x > clip_x2 || y < clip_y1 || y > clip_y2) continue;
+    const int32_t y = drawn_y + i;
+    if (drawn_x < clip_x1 || drawn_x > clip_x2 || y < clip_y1 || y > clip_y2) continue;
     if (show) {
-      caret_saved[i] = get_pixel(caret_x, y);
-      put_pixel(caret_x, y, pack_color(0, 0, 0));
+      caret_saved[i] = get_pixel(drawn_x, y);
+      put_pixel(drawn_x, y, pack_color(0, 0, 0));
     } else {
-      put_pixel(caret_x, y, caret_saved[i]);
+      put_pixel(drawn_x, y, caret_saved[i]);
     }
   }
   caret_shown = show;
-  update_rect(caret_x, caret_y, caret_x, caret_y + html_line_height - 1);
+  update_rect(drawn_x, drawn_y, drawn_x, drawn_y + html_line_height - 1);
 }
 
 void show_caret(const tpixelrect& clip) {
@@ -311,6 +313,9 @@ void clickedimage_html(int32_t x, int32_t y) {
   current_face = 5;
   bool changed = false;
   caret_shown = false;
+  // The caret blinks with the ticks; it is drawn anew, shown, at the start, after each key and
+  // whenever its place, its window or the view moved.
+  bool caret_anew = true;
   const tpumploop pumping("html");
   while (html_edit_result == 0) {
     r = image_record(image);
@@ -319,11 +324,21 @@ void clickedimage_html(int32_t x, int32_t y) {
     if (h->line_count < 1) break;
     html_caret_line = std::clamp(html_caret_line, 1, h->line_count);
     html_caret_column = std::min(html_caret_column, length_of(line_at(*h, html_caret_line)));
-    hide_caret();
     // Where the window lies now: a click handed to it may have moved it.
     const tpixelrect t = text_area(window), clip = caret_rect(t);
-    if (html_caret_position(*h, t)) html_refresh(*h, window);
-    show_caret(clip);
+    const int32_t old_x = caret_x, old_y = caret_y;
+    if (html_caret_position(*h, t)) {
+      html_refresh(*h, window);
+      caret_anew = true;
+    }
+    if (caret_x != old_x || caret_y != old_y || clip.x1 != caret_clip.x1 || clip.y1 != caret_clip.y1 ||
+        clip.x2 != caret_clip.x2 || clip.y2 != caret_clip.y2)
+      caret_anew = true;
+    if (caret_anew) {
+      hide_caret();
+      show_caret(clip);
+      caret_anew = false;
+    }
     processmessages();
     if (timer_tick) {
       timer_tick = 0;
@@ -333,8 +348,10 @@ void clickedimage_html(int32_t x, int32_t y) {
       hide_caret();
       click_window(window);
       current_face = 5;
+      caret_anew = true;
       continue;
     }
+    if (key_queue_count > 0) caret_anew = true;
     while (key_queue_count > 0 && html_edit_result == 0) {
       int32_t symbol = 0, unicode = 0, modifiers = 0;
       uint8_t character = 0;

@@ -23,6 +23,8 @@ class Mouse : public ::testing::Test {
   void SetUp() override {
     // The pointer, the buttons and the throttle as a new program has them, whatever tests ran before.
     kept.keep(mouse_x, mouse_y, throttle_x, throttle_y, throttle_button, throttle_time);
+    mouse_x = mouse_y = 0;
+    throttle_x = throttle_y = throttle_button = throttle_time = 0;
     forget_input();
     ASSERT_NO_FATAL_FAILURE(start_sdl_video());
     mouse_clock_hook = fake_clock;

@@ -442,4 +442,46 @@ TEST_F(HtmlClick, AClickOnALineStartsTheEditWithItsCaretAndOkKeepsItAsOneStep) {
   EXPECT_TRUE(caret_columns(snapshot()).empty());
 }
 
+// The caret blinks with the timer's ticks: each tick hides it where it shows and shows it where it
+// is hidden, and a key draws it anew, shown, at its new place. Only the scripted ticks come: the
+// pump's own timer is kept from starting.
+TEST_F(HtmlClick, TheCaretBlinksWithTheTicksAndAKeyDrawsItAnew) {
+  stop_event_timer();
+  static char no_timer;
+  timer_id = &no_timer;
+  script_click(text.x1 + 10, text.y1 + 4);
+  script_looks();
+  SDL_Event tick{};
+  tick.type = tick.user.type = event_tick;
+  for (int32_t i = 0; i < 3; ++i) script_event(tick);
+  script_key(SDLK_END);
+  script_key(SDLK_ESCAPE);
+  looking = this;
+  bool clicked = false;
+  for (int32_t pass = 0; pass < 8 && !clicked; ++pass) {
+    processmessages();
+    clicked = take_click(1);
+  }
+  ASSERT_TRUE(clicked) << "the pump took the press";
+  get_mouse_xy(button_x, button_y);
+  handle_left_button();
+  looking = nullptr;
+  timer_id = nullptr;
+
+  // The caret's columns as the loop showed them between the events, each change once.
+  std::vector<std::vector<int32_t>> phases;
+  for (const auto& look : looks) {
+    std::vector<int32_t> columns = caret_columns(look);
+    if (phases.empty() || phases.back() != columns) phases.push_back(std::move(columns));
+  }
+  ASSERT_EQ(phases.size(), 5u) << "shown, hidden, shown, hidden by the three ticks, then shown by End";
+  ASSERT_EQ(phases[0].size(), 1u);
+  EXPECT_TRUE(phases[1].empty());
+  EXPECT_EQ(phases[2], phases[0]);
+  EXPECT_TRUE(phases[3].empty());
+  ASSERT_EQ(phases[4].size(), 1u);
+  EXPECT_GT(phases[4][0], phases[0][0]) << "End drew it at the line's end";
+  EXPECT_TRUE(caret_columns(snapshot()).empty()) << "the loop's end hides it";
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/build_files.h"
 #include "support/png_fixture.h"
 #include "support/program_session.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -77,6 +78,17 @@ class WebHtmlRun : public ProgramTest {
       if (s.black_run(cx, y + line_height * k - 11) == caret_rows) columns.push_back(cx);
     return columns;
   }
+  // The caret blinks with the program's ticks: the first picture in which the caret on line k
+  // shows, looked at until the one timeout.
+  thtmlshot caret_shown(Window w, int x, int y, int width, int k, const char* artefact = nullptr) {
+    thtmlshot s;
+    const bool seen = wait_until([&] {
+      s = shot(w, artefact);
+      return !caret_columns(s, x, y, width, k).empty();
+    });
+    EXPECT_TRUE(seen) << "the caret on line " << k << " never showed";
+    return s;
+  }
 };
 
 TEST_F(WebHtmlRun, AClickOnALineStartsTheEditAndTheTypedTextIsKeptAsOneStep) {
@@ -104,7 +116,7 @@ TEST_F(WebHtmlRun, AClickOnALineStartsTheEditAndTheTypedTextIsKeptAsOneStep) {
   // A press on line 1 at column 3: the caret stands before the line's fourth character.
   ASSERT_TRUE(run.click(tx + 3 * cell + 2, ty + 6));
   EXPECT_EQ(run.report().loop, "html") << "the click starts the edit loop: " << run.report() << "\n" << run.errors();
-  const thtmlshot editing = shot(w, "web_html_caret.png");
+  const thtmlshot editing = caret_shown(w, tx, ty, text_width, 1, "web_html_caret.png");
   const std::vector<int> caret = caret_columns(editing, tx, ty, text_width, 1);
   ASSERT_EQ(caret.size(), 1u) << "one caret on line 1";
   EXPECT_EQ(caret[0], tx + cell + 3 * cell);
@@ -135,7 +147,7 @@ TEST_F(WebHtmlRun, AClickOnALineStartsTheEditAndTheTypedTextIsKeptAsOneStep) {
   // An edit on line 2, and the window dragged by its title while it runs.
   ASSERT_TRUE(run.click(tx + 2 * cell + 2, ty + line_height + 6));
   ASSERT_EQ(run.report().loop, "html") << run.report();
-  const std::vector<int> before_move = caret_columns(shot(w), tx, ty, text_width, 2);
+  const std::vector<int> before_move = caret_columns(caret_shown(w, tx, ty, text_width, 2), tx, ty, text_width, 2);
   ASSERT_EQ(before_move.size(), 1u);
   const int old_x = before_move[0], old_y = ty + line_height * 2 - 11;
   constexpr int dx = -250, dy = 150;
@@ -144,7 +156,7 @@ TEST_F(WebHtmlRun, AClickOnALineStartsTheEditAndTheTypedTextIsKeptAsOneStep) {
   EXPECT_EQ(moved.loop, "html") << "the edit goes on after the drag: " << moved;
   ASSERT_EQ(moved.x1, r.x1 + dx) << moved;
   ASSERT_EQ(moved.y1, r.y1 + dy) << moved;
-  const thtmlshot after = shot(w, "web_html_moved.png");
+  const thtmlshot after = caret_shown(w, tx + dx, ty + dy, text_width, 2, "web_html_moved.png");
   int left_behind = 0;
   for (int i = 0; i < caret_rows; ++i) left_behind += after.black(old_x, old_y + i);
   EXPECT_EQ(left_behind, 0) << "caret pixels where the window was";
