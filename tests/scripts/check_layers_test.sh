@@ -6,19 +6,7 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 check="$here/scripts/check_layers.sh"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-expect() {  # expect <name> <exit code> <text the output must hold> <root>
-  local out rc
-  out="$(bash "$check" "$4" 2>&1)"; rc=$?
-  if [ "$rc" -ne "$2" ] || ! grep -qF -- "$3" <<<"$out"; then
-    echo "FAIL $1: exit $rc (wanted $2), output:"; echo "$out"; failures=$((failures + 1))
-  else
-    echo "ok   $1"
-  fi
-}
+source "$here/tests/scripts/check_script_frame.sh"
 
 expect "the repository has no upward include" 0 "no upward include" "$here"
 
