@@ -48,7 +48,8 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 src="$root/src"
 [ -d "$src" ] || { echo "check_layers: no folder $src" >&2; exit 2; }
 
-# awk reads every source file once: it notes the file's layer and checks each quoted include.
+# awk reads every source file once: it notes the file's layer and checks each include of a project
+# header, quoted or in angle brackets.
 cd "$src"
 mapfile -t files < <(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) | sed 's|^\./||' | sort)
 [ ${#files[@]} -gt 0 ] || exit 0
@@ -96,23 +97,30 @@ awk -v layers="${LAYERS[*]}" -v siblings="$siblings" -v reaches="${SIBLING_REACH
     }
   }
   f == "main.cpp" || mine == "" { next }
-  /^[ \t]*#[ \t]*include[ \t]*"/ {
-    inc = $0; sub(/^[^"]*"/, "", inc); sub(/".*$/, "", inc)
-    # An include without a folder names a file beside the includer, not another layer.
+  /^[ \t]*#[ \t]*include[ \t]*["<]/ {
+    inc = $0; sub(/^[^"<]*["<]/, "", inc); sub(/[">].*$/, "", inc)
+    angle = ($0 ~ /^[ \t]*#[ \t]*include[ \t]*</)
+    shown = angle ? "<" inc ">" : "\"" inc "\""
+    # An include without a folder names a file beside the includer (or a system header), not
+    # another layer.
     if (inc !~ /\//) next
+    # A path whose first folder is one of src/ is a project header, in either form; any other in
+    # angle brackets is a system or library header (<SDL.h>, <sys/stat.h>, <gtest/gtest.h>).
+    project = (top_of(inc) in split_tops) || (top_of(inc) in index_of)
+    if (angle && !project) next
     theirs = layer_of(inc)
     if (theirs == "") {
-      if ((top_of(inc) in split_tops) || (top_of(inc) in index_of)) {
-        print "src/" f ":" FNR ": includes \"" inc "\", which lies in no layer folder"; bad = 1
+      if (project) {
+        print "src/" f ":" FNR ": includes " shown ", which lies in no layer folder"; bad = 1
       }
       next
     }
     if (index_of[theirs] > index_of[mine]) {
-      print "src/" f ":" FNR ": layer " mine " includes \"" inc "\" of the later layer " theirs
+      print "src/" f ":" FNR ": layer " mine " includes " shown " of the later layer " theirs
       bad = 1
     } else if (theirs != mine && (mine in group_of) && (theirs in group_of) && group_of[theirs] == group_of[mine] &&
                !((mine ">" theirs) in reach)) {
-      print "src/" f ":" FNR ": layer " mine " includes \"" inc "\" of its sibling " theirs
+      print "src/" f ":" FNR ": layer " mine " includes " shown " of its sibling " theirs
       bad = 1
     }
   }

@@ -8,8 +8,10 @@ build="${BUILD_DIR:-$here/build}"
 # and for ctest, which runs inside the folder where a relative name no longer leads back to it.
 [[ "$build" = /* ]] || build="$PWD/$build"
 export BUILD_DIR="$build"
-# The layering of the code first: an upward include fails at once, before anything is built.
+# The layering of the code first: an upward include fails at once, before anything is built; so
+# does a loop waiting on the pointer that pumps plainly.
 bash "$here/scripts/check_layers.sh"
+bash "$here/scripts/check_pointer_waits.sh"
 bash "$here/scripts/build.sh"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

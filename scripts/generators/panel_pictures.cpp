@@ -4,9 +4,11 @@
 // on a grid of 2-bit-per-channel colour codes and written in the program's stored picture form
 // (3 signature bytes, u16 width, u16 height, kind 8, int32 transparent code, one code a pixel) as a
 // C++ table that the panels library compiles in. Run by the build; usage: panel_pictures <out.cpp>.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -394,9 +396,11 @@ int main(int argc, char** argv) {
   std::fprintf(out, "#include \"panels/tools/panel_pictures.h\"\n\nnamespace {\n");
   for (size_t i = 0; i < pictures.size(); ++i) {
     const tpicture& p = pictures[i];
-    std::vector<uint8_t> bytes = {'G', 'P', 'I', uint8_t(p.w), uint8_t(p.w >> 8), uint8_t(p.h), uint8_t(p.h >> 8), 8,
-                                  clear, 0, 0, 0};
-    bytes.insert(bytes.end(), p.px.begin(), p.px.end());
+    const uint8_t header[] = {'G', 'P', 'I', uint8_t(p.w), uint8_t(p.w >> 8), uint8_t(p.h), uint8_t(p.h >> 8), 8,
+                              clear, 0, 0, 0};
+    std::vector<uint8_t> bytes(sizeof header + p.px.size());
+    std::copy(std::begin(header), std::end(header), bytes.begin());
+    std::copy(p.px.begin(), p.px.end(), bytes.begin() + sizeof header);
     std::fprintf(out, "const uint8_t picture_%zu[] = {", i);
     for (size_t k = 0; k < bytes.size(); ++k) std::fprintf(out, "%s%u", k == 0 ? "\n" : (k % 32 ? "," : ",\n"), bytes[k]);
     std::fprintf(out, "};\n");

@@ -544,8 +544,8 @@ TEST_F(Menus, TheWindowListCutsTheSizeOnlyFromHdrImageTitles) {
   EXPECT_TRUE(window_title_sized(image_table[sky].window));
   EXPECT_NE(window_caption(image_table[sky].window).str().find("40x30"), std::string::npos) << "the size is in the title";
   build(build_window_menu);
-  EXPECT_EQ(caption(24), std::string("1.\x09\x11") + "my photo.png");
-  EXPECT_EQ(caption(25), std::string("2.\x09\x11") + "my sky.hdr");
+  EXPECT_EQ(caption(24), "1.\x09\x11" "my photo.png");
+  EXPECT_EQ(caption(25), "2.\x09\x11" "my sky.hdr");
 }
 
 TEST_F(Menus, TheWindowMenuListsTheWindowsOfThisWorkspace) {

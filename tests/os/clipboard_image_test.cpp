@@ -61,9 +61,10 @@ TEST(PngToDib, RgbaPixelsBecomeA32BitBottomUpDib) {
   EXPECT_EQ(get_le32(u8(dib) + 32), 0u);
   // The first stored row is the picture's bottom row.
   const std::string rows = dib.substr(40);
-  const std::string expected =
-      std::string("\x1e\x14\x0a\xff\x32\x64\xc8\xff\x03\x02\x01\x04", 12) +
-      std::string("\x00\x00\xff\xff\x00\xff\x00\x80\xff\x00\x00\x00", 12);
+  const std::string expected(
+      "\x1e\x14\x0a\xff\x32\x64\xc8\xff\x03\x02\x01\x04"
+      "\x00\x00\xff\xff\x00\xff\x00\x80\xff\x00\x00\x00",
+      24);
   EXPECT_EQ(rows, expected);
 }
 

@@ -18,8 +18,8 @@ struct tdibblock {
   int32_t width = 2, height = 2;
   uint16_t bits = 24, planes = 1;
   uint32_t compression = dib_plain, colors_used = 0, header_size = 40;
-  tdibbytes middle;  // table or masks
-  tdibbytes rows;
+  tdibbytes middle = {};  // table or masks
+  tdibbytes rows = {};
 };
 
 tdibbytes dib_block(const tdibblock& d) {

@@ -1,23 +1,12 @@
 #!/usr/bin/env bash
 # The layer check itself: it passes on the repository, and fails, naming the file and line, on an
 # include of a later layer, on an include between sibling rooms (but the one documented reach), on
-# a file outside every layer folder and on a stale path.
+# a file outside every layer folder and on a stale path; an include of a project header in angle
+# brackets is held to the same rules as the quoted one.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 check="$here/scripts/check_layers.sh"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-expect() {  # expect <name> <exit code> <text the output must hold> <root>
-  local out rc
-  out="$(bash "$check" "$4" 2>&1)"; rc=$?
-  if [ "$rc" -ne "$2" ] || ! grep -qF -- "$3" <<<"$out"; then
-    echo "FAIL $1: exit $rc (wanted $2), output:"; echo "$out"; failures=$((failures + 1))
-  else
-    echo "ok   $1"
-  fi
-}
+source "$here/tests/scripts/check_script_frame.sh"
 
 expect "the repository has no upward include" 0 "no upward include" "$here"
 
@@ -47,6 +36,19 @@ mk "$tree/src/os/old.cpp" '#include "gui/screen.h"'
 expect "a path into no layer folder fails" 1 'src/os/old.cpp:1: includes "gui/screen.h", which lies in no layer folder' "$tree"
 rm "$tree/src/os/old.cpp"
 
+# A project header in angle brackets is read as the quoted one; system and library headers in angle
+# brackets, with a folder or without, are no layer's.
+mk "$tree/src/gui/surface/frame.cpp" '#include <gui/surface/screen.h>' '#include <os/files.h>' '#include <SDL.h>' \
+  '#include <gtest/gtest.h>' '#include <sys/stat.h>' '#include <X11/Xlib.h>' '#include <vector>'
+expect "angle-bracket includes of lower layers and of the system pass" 0 "no upward include" "$tree"
+mk "$tree/src/gui/surface/frame.cpp" '#include <gui/surface/screen.h>' '#  include  <gui/text/font.h>'
+expect "an include of a later layer in angle brackets fails" 1 \
+  'src/gui/surface/frame.cpp:2: layer gui/surface includes <gui/text/font.h> of the later layer gui/text' "$tree"
+mk "$tree/src/gui/surface/frame.cpp" '#include <gui/screen.h>'
+expect "an angle-bracket path into no layer folder fails" 1 \
+  'src/gui/surface/frame.cpp:1: includes <gui/screen.h>, which lies in no layer folder' "$tree"
+rm "$tree/src/gui/surface/frame.cpp"
+
 # The real tree with one upward include planted into its lowest GUI layer.
 cp -r "$here/src" "$work/real-src" && mkdir -p "$work/real" && mv "$work/real-src" "$work/real/src"
 victim="$(ls "$work/real/src/gui/surface/"*.cpp | head -n 1)"
@@ -70,9 +72,12 @@ expect "an adjustment that includes the live-effects editor fails" 1 \
 # one, a format plug-in that includes another format's header, a service that includes another
 # service; the documented reach of Unsharp mask into the blur plug-in passes.
 fresh() { rm -rf "$work/siblings" && mkdir -p "$work/siblings" && cp -r "$here/src" "$work/siblings/src"; }
-plant_sibling() {  # plant_sibling <folder of the victim> <include>
+plant_sibling() {  # plant_sibling <folder of the victim> <include: a path, or "<path" for angle brackets>
   local victim; victim="$(ls "$work/siblings/src/$1/"*.cpp | head -n 1)"
-  printf '#include "%s"\n' "$2" >> "$victim"
+  case "$2" in
+    "<"*) printf '#include %s>\n' "$2" >> "$victim" ;;
+    *) printf '#include "%s"\n' "$2" >> "$victim" ;;
+  esac
 }
 fresh; plant_sibling effects/anim effects/blur/blur_effects.h
 expect "an effect plug-in that includes another fails" 1 \
@@ -83,6 +88,9 @@ expect "a format plug-in that includes another fails" 1 \
 fresh; plant_sibling services/print services/web/image_maps.h
 expect "a service that includes another fails" 1 \
   "layer services/print includes \"services/web/image_maps.h\" of its sibling services/web" "$work/siblings"
+fresh; plant_sibling services/gallery '<services/web/image_maps.h'
+expect "a service that includes another in angle brackets fails" 1 \
+  "layer services/gallery includes <services/web/image_maps.h> of its sibling services/web" "$work/siblings"
 fresh; plant_sibling effects/other effects/blur/blur_plugin.h
 expect "the documented reach of effects/other into effects/blur passes" 0 "none between siblings" "$work/siblings"
 fresh; plant_sibling effects/blur effects/other/other_effects.h

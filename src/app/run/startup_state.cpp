@@ -1,6 +1,7 @@
 // The start-up's shared state and the program's pseudo-random numbers (see startup_state.h).
 #include "app/run/startup_state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -22,8 +23,10 @@ void set_build_stamp(const char* date, const char* time) {
     if (std::strncmp(date, months + 3 * m, 3) == 0) month = m + 1;
   int day = 0, year = 0;
   std::sscanf(date + 3, "%d %d", &day, &year);
+  // Held to the digits the stamp has room for: "yyyy/mm/dd" fills build_date.
   char text[16];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d", year % 10000, month, day % 100);
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d", std::clamp(year, 0, 9999), std::clamp(month, 0, 12),
+                std::clamp(day, 0, 99));
   build_date = text;
   build_time = std::string_view(time).substr(0, 8);
 }

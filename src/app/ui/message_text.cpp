@@ -57,7 +57,9 @@ void messagetext(std::string_view heading, tfileblock* text) {
   begin_objects();
   add_bitmap(5, 8, message_picture);
   add_label(45, 12, heading, text_color, 0);
-  add_text_view(45, 27, -6, -6, text, &messagetext_position, &messagetext_maximum, 0);
+  // The view ends above the separator: below it lie the check box and the OK button, and a line of
+  // the text drawn there would run under the caption and could never be scrolled into sight.
+  add_text_view(45, 27, -6, -31, text, &messagetext_position, &messagetext_maximum, 0);
   if (message_checkbox_flag) {
     add_checkbox(45, -17, message_checkbox_flag, message_checkbox_caption, 0);
     message_checkbox_flag = nullptr;

@@ -11,5 +11,3 @@
 extern tpluginframe anim_frame;
 
 inline constexpr tplugin_registerproc anim_plugin_register = effect_table_register<anim_frame>;
-inline constexpr tplugin_mainproc anim_plugin_main = effect_table_main<anim_frame>;
-inline constexpr tplugin_pollproc anim_plugin_poll = effect_table_poll<anim_frame>;

@@ -10,5 +10,3 @@
 extern tpluginframe render_frame;
 
 inline constexpr tplugin_registerproc render_plugin_register = effect_table_register<render_frame>;
-inline constexpr tplugin_mainproc render_plugin_main = effect_table_main<render_frame>;
-inline constexpr tplugin_pollproc render_plugin_poll = effect_table_poll<render_frame>;

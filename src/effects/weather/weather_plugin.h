@@ -10,5 +10,3 @@
 extern tpluginframe weather_frame;
 
 inline constexpr tplugin_registerproc weather_plugin_register = effect_table_register<weather_frame>;
-inline constexpr tplugin_mainproc weather_plugin_main = effect_table_main<weather_frame>;
-inline constexpr tplugin_pollproc weather_plugin_poll = effect_table_poll<weather_frame>;

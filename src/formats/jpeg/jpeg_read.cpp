@@ -190,6 +190,14 @@ bool decode(tpluginapi* api, jpeg_decompress_struct& d, tjpegsource& source, tre
   return true;
 }
 
+// decode under the codec's error jump: false when the codec gave up. The jump lands in this frame,
+// which changes nothing after the setjmp, so no variable of the caller's is left unsure.
+bool decode_guarded(tpluginapi* api, tjpegerror& error, jpeg_decompress_struct& d, tjpegsource& source,
+                    treadstate& s, int32_t denominator, bool stream, int64_t file_size) {
+  if (setjmp(error.jump)) return false;
+  return decode(api, d, source, s, denominator, stream, file_size);
+}
+
 }  // namespace
 
 int32_t jpeg_thumbnail_denominator(int32_t width, int32_t height, int32_t wanted_width, int32_t wanted_height) {
@@ -236,8 +244,7 @@ void jpeg_read_image(tpluginapi* api, bool from_stream) {
   run->source.file = f;
   jpeg_scan_monitor_setup(&run->decoder, run->monitor);
   treadstate s;
-  bool read = false;
-  if (setjmp(run->error.jump) == 0) read = decode(api, run->decoder, run->source, s, denominator, from_stream, file_size);
+  bool read = decode_guarded(api, run->error, run->decoder, run->source, s, denominator, from_stream, file_size);
   jpeg_destroy_decompress(&run->decoder);
   sdk_free(api, s.samples);
   sdk_free(api, s.pixels);

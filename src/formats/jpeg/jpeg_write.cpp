@@ -98,6 +98,14 @@ bool encode(tpluginapi* api, jpeg_compress_struct& c, tjpegdestination& destinat
   return true;
 }
 
+// encode under the codec's error jump: false when the codec gave up. The jump lands in this frame,
+// which changes nothing after the setjmp, so no variable of the caller's is left unsure.
+bool encode_guarded(tpluginapi* api, tjpegerror& error, jpeg_compress_struct& c, tjpegdestination& destination,
+                    twritestate& w, bool web) {
+  if (setjmp(error.jump)) return false;
+  return encode(api, c, destination, w, web);
+}
+
 }  // namespace
 
 bool jpeg_write_image(tpluginapi* api, bool to_stream) {
@@ -125,8 +133,7 @@ bool jpeg_write_image(tpluginapi* api, bool to_stream) {
   run->destination.api = api;
   run->destination.file = f;
   twritestate w;
-  bool written = false;
-  if (setjmp(run->error.jump) == 0) written = encode(api, run->encoder, run->destination, w, web);
+  bool written = encode_guarded(api, run->error, run->encoder, run->destination, w, web);
   jpeg_destroy_compress(&run->encoder);
   sdk_free(api, w.source);
   sdk_free(api, w.row);

@@ -104,6 +104,15 @@ bool write_body(png_structp png, png_infop info, tpngrun& run, twritestate& s, c
   return true;
 }
 
+// write_body under libpng's error jump: false when libpng gave up. The jump lands in this frame,
+// which changes nothing after the setjmp, so no variable of the caller's is left unsure.
+bool write_guarded(png_structp png, png_infop info, tpngrun& run, twritestate& s, const timagerecord& r) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  // A profile libpng finds fault with is left out (a warning), never the whole file.
+  png_set_benign_errors(png, 1);
+  return write_body(png, info, run, s, r);
+}
+
 }  // namespace
 
 bool png_write_image(tpluginapi* api, bool to_stream) {
@@ -154,10 +163,8 @@ bool png_write_image(tpluginapi* api, bool to_stream) {
   bool written = false;
   if (!png || !info || !s.source || !s.row || (!to_stream && !(run.file = std::fopen(png_path(api).c_str(), "wb")))) {
     plugin_store(api->ok, 0);
-  } else if (setjmp(png_jmpbuf(png)) == 0) {
-    // A profile libpng finds fault with is left out (a warning), never the whole file.
-    png_set_benign_errors(png, 1);
-    written = write_body(png, info, run, s, r);
+  } else {
+    written = write_guarded(png, info, run, s, r);
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   sdk_free(api, s.source);

@@ -137,7 +137,8 @@ void psd_unicode_name(tpsdreader& rd, int32_t k, tbytereader b) {
   std::vector<uint16_t> units(count);
   for (uint16_t& u : units) u = b.be16();
   const std::string name = psd_utf16_to_utf8(units.data(), units.size(), 255);
-  if (!name.empty()) sdk_layer(rd.api, rd.image, k)->name = name;
+  tlayerrecord* l = sdk_layer(rd.api, rd.image, k);
+  if (l && !name.empty()) l->name = name;
 }
 
 }  // namespace

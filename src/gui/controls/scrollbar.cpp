@@ -71,8 +71,7 @@ void repeat_arrow(const tscrollbar& bar, int32_t direction) {
   scrollbar_idle = 0;
   // The button is looked at after each poll, so that no step is taken after the release.
   for (;;) {
-    poll_messages();
-    if (!mouse_left) break;
+    if (!mouse_button(1)) break;
     position = clamp_position(static_cast<int64_t>(position) + step, bar.minimum, *bar.maximum);
     ++round;
     if (round >= 2) step += direction;

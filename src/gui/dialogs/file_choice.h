@@ -13,14 +13,15 @@
 extern void (*file_selector_proc)(std::string_view title, int32_t multiple, int32_t open);
 void call_file_selector(std::string_view title, int32_t multiple, int32_t open);
 
+// Every member has its default, so that a caller names only those it sets.
 struct tonefilechoice {
-  std::string_view title;
+  std::string_view title = {};
   bool open = true;
-  std::string_view type_caption;              // the one file type's menu caption ("*.wps\t(Gallery settings")
-  std::optional<std::string_view> folder;     // the folder to start in; none keeps the selector's
-  std::string_view extension;                 // given to a name without a dot (".wps") ...
-  bool extension_when_opening = false;        // ... when saving, and also when opening if this is set
-  bool keep_name = false;                     // offer the selector's chosen name again
+  std::string_view type_caption = {};           // the one file type's menu caption ("*.wps\t(Gallery settings")
+  std::optional<std::string_view> folder = {};  // the folder to start in; none keeps the selector's
+  std::string_view extension = {};              // given to a name without a dot (".wps") ...
+  bool extension_when_opening = false;          // ... when saving, and also when opening if this is set
+  bool keep_name = false;                       // offer the selector's chosen name again
 };
 
 // Runs the selector with the one file type; the chosen file's path, "" when cancelled or when the

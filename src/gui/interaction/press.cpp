@@ -123,9 +123,9 @@ void track_repeat_press(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t&
   redraw_window(window);
   draw_sunken_bevel(x1, y1, x2, y2);
   update_rect(x1, y1, x2, y2);
-  poll_messages();
-  while (mouse_left) {
-    poll_messages();
+  // The steps come on the clock, not with events: the loop polls as the button's reader and sleeps
+  // on its own.
+  while (mouse_button(1)) {
     if (!mouse_in_rect(x1, y1, x2, y2) || get_ticks() - pressed_at <= 100) {
       delay_ms(1);  // nothing to do this round: give the processor back
       continue;

@@ -95,12 +95,13 @@ void brush_real_size(int32_t index, int32_t px, int32_t py) {
     return brush.frames[size_t(f - 1)].data();
   };
   draw_brush_box(brush, frame_pixels(), x0, y0);
-  while (mouse_left && !quit_requested) {
+  // An animated brush turns its frames on the clock: the loop polls as the button's reader
+  // (mouse_button) and sleeps between the frames.
+  while (mouse_button(1) && !quit_requested) {
     if (animated) {
       brush.preview_frame = brush.preview_frame >= brush.frame_count ? 1 : brush.preview_frame + 1;
       draw_brush_box(brush, frame_pixels(), x0, y0);
       delay_ms(uint32_t(5 * std::max(1, brush.spacing)));
-      poll_messages();
     } else {
       processmessages_for_pointer();
     }

@@ -38,7 +38,8 @@ void photo_gallery_defaults() {
   s.Navigate = -1;
   s.Comments = 0;
   s.Tags = -1;
-  s.Title = std::string(gallery_program_title) + " Photo Gallery";
+  s.Title = gallery_program_title;
+  s.Title.append(" Photo Gallery");
   s.Mail = gallery_default_mail;
   s.ThumbSize = 100;
   s.Cols = 4;
@@ -57,7 +58,9 @@ void photo_gallery_defaults() {
   s.Sorting = 2;
   s.Encoding = 1;
   s.Font = "Arial,Helvetica,Tahoma";
-  s.Header = std::string("<b>") + gallery_program_title + " Photo Gallery</b>";
+  s.Header = "<b>";
+  s.Header.append(gallery_program_title);
+  s.Header.append(" Photo Gallery</b>");
   s.Footer = gallery_default_footer();
   s.FontSize = 2;
   s.ScreenWidth = 170;

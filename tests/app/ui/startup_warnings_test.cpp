@@ -3,14 +3,20 @@
 // is off.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/config/settings_app.h"
 #include "app/ui/message.h"
 #include "app/ui/startup_warnings.h"
+#include "app/ui/text_viewer.h"
 #include "gui/controls/object_fixture.h"
 #include "gui/draw/draw_helpers.h"
+#include "gui/text/font.h"
+#include "support/build_files.h"
 
 namespace {
 
@@ -93,4 +99,54 @@ TEST_F(StartupWarnings, LongWarningsAreCutWithoutSplittingACharacter) {
   text += "\xc3\xa9";  // a two-byte character across the 255th byte
   add_startup_warning(text);
   EXPECT_EQ(collected(), std::string(254, 'a') + "\r\n");
+}
+
+namespace {
+
+// The window's pixels from the row above its separator down to its bottom edge: the check box
+// with its caption, the OK button and the window's own ground.
+std::vector<uint32_t> check_box_row(const SDL_Surface* screen, int32_t window) {
+  const twinrecord& w = window_table[window];
+  std::vector<uint32_t> pixels;
+  for (int32_t y = w.y2 - 28; y <= w.y2; ++y)
+    for (int32_t x = w.x1; x <= w.x2; ++x) pixels.push_back(surface_pixel(screen, x, y));
+  return pixels;
+}
+
+int32_t warnings_window() {
+  for (int32_t w = 1; w <= max_windows; ++w)
+    if (window_in_use(w)) return w;
+  return 0;
+}
+
+}  // namespace
+
+// However long the text, its view ends above the separator: no line of it runs under the check
+// box's caption or behind the OK button, at the top of the text or scrolled to its end, so the row
+// looks as it does under a text of one line.
+TEST_F(StartupWarnings, NoLineOfTheTextRunsUnderTheCheckBoxRow) {
+  ASSERT_TRUE(load_interface_font(program_file("unicx86.dat")));
+  add_startup_warning("One line");
+  startupwarning_finish("heading");
+  int32_t window = warnings_window();
+  ASSERT_NE(window, 0);
+  redraw_window(window);
+  const std::vector<uint32_t> one_line = check_box_row(screen, window);
+  close_window(window);
+
+  startup_warnings_init();
+  for (int32_t i = 1; i <= 30; ++i) add_startup_warning("Warning " + std::to_string(i) + " of a text longer than its view");
+  startupwarning_finish("heading");
+  window = warnings_window();
+  ASSERT_NE(window, 0);
+  for (const int32_t key : {0, int32_t(SDLK_END)}) {
+    SCOPED_TRACE(key == 0 ? "at the top" : "scrolled to the end");
+    if (key) text_viewer_key(window, key);
+    redraw_window(window);
+    const std::vector<uint32_t> row = check_box_row(screen, window);
+    ASSERT_EQ(row.size(), one_line.size());
+    int64_t differing = 0;
+    for (size_t i = 0; i < row.size(); ++i) differing += row[i] != one_line[i];
+    EXPECT_EQ(differing, 0) << "pixels of the check box row that the text changed";
+  }
 }
