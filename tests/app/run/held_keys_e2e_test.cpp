@@ -25,11 +25,12 @@ constexpr int held_past_repeat_ms = 1000;
 class HeldKeys : public ProgramTest {
  protected:
   // Starts the program with the rectangle selection chosen and makes a new white 640 x 480 image;
-  // the program's window, 0 when a step failed.
+  // the program's window, 0 when a step failed, and the picture's place (picture_rect).
   Window start_on_new_image(tprogramrun& run, twhitebox& picture) {
     write_user_settings({{"ActiveTool", "3"}, {"ToolSelection", "1"}, {"BrushPreview", "FALSE"}});
     const Window w = start_and_wait(run);
     if (w == 0 || !open_new_image(run, picture)) return 0;
+    picture = picture_rect(w);
     return w;
   }
   // The white picture's place and size: the longest runs of pure white through the middle of the
@@ -144,11 +145,11 @@ void move_with_keys_held(Display* d, Window w, KeySym key, const std::vector<Key
 // Ctrl+= zooms in to 100 %.
 TEST_F(HeldKeys, SpaceHeldPansUntilItsReleaseAndTheNextKeyActs) {
   tprogramrun run;
-  twhitebox p;
-  const Window w = start_on_new_image(run, p);
+  twhitebox before;
+  const Window w = start_on_new_image(run, before);
   ASSERT_NE(w, 0u);
   ASSERT_TRUE(run.key(XK_minus, {XK_Control_L}));
-  const twhitebox before = picture_rect(w);
+  before = picture_rect(w);
   ASSERT_EQ(before.x2 - before.x1 + 1, 320);
   const int cx = (before.x1 + before.x2) / 2, cy = (before.y1 + before.y2) / 2;
   move_with_keys_held(run.display, run.window, XK_space, {}, {cx, cy}, {cx + 40, cy + 20}, false,
@@ -167,10 +168,9 @@ TEST_F(HeldKeys, SpaceHeldPansUntilItsReleaseAndTheNextKeyActs) {
 // for, and then the next key at once: Ctrl+Alt+0 shows the picture at 100 % again.
 TEST_F(HeldKeys, CtrlSpaceHeldZoomsToTheDraggedRectangleAndTheNextKeyActs) {
   tprogramrun run;
-  twhitebox p;
-  const Window w = start_on_new_image(run, p);
+  twhitebox before;
+  const Window w = start_on_new_image(run, before);
   ASSERT_NE(w, 0u);
-  const twhitebox before = picture_rect(w);
   const int cx = (before.x1 + before.x2) / 2, cy = (before.y1 + before.y2) / 2;
   move_with_keys_held(run.display, run.window, XK_space, {XK_Control_L}, {cx - 80, cy - 60}, {cx + 80, cy + 60},
                       true, held_past_repeat_ms);
@@ -211,10 +211,9 @@ TEST_F(HeldKeys, SpaceHeldThroughASelectionDragLeavesTheNextKeyToTheMainLoop) {
 // held 0.8 s after the release: one step, 100 % to 50 %.
 TEST_F(HeldKeys, CtrlAltSpaceHeldPastTheClickZoomsOutOneStep) {
   tprogramrun run;
-  twhitebox p;
-  const Window w = start_on_new_image(run, p);
+  twhitebox before;
+  const Window w = start_on_new_image(run, before);
   ASSERT_NE(w, 0u);
-  const twhitebox before = picture_rect(w);
   ASSERT_EQ(before.x2 - before.x1 + 1, 640);
   ASSERT_EQ(before.y2 - before.y1 + 1, 480);
   click_with_keys_held(run.display, run.window, 400, 400, XK_space, {XK_Control_L, XK_Alt_L}, 600, 800);

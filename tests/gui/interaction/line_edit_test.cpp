@@ -188,13 +188,8 @@ TEST_F(LineEdit, CaretAndSelectionKeys) {
 // A key held past the repeat delay types, and a held arrow moves the caret, on every repeat SDL
 // queues (key-downs with no key-up between).
 TEST_F(LineEdit, AHeldKeyActsOnEveryRepeat) {
-  const struct {
-    int32_t symbol, unicode, repeats;
-  } held[] = {{'x', 'x', 3}, {SDLK_LEFT, 0, 1}};
-  for (const auto& k : held) {
-    for (int32_t i = 0; i <= k.repeats; ++i) script_key(k.symbol, k.unicode);
-    script_event(key_event(k.symbol, 0, 0, SDL_KEYUP));
-  }
+  script_held_key('x', 'x', 3);
+  script_held_key(SDLK_LEFT, 0, 1);
   script_typing("Y");
   script_key(SDLK_RETURN, 13);
   EXPECT_EQ(edit("abc"), "xxYxx");

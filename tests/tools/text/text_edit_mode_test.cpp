@@ -253,13 +253,8 @@ TEST_F(TextEditMode, EditingKeys) {
 // A key held past the repeat delay types on every repeat SDL queues, Space too: a repeat is no new
 // press only for a rule that lasts while its key is held.
 TEST_F(TextEditMode, AHeldKeyTypesOnEveryRepeat) {
-  const struct {
-    int32_t symbol, unicode, repeats;
-  } held[] = {{'a', 'a', 2}, {SDLK_SPACE, 32, 1}};
-  for (const auto& k : held) {
-    for (int32_t i = 0; i <= k.repeats; ++i) script_key(k.symbol, k.unicode);
-    script_event(key_event(k.symbol, 0, 0, SDL_KEYUP));
-  }
+  script_held_key('a', 'a', 2);
+  script_held_key(SDLK_SPACE, 32, 1);
   script_key(SDLK_ESCAPE, 27);
   edit_at(10, 12);
   EXPECT_EQ(stored(record(image_table[image].current_layer)),
