@@ -63,7 +63,7 @@ extern int32_t key_queue_count;
 extern tkeyevent last_key_event;
 // Modifier keys held, in SDL's modifier bits (1/2 Shift, 64/128 Ctrl, 256/512 Alt).
 extern int32_t modifier_word;
-// 0 after any key-down, -1 after any key-up.
+// 0 after any key-down (a repeat of the key still held aside), -1 after any key-up.
 extern int32_t key_released;
 
 // Notices: set by the pump, cleared by their consumers.
