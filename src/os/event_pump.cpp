@@ -93,8 +93,27 @@ int32_t modifier_key_bit(int32_t symbol) {
   }
 }
 
+// The key whose key-downs are SDL's key repeat while it stays down: SDL repeats the key pressed
+// last, until its release or the press of another key it repeats, and queues the repeats as
+// key-downs with no key-up between. 0 for none. (The X server's own repeats do not come through:
+// see detectable_key_repeat.)
+int32_t repeating_key = 0;
+
+// The keys SDL repeats: all but the modifier and lock keys.
+bool repeated_by_sdl(int32_t symbol) {
+  switch (symbol) {
+    case SDLK_UNKNOWN: case SDLK_NUMLOCK: case SDLK_CAPSLOCK: case SDLK_RSHIFT: case SDLK_LSHIFT:
+    case SDLK_RCTRL: case SDLK_LCTRL: case SDLK_RALT: case SDLK_LALT: case SDLK_RMETA: case SDLK_LMETA:
+    case SDLK_MODE:
+      return false;
+    default: return true;
+  }
+}
+
 void key_down(const SDL_keysym& keysym) {
-  key_released = 0;
+  const bool repeat = repeated_by_sdl(keysym.sym) && keysym.sym == repeating_key;
+  if (repeated_by_sdl(keysym.sym)) repeating_key = keysym.sym;
+  if (!repeat) key_released = 0;  // a repeat is no key going down
   int32_t symbol = keysym.sym;
   int32_t unicode = keysym.unicode;
   if (symbol >= SDLK_KP0 && symbol <= SDLK_KP9) {  // keypad digits arrive as "0".."9"
@@ -105,6 +124,7 @@ void key_down(const SDL_keysym& keysym) {
   last_key_event.unicode = unicode;
   last_key_event.modifiers = keysym.mod;
   last_key_event.character = static_cast<uint8_t>(unicode & 0xFF);
+  last_key_event.repeat = repeat;
   int32_t bit = modifier_key_bit(symbol);
   if (bit != 0) {
     modifier_word |= bit;  // added once, however often the key repeats
@@ -166,6 +186,8 @@ bool handle_event(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_ACTIVEEVENT:
       SDL_SetModState(held_modifiers());
+      // A key let go while another window had the focus sends no key-up here.
+      if (repeating_key != 0 && SDL_GetKeyState(nullptr)[repeating_key] != SDL_PRESSED) repeating_key = 0;
       if ((ev.active.state & SDL_APPMOUSEFOCUS) && ev.active.gain == 0) {
         mouse_x = -1;
         mouse_y = -1;
@@ -173,6 +195,7 @@ bool handle_event(const SDL_Event& ev) {
       break;
     case SDL_KEYDOWN: key_down(ev.key.keysym); break;
     case SDL_KEYUP:
+      if (ev.key.keysym.sym == repeating_key) repeating_key = 0;
       key_released = -1;
       modifier_word = 0;  // the whole word, whichever key was released
       break;
@@ -430,3 +453,5 @@ bool take_unseen_click(int32_t button) {
 bool unseen_click_waiting(int32_t button) { return (clicks_unseen & button_bit(button)) != 0; }
 
 void forget_unseen_clicks() { clicks_unseen = 0; }
+
+void forget_key_repeat() { repeating_key = 0; }

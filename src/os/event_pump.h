@@ -116,7 +116,9 @@ void stop_event_timer();
 // button's second change (the release of a press made in the same call, or a new press after a
 // release) stays queued for the next call, so that every press is seen as held by the caller. And
 // no pointer move is taken after a button's change in the same call: the caller sees the pointer
-// where the button changed, and the moves behind it come in the next call.
+// where the button changed, and the moves behind it come in the next call. A key-down of the key
+// SDL repeats, while it is still down, is queued as a press with its repeat flag set (tkeyevent)
+// and leaves key_released as it is.
 void processmessages();
 // processmessages for a loop that waits for the pointer and reads no keys (a clicking tool waiting
 // for its next point, a picker waiting for its click): it waits for the next event even while keys
@@ -145,3 +147,7 @@ bool unseen_click_waiting(int32_t button);
 // Forgets every such click: a loop that takes clicks forgets those made before it began, and the
 // click dispatch those made while it ran (they were its own presses).
 void forget_unseen_clicks();
+
+// Forgets which key SDL repeats, so that its next key-down is a press (tests that start as a new
+// program does).
+void forget_key_repeat();

@@ -53,6 +53,13 @@ void pop_key(int32_t& symbol, int32_t& unicode, int32_t& modifiers, uint8_t& cha
   key_queue_count = static_cast<int32_t>(key_queue.size());
 }
 
+void drop_key_repeats(int32_t symbol) {
+  int32_t unicode = 0, modifiers = 0, popped = 0;
+  uint8_t character = 0;
+  while (!key_queue.empty() && key_queue.front().symbol == symbol && key_queue.front().repeat)
+    pop_key(popped, unicode, modifiers, character);
+}
+
 int32_t read_key() {
   int32_t symbol, unicode, modifiers;
   uint8_t character;

@@ -13,8 +13,11 @@ struct tkeyevent {
   int32_t unicode;    // SDL's 16-bit translation; keypad digits as '0'..'9'
   int32_t modifiers;  // SDL's modifier bits delivered with the key, lock bits included
   uint8_t character;  // the low byte of unicode
+  // SDL's key repeat of the key still held (a key-down with no key-up since the last one): typing
+  // takes it as a press, a rule that lasts while the key is held does not (see the pump).
+  bool repeat = false;
 };
-static_assert(sizeof(tkeyevent) == 16, "tkeyevent: three int32 and a byte");
+static_assert(sizeof(tkeyevent) == 16, "tkeyevent: three int32, a byte and the repeat flag");
 
 // One pointer sample.
 struct tpensample {
@@ -60,7 +63,7 @@ extern int32_t key_queue_count;
 extern tkeyevent last_key_event;
 // Modifier keys held, in SDL's modifier bits (1/2 Shift, 64/128 Ctrl, 256/512 Alt).
 extern int32_t modifier_word;
-// 0 after any key-down, -1 after any key-up.
+// 0 after any key-down (a repeat of the key still held aside), -1 after any key-up.
 extern int32_t key_released;
 
 // Notices: set by the pump, cleared by their consumers.
@@ -87,6 +90,9 @@ bool key_pending();
 // the press, so the pointer has gone on; on a busy machine it may have taken the release too, and
 // the pointer then lies where the drag ended.
 void drag_start_point(int32_t& x, int32_t& y);
+// Takes the repeats of the key off the front of the queue, the modifiers left as they are: a rule
+// that lasts while the key is held owns them, and one that has ended owns those still queued.
+void drop_key_repeats(int32_t symbol);
 // Removes the oldest key press and returns its four fields; all four are 0 when the queue is empty.
 // The queue's array is freed when it becomes empty.
 void pop_key(int32_t& symbol, int32_t& unicode, int32_t& modifiers, uint8_t& character);

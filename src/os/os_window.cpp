@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -231,6 +232,17 @@ bool watch_display_changes() {
   screen_change_type = event_base + screen_change_event;
   add_window_event_handler(screen_changed);
   return true;
+}
+
+bool detectable_key_repeat() {
+  SDL_SysWMinfo info;
+  if (!sdl_wm_info(info)) return false;
+  if (info.info.x11.lock_func) info.info.x11.lock_func();
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(info.info.x11.display, True, &supported);
+  XFlush(info.info.x11.display);
+  if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+  return supported;
 }
 
 int32_t x_display_listening(const char* display) {

@@ -34,6 +34,13 @@ bool set_window_icon();
 // handles them as a window-system event (event_pump.h). Once per display; false while the video is
 // not up on X11 or the server has no XRandR.
 bool watch_display_changes();
+// Asks the X server to repeat a held key without a release before each repeat (XKB's detectable
+// auto-repeat) on SDL's connection. SDL drops such a repeat as the press of a key that is down, so
+// a held key repeats only by SDL's own key repeat: key-downs with no key-up between, which the pump
+// marks (event_pump.h). Otherwise the server's repeats are releases and presses, and SDL, which
+// tells them from the hand's only when it reads the two together, passes some on as a release and
+// a new press. False while the video is not up on X11 or the server cannot.
+bool detectable_key_repeat();
 // True when the X display named by DISPLAY can be opened. A display that cannot be opened yet is
 // asked again every x_display_retry_ms until wait_ms have passed, as long as a server listens on
 // its local socket (one too busy to take a client at once) or it lies on another host; false at

@@ -121,6 +121,44 @@ TEST_F(EventPump, AnyKeyUpClearsTheWholeModifierWordAndReadKeyRestoresIt) {
   EXPECT_EQ(modifier_word, 0);
 }
 
+// SDL's key repeat queues key-downs of the key pressed last while it is held, with no key-up
+// between: the pump queues them as presses marked as repeats, and they change no key_released.
+// Another key's press, or the key's release, ends the repeats: its next key-down is a press again.
+TEST_F(EventPump, RepeatsOfTheKeyStillDownAreMarked) {
+  expect_pushed(key_event(SDLK_SPACE, ' ', KMOD_LCTRL));
+  processmessages();
+  EXPECT_EQ(key_released, 0);
+  expect_pushed(key_event(SDLK_LSHIFT, 0, 0, SDL_KEYUP));  // another key let go meanwhile
+  expect_pushed(key_event(SDLK_SPACE, ' ', KMOD_LCTRL));
+  expect_pushed(key_event(SDLK_SPACE, ' ', KMOD_LCTRL));
+  processmessages();
+  EXPECT_EQ(key_released, -1) << "a repeat is no key going down";
+  expect_pushed(key_event(SDLK_SPACE, 0, 0, SDL_KEYUP));
+  expect_pushed(key_event(SDLK_SPACE, ' '));
+  expect_pushed(key_event(SDLK_KP0 + 4, '4'));
+  expect_pushed(key_event(SDLK_KP0 + 4, '4'));
+  expect_pushed(key_event(SDLK_SPACE, ' '));
+  expect_pushed(key_event(SDLK_SPACE, ' '));
+  processmessages();
+  EXPECT_EQ(key_released, 0);
+  std::vector<std::pair<int32_t, bool>> queued;
+  for (const tkeyevent& k : key_queue) queued.emplace_back(k.symbol, k.repeat);
+  EXPECT_EQ(queued, (std::vector<std::pair<int32_t, bool>>{{SDLK_SPACE, false},
+                                                            {SDLK_SPACE, true},
+                                                            {SDLK_SPACE, true},
+                                                            {SDLK_SPACE, false},
+                                                            {'4', false},
+                                                            {'4', true},
+                                                            {SDLK_SPACE, false},
+                                                            {SDLK_SPACE, true}}));
+  EXPECT_TRUE(last_key_event.repeat);
+  // A focus change after which SDL reports the key up (let go in another window) ends its repeats.
+  expect_pushed(focus_event(1, SDL_APPINPUTFOCUS));
+  expect_pushed(key_event(SDLK_SPACE, ' '));
+  processmessages();
+  EXPECT_FALSE(key_queue.back().repeat);
+}
+
 TEST_F(EventPump, KeyQueueStopsAt1024ButModifiersStillCount) {
   // SDL's own queue holds fewer than 128 events, so the keys arrive in batches.
   for (int batch = 0; batch < 11; ++batch) {

@@ -5,6 +5,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -20,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "os/event_pump.h"
 #include "os/input_state.h"
 #include "os/library.h"
 #include "os/os_error.h"
@@ -291,5 +294,56 @@ TEST(MainWindow, AsksTheWindowManagerForAMinimumSize) {
   EXPECT_TRUE(hints.flags & PMinSize);
   EXPECT_EQ(hints.min_width, 640);
   EXPECT_EQ(hints.min_height, 480);
+  close_x11_test_window();
+}
+
+// Space held two seconds through XTest, past the program's repeat delay and the X server's own:
+// the pump gets one press, SDL's repeats of it and one release, and the key typed after it. The X
+// server's repeats, a release and a press each, would reach the pump as a release of the held key
+// and a new press whenever SDL read the two apart.
+TEST(MainWindow, AHeldKeyRepeatsOnlyBySdlsOwnRepeat) {
+  if (no_test_display()) GTEST_SKIP() << "no test display (scripts/test.sh starts one)";
+  EXPECT_FALSE(detectable_key_repeat()) << "no video window yet";
+  std::string error;
+  ASSERT_TRUE(open_x11_test_window(error)) << error;
+  SDL_EnableKeyRepeat(500, 30);
+  EXPECT_TRUE(detectable_key_repeat());
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_EQ(SDL_GetWMInfo(&info), 1);
+  Display* hand = open_test_display_connection();
+  ASSERT_NE(hand, nullptr);
+  XSetInputFocus(hand, info.info.x11.wmwindow, RevertToPointerRoot, CurrentTime);
+  XSync(hand, False);
+  while (key_pending()) read_key();
+  forget_key_repeat();
+  const KeyCode space = XKeysymToKeycode(hand, XK_space), a = XKeysymToKeycode(hand, XK_a);
+  XTestFakeKeyEvent(hand, space, True, 200);  // a moment after the focus change, which SDL takes first
+  XTestFakeKeyEvent(hand, space, False, 2000);
+  XTestFakeKeyEvent(hand, a, True, 20);
+  XTestFakeKeyEvent(hand, a, False, 20);
+  XFlush(hand);  // not XSync: that would return only after the server's delays, with nothing pumped
+  // The keys as a loop takes them, one pass of the pump after another, each pass sleeping until the
+  // next event as the program's loops do.
+  std::vector<tkeyevent> taken;
+  const uint32_t give_up = SDL_GetTicks() + program_wait_ms;
+  while ((taken.empty() || taken.back().symbol != SDLK_a) && SDL_GetTicks() < give_up) {
+    processmessages();
+    while (key_pending()) {
+      taken.push_back(key_queue.front());
+      read_key();
+    }
+  }
+  int32_t presses = 0, repeats = 0;
+  for (const tkeyevent& k : taken) {
+    if (k.symbol != SDLK_SPACE) continue;
+    ++(k.repeat ? repeats : presses);
+  }
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(taken.back().symbol, SDLK_a);
+  EXPECT_FALSE(taken.back().repeat);
+  EXPECT_EQ(presses, 1) << "the held Space was let go and pressed again";
+  EXPECT_GT(repeats, 20) << "SDL repeats the held key";
+  XCloseDisplay(hand);
   close_x11_test_window();
 }

@@ -85,6 +85,11 @@ void script_key(int32_t symbol, int32_t unicode, int32_t modifiers) {
 
 void script_typing(const std::string& text) { script_events(typing_events(text)); }
 
+void script_held_key(int32_t symbol, int32_t unicode, int32_t repeats) {
+  for (int32_t i = 0; i <= repeats; ++i) script_key(symbol, unicode);
+  script_event(key_event(symbol, 0, 0, SDL_KEYUP));
+}
+
 void script_together(const std::vector<SDL_Event>& events) {
   together_groups.push_back(events);
   script_event(user_event(together_marker, static_cast<int32_t>(together_groups.size() - 1)));

@@ -30,6 +30,9 @@ void script_button(uint8_t type, int32_t x, int32_t y, uint8_t button = SDL_BUTT
 void script_key(int32_t symbol, int32_t unicode = 0, int32_t modifiers = 0);
 // Each character of an ASCII text typed as its own key.
 void script_typing(const std::string& text);
+// A key held past the repeat delay, as SDL gives it: its press, repeats times the same key-down
+// again (SDL's key repeat: no key-up between) and its release.
+void script_held_key(int32_t symbol, int32_t unicode, int32_t repeats);
 // Events that reach SDL's queue together when their turn comes, so that one pass of the pump
 // finds them all, as when the user acted while the program was busy.
 void script_together(const std::vector<SDL_Event>& events);

@@ -24,8 +24,10 @@ int32_t held_modifiers();
 
 // Key handling (main_loop_keys.cpp): reads one key and runs it through the steps and tables.
 tpassnext handle_key();
-// The global shortcut tables (main_loop_shortcuts.cpp); true when an action said stop.
-bool run_shortcuts(int32_t key, int32_t modifiers);
+// The global shortcut tables (main_loop_shortcuts.cpp); true when an action said stop. A repeat
+// (SDL's key repeat of a key still held) is no new press for a row whose action lasts while its key
+// is held.
+bool run_shortcuts(int32_t key, int32_t modifiers, bool repeat = false);
 // True when a row of those tables matches the key with these modifiers.
 bool shortcut_row_matches(int32_t key, int32_t modifiers);
 // The tool letters and the digit keys (main_loop_tools.cpp); no modifiers.

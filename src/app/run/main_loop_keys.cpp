@@ -69,6 +69,7 @@ bool key_bound(int32_t key, bool shift, bool ctrl, bool alt) {
 tpassnext handle_key() {
   // A wheel step without a key: reading the empty queue would only forget the held modifiers.
   if (!key_pending()) return next_outer;
+  const bool repeat = key_queue[0].repeat;
   const int32_t key = read_key();
   const int32_t modifiers = held_modifiers();
 
@@ -83,7 +84,7 @@ tpassnext handle_key() {
   // Refused or cancelled, the exit keys mean nothing further (Alt+X is no menu hotkey then).
   if (exit_key(key, modifiers)) return exit_request() ? next_exit : next_outer;
   if (window_key(key) || modal_window_active()) return next_outer;
-  if (run_shortcuts(key, modifiers)) return next_outer;
+  if (run_shortcuts(key, modifiers, repeat)) return next_outer;
   if (modifiers == 0) run_tool_keys(key);
   return next_outer;
 }

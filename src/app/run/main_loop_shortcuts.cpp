@@ -38,6 +38,9 @@ struct tshortcut {
   bool without_image;  // image table only: also runs without a current image
   bool stop;           // the key ends here: no later row runs
   taction action;
+  // The action lasts while the key is held (it waits for the key's release): a repeat of the key
+  // matches the row but does nothing, since it belongs to that hold or to one that has ended.
+  bool while_held = false;
 };
 
 bool matches(const tshortcut& s, int32_t key, int32_t modifiers) {
@@ -218,6 +221,7 @@ constexpr int32_t shift = key_shift, ctrl = key_ctrl, alt = key_alt;
 constexpr bool exact = false, further = true;
 constexpr bool image_only = false, also_without = true;
 constexpr bool go_on = false, stop = true;
+constexpr bool while_held = true;
 
 const tshortcut no_image_shortcuts[] = {
     {SDLK_a, SDLK_z, alt, exact, also_without, go_on,
@@ -245,7 +249,7 @@ const tshortcut no_image_shortcuts[] = {
      [](int32_t, int32_t) { call_hook(assistant_openpage_hook, "index"); }},
     {SDLK_TAB, SDLK_TAB, none, exact, also_without, go_on, [](int32_t, int32_t) { next_window(); }},
     {SDLK_SPACE, SDLK_SPACE, none, exact, also_without, stop,
-     [](int32_t, int32_t) { handle_middle_button(); }},
+     [](int32_t, int32_t) { handle_middle_button(); }, while_held},
     {SDLK_x, SDLK_x, none, exact, also_without, go_on, [](int32_t, int32_t) { call_hook(swap_colors_hook); }},
     {SDLK_F1, SDLK_F1, none, exact, also_without, go_on,
      [](int32_t, int32_t) { call_hook(assistant_openpage_hook, "help"); }},
@@ -273,7 +277,8 @@ const tshortcut image_shortcuts[] = {
     {SDLK_SPACE, SDLK_SPACE, ctrl, exact, image_only, go_on,
      [](int32_t, int32_t i) {
        call_hook(image_setzoom_hook, i, button_x, button_y, zoom_of(i) + 2, true, zoom_fit_window != 0);
-     }},
+     },
+     while_held},
     {SDLK_0, SDLK_4, ctrl, exact, image_only, go_on,
      [](int32_t k, int32_t i) { call_hook(fillimagewith_hook, i, 7 + k - SDLK_0, false); }},
     {SDLK_a, SDLK_a, ctrl, exact, image_only, go_on,
@@ -325,7 +330,7 @@ const tshortcut image_shortcuts[] = {
     {SDLK_s, SDLK_s, ctrl | alt | shift, exact, image_only, go_on,
      [](int32_t, int32_t i) { call_hook(image_save_forweb_hook, i, false); }},
     {SDLK_SPACE, SDLK_SPACE, ctrl | alt, exact, image_only, go_on,
-     [](int32_t, int32_t i) { call_hook(zoomout_click_hook, i); }},
+     [](int32_t, int32_t i) { call_hook(zoomout_click_hook, i); }, while_held},
     {SDLK_COMMA, SDLK_COMMA, ctrl | alt, exact, image_only, go_on,
      [](int32_t, int32_t i) { call_hook(fillimagewith_hook, i, 1, true); }},
     {SDLK_PERIOD, SDLK_PERIOD, ctrl | alt, exact, image_only, go_on,
@@ -412,11 +417,12 @@ const tshortcut image_shortcuts[] = {
 };
 
 template <size_t N>
-bool run_table(const tshortcut (&table)[N], int32_t key, int32_t modifiers, int32_t image, bool needs_image) {
+bool run_table(const tshortcut (&table)[N], int32_t key, int32_t modifiers, bool repeat, int32_t image,
+               bool needs_image) {
   for (const tshortcut& s : table) {
     if (!matches(s, key, modifiers)) continue;
     if (needs_image && !image && !s.without_image) continue;
-    s.action(key, image);
+    if (!(repeat && s.while_held)) s.action(key, image);
     if (s.stop) return true;
   }
   return false;
@@ -432,13 +438,13 @@ bool shortcut_row_matches(int32_t key, int32_t modifiers) {
   return false;
 }
 
-bool run_shortcuts(int32_t key, int32_t modifiers) {
+bool run_shortcuts(int32_t key, int32_t modifiers, bool repeat) {
   // Where "+" shares the "=" key (US and UK keyboards) it arrives as that key with Shift: it is the
   // plus key, and the Shift only what typed it.
   if (key == SDLK_EQUALS && (modifiers & key_shift)) {
     key = SDLK_PLUS;
     modifiers &= ~key_shift;
   }
-  if (run_table(no_image_shortcuts, key, modifiers, current_image, false)) return true;
-  return run_table(image_shortcuts, key, modifiers, current_image, true);
+  if (run_table(no_image_shortcuts, key, modifiers, repeat, current_image, false)) return true;
+  return run_table(image_shortcuts, key, modifiers, repeat, current_image, true);
 }

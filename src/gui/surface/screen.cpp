@@ -182,6 +182,7 @@ bool setscreenmode(const char* /*caption*/, int32_t /*x*/, int32_t /*y*/, int32_
   watch_display_changes();
   SDL_EnableUNICODE(1);
   SDL_EnableKeyRepeat(500, 30);
+  detectable_key_repeat();
   return true;
 }
 

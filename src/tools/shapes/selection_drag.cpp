@@ -174,13 +174,16 @@ void pointer_corner(const tselectiondrag& d, int32_t& nx, int32_t& ny) {
 }
 
 // Space held moves the whole outline: the anchor follows the pointer's movement since Space went
-// down, and stays where it is at the next key release.
+// down, and stays where it is at the next key release. The repeats of a held Space belong to its
+// hold and are taken off the queue: read as a new press after the release they would move the
+// outline on, and left queued they would reach the main loop as presses of Space.
 struct tspacemove {
   bool held;
   int32_t pointer_x, pointer_y, anchor_x, anchor_y;
 };
 
 void follow_space(tselectiondrag& d, tspacemove& m) {
+  drop_key_repeats(key_space);
   if (!m.held && key_pending() && key_queue[0].symbol == key_space) {
     read_key();
     m = {true, mouse_x, mouse_y, d.sx, d.sy};

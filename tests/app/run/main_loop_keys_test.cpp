@@ -187,6 +187,34 @@ TEST_F(ImageKeys, ArrowsMoveLayerOrSelectionByOneOrTenButScrollByTheMoveValue) {
   run_loop();
 }
 
+// A key held past the repeat delay as the pump gets it: its press, the repeats SDL queues while it
+// is down and its release, each in a pass of its own. The keys whose press starts a rule that lasts
+// while they are held (the pan, the zoom rectangle, the zoom-out click) start it once; the repeats
+// of a key without such a rule act as presses, as arrows and typing do.
+TEST_F(ImageKeys, RepeatsOfAHeldKeyStartItsRuleOnlyOnce) {
+  const struct {
+    int32_t key, modifiers;
+    std::string call;
+    int32_t times;
+  } cases[] = {
+      {SDLK_SPACE, 0, "image_pan(1,1,1,1)", 1},
+      {SDLK_SPACE, m_ctrl, "image_setzoom(1,120,130,3,1,0)", 1},
+      {SDLK_SPACE, m_ctrl | m_alt, "zoomout_click(1)", 1},
+      {SDLK_RIGHT, 0, "move_canvas_origin(1,10,0)", 4},
+  };
+  for (const auto& c : cases) {
+    step_probe([] { calls.clear(); });
+    step(key_event(c.key, 0, c.modifiers));
+    for (int i = 0; i < 3; ++i) step(key_event(c.key, 0, c.modifiers));  // SDL's repeats
+    step(key_event(c.key, 0, 0, SDL_KEYUP));
+    step_probe([&c] {
+      EXPECT_EQ(joined(calls), joined(std::vector<std::string>(static_cast<size_t>(c.times), c.call)))
+          << "key " << c.key << " with modifiers " << c.modifiers;
+    });
+  }
+  run_loop();
+}
+
 // On a US keyboard "+" is Shift with the "=" key: with Ctrl it zooms in as Ctrl and plus do (either
 // Shift key), and without Ctrl it steps to the layer above as plus does.
 TEST_F(ImageKeys, ShiftWithTheEqualsKeyIsThePlusKey) {

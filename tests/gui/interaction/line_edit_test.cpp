@@ -185,6 +185,16 @@ TEST_F(LineEdit, CaretAndSelectionKeys) {
   }
 }
 
+// A key held past the repeat delay types, and a held arrow moves the caret, on every repeat SDL
+// queues (key-downs with no key-up between).
+TEST_F(LineEdit, AHeldKeyActsOnEveryRepeat) {
+  script_held_key('x', 'x', 3);
+  script_held_key(SDLK_LEFT, 0, 1);
+  script_typing("Y");
+  script_key(SDLK_RETURN, 13);
+  EXPECT_EQ(edit("abc"), "xxYxx");
+}
+
 TEST_F(LineEdit, ClicksMoveTheCaretAndASecondClickOnThePixelTogglesTheSelection) {
   // "abcdef": characters 4 pixels wide from x1 + 1. A click at x1 + 1 + 9 is nearer the boundary
   // before 'c' (8) than after it (12).

@@ -185,6 +185,24 @@ TEST_F(SelectionDrag, SpaceMovesTheWholeOutlineUntilTheKeyIsLetGo) {
   EXPECT_EQ(selection(), rect_bytes(15, 20, 35, 35)) << "the anchor moved by (5, 10) while Space was held";
 }
 
+// Space held past the repeat delay: its repeats while it is down, and those still queued when it is
+// let go, are no new presses. After the release of Space the pointer's moves size the box again,
+// and no repeat is left for the main loop (where it would start a key pan).
+TEST_F(SelectionDrag, TheRepeatsOfAHeldSpaceAreNoNewPress) {
+  press_now(ox + 10, oy + 10);
+  script_motion(ox + 20, oy + 20);
+  script_key(SDLK_SPACE, ' ');
+  script_motion(ox + 25, oy + 30);
+  for (int i = 0; i < 3; ++i) script_key(SDLK_SPACE, ' ');  // SDL's repeats
+  script_event(key_event(SDLK_SPACE, 0, 0, SDL_KEYUP));
+  script_motion(ox + 35, oy + 35);
+  script_motion(ox + 40, oy + 45);
+  script_release(ox + 40, oy + 45);
+  makeselection(image, 10, 10);
+  EXPECT_EQ(selection(), rect_bytes(15, 20, 40, 45)) << "the anchor moved by (5, 10) while Space was held, and no more";
+  EXPECT_EQ(key_queue_count, 0) << "the repeats were the outline's";
+}
+
 TEST_F(SelectionDrag, RightShiftSquaresLinesTakeARowOrAColumnAndEllipsesAreHardWithoutAntialiasing) {
   drag({10, 10}, {29, 14}, mod_right_shift);
   EXPECT_EQ(selection(), rect_bytes(10, 10, 29, 29));

@@ -250,6 +250,17 @@ TEST_F(TextEditMode, EditingKeys) {
   EXPECT_EQ(stored(record(layer)), u"z");
 }
 
+// A key held past the repeat delay types on every repeat SDL queues, Space too: a repeat is no new
+// press only for a rule that lasts while its key is held.
+TEST_F(TextEditMode, AHeldKeyTypesOnEveryRepeat) {
+  script_held_key('a', 'a', 2);
+  script_held_key(SDLK_SPACE, 32, 1);
+  script_key(SDLK_ESCAPE, 27);
+  edit_at(10, 12);
+  EXPECT_EQ(stored(record(image_table[image].current_layer)),
+            (std::u16string{u'a', u'a', u'a', text_space_mark, text_space_mark}));
+}
+
 TEST_F(TextEditMode, EditModeRefusesWithoutFontsOrKeyboardLayoutsOrANewerRecord) {
   const int32_t layer = add_text_layer(0, 0, 50, 50);
   image_layer(image, layer)->text_record->version = 257;
