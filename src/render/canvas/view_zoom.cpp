@@ -132,15 +132,21 @@ void image_setzoom(int32_t image, int32_t x, int32_t y, int32_t zoom, bool inter
     mode = mouse_left ? 1 : (mouse_right ? 3 : 0);
     if (mode == 3) wait_button_up(3);
   }
+  if (interactive && mode == 0) {
+    // Started from the keys: a rectangle at each press while they are held, each asking for the
+    // same step as the first, until the key's release.
+    const int32_t step = zoom - r->zoom;
+    set_cursor(cursor_zoom_rect);
+    while (image_record(image) && wait_for_left_press()) {
+      image_setzoom(image, mouse_x, mouse_y, image_table[image].zoom + step, true, resize);
+      set_cursor(cursor_zoom_rect);
+    }
+    return;
+  }
   int32_t ix = 0, iy = 0;
   screen_to_image(image, x, y, ix, iy);
   if (interactive && mode != 3) {
     set_cursor(cursor_zoom_rect);
-    if (mode == 0) {
-      if (!wait_for_left_press()) return;
-      x = mouse_x;
-      y = mouse_y;
-    }
     drag_zoom_rectangle(image, *r, x, y, ix, iy, zoom);
   }
 
@@ -183,11 +189,16 @@ void zoom_popup(int32_t image) {
 }
 
 void zoomout_click(int32_t image) {
-  const timagerecord* r = image_record(image);
-  if (!r) return;
-  set_cursor(cursor_zoom_out);
-  if (!wait_for_left_press()) return;
-  image_setzoom(image, mouse_x, mouse_y, r->zoom - 2, false, zoom_fit_window != 0);
+  // One step at each click while the combination is held: the rule lasts until the key's release,
+  // and a click counts once, however long its button stays down.
+  for (;;) {
+    const timagerecord* r = image_record(image);
+    if (!r) return;
+    set_cursor(cursor_zoom_out);
+    if (!wait_for_left_press()) return;
+    image_setzoom(image, mouse_x, mouse_y, r->zoom - 2, false, zoom_fit_window != 0);
+    wait_button_up(1);
+  }
 }
 
 void image_viewsize(int32_t image, int32_t& width, int32_t& height) {

@@ -12,8 +12,9 @@ constexpr int32_t cursor_zoom_rect = 16;
 constexpr int32_t cursor_zoom_out = 17;
 
 // Sets the zoom and centres the view on the image point under (x, y). Interactive: with the left
-// button down (or, from the keyboard, after the next left press) the user drags a zoom rectangle
-// whose size chooses the code; with the right button down the call first waits for its release.
+// button down the user drags a zoom rectangle whose size chooses the code; from the keyboard (no
+// button down) a rectangle is dragged at each left press while the key is held, each starting from
+// the step asked for; with the right button down the call first waits for its release.
 // The code is kept within -8..64. With resize the window (unless maximised) takes the size the
 // image needs. Nothing for an image slot that is not in use.
 void image_setzoom(int32_t image, int32_t x, int32_t y, int32_t zoom, bool interactive, bool resize);
@@ -25,7 +26,7 @@ void zoom_popup(int32_t image);
 tmenurecord* zoom_popup_menu(int32_t current);
 // The code that the menu's answer asks for; false for no choice.
 bool zoom_popup_code(int32_t image, int32_t current, int32_t chosen, int32_t& code);
-// Zooms out one step at the next left press, unless the held zoom-out key is released first.
+// Zooms out one step at each left click while the zoom-out key is held; ends at the key's release.
 void zoomout_click(int32_t image);
 
 // The outer window size that shows the whole image at its zoom (borders, scroll bars of the skin's

@@ -89,15 +89,18 @@ void drag_with_space_held(Display* d, Window w, std::pair<int, int> from, std::p
   XSync(d, False);
 }
 
-// The modifiers and the key go down, the left button clicks at (x, y) press_after_ms later, and the
-// keys come up held_after_ms after the click's release; the X server keeps the times.
+// The modifiers and the key go down, the left button clicks at (x, y) press_after_ms later (clicks
+// times, each press_after_ms after the last release), and the keys come up held_after_ms after the
+// last click's release; the X server keeps the times.
 void click_with_keys_held(Display* d, Window w, int x, int y, KeySym key, const std::vector<KeySym>& modifiers,
-                          int press_after_ms, int held_after_ms) {
+                          int press_after_ms, int held_after_ms, int clicks = 1) {
   point_at(d, w, x, y);
   for (KeySym m : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, m), True, CurrentTime);
   XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), True, key_gap_ms);
-  XTestFakeButtonEvent(d, 1, True, press_after_ms);
-  XTestFakeButtonEvent(d, 1, False, hand_hold_ms);
+  for (int i = 0; i < clicks; ++i) {
+    XTestFakeButtonEvent(d, 1, True, press_after_ms);
+    XTestFakeButtonEvent(d, 1, False, hand_hold_ms);
+  }
   XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), False, held_after_ms);
   for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, *m), False, CurrentTime);
@@ -222,4 +225,38 @@ TEST_F(HeldKeys, CtrlAltSpaceHeldPastTheClickZoomsOutOneStep) {
   const twhitebox after = picture_rect(w, "held_keys_zoom_out.png");
   EXPECT_EQ(after.x2 - after.x1 + 1, 320) << "one step out: 50 %";
   EXPECT_EQ(after.y2 - after.y1 + 1, 240);
+}
+
+// With the combination held, each click is one step out and never reaches the tool: two clicks
+// among the repeats with the move tool chosen (whose click with Ctrl and Alt would copy the layer
+// and leave a step to take back) give 25 % and the info bar's undo buttons stay greyed.
+TEST_F(HeldKeys, CtrlAltSpaceHeldZoomsOutOneStepAtEachClickAndTheToolTakesNone) {
+  write_user_settings({{"ActiveTool", "1"}, {"BrushPreview", "FALSE"}});
+  tprogramrun run;
+  const Window w = start_and_wait(run);
+  twhitebox before;
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(open_new_image(run, before));
+  before = picture_rect(w);
+  ASSERT_EQ(before.x2 - before.x1 + 1, 640);
+  // The undo buttons at the right end of the info bar, greyed while there is no step.
+  auto undo_buttons = [&] {
+    XWindowAttributes a{};
+    XGetWindowAttributes(session.display, w, &a);
+    const std::vector<uint8_t> rgb = screen(w);
+    std::vector<uint8_t> part;
+    for (int y = 21; y <= 38; ++y)
+      for (int x = a.width - 340; x <= a.width - 245; ++x) {
+        const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
+        if (i + 2 < rgb.size()) part.insert(part.end(), rgb.begin() + i, rgb.begin() + i + 3);
+      }
+    return part;
+  };
+  const std::vector<uint8_t> no_step = undo_buttons();
+  click_with_keys_held(run.display, run.window, 400, 400, XK_space, {XK_Control_L, XK_Alt_L}, 600, 800, 2);
+  ASSERT_TRUE(run.settle("two clicks with Ctrl+Alt+Space held"));
+  EXPECT_EQ(run.report().loop, "main") << run.report();
+  const twhitebox after = picture_rect(w, "held_keys_zoom_out_twice.png");
+  EXPECT_EQ(after.x2 - after.x1 + 1, 160) << "two steps out: 25 %";
+  EXPECT_TRUE(undo_buttons() == no_step) << "a click reached the move tool";
 }

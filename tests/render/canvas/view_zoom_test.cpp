@@ -200,12 +200,47 @@ TEST_F(ZoomRectangle, ZoomOutClickWaitsForThePressAndZoomsAboutIt) {
   image_table[image].scroll_x = 1000;
   key_released = 0;
   script_click(420, 210);
+  script_event(key_event(SDLK_SPACE, ' ', 0, SDL_KEYUP));
   zoomout_click(image);
   const timagerecord& r = image_table[image];
   EXPECT_EQ(r.zoom, 0);
   // At 200 % scrolled by 1000 the press lay on image point (700, 75).
   EXPECT_EQ(r.scroll_x, 700 - 300);
   EXPECT_EQ(r.scroll_y, 0);
+}
+
+// While the combination is held (its repeats coming in as SDL gives them), each click is one step
+// out, however long its button stays down: a click held past several repeats counts once, the rule
+// lasts until the key's release and leaves no key queued.
+TEST_F(ZoomRectangle, ZoomOutTakesOneStepAtEachClickWhileTheKeyIsHeld) {
+  image_table[image].zoom = 4;
+  key_released = 0;
+  const SDL_Event repeat = key_event(SDLK_SPACE, ' ', KMOD_LCTRL | KMOD_LALT);
+  script_button(SDL_MOUSEBUTTONDOWN, 420, 210);
+  for (int32_t i = 0; i < 4; ++i) script_event(repeat);
+  script_release(420, 210);
+  script_event(repeat);
+  script_click(300, 150);
+  for (int32_t i = 0; i < 3; ++i) script_event(repeat);
+  script_event(key_event(SDLK_SPACE, ' ', 0, SDL_KEYUP));
+  zoomout_click(image);
+  EXPECT_EQ(image_table[image].zoom, 0) << "two clicks, two steps";
+  EXPECT_FALSE(mouse_left);
+  EXPECT_EQ(key_queue_count, 0);
+}
+
+// Ctrl+Space from the keys: a rectangle at each press while the key is held, each adding its code
+// to the current one, until the key's release.
+TEST_F(ZoomRectangle, FromTheKeysARectangleAtEachPressUntilTheKeyIsReleased) {
+  key_released = 0;
+  script_button(SDL_MOUSEBUTTONDOWN, 100, 100);
+  script_release(250, 175);  // 150 x 75: 600 div 150 = 4
+  script_button(SDL_MOUSEBUTTONDOWN, 100, 100);
+  script_release(100, 100);  // on the start point: the step asked for
+  script_event(key_event(SDLK_SPACE, ' ', 0, SDL_KEYUP));
+  image_setzoom(image, 0, 0, image_table[image].zoom + 2, true, false);
+  EXPECT_EQ(image_table[image].zoom, 6);
+  EXPECT_FALSE(mouse_left);
 }
 
 TEST_F(ZoomRectangle, ZoomOutEndsWithoutZoomingWhenTheKeyIsReleasedFirst) {
