@@ -13,74 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "soft_canvas.h"
+
 namespace {
 
-constexpr int samples = 4;
-
-struct tcolor {
-  double r, g, b, a;  // a: opacity 0..1
-};
-
-// A picture being drawn: straight colour and opacity per pixel, painted back to front.
-struct tcanvas {
-  std::string name;
-  int w, h;
-  std::vector<tcolor> px;
-  tcanvas(std::string n, int width, int height)
-      : name(std::move(n)), w(width), h(height), px(size_t(width * height), tcolor{0, 0, 0, 0}) {}
-
-  // Lays colour c over every pixel in proportion to the samples inside the shape.
-  void paint(const std::function<bool(double, double)>& inside, tcolor c) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        int hits = 0;
-        for (int sy = 0; sy < samples; ++sy)
-          for (int sx = 0; sx < samples; ++sx)
-            if (inside(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples)) ++hits;
-        if (!hits) continue;
-        const double a = c.a * hits / (samples * samples);
-        tcolor& d = px[size_t(y * w + x)];
-        const double out = a + d.a * (1 - a);
-        if (out <= 0) continue;
-        d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
-        d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
-        d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
-        d.a = out;
-      }
-  }
-  void box(double x1, double y1, double x2, double y2, tcolor c) {
-    paint([=](double x, double y) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }, c);
-  }
-  void ellipse(double cx, double cy, double rx, double ry, tcolor c) {
-    paint([=](double x, double y) { return std::hypot((x - cx) / rx, (y - cy) / ry) <= 1; }, c);
-  }
-  void ring(double cx, double cy, double r, double width, tcolor c) {
-    paint([=](double x, double y) { return std::fabs(std::hypot(x - cx, y - cy) - r) <= width / 2; }, c);
-  }
-  // A stroke with round ends.
-  void stroke(double x1, double y1, double x2, double y2, double width, tcolor c) {
-    paint(
-        [=](double x, double y) {
-          const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
-          double t = len2 > 0 ? ((x - x1) * dx + (y - y1) * dy) / len2 : 0;
-          t = std::clamp(t, 0.0, 1.0);
-          return std::hypot(x - (x1 + t * dx), y - (y1 + t * dy)) <= width / 2;
-        },
-        c);
-  }
-  // A framed box: the outline colour, then the fill one pixel inside.
-  void framed(double x1, double y1, double x2, double y2, tcolor line, tcolor fill) {
-    box(x1, y1, x2, y2, line);
-    box(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fill);
-  }
-};
+using namespace soft_canvas;
 
 constexpr tcolor ink{30, 30, 36, 1}, white{255, 255, 255, 1}, paper{250, 250, 244, 1}, grey{128, 128, 128, 1},
     gold{214, 168, 40, 1}, dark_gold{130, 96, 16, 1}, steel{150, 156, 168, 1}, red{210, 40, 40, 1},
     blue{60, 110, 210, 1}, folder{232, 196, 92, 1}, folder_dark{170, 128, 40, 1}, can{120, 130, 150, 1},
     paint_blue{40, 110, 220, 1};
-
-tcolor faded(tcolor c, double a) { return {c.r, c.g, c.b, a}; }
 
 std::vector<tcanvas> pictures;
 
@@ -255,34 +197,6 @@ void draw_all() {
   }
 }
 
-// The 32-bit BMP file of a picture.
-std::vector<uint8_t> bmp_of(const tcanvas& p) {
-  std::vector<uint8_t> out(54, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, uint32_t(54 + p.w * p.h * 4));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, uint32_t(p.w));
-  put32(22, uint32_t(p.h));
-  out[26] = 1;
-  out[28] = 32;
-  put32(34, uint32_t(p.w * p.h * 4));
-  for (int y = p.h - 1; y >= 0; --y)
-    for (int x = 0; x < p.w; ++x) {
-      const tcolor& c = p.px[size_t(y * p.w + x)];
-      auto byte = [](double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); };
-      out.push_back(byte(c.b));
-      out.push_back(byte(c.g));
-      out.push_back(byte(c.r));
-      out.push_back(byte(c.a * 255));
-    }
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,22 +205,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   draw_all();
-  FILE* f = std::fopen(argv[1], "w");
-  if (!f) {
-    std::fprintf(stderr, "cannot write %s\n", argv[1]);
-    return 1;
-  }
-  std::fprintf(f, "// Drawn by scripts/generators/layer_pictures.cpp at build time; do not edit.\n");
-  std::fprintf(f, "#include \"layers/window/layer_pictures.h\"\n\nnamespace {\n");
-  for (size_t n = 0; n < pictures.size(); ++n) {
-    const std::vector<uint8_t> bmp = bmp_of(pictures[n]);
-    std::fprintf(f, "const uint8_t picture_%zu[%zu] = {", n, bmp.size());
-    for (size_t i = 0; i < bmp.size(); ++i) std::fprintf(f, "%s%u,", i % 24 == 0 ? "\n  " : "", bmp[i]);
-    std::fprintf(f, "\n};\n");
-  }
-  std::fprintf(f, "}  // namespace\n\nconst tstoredpicture stored_layer_pictures[] = {\n");
-  for (size_t n = 0; n < pictures.size(); ++n)
-    std::fprintf(f, "    {\"%s\", picture_%zu, sizeof picture_%zu},\n", pictures[n].name.c_str(), n, n);
-  std::fprintf(f, "};\nconst int32_t stored_layer_picture_count = %zu;\n", pictures.size());
-  return std::fclose(f) == 0 ? 0 : 1;
+  std::vector<tstoredentry> entries;
+  for (const tcanvas& p : pictures) entries.push_back({p.name, bmp_of(p)});
+  return write_stored_table(argv[1], "layer_pictures", "layers/window/layer_pictures.h", "stored_layer_pictures",
+                            "stored_layer_picture_count", entries)
+             ? 0
+             : 1;
 }

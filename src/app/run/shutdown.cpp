@@ -8,6 +8,8 @@
 #include "app/config/settings_app.h"
 #include "app/run/main_loop_hooks.h"
 #include "app/ui/message.h"
+#include "app/ui/ui_setup.h"
+#include "gui/dialogs/gui_setup.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/shell/status_bar.h"
 #include "gui/surface/screen.h"
@@ -49,6 +51,8 @@ bool close_everything() {
 void free_program_tables() {
   call_hook(free_web_formats_hook);
   call_hook(free_panel_pictures_hook);
+  free_ui_pictures();
+  free_gui_pictures();
   free_all_windows();
 }
 

@@ -23,6 +23,9 @@ void set_up_units();
 // bevel amounts, the top bar, the pixel memory (its failure ends the program), note defaults, the
 // checkerboard rows and the built-in pictures.
 void init_gavro_system_step2();
+// Its last step: the built-in pictures of the GUI library, of the interface library and of the
+// units above (startup_hooks.load_builtin_pictures), decoded at the screen's depth.
+void decode_builtin_pictures();
 
 // The start-up's work that the first frame does not need, run once by the main loop's first pass
 // after the pump slept once, the first frame then on the screen (an idle task that removes

@@ -10,6 +10,8 @@
 #include "app/ui/fatal_error.h"
 #include "app/ui/interface_colors.h"
 #include "app/ui/top_bar.h"
+#include "app/ui/ui_setup.h"
+#include "gui/dialogs/gui_setup.h"
 #include "gui/draw/skin_values.h"
 #include "gui/surface/gui_settings.h"
 #include "gui/surface/primitives.h"
@@ -72,5 +74,11 @@ void init_gavro_system_step2() {
     fatal_error(format_text1(tr("Error initializing memory engine (%s)."), vbuffer_swap_name).view());
   call_hook(startup_hooks.notes_defaults);
   build_checker_rows();
+  decode_builtin_pictures();
+}
+
+void decode_builtin_pictures() {
+  load_gui_pictures();
+  load_ui_pictures();
   call_hook(startup_hooks.load_builtin_pictures);
 }

@@ -4,6 +4,7 @@
 
 #include "app/ui/progress.h"
 #include "app/ui/progress_paint.h"
+#include "app/ui/ui_pictures.h"
 #include "gui/controls/object_stream.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_values.h"
@@ -23,6 +24,10 @@ int32_t ipercent_anim = 0;
 int32_t ipercent_cancel = 0;
 int32_t wait_window = 0;
 timagebuffer* wait_icon = nullptr;
+
+void load_wait_icon() { load_stored_picture(wait_icon, stored_ui_pictures, stored_ui_picture_count, "wait"); }
+
+void free_wait_icon() { free_image_buffer(wait_icon); }
 
 namespace {
 

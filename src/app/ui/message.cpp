@@ -16,15 +16,6 @@
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_table.h"
 
-const tbmpimage* information_picture = nullptr;
-const tbmpimage* information_picture2 = nullptr;
-const tbmpimage* system_notice_picture = nullptr;
-const tbmpimage* message_picture = nullptr;
-const timagebuffer* comment_icon = nullptr;
-int32_t comment_icon_key = 0;
-const timagebuffer* dialog_tip_icon = nullptr;
-int32_t dialog_tip_icon_key = 0;
-
 int32_t* message_checkbox_flag = nullptr;
 string255 message_checkbox_caption;
 

@@ -38,7 +38,7 @@ extern int32_t* message_checkbox_flag;
 extern string255 message_checkbox_caption;
 
 // The built-in 32-bit pictures of the kinds and the palette icons with their key colours; nil shows
-// no icon. Filled when the program's data is loaded.
+// no icon. message_picture is also the "Messages" window's picture. Set by load_message_pictures.
 extern const tbmpimage* information_picture;
 extern const tbmpimage* information_picture2;
 extern const tbmpimage* system_notice_picture;
@@ -47,6 +47,12 @@ extern const timagebuffer* comment_icon;
 extern int32_t comment_icon_key;
 extern const timagebuffer* dialog_tip_icon;
 extern int32_t dialog_tip_icon_key;
+// Points the pictures at the interface library's built-in ones (ui_pictures.h) and decodes the two
+// palette icons at the screen's depth (decode_palette_icon), their keys copied from
+// icon_key_color; the start-up's built-in pictures step calls it. free_message_pictures frees the
+// icons and leaves them nil.
+void load_message_pictures();
+void free_message_pictures();
 
 void message(std::string_view text);
 // The OK button and close button of every message window: closes event_window, then shows the

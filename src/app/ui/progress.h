@@ -54,8 +54,13 @@ extern int32_t ipercent_anim;
 // -1 while the open window offers Cancel.
 extern int32_t ipercent_cancel;
 extern int32_t wait_window;
-// The built-in picture of the plain wait box; nil shows none.
+// The built-in picture of the plain wait box, keyed with picture_key_color; nil shows none.
 extern timagebuffer* wait_icon;
+// Decodes it from the interface library's built-in pictures (ui_pictures.h) at the screen's depth,
+// which sets picture_key_color; the start-up's built-in pictures step calls it. free_wait_icon
+// frees it.
+void load_wait_icon();
+void free_wait_icon();
 
 // Opens the window (one at a time: a second call loses the first window's number). It does not
 // take the focus from the active window.

@@ -4,3 +4,9 @@
 #pragma once
 
 void ui_setup();
+
+// The interface library's built-in pictures (ui_pictures.h) given to the units that show them: the
+// message kinds' pictures and icons and the wait box's hourglass. The start-up's built-in pictures
+// step calls it once the video mode is set; free_ui_pictures frees what it decoded.
+void load_ui_pictures();
+void free_ui_pictures();

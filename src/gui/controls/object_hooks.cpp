@@ -10,9 +10,6 @@ void (*edit_real_1_hook)(int32_t, int32_t, int32_t, int32_t, float&, int32_t, in
 void (*edit_real_n_hook)(int32_t, int32_t, int32_t, int32_t, int32_t, float&, int32_t, int32_t,
                          int32_t) = nullptr;
 
-timagebuffer* checkbox_picture_checked = nullptr;
-timagebuffer* checkbox_picture_unchecked = nullptr;
-
 void (*draw_text_block_hook)(int32_t, int32_t, int32_t, int32_t, const char*, int32_t,
                              int32_t) = nullptr;
 void (*draw_listbox_hook)(int32_t, int32_t, int32_t, int32_t, int32_t, trowpainter, int32_t,

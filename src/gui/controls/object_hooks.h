@@ -26,9 +26,13 @@ extern void (*edit_real_n_hook)(int32_t x1, int32_t x2, int32_t y1, int32_t y2, 
                                 int32_t flags);
 
 // The built-in check-box pictures (put keyed with picture_key_color where the skin has no
-// check-box pieces); nil until the start-up decodes the built-in pictures.
+// check-box pieces); nil until load_checkbox_pictures (object_painter_controls.cpp) decodes them
+// from the GUI library's built-in pictures (gui/draw/gui_pictures.h) at the screen's depth, at the
+// start-up's built-in pictures step. free_checkbox_pictures frees them.
 extern timagebuffer* checkbox_picture_checked;
 extern timagebuffer* checkbox_picture_unchecked;
+void load_checkbox_pictures();
+void free_checkbox_pictures();
 
 // ---- Lists, text blocks, colour and grid choosers ----
 // A NUL-terminated UTF-8 text word-wrapped into the rectangle; an owner-drawn list, its clicks; the

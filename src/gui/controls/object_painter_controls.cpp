@@ -10,6 +10,7 @@
 #include "gui/controls/object_stream.h"
 #include "gui/controls/scrollbar.h"
 #include "gui/draw/draw_helpers.h"
+#include "gui/draw/gui_pictures.h"
 #include "gui/draw/lines.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_piece.h"
@@ -24,6 +25,19 @@
 #include "os/input_state.h"
 #include "os/text_numbers.h"
 #include "os/utf8.h"
+
+timagebuffer* checkbox_picture_checked = nullptr;
+timagebuffer* checkbox_picture_unchecked = nullptr;
+
+void load_checkbox_pictures() {
+  load_stored_picture(checkbox_picture_checked, stored_gui_pictures, stored_gui_picture_count, "check_on");
+  load_stored_picture(checkbox_picture_unchecked, stored_gui_pictures, stored_gui_picture_count, "check_off");
+}
+
+void free_checkbox_pictures() {
+  free_image_buffer(checkbox_picture_checked);
+  free_image_buffer(checkbox_picture_unchecked);
+}
 
 int32_t grey_color() { return pack_color(128, 128, 128); }
 int32_t field_grey_color() { return pack_color(191, 191, 191); }

@@ -5,9 +5,12 @@
 #include "gui/controls/object_painter.h"
 #include "gui/dialogs/color_chooser.h"
 #include "gui/dialogs/lists.h"
+#include "gui/draw/panel.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/interaction/line_edit.h"
 #include "gui/interaction/popup_menu.h"
+#include "gui/shell/question.h"
+#include "gui/windows/frame.h"
 #include "gui/windows/window_move.h"
 #include "gui/windows/window_resize.h"
 #include "gui/windows/window_table.h"
@@ -26,4 +29,17 @@ void gui_setup() {
   choosecolor_hook = choosecolor;
   choose_from_grid_hook = choose_from_grid;
   ready_window_hook = focused_window_caption;
+}
+
+void load_gui_pictures() {
+  load_question_picture();
+  load_radio_pictures();
+  load_checkbox_pictures();
+  load_document_title_pictures();
+}
+
+void free_gui_pictures() {
+  free_radio_pictures();
+  free_checkbox_pictures();
+  free_document_title_pictures();
 }

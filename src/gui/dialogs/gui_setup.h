@@ -7,3 +7,10 @@
 #pragma once
 
 void gui_setup();
+
+// The GUI library's built-in pictures (gui/draw/gui_pictures.h) given to the units that show them:
+// the question boxes' picture, and the radio, check-box and document title pictures decoded at the
+// screen's depth (picture_key_color then their key). The start-up's built-in pictures step calls it
+// once the video mode is set; free_gui_pictures frees what it decoded.
+void load_gui_pictures();
+void free_gui_pictures();

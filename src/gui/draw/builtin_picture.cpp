@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gui/draw/skin_values.h"
+#include "gui/surface/bitmap.h"
 #include "gui/surface/screen.h"
 #include "os/bytes.h"
 
@@ -33,4 +34,21 @@ int32_t load_builtin_picture(const uint8_t* stored, size_t size, timagebuffer*& 
   }
   picture_key_color = builtin_code_color(key_code);
   return kind;
+}
+
+const tstoredpicture* find_stored_picture(const tstoredpicture* table, int32_t count, std::string_view name) {
+  for (int32_t i = 0; i < count; ++i)
+    if (name == table[i].name) return &table[i];
+  return nullptr;
+}
+
+void load_stored_picture(timagebuffer*& slot, const tstoredpicture* table, int32_t count, std::string_view name) {
+  free_image_buffer(slot);
+  if (const tstoredpicture* p = find_stored_picture(table, count, name)) load_builtin_picture(p->data, p->size, slot);
+}
+
+const tbmpimage* stored_bitmap(const tstoredpicture* table, int32_t count, std::string_view name) {
+  const tstoredpicture* p = find_stored_picture(table, count, name);
+  if (!p || !bmp_image_valid(p->data, p->size) || p->data[28] != 32) return nullptr;
+  return reinterpret_cast<const tbmpimage*>(p->data);
 }

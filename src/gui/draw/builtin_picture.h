@@ -7,8 +7,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "gui/surface/primitives.h"
+
+struct tbmpimage;
 
 // A picture compiled into the program by a build-time generator: its name and its stored bytes,
 // in the form its table says (this stored form, or a whole BMP file).
@@ -30,3 +33,14 @@ int32_t builtin_code_color(int32_t code);
 // and leaves buffer nil. A header cut short, a side of 0 or pixels missing from the data give 0
 // and nil.
 int32_t load_builtin_picture(const uint8_t* stored, size_t size, timagebuffer*& buffer);
+
+// ---- Tables of stored pictures ----
+
+// The entry of that name among count entries of the table; nil for another name.
+const tstoredpicture* find_stored_picture(const tstoredpicture* table, int32_t count, std::string_view name);
+// The named entry converted as load_builtin_picture converts it into slot, after the picture slot
+// held was freed; slot stays nil for a name the table lacks or bytes that are no picture.
+void load_stored_picture(timagebuffer*& slot, const tstoredpicture* table, int32_t count, std::string_view name);
+// The named entry, a whole BMP file, as a picture the bitmap routines draw (gui/surface/bitmap.h):
+// nil for a name the table lacks or a file that is not a sound 32-bit picture.
+const tbmpimage* stored_bitmap(const tstoredpicture* table, int32_t count, std::string_view name);

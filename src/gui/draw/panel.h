@@ -15,9 +15,14 @@
 extern uint8_t gradient_slots[5][256][4];
 
 // The built-in radio pictures (put keyed with picture_key_color when the skin has no radio pieces);
-// nil until the start-up decodes the built-in pictures, and nothing is drawn for a nil picture.
+// nil until load_radio_pictures, and nothing is drawn for a nil picture.
 extern timagebuffer* radio_picture_selected;
 extern timagebuffer* radio_picture_unselected;
+// Decodes them from the GUI library's built-in pictures (gui_pictures.h) at the screen's depth,
+// which sets picture_key_color; the start-up's built-in pictures step calls it. free_radio_pictures
+// frees them.
+void load_radio_pictures();
+void free_radio_pictures();
 
 // Push-button flags.
 constexpr uint16_t pb_bold = 0x1;       // caption in face 1

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/draw/gui_pictures.h"
 #include "gui/draw/lines.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_piece.h"
@@ -16,6 +17,16 @@
 
 timagebuffer* radio_picture_selected = nullptr;
 timagebuffer* radio_picture_unselected = nullptr;
+
+void load_radio_pictures() {
+  load_stored_picture(radio_picture_selected, stored_gui_pictures, stored_gui_picture_count, "radio_selected");
+  load_stored_picture(radio_picture_unselected, stored_gui_pictures, stored_gui_picture_count, "radio_unselected");
+}
+
+void free_radio_pictures() {
+  free_image_buffer(radio_picture_selected);
+  free_image_buffer(radio_picture_unselected);
+}
 
 namespace {
 

@@ -10,9 +10,11 @@
 
 struct tbmpimage;
 
-// The 32 x 32 picture shown in every box; nil draws none. Filled by whoever loads the program's
-// data at start-up.
+// The 32 x 32 picture shown in every box; nil draws none. Set by load_question_picture.
 extern const tbmpimage* question_picture;
+// Points question_picture at the GUI library's built-in question picture (gui/draw/gui_pictures.h);
+// the start-up's built-in pictures step calls it.
+void load_question_picture();
 
 // Most lines a question text is shown as.
 constexpr int32_t question_max_lines = 16;

@@ -7,6 +7,7 @@
 
 #include "gui/controls/object_hooks.h"
 #include "gui/controls/object_stream.h"
+#include "gui/draw/gui_pictures.h"
 #include "gui/draw/skin_values.h"
 #include "gui/interaction/dispatch.h"
 #include "gui/shell/dialog_header.h"
@@ -24,6 +25,10 @@
 #include "os/ready_report.h"
 
 const tbmpimage* question_picture = nullptr;
+
+void load_question_picture() {
+  question_picture = stored_bitmap(stored_gui_pictures, stored_gui_picture_count, "question");
+}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "gui/surface/screen.h"
 
 #include "gui/draw/draw_helpers.h"
+#include "gui/draw/gui_pictures.h"
 #include "gui/draw/lines.h"
 #include "gui/draw/panel.h"
 #include "gui/draw/skin_piece.h"
@@ -17,6 +18,15 @@
 #include "gui/windows/window_table.h"
 
 timagebuffer* document_title_pictures[3] = {nullptr, nullptr, nullptr};
+
+void load_document_title_pictures() {
+  load_stored_picture(document_title_pictures[1], stored_gui_pictures, stored_gui_picture_count, "document_image");
+  load_stored_picture(document_title_pictures[2], stored_gui_pictures, stored_gui_picture_count, "document_animation");
+}
+
+void free_document_title_pictures() {
+  for (timagebuffer*& p : document_title_pictures) free_image_buffer(p);
+}
 
 namespace {
 

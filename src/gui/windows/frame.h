@@ -8,9 +8,13 @@
 #include "gui/surface/primitives.h"
 
 // The built-in document pictures shown left of the caption of image (1) and animation (2) windows
-// under dialog style 1, put keyed with their own bottom-left pixel; nil until the start-up decodes
-// the built-in pictures (the caption keeps its place either way).
+// in the classic title bar under dialog style 1, put keyed with their own bottom-left pixel; nil
+// until load_document_title_pictures (the caption keeps its place either way).
 extern timagebuffer* document_title_pictures[3];
+// Decodes them from the GUI library's built-in pictures (gui/draw/gui_pictures.h) at the screen's
+// depth; the start-up's built-in pictures step calls it. free_document_title_pictures frees them.
+void load_document_title_pictures();
+void free_document_title_pictures();
 
 // Paints the frame of a window whose outer rectangle is (x1, y1, x2, y2) on the drawing target.
 // active is true for the active window and for every tool window; flags are the window's flags,

@@ -10,8 +10,12 @@
 #include "app/ui/message.h"
 #include "app/ui/text_viewer.h"
 #include "gui/controls/object_fixture.h"
+#include "app/ui/builtin_icons.h"
+#include "app/ui/ui_pictures.h"
 #include "gui/draw/draw_helpers.h"
 #include "os/memory.h"
+#include "support/kept_globals.h"
+#include "support/picture_match.h"
 
 namespace {
 
@@ -94,4 +98,23 @@ TEST_F(TextViewer, MessagesWindowTakesTheSameKeys) {
   EXPECT_EQ(messagetext_position, messagetext_maximum);
   window_table[w].key_proc(w, SDLK_HOME);
   EXPECT_EQ(messagetext_position, 0);
+}
+
+// The window shows the plain message's built-in picture at (5, 8), left of the heading.
+TEST_F(TextViewer, MessagesWindowShowsTheMessagePicture) {
+  tkeptglobals kept;
+  kept.keep(information_picture, information_picture2, system_notice_picture, message_picture, comment_icon_key,
+            dialog_tip_icon_key, icon_key_color);
+  load_message_pictures();
+  const auto pixels = opaque_pixels(stored_bitmap(stored_ui_pictures, stored_ui_picture_count, "message"));
+  ASSERT_GT(pixels.size(), 300u);
+  messagetext("Heading", text_block(3));
+  int32_t w = 0;
+  for (int32_t i = 1; i <= max_windows; ++i)
+    if (window_in_use(i) && window_table[i].title.view() == "Messages") w = i;
+  ASSERT_NE(w, 0);
+  const tpixelrect area = object_area(w);
+  EXPECT_EQ(pixels_missing(rgb_of(screen), area.x1 + 5, area.y1 + 8, pixels), 0);
+  close_window(w);
+  free_message_pictures();
 }

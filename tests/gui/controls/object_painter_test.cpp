@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "gui/draw/gui_pictures.h"
 #include "gui/text/font.h"
 #include "gui/windows/frame.h"
 #include "object_fixture.h"
 #include "support/build_files.h"
+#include "support/kept_globals.h"
+#include "support/picture_match.h"
 
 namespace {
 
@@ -189,4 +192,27 @@ TEST_F(ObjectPainter, CheckBoxShowsTheBuiltInPictureOfItsState) {
   checkbox_picture_checked = checkbox_picture_unchecked = nullptr;
   free_image_buffer(checked);
   free_image_buffer(unchecked);
+}
+
+// The pictures are the GUI library's own, which the start-up's pictures step decodes; freed, they
+// leave their slots empty.
+TEST_F(ObjectPainter, CheckBoxesWithoutTheSkinsPiecesShowTheLibrarysOwnPictures) {
+  tkeptglobals kept;
+  kept.keep(picture_key_color);
+  static int32_t on = -1, off = 0;
+  load_checkbox_pictures();
+  open_dialog(100, 100, 300, 200, [] {
+    add_checkbox(10, 10, &on, "On", 0);
+    add_checkbox(10, 40, &off, "Off", 0);
+  });
+  const trgbpicture shown = rgb_of(screen);
+  for (const auto& [name, y] : {std::pair{"check_on", 110}, std::pair{"check_off", 140}}) {
+    SCOPED_TRACE(name);
+    const auto pixels = stored_picture_pixels(stored_gui_pictures, stored_gui_picture_count, name);
+    ASSERT_GT(pixels.size(), 100u) << "the 12 x 12 box is drawn whole";
+    EXPECT_EQ(pixels_missing(shown, 110, y, pixels), 0);
+  }
+  free_checkbox_pictures();
+  EXPECT_EQ(checkbox_picture_checked, nullptr);
+  EXPECT_EQ(checkbox_picture_unchecked, nullptr);
 }

@@ -3,12 +3,14 @@
 // press feedback driven through the event pump.
 #include <gtest/gtest.h>
 
+#include "gui/draw/gui_pictures.h"
 #include "gui/draw/panel.h"
 #include "gui/interaction/press.h"
 #include "gui/surface/screen_clip.h"
 #include "gui/windows/redraw.h"
 #include "gui/windows/window_fixture.h"
 #include "support/kept_globals.h"
+#include "support/picture_match.h"
 
 namespace {
 
@@ -163,6 +165,26 @@ TEST_F(Panel, SeparatorGroupBoxAndRadio) {
   EXPECT_EQ(pixel_at(320, 100), 0x00FFFFu) << "the skin's pieces are paired crosswise";
   radio_on = radio_off = nullptr;
   radio_picture_selected = radio_picture_unselected = nullptr;
+}
+
+// A skin without radio pieces leaves the radio buttons to the GUI library's own pictures, which the
+// start-up's pictures step decodes; freed, they leave their slots empty.
+TEST_F(Panel, WithoutTheSkinsPiecesRadioButtonsShowTheBuiltInPictures) {
+  kept.keep(picture_key_color);
+  radio_on = radio_off = nullptr;
+  load_radio_pictures();
+  for (const bool selected : {true, false}) {
+    SCOPED_TRACE(selected);
+    const auto pixels = stored_picture_pixels(stored_gui_pictures, stored_gui_picture_count,
+                                              selected ? "radio_selected" : "radio_unselected");
+    ASSERT_GT(pixels.size(), 60u) << "most of the 12 x 12 picture is drawn";
+    clear_screen(pack_color(128, 128, 128));
+    draw_radio_button(300, 100, "", selected, 0);
+    EXPECT_EQ(pixels_missing(rgb_of(screen), 300, 100, pixels), 0);
+  }
+  free_radio_pictures();
+  EXPECT_EQ(radio_picture_selected, nullptr);
+  EXPECT_EQ(radio_picture_unselected, nullptr);
 }
 
 // The skin's radio pieces are cut at the clip (a window's client area, which a window made smaller

@@ -7,11 +7,14 @@
 #include <functional>
 
 #include "gui/controls/object_fixture.h"
+#include "gui/draw/gui_pictures.h"
 #include "gui/shell/question_script.h"
 #include "gui/shell/question.h"
 #include "gui/windows/idle_tasks.h"
 #include "gui/windows/mouse.h"
 #include "os/cursors.h"
+#include "support/kept_globals.h"
+#include "support/picture_match.h"
 
 namespace {
 
@@ -296,6 +299,30 @@ TEST_F(QuestionBox, ShowsTheLightenedBandAndItsWindowHasTheComputedSize) {
   question_client_size(question_lines("first;second"), true, w, h);
   EXPECT_EQ(h, 127);
   EXPECT_EQ(height, h);
+}
+
+// The GUI library's own question picture, as the start-up's pictures step gives it, lies at (15, 4)
+// of every box, in the heading band left of the heading.
+TEST_F(QuestionBox, EveryBoxShowsTheBuiltInPictureLeftOfItsHeading) {
+  tkeptglobals kept;
+  kept.keep(question_picture);
+  load_question_picture();
+  const auto pixels = opaque_pixels(stored_bitmap(stored_gui_pictures, stored_gui_picture_count, "question"));
+  ASSERT_GT(pixels.size(), 500u) << "the badge is opaque but for its soft edge";
+  for (int32_t box = 0; box <= 3; ++box) {
+    SCOPED_TRACE(box);
+    passes = 0;
+    int32_t missing = -2;
+    probe = [&](int32_t window) {
+      const tpixelrect area = object_area(window);
+      missing = pixels_missing(rgb_of(screen), area.x1 + 15, area.y1 + 4, pixels);
+      script_key(SDLK_ESCAPE);
+    };
+    keep_passing();
+    run_box(box);
+    EXPECT_EQ(missing, 0);
+    scripted_events.clear();
+  }
 }
 
 TEST(QuestionLines, SplitsAtSemicolonsKeepingTheRestInTheLastLine) {

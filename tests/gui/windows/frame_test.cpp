@@ -5,9 +5,12 @@
 
 #include <vector>
 
+#include "gui/draw/gui_pictures.h"
 #include "gui/draw/panel.h"
 #include "gui/text/font_fixture.h"
 #include "gui/windows/frame.h"
+#include "support/kept_globals.h"
+#include "support/picture_match.h"
 #include "window_fixture.h"
 
 namespace {
@@ -136,4 +139,31 @@ TEST_F(Frame, TheSizeGripIsTenEngravedDots) {
   EXPECT_EQ(pixel_at(185, 124), 0x242424u);
   EXPECT_EQ(pixel_at(191, 118), 0x242424u);
   EXPECT_EQ(pixel_at(193, 124), 0x606060u) << "between the dots";
+}
+
+// Under dialog style 1 the classic title bar of an image and of an animation window shows the GUI
+// library's document picture at (5, 5); other windows and dialog style 2 show none.
+TEST_F(Frame, DocumentWindowsShowTheirBuiltInPictureBeforeTheCaption) {
+  tkeptglobals kept;
+  kept.keep(dialog_style, picture_key_color);
+  load_document_title_pictures();
+  const auto image = stored_picture_pixels(stored_gui_pictures, stored_gui_picture_count, "document_image");
+  const auto animation = stored_picture_pixels(stored_gui_pictures, stored_gui_picture_count, "document_animation");
+  ASSERT_GT(image.size(), 60u);
+  ASSERT_GT(animation.size(), 60u);
+  struct tcase {
+    int32_t style, doc_kind;
+    const std::vector<tpicturepixel>& shown;
+    bool expected;
+  } cases[] = {{1, 1, image, true}, {1, 2, animation, true}, {1, 0, image, false}, {2, 1, image, false}};
+  for (const tcase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dialog style " << c.style << ", kind " << c.doc_kind);
+    dialog_style = c.style;
+    clear_screen(static_cast<int32_t>(frame_marker));
+    draw_window_frame(0, 30, 199, 129, "", true, wf_close, 0, c.doc_kind);
+    EXPECT_EQ(pixels_missing(rgb_of(screen), 5, 35, c.shown) == 0, c.expected);
+  }
+  free_document_title_pictures();
+  EXPECT_EQ(document_title_pictures[1], nullptr);
+  EXPECT_EQ(document_title_pictures[2], nullptr);
 }

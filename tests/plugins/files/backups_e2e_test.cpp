@@ -1,7 +1,8 @@
 // The crash recovery of the real program on the test display: with backups in the user folder the
 // start-up asks once; "Delete" (typed as the keys a user would press) removes them all, "Restore"
-// brings a backup back in an image window, whose picture is kept as an artefact. Each run uses a copy
-// of the built program folder and a fresh home folder.
+// brings a backup back in an image window, whose picture is kept as an artefact, and the exit asks
+// about the restored image in a box that shows the question picture. Each run uses a copy of the
+// built program folder and a fresh home folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "support/program_session.h"
+#include "gui/draw/gui_pictures.h"
 #include "plugins/files/backup_writer.h"
+#include "support/picture_match.h"
+#include "support/program_session.h"
 
 namespace {
 
@@ -80,6 +83,15 @@ TEST_F(Recovery, RestoreBringsTheImageBackInAWindow) {
   // A restored image counts as changed: the exit asks whether to save it, and No lets it go.
   ASSERT_TRUE(run.key(XK_q, {XK_Control_L}));
   ASSERT_EQ(run.report().loop, "question") << "the exit asks about the changed image: " << run.report();
+  // The box shows the question picture in its heading band, near its top-left corner.
+  const treadyreport box = run.report();
+  trgbpicture shown;
+  ASSERT_TRUE(window_picture(session.display, w, shown.width, shown.height, shown.rgb, "exit_question.png"));
+  const auto pixels = opaque_pixels(stored_bitmap(stored_gui_pictures, stored_gui_picture_count, "question"));
+  ASSERT_FALSE(pixels.empty());
+  int32_t at_x = 0, at_y = 0;
+  EXPECT_TRUE(picture_found(shown, box.x1, box.y1, box.x1 + 40, box.y1 + 40, pixels, at_x, at_y))
+      << "no question picture in the box " << box;
   run.end_with_key(XK_n);
 }
 
